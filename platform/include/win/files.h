@@ -1,0 +1,4 @@
+// Stand-in Windows layer: files functions.
+#pragma once
+
+#include "types.h"

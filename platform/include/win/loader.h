@@ -1,0 +1,4 @@
+// Stand-in Windows layer: loader functions.
+#pragma once
+
+#include "types.h"

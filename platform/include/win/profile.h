@@ -1,0 +1,4 @@
+// Stand-in Windows layer: profile functions.
+#pragma once
+
+#include "types.h"

@@ -1,0 +1,4 @@
+// Stand-in Windows layer: registry functions.
+#pragma once
+
+#include "types.h"

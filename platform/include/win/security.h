@@ -1,0 +1,4 @@
+// Stand-in Windows layer: security functions.
+#pragma once
+
+#include "types.h"

@@ -1,0 +1,4 @@
+// Stand-in Windows layer: spool functions.
+#pragma once
+
+#include "types.h"

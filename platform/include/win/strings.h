@@ -1,0 +1,4 @@
+// Stand-in Windows layer: strings functions.
+#pragma once
+
+#include "types.h"

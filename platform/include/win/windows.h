@@ -1,0 +1,12 @@
+// Stand-in Windows layer: every area header in one include.
+#pragma once
+
+#include "types.h"
+#include "kernel.h"
+#include "strings.h"
+#include "files.h"
+#include "profile.h"
+#include "registry.h"
+#include "security.h"
+#include "loader.h"
+#include "spool.h"

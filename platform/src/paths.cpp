@@ -1,0 +1,258 @@
+#include "paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <mutex>
+#include <vector>
+
+#include "unicode.h"
+#include "win/kernel.h"
+#include "world.h"
+
+namespace standin {
+namespace {
+
+std::mutex g_curMutex;
+std::u16string g_current = u"C:\\";
+
+bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool IsDriveLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+bool IsBadNameChar(char16_t c, bool allowWild) {
+  if (c < 32) return true;
+  switch (c) {
+    case u'<':
+    case u'>':
+    case u':':
+    case u'"':
+    case u'|':
+      return true;
+    case u'*':
+    case u'?':
+      return !allowWild;
+    default:
+      return false;
+  }
+}
+
+std::vector<std::u16string> SplitParts(std::u16string_view s) {
+  std::vector<std::u16string> parts;
+  std::u16string cur;
+  for (char16_t c : s) {
+    if (IsSep(c)) {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+// Splits a full path into its root ("C:" or "\\server\share") and the
+// components below it.
+struct Split {
+  bool unc = false;
+  char16_t drive = 0;
+  std::u16string server;
+  std::u16string share;
+  std::vector<std::u16string> parts;
+};
+
+bool ParseFull(std::u16string_view path, Split* out, bool allowWild) {
+  std::u16string_view rest;
+  if (path.size() >= 2 && IsSep(path[0]) && IsSep(path[1])) {
+    std::vector<std::u16string> parts = SplitParts(path.substr(2));
+    if (parts.size() < 2) {
+      SetLastError(ERROR_BAD_PATHNAME);
+      return false;
+    }
+    out->unc = true;
+    out->server = parts[0];
+    out->share = parts[1];
+    parts.erase(parts.begin(), parts.begin() + 2);
+    out->parts = parts;
+  } else if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':') {
+    out->drive = FoldLower(path[0]);
+    out->parts = SplitParts(path.substr(2));
+  } else {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  std::vector<std::u16string> norm;
+  for (size_t i = 0; i < out->parts.size(); ++i) {
+    const std::u16string& p = out->parts[i];
+    if (p == u".") continue;
+    if (p == u"..") {
+      if (norm.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+      }
+      norm.pop_back();
+      continue;
+    }
+    bool last = i + 1 == out->parts.size();
+    for (char16_t c : p) {
+      if (IsBadNameChar(c, allowWild && last)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+      }
+    }
+    // Windows drops trailing dots and blanks of a component.
+    std::u16string q = p;
+    while (!q.empty() && (q.back() == u'.' || q.back() == u' ')) q.pop_back();
+    if (q.empty()) {
+      SetLastError(ERROR_INVALID_NAME);
+      return false;
+    }
+    norm.push_back(q);
+  }
+  out->parts = norm;
+  return true;
+}
+
+std::u16string JoinFull(const Split& s) {
+  std::u16string r;
+  if (s.unc) {
+    r = u"\\\\" + s.server + u"\\" + s.share;
+  } else {
+    r += FoldUpper(s.drive);
+    r += u':';
+  }
+  if (s.parts.empty()) return r + u"\\";
+  for (const auto& p : s.parts) r += u"\\" + p;
+  return r;
+}
+
+// Finds the entry of dir whose name equals name case-insensitively;
+// an exact match wins.
+std::string ResolveComponent(const std::string& dir, const std::string& name) {
+  struct stat st;
+  std::string exact = dir + "/" + name;
+  if (lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return name;
+  std::string found;
+  std::u16string wanted = Utf8ToUtf16(name);
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (EqualNoCase(Utf8ToUtf16(n), wanted)) {
+      found = n;
+      break;
+    }
+  }
+  closedir(d);
+  return found.empty() ? name : found;
+}
+
+std::string LowerUtf8(const std::u16string& s) {
+  std::u16string l;
+  for (char16_t c : s) l += FoldLower(c);
+  return Utf16ToUtf8(l);
+}
+
+}  // namespace
+
+bool FullWindowsPath(std::u16string_view path, std::u16string* full) {
+  if (path.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  std::u16string candidate;
+  bool isUnc = path.size() >= 2 && IsSep(path[0]) && IsSep(path[1]);
+  bool hasDrive = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':';
+  std::u16string cur = CurrentFolder();
+  if (isUnc) {
+    candidate = std::u16string(path);
+  } else if (hasDrive && (path.size() == 2 || IsSep(path[2]))) {
+    candidate = std::u16string(path);
+  } else if (hasDrive) {
+    // "C:name" is relative to the current folder of that drive; only the
+    // process's current folder is tracked, so use it when on that drive,
+    // else the drive's root.
+    if (!cur.empty() && FoldUpper(cur[0]) == FoldUpper(path[0]) && cur[1] == u':') {
+      candidate = cur + u"\\" + std::u16string(path.substr(2));
+    } else {
+      candidate = std::u16string(path.substr(0, 2)) + u"\\" + std::u16string(path.substr(2));
+    }
+  } else if (IsSep(path[0])) {
+    // Rooted on the current drive or share.
+    Split cs;
+    if (!ParseFull(cur, &cs, false)) return false;
+    if (cs.unc) {
+      candidate = u"\\\\" + cs.server + u"\\" + cs.share + std::u16string(path);
+    } else {
+      candidate = std::u16string(1, FoldUpper(cs.drive)) + u":" + std::u16string(path);
+    }
+  } else {
+    candidate = cur + u"\\" + std::u16string(path);
+  }
+  Split s;
+  if (!ParseFull(candidate, &s, true)) return false;
+  *full = JoinFull(s);
+  // Keep a trailing separator the caller gave (a folder path).
+  if (IsSep(path.back()) && full->back() != u'\\') *full += u'\\';
+  return true;
+}
+
+bool MapPath(std::u16string_view path, std::string* hostPath, bool allowWild) {
+  std::u16string full;
+  if (!FullWindowsPath(path, &full)) return false;
+  Split s;
+  if (!ParseFull(full, &s, allowWild)) return false;
+  std::string host = WorldRoot();
+  if (s.unc) {
+    host += "/unc/" + LowerUtf8(s.server) + "/" + LowerUtf8(s.share);
+  } else {
+    host += "/drives/";
+    host += static_cast<char>(s.drive);
+  }
+  for (size_t i = 0; i < s.parts.size(); ++i) {
+    std::string name = Utf16ToUtf8(s.parts[i]);
+    bool wild = s.parts[i].find_first_of(u"*?") != std::u16string::npos;
+    if (!wild) name = ResolveComponent(host, name);
+    host += "/" + name;
+  }
+  *hostPath = host;
+  return true;
+}
+
+std::u16string HostToWindowsPath(const std::string& hostPath) {
+  std::string root = WorldRoot();
+  if (hostPath.compare(0, root.size(), root) != 0) return u"";
+  std::string rest = hostPath.substr(root.size());
+  std::vector<std::u16string> parts = SplitParts(Utf8ToUtf16(rest));
+  if (parts.size() >= 2 && parts[0] == u"drives" && parts[1].size() == 1) {
+    std::u16string r(1, FoldUpper(parts[1][0]));
+    r += u":";
+    if (parts.size() == 2) return r + u"\\";
+    for (size_t i = 2; i < parts.size(); ++i) r += u"\\" + parts[i];
+    return r;
+  }
+  if (parts.size() >= 3 && parts[0] == u"unc") {
+    std::u16string r = u"\\\\" + parts[1] + u"\\" + parts[2];
+    for (size_t i = 3; i < parts.size(); ++i) r += u"\\" + parts[i];
+    return r;
+  }
+  return u"";
+}
+
+std::u16string CurrentFolder() {
+  std::lock_guard<std::mutex> lock(g_curMutex);
+  return g_current;
+}
+
+bool SetCurrentFolder(std::u16string_view path) {
+  Split s;
+  if (!ParseFull(path, &s, false)) return false;
+  std::lock_guard<std::mutex> lock(g_curMutex);
+  g_current = JoinFull(s);
+  if (g_current.size() > 3 && g_current.back() == u'\\') g_current.pop_back();
+  return true;
+}
+
+}  // namespace standin

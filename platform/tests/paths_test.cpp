@@ -1,0 +1,67 @@
+// Path mapping: Windows paths land inside the world, case-insensitively,
+// with "." and ".." resolved and no way out of the root.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "paths.h"
+#include "standin/world.h"
+#include "win/kernel.h"
+
+namespace {
+
+TEST(Paths, FullPathForms) {
+  standin::TempWorld world;
+  struct Case {
+    const char16_t* in;
+    const char16_t* full;
+  } cases[] = {
+      {u"C:\\Windows\\System32\\..\\TEMP\\a.INI", u"C:\\Windows\\TEMP\\a.INI"},
+      {u"c:/windows/./temp/A.ini", u"C:\\windows\\temp\\A.ini"},
+      {u"\\\\Server\\Share\\x\\..\\y.txt", u"\\\\Server\\Share\\y.txt"},
+      {u"rel\\file", u"C:\\rel\\file"},
+      {u"\\rooted", u"C:\\rooted"},
+      {u"D:", u"D:\\"},
+  };
+  for (const Case& c : cases) {
+    std::u16string full;
+    ASSERT_TRUE(standin::FullWindowsPath(c.in, &full));
+    EXPECT_EQ(full, std::u16string(c.full));
+  }
+}
+
+TEST(Paths, RefusedPaths) {
+  standin::TempWorld world;
+  struct Case {
+    const char16_t* in;
+    DWORD error;
+  } cases[] = {
+      {u"C:\\..\\..\\etc\\passwd", ERROR_ACCESS_DENIED},
+      {u"\\\\srv\\share\\..\\..\\x", ERROR_ACCESS_DENIED},
+      {u"C:\\a<b", ERROR_INVALID_NAME},
+      {u"C:\\dir*\\x", ERROR_INVALID_NAME},
+      {u"\\\\srvonly", ERROR_BAD_PATHNAME},
+      {u"", ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    SetLastError(0);
+    EXPECT_FALSE(standin::MapPath(c.in, &host));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
+TEST(Paths, CaseInsensitiveLookupReachesOneFile) {
+  standin::TempWorld world;
+  std::string a = standin::HostPathOf(u"C:\\Windows\\System32\\..\\TEMP\\a.INI");
+  std::string b = standin::HostPathOf(u"c:\\windows\\temp\\A.ini");
+  // Existing folders are found in their stored case; the new file keeps
+  // the case given until it exists.
+  EXPECT_EQ(a, world.root() + "/drives/c/Windows/Temp/a.INI");
+  { std::ofstream(a) << "x"; }
+  b = standin::HostPathOf(u"c:\\windows\\temp\\A.ini");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(standin::HostToWindowsPath(a), u"C:\\Windows\\Temp\\a.INI");
+}
+
+}  // namespace
