@@ -24,6 +24,10 @@ WINBASEAPI DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds
 #define LMEM_ZEROINIT 0x0040u
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 #define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
+#define GMEM_MODIFY 0x0080u
+#define LMEM_MODIFY 0x0080u
+#define ERROR_DISCARDED 157L
+#define ERROR_NOT_LOCKED 158L
 WINBASEAPI HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
 WINBASEAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
 WINBASEAPI HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
@@ -32,10 +36,12 @@ WINBASEAPI BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
 WINBASEAPI SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
 WINBASEAPI HGLOBAL WINAPI GlobalHandle(LPCVOID pMem);
 WINBASEAPI HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
+WINBASEAPI HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags);
 WINBASEAPI HLOCAL WINAPI LocalFree(HLOCAL hMem);
 WINBASEAPI LPVOID WINAPI LocalLock(HLOCAL hMem);
 WINBASEAPI BOOL WINAPI LocalUnlock(HLOCAL hMem);
 WINBASEAPI SIZE_T WINAPI LocalSize(HLOCAL hMem);
+WINBASEAPI HLOCAL WINAPI LocalHandle(LPCVOID pMem);
 
 // ---- Time, on the world clock (settable by the test control).
 WINBASEAPI DWORD WINAPI GetTickCount();
@@ -72,12 +78,18 @@ WINBASEAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection
 WINBASEAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 WINBASEAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+#define MUTEX_MODIFY_STATE 0x0001u
+#define MUTEX_ALL_ACCESS 0x001F0001u
+#define EVENT_MODIFY_STATE 0x0002u
+#define EVENT_ALL_ACCESS 0x001F0003u
 // Named mutexes are machine-wide: they exclude other processes on the
 // same world, are recursive for their owner thread and are abandoned when
 // the owner dies. ERROR_ALREADY_EXISTS is set when the name existed.
 WINBASEAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName);
 WINBASEAPI HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
 WINBASEAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex);
+// Events live in this process only; a named event is refused with
+// ERROR_NOT_SUPPORTED.
 WINBASEAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
                                       LPCWSTR lpName);
 WINBASEAPI BOOL WINAPI SetEvent(HANDLE hEvent);
@@ -136,6 +148,7 @@ static_assert(sizeof(OSVERSIONINFOEXW) == 284);
 #define VER_LESS_EQUAL 5
 #define VER_AND 6
 #define VER_OR 7
+#define ERROR_OLD_WIN_VERSION 1150L
 WINBASEAPI BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
 WINBASEAPI BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dwTypeMask,
                                           ULONGLONG dwlConditionMask);
@@ -149,6 +162,8 @@ WINBASEAPI BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize);
 #define LOCALE_SLANGUAGE 0x00000002u
 #define LOCALE_SISO639LANGNAME 0x00000059u
 #define LOCALE_IDEFAULTANSICODEPAGE 0x00001004u
+#define LOCALE_RETURN_NUMBER 0x20000000u
+#define LOCALE_NOUSEROVERRIDE 0x80000000u
 WINBASEAPI int WINAPI GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData);
 WINBASEAPI LCID WINAPI GetUserDefaultLCID();
 WINBASEAPI LCID WINAPI GetSystemDefaultLCID();
@@ -197,6 +212,8 @@ typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 #define SW_SHOWNORMAL 1
 #define SW_SHOW 5
 #define CREATE_NO_WINDOW 0x08000000u
+#define CREATE_UNICODE_ENVIRONMENT 0x00000400u
+#define ERROR_BAD_EXE_FORMAT 193L
 // Runs the program at a Windows path of the world (a host executable or a
 // "#!" script), in the mapped working folder; the process handle can be
 // waited on and its exit code read.
@@ -206,6 +223,7 @@ WINBASEAPI BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComman
                                       DWORD dwCreationFlags, LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory,
                                       LPSTARTUPINFOW lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation);
 WINBASEAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
+WINBASEAPI BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode);
 #define STILL_ACTIVE 259
 
 // ---- System messages.
@@ -214,5 +232,8 @@ WINBASEAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 #define FORMAT_MESSAGE_FROM_STRING 0x00000400u
 #define FORMAT_MESSAGE_FROM_HMODULE 0x00000800u
 #define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000u
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FFu
+#define ERROR_MR_MID_NOT_FOUND 317L
 WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                                        LPWSTR lpBuffer, DWORD nSize, void* Arguments);

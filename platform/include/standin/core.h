@@ -1,0 +1,79 @@
+// Test and host control of the stand-in core: allocation-failure
+// injection and block counts of the global and local heaps, the world
+// clock, and host child processes with their standard streams on pipes.
+// Linked by tests and host programs only, never by driver code.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+namespace standin {
+
+// ---- Allocation-failure injection. Every GlobalAlloc, LocalAlloc,
+// GlobalReAlloc and LocalReAlloc call is one allocation request; a failing
+// request returns null with ERROR_NOT_ENOUGH_MEMORY.
+
+// Makes the request n+1 calls from now fail, and only that one;
+// n = -1 turns injection off.
+void FailAllocationAfter(int n);
+// After `skip` successful requests, the next `count` requests fail;
+// a negative skip or a count of 0 turns injection off.
+void FailAllocations(int skip, int count);
+// Blocks of the global and local heaps allocated and not yet freed.
+size_t LiveAllocations();
+// Allocation requests made so far in this process (failed ones included),
+// to find how many calls an operation makes before failing each in turn.
+uint64_t AllocationCount();
+
+// ---- World clock of this process. Timed waits on kernel objects always
+// use real time; Sleep moves a frozen clock on by the time slept.
+
+// Freezes GetTickCount at ms (GetTickCount64 answers ms too).
+void SetTick(uint32_t ms);
+// Moves the tick (frozen or not) and a frozen local time on by ms.
+void AdvanceTick(uint32_t ms);
+// Freezes the local time at `local`; the system time follows it through
+// the world's UTC offset (profile key "utc_offset", minutes east of UTC,
+// else the host's). An invalid time is ignored.
+void SetLocalTime(const SYSTEMTIME& local);
+// Back to the host's clocks for the tick and the time.
+void UseRealClock();
+
+// ---- A host program started with its standard input and output on pipes
+// (the second process of cross-process tests). The child inherits the
+// environment with STANDIN_ROOT pointing at the current world.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();  // kills the child when it still runs
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts argv[0] (a host path) with the arguments; false when it cannot.
+  bool Start(const std::vector<std::string>& argv);
+  // Reads one line of the child's output (without the line end); false at
+  // the end of the output or when none came within timeoutMs (a safety
+  // net against a hung child, not a measure of speed).
+  bool ReadLine(std::string* line, int timeoutMs = 30000);
+  // Writes one line to the child's input; false when the pipe is closed.
+  bool WriteLine(const std::string& line);
+  // Closes the child's input (it sees the end of its input).
+  void CloseInput();
+  // Waits for the child to end; its exit code, 128 + signal when killed,
+  // -1 when it was not started.
+  int Wait();
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string pending_;
+};
+
+}  // namespace standin
