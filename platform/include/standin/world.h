@@ -16,7 +16,9 @@ std::string CurrentWorldRoot();
 // Sets a machine-profile value (also written to the world's config.ini, so
 // that processes started later see it). Keys: os_major, os_minor, os_build,
 // csd, sp_major, sp_minor, product_type, suite_mask, acp, lcid, country,
-// user, session_id, is_admin, host_image, windows_dir, system_dir, ...
+// user, computer, session_id, is_admin, host_image, windows_dir, system_dir,
+// utc_offset (minutes east of UTC for the local time; the host's when
+// unset), ...
 void SetProfileValue(const std::string& key, const std::string& value);
 std::string GetProfileValue(const std::string& key, const std::string& dflt = "");
 // Host path that a Windows path maps to ("" when the path is refused).
