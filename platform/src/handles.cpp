@@ -64,6 +64,12 @@ WINBASEAPI DWORD WINAPI GetLastError() { return t_lastError; }
 WINBASEAPI void WINAPI SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }
 
 WINBASEAPI BOOL WINAPI CloseHandle(HANDLE hObject) {
+  // The pseudo handles of the current process (-1) and thread (-2) are
+  // never in the table; closing them succeeds and does nothing.
+  if (hObject == reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)) ||
+      hObject == reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2))) {
+    return TRUE;
+  }
   if (!standin::RemoveHandle(hObject)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

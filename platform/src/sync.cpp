@@ -1,0 +1,557 @@
+// Synchronisation: critical sections, mutexes (named ones exclude other
+// processes on the same world), events, and the identity of the calling
+// thread and process.
+//
+// A named mutex is a robust, recursive, process-shared pthread mutex in a
+// one-page file <world>/objects/<escaped name>, mapped by every process
+// that holds a handle to it. Its life follows the handles, as on Windows:
+// each process with a handle keeps a shared flock on the file, and a
+// creator that can take the flock exclusively knows that no process holds
+// the object any more and starts it afresh. Creation and opening run under
+// an exclusive flock on <world>/objects/.guard, so two processes never
+// initialise one page at once. flocks vanish with their process, and the
+// robust mutex reports its owner's death (thread or process) to the next
+// waiter, which then owns it: that is WAIT_ABANDONED.
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "handles.h"
+#include "unicode.h"
+#include "win/kernel.h"
+#include "world.h"
+
+namespace standin {
+namespace {
+
+constexpr uint32_t kObjectMagic = 0x4A424F53;  // "SOBJ"
+constexpr uint32_t kKindMutex = 1;
+constexpr size_t kPageBytes = 4096;
+// Escaped names longer than this are shortened and made unique by a hash,
+// so that every object name fits a host file name.
+constexpr size_t kMaxEscapedName = 200;
+// Pseudo handles of the current process and thread, as Windows numbers them.
+const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+
+// The shared page of a mutex. `layout` holds the size of the host's mutex
+// so that a page left by an incompatible build is refused, not used.
+struct SharedObject {
+  uint32_t magic;
+  uint32_t kind;
+  uint32_t layout;
+  uint32_t reserved;
+  pthread_mutex_t mutex;
+};
+static_assert(sizeof(SharedObject) <= kPageBytes);
+
+// This process's mapping of one mutex, shared by all its handles to it.
+// While a thread of this process owns the mutex, the page stays mapped
+// (and a named one stays listed) even after the last handle closed: the
+// owner's robust list points into it, so its death must still be seen by
+// others, and reopening the name must find this same mapping.
+struct MutexPage {
+  std::string path;  // empty for an unnamed mutex
+  int fd = -1;       // holds a shared flock while the page is in use
+  SharedObject* shared = nullptr;
+  std::atomic<uint32_t> owned{0};  // acquisitions held by this process
+  size_t handles = 0;              // handles open on it (under g_pagesMutex)
+  ~MutexPage();
+};
+
+MutexPage::~MutexPage() {
+  if (owned.load() > 0) return;
+  if (shared != nullptr) munmap(shared, kPageBytes);
+  if (fd >= 0) close(fd);
+}
+
+struct MutexObject : KernelObject {
+  std::shared_ptr<MutexPage> page;
+  ~MutexObject() override;
+  ObjectKind Kind() const override { return ObjectKind::Mutex; }
+  DWORD Wait(DWORD milliseconds) override;
+};
+
+struct EventObject : KernelObject {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool manualReset = false;
+  bool signaled = false;
+  ObjectKind Kind() const override { return ObjectKind::Event; }
+  DWORD Wait(DWORD milliseconds) override;
+};
+
+// Named pages mapped by this process, by host path.
+std::mutex g_pagesMutex;
+std::map<std::string, std::shared_ptr<MutexPage>> g_pages;
+
+MutexObject::~MutexObject() {
+  std::lock_guard<std::mutex> lock(g_pagesMutex);
+  if (--page->handles > 0 || page->owned.load() > 0 || page->path.empty()) return;
+  auto it = g_pages.find(page->path);
+  if (it != g_pages.end() && it->second == page) g_pages.erase(it);
+}
+
+timespec DeadlineAfter(DWORD milliseconds) {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  t.tv_sec += milliseconds / 1000;
+  t.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000;
+  if (t.tv_nsec >= 1000000000) {
+    t.tv_sec += 1;
+    t.tv_nsec -= 1000000000;
+  }
+  return t;
+}
+
+DWORD MutexObject::Wait(DWORD milliseconds) {
+  pthread_mutex_t* m = &page->shared->mutex;
+  int rc;
+  if (milliseconds == INFINITE) {
+    rc = pthread_mutex_lock(m);
+  } else if (milliseconds == 0) {
+    rc = pthread_mutex_trylock(m);
+  } else {
+    timespec deadline = DeadlineAfter(milliseconds);
+    rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+  }
+  switch (rc) {
+    case 0:
+      ++page->owned;
+      return WAIT_OBJECT_0;
+    case EOWNERDEAD:
+      // The owner died holding it: the mutex is made whole and the waiter
+      // owns it once, whatever the dead owner's recursion was.
+      pthread_mutex_consistent(m);
+      page->owned = 1;
+      return WAIT_ABANDONED;
+    case EBUSY:
+    case ETIMEDOUT:
+      return WAIT_TIMEOUT;
+    case EAGAIN:
+      SetLastError(ERROR_MUTANT_LIMIT_EXCEEDED);
+      return WAIT_FAILED;
+    default:
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+  }
+}
+
+DWORD EventObject::Wait(DWORD milliseconds) {
+  std::unique_lock<std::mutex> guard(lock);
+  auto isSet = [this] { return signaled; };
+  if (milliseconds == INFINITE) {
+    changed.wait(guard, isSet);
+  } else if (!changed.wait_for(guard, std::chrono::milliseconds(milliseconds), isSet)) {
+    return WAIT_TIMEOUT;
+  }
+  if (!manualReset) signaled = false;
+  return WAIT_OBJECT_0;
+}
+
+bool InitMutex(pthread_mutex_t* m, bool processShared) {
+  pthread_mutexattr_t attr;
+  if (pthread_mutexattr_init(&attr) != 0) return false;
+  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  if (processShared) pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  int rc = pthread_mutex_init(m, &attr);
+  pthread_mutexattr_destroy(&attr);
+  return rc == 0;
+}
+
+void InitShared(SharedObject* o, bool processShared, bool* ok) {
+  std::memset(o, 0, sizeof(*o));
+  o->magic = kObjectMagic;
+  o->kind = kKindMutex;
+  o->layout = sizeof(pthread_mutex_t);
+  *ok = InitMutex(&o->mutex, processShared);
+}
+
+bool IsSharedMutex(const SharedObject* o) {
+  return o->magic == kObjectMagic && o->kind == kKindMutex && o->layout == sizeof(pthread_mutex_t);
+}
+
+// Names live in one machine-wide namespace: the session prefixes name the
+// same object as the bare name.
+std::u16string_view CanonicalName(std::u16string_view name) {
+  for (std::u16string_view prefix : {std::u16string_view(u"Global\\"), std::u16string_view(u"Local\\")}) {
+    if (name.substr(0, prefix.size()) == prefix) return name.substr(prefix.size());
+  }
+  return name;
+}
+
+// A host file name for an object name: letters, digits, '-' and '_' stand
+// as they are, every other unit becomes %XXXX, so no name can reach
+// another folder. Names stay case-sensitive.
+std::string EscapeName(std::u16string_view name) {
+  std::string out;
+  uint64_t hash = 1469598103934665603ull;
+  for (char16_t c : name) {
+    hash = (hash ^ c) * 1099511628211ull;
+    bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+                 c == u'_';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof(buf), "%%%04X", static_cast<unsigned>(c));
+      out += buf;
+    }
+  }
+  if (out.size() > kMaxEscapedName) {
+    char buf[24];
+    std::snprintf(buf, sizeof(buf), "~%016llx", static_cast<unsigned long long>(hash));
+    out = out.substr(0, kMaxEscapedName - 20) + buf;
+  }
+  return out;
+}
+
+// Exclusive flock on the objects folder's guard file for one creation or
+// opening.
+class ObjectsGuard {
+ public:
+  explicit ObjectsGuard(const std::string& dir) {
+    fd_ = open((dir + "/.guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~ObjectsGuard() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ObjectsGuard(const ObjectsGuard&) = delete;
+  ObjectsGuard& operator=(const ObjectsGuard&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+std::shared_ptr<MutexPage> NewUnnamedPage(bool initialOwner) {
+  auto page = std::make_shared<MutexPage>();
+  void* mem = mmap(nullptr, kPageBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mem == MAP_FAILED) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  page->shared = static_cast<SharedObject*>(mem);
+  bool ok = false;
+  InitShared(page->shared, false, &ok);
+  if (!ok) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (initialOwner && pthread_mutex_trylock(&page->shared->mutex) == 0) page->owned = 1;
+  page->handles = 1;
+  return page;
+}
+
+// Opens (or, when create is set, creates) the page of a named mutex under
+// the objects guard. *existed tells whether another handle held it.
+// Null with the last error set on failure.
+std::shared_ptr<MutexPage> OpenNamedPage(const std::string& path, const std::string& dir, bool create,
+                                         bool initialOwner, bool* existed) {
+  ObjectsGuard guard(dir);
+  if (!guard.ok()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  if (fd < 0) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  auto page = std::make_shared<MutexPage>();
+  page->path = path;
+  page->fd = fd;  // closed by the page from here on
+  bool fresh = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fresh && !create) {
+    // The file is left over from handles that are all gone: no such object.
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  if (fresh && ftruncate(fd, kPageBytes) != 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < kPageBytes) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* mem = mmap(nullptr, kPageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (mem == MAP_FAILED) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  page->shared = static_cast<SharedObject*>(mem);
+  if (fresh) {
+    bool ok = false;
+    InitShared(page->shared, true, &ok);
+    if (!ok) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    if (initialOwner && pthread_mutex_trylock(&page->shared->mutex) == 0) page->owned = 1;
+  } else if (!IsSharedMutex(page->shared)) {
+    // The name belongs to an object of another kind (or a damaged page).
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  // Other holders have shared flocks and nobody holds an exclusive one
+  // outside the guard, so this does not block.
+  while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  *existed = !fresh;
+  return page;
+}
+
+// Finds or makes the page of a mutex name in this process. Null with the
+// last error set on failure.
+std::shared_ptr<MutexPage> NamedPage(std::u16string_view name, bool create, bool initialOwner, bool* existed) {
+  std::u16string_view canonical = CanonicalName(name);
+  if (canonical.size() > MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
+  std::string dir = WorldRoot() + "/objects";
+  mkdir(dir.c_str(), 0777);
+  std::string path = dir + "/" + EscapeName(canonical);
+  std::lock_guard<std::mutex> lock(g_pagesMutex);
+  auto it = g_pages.find(path);
+  if (it != g_pages.end()) {
+    *existed = true;
+    ++it->second->handles;
+    return it->second;
+  }
+  std::shared_ptr<MutexPage> page = OpenNamedPage(path, dir, create, initialOwner, existed);
+  if (page) {
+    ++page->handles;
+    g_pages[path] = page;
+  }
+  return page;
+}
+
+// Wraps a page counted for one more handle in a handle.
+HANDLE InsertMutex(std::shared_ptr<MutexPage> page) {
+  auto object = std::make_shared<MutexObject>();
+  object->page = std::move(page);
+  HANDLE h = InsertHandle(object);
+  if (h == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return h;
+}
+
+DWORD CurrentThreadId() {
+  static thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
+  return id;
+}
+
+// The recursive host mutex behind a critical section, kept in DebugInfo.
+struct SectionImpl {
+  pthread_mutex_t mutex;
+};
+
+SectionImpl* ImplOf(LPCRITICAL_SECTION cs) {
+  return cs == nullptr ? nullptr : static_cast<SectionImpl*>(cs->DebugInfo);
+}
+
+HANDLE SelfAsHandle() { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(CurrentThreadId())); }
+
+void NoteEntered(LPCRITICAL_SECTION cs) {
+  if (cs->RecursionCount++ == 0) __atomic_store_n(&cs->OwningThread, SelfAsHandle(), __ATOMIC_RELEASE);
+}
+
+}  // namespace
+}  // namespace standin
+
+using standin::ImplOf;
+using standin::SectionImpl;
+
+WINBASEAPI BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection,
+                                                             DWORD dwSpinCount) {
+  if (lpCriticalSection == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto* impl = new (std::nothrow) SectionImpl;
+  pthread_mutexattr_t attr;
+  bool ok = impl != nullptr && pthread_mutexattr_init(&attr) == 0;
+  if (ok) {
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    ok = pthread_mutex_init(&impl->mutex, &attr) == 0;
+    pthread_mutexattr_destroy(&attr);
+  }
+  if (!ok) {
+    delete impl;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  std::memset(lpCriticalSection, 0, sizeof(*lpCriticalSection));
+  lpCriticalSection->DebugInfo = impl;
+  lpCriticalSection->LockCount = -1;
+  lpCriticalSection->SpinCount = dwSpinCount;
+  return TRUE;
+}
+
+WINBASEAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
+  InitializeCriticalSectionAndSpinCount(lpCriticalSection, 0);
+}
+
+WINBASEAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
+  SectionImpl* impl = ImplOf(lpCriticalSection);
+  if (impl == nullptr) return;
+  pthread_mutex_lock(&impl->mutex);
+  standin::NoteEntered(lpCriticalSection);
+}
+
+WINBASEAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
+  SectionImpl* impl = ImplOf(lpCriticalSection);
+  if (impl == nullptr || pthread_mutex_trylock(&impl->mutex) != 0) return FALSE;
+  standin::NoteEntered(lpCriticalSection);
+  return TRUE;
+}
+
+WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
+  SectionImpl* impl = ImplOf(lpCriticalSection);
+  if (impl == nullptr) return;
+  // Leaving a section the thread does not own is a caller's fault; it is
+  // ignored rather than allowed to unlock another thread's section.
+  if (__atomic_load_n(&lpCriticalSection->OwningThread, __ATOMIC_ACQUIRE) != standin::SelfAsHandle()) return;
+  if (--lpCriticalSection->RecursionCount == 0) {
+    __atomic_store_n(&lpCriticalSection->OwningThread, nullptr, __ATOMIC_RELEASE);
+  }
+  pthread_mutex_unlock(&impl->mutex);
+}
+
+WINBASEAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
+  SectionImpl* impl = ImplOf(lpCriticalSection);
+  if (impl == nullptr) return;
+  pthread_mutex_destroy(&impl->mutex);
+  delete impl;
+  std::memset(lpCriticalSection, 0, sizeof(*lpCriticalSection));
+}
+
+WINBASEAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName) {
+  // Security attributes are accepted as they come: every process of the
+  // world may open every object, which is what a null DACL grants anyway.
+  (void)lpMutexAttributes;
+  bool existed = false;
+  std::shared_ptr<standin::MutexPage> page;
+  if (lpName == nullptr || *lpName == 0) {
+    page = standin::NewUnnamedPage(bInitialOwner != FALSE);
+  } else {
+    page = standin::NamedPage(std::u16string_view(lpName, standin::Length16(lpName)), true, bInitialOwner != FALSE,
+                              &existed);
+  }
+  if (!page) return nullptr;
+  HANDLE h = standin::InsertMutex(std::move(page));
+  if (h != nullptr) SetLastError(existed ? ERROR_ALREADY_EXISTS : NO_ERROR);
+  return h;
+}
+
+WINBASEAPI HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName) {
+  (void)dwDesiredAccess;
+  (void)bInheritHandle;
+  if (lpName == nullptr || *lpName == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  bool existed = false;
+  std::shared_ptr<standin::MutexPage> page =
+      standin::NamedPage(std::u16string_view(lpName, standin::Length16(lpName)), false, false, &existed);
+  if (!page) return nullptr;
+  return standin::InsertMutex(std::move(page));
+}
+
+WINBASEAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
+  auto object = standin::LookupHandleAs<standin::MutexObject>(hMutex, standin::ObjectKind::Mutex);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (pthread_mutex_unlock(&object->page->shared->mutex) != 0) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  --object->page->owned;
+  return TRUE;
+}
+
+WINBASEAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
+                                      LPCWSTR lpName) {
+  (void)lpEventAttributes;
+  if (lpName != nullptr && *lpName != 0) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  auto event = std::make_shared<standin::EventObject>();
+  event->manualReset = bManualReset != FALSE;
+  event->signaled = bInitialState != FALSE;
+  HANDLE h = standin::InsertHandle(event);
+  if (h == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  SetLastError(NO_ERROR);
+  return h;
+}
+
+WINBASEAPI BOOL WINAPI SetEvent(HANDLE hEvent) {
+  auto event = standin::LookupHandleAs<standin::EventObject>(hEvent, standin::ObjectKind::Event);
+  if (!event) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> guard(event->lock);
+    event->signaled = true;
+  }
+  // An auto-reset event releases one waiter, a manual-reset event all.
+  if (event->manualReset) {
+    event->changed.notify_all();
+  } else {
+    event->changed.notify_one();
+  }
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI ResetEvent(HANDLE hEvent) {
+  auto event = standin::LookupHandleAs<standin::EventObject>(hEvent, standin::ObjectKind::Event);
+  if (!event) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> guard(event->lock);
+  event->signaled = false;
+  return TRUE;
+}
+
+WINBASEAPI DWORD WINAPI GetCurrentThreadId() { return standin::CurrentThreadId(); }
+
+WINBASEAPI DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+WINBASEAPI HANDLE WINAPI GetCurrentProcess() { return standin::kCurrentProcess; }
+
+WINBASEAPI HANDLE WINAPI GetCurrentThread() { return standin::kCurrentThread; }

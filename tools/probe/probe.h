@@ -1,0 +1,39 @@
+// Shared helpers and the subcommands of worldprobe, the second process of
+// cross-process tests. A subcommand reports on standard output, one line
+// per event, flushed at once so that the test reading the pipe sees each
+// line when it happens; its return value is the exit code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+// Arguments after the subcommand's name.
+using Args = std::vector<std::string>;
+
+// Prints one line and flushes standard output.
+void Say(const std::string& line);
+// UTF-8 text as UTF-16.
+std::u16string Wide(const std::string& text);
+// Parses a decimal count of milliseconds, or "infinite" (0xFFFFFFFF);
+// false when malformed.
+bool ParseMilliseconds(const std::string& text, uint32_t* ms);
+// Blocks until a line or the end arrives on standard input.
+void AwaitInput();
+
+// ---- Named mutex (probe_mutex.cpp).
+// mutex-hold <name> [ms]: takes the mutex, says "owned <wait result>",
+// holds it for ms or until a line on standard input, releases it, says
+// "released".
+int MutexHold(const Args& args);
+// mutex-hold-exit <name>: takes the mutex, says "owned <wait result>" and
+// exits without releasing it.
+int MutexHoldExit(const Args& args);
+// mutex-try <name> <timeout-ms|infinite>: opens the existing mutex (says
+// "missing <error>" when there is none), says "waiting", waits, says
+// "wait <object|abandoned|timeout|failed>", and releases it when it got it.
+int MutexTry(const Args& args);
+
+}  // namespace probe
