@@ -110,7 +110,10 @@ typedef HANDLE HLOCAL;
 typedef void* HGDIOBJ;
 typedef void* PSID;
 
-typedef INT_PTR(WINAPI* FARPROC)();
+// An entry point as GetProcAddress answers it. Declared returning void (not
+// INT_PTR) because that is the one function type GCC lets every caller cast
+// to the entry's real type without a -Wcast-function-type warning.
+typedef void(WINAPI* FARPROC)();
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
@@ -173,6 +176,7 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define ERROR_DIR_NOT_EMPTY 145L
 #define ERROR_BAD_PATHNAME 161L
 #define ERROR_BUSY 170L
+#define ERROR_BAD_EXE_FORMAT 193L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_ENVVAR_NOT_FOUND 203L
 #define ERROR_FILENAME_EXCED_RANGE 206L

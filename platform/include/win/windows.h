@@ -9,4 +9,5 @@
 #include "registry.h"
 #include "security.h"
 #include "loader.h"
+#include "shell.h"
 #include "spool.h"

@@ -1,0 +1,19 @@
+# Test modules of the loader tests: three builds of one probe module (two
+# that attach, one whose DllMain refuses) and a program that exits with
+# modules loaded.
+foreach(tag A B FAIL)
+  string(TOLOWER ${tag} lower)
+  add_library(loader_probe_${lower} SHARED ${CMAKE_CURRENT_LIST_DIR}/loader_probe.cpp)
+  target_link_libraries(loader_probe_${lower} PRIVATE standin)
+  set_target_properties(loader_probe_${lower} PROPERTIES CXX_VISIBILITY_PRESET hidden)
+  if(tag STREQUAL "FAIL")
+    target_compile_definitions(loader_probe_${lower} PRIVATE PROBE_TAG="${tag}" PROBE_ATTACH_ANSWER=FALSE)
+  else()
+    target_compile_definitions(loader_probe_${lower} PRIVATE PROBE_TAG="${tag}" PROBE_ATTACH_ANSWER=TRUE)
+  endif()
+  add_dependencies(platform_tests loader_probe_${lower})
+endforeach()
+
+add_executable(loader_exit_probe ${CMAKE_CURRENT_LIST_DIR}/loader_exit_probe.cpp)
+target_link_libraries(loader_exit_probe PRIVATE standin)
+add_dependencies(platform_tests loader_exit_probe)
