@@ -1,6 +1,6 @@
-# Test modules of the loader tests: three builds of one probe module (two
-# that attach, one whose DllMain refuses) and a program that exits with
-# modules loaded.
+# Test modules of the loader and resource tests: three builds of one probe
+# module (two that attach, one whose DllMain refuses), a resource module
+# built from a test script, and a program that exits with modules loaded.
 foreach(tag A B FAIL)
   string(TOLOWER ${tag} lower)
   add_library(loader_probe_${lower} SHARED ${CMAKE_CURRENT_LIST_DIR}/loader_probe.cpp)
@@ -13,6 +13,9 @@ foreach(tag A B FAIL)
   endif()
   add_dependencies(platform_tests loader_probe_${lower})
 endforeach()
+
+tplx_add_resource_module(loader_res_sample ${CMAKE_CURRENT_LIST_DIR}/res_sample.rcs SAMPLE.DLL)
+add_dependencies(platform_tests loader_res_sample ui_res_us ui_res_jp rcgen)
 
 add_executable(loader_exit_probe ${CMAKE_CURRENT_LIST_DIR}/loader_exit_probe.cpp)
 target_link_libraries(loader_exit_probe PRIVATE standin)

@@ -1,0 +1,29 @@
+# Resource modules: shared objects that carry a resource table (strings and
+# binary blobs) built from a resource script. The script format is
+# described at the top of tools/rcgen/rcgen.cpp.
+#
+# tplx_add_resource_module(<target> <script> <windows-file-name>)
+#   Runs rcgen on <script> (relative to the calling folder, or absolute) at
+#   build time and builds lib<target>.so in the bin folder from the
+#   generated source, linked to standin, exporting only StandinResources.
+#   The Windows file name under which the module is installed in the world
+#   is kept in the target property TPLX_WINDOWS_NAME.
+function(tplx_add_resource_module target script windows_name)
+  get_filename_component(script_path "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+  add_custom_command(
+    OUTPUT "${generated}"
+    COMMAND rcgen "${script_path}" "${generated}" "${generated}.d"
+    DEPENDS rcgen "${script_path}"
+    DEPFILE "${generated}.d"
+    COMMENT "Generating the resource table of ${windows_name}"
+    VERBATIM)
+  add_library(${target} SHARED "${generated}")
+  target_link_libraries(${target} PRIVATE standin)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    TPLX_WINDOWS_NAME "${windows_name}")
+endfunction()
+
+# The package's own resource modules.
+include(${CMAKE_SOURCE_DIR}/data/resources/modules.cmake)

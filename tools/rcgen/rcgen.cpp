@@ -1,0 +1,456 @@
+// rcgen: turns a resource script into the C++ source of a module's resource
+// table (the StandinResources symbol the stand-in loader reads; see
+// win/loader.h). Built and run at build time by tplx_add_resource_module
+// (cmake/resources.cmake).
+//
+// Usage: rcgen <script> <output.cpp> [<depfile>]
+//
+// Script format: UTF-8 text. Outside quoted texts, '#' or "//" starts a
+// comment that runs to the end of the line; line breaks are blanks.
+//
+//   LANGUAGE <number>               language of the resources that follow,
+//                                   e.g. 0x0409 (English, US) or 0x0411
+//                                   (Japanese); 0 (neutral) until given
+//   STRINGTABLE BEGIN               a string table: pairs of an id
+//     <id> "<text>"                 (0-65535) and its text, up to END;
+//     ...                           "{" and "}" may stand for BEGIN and END
+//   END
+//   RCDATA <id> "<file>"            the bytes of a file as an RT_RCDATA
+//                                   resource
+//   RESOURCE <type> <id> "<file>"   the bytes of a file under any type
+//
+// An <id> or <type> is a number from 1 to 65535 (decimal or 0x hex) or a
+// name of letters, digits and '_' starting with a letter or '_'. Files are
+// named relative to the script's folder. Texts take the C escapes \n \t \r
+// \a \b \f \v \\ \" \' \? \0 (octal, up to three digits), \xH (one to four
+// hex digits: one UTF-16 unit) and \uHHHH; other characters are UTF-8 and
+// become UTF-16. A string id may appear once per language; strings are
+// stored in the Windows string-table layout (blocks of 16).
+//
+// Errors are reported as "<script>:<line>: <message>" with exit status 1,
+// and no output is written.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Token {
+  enum Kind { Word, Number, Text, End } kind = End;
+  std::string word;  // Word: as written; Number: as written
+  uint32_t number = 0;
+  std::u16string text;  // Text: decoded
+  std::string raw;      // Text: the UTF-8 bytes between the quotes, decoded escapes
+  int line = 0;
+};
+
+struct Failure {
+  int line;
+  std::string message;
+};
+
+// ---- Reading the script.
+
+class Lexer {
+ public:
+  explicit Lexer(const std::string& source) : s_(source) {}
+
+  Token Next() {
+    SkipBlanks();
+    Token t;
+    t.line = line_;
+    if (pos_ >= s_.size()) return t;
+    char c = s_[pos_];
+    if (c == '"') {
+      ReadText(&t);
+    } else if (IsDigit(c)) {
+      ReadNumber(&t);
+    } else if (IsNameStart(c) || c == '{' || c == '}') {
+      size_t start = pos_++;
+      if (c != '{' && c != '}') {
+        while (pos_ < s_.size() && IsNameChar(s_[pos_])) ++pos_;
+      }
+      t.kind = Token::Word;
+      t.word = s_.substr(start, pos_ - start);
+    } else {
+      throw Failure{line_, std::string("unexpected character '") + c + "'"};
+    }
+    return t;
+  }
+
+ private:
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+  static bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
+  static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  void SkipBlanks() {
+    while (pos_ < s_.size()) {
+      char c = s_[pos_];
+      if (c == '\n') {
+        ++line_;
+        ++pos_;
+      } else if (c == ' ' || c == '\t' || c == '\r') {
+        ++pos_;
+      } else if (c == '#' || (c == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '/')) {
+        while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
+      } else {
+        break;
+      }
+    }
+  }
+
+  void ReadNumber(Token* t) {
+    size_t start = pos_;
+    uint64_t value = 0;
+    if (s_[pos_] == '0' && pos_ + 1 < s_.size() && (s_[pos_ + 1] == 'x' || s_[pos_ + 1] == 'X')) {
+      pos_ += 2;
+      size_t digits = 0;
+      while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0) {
+        value = value * 16 + static_cast<uint64_t>(HexValue(s_[pos_++]));
+        if (value > 0xFFFFFFFFu) throw Failure{line_, "number too large"};
+        ++digits;
+      }
+      if (digits == 0) throw Failure{line_, "hex number without digits"};
+    } else {
+      while (pos_ < s_.size() && IsDigit(s_[pos_])) {
+        value = value * 10 + static_cast<uint64_t>(s_[pos_++] - '0');
+        if (value > 0xFFFFFFFFu) throw Failure{line_, "number too large"};
+      }
+    }
+    if (pos_ < s_.size() && IsNameChar(s_[pos_])) throw Failure{line_, "malformed number"};
+    t->kind = Token::Number;
+    t->number = static_cast<uint32_t>(value);
+    t->word = s_.substr(start, pos_ - start);
+  }
+
+  void Append(Token* t, uint32_t cp) {
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      t->text += static_cast<char16_t>(0xD800 + (cp >> 10));
+      t->text += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      t->text += static_cast<char16_t>(cp);
+    }
+  }
+
+  // One UTF-8 character starting at pos_; malformed bytes are an error.
+  uint32_t ReadUtf8() {
+    unsigned char b = static_cast<unsigned char>(s_[pos_]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0) throw Failure{line_, "malformed UTF-8"};
+    uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    ++pos_;
+    for (int i = 0; i < extra; ++i) {
+      if (pos_ >= s_.size() || (static_cast<unsigned char>(s_[pos_]) & 0xC0) != 0x80) {
+        throw Failure{line_, "malformed UTF-8"};
+      }
+      cp = (cp << 6) | (static_cast<unsigned char>(s_[pos_++]) & 0x3F);
+    }
+    static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      throw Failure{line_, "malformed UTF-8"};
+    }
+    return cp;
+  }
+
+  void ReadText(Token* t) {
+    t->kind = Token::Text;
+    ++pos_;
+    for (;;) {
+      if (pos_ >= s_.size() || s_[pos_] == '\n') throw Failure{line_, "text without closing quote"};
+      char c = s_[pos_];
+      if (c == '"') {
+        ++pos_;
+        return;
+      }
+      if (c != '\\') {
+        size_t start = pos_;
+        Append(t, ReadUtf8());
+        t->raw += s_.substr(start, pos_ - start);
+        continue;
+      }
+      ++pos_;
+      if (pos_ >= s_.size()) throw Failure{line_, "text without closing quote"};
+      char e = s_[pos_++];
+      uint32_t unit = 0;
+      switch (e) {
+        case 'n': unit = '\n'; break;
+        case 't': unit = '\t'; break;
+        case 'r': unit = '\r'; break;
+        case 'a': unit = '\a'; break;
+        case 'b': unit = '\b'; break;
+        case 'f': unit = '\f'; break;
+        case 'v': unit = '\v'; break;
+        case '\\': unit = '\\'; break;
+        case '"': unit = '"'; break;
+        case '\'': unit = '\''; break;
+        case '?': unit = '?'; break;
+        case 'x':
+        case 'u': {
+          int digits = 0;
+          while (digits < 4 && pos_ < s_.size() && HexValue(s_[pos_]) >= 0) {
+            unit = unit * 16 + static_cast<uint32_t>(HexValue(s_[pos_++]));
+            ++digits;
+          }
+          if (digits == 0 || (e == 'u' && digits != 4)) throw Failure{line_, std::string("malformed \\") + e + " escape"};
+          break;
+        }
+        default:
+          if (e >= '0' && e <= '7') {
+            unit = static_cast<uint32_t>(e - '0');
+            for (int i = 0; i < 2 && pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '7'; ++i) {
+              unit = unit * 8 + static_cast<uint32_t>(s_[pos_++] - '0');
+            }
+            break;
+          }
+          throw Failure{line_, std::string("unknown escape \\") + e};
+      }
+      t->text += static_cast<char16_t>(unit);
+      if (unit < 0x80) t->raw += static_cast<char>(unit);
+    }
+  }
+
+  const std::string& s_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
+// ---- What the script describes.
+
+struct Id {
+  bool isName = false;
+  uint32_t number = 0;
+  std::string name;
+};
+
+struct Blob {
+  Id type;
+  Id id;
+  uint32_t language = 0;
+  std::vector<unsigned char> bytes;
+};
+
+struct Script {
+  // language -> string id -> text
+  std::map<uint32_t, std::map<uint32_t, std::u16string>> strings;
+  std::vector<Blob> blobs;
+  std::vector<std::string> files;  // read files, for the depfile
+};
+
+Id ReadId(Lexer& lex, const char* what) {
+  Token t = lex.Next();
+  Id id;
+  if (t.kind == Token::Number) {
+    if (t.number < 1 || t.number > 0xFFFF) throw Failure{t.line, std::string(what) + " out of range 1-65535"};
+    id.number = t.number;
+  } else if (t.kind == Token::Word && t.word != "{" && t.word != "}") {
+    id.isName = true;
+    id.name = t.word;
+  } else {
+    throw Failure{t.line, std::string("expected ") + what};
+  }
+  return id;
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path, int line) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure{line, "cannot read " + path.string()};
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > 0x7FFFFFFF) throw Failure{line, "file too large: " + path.string()};
+  return bytes;
+}
+
+void ReadStringTable(Lexer& lex, uint32_t language, Script* script) {
+  Token open = lex.Next();
+  if (open.kind != Token::Word || (open.word != "BEGIN" && open.word != "{")) {
+    throw Failure{open.line, "expected BEGIN after STRINGTABLE"};
+  }
+  for (;;) {
+    Token t = lex.Next();
+    if (t.kind == Token::Word && (t.word == "END" || t.word == "}")) return;
+    if (t.kind != Token::Number) throw Failure{t.line, "expected a string id or END"};
+    if (t.number > 0xFFFF) throw Failure{t.line, "string id out of range 0-65535"};
+    Token text = lex.Next();
+    if (text.kind != Token::Text) throw Failure{text.line, "expected the text of string " + t.word};
+    if (text.text.size() > 0xFFFF) throw Failure{text.line, "text too long"};
+    auto& table = script->strings[language];
+    if (table.count(t.number) != 0) throw Failure{t.line, "string " + t.word + " given twice"};
+    table[t.number] = text.text;
+  }
+}
+
+Script ReadScript(const std::string& source, const std::filesystem::path& folder) {
+  Script script;
+  Lexer lex(source);
+  uint32_t language = 0;
+  for (;;) {
+    Token t = lex.Next();
+    if (t.kind == Token::End) break;
+    if (t.kind != Token::Word) throw Failure{t.line, "expected LANGUAGE, STRINGTABLE, RCDATA or RESOURCE"};
+    if (t.word == "LANGUAGE") {
+      Token n = lex.Next();
+      if (n.kind != Token::Number || n.number > 0xFFFF) throw Failure{n.line, "expected a language number"};
+      language = n.number;
+    } else if (t.word == "STRINGTABLE") {
+      ReadStringTable(lex, language, &script);
+    } else if (t.word == "RCDATA" || t.word == "RESOURCE") {
+      Blob blob;
+      blob.language = language;
+      if (t.word == "RCDATA") {
+        blob.type.number = 10;
+      } else {
+        blob.type = ReadId(lex, "a resource type");
+      }
+      blob.id = ReadId(lex, "a resource id");
+      Token file = lex.Next();
+      if (file.kind != Token::Text || file.raw.empty()) throw Failure{file.line, "expected a file name"};
+      std::filesystem::path path = folder / std::filesystem::u8path(file.raw);
+      blob.bytes = ReadFileBytes(path, file.line);
+      script.files.push_back(path.string());
+      script.blobs.push_back(std::move(blob));
+    } else {
+      throw Failure{t.line, "unknown statement " + t.word};
+    }
+  }
+  return script;
+}
+
+// ---- Writing the C++ source.
+
+std::string Hex(uint32_t v, int width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", width, v);
+  return buf;
+}
+
+std::string IdExpression(const Id& id) {
+  if (!id.isName) return "MAKEINTRESOURCEW(" + std::to_string(id.number) + ")";
+  return "u\"" + id.name + "\"";
+}
+
+template <class T>
+void WriteArray(std::ostringstream& out, const std::string& decl, const std::vector<T>& values, int width) {
+  out << decl << " = {";
+  for (size_t i = 0; i < values.size(); ++i) {
+    out << (i % 12 == 0 ? "\n    " : " ") << Hex(values[i], width) << ",";
+  }
+  out << "\n};\n";
+}
+
+std::string WriteSource(const Script& script, const std::string& scriptName) {
+  std::ostringstream out;
+  std::ostringstream entries;
+  out << "// Generated by rcgen from " << scriptName << "; do not edit.\n";
+  out << "#include \"win/loader.h\"\n\nnamespace {\n\n";
+  int count = 0;
+  for (const auto& [language, table] : script.strings) {
+    // Group the ids into blocks of 16: block n + 1 holds ids 16n .. 16n+15.
+    std::set<uint32_t> blocks;
+    for (const auto& entry : table) blocks.insert((entry.first >> 4) + 1);
+    for (uint32_t number : blocks) {
+      std::vector<uint16_t> block;
+      for (uint32_t index = 0; index < 16; ++index) {
+        uint32_t id = (number - 1) * 16 + index;
+        auto it = table.find(id);
+        const std::u16string empty;
+        const std::u16string& text = it == table.end() ? empty : it->second;
+        block.push_back(static_cast<uint16_t>(text.size()));
+        for (char16_t c : text) block.push_back(static_cast<uint16_t>(c));
+      }
+      std::string name = "kStrings" + std::to_string(count);
+      WriteArray(out, "alignas(8) const WORD " + name + "[]", block, 4);
+      entries << "    {RT_STRING, MAKEINTRESOURCEW(" << number << "), " << Hex(language, 4) << ", " << name
+              << ", sizeof " << name << "},\n";
+      ++count;
+    }
+  }
+  for (const Blob& blob : script.blobs) {
+    std::string name = "kData" + std::to_string(count);
+    if (blob.bytes.empty()) {
+      out << "alignas(8) const BYTE " << name << "[1] = {0};\n";
+    } else {
+      WriteArray(out, "alignas(8) const BYTE " + name + "[]", blob.bytes, 2);
+    }
+    entries << "    {" << IdExpression(blob.type) << ", " << IdExpression(blob.id) << ", " << Hex(blob.language, 4)
+            << ", " << name << ", " << blob.bytes.size() << "},\n";
+    ++count;
+  }
+  if (count > 0) out << "\nconst STANDIN_RESOURCE kEntries[] = {\n" << entries.str() << "};\n";
+  out << "\n}  // namespace\n\n";
+  out << "extern \"C\" __attribute__((visibility(\"default\"))) const STANDIN_RESOURCE_TABLE StandinResources = {\n";
+  out << "    STANDIN_RESOURCE_MAGIC, " << count << ", " << (count > 0 ? "kEntries" : "nullptr") << "};\n";
+  return out.str();
+}
+
+std::string DepfileEscape(const std::string& path) {
+  std::string r;
+  for (char c : path) {
+    if (c == ' ' || c == '#' || c == '\\') r += '\\';
+    if (c == '$') r += '$';
+    r += c;
+  }
+  return r;
+}
+
+bool WriteWhole(const std::string& path, const std::string& content) {
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: rcgen <script> <output.cpp> [<depfile>]\n");
+    return 1;
+  }
+  std::string scriptPath = argv[1];
+  std::ifstream in(scriptPath, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
+    return 1;
+  }
+  std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (source.size() >= 3 && source.compare(0, 3, "\xEF\xBB\xBF") == 0) source.erase(0, 3);
+  Script script;
+  try {
+    script = ReadScript(source, std::filesystem::path(scriptPath).parent_path());
+  } catch (const Failure& f) {
+    std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), f.line, f.message.c_str());
+    return 1;
+  }
+  std::string output = argv[2];
+  if (!WriteWhole(output, WriteSource(script, std::filesystem::path(scriptPath).filename().string()))) {
+    std::fprintf(stderr, "%s: cannot write the output\n", output.c_str());
+    return 1;
+  }
+  if (argc == 4) {
+    std::string deps = DepfileEscape(output) + ":";
+    deps += " " + DepfileEscape(scriptPath);
+    for (const std::string& f : script.files) deps += " " + DepfileEscape(f);
+    if (!WriteWhole(argv[3], deps + "\n")) {
+      std::fprintf(stderr, "%s: cannot write the depfile\n", argv[3]);
+      return 1;
+    }
+  }
+  return 0;
+}
