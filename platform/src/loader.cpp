@@ -22,6 +22,7 @@
 #include "unicode.h"
 #include "win/kernel.h"
 #include "win/loader.h"
+#include "win/strings.h"
 #include "world.h"
 
 namespace standin {
@@ -394,14 +395,14 @@ HMODULE LoadModule(LPCWSTR name, bool asData) {
   return LoadSharedObject(s, r.hostPath, asData);
 }
 
-// Names of the ANSI entry points: the system's names are ASCII; other
-// bytes are refused rather than guessed.
+// A module name in the ANSI code page as UTF-16; false when it does not
+// convert.
 bool AnsiModuleName(LPCSTR name, std::u16string* out) {
-  for (const char* p = name; *p != 0; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x80) return false;
-    *out += static_cast<char16_t>(c);
-  }
+  int needed = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  if (needed <= 0) return false;
+  out->resize(static_cast<size_t>(needed));
+  if (MultiByteToWideChar(CP_ACP, 0, name, -1, out->data(), needed) != needed) return false;
+  out->pop_back();  // the terminator
   return true;
 }
 
@@ -507,7 +508,7 @@ WINBASEAPI HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
   }
   std::u16string name;
   if (!standin::AnsiModuleName(lpLibFileName, &name)) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
+    SetLastError(ERROR_INVALID_NAME);
     return nullptr;
   }
   return standin::LoadModule(name.c_str(), false);

@@ -8,6 +8,7 @@
 #include "unicode.h"
 #include "win/kernel.h"
 #include "win/loader.h"
+#include "win/strings.h"
 #include "world.h"
 
 namespace standin {
@@ -159,10 +160,16 @@ bool FindString(HMODULE module, UINT id, const WCHAR** text, int* length) {
   }
 }
 
-// Bytes of one character in the ANSI code page ('?' when it has none).
-std::string AnsiCharacter(char16_t c) {
-  if (c < 0x80) return std::string(1, static_cast<char>(c));
-  return "?";
+// Bytes of the character at text[i] in the ANSI code page (a surrogate
+// pair is one character); *units receives the UTF-16 units it took.
+std::string AnsiCharacter(const WCHAR* text, int length, int i, int* units) {
+  *units = 1;
+  if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    *units = 2;
+  }
+  char bytes[8];
+  int n = WideCharToMultiByte(CP_ACP, 0, text + i, *units, bytes, sizeof bytes, nullptr, nullptr);
+  return n > 0 ? std::string(bytes, static_cast<size_t>(n)) : std::string("?");
 }
 
 }  // namespace
@@ -232,8 +239,8 @@ WINBASEAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer,
   if (!standin::FindString(hInstance, uID, &text, &length)) return 0;
   // Whole characters only: one that does not fit ends the copy.
   int used = 0;
-  for (int i = 0; i < length; ++i) {
-    std::string bytes = standin::AnsiCharacter(text[i]);
+  for (int i = 0, units = 1; i < length; i += units) {
+    std::string bytes = standin::AnsiCharacter(text, length, i, &units);
     if (used + static_cast<int>(bytes.size()) > cchBufferMax - 1) break;
     std::memcpy(lpBuffer + used, bytes.data(), bytes.size());
     used += static_cast<int>(bytes.size());

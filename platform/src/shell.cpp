@@ -8,10 +8,12 @@
 
 #include "builtin_modules.h"
 #include "handles.h"
+#include "identity.h"
 #include "paths.h"
 #include "standin/loader.h"
 #include "unicode.h"
 #include "win/kernel.h"
+#include "win/security.h"
 #include "win/shell.h"
 #include "world.h"
 
@@ -20,20 +22,38 @@ namespace {
 
 thread_local int t_comDepth = 0;
 
-// User whose folders are asked for: the calling thread's.
-std::u16string CurrentUserName() { return ProfileUser(); }
-
-// The drive root of the Windows folder, e.g. "C:\".
+// The system drive's root, e.g. "C:\".
 std::u16string SystemDriveRoot() {
   std::u16string windows = ProfileWindowsDir();
   return windows.size() >= 3 ? windows.substr(0, 3) : std::u16string(u"C:\\");
 }
 
-std::u16string UserProfileFolder() { return SystemDriveRoot() + u"Users\\" + CurrentUserName(); }
+// Profile folder of a user: C:\Users\<user>, and for the spooler's own
+// account the system profile, as Windows keeps it.
+std::u16string UserProfileFolder(const std::u16string& user) {
+  if (EqualNoCase(user, u"SYSTEM")) return ProfileSystemDir() + u"\\config\\systemprofile";
+  return SystemDriveRoot() + u"Users\\" + user;
+}
 
-bool IsTokenHandle(HANDLE token) {
-  std::shared_ptr<KernelObject> object = LookupHandle(token);
-  return object != nullptr && object->Kind() == ObjectKind::Token;
+// The user a shell call asks for: the token's, or with no token the
+// calling thread's. False with the Windows error for a handle that is not
+// a token or lacks TOKEN_QUERY.
+bool UserOfToken(HANDLE token, std::u16string* user, DWORD* error) {
+  if (token == nullptr) {
+    *user = ThreadUserName();
+    return true;
+  }
+  std::shared_ptr<TokenObject> t = LookupHandleAs<TokenObject>(token, ObjectKind::Token);
+  if (!t) {
+    *error = ERROR_INVALID_HANDLE;
+    return false;
+  }
+  if ((t->access & TOKEN_QUERY) == 0) {
+    *error = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  *user = t->identity->user;
+  return true;
 }
 
 enum class FolderBase { User, Common };
@@ -53,9 +73,9 @@ const KnownFolder kKnownFolders[] = {
     {&FOLDERID_ProgramData, CSIDL_COMMON_APPDATA, FolderBase::Common, u"ProgramData"},
 };
 
-std::u16string FolderPath(const KnownFolder& f) {
+std::u16string FolderPath(const KnownFolder& f, const std::u16string& user) {
   if (f.base == FolderBase::Common) return SystemDriveRoot() + f.below;
-  return UserProfileFolder() + u"\\" + f.below;
+  return UserProfileFolder(user) + u"\\" + f.below;
 }
 
 const KnownFolder* FindKnownFolder(const KNOWNFOLDERID& id) {
@@ -104,10 +124,12 @@ int ComInitDepth() { return t_comDepth; }
 WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFlags, HANDLE hToken, PWSTR* ppszPath) {
   if (ppszPath == nullptr) return E_INVALIDARG;
   *ppszPath = nullptr;
-  if (hToken != nullptr && !standin::IsTokenHandle(hToken)) return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
+  std::u16string user;
+  DWORD error = 0;
+  if (!standin::UserOfToken(hToken, &user, &error)) return HRESULT_FROM_WIN32(error);
   const standin::KnownFolder* folder = standin::FindKnownFolder(rfid);
   if (folder == nullptr) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  std::u16string path = standin::FolderPath(*folder);
+  std::u16string path = standin::FolderPath(*folder, user);
   if ((dwFlags & KF_FLAG_CREATE) != 0) {
     HRESULT hr = standin::CreateFolder(path);
     if (FAILED(hr)) return hr;
@@ -122,10 +144,12 @@ WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFl
 WINBASEAPI HRESULT WINAPI SHGetFolderPathW(HWND, int csidl, HANDLE hToken, DWORD, LPWSTR pszPath) {
   if (pszPath == nullptr) return E_INVALIDARG;
   pszPath[0] = 0;
-  if (hToken != nullptr && !standin::IsTokenHandle(hToken)) return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
+  std::u16string user;
+  DWORD error = 0;
+  if (!standin::UserOfToken(hToken, &user, &error)) return HRESULT_FROM_WIN32(error);
   const standin::KnownFolder* folder = standin::FindCsidlFolder(csidl & ~CSIDL_FLAG_MASK);
   if (folder == nullptr) return E_INVALIDARG;
-  std::u16string path = standin::FolderPath(*folder);
+  std::u16string path = standin::FolderPath(*folder, user);
   if (path.size() >= MAX_PATH) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
   if ((csidl & CSIDL_FLAG_CREATE) != 0) {
     HRESULT hr = standin::CreateFolder(path);
@@ -150,11 +174,17 @@ WINBASEAPI BOOL WINAPI GetUserProfileDirectoryW(HANDLE hToken, LPWSTR lpProfileD
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!standin::IsTokenHandle(hToken)) {
+  std::u16string user;
+  DWORD error = 0;
+  if (hToken == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::u16string path = standin::UserProfileFolder();
+  if (!standin::UserOfToken(hToken, &user, &error)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  std::u16string path = standin::UserProfileFolder(user);
   DWORD needed = static_cast<DWORD>(path.size() + 1);
   if (lpProfileDir == nullptr || *lpcchSize < needed) {
     *lpcchSize = needed;

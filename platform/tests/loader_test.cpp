@@ -296,17 +296,58 @@ TEST_F(LoaderTest, ShellFoldersThroughLoadLibrary) {
   EXPECT_EQ(standin::LoadCount(u"shell32.dll"), standin::FreeCount(u"SHELL32"));
 }
 
-TEST_F(LoaderTest, UserProfileFolderSizeProtocol) {
+TEST_F(LoaderTest, UserProfileFolderThroughLoadLibrary) {
+  standin::SetProfileValue("user", "bob");
   HMODULE userenv = LoadLibraryW(u"userenv.dll");
   ASSERT_NE(userenv, nullptr);
   auto profile =
       reinterpret_cast<PFN_GetUserProfileDirectoryW>(GetProcAddress(userenv, "GetUserProfileDirectoryW"));
   ASSERT_NE(profile, nullptr);
-  DWORD size = 0;
-  SetLastError(0);
-  EXPECT_FALSE(profile(reinterpret_cast<HANDLE>(0x1234), nullptr, &size));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  HANDLE token = nullptr;
+  HANDLE noQuery = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE, &noQuery));
+
+  // "C:\Users\bob" needs 13 characters with its terminator.
+  struct Case {
+    HANDLE token;
+    bool buffer;
+    DWORD size;
+    BOOL result;
+    DWORD error;
+    DWORD sizeAfter;
+  } cases[] = {
+      {token, false, 0, FALSE, ERROR_INSUFFICIENT_BUFFER, 13},
+      {token, true, 12, FALSE, ERROR_INSUFFICIENT_BUFFER, 13},
+      {token, true, 13, TRUE, 0, 13},
+      {noQuery, true, 64, FALSE, ERROR_ACCESS_DENIED, 64},
+      {reinterpret_cast<HANDLE>(0x1234), true, 64, FALSE, ERROR_INVALID_HANDLE, 64},
+      {nullptr, true, 64, FALSE, ERROR_INVALID_HANDLE, 64},
+  };
+  for (const Case& c : cases) {
+    WCHAR buffer[64] = {};
+    DWORD size = c.size;
+    SetLastError(0);
+    EXPECT_EQ(profile(c.token, c.buffer ? buffer : nullptr, &size), c.result) << c.size;
+    EXPECT_EQ(GetLastError(), c.error) << c.size;
+    EXPECT_EQ(size, c.sizeAfter) << c.size;
+    EXPECT_EQ(std::u16string(buffer), c.result ? u"C:\\Users\\bob" : u"") << c.size;
+  }
+
+  // A thread that runs as the spooler gets the system profile.
+  HANDLE client = RevertToPrinterSelf();
+  ASSERT_NE(client, nullptr);
+  HANDLE system = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &system));
+  WCHAR buffer[64];
+  DWORD size = 64;
+  EXPECT_TRUE(profile(system, buffer, &size));
+  EXPECT_EQ(std::u16string(buffer), u"C:\\Windows\\System32\\config\\systemprofile");
+  EXPECT_TRUE(ImpersonatePrinterClient(client));
+
+  for (HANDLE h : {token, noQuery, system}) EXPECT_TRUE(CloseHandle(h));
   EXPECT_TRUE(FreeLibrary(userenv));
+  EXPECT_EQ(standin::LoadCount(u"UserEnv.dll"), standin::FreeCount(u"userenv"));
 }
 
 TEST_F(LoaderTest, BuiltinEntriesByOrdinalAndComCounts) {

@@ -65,6 +65,14 @@ TEST(Resources, StringsOfBothLanguageModules) {
     EXPECT_EQ(String(us, c.id), std::u16string(c.english)) << c.id;
     EXPECT_EQ(String(jp, c.id), std::u16string(c.japanese)) << c.id;
   }
+  // In code page 932 the ANSI form is cut between whole double-byte
+  // characters: "トレイ2" is 83 67 83 8C 83 43 32.
+  standin::SetProfileValue("acp", "932");
+  char ansi[8];
+  EXPECT_EQ(LoadStringA(jp, 30, ansi, 6), 4);
+  EXPECT_STREQ(ansi, "\x83\x67\x83\x8C");
+  EXPECT_EQ(LoadStringA(jp, 30, ansi, 8), 7);
+  EXPECT_STREQ(ansi, "\x83\x67\x83\x8C\x83\x43" "2");
   EXPECT_TRUE(FreeLibrary(us));
   EXPECT_TRUE(FreeLibrary(jp));
 }

@@ -3,7 +3,8 @@
 //
 // These are built-in system modules: LoadLibraryW(u"shell32.dll") and
 // GetProcAddress reach the functions declared here, and a test can make
-// each module "missing". Per-user folders live under C:\Users\<user>.
+// each module "missing". Per-user folders live under C:\Users\<user>; a
+// token's user is the one its identity names, else the calling thread's.
 #pragma once
 
 #include "types.h"
@@ -72,6 +73,8 @@ typedef void(WINAPI* PFN_CoUninitialize)();
 // Writes C:\Users\<token's user> into lpProfileDir. When the buffer is null
 // or *lpcchSize is too small: FALSE, ERROR_INSUFFICIENT_BUFFER and
 // *lpcchSize set to the size needed (terminator included). FALSE with
-// ERROR_INVALID_HANDLE when hToken is not a token.
+// ERROR_INVALID_HANDLE when hToken is not a token, ERROR_ACCESS_DENIED when
+// it was opened without TOKEN_QUERY. The spooler's account (SYSTEM) has
+// its profile in <system folder>\config\systemprofile.
 WINBASEAPI BOOL WINAPI GetUserProfileDirectoryW(HANDLE hToken, LPWSTR lpProfileDir, LPDWORD lpcchSize);
 typedef BOOL(WINAPI* PFN_GetUserProfileDirectoryW)(HANDLE hToken, LPWSTR lpProfileDir, LPDWORD lpcchSize);
