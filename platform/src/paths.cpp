@@ -162,19 +162,35 @@ bool FullWindowsPath(std::u16string_view path, std::u16string* full) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
+  // "\\?\C:\..." and "\\?\UNC\server\share\..." are the long-path forms
+  // of the same paths.
+  std::u16string unprefixed;
+  if (path.size() >= 4 && path.substr(0, 4) == u"\\\\?\\") {
+    std::u16string_view rest = path.substr(4);
+    if (rest.size() >= 4 && EqualNoCase(rest.substr(0, 3), u"UNC") && IsSep(rest[3])) {
+      unprefixed = u"\\\\" + std::u16string(rest.substr(4));
+    } else {
+      unprefixed = std::u16string(rest);
+    }
+    path = unprefixed;
+    if (path.empty()) {
+      SetLastError(ERROR_INVALID_NAME);
+      return false;
+    }
+  }
   std::u16string candidate;
   bool isUnc = path.size() >= 2 && IsSep(path[0]) && IsSep(path[1]);
   bool hasDrive = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':';
   std::u16string cur = CurrentFolder();
   if (isUnc) {
     candidate = std::u16string(path);
-  } else if (hasDrive && (path.size() == 2 || IsSep(path[2]))) {
+  } else if (hasDrive && path.size() > 2 && IsSep(path[2])) {
     candidate = std::u16string(path);
   } else if (hasDrive) {
     // "C:name" is relative to the current folder of that drive; only the
     // process's current folder is tracked, so use it when on that drive,
     // else the drive's root.
-    if (!cur.empty() && FoldUpper(cur[0]) == FoldUpper(path[0]) && cur[1] == u':') {
+    if (cur.size() >= 2 && FoldUpper(cur[0]) == FoldUpper(path[0]) && cur[1] == u':') {
       candidate = cur + u"\\" + std::u16string(path.substr(2));
     } else {
       candidate = std::u16string(path.substr(0, 2)) + u"\\" + std::u16string(path.substr(2));
@@ -223,7 +239,9 @@ bool MapPath(std::u16string_view path, std::string* hostPath, bool allowWild) {
 
 std::u16string HostToWindowsPath(const std::string& hostPath) {
   std::string root = WorldRoot();
+  // Inside the root only: "/w" must not claim "/w2/...".
   if (hostPath.compare(0, root.size(), root) != 0) return u"";
+  if (hostPath.size() > root.size() && hostPath[root.size()] != '/') return u"";
   std::string rest = hostPath.substr(root.size());
   std::vector<std::u16string> parts = SplitParts(Utf8ToUtf16(rest));
   if (parts.size() >= 2 && parts[0] == u"drives" && parts[1].size() == 1) {

@@ -22,12 +22,36 @@ TEST(Paths, FullPathForms) {
       {u"rel\\file", u"C:\\rel\\file"},
       {u"\\rooted", u"C:\\rooted"},
       {u"D:", u"D:\\"},
+      {u"\\\\?\\C:\\x\\..\\y", u"C:\\y"},
+      {u"\\\\?\\UNC\\srv\\sh\\f", u"\\\\srv\\sh\\f"},
   };
   for (const Case& c : cases) {
     std::u16string full;
     ASSERT_TRUE(standin::FullWindowsPath(c.in, &full));
     EXPECT_EQ(full, std::u16string(c.full));
   }
+}
+
+TEST(Paths, DriveRelativeFormsUseTheCurrentFolder) {
+  standin::TempWorld world;
+  ASSERT_TRUE(standin::SetCurrentFolder(u"C:\\Windows"));
+  struct Case {
+    const char16_t* in;
+    const char16_t* full;
+  } cases[] = {
+      {u"C:", u"C:\\Windows"},
+      {u"c:win.ini", u"C:\\Windows\\win.ini"},
+      {u"D:x", u"D:\\x"},
+      {u"..\\x", u"C:\\x"},
+  };
+  for (const Case& c : cases) {
+    std::u16string full;
+    ASSERT_TRUE(standin::FullWindowsPath(c.in, &full));
+    EXPECT_EQ(full, std::u16string(c.full));
+  }
+  ASSERT_TRUE(standin::SetCurrentFolder(u"C:\\"));
+  // A host path beside the root, sharing its prefix, is not in the world.
+  EXPECT_EQ(standin::HostToWindowsPath(world.root() + "x/drives/c/f"), u"");
 }
 
 TEST(Paths, RefusedPaths) {
