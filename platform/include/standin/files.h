@@ -1,0 +1,23 @@
+// Test and host control of the file layer. Linked by tests and host
+// programs only, never by driver code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The security descriptor SetFileSecurityW stored for a Windows path, as a
+// self-relative SECURITY_DESCRIPTOR (little-endian):
+//   0  BYTE Revision (1)     1  BYTE Sbz1
+//   2  WORD Control          (SE_SELF_RELATIVE 0x8000 always; SE_DACL_PRESENT
+//                             0x0004 when a DACL was set, with no DACL bytes
+//                             for a null DACL)
+//   4  DWORD OffsetOwner     8  DWORD OffsetGroup
+//   12 DWORD OffsetSacl (0)  16 DWORD OffsetDacl  (0 = absent)
+//   20 owner SID, group SID, DACL (ACL header and ACEs), in that order.
+// Empty when nothing is stored or the path is refused.
+std::vector<uint8_t> StoredFileSecurity(const std::u16string& windowsPath);
+
+}  // namespace standin

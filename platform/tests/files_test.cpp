@@ -1,0 +1,516 @@
+// File handles and whole-file operations of the stand-in.
+// Groups:
+//  - Paths: two spellings of one Windows path reach one file; a path
+//    leaving the world is refused.
+//  - Dispositions: the five CreateFileW dispositions over a missing and an
+//    existing file (result, last error, contents kept or cut), and the
+//    missing-file / missing-folder errors.
+//  - Sharing: share modes between handles of this process (table), against
+//    delete, and across processes (a forked child in both roles, and a
+//    holder that dies without closing).
+//  - Pointer and size: FILE_END sizing, the high part, the 0xFFFFFFFF
+//    position that is not an error, negative seeks, access checks.
+//  - Attributes: READONLY blocks writing opens and deletes; attributes
+//    follow a move; missing paths answer INVALID_FILE_ATTRIBUTES.
+//  - Times: SetFileTime/GetFileTime round trip on the 1601 epoch.
+//  - Copy, move, delete and folders: their Windows errors.
+//  - Folder queries: size protocols, current folder, temp names.
+//  - Security: descriptors stored per path in self-relative form.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "standin/files.h"
+#include "standin/world.h"
+#include "win/files.h"
+#include "win/kernel.h"
+
+namespace {
+
+HANDLE Open(const std::u16string& path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING) {
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void WriteText(const std::u16string& path, const std::string& text) {
+  HANDLE h = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+  ASSERT_EQ(written, text.size());
+  CloseHandle(h);
+}
+
+std::string ReadText(const std::u16string& path) {
+  HANDLE h = Open(path, GENERIC_READ, FILE_SHARE_READ);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  char buf[256];
+  DWORD read = 0;
+  ReadFile(h, buf, sizeof buf, &read, nullptr);
+  CloseHandle(h);
+  return std::string(buf, read);
+}
+
+TEST(Files, TwoSpellingsReachOneFile) {
+  standin::TempWorld world;
+  WriteText(u"C:\\Windows\\System32\\..\\TEMP\\a.INI", "[s]\r\nk=v\r\n");
+  EXPECT_EQ(ReadText(u"c:\\windows\\temp\\A.ini"), "[s]\r\nk=v\r\n");
+  EXPECT_EQ(ReadText(u"c:/WINDOWS/Temp/./a.ini"), "[s]\r\nk=v\r\n");
+
+  SetLastError(0);
+  EXPECT_EQ(Open(u"C:\\..\\..\\etc\\passwd", GENERIC_READ, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Open(u"C:\\Windows\\..\\..\\x", GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+}
+
+TEST(Files, Dispositions) {
+  standin::TempWorld world;
+  const std::u16string path = u"C:\\Windows\\Temp\\d.txt";
+  struct Case {
+    const char* name;
+    DWORD disposition;
+    bool exists;
+    bool opens;
+    DWORD error;
+    const char* contentAfter;
+  } cases[] = {
+      {"create new over nothing", CREATE_NEW, false, true, 0, ""},
+      {"create new over a file", CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
+      {"create always over nothing", CREATE_ALWAYS, false, true, 0, ""},
+      {"create always over a file", CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
+      {"open existing over nothing", OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, "<missing>"},
+      {"open existing over a file", OPEN_EXISTING, true, true, 0, "old"},
+      {"open always over nothing", OPEN_ALWAYS, false, true, 0, ""},
+      {"open always over a file", OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
+      {"truncate over nothing", TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, "<missing>"},
+      {"truncate over a file", TRUNCATE_EXISTING, true, true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(path.c_str());
+    if (c.exists) WriteText(path, "old");
+    SetLastError(12345);
+    HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    EXPECT_EQ(ReadText(path), c.contentAfter);
+  }
+
+  // A missing folder is a missing path, whatever the disposition.
+  for (DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS}) {
+    SetLastError(0);
+    EXPECT_EQ(Open(u"C:\\NoSuchDir\\f.txt", GENERIC_WRITE, 0, disposition), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  }
+  // A folder is not a file.
+  SetLastError(0);
+  EXPECT_EQ(Open(u"C:\\Windows", GENERIC_READ, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST(Files, ShareModesWithinOneProcess) {
+  standin::TempWorld world;
+  const std::u16string path = u"C:\\s.bin";
+  WriteText(path, "data");
+  const DWORD R = GENERIC_READ, W = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE,
+              SD = FILE_SHARE_DELETE;
+  struct Case {
+    const char* name;
+    DWORD firstAccess, firstShare, secondAccess, secondShare;
+    bool secondOpens;
+  } cases[] = {
+      {"readers sharing read", R, SR, R, SR, true},
+      {"writer refused by a reader not sharing write", R, SR, W, SR | SW, false},
+      {"reader refused when it does not share the writer's write", W, SR, R, SR, false},
+      {"reader admitted when it shares the writer's write", W, SR, R, SR | SW, true},
+      {"no sharing refuses every reader", R, 0, R, SR | SW | SD, false},
+      {"writers sharing everything", R | W, SR | SW, R | W, SR | SW, true},
+      {"an attributes-only open takes no part", R, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE first = Open(path, c.firstAccess, c.firstShare);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    SetLastError(0);
+    HANDLE second = Open(path, c.secondAccess, c.secondShare);
+    EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.secondOpens);
+    if (second != INVALID_HANDLE_VALUE) {
+      CloseHandle(second);
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    CloseHandle(first);
+    // Closing lifts every record: an exclusive open now succeeds.
+    HANDLE alone = Open(path, R | W, 0);
+    EXPECT_NE(alone, INVALID_HANDLE_VALUE);
+    CloseHandle(alone);
+  }
+
+  // Deleting needs every open handle to share delete.
+  HANDLE h = Open(path, R, SR | SW);
+  EXPECT_FALSE(DeleteFileW(path.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(MoveFileW(path.c_str(), u"C:\\moved.bin"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(h);
+  h = Open(path, R, SR | SD);
+  EXPECT_TRUE(DeleteFileW(path.c_str()));
+  CloseHandle(h);
+}
+
+// Runs fn in a child process and returns its exit status.
+template <class Fn>
+int InChild(Fn fn) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Files, ShareModesAcrossProcesses) {
+  standin::TempWorld world;
+  const std::u16string path = u"C:\\Windows\\Temp\\shared.ini";
+  WriteText(path, "x");
+  auto tryOpen = [&]() -> int {
+    HANDLE h = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    CloseHandle(h);
+    return 0;
+  };
+
+  // This process holds the file without sharing: the other one is refused.
+  HANDLE mine = Open(path, GENERIC_READ | GENERIC_WRITE, 0);
+  ASSERT_NE(mine, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(InChild(tryOpen), ERROR_SHARING_VIOLATION);
+  CloseHandle(mine);
+  EXPECT_EQ(InChild(tryOpen), 0);
+
+  // The other process holds it: this one is refused until the holder is
+  // gone, even when it dies without closing.
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    HANDLE h = Open(path, GENERIC_READ, 0);
+    char c = h != INVALID_HANDLE_VALUE ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(release[0], &c, 1);
+    _exit(0);  // no CloseHandle: the system must drop the records itself
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(tryOpen(), ERROR_SHARING_VIOLATION);
+  EXPECT_FALSE(DeleteFileW(path.c_str()));
+  ASSERT_EQ(write(release[1], &c, 1), 1);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(tryOpen(), 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST(Files, PointerAndSize) {
+  standin::TempWorld world;
+  HANDLE h = Open(u"C:\\p.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
+  // The size taken from the end position.
+  EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), 10u);
+  EXPECT_EQ(SetFilePointer(h, 3, nullptr, FILE_BEGIN), 3u);
+  EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_CURRENT), 2u);
+  char buf[4] = {};
+  ASSERT_TRUE(ReadFile(h, buf, 3, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "234");
+  // Reading at the end succeeds with nothing.
+  SetFilePointer(h, 0, nullptr, FILE_END);
+  ASSERT_TRUE(ReadFile(h, buf, 3, &n, nullptr));
+  EXPECT_EQ(n, 0u);
+
+  // Before the start: refused, the pointer stays.
+  EXPECT_EQ(SetFilePointer(h, -11, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+  EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 10u);
+
+  // The high part: 4 GiB + 5, and a file cut there.
+  LONG high = 1;
+  EXPECT_EQ(SetFilePointer(h, 5, &high, FILE_BEGIN), 5u);
+  EXPECT_EQ(high, 1);
+  ASSERT_TRUE(SetEndOfFile(h));
+  DWORD sizeHigh = 0;
+  EXPECT_EQ(GetFileSize(h, &sizeHigh), 5u);
+  EXPECT_EQ(sizeHigh, 1u);
+  LARGE_INTEGER size;
+  ASSERT_TRUE(GetFileSizeEx(h, &size));
+  EXPECT_EQ(size.QuadPart, 0x100000005LL);
+  // Without a high part the new position must fit 32 bits.
+  EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(NO_ERROR));
+  // 0xFFFFFFFF is a real position when the last error says so.
+  high = 0;
+  SetLastError(77);
+  EXPECT_EQ(SetFilePointer(h, -1, &high, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(high, 0);
+  LARGE_INTEGER to;
+  to.QuadPart = 4;
+  LARGE_INTEGER now;
+  ASSERT_TRUE(SetFilePointerEx(h, to, &now, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(h));
+  EXPECT_EQ(GetFileSize(h, nullptr), 4u);
+  EXPECT_EQ(GetFileType(h), FILE_TYPE_DISK);
+  EXPECT_TRUE(FlushFileBuffers(h));
+  CloseHandle(h);
+
+  // Access is checked per handle.
+  h = Open(u"C:\\p.bin", GENERIC_READ, FILE_SHARE_READ);
+  EXPECT_FALSE(WriteFile(h, "x", 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(SetEndOfFile(h));
+  EXPECT_EQ(_lread(static_cast<HFILE>(reinterpret_cast<intptr_t>(h)), buf, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_EQ(_lclose(static_cast<HFILE>(reinterpret_cast<intptr_t>(h))), 0);
+  EXPECT_EQ(GetFileType(h), FILE_TYPE_UNKNOWN);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST(Files, ReadOnlyAttributeBlocksWritesAndDeletes) {
+  standin::TempWorld world;
+  const std::u16string path = u"C:\\ro.ini";
+  WriteText(path, "keep");
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), FILE_ATTRIBUTE_ARCHIVE);
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(GetFileAttributesW(u"c:\\RO.INI"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+
+  struct Case {
+    const char* name;
+    DWORD access;
+    DWORD disposition;
+  } refused[] = {
+      {"write access", GENERIC_WRITE, OPEN_EXISTING},
+      {"overwrite", GENERIC_READ, CREATE_ALWAYS},
+      {"truncate", GENERIC_WRITE, TRUNCATE_EXISTING},
+      {"delete access", DELETE, OPEN_EXISTING},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
+    EXPECT_EQ(CreateFileW(path.c_str(), c.access, 0, nullptr, c.disposition, FILE_ATTRIBUTE_HIDDEN, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_FALSE(DeleteFileW(path.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  WriteText(u"C:\\other.ini", "other");
+  EXPECT_FALSE(CopyFileW(u"C:\\other.ini", path.c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadText(path), "keep");
+
+  // Attributes travel with a move and are gone with the file.
+  ASSERT_TRUE(MoveFileW(path.c_str(), u"C:\\Windows\\ro2.ini"));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Windows\\ro2.ini"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Windows\\ro2.ini", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Windows\\ro2.ini"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(DeleteFileW(u"C:\\Windows\\ro2.ini"));
+  WriteText(path, "new");
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), FILE_ATTRIBUTE_ARCHIVE);
+
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Windows"), FILE_ATTRIBUTE_DIRECTORY);
+  SetLastError(0);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Windows\\none.ini"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\None\\none.ini"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(data.nFileSizeLow, 3u);
+}
+
+TEST(Files, TimesRoundTrip) {
+  standin::TempWorld world;
+  const std::u16string path = u"C:\\t.kst";
+  WriteText(path, "t");
+  // 2001-01-01 00:00:00 UTC plus 1.5 s, in 100 ns units since 1601.
+  const uint64_t ticks = 126227808000000000ULL + 15000000ULL;
+  FILETIME set = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  HANDLE h = Open(path, GENERIC_WRITE, 0);
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &set));
+  CloseHandle(h);
+
+  h = Open(path, GENERIC_READ, FILE_SHARE_READ);
+  FILETIME write = {};
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &write));
+  EXPECT_EQ(write.dwLowDateTime, set.dwLowDateTime);
+  EXPECT_EQ(write.dwHighDateTime, set.dwHighDateTime);
+  // A read-only handle may not change times.
+  EXPECT_FALSE(SetFileTime(h, nullptr, nullptr, &set));
+  CloseHandle(h);
+
+  struct stat st;
+  ASSERT_EQ(stat(standin::HostPathOf(path).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 978307201);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 500000000);
+
+  // A copy keeps the last-write time.
+  ASSERT_TRUE(CopyFileW(path.c_str(), u"C:\\t2.kst", TRUE));
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(u"C:\\t2.kst", GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, set.dwLowDateTime);
+  EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, set.dwHighDateTime);
+}
+
+TEST(Files, CopyMoveDeleteAndFolders) {
+  standin::TempWorld world;
+  WriteText(u"C:\\a.txt", "A");
+  WriteText(u"C:\\b.txt", "B");
+  struct Step {
+    const char* name;
+    std::function<BOOL()> call;
+    DWORD error;
+  } steps[] = {
+      {"copy onto an existing file when told not to", [] { return CopyFileW(u"C:\\a.txt", u"C:\\b.txt", TRUE); },
+       ERROR_FILE_EXISTS},
+      {"copy of a missing file", [] { return CopyFileW(u"C:\\none.txt", u"C:\\c.txt", FALSE); }, ERROR_FILE_NOT_FOUND},
+      {"move onto an existing file", [] { return MoveFileW(u"C:\\a.txt", u"C:\\b.txt"); }, ERROR_ALREADY_EXISTS},
+      {"move into a missing folder", [] { return MoveFileW(u"C:\\a.txt", u"C:\\none\\a.txt"); }, ERROR_PATH_NOT_FOUND},
+      {"delete of a missing file", [] { return DeleteFileW(u"C:\\none.txt"); }, ERROR_FILE_NOT_FOUND},
+      {"delete of a folder", [] { return DeleteFileW(u"C:\\Windows"); }, ERROR_ACCESS_DENIED},
+      {"folder that exists", [] { return CreateDirectoryW(u"C:\\WINDOWS", nullptr); }, ERROR_ALREADY_EXISTS},
+      {"folder in a missing folder", [] { return CreateDirectoryW(u"C:\\x\\y", nullptr); }, ERROR_PATH_NOT_FOUND},
+      {"remove a folder with contents", [] { return RemoveDirectoryW(u"C:\\Windows\\Temp\\.."); }, ERROR_DIR_NOT_EMPTY},
+      {"remove a file as a folder", [] { return RemoveDirectoryW(u"C:\\a.txt"); }, ERROR_DIRECTORY},
+      {"remove a missing folder", [] { return RemoveDirectoryW(u"C:\\nodir"); }, ERROR_FILE_NOT_FOUND},
+      {"remove a drive root", [] { return RemoveDirectoryW(u"C:\\"); }, ERROR_ACCESS_DENIED},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    SetLastError(0);
+    EXPECT_FALSE(s.call());
+    EXPECT_EQ(GetLastError(), s.error);
+  }
+  EXPECT_EQ(ReadText(u"C:\\b.txt"), "B");
+
+  ASSERT_TRUE(CopyFileW(u"C:\\a.txt", u"C:\\b.txt", FALSE));
+  EXPECT_EQ(ReadText(u"C:\\b.txt"), "A");
+  WriteText(u"C:\\c.txt", "C");
+  ASSERT_TRUE(MoveFileExW(u"C:\\c.txt", u"C:\\b.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadText(u"C:\\b.txt"), "C");
+  EXPECT_EQ(GetFileAttributesW(u"C:\\c.txt"), INVALID_FILE_ATTRIBUTES);
+  // A rename that only changes case.
+  ASSERT_TRUE(MoveFileW(u"C:\\b.txt", u"C:\\B.TXT"));
+  EXPECT_EQ(standin::HostPathOf(u"c:\\b.txt"), world.root() + "/drives/c/B.TXT");
+
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Data", nullptr));
+  ASSERT_TRUE(MoveFileW(u"C:\\Data", u"C:\\Data2"));
+  ASSERT_TRUE(RemoveDirectoryW(u"c:\\data2"));
+}
+
+TEST(Files, FolderQueries) {
+  standin::TempWorld world;
+  WCHAR buf[MAX_PATH];
+  LPWSTR part = nullptr;
+  const std::u16string full = u"C:\\Windows\\Temp\\a.INI";
+  // Too small: the size needed, terminator included.
+  EXPECT_EQ(GetFullPathNameW(u"C:\\Windows\\System32\\..\\Temp\\a.INI", 5, buf, &part), full.size() + 1);
+  EXPECT_EQ(GetFullPathNameW(u"C:\\Windows\\System32\\..\\Temp\\a.INI", MAX_PATH, buf, &part), full.size());
+  EXPECT_EQ(std::u16string(buf), full);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(std::u16string(part), u"a.INI");
+  EXPECT_EQ(GetFullPathNameW(u"C:\\Windows\\", MAX_PATH, buf, &part), 11u);
+  EXPECT_EQ(part, nullptr);
+
+  ASSERT_TRUE(SetCurrentDirectoryW(u"c:\\windows\\TEMP"));
+  EXPECT_EQ(GetCurrentDirectoryW(MAX_PATH, buf), 15u);
+  EXPECT_EQ(std::u16string(buf), u"C:\\windows\\TEMP");
+  WriteText(u"rel.txt", "r");
+  EXPECT_EQ(ReadText(u"C:\\Windows\\Temp\\REL.TXT"), "r");
+  EXPECT_FALSE(SetCurrentDirectoryW(u"C:\\Windows\\Temp\\rel.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+  ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\"));
+
+  EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 16u);
+  EXPECT_EQ(std::u16string(buf), u"C:\\Windows\\Temp\\");
+  WCHAR name[MAX_PATH];
+  UINT unique = GetTempFileNameW(buf, u"kstX", 0, name);
+  ASSERT_NE(unique, 0u);
+  std::u16string made(name);
+  EXPECT_EQ(made.substr(0, 19), u"C:\\Windows\\Temp\\kst");
+  EXPECT_EQ(made.substr(made.size() - 4), u".TMP");
+  EXPECT_EQ(GetFileAttributesW(name), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_NE(GetTempFileNameW(buf, u"kst", 0, name), unique);
+  EXPECT_EQ(GetTempFileNameW(buf, u"k", 0x1AB, name), 0x1ABu);
+  EXPECT_EQ(std::u16string(name), u"C:\\Windows\\Temp\\k1AB.TMP");
+  EXPECT_EQ(GetTempFileNameW(u"C:\\NoDir", u"k", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+
+  const std::u16string sys = u"C:\\Windows\\System32";
+  EXPECT_EQ(GetSystemDirectoryW(nullptr, 0), sys.size() + 1);
+  EXPECT_EQ(GetSystemDirectoryW(buf, static_cast<UINT>(sys.size())), sys.size() + 1);
+  EXPECT_EQ(GetSystemDirectoryW(buf, MAX_PATH), sys.size());
+  EXPECT_EQ(std::u16string(buf), sys);
+  standin::SetProfileValue("windows_dir", "D:\\WinNT");
+  EXPECT_EQ(GetWindowsDirectoryW(buf, MAX_PATH), 8u);
+  EXPECT_EQ(std::u16string(buf), u"D:\\WinNT");
+  EXPECT_EQ(GetSystemWindowsDirectoryW(buf, MAX_PATH), 8u);
+}
+
+// Little-endian writers for hand-built descriptors.
+void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
+TEST(Files, SecurityDescriptorStoredPerPath) {
+  standin::TempWorld world;
+  WriteText(u"C:\\sec.dat", "s");
+  // An ACL with one access-allowed ACE for Everyone (S-1-1-0).
+  uint8_t acl[28] = {2, 0, 0, 0, 1, 0, 0, 0,             // revision 2, size, 1 ACE
+                     0, 0, 0, 0, 0xFF, 0x01, 0x1F, 0x00,  // ACE header, mask 0x1F01FF
+                     1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  Put16(acl + 2, sizeof acl);
+  Put16(acl + 10, 20);
+  // The 40-byte absolute descriptor: revision, control, four pointers.
+  uint8_t sd[40] = {1, 0};
+  Put16(sd + 2, 0x0004);  // SE_DACL_PRESENT
+  const uint8_t* aclPtr = acl;
+  std::memcpy(sd + 32, &aclPtr, sizeof aclPtr);
+  ASSERT_TRUE(SetFileSecurityW(u"c:\\SEC.DAT", DACL_SECURITY_INFORMATION, sd));
+
+  std::vector<uint8_t> stored = standin::StoredFileSecurity(u"C:\\sec.dat");
+  ASSERT_EQ(stored.size(), 20u + sizeof acl);
+  EXPECT_EQ(stored[0], 1);
+  uint16_t control;
+  std::memcpy(&control, stored.data() + 2, 2);
+  EXPECT_EQ(control, 0x8004);
+  uint32_t daclOffset;
+  std::memcpy(&daclOffset, stored.data() + 16, 4);
+  EXPECT_EQ(daclOffset, 20u);
+  EXPECT_EQ(std::memcmp(stored.data() + 20, acl, sizeof acl), 0);
+
+  DWORD needed = 0;
+  uint8_t small[8];
+  EXPECT_FALSE(GetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, small, sizeof small, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(needed, stored.size());
+  std::vector<uint8_t> got(needed);
+  ASSERT_TRUE(GetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, got.data(), needed, &needed));
+  EXPECT_EQ(got, stored);
+
+  // A broken ACL is refused; a missing file is a missing file.
+  Put16(acl + 10, 200);
+  EXPECT_FALSE(SetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, sd));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
+  EXPECT_FALSE(SetFileSecurityW(u"C:\\none.dat", DACL_SECURITY_INFORMATION, sd));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_TRUE(DeleteFileW(u"C:\\sec.dat"));
+  EXPECT_TRUE(standin::StoredFileSecurity(u"C:\\sec.dat").empty());
+}
+
+}  // namespace
