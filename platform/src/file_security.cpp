@@ -21,17 +21,17 @@
 namespace standin {
 namespace {
 
-constexpr BYTE kDescriptorRevision = 1;
-constexpr WORD kOwnerDefaulted = 0x0001;
-constexpr WORD kGroupDefaulted = 0x0002;
-constexpr WORD kDaclPresent = 0x0004;
-constexpr WORD kDaclDefaulted = 0x0008;
+constexpr BYTE kDescriptorRevision = SECURITY_DESCRIPTOR_REVISION;
+constexpr WORD kOwnerDefaulted = SE_OWNER_DEFAULTED;
+constexpr WORD kGroupDefaulted = SE_GROUP_DEFAULTED;
+constexpr WORD kDaclPresent = SE_DACL_PRESENT;
+constexpr WORD kDaclDefaulted = SE_DACL_DEFAULTED;
 constexpr WORD kDaclAutoInherited = 0x0400;
 constexpr WORD kDaclProtected = 0x1000;
-constexpr WORD kSelfRelative = 0x8000;
+constexpr WORD kSelfRelative = SE_SELF_RELATIVE;
 constexpr WORD kDaclBits = kDaclPresent | kDaclDefaulted | kDaclAutoInherited | kDaclProtected;
 constexpr size_t kSelfRelativeHeader = 20;  // revision, control, 4 offsets
-constexpr BYTE kMaxSubAuthorities = 15;
+constexpr BYTE kMaxSubAuthorities = SID_MAX_SUB_AUTHORITIES;
 
 WORD Get16(const uint8_t* p) {
   WORD v;
@@ -61,7 +61,7 @@ struct Parts {
 
 bool ReadSid(const uint8_t* sid, std::vector<uint8_t>* out) {
   if (sid == nullptr) return true;
-  if (sid[0] != 1 || sid[1] > kMaxSubAuthorities) return false;
+  if (sid[0] != SID_REVISION || sid[1] > kMaxSubAuthorities) return false;
   out->assign(sid, sid + 8 + 4 * sid[1]);
   return true;
 }
@@ -72,7 +72,7 @@ bool ReadAcl(const uint8_t* acl, std::vector<uint8_t>* out) {
   BYTE revision = acl[0];
   WORD size = Get16(acl + 2);
   WORD count = Get16(acl + 4);
-  if ((revision != 2 && revision != 4) || size < 8) return false;
+  if ((revision != ACL_REVISION && revision != ACL_REVISION_DS) || size < 8) return false;
   size_t at = 8;
   for (WORD i = 0; i < count; ++i) {
     if (at + 4 > size) return false;
@@ -174,7 +174,8 @@ std::vector<uint8_t> StoredFileSecurity(const std::u16string& windowsPath) {
 
 using namespace standin;
 
-WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, DWORD SecurityInformation, PVOID pSecurityDescriptor) {
+WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
+                                        PSECURITY_DESCRIPTOR pSecurityDescriptor) {
   std::string host;
   if (!MapExisting(lpFileName, &host)) return FALSE;
   if (pSecurityDescriptor == nullptr) {
@@ -195,8 +196,9 @@ WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, DWORD SecurityInform
   return TRUE;
 }
 
-WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, DWORD RequestedInformation,
-                                        PVOID pSecurityDescriptor, DWORD nLength, LPDWORD lpnLengthNeeded) {
+WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION RequestedInformation,
+                                        PSECURITY_DESCRIPTOR pSecurityDescriptor, DWORD nLength,
+                                        LPDWORD lpnLengthNeeded) {
   if (lpnLengthNeeded == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -18,6 +18,7 @@
 #include "unicode.h"
 #include "win/files.h"
 #include "win/kernel.h"
+#include "win/strings.h"
 #include "world.h"
 
 namespace standin {
@@ -737,4 +738,86 @@ WINBASEAPI HFILE WINAPI _lclose(HFILE hFile) {
   HANDLE h = reinterpret_cast<HANDLE>(static_cast<intptr_t>(hFile));
   if (!FileFromHandle(h)) return HFILE_ERROR;
   return CloseHandle(h) ? 0 : HFILE_ERROR;
+}
+
+// ---- 8-bit forms: the path is converted from the machine's ANSI code page
+// and the wide function does the work.
+namespace standin {
+namespace {
+
+// The UTF-16 form of an 8-bit path; false with the last error set.
+bool WidePath(LPCSTR path, std::u16string* wide) {
+  if (path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  int count = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (count <= 0) return false;
+  wide->assign(static_cast<size_t>(count), u'\0');
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide->data(), count) != count) return false;
+  wide->pop_back();  // the terminator
+  return true;
+}
+
+// The share mode of an _lopen mode: the OF_SHARE_ values deny some of
+// the others' access; compatibility mode denies nothing.
+DWORD ShareOfOpenMode(int mode) {
+  switch (static_cast<DWORD>(mode) & 0x70u) {
+    case OF_SHARE_EXCLUSIVE:
+      return 0;
+    case OF_SHARE_DENY_WRITE:
+      return FILE_SHARE_READ;
+    case OF_SHARE_DENY_READ:
+      return FILE_SHARE_WRITE;
+    default:
+      return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  }
+}
+
+}  // namespace
+}  // namespace standin
+
+WINBASEAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                     LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                                     DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  std::u16string wide;
+  if (!WidePath(lpFileName, &wide)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wide.c_str(), dwDesiredAccess, dwShareMode, lpSecurityAttributes, dwCreationDisposition,
+                     dwFlagsAndAttributes, hTemplateFile);
+}
+
+WINBASEAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
+  std::u16string wide;
+  if (!WidePath(lpFileName, &wide)) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(wide.c_str());
+}
+
+WINBASEAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
+  std::u16string wide;
+  if (!WidePath(lpFileName, &wide)) return FALSE;
+  return DeleteFileW(wide.c_str());
+}
+
+WINBASEAPI HFILE WINAPI _lopen(LPCSTR lpPathName, int iReadWrite) {
+  DWORD access = GENERIC_READ;
+  switch (static_cast<DWORD>(iReadWrite) & 0x3u) {
+    case OF_READ:
+      break;
+    case OF_WRITE:
+      access = GENERIC_WRITE;
+      break;
+    case OF_READWRITE:
+      access = GENERIC_READ | GENERIC_WRITE;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return HFILE_ERROR;
+  }
+  HANDLE h = CreateFileA(lpPathName, access, ShareOfOpenMode(iReadWrite), nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return HFILE_ERROR;
+  intptr_t value = reinterpret_cast<intptr_t>(h);
+  if (value > INT_MAX) {
+    CloseHandle(h);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return HFILE_ERROR;
+  }
+  return static_cast<HFILE>(value);
 }

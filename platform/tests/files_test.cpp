@@ -15,6 +15,8 @@
 //  - Times: SetFileTime/GetFileTime round trip on the 1601 epoch.
 //  - Copy, move, delete and folders: their Windows errors.
 //  - Folder queries: size protocols, current folder, temp names.
+//  - 8-bit forms: paths in the ANSI code page reach the same files;
+//    _lopen share modes and handles.
 //  - Security: descriptors stored per path in self-relative form.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,6 +32,7 @@
 #include "standin/world.h"
 #include "win/files.h"
 #include "win/kernel.h"
+#include "win/security.h"
 
 namespace {
 
@@ -464,35 +467,59 @@ TEST(Files, FolderQueries) {
   EXPECT_EQ(GetSystemWindowsDirectoryW(buf, MAX_PATH), 8u);
 }
 
-// Little-endian writers for hand-built descriptors.
-void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+TEST(Files, EightBitForms) {
+  standin::TempWorld world;
+  // "caf\xE9.ini" in code page 1252 is the file "café.ini".
+  WriteText(u"C:\\Windows\\caf\u00E9.ini", "bytes");
+  HFILE f = _lopen("C:\\WINDOWS\\CAF\xC9.INI", OF_READ | OF_SHARE_EXCLUSIVE);
+  ASSERT_NE(f, HFILE_ERROR);
+  char buf[8];
+  EXPECT_EQ(_lread(f, buf, sizeof buf), 5u);
+  EXPECT_EQ(std::string(buf, 5), "bytes");
+  EXPECT_EQ(_lopen("C:\\Windows\\caf\xE9.ini", OF_READ), HFILE_ERROR);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(_lclose(f), 0);
+  EXPECT_EQ(_lclose(f), HFILE_ERROR);
+  EXPECT_EQ(_lopen("C:\\Windows\\none.bmp", OF_READ), HFILE_ERROR);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  EXPECT_EQ(GetFileAttributesA("c:\\windows\\caf\xE9.ini"), FILE_ATTRIBUTE_ARCHIVE);
+  HANDLE h = CreateFileA("C:\\Windows\\new\xE9.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Windows\\new\u00E9.txt"), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_TRUE(DeleteFileA("C:\\Windows\\NEW\xC9.TXT"));
+  EXPECT_EQ(GetFileAttributesA(nullptr), INVALID_FILE_ATTRIBUTES);
+}
 
 TEST(Files, SecurityDescriptorStoredPerPath) {
   standin::TempWorld world;
   WriteText(u"C:\\sec.dat", "s");
-  // An ACL with one access-allowed ACE for Everyone (S-1-1-0).
-  uint8_t acl[28] = {2, 0, 0, 0, 1, 0, 0, 0,             // revision 2, size, 1 ACE
-                     0, 0, 0, 0, 0xFF, 0x01, 0x1F, 0x00,  // ACE header, mask 0x1F01FF
-                     1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
-  Put16(acl + 2, sizeof acl);
-  Put16(acl + 10, 20);
-  // The 40-byte absolute descriptor: revision, control, four pointers.
-  uint8_t sd[40] = {1, 0};
-  Put16(sd + 2, 0x0004);  // SE_DACL_PRESENT
-  const uint8_t* aclPtr = acl;
-  std::memcpy(sd + 32, &aclPtr, sizeof aclPtr);
-  ASSERT_TRUE(SetFileSecurityW(u"c:\\SEC.DAT", DACL_SECURITY_INFORMATION, sd));
+  // The usual caller: an absolute descriptor whose DACL grants Everyone.
+  SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+  alignas(4) uint8_t aclBytes[64];
+  PACL acl = reinterpret_cast<PACL>(aclBytes);
+  const DWORD aclSize = 8 + 8 + GetLengthSid(everyone);
+  ASSERT_TRUE(InitializeAcl(acl, aclSize, ACL_REVISION));
+  ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, everyone));
+  SECURITY_DESCRIPTOR sd;
+  ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+  ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
+  ASSERT_TRUE(SetFileSecurityW(u"c:\\SEC.DAT", DACL_SECURITY_INFORMATION, &sd));
+  FreeSid(everyone);
 
+  // Stored self-relative: header, then the DACL bytes.
   std::vector<uint8_t> stored = standin::StoredFileSecurity(u"C:\\sec.dat");
-  ASSERT_EQ(stored.size(), 20u + sizeof acl);
-  EXPECT_EQ(stored[0], 1);
+  ASSERT_EQ(stored.size(), 20u + aclSize);
   uint16_t control;
   std::memcpy(&control, stored.data() + 2, 2);
-  EXPECT_EQ(control, 0x8004);
+  EXPECT_EQ(control, SE_SELF_RELATIVE | SE_DACL_PRESENT);
   uint32_t daclOffset;
   std::memcpy(&daclOffset, stored.data() + 16, 4);
   EXPECT_EQ(daclOffset, 20u);
-  EXPECT_EQ(std::memcmp(stored.data() + 20, acl, sizeof acl), 0);
+  EXPECT_EQ(std::memcmp(stored.data() + 20, aclBytes, aclSize), 0);
 
   DWORD needed = 0;
   uint8_t small[8];
@@ -502,12 +529,18 @@ TEST(Files, SecurityDescriptorStoredPerPath) {
   std::vector<uint8_t> got(needed);
   ASSERT_TRUE(GetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, got.data(), needed, &needed));
   EXPECT_EQ(got, stored);
+  // Setting only the owner keeps the DACL.
+  SECURITY_DESCRIPTOR ownerOnly;
+  InitializeSecurityDescriptor(&ownerOnly, SECURITY_DESCRIPTOR_REVISION);
+  ASSERT_TRUE(SetFileSecurityW(u"C:\\sec.dat", OWNER_SECURITY_INFORMATION, &ownerOnly));
+  EXPECT_EQ(standin::StoredFileSecurity(u"C:\\sec.dat"), stored);
 
-  // A broken ACL is refused; a missing file is a missing file.
-  Put16(acl + 10, 200);
-  EXPECT_FALSE(SetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, sd));
+  // An ACL whose entry overruns it is refused; a missing file is missing.
+  uint16_t badAceSize = 200;
+  std::memcpy(aclBytes + 10, &badAceSize, 2);
+  EXPECT_FALSE(SetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, &sd));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
-  EXPECT_FALSE(SetFileSecurityW(u"C:\\none.dat", DACL_SECURITY_INFORMATION, sd));
+  EXPECT_FALSE(SetFileSecurityW(u"C:\\none.dat", DACL_SECURITY_INFORMATION, &sd));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(DeleteFileW(u"C:\\sec.dat"));
   EXPECT_TRUE(standin::StoredFileSecurity(u"C:\\sec.dat").empty());

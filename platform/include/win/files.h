@@ -2,6 +2,7 @@
 // system folders. Paths are Windows paths inside the world root.
 #pragma once
 
+#include "security.h"
 #include "types.h"
 
 // ---- Error numbers met only by the file functions.
@@ -282,17 +283,12 @@ WINBASEAPI HFILE WINAPI _lclose(HFILE hFile);
 
 // ---- File security, kept per path beside the world. The descriptor is a
 // SECURITY_DESCRIPTOR in absolute or self-relative form.
-#ifndef OWNER_SECURITY_INFORMATION
-#define OWNER_SECURITY_INFORMATION 0x00000001u
-#define GROUP_SECURITY_INFORMATION 0x00000002u
-#define DACL_SECURITY_INFORMATION 0x00000004u
-#define SACL_SECURITY_INFORMATION 0x00000008u
-#endif
 // Stores the parts named by SecurityInformation (owner, group, DACL) of
 // the descriptor for an existing file or folder; the other parts stay.
-WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, DWORD SecurityInformation,
-                                        PVOID pSecurityDescriptor);
+WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
+                                        PSECURITY_DESCRIPTOR pSecurityDescriptor);
 // Returns the stored parts as a self-relative descriptor (no DACL when
 // none was stored), with the size protocol of ERROR_INSUFFICIENT_BUFFER.
-WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, DWORD RequestedInformation,
-                                        PVOID pSecurityDescriptor, DWORD nLength, LPDWORD lpnLengthNeeded);
+WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION RequestedInformation,
+                                        PSECURITY_DESCRIPTOR pSecurityDescriptor, DWORD nLength,
+                                        LPDWORD lpnLengthNeeded);
