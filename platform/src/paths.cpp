@@ -15,6 +15,9 @@ namespace {
 
 std::mutex g_curMutex;
 std::u16string g_current = u"C:\\";
+// The world the current folder was set in: a process pointed at another
+// world starts again at "C:\".
+std::string g_currentWorld;
 
 bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -260,14 +263,21 @@ std::u16string HostToWindowsPath(const std::string& hostPath) {
 }
 
 std::u16string CurrentFolder() {
+  std::string world = WorldRoot();
   std::lock_guard<std::mutex> lock(g_curMutex);
+  if (world != g_currentWorld) {
+    g_current = u"C:\\";
+    g_currentWorld = world;
+  }
   return g_current;
 }
 
 bool SetCurrentFolder(std::u16string_view path) {
   Split s;
   if (!ParseFull(path, &s, false)) return false;
+  std::string world = WorldRoot();
   std::lock_guard<std::mutex> lock(g_curMutex);
+  g_currentWorld = world;
   g_current = JoinFull(s);
   if (g_current.size() > 3 && g_current.back() == u'\\') g_current.pop_back();
   return true;

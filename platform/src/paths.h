@@ -28,7 +28,8 @@ bool MapPath(std::u16string_view path, std::string* hostPath, bool allowWild = f
 // The Windows form of a host path inside the world ("" when outside).
 std::u16string HostToWindowsPath(const std::string& hostPath);
 
-// Current folder of the process (Windows form, default "C:\").
+// Current folder of the process (Windows form); "C:\" until set, and again
+// whenever the process moves to another world root.
 std::u16string CurrentFolder();
 // Sets the current folder; returns false when it is not a full path.
 bool SetCurrentFolder(std::u16string_view path);

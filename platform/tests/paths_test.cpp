@@ -49,7 +49,11 @@ TEST(Paths, DriveRelativeFormsUseTheCurrentFolder) {
     ASSERT_TRUE(standin::FullWindowsPath(c.in, &full));
     EXPECT_EQ(full, std::u16string(c.full));
   }
-  ASSERT_TRUE(standin::SetCurrentFolder(u"C:\\"));
+  // Another world starts at its root.
+  {
+    standin::TempWorld other;
+    EXPECT_EQ(standin::CurrentFolder(), u"C:\\");
+  }
   // A host path beside the root, sharing its prefix, is not in the world.
   EXPECT_EQ(standin::HostToWindowsPath(world.root() + "x/drives/c/f"), u"");
 }
