@@ -120,7 +120,16 @@ WINBASEAPI BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName) {
 }
 
 WINBASEAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
-  std::u16string dir = Utf8ToUtf16(ProfileString("temp_dir", ""));
+  // As Windows: TMP, then TEMP, then the Windows folder's Temp.
+  std::u16string dir;
+  for (const char16_t* name : {u"TMP", u"TEMP"}) {
+    WCHAR value[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) {
+      dir.assign(value, n);
+      break;
+    }
+  }
   if (dir.empty()) dir = ProfileWindowsDir() + u"\\Temp";
   std::u16string full;
   if (!FullWindowsPath(dir, &full)) return 0;

@@ -455,6 +455,13 @@ TEST(Files, FolderQueries) {
   EXPECT_EQ(std::u16string(name), u"C:\\Windows\\Temp\\k1AB.TMP");
   EXPECT_EQ(GetTempFileNameW(u"C:\\NoDir", u"k", 0, name), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+  // The environment's TMP names the folder, in its full form.
+  WCHAR saved[MAX_PATH];
+  ASSERT_GT(GetEnvironmentVariableW(u"TMP", saved, MAX_PATH), 0u);
+  ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", u"c:\\users\\tester\\.\\AppData"));
+  EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 24u);
+  EXPECT_EQ(std::u16string(buf), u"C:\\users\\tester\\AppData\\");
+  ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", saved));
 
   const std::u16string sys = u"C:\\Windows\\System32";
   EXPECT_EQ(GetSystemDirectoryW(nullptr, 0), sys.size() + 1);

@@ -194,8 +194,8 @@ WINBASEAPI DWORD WINAPI GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffe
 // Makes an existing folder current (ERROR_DIRECTORY for a file).
 WINBASEAPI BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName);
 
-// The temporary folder with a trailing backslash (the profile's
-// "temp_dir", else <Windows>\Temp), with the size protocol above.
+// The temporary folder with a trailing backslash (the environment's TMP,
+// else TEMP, else <Windows>\Temp), with the size protocol above.
 WINBASEAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 // "<path>\<first 3 of prefix><hex>.TMP" into a MAX_PATH buffer. With
 // uUnique 0 a new empty file of a free name is created and its number
