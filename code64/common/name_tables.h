@@ -1,0 +1,100 @@
+// Records of the static name, message and dialog tables through which the
+// driver's data file names items, options, dialogs, controls and messages,
+// and the lookups of this library over them.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct SettingItemTemplate;
+
+// A row of the item-name table.
+struct ItemNameEntry {
+  uint16_t itemId;  // 0 when the name belongs to no setting item
+  uint16_t nameKey;
+  uint32_t zero;
+  const char* symbol;
+};
+
+// A row of the value-name table and of the resource-symbol table.
+struct ValueNameEntry {
+  uint16_t itemId;
+  uint16_t nameKey;
+  uint32_t code;
+  uint32_t flag;
+  uint32_t pad;
+  const char* symbol;
+  uint64_t value;
+};
+
+// A row of the message table.
+struct MessageEntry {
+  uint16_t messageId;
+  uint16_t stringId;
+  uint32_t zero;
+  const char* symbol;
+  uint64_t reserved;
+};
+
+// A control of a data-described dialog. The library reads the name key and
+// the control id; the rest belongs to the interface DLL's dialog engine.
+struct ControlRecord {
+  uint16_t nameKey;
+  uint16_t controlId;
+  uint16_t controlType;
+  uint16_t stringId;
+  uint16_t messageId;
+  uint16_t flags;
+  const void* valueList;
+  const SettingItemTemplate* item;
+  void* windowProc;
+  HWND window;
+  uint32_t state;
+  void* extra;
+};
+
+// A data-described dialog with its controls.
+struct DialogRecord {
+  uint16_t dialogId;
+  uint16_t nameKey;
+  uint16_t flags;
+  const char* symbol;
+  uint32_t helpId;
+  ControlRecord* controls;
+  uint16_t reserved;
+  int16_t controlCount;
+  HWND window;
+  uint32_t state;
+};
+
+struct ItemNameTable {
+  uint16_t count;
+  const ItemNameEntry* rows;
+};
+
+struct ValueNameTable {
+  uint16_t count;
+  const ValueNameEntry* rows;
+};
+
+struct MessageTable {
+  uint16_t count;
+  const MessageEntry* rows;
+};
+
+// The template's dialog table points at constant records; a context owns a
+// copy whose records and controls it may change.
+struct DialogTable {
+  uint16_t count;
+  DialogRecord* rows;
+};
+
+struct DialogTemplateTable {
+  uint16_t count;
+  const DialogRecord* rows;
+};
+
+// First row of the static item-name table with the name key; null when
+// there is none.
+const ItemNameEntry* FindItemNameByKey(uint16_t nameKey);
