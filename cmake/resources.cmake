@@ -4,10 +4,10 @@
 #
 # tplx_add_resource_module(<target> <script> <windows-file-name>)
 #   Runs rcgen on <script> (relative to the calling folder, or absolute) at
-#   build time and builds lib<target>.so in the bin folder from the
-#   generated source, linked to standin, exporting only StandinResources.
-#   The Windows file name under which the module is installed in the world
-#   is kept in the target property TPLX_WINDOWS_NAME.
+#   build time and builds the shared object <windows-file-name> in the bin
+#   folder from the generated source, linked to standin, exporting only
+#   StandinResources. Built under its Windows name, it is copied into the
+#   world as it stands (the package install takes it from the bin folder).
 function(tplx_add_resource_module target script windows_name)
   get_filename_component(script_path "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
@@ -22,7 +22,9 @@ function(tplx_add_resource_module target script windows_name)
   target_link_libraries(${target} PRIVATE standin)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
-    TPLX_WINDOWS_NAME "${windows_name}")
+    PREFIX ""
+    SUFFIX ""
+    OUTPUT_NAME "${windows_name}")
 endfunction()
 
 # The package's own resource modules.

@@ -28,12 +28,13 @@ namespace {
 
 const char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
-std::string Built(const char* target) { return std::string(TPLX_BIN_DIR) + "/lib" + target + ".so"; }
-
-// Installs a built resource module into the driver folder and loads it.
-HMODULE InstallAndLoad(const char* target, const char16_t* windowsName) {
-  std::u16string path = std::u16string(kDriverFolder) + windowsName;
-  if (!standin::InstallModule(Built(target), path)) return nullptr;
+// Installs a resource module, built under its Windows name, into the
+// driver folder and loads it.
+HMODULE InstallAndLoad(const char* builtName) {
+  std::string built = std::string(TPLX_BIN_DIR) + "/" + builtName;
+  std::u16string path = kDriverFolder;
+  for (const char* p = builtName; *p != 0; ++p) path += static_cast<char16_t>(*p);
+  if (!standin::InstallModule(built, path)) return nullptr;
   return LoadLibraryW(path.c_str());
 }
 
@@ -46,8 +47,8 @@ std::u16string String(HMODULE module, UINT id) {
 
 TEST(Resources, StringsOfBothLanguageModules) {
   standin::TempWorld world;
-  HMODULE us = InstallAndLoad("ui_res_us", u"ZTAEC1US.DLL");
-  HMODULE jp = InstallAndLoad("ui_res_jp", u"ZTAEC1JP.DLL");
+  HMODULE us = InstallAndLoad("ZTAEC1US.DLL");
+  HMODULE jp = InstallAndLoad("ZTAEC1JP.DLL");
   ASSERT_NE(us, nullptr);
   ASSERT_NE(jp, nullptr);
   struct Case {
@@ -79,7 +80,7 @@ TEST(Resources, StringsOfBothLanguageModules) {
 
 TEST(Resources, LoadStringBufferProtocol) {
   standin::TempWorld world;
-  HMODULE h = InstallAndLoad("loader_res_sample", u"SAMPLE.DLL");
+  HMODULE h = InstallAndLoad("RESSAMPL.DLL");
   ASSERT_NE(h, nullptr);
 
   const WCHAR* text = nullptr;
@@ -118,7 +119,7 @@ TEST(Resources, LoadStringBufferProtocol) {
 
 TEST(Resources, UserLanguageChoosesAmongSeveral) {
   standin::TempWorld world;
-  HMODULE h = InstallAndLoad("loader_res_sample", u"SAMPLE.DLL");
+  HMODULE h = InstallAndLoad("RESSAMPL.DLL");
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(String(h, 1), u"Hello");
   standin::SetProfileValue("lcid", "0x0411");
@@ -131,7 +132,7 @@ TEST(Resources, UserLanguageChoosesAmongSeveral) {
 
 TEST(Resources, BlobsByTypeAndName) {
   standin::TempWorld world;
-  HMODULE h = InstallAndLoad("loader_res_sample", u"SAMPLE.DLL");
+  HMODULE h = InstallAndLoad("RESSAMPL.DLL");
   ASSERT_NE(h, nullptr);
   const std::string blob = "sample blob\n";
   struct Case {
@@ -157,8 +158,8 @@ TEST(Resources, BlobsByTypeAndName) {
 
 TEST(Resources, FailuresByWhatIsMissing) {
   standin::TempWorld world;
-  HMODULE h = InstallAndLoad("loader_res_sample", u"SAMPLE.DLL");
-  HMODULE us = InstallAndLoad("ui_res_us", u"ZTAEC1US.DLL");
+  HMODULE h = InstallAndLoad("RESSAMPL.DLL");
+  HMODULE us = InstallAndLoad("ZTAEC1US.DLL");
   ASSERT_NE(h, nullptr);
   ASSERT_NE(us, nullptr);
   struct Case {

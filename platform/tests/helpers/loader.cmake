@@ -14,7 +14,7 @@ foreach(tag A B FAIL)
   add_dependencies(platform_tests loader_probe_${lower})
 endforeach()
 
-tplx_add_resource_module(loader_res_sample ${CMAKE_CURRENT_LIST_DIR}/res_sample.rcs SAMPLE.DLL)
+tplx_add_resource_module(loader_res_sample ${CMAKE_CURRENT_LIST_DIR}/res_sample.rcs RESSAMPL.DLL)
 add_dependencies(platform_tests loader_res_sample ui_res_us ui_res_jp rcgen)
 
 add_executable(loader_exit_probe ${CMAKE_CURRENT_LIST_DIR}/loader_exit_probe.cpp)
