@@ -158,12 +158,38 @@ bool IsRegularFile(const std::string& hostPath) {
   return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The folders of the process's PATH (';' between them, quotes allowed).
+std::vector<std::u16string> PathFolders() {
+  DWORD needed = GetEnvironmentVariableW(u"PATH", nullptr, 0);
+  if (needed == 0) return {};
+  std::u16string value(needed, u'\0');
+  DWORD got = GetEnvironmentVariableW(u"PATH", value.data(), needed);
+  if (got == 0 || got >= needed) return {};
+  value.resize(got);
+  std::vector<std::u16string> folders;
+  std::u16string folder;
+  bool quoted = false;
+  for (char16_t c : value) {
+    if (c == u'"') {
+      quoted = !quoted;
+    } else if (c == u';' && !quoted) {
+      if (!folder.empty()) folders.push_back(folder);
+      folder.clear();
+    } else {
+      folder += c;
+    }
+  }
+  if (!folder.empty()) folders.push_back(folder);
+  return folders;
+}
+
 // Folders searched for a bare name, in the Windows order.
 std::vector<std::u16string> SearchFolders() {
   std::vector<std::u16string> folders;
   folders.push_back(FolderOf(HostImagePath()));
   folders.push_back(ProfileSystemDir());
   folders.push_back(ProfileWindowsDir());
+  for (std::u16string& folder : PathFolders()) folders.push_back(std::move(folder));
   return folders;
 }
 

@@ -134,13 +134,16 @@ TEST_F(LoaderTest, DataFileLoadRunsNoCodeUntilLoadedForCode) {
   EXPECT_EQ(Log(), "A attach\nA detach\n");
 }
 
-TEST_F(LoaderTest, BareNamesSearchHostSystemThenWindowsFolder) {
+TEST_F(LoaderTest, BareNamesSearchHostSystemWindowsFoldersThenPath) {
   standin::SetProfileValue("host_image", "C:\\Program Files\\Host\\host.exe");
   Install("a", u"C:\\Windows\\ZTPROBE.DLL");
   Install("b", u"C:\\Program Files\\Host\\ZTPROBE.DLL");
   Install("b", u"C:\\Windows\\System32\\ZTSYS.DLL");
   Install("a", u"C:\\Windows\\ZTSYS.DLL");
   Install("a", u"C:\\Windows\\ZTWIN.DLL");
+  Install("b", u"C:\\Tools\\ZTWIN.DLL");
+  Install("b", u"C:\\Other;Folder\\ZTPATH.DLL");
+  ASSERT_TRUE(SetEnvironmentVariableW(u"PATH", u"C:\\Tools;;\"C:\\Other;Folder\""));
   struct Case {
     const char16_t* name;
     const char16_t* foundAt;
@@ -148,6 +151,7 @@ TEST_F(LoaderTest, BareNamesSearchHostSystemThenWindowsFolder) {
       {u"ztprobe.dll", u"C:\\Program Files\\Host\\ZTPROBE.DLL"},
       {u"ZTSYS", u"C:\\Windows\\System32\\ZTSYS.DLL"},
       {u"ztwin.dll", u"C:\\Windows\\ZTWIN.DLL"},
+      {u"ztpath", u"C:\\Other;Folder\\ZTPATH.DLL"},
   };
   for (const Case& c : cases) {
     HMODULE h = LoadLibraryW(c.name);
