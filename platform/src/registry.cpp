@@ -1,0 +1,710 @@
+// The registry: hives stored in the world and the registry handle table.
+//
+// Hives are files under <world root>/registry/:
+//   machine.hive          HKEY_LOCAL_MACHINE; HKEY_CLASSES_ROOT is its
+//                         SOFTWARE\Classes
+//   user-<name>.hive      HKEY_CURRENT_USER of one user (HKEY_USERS\<name>);
+//                         the name is folded to lower case, bytes other
+//                         than a-z 0-9 . _ - written as %XX of its UTF-8
+// Their text form is described in hive.cpp. A change is a read-modify-
+// write of the whole hive under an OFD lock on "<hive>.lock": the hive is
+// re-read when another process replaced it, changed, written to a
+// temporary file and renamed over the old one, so that readers (which take
+// no lock) always see a whole committed hive. Each process keeps the
+// parsed hives with the file they were read from held open: a file is
+// never changed in place, so the same inode still being at the path means
+// nothing changed, and holding it keeps its inode number from being reused
+// (size and time are compared too, for a hive edited in place by hand).
+//
+// Writes to the machine hive, and to another user's hive, need an
+// administrator (standin::ThreadIsAdministrator()): opening such a key
+// with any write right fails with ERROR_ACCESS_DENIED, and the greatest
+// access (RegOpenKey, RegCreateKey) is then read access.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "hive.h"
+#include "identity.h"
+#include "unicode.h"
+#include "win/registry.h"
+#include "world.h"
+
+namespace standin {
+namespace {
+
+const uintptr_t kFirstKeyHandle = 0x10000000;
+const DWORD kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
+const DWORD kKnownRights = KEY_ALL_ACCESS | SYNCHRONIZE;
+// Values above this size are refused rather than risk a hive too large to
+// rewrite on every change.
+const DWORD kMaxValueSize = 16u << 20;
+
+// ---- Hive cache.
+
+struct HiveCache {
+  bool loaded = false;   // root reflects the file identified below
+  bool present = false;  // the file exists
+  bool bad = false;      // the file is not a well-formed hive
+  int fd = -1;           // the file root was read from, held open
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime = {};
+  HiveKey root;
+};
+
+std::recursive_mutex g_mutex;
+std::map<std::string, HiveCache> g_hives;
+std::string g_hivesWorld;  // world root the cached hives belong to
+
+void Forget(HiveCache& c) {
+  if (c.fd >= 0) close(c.fd);
+  c = HiveCache();
+}
+
+std::string RegistryFolder() { return WorldRoot() + "/registry"; }
+
+HiveCache& CacheOf(const std::string& file) {
+  std::string world = WorldRoot();
+  if (world != g_hivesWorld) {
+    for (auto& [path, c] : g_hives) Forget(c);
+    g_hives.clear();
+    g_hivesWorld = world;
+  }
+  return g_hives[file];
+}
+
+bool ReadWhole(int fd, std::string* text) {
+  text->clear();
+  char buf[65536];
+  off_t off = 0;
+  for (;;) {
+    ssize_t n = pread(fd, buf, sizeof buf, off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text->append(buf, static_cast<size_t>(n));
+    off += n;
+  }
+}
+
+// Brings the cached hive up to the committed file.
+DWORD Refresh(const std::string& file, HiveCache& c) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT) return ERROR_CANTREAD;
+    if (!(c.loaded && !c.present)) {
+      Forget(c);
+      c.loaded = true;
+    }
+    return ERROR_SUCCESS;
+  }
+  // Size and time also catch a hive edited in place by another hand.
+  if (c.loaded && c.present && st.st_dev == c.dev && st.st_ino == c.ino && st.st_size == c.size &&
+      st.st_mtim.tv_sec == c.mtime.tv_sec && st.st_mtim.tv_nsec == c.mtime.tv_nsec) {
+    return c.bad ? ERROR_BADDB : ERROR_SUCCESS;
+  }
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string text;
+  if (fd < 0 || fstat(fd, &st) != 0 || !ReadWhole(fd, &text)) {
+    if (fd >= 0) close(fd);
+    Forget(c);
+    return ERROR_CANTREAD;
+  }
+  Forget(c);
+  c.fd = fd;
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.size = st.st_size;
+  c.mtime = st.st_mtim;
+  c.present = true;
+  c.loaded = true;
+  c.bad = !ParseHive(text, &c.root);
+  if (c.bad) c.root = HiveKey();
+  return c.bad ? ERROR_BADDB : ERROR_SUCCESS;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Holds the OFD write lock of one hive for the life of the object.
+class HiveLock {
+ public:
+  explicit HiveLock(const std::string& file) {
+    mkdir(RegistryFolder().c_str(), 0777);
+    fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    int r;
+    do {
+      r = fcntl(fd_, F_OFD_SETLKW, &fl);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HiveLock() {
+    if (fd_ >= 0) close(fd_);  // closing the description releases the lock
+  }
+  HiveLock(const HiveLock&) = delete;
+  HiveLock& operator=(const HiveLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Read-modify-write of one hive. `change` edits the tree and says whether
+// it changed anything; a change that fails half-way is dropped by
+// re-reading the hive.
+template <class Change>
+DWORD Commit(const std::string& file, Change change) {
+  HiveLock lock(file);
+  if (!lock.held()) return ERROR_CANTWRITE;
+  HiveCache& c = CacheOf(file);
+  DWORD error = Refresh(file, c);
+  if (error != ERROR_SUCCESS) return error;
+  bool changed = false;
+  error = change(c.root, &changed);
+  if (!changed) return error;
+  if (error != ERROR_SUCCESS) {
+    Forget(c);
+    return error;
+  }
+  std::string text = SerializeHive(c.root);
+  std::string temp = file + ".tmp." + std::to_string(getpid());
+  int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  struct stat st;
+  if (fd < 0 || !WriteAll(fd, text) || fstat(fd, &st) != 0 || rename(temp.c_str(), file.c_str()) != 0) {
+    if (fd >= 0) close(fd);
+    unlink(temp.c_str());
+    Forget(c);
+    return ERROR_CANTWRITE;
+  }
+  if (c.fd >= 0) close(c.fd);
+  c.fd = fd;
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.size = st.st_size;
+  c.mtime = st.st_mtim;
+  c.present = true;
+  c.loaded = true;
+  c.bad = false;
+  return ERROR_SUCCESS;
+}
+
+// ---- Hive files of users.
+
+std::string UserFileName(const std::u16string& user) {
+  std::u16string lower(user);
+  for (char16_t& ch : lower) ch = FoldLower(ch);
+  std::string out = "user-";
+  const char hex[] = "0123456789abcdef";
+  for (unsigned char b : Utf16ToUtf8(lower)) {
+    if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == '_' || b == '-') {
+      out += static_cast<char>(b);
+    } else {
+      out += '%';
+      out += hex[b >> 4];
+      out += hex[b & 0xF];
+    }
+  }
+  return out + ".hive";
+}
+
+std::string UserHiveFile(const std::u16string& user) { return RegistryFolder() + "/" + UserFileName(user); }
+std::string MachineHiveFile() { return RegistryFolder() + "/machine.hive"; }
+
+// The user name of a hive file name, or false when it is not one.
+bool UserOfFileName(const std::string& name, std::u16string* user) {
+  const std::string prefix = "user-", suffix = ".hive";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  std::string bytes;
+  for (size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
+    if (name[i] == '%' && i + 2 < name.size()) {
+      bytes += static_cast<char>(std::stoi(name.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      bytes += name[i];
+    }
+  }
+  *user = Utf8ToUtf16(bytes);
+  return true;
+}
+
+// HKEY_USERS itself, as a key whose subkeys are the users with a hive.
+HiveKey UsersRootKey() {
+  HiveKey root;
+  DIR* dir = opendir(RegistryFolder().c_str());
+  if (dir == nullptr) return root;
+  while (dirent* e = readdir(dir)) {
+    std::u16string user;
+    if (UserOfFileName(e->d_name, &user)) AddSubkey(root, user);
+  }
+  closedir(dir);
+  return root;
+}
+
+// ---- Key references and the handle table.
+
+// What a key handle refers to.
+struct KeyRef {
+  bool usersRoot = false;   // HKEY_USERS itself
+  std::string file;         // host path of the hive file
+  bool guarded = false;     // writes need an administrator
+  bool predefined = false;  // a predefined root: reads as empty while absent
+  bool inUsers = false;     // reached through HKEY_USERS: absent with its hive
+  std::vector<std::u16string> path;    // names from the hive root
+  std::vector<std::u16string> folded;  // the same, folded
+  DWORD access = 0;
+};
+
+std::unordered_map<uintptr_t, KeyRef> g_keys;
+uintptr_t g_nextKey = kFirstKeyHandle;
+
+bool MayWrite(const KeyRef& k) { return !k.guarded || ThreadIsAdministrator(); }
+
+void Append(KeyRef* k, const std::u16string& name) {
+  k->path.push_back(name);
+  k->folded.push_back(FoldName(name));
+}
+
+DWORD ResolveHandle(HKEY h, KeyRef* k) {
+  *k = KeyRef();
+  if (h == HKEY_LOCAL_MACHINE || h == HKEY_CLASSES_ROOT) {
+    k->file = MachineHiveFile();
+    k->guarded = true;
+    if (h == HKEY_CLASSES_ROOT) {
+      Append(k, u"SOFTWARE");
+      Append(k, u"Classes");
+    }
+  } else if (h == HKEY_CURRENT_USER) {
+    k->file = UserHiveFile(ThreadUserName());
+  } else if (h == HKEY_USERS) {
+    k->usersRoot = true;
+    k->guarded = true;
+  } else {
+    auto it = g_keys.find(reinterpret_cast<uintptr_t>(h));
+    if (it == g_keys.end()) return ERROR_INVALID_HANDLE;
+    *k = it->second;
+    return ERROR_SUCCESS;
+  }
+  k->predefined = true;
+  k->access = KEY_ALL_ACCESS;
+  return ERROR_SUCCESS;
+}
+
+// Splits a subkey path into names. A leading separator or an empty name
+// inside is refused; one trailing separator is allowed.
+DWORD SplitSubKey(std::u16string_view sub, std::vector<std::u16string>* names) {
+  names->clear();
+  if (!sub.empty() && sub.back() == u'\\') sub.remove_suffix(1);
+  if (sub.empty()) return ERROR_SUCCESS;
+  size_t pos = 0;
+  for (;;) {
+    size_t end = sub.find(u'\\', pos);
+    if (end == std::u16string_view::npos) end = sub.size();
+    if (end == pos) return ERROR_BAD_PATHNAME;
+    if (end - pos > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
+    names->emplace_back(sub.substr(pos, end - pos));
+    if (end == sub.size()) return ERROR_SUCCESS;
+    pos = end + 1;
+  }
+}
+
+// The key a subkey path names below a reference.
+DWORD Descend(const KeyRef& base, const std::vector<std::u16string>& names, KeyRef* target) {
+  *target = base;
+  target->predefined = base.predefined && names.empty();
+  size_t first = 0;
+  if (base.usersRoot && !names.empty()) {
+    target->usersRoot = false;
+    target->inUsers = true;
+    target->file = UserHiveFile(names[0]);
+    target->guarded = FoldName(names[0]) != FoldName(ThreadUserName());
+    first = 1;
+  }
+  for (size_t i = first; i < names.size(); ++i) Append(target, names[i]);
+  if (target->path.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
+  return ERROR_SUCCESS;
+}
+
+HiveKey* Locate(HiveKey& root, const HiveCache& c, const KeyRef& k) {
+  if (k.inUsers && !c.present) return nullptr;
+  HiveKey* key = &root;
+  for (const std::u16string& f : k.folded) {
+    key = FindSubkey(*key, f);
+    if (key == nullptr) return nullptr;
+  }
+  return key;
+}
+
+HiveKey* CreatePath(HiveKey& root, const KeyRef& k, bool* created) {
+  HiveKey* key = &root;
+  for (size_t i = 0; i < k.path.size(); ++i) {
+    HiveKey* sub = FindSubkey(*key, k.folded[i]);
+    if (sub == nullptr) {
+      sub = AddSubkey(*key, k.path[i]);
+      *created = true;
+    }
+    key = sub;
+  }
+  return key;
+}
+
+HKEY InsertKey(const KeyRef& k) {
+  uintptr_t value = g_nextKey;
+  g_nextKey += 4;
+  g_keys[value] = k;
+  return reinterpret_cast<HKEY>(value);
+}
+
+FILETIME ToFileTime(const timespec& t) {
+  uint64_t ticks = 0;
+  if (t.tv_sec != 0 || t.tv_nsec != 0) {
+    ticks = (static_cast<uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(t.tv_nsec) / 100;
+  }
+  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+// Runs `read` on the key of a handle that holds the `need` rights.
+// read(const HiveKey& key, FILETIME lastWrite) -> LONG.
+template <class Read>
+LONG ReadKey(HKEY h, DWORD need, Read read) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  KeyRef k;
+  DWORD error = ResolveHandle(h, &k);
+  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+  if ((k.access & need) != need) return ERROR_ACCESS_DENIED;
+  if (k.usersRoot) return read(UsersRootKey(), FILETIME{0, 0});
+  HiveCache& c = CacheOf(k.file);
+  error = Refresh(k.file, c);
+  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+  static const HiveKey kEmpty;
+  const HiveKey* key = Locate(c.root, c, k);
+  if (key == nullptr && !k.predefined) return ERROR_KEY_DELETED;
+  return read(key != nullptr ? *key : kEmpty, ToFileTime(c.mtime));
+}
+
+// Runs `change` on the key of a handle that holds the `need` rights, and
+// commits the hive. change(HiveKey& key, bool* changed) -> DWORD.
+template <class Change>
+LONG WriteKey(HKEY h, DWORD need, Change change) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  KeyRef k;
+  DWORD error = ResolveHandle(h, &k);
+  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+  if ((k.access & need) != need || k.usersRoot || !MayWrite(k)) return ERROR_ACCESS_DENIED;
+  return static_cast<LONG>(Commit(k.file, [&](HiveKey& root, bool* changed) -> DWORD {
+    HiveCache& c = CacheOf(k.file);
+    HiveKey* key = Locate(root, c, k);
+    if (key == nullptr) {
+      if (!k.predefined) return ERROR_KEY_DELETED;
+      key = CreatePath(root, k, changed);  // HKEY_CLASSES_ROOT before its first key
+    }
+    return change(*key, changed);
+  }));
+}
+
+// Rights a request stands for: generic rights mapped, the view flags of
+// 64-bit Windows dropped.
+DWORD MapKeyAccess(REGSAM sam) {
+  DWORD access = sam & ~(KEY_WOW64_RES | GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL);
+  if (sam & (GENERIC_READ | GENERIC_EXECUTE)) access |= KEY_READ;
+  if (sam & GENERIC_WRITE) access |= KEY_WRITE;
+  if (sam & GENERIC_ALL) access |= KEY_ALL_ACCESS;
+  return access;
+}
+
+// Opens (and with `create`, creates) a subkey; the heart of every open
+// and create call.
+LONG OpenOrCreate(HKEY h, std::u16string_view sub, REGSAM sam, bool create, PHKEY result, LPDWORD disposition) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  std::vector<std::u16string> names;
+  DWORD error = SplitSubKey(sub, &names);
+  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  KeyRef base, target;
+  error = ResolveHandle(h, &base);
+  if (error == ERROR_SUCCESS) error = Descend(base, names, &target);
+  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+
+  DWORD access = MapKeyAccess(sam);
+  if (access & MAXIMUM_ALLOWED) {
+    access = MayWrite(target) ? KEY_ALL_ACCESS : KEY_READ;
+  } else if ((access & kWriteRights) && !MayWrite(target)) {
+    return ERROR_ACCESS_DENIED;
+  }
+  if (access & ~kKnownRights) return ERROR_INVALID_PARAMETER;
+  target.access = access;
+
+  DWORD how = REG_OPENED_EXISTING_KEY;
+  if (!target.usersRoot) {
+    HiveCache& c = CacheOf(target.file);
+    error = Refresh(target.file, c);
+    if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+    if (Locate(c.root, c, target) == nullptr && !target.predefined) {
+      if (!create) return ERROR_FILE_NOT_FOUND;
+      bool parentMayCreate = base.predefined || (base.access & KEY_CREATE_SUB_KEY);
+      if (!parentMayCreate || !MayWrite(target)) return ERROR_ACCESS_DENIED;
+      // Another process may have made the key meanwhile; a new user's
+      // hive is written even when the key is its root.
+      error = Commit(target.file, [&](HiveKey& root, bool* changed) -> DWORD {
+        *changed = !CacheOf(target.file).present;
+        CreatePath(root, target, changed);
+        if (*changed) how = REG_CREATED_NEW_KEY;
+        return ERROR_SUCCESS;
+      });
+      if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+    }
+  }
+  *result = InsertKey(target);
+  if (disposition != nullptr) *disposition = how;
+  return ERROR_SUCCESS;
+}
+
+std::u16string_view View(LPCWSTR s) { return s == nullptr ? std::u16string_view() : std::u16string_view(s); }
+
+// Copies a name with its terminator into a buffer of *cch characters;
+// ERROR_MORE_DATA when it does not fit. *cch becomes the name's length.
+LONG PutName(const std::u16string& name, LPWSTR out, LPDWORD cch) {
+  if (*cch <= name.size()) return ERROR_MORE_DATA;
+  std::memcpy(out, name.data(), name.size() * sizeof(WCHAR));
+  out[name.size()] = 0;
+  *cch = static_cast<DWORD>(name.size());
+  return ERROR_SUCCESS;
+}
+
+// Copies value data under the size protocol of the query calls.
+LONG PutData(const HiveValue& v, LPDWORD type, LPBYTE data, LPDWORD cb) {
+  if (type != nullptr) *type = v.type;
+  if (cb == nullptr) return ERROR_SUCCESS;
+  DWORD size = static_cast<DWORD>(v.data.size());
+  if (data != nullptr) {
+    if (*cb < size) {
+      *cb = size;
+      return ERROR_MORE_DATA;
+    }
+    if (size != 0) std::memcpy(data, v.data.data(), size);
+  }
+  *cb = size;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+}  // namespace standin
+
+using standin::HiveKey;
+using standin::HiveValue;
+
+// ---- Open, create, close.
+
+WINBASEAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
+  return standin::OpenOrCreate(hKey, standin::View(lpSubKey), samDesired, false, phkResult, nullptr);
+}
+
+WINBASEAPI LONG WINAPI RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
+  if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
+  if (lpSubKey == nullptr || *lpSubKey == 0) {
+    std::lock_guard<std::recursive_mutex> lock(standin::g_mutex);
+    standin::KeyRef k;
+    DWORD error = standin::ResolveHandle(hKey, &k);
+    if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+    *phkResult = hKey;
+    return ERROR_SUCCESS;
+  }
+  return standin::OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, false, phkResult, nullptr);
+}
+
+WINBASEAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions,
+                                       REGSAM samDesired, const LPSECURITY_ATTRIBUTES, PHKEY phkResult,
+                                       LPDWORD lpdwDisposition) {
+  if (lpSubKey == nullptr || (dwOptions & REG_OPTION_CREATE_LINK)) return ERROR_INVALID_PARAMETER;
+  return standin::OpenOrCreate(hKey, lpSubKey, samDesired, true, phkResult, lpdwDisposition);
+}
+
+WINBASEAPI LONG WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
+  if (lpSubKey == nullptr || *lpSubKey == 0) return RegOpenKeyW(hKey, lpSubKey, phkResult);
+  return standin::OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, true, phkResult, nullptr);
+}
+
+WINBASEAPI LONG WINAPI RegCloseKey(HKEY hKey) {
+  std::lock_guard<std::recursive_mutex> lock(standin::g_mutex);
+  if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_CLASSES_ROOT || hKey == HKEY_CURRENT_USER || hKey == HKEY_USERS) {
+    return ERROR_SUCCESS;
+  }
+  return standin::g_keys.erase(reinterpret_cast<uintptr_t>(hKey)) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+WINBASEAPI LONG WINAPI RegFlushKey(HKEY hKey) {
+  std::lock_guard<std::recursive_mutex> lock(standin::g_mutex);
+  standin::KeyRef k;
+  return static_cast<LONG>(standin::ResolveHandle(hKey, &k));
+}
+
+// ---- Values.
+
+WINBASEAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                                        LPDWORD lpcbData) {
+  if (lpData != nullptr && lpcbData == nullptr) return ERROR_INVALID_PARAMETER;
+  std::u16string folded = standin::FoldName(standin::View(lpValueName));
+  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME) -> LONG {
+    const HiveValue* v = standin::FindValue(key, folded);
+    if (v == nullptr) return ERROR_FILE_NOT_FOUND;
+    return standin::PutData(*v, lpType, lpData, lpcbData);
+  });
+}
+
+WINBASEAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
+                                      DWORD cbData) {
+  std::u16string_view name = standin::View(lpValueName);
+  if ((lpData == nullptr && cbData != 0) || cbData > standin::kMaxValueSize ||
+      name.size() > standin::kMaxValueNameLength) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  std::u16string folded = standin::FoldName(name);
+  return standin::WriteKey(hKey, KEY_SET_VALUE, [&](HiveKey& key, bool* changed) -> DWORD {
+    HiveValue* v = standin::FindValue(key, folded);
+    if (v == nullptr) {
+      key.values.push_back(HiveValue{std::u16string(name), folded, 0, {}});
+      v = &key.values.back();
+    } else if (v->type == dwType && v->data.size() == cbData &&
+               (cbData == 0 || std::memcmp(v->data.data(), lpData, cbData) == 0)) {
+      return ERROR_SUCCESS;  // already so: nothing to write
+    }
+    v->type = dwType;
+    v->data.assign(lpData, lpData + cbData);
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+WINBASEAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+  std::u16string folded = standin::FoldName(standin::View(lpValueName));
+  return standin::WriteKey(hKey, KEY_SET_VALUE, [&](HiveKey& key, bool* changed) -> DWORD {
+    for (auto it = key.values.begin(); it != key.values.end(); ++it) {
+      if (it->folded == folded) {
+        key.values.erase(it);
+        *changed = true;
+        return ERROR_SUCCESS;
+      }
+    }
+    return ERROR_FILE_NOT_FOUND;
+  });
+}
+
+// ---- Keys.
+
+WINBASEAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
+  if (lpSubKey == nullptr) return ERROR_INVALID_PARAMETER;
+  std::vector<std::u16string> names;
+  DWORD error = standin::SplitSubKey(lpSubKey, &names);
+  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+  std::lock_guard<std::recursive_mutex> lock(standin::g_mutex);
+  standin::KeyRef base, target;
+  error = standin::ResolveHandle(hKey, &base);
+  if (error == ERROR_SUCCESS) error = standin::Descend(base, names, &target);
+  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+  // A hive's root, a predefined key and HKEY_USERS cannot be deleted.
+  if (target.usersRoot || target.predefined || target.path.empty() || !standin::MayWrite(target)) {
+    return ERROR_ACCESS_DENIED;
+  }
+  standin::KeyRef parent = target;
+  parent.path.pop_back();
+  parent.folded.pop_back();
+  return static_cast<LONG>(standin::Commit(target.file, [&](HiveKey& root, bool* changed) -> DWORD {
+    standin::HiveCache& c = standin::CacheOf(target.file);
+    HiveKey* up = standin::Locate(root, c, parent);
+    HiveKey* key = up != nullptr ? standin::FindSubkey(*up, target.folded.back()) : nullptr;
+    if (key == nullptr) return ERROR_FILE_NOT_FOUND;
+    if (!key->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    standin::RemoveSubkey(*up, target.folded.back());
+    *changed = true;
+    return ERROR_SUCCESS;
+  }));
+}
+
+WINBASEAPI LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD,
+                                     LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
+  if (lpName == nullptr || lpcchName == nullptr || (lpClass != nullptr && lpcchClass == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return standin::ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](const HiveKey& key, FILETIME written) -> LONG {
+    if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    LONG error = standin::PutName(key.subkeys[dwIndex]->name, lpName, lpcchName);
+    if (error != ERROR_SUCCESS) return error;
+    if (lpClass != nullptr && *lpcchClass > 0) {
+      lpClass[0] = 0;
+      *lpcchClass = 0;
+    }
+    if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = written;
+    return ERROR_SUCCESS;
+  });
+}
+
+WINBASEAPI LONG WINAPI RegEnumKeyW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD cchName) {
+  return RegEnumKeyExW(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+}
+
+WINBASEAPI LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
+                                     LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  if (lpValueName == nullptr || lpcchValueName == nullptr || (lpData != nullptr && lpcbData == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME) -> LONG {
+    if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
+    const HiveValue& v = key.values[dwIndex];
+    LONG error = standin::PutName(v.name, lpValueName, lpcchValueName);
+    if (error != ERROR_SUCCESS) return error;
+    return standin::PutData(v, lpType, lpData, lpcbData);
+  });
+}
+
+WINBASEAPI LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD,
+                                        LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                                        LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                                        LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
+  if (lpClass != nullptr && lpcchClass == nullptr) return ERROR_INVALID_PARAMETER;
+  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME written) -> LONG {
+    DWORD maxSub = 0, maxName = 0, maxData = 0;
+    for (const auto& sub : key.subkeys) maxSub = std::max(maxSub, static_cast<DWORD>(sub->name.size()));
+    for (const HiveValue& v : key.values) {
+      maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
+      maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
+    }
+    if (lpClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
+    if (lpcchClass != nullptr) *lpcchClass = 0;
+    if (lpcSubKeys != nullptr) *lpcSubKeys = static_cast<DWORD>(key.subkeys.size());
+    if (lpcbMaxSubKeyLen != nullptr) *lpcbMaxSubKeyLen = maxSub;
+    if (lpcbMaxClassLen != nullptr) *lpcbMaxClassLen = 0;
+    if (lpcValues != nullptr) *lpcValues = static_cast<DWORD>(key.values.size());
+    if (lpcbMaxValueNameLen != nullptr) *lpcbMaxValueNameLen = maxName;
+    if (lpcbMaxValueLen != nullptr) *lpcbMaxValueLen = maxData;
+    if (lpcbSecurityDescriptor != nullptr) *lpcbSecurityDescriptor = 0;
+    if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = written;
+    return ERROR_SUCCESS;
+  });
+}
