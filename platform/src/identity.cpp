@@ -23,10 +23,6 @@
 namespace standin {
 namespace {
 
-// Pseudo handles of the calling process and thread, as Windows gives them.
-const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
-const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
-
 const uint64_t kWorldAuthority = 1;
 const uint64_t kNtAuthority = 5;
 
@@ -181,13 +177,13 @@ WINBASEAPI BOOL WINAPI OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAcces
     return FALSE;
   }
   // A process the stand-in started runs as the same world user.
-  if (ProcessHandle != standin::kCurrentProcess &&
+  if (ProcessHandle != GetCurrentProcess() &&
       !standin::LookupHandleAs<standin::KernelObject>(ProcessHandle, standin::ObjectKind::Process)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   std::shared_ptr<const standin::Identity> identity =
-      ProcessHandle == standin::kCurrentProcess ? standin::ThreadBaseIdentity() : standin::ProcessIdentity();
+      ProcessHandle == GetCurrentProcess() ? standin::ThreadBaseIdentity() : standin::ProcessIdentity();
   HANDLE h = standin::InsertToken(NewToken(identity, false, 0, DesiredAccess));
   if (h == nullptr) return FALSE;
   *TokenHandle = h;
@@ -199,7 +195,7 @@ WINBASEAPI BOOL WINAPI OpenThreadToken(HANDLE ThreadHandle, DWORD DesiredAccess,
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (ThreadHandle != standin::kCurrentThread) {
+  if (ThreadHandle != GetCurrentThread()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -36,6 +36,7 @@
 #include "identity.h"
 #include "unicode.h"
 #include "win/registry.h"
+#include "win/strings.h"
 #include "world.h"
 
 namespace standin {
@@ -242,14 +243,19 @@ bool UserOfFileName(const std::string& name, std::u16string* user) {
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
   }
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
   std::string bytes;
-  for (size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
-    if (name[i] == '%' && i + 2 < name.size()) {
-      bytes += static_cast<char>(std::stoi(name.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
+  size_t end = name.size() - suffix.size();
+  for (size_t i = prefix.size(); i < end; ++i) {
+    if (name[i] != '%') {
       bytes += name[i];
+      continue;
     }
+    if (i + 2 >= end || digit(name[i + 1]) < 0 || digit(name[i + 2]) < 0) return false;
+    bytes += static_cast<char>(digit(name[i + 1]) * 16 + digit(name[i + 2]));
+    i += 2;
   }
   *user = Utf8ToUtf16(bytes);
   return true;
@@ -514,6 +520,89 @@ LONG PutData(const HiveValue& v, LPDWORD type, LPBYTE data, LPDWORD cb) {
   return ERROR_SUCCESS;
 }
 
+// ---- 8-bit forms: names and string data through the ANSI code page.
+
+std::u16string FromAnsi(const char* s, size_t n) {
+  if (n == 0) return {};
+  int need = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), nullptr, 0);
+  if (need <= 0) return {};
+  std::u16string w(static_cast<size_t>(need), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), w.data(), need);
+  return w;
+}
+
+std::string ToAnsi(const char16_t* w, size_t n) {
+  if (n == 0) return {};
+  int need = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  if (need <= 0) return {};
+  std::string a(static_cast<size_t>(need), '\0');
+  WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(n), a.data(), need, nullptr, nullptr);
+  return a;
+}
+
+// A name argument of an 8-bit call, keeping a null apart from "".
+class AnsiName {
+ public:
+  explicit AnsiName(const char* s) : null_(s == nullptr) {
+    if (s != nullptr) wide_ = FromAnsi(s, std::strlen(s));
+  }
+  LPCWSTR get() const { return null_ ? nullptr : wide_.c_str(); }
+
+ private:
+  bool null_;
+  std::u16string wide_;
+};
+
+bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// A value as the 8-bit calls see it: string data in the ANSI code page.
+HiveValue AnsiValue(const HiveValue& v) {
+  HiveValue a;
+  a.type = v.type;
+  if (!IsStringType(v.type)) {
+    a.data = v.data;
+    return a;
+  }
+  std::u16string w(v.data.size() / 2, u'\0');
+  if (!w.empty()) std::memcpy(w.data(), v.data.data(), w.size() * 2);
+  std::string text = ToAnsi(w.data(), w.size());
+  a.data.assign(text.begin(), text.end());
+  return a;
+}
+
+LONG PutAnsiName(const std::u16string& name, LPSTR out, LPDWORD cch) {
+  std::string a = ToAnsi(name.data(), name.size());
+  if (*cch <= a.size()) return ERROR_MORE_DATA;
+  std::memcpy(out, a.data(), a.size());
+  out[a.size()] = 0;
+  *cch = static_cast<DWORD>(a.size());
+  return ERROR_SUCCESS;
+}
+
+// Counts and longest lengths of a key, in the units of the W calls or
+// (ansi) of the 8-bit calls.
+LONG QueryInfo(HKEY h, bool ansi, LPDWORD subkeys, LPDWORD maxSubkey, LPDWORD values, LPDWORD maxValueName,
+               LPDWORD maxValueData, PFILETIME lastWrite) {
+  return ReadKey(h, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME written) -> LONG {
+    auto length = [&](const std::u16string& name) {
+      return static_cast<DWORD>(ansi ? ToAnsi(name.data(), name.size()).size() : name.size());
+    };
+    DWORD maxSub = 0, maxName = 0, maxData = 0;
+    for (const auto& sub : key.subkeys) maxSub = std::max(maxSub, length(sub->name));
+    for (const HiveValue& v : key.values) {
+      maxName = std::max(maxName, length(v.name));
+      maxData = std::max(maxData, static_cast<DWORD>(ansi ? AnsiValue(v).data.size() : v.data.size()));
+    }
+    if (subkeys != nullptr) *subkeys = static_cast<DWORD>(key.subkeys.size());
+    if (maxSubkey != nullptr) *maxSubkey = maxSub;
+    if (values != nullptr) *values = static_cast<DWORD>(key.values.size());
+    if (maxValueName != nullptr) *maxValueName = maxName;
+    if (maxValueData != nullptr) *maxValueData = maxData;
+    if (lastWrite != nullptr) *lastWrite = written;
+    return ERROR_SUCCESS;
+  });
+}
+
 }  // namespace
 }  // namespace standin
 
@@ -688,23 +777,117 @@ WINBASEAPI LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcch
                                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
   if (lpClass != nullptr && lpcchClass == nullptr) return ERROR_INVALID_PARAMETER;
-  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME written) -> LONG {
-    DWORD maxSub = 0, maxName = 0, maxData = 0;
-    for (const auto& sub : key.subkeys) maxSub = std::max(maxSub, static_cast<DWORD>(sub->name.size()));
-    for (const HiveValue& v : key.values) {
-      maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
-      maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
+  LONG error = standin::QueryInfo(hKey, false, lpcSubKeys, lpcbMaxSubKeyLen, lpcValues, lpcbMaxValueNameLen,
+                                  lpcbMaxValueLen, lpftLastWriteTime);
+  if (error != ERROR_SUCCESS) return error;
+  if (lpClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
+  if (lpcchClass != nullptr) *lpcchClass = 0;
+  if (lpcbMaxClassLen != nullptr) *lpcbMaxClassLen = 0;
+  if (lpcbSecurityDescriptor != nullptr) *lpcbSecurityDescriptor = 0;
+  return ERROR_SUCCESS;
+}
+
+// ---- 8-bit forms.
+
+WINBASEAPI LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+  return RegOpenKeyW(hKey, standin::AnsiName(lpSubKey).get(), phkResult);
+}
+
+WINBASEAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                     PHKEY phkResult) {
+  return RegOpenKeyExW(hKey, standin::AnsiName(lpSubKey).get(), ulOptions, samDesired, phkResult);
+}
+
+WINBASEAPI LONG WINAPI RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+  return RegCreateKeyW(hKey, standin::AnsiName(lpSubKey).get(), phkResult);
+}
+
+WINBASEAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR, DWORD dwOptions,
+                                       REGSAM samDesired, const LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                       PHKEY phkResult, LPDWORD lpdwDisposition) {
+  return RegCreateKeyExW(hKey, standin::AnsiName(lpSubKey).get(), Reserved, nullptr, dwOptions, samDesired,
+                         lpSecurityAttributes, phkResult, lpdwDisposition);
+}
+
+WINBASEAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
+  return RegDeleteValueW(hKey, standin::AnsiName(lpValueName).get());
+}
+
+WINBASEAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
+  return RegDeleteKeyW(hKey, standin::AnsiName(lpSubKey).get());
+}
+
+WINBASEAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                      const BYTE* lpData, DWORD cbData) {
+  standin::AnsiName name(lpValueName);
+  if (!standin::IsStringType(dwType) || lpData == nullptr || cbData == 0) {
+    return RegSetValueExW(hKey, name.get(), Reserved, dwType, lpData, cbData);
+  }
+  if (cbData > standin::kMaxValueSize) return ERROR_INVALID_PARAMETER;
+  std::u16string wide = standin::FromAnsi(reinterpret_cast<const char*>(lpData), cbData);
+  return RegSetValueExW(hKey, name.get(), Reserved, dwType, reinterpret_cast<const BYTE*>(wide.data()),
+                        static_cast<DWORD>(wide.size() * sizeof(WCHAR)));
+}
+
+WINBASEAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                                        LPDWORD lpcbData) {
+  if (lpData != nullptr && lpcbData == nullptr) return ERROR_INVALID_PARAMETER;
+  standin::AnsiName name(lpValueName);
+  std::u16string folded = standin::FoldName(standin::View(name.get()));
+  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME) -> LONG {
+    const HiveValue* v = standin::FindValue(key, folded);
+    if (v == nullptr) return ERROR_FILE_NOT_FOUND;
+    return standin::PutData(standin::AnsiValue(*v), lpType, lpData, lpcbData);
+  });
+}
+
+WINBASEAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD,
+                                     LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
+  if (lpName == nullptr || lpcchName == nullptr || (lpClass != nullptr && lpcchClass == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return standin::ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](const HiveKey& key, FILETIME written) -> LONG {
+    if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    LONG error = standin::PutAnsiName(key.subkeys[dwIndex]->name, lpName, lpcchName);
+    if (error != ERROR_SUCCESS) return error;
+    if (lpClass != nullptr && *lpcchClass > 0) {
+      lpClass[0] = 0;
+      *lpcchClass = 0;
     }
-    if (lpClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
-    if (lpcchClass != nullptr) *lpcchClass = 0;
-    if (lpcSubKeys != nullptr) *lpcSubKeys = static_cast<DWORD>(key.subkeys.size());
-    if (lpcbMaxSubKeyLen != nullptr) *lpcbMaxSubKeyLen = maxSub;
-    if (lpcbMaxClassLen != nullptr) *lpcbMaxClassLen = 0;
-    if (lpcValues != nullptr) *lpcValues = static_cast<DWORD>(key.values.size());
-    if (lpcbMaxValueNameLen != nullptr) *lpcbMaxValueNameLen = maxName;
-    if (lpcbMaxValueLen != nullptr) *lpcbMaxValueLen = maxData;
-    if (lpcbSecurityDescriptor != nullptr) *lpcbSecurityDescriptor = 0;
     if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = written;
     return ERROR_SUCCESS;
   });
+}
+
+WINBASEAPI LONG WINAPI RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
+  return RegEnumKeyExA(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+}
+
+WINBASEAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                                     LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  if (lpValueName == nullptr || lpcchValueName == nullptr || (lpData != nullptr && lpcbData == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME) -> LONG {
+    if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
+    const HiveValue& v = key.values[dwIndex];
+    LONG error = standin::PutAnsiName(v.name, lpValueName, lpcchValueName);
+    if (error != ERROR_SUCCESS) return error;
+    return standin::PutData(standin::AnsiValue(v), lpType, lpData, lpcbData);
+  });
+}
+
+WINBASEAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
+                                        LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                                        LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                                        LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
+  if (lpClass != nullptr && lpcchClass == nullptr) return ERROR_INVALID_PARAMETER;
+  LONG error = standin::QueryInfo(hKey, true, lpcSubKeys, lpcbMaxSubKeyLen, lpcValues, lpcbMaxValueNameLen,
+                                  lpcbMaxValueLen, lpftLastWriteTime);
+  if (error != ERROR_SUCCESS) return error;
+  if (lpClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
+  if (lpcchClass != nullptr) *lpcchClass = 0;
+  if (lpcbMaxClassLen != nullptr) *lpcbMaxClassLen = 0;
+  if (lpcbSecurityDescriptor != nullptr) *lpcbSecurityDescriptor = 0;
+  return ERROR_SUCCESS;
 }

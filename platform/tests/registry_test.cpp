@@ -397,8 +397,74 @@ TEST_F(RegistryTest, CurrentUserIsOneHivePerUser) {
   EXPECT_EQ(Get(alice, u"Who"), Utf16Bytes(u"alice"));
   RegCloseKey(alice);
   EXPECT_EQ(RegOpenKeyExW(HKEY_USERS, u"alice", 0, KEY_WRITE, &alice), ERROR_ACCESS_DENIED);
+  std::ofstream(world_.root() + "/registry/user-%zz.hive") << "stray";  // not a hive name: ignored
   EXPECT_EQ(EnumKey(HKEY_USERS, 0), u"alice");
   EXPECT_EQ(EnumKey(HKEY_USERS, 1), u"bob");
+  EXPECT_EQ(EnumKey(HKEY_USERS, 2), u"-");
   standin::SetCurrentUser("Alice", false);
   EXPECT_EQ(Get(HKEY_CURRENT_USER, u"Who"), Utf16Bytes(u"alice"));
+}
+
+TEST_F(RegistryTest, EightBitFormsConvertThroughTheAnsiCodePage) {
+  // Code page 1252: one byte a character.
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Caf\xE9", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            &disposition),
+            ERROR_SUCCESS);
+  const char text[] = "na\xEFve";  // with its terminator: 6 bytes
+  ASSERT_EQ(RegSetValueExA(key, "N\xE4me", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "Count", 0, REG_DWORD, Le(5, 4).data(), 4), ERROR_SUCCESS);
+  EXPECT_EQ(Get(key, u"N\u00E4me"), Utf16Bytes(std::u16string_view(u"na\u00EFve\0", 6)));
+
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(RegQueryValueExA(key, "n\xC4ME", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 6u);
+  char buf[16];
+  size = 5;
+  EXPECT_EQ(RegQueryValueExA(key, "N\xE4me", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+            ERROR_MORE_DATA);
+  EXPECT_EQ(size, 6u);
+  size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(key, "N\xE4me", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(buf, size), std::string(text, sizeof text));
+  size = 4;
+  ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_DWORD);
+
+  char name[16];
+  DWORD cch = sizeof name;
+  size = sizeof buf;
+  ASSERT_EQ(RegEnumValueA(key, 0, name, &cch, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(name, cch), "N\xE4me");
+  EXPECT_EQ(size, 6u);
+  HKEY software = nullptr;
+  ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "SOFTWARE", &software), ERROR_SUCCESS);
+  ASSERT_EQ(RegEnumKeyA(software, 0, name, sizeof name), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(name), "Caf\xE9");
+  RegCloseKey(software);
+
+  RegCloseKey(key);
+
+  // Code page 932: a double-byte name is longer in bytes than in characters.
+  standin::SetProfileValue("acp", "932");
+  key = Create(HKEY_CURRENT_USER, u"Software\\Nihon");
+  ASSERT_EQ(Set(key, u"\u65E5\u672C", REG_SZ, Utf16Bytes(std::u16string_view(u"\u65E5\0", 2))), ERROR_SUCCESS);
+  DWORD maxName = 0, maxData = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(maxName, 2u);
+  EXPECT_EQ(maxData, 4u);
+  ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(maxName, 4u);
+  EXPECT_EQ(maxData, 3u);
+  size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(key, "\x93\xFA\x96\x7B", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::string(buf, size), std::string("\x93\xFA\0", 3));
+  RegCloseKey(key);
 }

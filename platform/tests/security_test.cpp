@@ -22,10 +22,6 @@
 
 namespace {
 
-// The pseudo handles GetCurrentThread and GetCurrentProcess give.
-HANDLE GetCurrentThreadPseudo() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
-HANDLE GetCurrentProcessPseudo() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
-
 SID_IDENTIFIER_AUTHORITY kNt = SECURITY_NT_AUTHORITY;
 SID_IDENTIFIER_AUTHORITY kWorld = SECURITY_WORLD_SID_AUTHORITY;
 
@@ -51,7 +47,7 @@ class SecurityTest : public ::testing::Test {
 
 HANDLE ThreadToken() {
   HANDLE token = nullptr;
-  if (!OpenThreadToken(GetCurrentThreadPseudo(), TOKEN_QUERY, TRUE, &token)) return nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) return nullptr;
   return token;
 }
 
@@ -148,7 +144,7 @@ TEST_F(SecurityTest, ProcessTokenCarriesUserAndAdministratorsOnlyForAdministrato
   for (bool admin : {false, true}) {
     standin::SetCurrentUser("alice", admin);
     HANDLE token = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcessPseudo(), TOKEN_QUERY, &token));
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
     DWORD needed = 0;
     EXPECT_FALSE(GetTokenInformation(token, TokenUser, nullptr, 0, &needed));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
@@ -313,7 +309,7 @@ TEST_F(SecurityTest, AccessCheckRefusesWhatWindowsRefuses) {
   BOOL status = FALSE;
 
   HANDLE primary = nullptr;
-  ASSERT_TRUE(OpenProcessToken(GetCurrentProcessPseudo(), TOKEN_QUERY, &primary));
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &primary));
   DWORD length = sizeof privileges;
   SetSecurityDescriptorOwner(sd, admins.p, FALSE);
   SetSecurityDescriptorGroup(sd, admins.p, FALSE);
@@ -347,9 +343,9 @@ namespace {
 int IsUserAdministrator() {
   BOOL impersonated = ImpersonateSelf(SecurityImpersonation);
   HANDLE token = nullptr;
-  if (!OpenThreadToken(GetCurrentThreadPseudo(), TOKEN_QUERY, TRUE, &token)) {
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
     if (GetLastError() != ERROR_NO_TOKEN ||
-        !OpenProcessToken(GetCurrentProcessPseudo(), TOKEN_QUERY, &token)) {
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
       token = nullptr;
     }
   }
