@@ -8,10 +8,13 @@
 //   descriptor  revision(1) 0(1) control(2) pad(4) owner(8) group(8) sacl(8)
 //               dacl(8); the self-relative form holds 32-bit offsets at 4,
 //               8, 12 and 16 instead.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "identity.h"
+#include "object_security.h"
+#include "standin/security.h"
 #include "win/kernel.h"
 #include "win/security.h"
 
@@ -24,6 +27,9 @@ const size_t kDescriptorSize = 40;
 const size_t kSdControl = 2, kSdOwner = 8, kSdGroup = 16, kSdDacl = 32;
 const size_t kRelOwner = 4, kRelGroup = 8, kRelDacl = 16;
 const DWORD kGenericBits = GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL;
+
+// AccessCheck calls made in this process (test control).
+std::atomic<uint64_t> g_accessChecks{0};
 
 uint16_t Get16(const void* p, size_t off) {
   uint16_t v;
@@ -488,6 +494,7 @@ WINBASEAPI BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HAN
                                    DWORD DesiredAccess, PGENERIC_MAPPING GenericMapping,
                                    PPRIVILEGE_SET PrivilegeSet, LPDWORD PrivilegeSetLength,
                                    LPDWORD GrantedAccess, LPBOOL AccessStatus) {
+  g_accessChecks.fetch_add(1);
   if (pSecurityDescriptor == nullptr || GenericMapping == nullptr || PrivilegeSetLength == nullptr ||
       GrantedAccess == nullptr || AccessStatus == nullptr) {
     return Fail(ERROR_INVALID_PARAMETER);
@@ -524,3 +531,72 @@ WINBASEAPI BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HAN
   if (!granted) SetLastError(ERROR_ACCESS_DENIED);
   return TRUE;
 }
+
+// ---- Captured security of named kernel objects (object_security.h).
+//
+// Capture layout: flags(4) ownerLength(4) daclLength(4), then the owner SID
+// and the DACL bytes. Flag 1: a DACL is present; flag 2: it is null.
+
+namespace {
+
+const uint32_t kCaptureDaclPresent = 1;
+const uint32_t kCaptureDaclNull = 2;
+const size_t kCaptureHeader = 12;
+
+}  // namespace
+
+namespace standin {
+
+bool CaptureObjectSecurity(const void* descriptor, const Identity& creator, std::vector<uint8_t>* captured,
+                           DWORD* error) {
+  captured->clear();
+  if (descriptor == nullptr) return true;
+  DescriptorParts parts;
+  if (!IsDescriptorValid(descriptor) || !ReadDescriptor(descriptor, &parts)) {
+    *error = ERROR_INVALID_SECURITY_DESCR;
+    return false;
+  }
+  const uint8_t* owner = parts.owner != nullptr ? Bytes(parts.owner) : creator.userSid.data();
+  size_t ownerLength = parts.owner != nullptr ? SidLength(parts.owner) : creator.userSid.size();
+  size_t daclLength = 0;
+  uint32_t flags = 0;
+  if (parts.control & SE_DACL_PRESENT) {
+    flags |= kCaptureDaclPresent;
+    if (parts.dacl == nullptr) {
+      flags |= kCaptureDaclNull;
+    } else {
+      WalkAcl(parts.dacl, &daclLength);
+    }
+  }
+  captured->resize(kCaptureHeader + ownerLength + daclLength);
+  uint8_t* out = captured->data();
+  Put32(out, 0, flags);
+  Put32(out, 4, static_cast<uint32_t>(ownerLength));
+  Put32(out, 8, static_cast<uint32_t>(daclLength));
+  if (ownerLength > 0) std::memcpy(out + kCaptureHeader, owner, ownerLength);
+  if (daclLength > 0) std::memcpy(out + kCaptureHeader + ownerLength, parts.dacl, daclLength);
+  // The copied ACL holds only its used bytes.
+  if (daclLength > 0) Put16(out + kCaptureHeader + ownerLength, 2, static_cast<uint16_t>(daclLength));
+  return true;
+}
+
+DWORD ObjectRights(const uint8_t* captured, size_t size, const Identity& identity, const GENERIC_MAPPING& mapping) {
+  const DWORD every = STANDARD_RIGHTS_ALL | MapGeneric(GENERIC_ALL, mapping);
+  if (captured == nullptr || size < kCaptureHeader) return every;
+  uint32_t flags = Get32(captured, 0);
+  size_t ownerLength = Get32(captured, 4);
+  size_t daclLength = Get32(captured, 8);
+  if (kCaptureHeader + ownerLength + daclLength > size) return 0;
+  if (!(flags & kCaptureDaclPresent) || (flags & kCaptureDaclNull)) return every;
+  DescriptorParts parts;
+  parts.control = SE_DACL_PRESENT;
+  parts.owner = ownerLength > 0 ? captured + kCaptureHeader : nullptr;
+  parts.dacl = captured + kCaptureHeader + ownerLength;
+  size_t used;
+  if (daclLength < kAclHeader || !WalkAcl(parts.dacl, &used)) return 0;
+  return AllowedRights(parts, identity, mapping);
+}
+
+}  // namespace standin
+
+uint64_t standin::AccessCheckCalls() { return g_accessChecks.load(); }

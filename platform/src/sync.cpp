@@ -12,6 +12,12 @@
 // initialise one page at once. flocks vanish with their process, and the
 // robust mutex reports its owner's death (thread or process) to the next
 // waiter, which then owns it: that is WAIT_ABANDONED.
+//
+// The security descriptor given at creation is captured into the page, and
+// every later create or open of the name is checked against it with the
+// caller's identity: a create of an existing object asks for
+// MUTEX_ALL_ACCESS, an open for the rights it names. A handle waits only
+// with SYNCHRONIZE.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -31,10 +37,13 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "handles.h"
+#include "object_security.h"
 #include "unicode.h"
 #include "win/kernel.h"
+#include "win/security.h"
 #include "world.h"
 
 namespace standin {
@@ -50,16 +59,26 @@ constexpr size_t kMaxEscapedName = 200;
 const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 
-// The shared page of a mutex. `layout` holds the size of the host's mutex
-// so that a page left by an incompatible build is refused, not used.
+// Room for the captured security descriptor of a named mutex.
+constexpr size_t kSecurityCapacity = 2048;
+
+// The shared page of a mutex. `layout` holds the size of the record so
+// that a page left by an incompatible build is refused, not used.
 struct SharedObject {
   uint32_t magic;
   uint32_t kind;
   uint32_t layout;
-  uint32_t reserved;
+  uint32_t securitySize;  // bytes of `security` in use; 0: no descriptor
   pthread_mutex_t mutex;
+  uint8_t security[kSecurityCapacity];
 };
 static_assert(sizeof(SharedObject) <= kPageBytes);
+
+// How the generic rights map onto a mutex's rights.
+GENERIC_MAPPING MutexMapping() {
+  return {STANDARD_RIGHTS_READ | MUTEX_MODIFY_STATE, STANDARD_RIGHTS_WRITE, STANDARD_RIGHTS_EXECUTE | SYNCHRONIZE,
+          MUTEX_ALL_ACCESS};
+}
 
 // This process's mapping of one mutex, shared by all its handles to it.
 // While a thread of this process owns the mutex, the page stays mapped
@@ -83,6 +102,7 @@ MutexPage::~MutexPage() {
 
 struct MutexObject : KernelObject {
   std::shared_ptr<MutexPage> page;
+  DWORD access = MUTEX_ALL_ACCESS;  // rights of this handle
   ~MutexObject() override;
   ObjectKind Kind() const override { return ObjectKind::Mutex; }
   DWORD Wait(DWORD milliseconds) override;
@@ -121,6 +141,10 @@ timespec DeadlineAfter(DWORD milliseconds) {
 }
 
 DWORD MutexObject::Wait(DWORD milliseconds) {
+  if (!(access & SYNCHRONIZE)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return WAIT_FAILED;
+  }
   pthread_mutex_t* m = &page->shared->mutex;
   int rc;
   if (milliseconds == INFINITE) {
@@ -176,16 +200,26 @@ bool InitMutex(pthread_mutex_t* m, bool processShared) {
   return rc == 0;
 }
 
-void InitShared(SharedObject* o, bool processShared, bool* ok) {
+void InitShared(SharedObject* o, bool processShared, const std::vector<uint8_t>& security, bool* ok) {
   std::memset(o, 0, sizeof(*o));
   o->magic = kObjectMagic;
   o->kind = kKindMutex;
-  o->layout = sizeof(pthread_mutex_t);
+  o->layout = sizeof(SharedObject);
+  o->securitySize = static_cast<uint32_t>(security.size());
+  if (!security.empty()) std::memcpy(o->security, security.data(), security.size());
   *ok = InitMutex(&o->mutex, processShared);
 }
 
 bool IsSharedMutex(const SharedObject* o) {
-  return o->magic == kObjectMagic && o->kind == kKindMutex && o->layout == sizeof(pthread_mutex_t);
+  return o->magic == kObjectMagic && o->kind == kKindMutex && o->layout == sizeof(SharedObject) &&
+         o->securitySize <= kSecurityCapacity;
+}
+
+// The rights the calling thread holds on the mutex of a page.
+DWORD RightsOnPage(const MutexPage& page) {
+  const SharedObject* o = page.shared;
+  return ObjectRights(o->securitySize > 0 ? o->security : nullptr, o->securitySize, *EffectiveIdentity(),
+                      MutexMapping());
 }
 
 // Names live in one machine-wide namespace: the session prefixes name the
@@ -258,7 +292,7 @@ std::shared_ptr<MutexPage> NewUnnamedPage(bool initialOwner) {
   }
   page->shared = static_cast<SharedObject*>(mem);
   bool ok = false;
-  InitShared(page->shared, false, &ok);
+  InitShared(page->shared, false, {}, &ok);
   if (!ok) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -269,10 +303,11 @@ std::shared_ptr<MutexPage> NewUnnamedPage(bool initialOwner) {
 }
 
 // Opens (or, when create is set, creates) the page of a named mutex under
-// the objects guard. *existed tells whether another handle held it.
-// Null with the last error set on failure.
+// the objects guard; a page made afresh receives the captured security.
+// *existed tells whether another handle held it. Null with the last error
+// set on failure.
 std::shared_ptr<MutexPage> OpenNamedPage(const std::string& path, const std::string& dir, bool create,
-                                         bool initialOwner, bool* existed) {
+                                         bool initialOwner, const std::vector<uint8_t>& security, bool* existed) {
   ObjectsGuard guard(dir);
   if (!guard.ok()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
@@ -309,7 +344,7 @@ std::shared_ptr<MutexPage> OpenNamedPage(const std::string& path, const std::str
   page->shared = static_cast<SharedObject*>(mem);
   if (fresh) {
     bool ok = false;
-    InitShared(page->shared, true, &ok);
+    InitShared(page->shared, true, security, &ok);
     if (!ok) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
@@ -330,7 +365,8 @@ std::shared_ptr<MutexPage> OpenNamedPage(const std::string& path, const std::str
 
 // Finds or makes the page of a mutex name in this process. Null with the
 // last error set on failure.
-std::shared_ptr<MutexPage> NamedPage(std::u16string_view name, bool create, bool initialOwner, bool* existed) {
+std::shared_ptr<MutexPage> NamedPage(std::u16string_view name, bool create, bool initialOwner,
+                                     const std::vector<uint8_t>& security, bool* existed) {
   std::u16string_view canonical = CanonicalName(name);
   if (canonical.size() > MAX_PATH) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
@@ -346,7 +382,7 @@ std::shared_ptr<MutexPage> NamedPage(std::u16string_view name, bool create, bool
     ++it->second->handles;
     return it->second;
   }
-  std::shared_ptr<MutexPage> page = OpenNamedPage(path, dir, create, initialOwner, existed);
+  std::shared_ptr<MutexPage> page = OpenNamedPage(path, dir, create, initialOwner, security, existed);
   if (page) {
     ++page->handles;
     g_pages[path] = page;
@@ -354,10 +390,29 @@ std::shared_ptr<MutexPage> NamedPage(std::u16string_view name, bool create, bool
   return page;
 }
 
-// Wraps a page counted for one more handle in a handle.
-HANDLE InsertMutex(std::shared_ptr<MutexPage> page) {
+// Wraps a page counted for one more handle in a handle with the rights
+// asked for (generic rights mapped; MAXIMUM_ALLOWED: all it may have).
+// Unless `check` is false (the creator of a new object), refused with
+// ERROR_ACCESS_DENIED when the page's security does not grant them; the
+// page then loses the count again.
+HANDLE InsertMutex(std::shared_ptr<MutexPage> page, DWORD desired, bool check) {
   auto object = std::make_shared<MutexObject>();
   object->page = std::move(page);
+  if (!check) {
+    HANDLE h = InsertHandle(object);
+    if (h == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return h;
+  }
+  GENERIC_MAPPING mapping = MutexMapping();
+  MapGenericMask(&desired, &mapping);
+  DWORD rights = RightsOnPage(*object->page);
+  bool maximum = (desired & MAXIMUM_ALLOWED) != 0;
+  desired &= ~static_cast<DWORD>(MAXIMUM_ALLOWED);
+  if ((desired & ~rights) != 0 || (maximum && rights == 0)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  object->access = maximum ? rights : desired;
   HANDLE h = InsertHandle(object);
   if (h == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return h;
@@ -454,25 +509,34 @@ WINBASEAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSectio
 }
 
 WINBASEAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName) {
-  // Security attributes are accepted as they come: every process of the
-  // world may open every object, which is what a null DACL grants anyway.
-  (void)lpMutexAttributes;
   bool existed = false;
   std::shared_ptr<standin::MutexPage> page;
   if (lpName == nullptr || *lpName == 0) {
     page = standin::NewUnnamedPage(bInitialOwner != FALSE);
   } else {
+    std::vector<uint8_t> security;
+    DWORD error = ERROR_SUCCESS;
+    const void* descriptor = lpMutexAttributes != nullptr ? lpMutexAttributes->lpSecurityDescriptor : nullptr;
+    if (!standin::CaptureObjectSecurity(descriptor, *standin::EffectiveIdentity(), &security, &error)) {
+      SetLastError(error);
+      return nullptr;
+    }
+    if (security.size() > standin::kSecurityCapacity) {
+      SetLastError(ERROR_INVALID_SECURITY_DESCR);
+      return nullptr;
+    }
     page = standin::NamedPage(std::u16string_view(lpName, standin::Length16(lpName)), true, bInitialOwner != FALSE,
-                              &existed);
+                              security, &existed);
   }
   if (!page) return nullptr;
-  HANDLE h = standin::InsertMutex(std::move(page));
+  // The creator of a new object holds every right; a create that finds
+  // the object must be granted them by its descriptor.
+  HANDLE h = standin::InsertMutex(std::move(page), MUTEX_ALL_ACCESS, existed);
   if (h != nullptr) SetLastError(existed ? ERROR_ALREADY_EXISTS : NO_ERROR);
   return h;
 }
 
 WINBASEAPI HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName) {
-  (void)dwDesiredAccess;
   (void)bInheritHandle;
   if (lpName == nullptr || *lpName == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -480,9 +544,9 @@ WINBASEAPI HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, 
   }
   bool existed = false;
   std::shared_ptr<standin::MutexPage> page =
-      standin::NamedPage(std::u16string_view(lpName, standin::Length16(lpName)), false, false, &existed);
+      standin::NamedPage(std::u16string_view(lpName, standin::Length16(lpName)), false, false, {}, &existed);
   if (!page) return nullptr;
-  return standin::InsertMutex(std::move(page));
+  return standin::InsertMutex(std::move(page), dwDesiredAccess, true);
 }
 
 WINBASEAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) {

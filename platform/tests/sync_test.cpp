@@ -8,6 +8,11 @@
 // - MutexAcrossProcesses (with worldprobe as the second process): each
 //   side is excluded while the other holds it and gets it on release; a
 //   holder that exits leaves it abandoned, not locked.
+// - MutexSecurity: the descriptor given at creation rules later creates
+//   and opens of the name, whoever makes them: a null DACL lets any user
+//   take WRITE_DAC; a DACL that gives users only SYNCHRONIZE and
+//   MUTEX_MODIFY_STATE refuses them WRITE_DAC and a full create, and a
+//   handle without SYNCHRONIZE cannot wait.
 // - Event: auto-reset and manual-reset signalling.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,8 +21,10 @@
 #include <thread>
 
 #include "standin/core.h"
+#include "standin/security.h"
 #include "standin/world.h"
 #include "win/kernel.h"
+#include "win/security.h"
 
 namespace {
 
@@ -149,6 +156,86 @@ TEST(MutexInProcess, ThreadEndingWhileOwningAbandonsIt) {
   EXPECT_FALSE(ReleaseMutex(h));
   EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
   EXPECT_TRUE(ReleaseMutex(h));
+  CloseHandle(h);
+}
+
+// A descriptor whose DACL gives SYSTEM and Administrators every right and
+// authenticated users SYNCHRONIZE and MUTEX_MODIFY_STATE, or a null DACL.
+class MutexDescriptor {
+ public:
+  explicit MutexDescriptor(bool nullDacl) {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system_);
+    AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                             &admins_);
+    AllocateAndInitializeSid(&nt, 1, SECURITY_AUTHENTICATED_USER_RID, 0, 0, 0, 0, 0, 0, 0, &users_);
+    InitializeAcl(reinterpret_cast<PACL>(acl_), sizeof(acl_), ACL_REVISION);
+    PACL acl = reinterpret_cast<PACL>(acl_);
+    AddAccessAllowedAce(acl, ACL_REVISION, MUTEX_ALL_ACCESS, system_);
+    AddAccessAllowedAce(acl, ACL_REVISION, MUTEX_ALL_ACCESS, admins_);
+    AddAccessAllowedAce(acl, ACL_REVISION, SYNCHRONIZE | MUTEX_MODIFY_STATE, users_);
+    InitializeSecurityDescriptor(&sd_, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&sd_, TRUE, nullDacl ? nullptr : acl, FALSE);
+    attributes_.nLength = sizeof(attributes_);
+    attributes_.lpSecurityDescriptor = &sd_;
+  }
+  ~MutexDescriptor() {
+    FreeSid(system_);
+    FreeSid(admins_);
+    FreeSid(users_);
+  }
+  LPSECURITY_ATTRIBUTES attributes() { return &attributes_; }
+
+ private:
+  PSID system_ = nullptr;
+  PSID admins_ = nullptr;
+  PSID users_ = nullptr;
+  alignas(4) BYTE acl_[128] = {};
+  SECURITY_DESCRIPTOR sd_ = {};
+  SECURITY_ATTRIBUTES attributes_ = {};
+};
+
+TEST(MutexSecurity, NullDaclLetsAnyUserTakeWriteDac) {
+  standin::TempWorld world;
+  standin::SetCurrentUser("admin", true);
+  MutexDescriptor descriptor(true);
+  HANDLE h = CreateMutexW(descriptor.attributes(), FALSE, kName);
+  ASSERT_NE(h, nullptr);
+  standin::SetCurrentUser("bob", false);
+  HANDLE w = OpenMutexW(WRITE_DAC, FALSE, kName);
+  EXPECT_NE(w, nullptr);
+  CloseHandle(w);
+  CloseHandle(h);
+}
+
+TEST(MutexSecurity, UsersMayWaitAndReleaseButNotRewriteTheDacl) {
+  standin::TempWorld world;
+  standin::SetCurrentUser("admin", true);
+  MutexDescriptor descriptor(false);
+  HANDLE h = CreateMutexW(descriptor.attributes(), FALSE, kName);
+  ASSERT_NE(h, nullptr);
+  // Another administrator may take full control.
+  HANDLE full = CreateMutexW(descriptor.attributes(), FALSE, kName);
+  EXPECT_NE(full, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(full);
+
+  standin::SetCurrentUser("bob", false);
+  EXPECT_EQ(OpenMutexW(WRITE_DAC, FALSE, kName), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateMutexW(descriptor.attributes(), FALSE, kName), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  HANDLE user = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kName);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(WaitForSingleObject(user, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(user));
+  CloseHandle(user);
+  // A handle without SYNCHRONIZE cannot wait.
+  HANDLE noSync = OpenMutexW(MUTEX_MODIFY_STATE, FALSE, kName);
+  ASSERT_NE(noSync, nullptr);
+  EXPECT_EQ(WaitForSingleObject(noSync, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  CloseHandle(noSync);
   CloseHandle(h);
 }
 

@@ -2,6 +2,7 @@
 // Linked by tests and host programs only, never by driver code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace standin {
@@ -13,5 +14,8 @@ void SetCurrentUser(const std::string& name, bool isAdmin);
 // True while the calling thread impersonates (ImpersonateSelf,
 // RevertToPrinterSelf), for checks that a caller reverted.
 bool ThreadImpersonates();
+// AccessCheck calls made in this process so far, for checks that a
+// caller made (or skipped) one.
+uint64_t AccessCheckCalls();
 
 }  // namespace standin
