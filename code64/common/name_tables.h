@@ -98,3 +98,47 @@ struct DialogTemplateTable {
 // First row of the static item-name table with the name key; null when
 // there is none.
 const ItemNameEntry* FindItemNameByKey(uint16_t nameKey);
+
+// The five tables a lookup works on: the static template's, or a context's
+// set whose dialog records are its own copy. Compiler tests pass small
+// tables of their own.
+struct NameTables {
+  const ItemNameTable* items;
+  const ValueNameTable* values;
+  const ValueNameTable* resources;
+  const MessageTable* messages;
+  uint16_t dialogCount;
+  const DialogRecord* dialogs;
+};
+
+// The static tables compiled into the library.
+const NameTables* GetTemplateNameTables();
+
+// Lookups: a linear scan from the first row, the first match wins; ids and
+// keys compare as 16-bit values, symbols exactly. A null set means the
+// template. Each returns a row of the set, or null when none matches.
+const ItemNameEntry* FindItemNameByKey(const NameTables* tables, uint16_t nameKey);
+const ItemNameEntry* FindItemNameByName(const NameTables* tables, const char* symbol);
+// Row of the value-name table, else of the resource-symbol table, with the
+// item id and the low 16 bits of its option code equal to code.
+const ValueNameEntry* FindValueName(const NameTables* tables, uint16_t itemId, uint16_t code);
+// Row of the value-name table, else of the resource-symbol table, with the
+// symbol.
+const ValueNameEntry* FindValueNameByName(const NameTables* tables, const char* symbol);
+const DialogRecord* FindDialog(const NameTables* tables, uint16_t dialogId);
+const DialogRecord* FindDialogByName(const NameTables* tables, const char* symbol);
+// The control at index, null for a null dialog or an index not below its
+// control count.
+const ControlRecord* GetDialogControl(const DialogRecord* dialog, int index);
+// First control with the control id (or name key) in the dialog, or with
+// no dialog in every dialog of the set in table order.
+const ControlRecord* FindControlByCtrlId(const NameTables* tables, const DialogRecord* dialog, uint16_t controlId);
+const ControlRecord* FindControlByNameKey(const NameTables* tables, const DialogRecord* dialog, uint16_t nameKey);
+// The control of the item-name row of symbol; null when the symbol is not
+// in the item-name table.
+const ControlRecord* FindControlByName(const NameTables* tables, const DialogRecord* dialog, const char* symbol);
+int GetMessageCount(const NameTables* tables);
+// The message row at index; null past the count.
+const MessageEntry* GetMessageEntry(const NameTables* tables, int index);
+const MessageEntry* FindMessage(const NameTables* tables, uint16_t messageId);
+const MessageEntry* FindMessageByName(const NameTables* tables, const char* symbol);
