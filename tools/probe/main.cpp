@@ -19,6 +19,7 @@ const Subcommand kSubcommands[] = {
     {"mutex-hold", probe::MutexHold, "<name> [ms]"},
     {"mutex-hold-exit", probe::MutexHoldExit, "<name>"},
     {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite>"},
+    {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count>"},
 };
 
 int Usage() {

@@ -36,4 +36,10 @@ int MutexHoldExit(const Args& args);
 // "wait <object|abandoned|timeout|failed>", and releases it when it got it.
 int MutexTry(const Args& args);
 
+// ---- Ini files (probe_ini.cpp).
+// ini-write <file> <section> <prefix> <count>: writes the keys <prefix>0 ..
+// <prefix><count - 1>, each with its number as value, one call each; says
+// "done", or "failed <index> <error>" at the first failed write.
+int IniWrite(const Args& args);
+
 }  // namespace probe
