@@ -22,9 +22,12 @@
 #include <vector>
 
 #include "codepage.h"
+#include "file_state.h"
 #include "ini_file.h"
 #include "paths.h"
+#include "share_modes.h"
 #include "unicode.h"
+#include "win/files.h"
 #include "win/kernel.h"
 #include "win/profile.h"
 #include "win/strings.h"
@@ -200,6 +203,43 @@ bool ReplaceFileBytes(const std::string& host, const std::string& bytes, const s
   return ok;
 }
 
+// Replaces an existing file as a write through the file functions would
+// change it: refused for a read-only file and while a handle anywhere
+// denies others writing or reading it. Returns false with the last error
+// set.
+bool ReplaceExistingFile(const std::string& host, const std::string& bytes, const struct stat& info) {
+  if ((info.st_mode & 0222) == 0 || (standin::FileAttributesOf(host, info) & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  int shareFd = standin::OpenShareLockFile(info);
+  if (shareFd < 0) {
+    SetLastError(ErrnoToError(errno));
+    return false;
+  }
+  bool replaced = false;
+  {
+    // Under the guard no handle can be opened on the old file between the
+    // check and the rename.
+    standin::ShareGuard guard(shareFd);
+    if (!guard.held()) {
+      SetLastError(ErrnoToError(errno));
+    } else if (standin::ShareConflicts(shareFd, standin::kAccessRead | standin::kAccessWrite, standin::kAccessAll)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+    } else {
+      replaced = ReplaceFileBytes(host, bytes, &info);
+    }
+  }
+  close(shareFd);
+  if (replaced && info.st_nlink == 1) {
+    // The old file's last name is gone: its share lock file goes too.
+    struct stat gone = info;
+    gone.st_nlink = 0;
+    standin::ForgetShareLockFile(gone);
+  }
+  return replaced;
+}
+
 // ---- Parsed files, reused while a file's bytes stay the same.
 
 struct CacheEntry {
@@ -279,12 +319,12 @@ BOOL EditIni(const char16_t* fileName, Edit edit) {
   if (!ReadFileBytes(host, &bytes, &exists, &info)) return FALSE;
   IniFile file = *ParsedIni(host, bytes);
   if (!edit(&file)) return TRUE;
-  if (exists && (info.st_mode & 0222) == 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  std::string out = standin::SerializeIni(file);
+  if (!exists) {
+    if (!ReplaceFileBytes(host, out, nullptr)) return FALSE;
+  } else if (!ReplaceExistingFile(host, out, info)) {
     return FALSE;
   }
-  std::string out = standin::SerializeIni(file);
-  if (!ReplaceFileBytes(host, out, exists ? &info : nullptr)) return FALSE;
   RememberParsed(host, out, file.codePage, std::make_shared<const IniFile>(std::move(file)));
   return TRUE;
 }

@@ -1,20 +1,22 @@
 // Profile (ini) functions. Groups:
-// - Reads: one table of lookups run on the same text stored as ANSI and as
-//   UTF-16LE: case and blanks ignored, quotes removed, first of duplicate
-//   keys and sections, comments and lines without '=', a section name with
-//   brackets, a value longer than the buffer, defaults, the double-NUL
-//   lists and their cuts; a missing file reads as empty.
-// - Writes: a sequence of writes and deletes on ANSI and UTF-16 files,
-//   each compared with the whole expected file (CR LF, no blanks, new keys
-//   after the section's last line, new sections at the end after a blank
-//   line, the encoding kept); a missing file is made ANSI; a bare name
-//   lands in the Windows folder.
-// - Sections: GetPrivateProfileSection lists and cuts, WritePrivateProfile-
-//   Section replaces and deletes, section names.
-// - Integers, the 8-bit forms in code pages 1252 and 932, refused
-//   arguments, read-only files and kept modes, plain file edits seen at once.
-// - AcrossProcesses: worldprobe processes and this one write different keys
-//   of one file in a loop; none is lost.
+// - ProfileReads: one table of lookups run on the same text stored as ANSI
+//   and as UTF-16LE: case and blanks ignored, quotes removed, first of
+//   duplicate keys and sections, comments and lines without '=', a section
+//   name with brackets, a value longer than the buffer, defaults, the
+//   double-NUL lists and their cuts; a missing file reads as empty.
+// - ProfileWrites: a sequence of writes and deletes on ANSI and UTF-16
+//   files, each compared with the whole expected file (CR LF, no blanks,
+//   new keys after the section's last line, new sections at the end after
+//   a blank line, the encoding kept); a missing file is made ANSI; a bare
+//   name lands in the Windows folder.
+// - ProfileSections: GetPrivateProfileSection lists and cuts,
+//   WritePrivateProfileSection replaces and deletes, section names.
+// - ProfileIntegers, ProfileAnsiForms, ProfileRefusals, ProfileFiles:
+//   integers, the 8-bit forms in code pages 1252 and 932, refused
+//   arguments, plain file edits seen at once, kept modes, and writes
+//   refused for read-only files and while a handle denies writing.
+// - ProfileAcrossProcesses: worldprobe processes and this one write
+//   different keys of one file in a loop; none is lost.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -27,6 +29,7 @@
 #include "codepage.h"
 #include "standin/core.h"
 #include "standin/world.h"
+#include "win/files.h"
 #include "win/kernel.h"
 #include "win/profile.h"
 #include "win/strings.h"
@@ -127,19 +130,19 @@ void RunReadTable() {
   }
 }
 
-TEST(Reads, AnsiFile) {
+TEST(ProfileReads, AnsiFile) {
   standin::TempWorld world;
   PutFile(kReadFixture);
   RunReadTable();
 }
 
-TEST(Reads, Utf16File) {
+TEST(ProfileReads, Utf16File) {
   standin::TempWorld world;
   PutFile(Utf16Bytes(kReadFixture));
   RunReadTable();
 }
 
-TEST(Reads, MissingFileGivesTheDefault) {
+TEST(ProfileReads, MissingFileGivesTheDefault) {
   standin::TempWorld world;
   WCHAR buf[16];
   SetLastError(0);
@@ -181,17 +184,17 @@ void RunWriteSteps(bool utf16) {
   EXPECT_EQ(GetPrivateProfileStringW(u"A", u"new", u"", buf, 16, kFile), 1u);
 }
 
-TEST(Writes, AnsiFile) {
+TEST(ProfileWrites, AnsiFile) {
   standin::TempWorld world;
   RunWriteSteps(false);
 }
 
-TEST(Writes, Utf16FileStaysUtf16) {
+TEST(ProfileWrites, Utf16FileStaysUtf16) {
   standin::TempWorld world;
   RunWriteSteps(true);
 }
 
-TEST(Writes, MissingFileIsMadeAnsiAndBareNamesLiveInTheWindowsFolder) {
+TEST(ProfileWrites, MissingFileIsMadeAnsiAndBareNamesLiveInTheWindowsFolder) {
   standin::TempWorld world;
   EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"\u00E9", u"Fresh.ini"));
   std::ifstream in(standin::HostPathOf(u"C:\\Windows\\fresh.ini"), std::ios::binary);
@@ -211,7 +214,7 @@ TEST(Writes, MissingFileIsMadeAnsiAndBareNamesLiveInTheWindowsFolder) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
-TEST(Sections, ReadReplaceDeleteAndNames) {
+TEST(ProfileSections, ReadReplaceDeleteAndNames) {
   standin::TempWorld world;
   PutFile(kReadFixture);
   WCHAR buf[128];
@@ -234,7 +237,7 @@ TEST(Sections, ReadReplaceDeleteAndNames) {
   EXPECT_EQ(std::u16string(buf, 5), std::u16string(u"A\0D\0\0", 5));
 }
 
-TEST(Integers, Table) {
+TEST(ProfileIntegers, Table) {
   standin::TempWorld world;
   PutFile("[N]\r\ndec=42\r\nneg= -7\r\nhex=0x1F\r\ntail=12abc\r\nempty=\r\nquoted=\"9\"\r\nword=abc\r\n");
   struct Case {
@@ -246,7 +249,7 @@ TEST(Integers, Table) {
   EXPECT_EQ(GetPrivateProfileIntA("n", "DEC", 5, "C:\\Windows\\Test.ini"), 42u);
 }
 
-TEST(AnsiForms, Cp1252AndCp932) {
+TEST(ProfileAnsiForms, Cp1252AndCp932) {
   standin::TempWorld world;
   EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "caf\xE9", "Test.ini"));
   EXPECT_EQ(FileBytes(), "[S]\r\nk=caf\xE9\r\n");
@@ -273,7 +276,7 @@ TEST(AnsiForms, Cp1252AndCp932) {
   EXPECT_EQ(std::string(narrow), "\x82\xA0");
 }
 
-TEST(Refusals, ArgumentsThatWouldBreakTheFile) {
+TEST(ProfileRefusals, ArgumentsThatWouldBreakTheFile) {
   standin::TempWorld world;
   const char start[] = "[A]\r\nx=1\r\n";
   PutFile(start);
@@ -297,7 +300,7 @@ TEST(Refusals, ArgumentsThatWouldBreakTheFile) {
   EXPECT_EQ(FileBytes(), start);
 }
 
-TEST(Files, ReadOnlyRefusedModeKeptPlainEditsSeen) {
+TEST(ProfileFiles, ReadOnlyRefusedModeKeptPlainEditsSeen) {
   standin::TempWorld world;
   PutFile("[A]\r\nx=1\r\n");
   WCHAR buf[8];
@@ -317,9 +320,26 @@ TEST(Files, ReadOnlyRefusedModeKeptPlainEditsSeen) {
   EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"x", u"4", kFile));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(FileBytes(), "[A]\r\nx=3\r\n");
+  chmod(HostFile().c_str(), 0644);
+
+  // The read-only attribute and a handle that denies writing refuse writes
+  // as they refuse the file functions.
+  ASSERT_TRUE(SetFileAttributesW(kFile, FILE_ATTRIBUTE_READONLY));
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"x", u"5", kFile));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  ASSERT_TRUE(SetFileAttributesW(kFile, FILE_ATTRIBUTE_NORMAL));
+  HANDLE h = CreateFileW(kFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"x", u"6", kFile));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(h);
+  EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"x", u"7", kFile));
+  EXPECT_EQ(FileBytes(), "[A]\r\nx=7\r\n");
 }
 
-TEST(AcrossProcesses, WritersOfDifferentKeysLoseNothing) {
+TEST(ProfileAcrossProcesses, WritersOfDifferentKeysLoseNothing) {
   standin::TempWorld world;
   const int kCount = 80;
   const std::string probe = std::string(TPLX_BIN_DIR) + "/worldprobe";
