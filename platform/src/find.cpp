@@ -156,7 +156,7 @@ void SplitFindPath(std::u16string_view path, std::u16string* folder, std::u16str
     *folder = std::u16string(path.substr(0, 2));
     *pattern = std::u16string(path.substr(2));
   } else {
-    *folder = u".";
+    folder->assign(1, u'.');
     *pattern = std::u16string(path);
   }
 }
