@@ -1,0 +1,232 @@
+// The administrator's side of the stand-in spooler (standin/spooler.h):
+// drivers, printers, forms and jobs for fixtures and the host programs.
+#include <ctime>
+
+#include "spooler_handle.h"
+#include "spooler_store.h"
+#include "standin/spooler.h"
+#include "unicode.h"
+#include "win/kernel.h"
+#include "win/spool.h"
+
+namespace standin {
+namespace {
+
+using spool::DriverRecord;
+using spool::FormRecord;
+using spool::JobRecord;
+using spool::PrinterRecord;
+using spool::SameName;
+using spool::StoreLock;
+
+bool Fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+
+bool IsValidName(std::u16string_view name, size_t limit) {
+  if (name.empty() || name.size() > limit) return false;
+  for (char16_t c : name) {
+    if (c == u'\\' || c == u',' || c < 0x20) return false;
+  }
+  return true;
+}
+
+bool FindPrinterOrFail(std::u16string_view name, PrinterRecord* p) {
+  if (!spool::FindPrinterByName(name, p)) return Fail(ERROR_INVALID_PRINTER_NAME);
+  return true;
+}
+
+SYSTEMTIME NowUtc() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm = {};
+  gmtime_r(&now, &tm);
+  SYSTEMTIME t = {};
+  t.wYear = static_cast<WORD>(tm.tm_year + 1900);
+  t.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+  t.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+  t.wDay = static_cast<WORD>(tm.tm_mday);
+  t.wHour = static_cast<WORD>(tm.tm_hour);
+  t.wMinute = static_cast<WORD>(tm.tm_min);
+  t.wSecond = static_cast<WORD>(tm.tm_sec);
+  return t;
+}
+
+}  // namespace
+
+bool AddDriver(const DriverSpec& spec) {
+  if (spec.name.empty() || spec.driverFile.empty() || spec.configFile.empty() || spec.dataFile.empty()) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  if (spool::EnvironmentFolder(spec.environment).empty()) return Fail(ERROR_INVALID_ENVIRONMENT);
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  DriverRecord d;
+  if (!spool::FindDriver(spec.name, spec.environment, &d)) {
+    d.id = spool::NextNumber("driver");
+    if (d.id == 0) return Fail(ERROR_CANTWRITE);
+  }
+  d.name = spec.name;
+  d.environment = spec.environment;
+  d.version = spec.version;
+  d.driverFile = spec.driverFile;
+  d.configFile = spec.configFile;
+  d.dataFile = spec.dataFile;
+  d.helpFile = spec.helpFile;
+  d.dependentFiles = spec.dependentFiles;
+  d.monitor = spec.monitor;
+  d.defaultDatatype = spec.defaultDatatype;
+  return spool::SaveDriver(d) || Fail(ERROR_CANTWRITE);
+}
+
+bool DeleteDriver(std::u16string_view name, std::u16string_view environment) {
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  DriverRecord d;
+  if (!spool::FindDriver(name, environment, &d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  for (const PrinterRecord& p : spool::LoadPrinters()) {
+    if (SameName(p.driver, d.name)) return Fail(ERROR_PRINTER_DRIVER_IN_USE);
+  }
+  return spool::RemoveDriver(d.id) || Fail(ERROR_CANTWRITE);
+}
+
+bool AddPrinter(const PrinterSpec& spec) {
+  if (!IsValidName(spec.name, MAX_PRINTER_NAME)) return Fail(ERROR_INVALID_PRINTER_NAME);
+  if (!spec.server.empty() && !IsValidName(spec.server, MAX_PATH)) return Fail(ERROR_INVALID_PRINTER_NAME);
+  PrinterRecord p;
+  {
+    StoreLock lock;
+    if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+    DriverRecord d;
+    if (!spool::FindDriver(spec.driver, spool::kDefaultEnvironment, &d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+    PrinterRecord existing;
+    std::u16string fullName = spec.server.empty() ? spec.name : u"\\\\" + spec.server + u"\\" + spec.name;
+    if (spool::FindPrinterByName(fullName, &existing)) return Fail(ERROR_PRINTER_ALREADY_EXISTS);
+    p.id = spool::NextNumber("printer");
+    if (p.id == 0) return Fail(ERROR_CANTWRITE);
+    p.name = spec.name;
+    p.server = spec.server;
+    p.driver = d.name;
+    p.port = spec.port;
+    p.share = spec.share;
+    p.comment = spec.comment;
+    p.location = spec.location;
+    p.printProcessor = u"winprint";
+    p.datatype = u"RAW";
+    p.attributes = spec.attributes | (spec.server.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK);
+    if (!spec.share.empty()) p.attributes |= PRINTER_ATTRIBUTE_SHARED;
+    if (!spool::SavePrinter(p)) return Fail(ERROR_CANTWRITE);
+  }
+  // The driver is asked outside the lock: it opens the printer itself.
+  spool::InitializePrinterFromDriver(p);
+  return true;
+}
+
+bool DeletePrinter(std::u16string_view name) {
+  PrinterRecord p;
+  if (!FindPrinterOrFail(name, &p)) return false;
+  spool::NotifyDriverOfDeletion(p);
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  return spool::RemovePrinter(p.id) || Fail(ERROR_INVALID_PRINTER_NAME);
+}
+
+bool SetPrinterAttributes(std::u16string_view name, uint32_t attributes) {
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  PrinterRecord p;
+  if (!FindPrinterOrFail(name, &p)) return false;
+  p.attributes = attributes;
+  return spool::SavePrinter(p) || Fail(ERROR_CANTWRITE);
+}
+
+bool SetPrinterDevmode(std::u16string_view name, const std::vector<uint8_t>& devmode) {
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  PrinterRecord p;
+  if (!FindPrinterOrFail(name, &p)) return false;
+  return spool::SaveDevmode(p.id, devmode) || Fail(ERROR_CANTWRITE);
+}
+
+bool AddForm(std::u16string_view printer, const FormSpec& form) {
+  if (form.name.empty() || form.name.size() > 63) return Fail(ERROR_INVALID_FORM_NAME);
+  if (form.cx <= 0 || form.cy <= 0) return Fail(ERROR_INVALID_FORM_SIZE);
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  uint32_t id = 0;
+  if (!printer.empty()) {
+    PrinterRecord p;
+    if (!FindPrinterOrFail(printer, &p)) return false;
+    id = p.id;
+  }
+  for (const FormRecord& f : spool::VisibleForms(id)) {
+    if (SameName(f.name, form.name)) return Fail(ERROR_FILE_EXISTS);
+  }
+  FormRecord f;
+  f.name = form.name;
+  f.flags = id == 0 ? FORM_USER : FORM_PRINTER;
+  f.cx = form.cx;
+  f.cy = form.cy;
+  bool whole = form.left == 0 && form.top == 0 && form.right == 0 && form.bottom == 0;
+  f.left = form.left;
+  f.top = form.top;
+  f.right = whole ? form.cx : form.right;
+  f.bottom = whole ? form.cy : form.bottom;
+  std::vector<FormRecord> forms = spool::LoadForms(id);
+  forms.push_back(std::move(f));
+  return spool::SaveForms(id, forms) || Fail(ERROR_CANTWRITE);
+}
+
+bool DeleteForm(std::u16string_view printer, std::u16string_view name) {
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  uint32_t id = 0;
+  if (!printer.empty()) {
+    PrinterRecord p;
+    if (!FindPrinterOrFail(printer, &p)) return false;
+    id = p.id;
+  }
+  std::vector<FormRecord> forms = spool::LoadForms(id);
+  for (size_t i = 0; i < forms.size(); ++i) {
+    if (SameName(forms[i].name, name)) {
+      forms.erase(forms.begin() + static_cast<long>(i));
+      return spool::SaveForms(id, forms) || Fail(ERROR_CANTWRITE);
+    }
+  }
+  return Fail(ERROR_INVALID_FORM_NAME);
+}
+
+uint32_t CreateJob(std::u16string_view printer, std::u16string_view user, std::u16string_view document) {
+  StoreLock lock;
+  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+  PrinterRecord p;
+  if (!FindPrinterOrFail(printer, &p)) return 0;
+  JobRecord j;
+  j.id = spool::NextNumber("job");
+  if (j.id == 0) return Fail(ERROR_CANTWRITE);
+  j.user = user;
+  j.document = document;
+  j.machine = u"\\\\" + spool::LocalMachineName();
+  j.datatype = p.datatype;
+  j.submitted = NowUtc();
+  std::vector<JobRecord> jobs = spool::LoadJobs(p.id);
+  jobs.push_back(std::move(j));
+  if (!spool::SaveJobs(p.id, jobs)) return Fail(ERROR_CANTWRITE);
+  return jobs.back().id;
+}
+
+std::vector<SetPrinterCall> SetPrinterJournal() {
+  std::vector<SetPrinterCall> calls;
+  for (spool::JournalEntry& e : spool::LoadJournal()) {
+    calls.push_back(SetPrinterCall{std::move(e.printer), e.level, e.command, e.action, std::move(e.guid)});
+  }
+  return calls;
+}
+
+void ClearSetPrinterJournal() { spool::ClearJournal(); }
+
+size_t OpenPrinterHandleCount() { return spool::PrinterHandleCount(); }
+
+std::u16string DriverFolder(std::u16string_view environment) { return spool::DriverFolderPath(environment, 3); }
+
+}  // namespace standin

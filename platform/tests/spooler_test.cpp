@@ -1,0 +1,647 @@
+// The stand-in spooler. Groups:
+// - Open: printer names (local, connection, this machine's \\name, case),
+//   unknown names, the server handle, and which access masks an
+//   administrator and a plain user are granted.
+// - GetPrinter: the two-call protocol at every level, every string and the
+//   DEVMODE packed inside the caller's one buffer, pServerName only for a
+//   connection, pDevMode the stored bytes unchanged or null.
+// - PrinterData: typed values with exact sizes, the size probe, missing
+//   values, names without case, enumeration, write access by handle, and
+//   two processes writing at once losing nothing.
+// - Drivers, forms, jobs, SetPrinter and EnumPrinters as the driver uses them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "standin/spooler.h"
+#include "standin/world.h"
+#include "win/kernel.h"
+#include "win/spool.h"
+
+namespace {
+
+const char16_t kDriver[] = u"Test Driver";
+
+void InstallDriver() {
+  standin::DriverSpec d;
+  d.name = kDriver;
+  d.driverFile = u"ZTAEE100.DLL";
+  d.configFile = u"ZTAEE130.DLL";
+  d.dataFile = u"ZTAEE1.XPD";
+  d.helpFile = u"ZTAEE1US.CHM";
+  d.dependentFiles = {u"ZTAEE140.DLL", u"ZTAEE172.ini"};
+  ASSERT_TRUE(standin::AddDriver(d));
+}
+
+void AddPrinter(const char16_t* name, const char16_t* server = u"") {
+  standin::PrinterSpec p;
+  p.name = name;
+  p.driver = kDriver;
+  p.server = server;
+  p.comment = u"second floor";
+  ASSERT_TRUE(standin::AddPrinter(p)) << GetLastError();
+}
+
+// A world with the test driver, a local printer "Office" and a connection
+// \\PRINTSRV\Shared, entered as an administrator.
+class SpoolerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::SetProfileValue("is_admin", "1");
+    InstallDriver();
+    AddPrinter(u"Office");
+    AddPrinter(u"Shared", u"PRINTSRV");
+  }
+  void TearDown() override { EXPECT_EQ(standin::OpenPrinterHandleCount(), 0u); }
+
+  HANDLE Open(const char16_t* name, ACCESS_MASK access) {
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
+    HANDLE h = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name), &h, &defaults)) << GetLastError();
+    return h;
+  }
+
+  // GetPrinterW through the two-call protocol.
+  std::vector<BYTE> GetPrinter(HANDLE h, DWORD level) {
+    DWORD needed = 0;
+    EXPECT_FALSE(GetPrinterW(h, level, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buf(needed);
+    DWORD again = 0;
+    EXPECT_TRUE(GetPrinterW(h, level, buf.data(), needed, &again));
+    EXPECT_EQ(again, needed);
+    return buf;
+  }
+
+  standin::TempWorld world_;
+};
+
+bool InBuffer(const std::vector<BYTE>& buf, const void* p) {
+  auto b = static_cast<const BYTE*>(p);
+  return b >= buf.data() && b < buf.data() + buf.size();
+}
+
+std::u16string Str(LPCWSTR s) { return s == nullptr ? u"(null)" : std::u16string(s); }
+
+TEST_F(SpoolerTest, OpenByName) {
+  standin::SetProfileValue("computer_name", "HOSTPC");
+  struct Case {
+    const char16_t* name;
+    const char16_t* opened;  // full name reported by level 4, null for the server
+    DWORD error;
+  } cases[] = {
+      {u"Office", u"Office", 0},
+      {u"oFFICE", u"Office", 0},
+      {u"\\\\hostpc\\office", u"Office", 0},
+      {u"\\\\PrintSrv\\SHARED", u"\\\\PRINTSRV\\Shared", 0},
+      {u"Shared", nullptr, ERROR_INVALID_PRINTER_NAME},
+      {u"\\\\OTHER\\Office", nullptr, ERROR_INVALID_PRINTER_NAME},
+      {u"Nowhere", nullptr, ERROR_INVALID_PRINTER_NAME},
+      {u"\\\\PRINTSRV\\Shared\\x", nullptr, ERROR_INVALID_PRINTER_NAME},
+      {u"", nullptr, 0},
+      {u"\\\\HOSTPC", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    HANDLE h = nullptr;
+    SetLastError(0);
+    BOOL ok = OpenPrinterW(const_cast<LPWSTR>(c.name), &h, nullptr);
+    if (c.error != 0) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(GetLastError(), c.error);
+      EXPECT_EQ(h, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(ok);
+    if (c.opened != nullptr) {
+      std::vector<BYTE> buf = GetPrinter(h, 4);
+      PRINTER_INFO_4W info;
+      std::memcpy(&info, buf.data(), sizeof info);
+      EXPECT_EQ(Str(info.pPrinterName), c.opened);
+    } else {
+      DWORD needed = 0;
+      EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed));  // a server handle has no printer
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+    EXPECT_TRUE(ClosePrinter(h));
+  }
+  EXPECT_FALSE(ClosePrinter(reinterpret_cast<HANDLE>(0x10)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(SpoolerTest, AccessByIdentity) {
+  struct Case {
+    bool admin;
+    ACCESS_MASK wanted;
+    const char16_t* name;
+    bool granted;
+  } cases[] = {
+      {true, PRINTER_ALL_ACCESS, u"Office", true},
+      {false, PRINTER_ALL_ACCESS, u"Office", false},
+      {false, PRINTER_ACCESS_ADMINISTER, u"Office", false},
+      {false, GENERIC_ALL, u"Office", false},
+      {false, PRINTER_READ, u"Office", true},
+      {false, PRINTER_ACCESS_USE, u"Office", true},
+      {false, MAXIMUM_ALLOWED, u"Office", true},
+      {true, SERVER_ALL_ACCESS, nullptr, true},
+      {false, SERVER_ALL_ACCESS, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    standin::SetProfileValue("is_admin", c.admin ? "1" : "0");
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, c.wanted};
+    HANDLE h = nullptr;
+    SetLastError(0);
+    BOOL ok = OpenPrinterW(const_cast<LPWSTR>(c.name), &h, &defaults);
+    EXPECT_EQ(ok != FALSE, c.granted) << c.admin << " " << std::hex << c.wanted;
+    if (ok) {
+      ClosePrinter(h);
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+  }
+}
+
+TEST_F(SpoolerTest, GetPrinterTwoCallProtocol) {
+  HANDLE h = Open(u"Office", PRINTER_READ);
+  for (DWORD level : {1u, 2u, 4u, 5u, 7u}) {
+    SCOPED_TRACE(level);
+    DWORD needed = 0;
+    ASSERT_FALSE(GetPrinterW(h, level, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buf(needed + 16, 0xCC);
+    DWORD again = 0;
+    EXPECT_FALSE(GetPrinterW(h, level, buf.data(), needed - 1, &again));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(again, needed);
+    ASSERT_TRUE(GetPrinterW(h, level, buf.data(), needed, &again));
+    // Nothing is written past the size reported.
+    for (size_t i = needed; i < buf.size(); ++i) EXPECT_EQ(buf[i], 0xCC);
+  }
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(h, 3, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+  BYTE small[8];
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, sizeof small, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_USER_BUFFER));
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, GetPrinterLevel2Packing) {
+  std::vector<uint8_t> devmode(220 + 36);
+  for (size_t i = 0; i < devmode.size(); ++i) devmode[i] = static_cast<uint8_t>(i * 7);
+  WORD size = 220, extra = 36;
+  std::memcpy(devmode.data() + offsetof(DEVMODEW, dmSize), &size, 2);
+  std::memcpy(devmode.data() + offsetof(DEVMODEW, dmDriverExtra), &extra, 2);
+  ASSERT_TRUE(standin::SetPrinterDevmode(u"\\\\PRINTSRV\\Shared", devmode));
+  ASSERT_TRUE(standin::SetPrinterAttributes(u"\\\\PRINTSRV\\Shared", PRINTER_ATTRIBUTE_NETWORK |
+                                                                       PRINTER_ATTRIBUTE_ENABLE_BIDI));
+  struct Case {
+    const char16_t* name;
+    const char16_t* server;
+    const char16_t* printer;
+    DWORD attributes;
+    bool devmode;
+  } cases[] = {
+      {u"Office", u"(null)", u"Office", PRINTER_ATTRIBUTE_LOCAL, false},
+      {u"\\\\PRINTSRV\\Shared", u"\\\\PRINTSRV", u"\\\\PRINTSRV\\Shared",
+       PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_ENABLE_BIDI, true},
+  };
+  for (const Case& c : cases) {
+    HANDLE h = Open(c.name, PRINTER_ACCESS_USE);
+    std::vector<BYTE> buf = GetPrinter(h, 2);
+    PRINTER_INFO_2W info;
+    std::memcpy(&info, buf.data(), sizeof info);
+    EXPECT_EQ(Str(info.pServerName), c.server);
+    EXPECT_EQ(Str(info.pPrinterName), c.printer);
+    EXPECT_EQ(Str(info.pDriverName), kDriver);
+    EXPECT_EQ(Str(info.pComment), u"second floor");
+    EXPECT_EQ(info.Attributes, c.attributes);
+    for (LPWSTR s : {info.pPrinterName, info.pShareName, info.pPortName, info.pDriverName, info.pComment,
+                     info.pLocation, info.pSepFile, info.pPrintProcessor, info.pDatatype, info.pParameters}) {
+      EXPECT_TRUE(InBuffer(buf, s));
+    }
+    if (c.devmode) {
+      ASSERT_TRUE(InBuffer(buf, info.pDevMode));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(info.pDevMode) % 4, 0u);
+      EXPECT_EQ(std::memcmp(info.pDevMode, devmode.data(), devmode.size()), 0);
+    } else {
+      EXPECT_EQ(info.pDevMode, nullptr);
+    }
+    ClosePrinter(h);
+  }
+}
+
+struct DataCase {
+  const char* label;
+  const char16_t* name;
+  DWORD type;
+  std::vector<BYTE> bytes;
+};
+
+std::vector<BYTE> Wide(std::u16string s, bool multi = false) {
+  if (multi) s.push_back(0);
+  std::vector<BYTE> b((s.size() + 1) * 2);
+  std::memcpy(b.data(), s.c_str(), b.size());
+  return b;
+}
+
+std::vector<DataCase> DataCases() {
+  return {
+      {"string", u"HelpFileName", REG_SZ, Wide(u"ZTAEE1US.CHM")},
+      {"dword", u"BatchInstallDone", REG_DWORD, {1, 0, 0, 0}},
+      {"binary", u"xdmLockInfo", REG_BINARY, {0, 1, 2, 0xFF, 0x80, 0, 7}},
+      {"multi string", u"Lists", REG_MULTI_SZ, Wide(std::u16string(u"a\0bc", 4), true)},
+      {"empty binary", u"Empty", REG_BINARY, {}},
+      {"odd name", u"tab\tand%percent|bar", REG_SZ, Wide(u"x")},
+  };
+}
+
+TEST_F(SpoolerTest, PrinterDataRoundTrip) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  for (const DataCase& c : DataCases()) {
+    EXPECT_EQ(SetPrinterDataW(h, c.name, c.type, const_cast<BYTE*>(c.bytes.data()),
+                              static_cast<DWORD>(c.bytes.size())),
+              static_cast<DWORD>(ERROR_SUCCESS))
+        << c.label;
+  }
+  // A second handle of a plain user reads them back, exact in type and size.
+  standin::SetProfileValue("is_admin", "0");
+  HANDLE r = Open(u"OFFICE", PRINTER_READ);
+  for (const DataCase& c : DataCases()) {
+    SCOPED_TRACE(c.label);
+    DWORD type = 0, needed = 0;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(GetPrinterDataW(r, c.name, &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+      EXPECT_EQ(needed, c.bytes.size());
+      EXPECT_EQ(type, c.type);
+    }
+    std::vector<BYTE> out(c.bytes.size() + 4, 0xEE);
+    EXPECT_EQ(GetPrinterDataW(r, c.name, &type, out.data(), static_cast<DWORD>(out.size()), &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(needed, c.bytes.size());
+    EXPECT_EQ(std::vector<BYTE>(out.begin(), out.begin() + needed), c.bytes);
+    EXPECT_EQ(out[needed], 0xEE);
+  }
+  DWORD type = 0, needed = 0;
+  BYTE buf[4];
+  EXPECT_EQ(GetPrinterDataW(r, u"helpfilename", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(GetPrinterDataW(r, u"Missing", &type, buf, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  // Values of one printer are not another's.
+  HANDLE other = Open(u"\\\\PRINTSRV\\Shared", PRINTER_READ);
+  EXPECT_EQ(GetPrinterDataW(other, u"HelpFileName", &type, buf, 4, &needed),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(other);
+  ClosePrinter(r);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, PrinterDataWriteAccess) {
+  DWORD one = 1;
+  HANDLE admin = Open(u"Office", PRINTER_ALL_ACCESS);
+  standin::SetProfileValue("is_admin", "0");
+  for (ACCESS_MASK access : {PRINTER_READ, PRINTER_ACCESS_USE}) {
+    HANDLE h = Open(u"Office", access);
+    EXPECT_EQ(SetPrinterDataW(h, u"Permission", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+              static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(DeletePrinterDataW(h, u"Permission"), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ClosePrinter(h);
+  }
+  // The handle an administrator opened keeps its access.
+  EXPECT_EQ(SetPrinterDataW(admin, u"Permission", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(DeletePrinterDataW(admin, u"PERMISSION"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(DeletePrinterDataW(admin, u"Permission"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(SetPrinterDataW(admin, u"Bad", REG_BINARY, nullptr, 4), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ClosePrinter(admin);
+}
+
+TEST_F(SpoolerTest, EnumPrinterData) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD nameBytes = 0, dataBytes = 0, type = 0;
+  EXPECT_EQ(EnumPrinterDataW(h, 0, nullptr, 0, &nameBytes, &type, nullptr, 0, &dataBytes),
+            static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+  for (const DataCase& c : DataCases()) {
+    SetPrinterDataW(h, c.name, c.type, const_cast<BYTE*>(c.bytes.data()), static_cast<DWORD>(c.bytes.size()));
+  }
+  // Rewriting a value keeps its place.
+  DWORD two = 2;
+  SetPrinterDataW(h, u"BATCHINSTALLDONE", REG_DWORD, reinterpret_cast<BYTE*>(&two), 4);
+  ASSERT_EQ(EnumPrinterDataW(h, 0, nullptr, 0, &nameBytes, &type, nullptr, 0, &dataBytes),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(nameBytes, (std::u16string(u"tab\tand%percent|bar").size() + 1) * 2);
+  EXPECT_EQ(dataBytes, Wide(u"ZTAEE1US.CHM").size());
+  std::vector<DataCase> cases = DataCases();
+  std::vector<char16_t> name(nameBytes / 2);
+  std::vector<BYTE> data(dataBytes);
+  for (DWORD i = 0; i < cases.size(); ++i) {
+    DWORD n = 0, d = 0;
+    ASSERT_EQ(EnumPrinterDataW(h, i, name.data(), nameBytes, &n, &type, data.data(), dataBytes, &d),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(std::u16string(name.data()), i == 1 ? u"BATCHINSTALLDONE" : cases[i].name);
+    EXPECT_EQ(type, cases[i].type);
+  }
+  DWORD n = 0, d = 0;
+  EXPECT_EQ(EnumPrinterDataW(h, static_cast<DWORD>(cases.size()), name.data(), nameBytes, &n, &type, data.data(),
+                             dataBytes, &d),
+            static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+  EXPECT_EQ(EnumPrinterDataW(h, 0, name.data(), 4, &n, &type, data.data(), dataBytes, &d),
+            static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(n, (std::u16string(u"HelpFileName").size() + 1) * 2);
+  ClosePrinter(h);
+}
+
+// Several processes write values of one printer at the same time; every
+// value of every process is there afterwards.
+TEST_F(SpoolerTest, ConcurrentWritersLoseNothing) {
+  constexpr int kProcesses = 4;
+  constexpr int kValues = 40;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HANDLE h = nullptr;
+      PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+      if (!OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &defaults)) _exit(2);
+      for (int i = 0; i < kValues; ++i) {
+        std::u16string name = u"P" + std::u16string(1, char16_t(u'0' + p)) + u"_" +
+                              std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(1, char16_t(u'0' + i / 26));
+        DWORD v = static_cast<DWORD>(p * 1000 + i);
+        if (SetPrinterDataW(h, name.c_str(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS) _exit(3);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  HANDLE h = Open(u"Office", PRINTER_READ);
+  int found = 0;
+  DWORD nameBytes = 0, dataBytes = 0, type = 0;
+  for (DWORD i = 0; EnumPrinterDataW(h, i, nullptr, 0, &nameBytes, &type, nullptr, 0, &dataBytes) == ERROR_SUCCESS &&
+                    i < 1000;
+       ++i) {
+    std::vector<char16_t> name(64);
+    DWORD v = 0;
+    if (EnumPrinterDataW(h, i, name.data(), 128, &nameBytes, &type, reinterpret_cast<BYTE*>(&v), 4, &dataBytes) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    ++found;
+  }
+  EXPECT_EQ(found, kProcesses * kValues);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, PrinterDriverPaths) {
+  HANDLE h = Open(u"Office", PRINTER_READ);
+  for (LPWSTR environment : {static_cast<LPWSTR>(nullptr), const_cast<LPWSTR>(u"Windows x64")}) {
+    DWORD needed = 0;
+    ASSERT_FALSE(GetPrinterDriverW(h, environment, 3, nullptr, 0, &needed));
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(GetPrinterDriverW(h, environment, 3, buf.data(), needed, &needed));
+    DRIVER_INFO_3W info;
+    std::memcpy(&info, buf.data(), sizeof info);
+    const std::u16string folder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+    EXPECT_EQ(info.cVersion, 3u);
+    EXPECT_EQ(Str(info.pName), kDriver);
+    EXPECT_EQ(Str(info.pEnvironment), u"Windows x64");
+    EXPECT_EQ(Str(info.pDriverPath), folder + u"ZTAEE100.DLL");
+    EXPECT_EQ(Str(info.pConfigFile), folder + u"ZTAEE130.DLL");
+    EXPECT_EQ(Str(info.pDataFile), folder + u"ZTAEE1.XPD");
+    EXPECT_EQ(Str(info.pHelpFile), folder + u"ZTAEE1US.CHM");
+    std::u16string deps = folder + u"ZTAEE140.DLL" + u'\0' + folder + u"ZTAEE172.ini" + u'\0' + u'\0';
+    ASSERT_TRUE(InBuffer(buf, info.pDependentFiles + deps.size() - 1));
+    EXPECT_EQ(std::u16string(info.pDependentFiles, deps.size()), deps);
+  }
+  DWORD needed = 0;
+  std::vector<BYTE> buf(4096);
+  ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 2, buf.data(), 4096, &needed));
+  EXPECT_FALSE(GetPrinterDriverW(h, const_cast<LPWSTR>(u"Windows NT x86"), 2, buf.data(), 4096, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+  EXPECT_FALSE(GetPrinterDriverW(h, const_cast<LPWSTR>(u"Amiga"), 2, buf.data(), 4096, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ENVIRONMENT));
+  ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, buf.data(), 4096, &needed));
+  EXPECT_EQ(Str(reinterpret_cast<LPWSTR>(buf.data())), u"C:\\Windows\\System32\\spool\\drivers\\x64");
+  EXPECT_EQ(needed, (std::u16string(u"C:\\Windows\\System32\\spool\\drivers\\x64").size() + 1) * 2);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, Forms) {
+  ASSERT_TRUE(standin::AddForm(u"", {u"Banner", 210000, 900000}));
+  ASSERT_TRUE(standin::AddForm(u"Office", {u"Card", 55000, 91000, 1000, 1000, 54000, 90000}));
+  EXPECT_FALSE(standin::AddForm(u"Office", {u"a4", 1, 1}));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_FALSE(standin::AddForm(u"", {u"Flat", 0, 10}));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_SIZE));
+
+  HANDLE h = Open(u"Office", PRINTER_READ);
+  DWORD needed = 0, count = 0;
+  ASSERT_FALSE(EnumFormsW(h, 1, nullptr, 0, &needed, &count));
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(EnumFormsW(h, 1, buf.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 49u);
+  std::vector<FORM_INFO_1W> forms(count);
+  std::memcpy(forms.data(), buf.data(), count * sizeof(FORM_INFO_1W));
+  struct Case {
+    size_t index;
+    const char16_t* name;
+    DWORD flags;
+    LONG cx, cy;
+  } cases[] = {
+      {DMPAPER_LETTER - 1, u"Letter", FORM_BUILTIN, 215900, 279400},
+      {DMPAPER_A4 - 1, u"A4", FORM_BUILTIN, 210000, 297000},
+      {DMPAPER_B5 - 1, u"B5 (JIS)", FORM_BUILTIN, 182000, 257000},
+      {19, u"Envelope #10", FORM_BUILTIN, 104775, 241300},
+      {47, u"Banner", FORM_USER, 210000, 900000},
+      {48, u"Card", FORM_PRINTER, 55000, 91000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Str(forms[c.index].pName), c.name);
+    EXPECT_EQ(forms[c.index].Flags, c.flags);
+    EXPECT_EQ(forms[c.index].Size.cx, c.cx);
+    EXPECT_EQ(forms[c.index].Size.cy, c.cy);
+  }
+  EXPECT_EQ(forms[48].ImageableArea.left, 1000);
+  EXPECT_EQ(forms[47].ImageableArea.right, 210000);
+
+  ASSERT_TRUE(GetFormW(h, const_cast<LPWSTR>(u"card"), 1, buf.data(), needed, &needed));
+  FORM_INFO_1W card;
+  std::memcpy(&card, buf.data(), sizeof card);
+  EXPECT_EQ(Str(card.pName), u"Card");
+  EXPECT_FALSE(GetFormW(h, const_cast<LPWSTR>(u"Napkin"), 1, buf.data(), needed, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_NAME));
+  ClosePrinter(h);
+
+  // The other printer sees the user form but not Office's own.
+  h = Open(u"\\\\PRINTSRV\\Shared", PRINTER_READ);
+  EXPECT_FALSE(EnumFormsW(h, 1, nullptr, 0, &needed, &count));
+  buf.resize(needed);
+  ASSERT_TRUE(EnumFormsW(h, 1, buf.data(), needed, &needed, &count));
+  EXPECT_EQ(count, 48u);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, Jobs) {
+  uint32_t id = standin::CreateJob(u"Office", u"alice", u"Quarterly report");
+  ASSERT_NE(id, 0u);
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  for (DWORD level : {1u, 2u}) {
+    DWORD needed = 0;
+    ASSERT_FALSE(GetJobW(h, id, level, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(GetJobW(h, id, level, buf.data(), needed, &needed));
+    if (level == 1) {
+      JOB_INFO_1W job;
+      std::memcpy(&job, buf.data(), sizeof job);
+      EXPECT_EQ(job.JobId, id);
+      EXPECT_EQ(Str(job.pUserName), u"alice");
+      EXPECT_EQ(Str(job.pDocument), u"Quarterly report");
+      EXPECT_EQ(Str(job.pPrinterName), u"Office");
+    } else {
+      JOB_INFO_2W job;
+      std::memcpy(&job, buf.data(), sizeof job);
+      EXPECT_EQ(Str(job.pUserName), u"alice");
+      EXPECT_EQ(Str(job.pDriverName), kDriver);
+    }
+  }
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(h, id + 100, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, SetPrinter) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  std::vector<BYTE> buf = GetPrinter(h, 2);
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  std::vector<uint8_t> devmode(220, 0);
+  WORD size = 220;
+  std::memcpy(devmode.data() + offsetof(DEVMODEW, dmSize), &size, 2);
+  devmode[offsetof(DEVMODEW, dmCopies)] = 3;
+  info.Attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  info.pComment = const_cast<LPWSTR>(u"moved");
+  info.pDevMode = reinterpret_cast<LPDEVMODEW>(devmode.data());
+  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&info), 0));
+  buf = GetPrinter(h, 2);
+  std::memcpy(&info, buf.data(), sizeof info);
+  EXPECT_EQ(info.Attributes, PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI);
+  EXPECT_EQ(Str(info.pComment), u"moved");
+  ASSERT_NE(info.pDevMode, nullptr);
+  EXPECT_EQ(std::memcmp(info.pDevMode, devmode.data(), 220), 0);
+
+  standin::ClearSetPrinterJournal();
+  PRINTER_INFO_7W publish = {nullptr, DSPRINT_UPDATE};
+  ASSERT_TRUE(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&publish), 0));
+  publish.dwAction = 0x40;
+  EXPECT_FALSE(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&publish), 0));
+  std::vector<standin::SetPrinterCall> journal = standin::SetPrinterJournal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].printer, u"Office");
+  EXPECT_EQ(journal[0].level, 7u);
+  EXPECT_EQ(journal[0].action, DSPRINT_UPDATE);
+
+  ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  buf = GetPrinter(h, 2);
+  std::memcpy(&info, buf.data(), sizeof info);
+  EXPECT_EQ(info.Status, PRINTER_STATUS_PAUSED);
+  EXPECT_FALSE(SetPrinterW(h, 0, nullptr, 99));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_COMMAND));
+  ClosePrinter(h);
+
+  standin::SetProfileValue("is_admin", "0");
+  h = Open(u"Office", PRINTER_READ);
+  publish.dwAction = DSPRINT_UPDATE;
+  EXPECT_FALSE(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&publish), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, EnumPrinters) {
+  struct Case {
+    DWORD flags;
+    std::vector<std::u16string> names;
+  } cases[] = {
+      {PRINTER_ENUM_LOCAL, {u"Office"}},
+      {PRINTER_ENUM_CONNECTIONS, {u"\\\\PRINTSRV\\Shared"}},
+      {PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, {u"Office", u"\\\\PRINTSRV\\Shared"}},
+  };
+  for (const Case& c : cases) {
+    for (DWORD level : {1u, 2u, 4u}) {
+      DWORD needed = 0, count = 0;
+      EXPECT_FALSE(EnumPrintersW(c.flags, nullptr, level, nullptr, 0, &needed, &count));
+      std::vector<BYTE> buf(needed);
+      ASSERT_TRUE(EnumPrintersW(c.flags, nullptr, level, buf.data(), needed, &needed, &count));
+      ASSERT_EQ(count, c.names.size());
+      for (DWORD i = 0; i < count; ++i) {
+        LPWSTR name = nullptr;
+        if (level == 1) {
+          PRINTER_INFO_1W r;
+          std::memcpy(&r, buf.data() + i * sizeof r, sizeof r);
+          name = r.pName;
+        } else if (level == 2) {
+          PRINTER_INFO_2W r;
+          std::memcpy(&r, buf.data() + i * sizeof r, sizeof r);
+          name = r.pPrinterName;
+        } else {
+          PRINTER_INFO_4W r;
+          std::memcpy(&r, buf.data() + i * sizeof r, sizeof r);
+          name = r.pPrinterName;
+        }
+        EXPECT_EQ(Str(name), c.names[i]);
+      }
+    }
+  }
+}
+
+TEST_F(SpoolerTest, DeletedPrinterTakesItsData) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD one = 1;
+  ASSERT_EQ(SetPrinterDataW(h, u"Flag", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_TRUE(standin::DeletePrinter(u"office"));
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, u"Flag", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  ClosePrinter(h);
+  AddPrinter(u"Office");
+  h = Open(u"Office", PRINTER_READ);
+  EXPECT_EQ(GetPrinterDataW(h, u"Flag", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+  EXPECT_FALSE(standin::DeletePrinter(u"Office2"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  EXPECT_FALSE(standin::DeleteDriver(kDriver));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_DRIVER_IN_USE));
+}
+
+TEST_F(SpoolerTest, AddPrinterRefusals) {
+  standin::PrinterSpec p;
+  p.driver = kDriver;
+  struct Case {
+    const char16_t* name;
+    const char16_t* driver;
+    DWORD error;
+  } cases[] = {
+      {u"Office", kDriver, ERROR_PRINTER_ALREADY_EXISTS},
+      {u"OFFICE", kDriver, ERROR_PRINTER_ALREADY_EXISTS},
+      {u"a\\b", kDriver, ERROR_INVALID_PRINTER_NAME},
+      {u"", kDriver, ERROR_INVALID_PRINTER_NAME},
+      {u"New", u"No Such Driver", ERROR_UNKNOWN_PRINTER_DRIVER},
+  };
+  for (const Case& c : cases) {
+    p.name = c.name;
+    p.driver = c.driver;
+    EXPECT_FALSE(standin::AddPrinter(p));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
+}  // namespace
