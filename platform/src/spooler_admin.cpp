@@ -79,6 +79,25 @@ bool AddDriver(const DriverSpec& spec) {
   return spool::SaveDriver(d) || Fail(ERROR_CANTWRITE);
 }
 
+std::vector<DriverSpec> InstalledDrivers() {
+  std::vector<DriverSpec> list;
+  for (DriverRecord& d : spool::LoadDrivers()) {
+    DriverSpec s;
+    s.name = std::move(d.name);
+    s.environment = std::move(d.environment);
+    s.version = d.version;
+    s.driverFile = std::move(d.driverFile);
+    s.configFile = std::move(d.configFile);
+    s.dataFile = std::move(d.dataFile);
+    s.helpFile = std::move(d.helpFile);
+    s.dependentFiles = std::move(d.dependentFiles);
+    s.monitor = std::move(d.monitor);
+    s.defaultDatatype = std::move(d.defaultDatatype);
+    list.push_back(std::move(s));
+  }
+  return list;
+}
+
 bool DeleteDriver(std::u16string_view name, std::u16string_view environment) {
   StoreLock lock;
   if (!lock.ok()) return Fail(ERROR_CANTWRITE);

@@ -32,6 +32,8 @@ struct DriverSpec {
 // ERROR_INVALID_PARAMETER without a name or driver, config or data file;
 // ERROR_INVALID_ENVIRONMENT for an unknown environment.
 bool AddDriver(const DriverSpec& spec);
+// The installed drivers, in the order they were first added.
+std::vector<DriverSpec> InstalledDrivers();
 // Removes a driver; ERROR_PRINTER_DRIVER_IN_USE while a printer uses it.
 bool DeleteDriver(std::u16string_view name, std::u16string_view environment = kDriverEnvironment);
 

@@ -1,0 +1,219 @@
+// The host program tplxhost, run as a separate process the way a person
+// runs it. Groups:
+// - Readme: the README's "Run" commands, run as they stand in a fresh
+//   folder, create a world, install the sample package and list its printer.
+// - SecondProcess: printer data written by one process is read back by the
+//   other, byte for byte and with its type, in both directions.
+// - Failures: a wrong printer name, an unreadable or unsafe package, bad
+//   arguments and a plain user's write each give a clear message and
+//   exit status 1.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "standin/world.h"
+#include "win/kernel.h"
+#include "win/spool.h"
+
+namespace {
+
+std::string SourceDir() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path(); }
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+Result RunShell(const std::string& command) {
+  Result r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+Result Host(const std::vector<std::string>& args) {
+  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost");
+  for (const std::string& a : args) command += " " + Quote(a);
+  return RunShell(command);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The commands of the README's "Run" section: its lines indented by four
+// blanks, up to the next heading.
+std::vector<std::string> ReadmeRunCommands() {
+  std::ifstream in(SourceDir() + "/README.md");
+  std::vector<std::string> commands;
+  std::string line;
+  bool inRun = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) inRun = line == "## Run";
+    if (inRun && line.rfind("    ", 0) == 0) commands.push_back(line.substr(4));
+  }
+  return commands;
+}
+
+TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
+  std::vector<std::string> commands = ReadmeRunCommands();
+  ASSERT_FALSE(commands.empty());
+  std::string folder = std::filesystem::temp_directory_path().string() + "/tplx-readme-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  // The README runs from the source tree with the build in build/.
+  std::string script = "cd " + Quote(folder) + " && unset STANDIN_ROOT";
+  for (std::string c : commands) {
+    size_t at = c.find("build/bin/");
+    if (at != std::string::npos) c.replace(at, 10, std::string(TPLX_BIN_DIR) + "/");
+    script += " && " + c;
+  }
+  Result r = RunShell("bash -c " + Quote(script));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "TPLX Sample")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "DRIVER_INFO_3")) << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/world/spool/printers"));
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+// A fresh world with the sample package and the printer "Office", both
+// put there by tplxhost.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::SetProfileValue("is_admin", "1");
+    Result r = Host({"install"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = Host({"printer", "add", "Office"});
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  standin::TempWorld world_;
+};
+
+TEST_F(HostTest, SecondProcessReadsWhatThisOneWrote) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &defaults));
+  const BYTE blob[] = {0x00, 0xFF, 0x10, 0x0D, 0x0A, 0x25, 0x00};
+  const char16_t multi[] = u"one\0two\0";
+  struct Case {
+    const char* name;
+    DWORD type;
+    const void* bytes;
+    DWORD size;
+  } cases[] = {
+      {"Blob", REG_BINARY, blob, sizeof blob},
+      {"Lists", REG_MULTI_SZ, multi, sizeof multi},
+      {"Empty", REG_BINARY, blob, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(SetPrinterDataW(h, std::u16string(c.name, c.name + std::strlen(c.name)).c_str(), c.type,
+                              static_cast<BYTE*>(const_cast<void*>(c.bytes)), c.size),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    // --raw prints the type number and every byte in hex.
+    std::string expected = std::to_string(c.type) + " ";
+    for (DWORD i = 0; i < c.size; ++i) {
+      char b[4];
+      std::snprintf(b, sizeof b, "%02X", static_cast<const BYTE*>(c.bytes)[i]);
+      expected += b;
+    }
+    Result r = Host({"data", "get", "--raw", "OFFICE", c.name});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, expected + "\n");
+  }
+  ClosePrinter(h);
+}
+
+TEST_F(HostTest, ThisProcessReadsWhatTheSecondWrote) {
+  struct Case {
+    std::vector<std::string> args;
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {{"--type", "dword", "0x01020304"}, u"Count", REG_DWORD, {4, 3, 2, 1}},
+      {{"--type", "binary", "00 ff 7f"}, u"Bits", REG_BINARY, {0, 0xFF, 0x7F}},
+      {{"Ab"}, u"Text", REG_SZ, {'A', 0, 'b', 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"data", "set", "Office",
+                                     std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name))};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = Host(args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+    DWORD type = 0, needed = 0;
+    std::vector<BYTE> out(16);
+    EXPECT_EQ(GetPrinterDataW(h, c.name, &type, out.data(), 16, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+    out.resize(needed);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(out, c.bytes);
+    ClosePrinter(h);
+  }
+}
+
+TEST_F(HostTest, FailuresExitWithStatusOne) {
+  std::string missing = world_.root() + "/missing.ini";
+  std::string noName = world_.root() + "/noname.ini";
+  std::string unsafe = world_.root() + "/unsafe.ini";
+  std::ofstream(noName) << "[Driver]\nDriverFile=A.DLL\nConfigFile=B.DLL\nDataFile=C.XPD\n";
+  std::ofstream(unsafe) << "[Driver]\nName=X\nDriverFile=A.DLL\nConfigFile=B.DLL\nDataFile=../../etc/passwd\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"printer", "show", "Nowhere"}, "no printer named 'Nowhere'"},
+      {{"data", "get", "Nowhere", "X"}, "no printer named 'Nowhere'"},
+      {{"data", "get", "Office", "Missing"}, "has no value 'Missing'"},
+      {{"install", "--package", missing}, "cannot read the package file"},
+      {{"install", "--package", noName}, "[Driver] has no Name"},
+      {{"install", "--package", unsafe}, "is not a plain file name"},
+      {{"printer", "add", "Office"}, "already exists"},
+      {{"printer", "add", "Second", "--driver", "Nothing"}, "no driver named 'Nothing'"},
+      {{"printer", "add"}, "usage: tplxhost printer"},
+      {{"data", "set", "Office", "V", "--type", "dword", "many"}, "is not a 32-bit number"},
+      {{"data", "set", "Office", "V", "--type", "float", "1"}, "unknown type 'float'"},
+      {{"printer", "list", "--verbose"}, "unknown option --verbose"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{}, "usage: tplxhost"},
+  };
+  for (const Case& c : cases) {
+    Result r = Host(c.args);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(Contains(r.output, c.message)) << r.output;
+  }
+  Result help = Host({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(Contains(help.output, "usage: tplxhost"));
+}
+
+TEST_F(HostTest, PlainUserIsRefusedWrites) {
+  Result r = Host({"user", "bob"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Host({"data", "set", "Office", "Permission", "--type", "dword", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Contains(r.output, "ERROR_ACCESS_DENIED")) << r.output;
+  r = Host({"user", "alice", "--admin"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Host({"data", "set", "Office", "Permission", "--type", "dword", "1"});
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace

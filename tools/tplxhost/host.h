@@ -1,0 +1,59 @@
+// Shared pieces of tplxhost's command groups: argument handling, messages,
+// text conversion, and the operations the demo reuses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+namespace tplxhost {
+
+using Args = std::vector<std::string>;
+
+// Prints "tplxhost: <message>" on stderr; returns exit status 1.
+int Fail(const std::string& message);
+// Prints a usage text: on stdout with status 0 when it was asked for
+// (--help), else on stderr with status 1.
+int Usage(const char* text, bool asked);
+
+// Removes "--name VALUE" from args and gives VALUE; false when the option
+// is absent. A missing value sets *error.
+bool TakeOption(Args& args, const std::string& name, std::string* value, std::string* error);
+// Removes "--name" from args; true when it was there.
+bool TakeFlag(Args& args, const std::string& name);
+// False with *error set when an option is left that no one took.
+bool NoOptionsLeft(const Args& args, std::string* error);
+
+std::u16string ToUtf16(const std::string& s);
+std::string ToUtf8(const std::u16string& s);
+// "ERROR_ACCESS_DENIED (5)" for a Windows error number.
+std::string ErrorText(DWORD error);
+
+// False with a message on stderr when the current world has not been
+// created.
+bool RequireWorld();
+// Folder of this program (the build's bin folder).
+std::string ProgramFolder();
+
+// Command groups; args excludes the group's name.
+int RunWorld(Args args);
+int RunUser(Args args);
+int RunInstall(Args args);
+int RunPrinter(Args args);
+int RunData(Args args);
+int RunDemo(Args args);
+
+// Operations shared with the demo; each prints what it did and returns an
+// exit status.
+int InstallPackage(const std::string& packagePath, const std::string& binFolder);
+int AddPrinter(const std::string& name, const std::string& driver, const std::string& server, bool bidi,
+               const std::string& port);
+int ListPrinters();
+int ShowPrinter(const std::string& name);
+// Name of the driver a package installs, or "" with a message printed.
+std::string PackageDriverName(const std::string& packagePath);
+// data/package.ini of the source tree.
+std::string DefaultPackagePath();
+
+}  // namespace tplxhost

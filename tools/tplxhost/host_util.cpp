@@ -1,0 +1,154 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "host.h"
+#include "standin/world.h"
+
+namespace tplxhost {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tplxhost: %s\n", message.c_str());
+  return 1;
+}
+
+int Usage(const char* text, bool asked) {
+  std::fputs(text, asked ? stdout : stderr);
+  return asked ? 0 : 1;
+}
+
+bool TakeOption(Args& args, const std::string& name, std::string* value, std::string* error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != name) continue;
+    if (i + 1 >= args.size()) {
+      *error = "option " + name + " needs a value";
+      args.erase(args.begin() + static_cast<long>(i));
+      return false;
+    }
+    *value = args[i + 1];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    return true;
+  }
+  return false;
+}
+
+bool TakeFlag(Args& args, const std::string& name) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == name) {
+      args.erase(args.begin() + static_cast<long>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool NoOptionsLeft(const Args& args, std::string* error) {
+  for (const std::string& a : args) {
+    if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
+      *error = "unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::u16string ToUtf16(const std::string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    uint32_t cp = 0xFFFD;
+    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+      ++i;
+    } else {
+      cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+      i += len;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string ToUtf8(const std::u16string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[++i] - 0xDC00);
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string ErrorText(DWORD error) {
+  static const struct {
+    DWORD code;
+    const char* name;
+  } kNames[] = {
+      {ERROR_FILE_NOT_FOUND, "ERROR_FILE_NOT_FOUND"},
+      {ERROR_PATH_NOT_FOUND, "ERROR_PATH_NOT_FOUND"},
+      {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED"},
+      {ERROR_INVALID_HANDLE, "ERROR_INVALID_HANDLE"},
+      {ERROR_FILE_EXISTS, "ERROR_FILE_EXISTS"},
+      {ERROR_INVALID_PARAMETER, "ERROR_INVALID_PARAMETER"},
+      {ERROR_INSUFFICIENT_BUFFER, "ERROR_INSUFFICIENT_BUFFER"},
+      {ERROR_MOD_NOT_FOUND, "ERROR_MOD_NOT_FOUND"},
+      {ERROR_PROC_NOT_FOUND, "ERROR_PROC_NOT_FOUND"},
+      {ERROR_MORE_DATA, "ERROR_MORE_DATA"},
+      {ERROR_BADDB, "ERROR_BADDB"},
+      {ERROR_CANTWRITE, "ERROR_CANTWRITE"},
+      {ERROR_UNKNOWN_PRINTER_DRIVER, "ERROR_UNKNOWN_PRINTER_DRIVER"},
+      {ERROR_INVALID_PRINTER_NAME, "ERROR_INVALID_PRINTER_NAME"},
+      {ERROR_PRINTER_ALREADY_EXISTS, "ERROR_PRINTER_ALREADY_EXISTS"},
+      {ERROR_INVALID_ENVIRONMENT, "ERROR_INVALID_ENVIRONMENT"},
+      {ERROR_INVALID_FORM_NAME, "ERROR_INVALID_FORM_NAME"},
+      {ERROR_PRINTER_DRIVER_IN_USE, "ERROR_PRINTER_DRIVER_IN_USE"},
+  };
+  for (const auto& n : kNames) {
+    if (n.code == error) return std::string(n.name) + " (" + std::to_string(error) + ")";
+  }
+  return "error " + std::to_string(error);
+}
+
+bool RequireWorld() {
+  std::string root = standin::CurrentWorldRoot();
+  std::error_code ec;
+  if (std::filesystem::is_directory(root + "/spool", ec)) return true;
+  Fail("no world at " + root + ": run 'tplxhost world create' first (STANDIN_ROOT or --root names the world)");
+  return false;
+}
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : self.parent_path().string();
+}
+
+std::string DefaultPackagePath() { return std::string(TPLX_DATA_DIR) + "/package.ini"; }
+
+}  // namespace tplxhost

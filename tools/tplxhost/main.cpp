@@ -1,0 +1,62 @@
+// tplxhost: one command-line program with subcommands that plays the
+// spooler's and the administrator's part on a world, the folder (named by
+// STANDIN_ROOT or --root) in which the stand-in machine lives.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host.h"
+#include "standin/world.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tplxhost [--root DIR] COMMAND [ARGS]\n"
+    "\n"
+    "Plays the print spooler and the administrator on a world: the folder\n"
+    "named by STANDIN_ROOT (or --root DIR) that holds the stand-in machine.\n"
+    "\n"
+    "commands:\n"
+    "  world create                 create the world's folders and profile\n"
+    "  user NAME [--admin]          make NAME the current user (an administrator with --admin)\n"
+    "  install [--package FILE] [--bin DIR]\n"
+    "                               copy the driver package into the driver folder and add its driver\n"
+    "  printer add NAME [--driver D] [--remote SERVER] [--bidi] [--port P]\n"
+    "  printer delete NAME\n"
+    "  printer list\n"
+    "  printer show NAME            PRINTER_INFO_2 and DRIVER_INFO_3 as the spooler answers them\n"
+    "  data get PRINTER VALUE [--raw]\n"
+    "  data set PRINTER VALUE [--type sz|dword|binary|multi_sz] DATA...\n"
+    "  data delete PRINTER VALUE\n"
+    "  demo                         create a world, install the package, add a printer, list and show it\n"
+    "\n"
+    "Every failure prints a message and exits with status 1.\n";
+
+struct Group {
+  const char* name;
+  int (*run)(tplxhost::Args);
+};
+
+const Group kGroups[] = {
+    {"world", tplxhost::RunWorld},     {"user", tplxhost::RunUser}, {"install", tplxhost::RunInstall},
+    {"printer", tplxhost::RunPrinter}, {"data", tplxhost::RunData}, {"demo", tplxhost::RunDemo},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tplxhost::Args args(argv + 1, argv + argc);
+  std::string error;
+  std::string root;
+  if (tplxhost::TakeOption(args, "--root", &root, &error)) {
+    if (!standin::UseWorld(root)) return tplxhost::Fail("cannot create the world at " + root);
+  }
+  if (!error.empty()) return tplxhost::Fail(error);
+  if (args.empty()) return tplxhost::Usage(kUsage, false);
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return tplxhost::Usage(kUsage, true);
+  for (const Group& g : kGroups) {
+    if (args[0] == g.name) return g.run(tplxhost::Args(args.begin() + 1, args.end()));
+  }
+  std::fprintf(stderr, "tplxhost: unknown command '%s'\n\n", args[0].c_str());
+  return tplxhost::Usage(kUsage, false);
+}

@@ -1,0 +1,57 @@
+// world create and user: the world itself and who works in it.
+#include <cstdio>
+
+#include "host.h"
+#include "standin/world.h"
+
+namespace tplxhost {
+namespace {
+
+const char kWorldUsage[] =
+    "usage: tplxhost world create\n"
+    "Creates the folders and the machine profile of the world named by\n"
+    "STANDIN_ROOT (or --root DIR); an existing world is kept as it is.\n";
+
+const char kUserUsage[] =
+    "usage: tplxhost user NAME [--admin]\n"
+    "Makes NAME the world's current user; --admin makes that user an\n"
+    "administrator, without it the user is a plain user.\n";
+
+bool IsValidUserName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-';
+    if (!ok) return false;
+  }
+  return name != "." && name != "..";
+}
+
+}  // namespace
+
+int RunWorld(Args args) {
+  if (TakeFlag(args, "--help")) return Usage(kWorldUsage, true);
+  if (args.size() != 1 || args[0] != "create") return Usage(kWorldUsage, false);
+  std::string root = standin::CurrentWorldRoot();
+  if (!standin::UseWorld(root)) return Fail("cannot create the world at " + root);
+  std::printf("world ready at %s\n", root.c_str());
+  return 0;
+}
+
+int RunUser(Args args) {
+  if (TakeFlag(args, "--help")) return Usage(kUserUsage, true);
+  bool admin = TakeFlag(args, "--admin");
+  std::string error;
+  if (!NoOptionsLeft(args, &error)) return Fail(error);
+  if (args.size() != 1) return Usage(kUserUsage, false);
+  if (!IsValidUserName(args[0])) return Fail("bad user name '" + args[0] + "': use letters, digits, '.', '_', '-'");
+  if (!RequireWorld()) return 1;
+  standin::SetProfileValue("user", args[0]);
+  standin::SetProfileValue("is_admin", admin ? "1" : "0");
+  // The new user's profile folders, as the world keeps them for every user.
+  if (!standin::UseWorld(standin::CurrentWorldRoot())) return Fail("cannot create the folders of user " + args[0]);
+  std::printf("current user: %s (%s)\n", args[0].c_str(), admin ? "administrator" : "plain user");
+  return 0;
+}
+
+}  // namespace tplxhost
