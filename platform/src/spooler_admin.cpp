@@ -1,7 +1,5 @@
 // The administrator's side of the stand-in spooler (standin/spooler.h):
 // drivers, printers, forms and jobs for fixtures and the host programs.
-#include <ctime>
-
 #include "spooler_handle.h"
 #include "spooler_store.h"
 #include "standin/spooler.h"
@@ -37,20 +35,6 @@ bool FindPrinterOrFail(std::u16string_view name, PrinterRecord* p) {
   return true;
 }
 
-SYSTEMTIME NowUtc() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm = {};
-  gmtime_r(&now, &tm);
-  SYSTEMTIME t = {};
-  t.wYear = static_cast<WORD>(tm.tm_year + 1900);
-  t.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-  t.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-  t.wDay = static_cast<WORD>(tm.tm_mday);
-  t.wHour = static_cast<WORD>(tm.tm_hour);
-  t.wMinute = static_cast<WORD>(tm.tm_min);
-  t.wSecond = static_cast<WORD>(tm.tm_sec);
-  return t;
-}
 
 }  // namespace
 
@@ -227,7 +211,7 @@ uint32_t CreateJob(std::u16string_view printer, std::u16string_view user, std::u
   j.document = document;
   j.machine = u"\\\\" + spool::LocalMachineName();
   j.datatype = p.datatype;
-  j.submitted = NowUtc();
+  GetSystemTime(&j.submitted);  // the world clock, settable by tests
   std::vector<JobRecord> jobs = spool::LoadJobs(p.id);
   jobs.push_back(std::move(j));
   if (!spool::SaveJobs(p.id, jobs)) return Fail(ERROR_CANTWRITE);

@@ -9,17 +9,21 @@
 //   values, names without case, enumeration, write access by handle, and
 //   two processes writing at once losing nothing.
 // - Drivers, forms, jobs, SetPrinter and EnumPrinters as the driver uses them.
+// - DriverDll: adding a printer asks the driver's interface DLL for the
+//   default DEVMODE and tells it the printer event, under the spooler's
+//   identity; DocumentPropertiesW and DeviceCapabilitiesW reach the DLL; a
+//   missing DLL fails as Windows reports it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "standin/loader.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
+#include "win/loader.h"
 #include "win/spool.h"
 
 namespace {
@@ -355,49 +359,45 @@ TEST_F(SpoolerTest, EnumPrinterData) {
 }
 
 // Several processes write values of one printer at the same time; every
-// value of every process is there afterwards.
-TEST_F(SpoolerTest, ConcurrentWritersLoseNothing) {
+// value of every process is there afterwards, and a read in another
+// process gives back the bytes and the type.
+TEST_F(SpoolerTest, ProcessesWritingAtOnceLoseNothing) {
   constexpr int kProcesses = 4;
   constexpr int kValues = 40;
-  std::vector<pid_t> children;
+  std::vector<FILE*> writers;
   for (int p = 0; p < kProcesses; ++p) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      HANDLE h = nullptr;
-      PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-      if (!OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &defaults)) _exit(2);
-      for (int i = 0; i < kValues; ++i) {
-        std::u16string name = u"P" + std::u16string(1, char16_t(u'0' + p)) + u"_" +
-                              std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(1, char16_t(u'0' + i / 26));
-        DWORD v = static_cast<DWORD>(p * 1000 + i);
-        if (SetPrinterDataW(h, name.c_str(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS) _exit(3);
-      }
-      _exit(0);
-    }
-    children.push_back(pid);
+    std::string command = std::string(TPLX_BIN_DIR) + "/worldprobe spool-data-write Office P" + std::to_string(p) +
+                          "_ 4 0" + std::to_string(p) + "000000 " + std::to_string(kValues);
+    writers.push_back(popen(command.c_str(), "r"));
+    ASSERT_NE(writers.back(), nullptr);
   }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (FILE* w : writers) {
+    char line[64] = {};
+    EXPECT_NE(fgets(line, sizeof line, w), nullptr);
+    EXPECT_EQ(std::string(line), "written " + std::to_string(kValues) + "\n");
+    EXPECT_EQ(pclose(w), 0);
   }
   HANDLE h = Open(u"Office", PRINTER_READ);
-  int found = 0;
-  DWORD nameBytes = 0, dataBytes = 0, type = 0;
-  for (DWORD i = 0; EnumPrinterDataW(h, i, nullptr, 0, &nameBytes, &type, nullptr, 0, &dataBytes) == ERROR_SUCCESS &&
-                    i < 1000;
-       ++i) {
-    std::vector<char16_t> name(64);
-    DWORD v = 0;
-    if (EnumPrinterDataW(h, i, name.data(), 128, &nameBytes, &type, reinterpret_cast<BYTE*>(&v), 4, &dataBytes) !=
-        ERROR_SUCCESS) {
+  DWORD count = 0;
+  for (DWORD i = 0;; ++i) {
+    char16_t name[32];
+    DWORD nameBytes = 0, dataBytes = 0, type = 0, value = 0;
+    if (EnumPrinterDataW(h, i, name, sizeof name, &nameBytes, &type, reinterpret_cast<BYTE*>(&value), 4,
+                         &dataBytes) != ERROR_SUCCESS) {
       break;
     }
-    ++found;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(value, static_cast<DWORD>(name[1] - u'0'));
+    ++count;
   }
-  EXPECT_EQ(found, kProcesses * kValues);
+  EXPECT_EQ(count, static_cast<DWORD>(kProcesses * kValues));
   ClosePrinter(h);
+  FILE* reader = popen((std::string(TPLX_BIN_DIR) + "/worldprobe spool-data-read office p3_39").c_str(), "r");
+  ASSERT_NE(reader, nullptr);
+  char line[64] = {};
+  EXPECT_NE(fgets(line, sizeof line, reader), nullptr);
+  EXPECT_EQ(std::string(line), "4 03000000\n");
+  EXPECT_EQ(pclose(reader), 0);
 }
 
 TEST_F(SpoolerTest, PrinterDriverPaths) {
@@ -642,6 +642,120 @@ TEST_F(SpoolerTest, AddPrinterRefusals) {
     EXPECT_FALSE(standin::AddPrinter(p));
     EXPECT_EQ(GetLastError(), c.error);
   }
+}
+
+// A world whose driver's config DLL is the probe interface DLL, entered as
+// a plain user. The test keeps the DLL loaded to read its call log.
+class DriverDllTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::SetProfileValue("is_admin", "0");
+    std::u16string path = standin::DriverFolder() + u"PROBE130.DLL";
+    ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libspooler_driver_probe.so", path));
+    standin::DriverSpec d;
+    d.name = kDriver;
+    d.driverFile = u"PROBE100.DLL";
+    d.configFile = u"probe130.dll";
+    d.dataFile = u"PROBE.XPD";
+    ASSERT_TRUE(standin::AddDriver(d));
+    d.name = u"Bare Driver";
+    d.configFile = u"NOPE.DLL";
+    ASSERT_TRUE(standin::AddDriver(d));
+    module_ = LoadLibraryW(path.c_str());
+    ASSERT_NE(module_, nullptr);
+    log_ = reinterpret_cast<const char* (*)()>(GetProcAddress(module_, "ProbeLog"));
+    ASSERT_NE(log_, nullptr);
+  }
+  void TearDown() override {
+    if (module_ != nullptr) FreeLibrary(module_);
+    EXPECT_EQ(standin::OpenPrinterHandleCount(), 0u);
+  }
+  std::string Log() { return log_(); }
+
+  standin::TempWorld world_;
+  HMODULE module_ = nullptr;
+  const char* (*log_)() = nullptr;
+};
+
+TEST_F(DriverDllTest, AddAndDeleteRunTheDriversSteps) {
+  AddPrinter(u"Desk");
+  EXPECT_EQ(Log(), "convert4 Desk;convert4 Desk;event3 Desk;");
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Desk"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  ASSERT_NE(info.pDevMode, nullptr);
+  EXPECT_EQ(info.pDevMode->dmSize, sizeof(DEVMODEW));
+  EXPECT_EQ(info.pDevMode->dmDriverExtra, 16);
+  EXPECT_EQ(std::u16string(info.pDevMode->dmDeviceName), u"Desk");
+  EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(info.pDevMode) + sizeof(DEVMODEW), "PROBEPRIVATEPART", 16), 0);
+  // The driver wrote printer data with administrator access although the
+  // user who added the printer is a plain user, and the user is plain again.
+  DWORD value = 0, type = 0;
+  EXPECT_EQ(GetPrinterDataW(h, u"Initialized", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(value, 1u);
+  ClosePrinter(h);
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Desk"), &h, &all));
+
+  AddPrinter(u"Desk", u"SRV");
+  EXPECT_NE(Log().find("event1 \\\\SRV\\Desk;"), std::string::npos) << Log();
+  ASSERT_TRUE(standin::DeletePrinter(u"Desk"));
+  ASSERT_TRUE(standin::DeletePrinter(u"\\\\SRV\\Desk"));
+  std::string log = Log();
+  EXPECT_TRUE(log.ends_with("event4 Desk;event2 \\\\SRV\\Desk;")) << log;
+}
+
+TEST_F(DriverDllTest, DocumentPropertiesAndCapabilitiesReachTheDll) {
+  AddPrinter(u"Desk");
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Desk"), &h, nullptr));
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0), 236);
+  std::vector<BYTE> out(236);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(u"Desk"), reinterpret_cast<PDEVMODEW>(out.data()),
+                                nullptr, DM_OUT_BUFFER),
+            1);
+  EXPECT_EQ(std::memcmp(out.data() + sizeof(DEVMODEW), "PROBEPRIVATEPART", 16), 0);
+  ClosePrinter(h);
+  // Without a handle the printer is opened by its name.
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"desk"), nullptr, nullptr, 0), 236);
+  char16_t paper[8] = {};
+  EXPECT_EQ(DeviceCapabilitiesW(u"Desk", nullptr, 18, paper, nullptr), 1018);
+  EXPECT_EQ(std::u16string(paper), u"A4");
+  EXPECT_EQ(DeviceCapabilitiesW(u"Nowhere", nullptr, 18, paper, nullptr), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+TEST_F(DriverDllTest, MissingConfigDllFailsAsWindowsDoes) {
+  standin::PrinterSpec p;
+  p.name = u"Bare";
+  p.driver = u"Bare Driver";
+  ASSERT_TRUE(standin::AddPrinter(p));
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Bare"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  EXPECT_EQ(info.pDevMode, nullptr);
+  SetLastError(0);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  ClosePrinter(h);
+  SetLastError(0);
+  EXPECT_EQ(DeviceCapabilitiesW(u"Bare", nullptr, 18, nullptr, nullptr), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  // A DLL made missing is not asked when a printer is added.
+  standin::SetModuleMissing("PROBE130.DLL", true);
+  AddPrinter(u"Late");
+  EXPECT_EQ(Log(), "");
 }
 
 }  // namespace

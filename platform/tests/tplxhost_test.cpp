@@ -20,6 +20,7 @@
 
 #include "standin/world.h"
 #include "win/kernel.h"
+#include "win/loader.h"
 #include "win/spool.h"
 
 namespace {
@@ -105,6 +106,23 @@ class HostTest : public ::testing::Test {
   }
   standin::TempWorld world_;
 };
+
+TEST_F(HostTest, InstalledPackageModulesLoadFromTheDriverFolder) {
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterDriverW(h, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 3, buf.data(), needed, &needed));
+  ClosePrinter(h);
+  DRIVER_INFO_3W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  std::u16string config(info.pConfigFile);
+  std::u16string folder = config.substr(0, config.rfind(u'\\') + 1);
+  HMODULE module = LoadLibraryW((folder + u"ztaec1us.dll").c_str());
+  EXPECT_NE(module, nullptr) << GetLastError();
+  if (module != nullptr) FreeLibrary(module);
+}
 
 TEST_F(HostTest, SecondProcessReadsWhatThisOneWrote) {
   HANDLE h = nullptr;

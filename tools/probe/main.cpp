@@ -20,6 +20,8 @@ const Subcommand kSubcommands[] = {
     {"mutex-hold-exit", probe::MutexHoldExit, "<name>"},
     {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite>"},
     {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count>"},
+    {"spool-data-write", probe::SpoolDataWrite, "<printer> <value> <type> <hex> [count]"},
+    {"spool-data-read", probe::SpoolDataRead, "<printer> <value>"},
 };
 
 int Usage() {

@@ -42,4 +42,14 @@ int MutexTry(const Args& args);
 // "done", or "failed <index> <error>" at the first failed write.
 int IniWrite(const Args& args);
 
+// ---- Printer data (probe_spool.cpp).
+// spool-data-write <printer> <value> <type> <hex> [count]: opens the
+// printer with PRINTER_ALL_ACCESS and sets the value (with a count: the
+// values <value>0 .. <value>count-1) to the type and bytes; says
+// "written <n>", or "open failed <error>" / "failed <error>".
+int SpoolDataWrite(const Args& args);
+// spool-data-read <printer> <value>: says "<type> <hex bytes>", or
+// "open failed <error>" / "missing <error>".
+int SpoolDataRead(const Args& args);
+
 }  // namespace probe

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host.h"
+#include "standin/security.h"
 #include "standin/world.h"
 
 namespace tplxhost {
@@ -46,8 +47,7 @@ int RunUser(Args args) {
   if (args.size() != 1) return Usage(kUserUsage, false);
   if (!IsValidUserName(args[0])) return Fail("bad user name '" + args[0] + "': use letters, digits, '.', '_', '-'");
   if (!RequireWorld()) return 1;
-  standin::SetProfileValue("user", args[0]);
-  standin::SetProfileValue("is_admin", admin ? "1" : "0");
+  standin::SetCurrentUser(args[0], admin);
   // The new user's profile folders, as the world keeps them for every user.
   if (!standin::UseWorld(standin::CurrentWorldRoot())) return Fail("cannot create the folders of user " + args[0]);
   std::printf("current user: %s (%s)\n", args[0].c_str(), admin ? "administrator" : "plain user");

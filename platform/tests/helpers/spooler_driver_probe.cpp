@@ -1,0 +1,95 @@
+// A printer interface DLL for the spooler tests. Its default DEVMODE is a
+// public part of 220 bytes followed by 16 private bytes, named after the
+// printer; at PRINTER_EVENT_INITIALIZE it writes the printer-data value
+// "Initialized", which needs administrator access. Every call is logged;
+// ProbeLog gives the log while the test keeps the module loaded.
+#include <cstring>
+#include <string>
+
+#include "win/kernel.h"
+#include "win/spool.h"
+
+#define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr WORD kPrivateBytes = 16;
+constexpr LONG kDevmodeBytes = sizeof(DEVMODEW) + kPrivateBytes;
+std::string g_log;
+
+void Log(const std::string& entry, LPCWSTR name) {
+  g_log += entry;
+  g_log += ' ';
+  for (const char16_t* c = name; c != nullptr && *c != 0; ++c) g_log += static_cast<char>(*c);
+  g_log += ';';
+}
+
+void FillDefault(LPCWSTR printer, BYTE* out) {
+  std::memset(out, 0, kDevmodeBytes);
+  DEVMODEW dm = {};
+  for (int i = 0; i < CCHDEVICENAME - 1 && printer[i] != 0; ++i) dm.dmDeviceName[i] = printer[i];
+  dm.dmSpecVersion = DM_SPECVERSION;
+  dm.dmSize = sizeof(DEVMODEW);
+  dm.dmDriverExtra = kPrivateBytes;
+  dm.dmFields = DM_COPIES;
+  dm.dmCopies = 1;
+  std::memcpy(out, &dm, sizeof dm);
+  std::memcpy(out + sizeof dm, "PROBEPRIVATEPART", kPrivateBytes);
+}
+
+}  // namespace
+
+PROBE_EXPORT const char* ProbeLog() { return g_log.c_str(); }
+
+PROBE_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW, PDEVMODEW pdmOut, LONG* pcbNeeded, DWORD fMode) {
+  Log("convert" + std::to_string(fMode), pPrinterName);
+  if (pcbNeeded == nullptr || fMode != CDM_DRIVER_DEFAULT) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (pdmOut == nullptr || *pcbNeeded < kDevmodeBytes) {
+    *pcbNeeded = kDevmodeBytes;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  FillDefault(pPrinterName, reinterpret_cast<BYTE*>(pdmOut));
+  *pcbNeeded = kDevmodeBytes;
+  return TRUE;
+}
+
+PROBE_EXPORT BOOL DrvPrinterEvent(LPWSTR pPrinterName, INT event, DWORD, LPARAM) {
+  Log("event" + std::to_string(event), pPrinterName);
+  if (event == PRINTER_EVENT_INITIALIZE) {
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(pPrinterName, &h, &defaults)) {
+      Log("open-denied", pPrinterName);
+      return FALSE;
+    }
+    DWORD one = 1;
+    SetPrinterDataW(h, u"Initialized", REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
+    ClosePrinter(h);
+  }
+  return TRUE;
+}
+
+PROBE_EXPORT LONG DrvDocumentProperties(HWND, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pdmOutput,
+                                        PDEVMODEW pdmInput, DWORD fMode) {
+  Log("docprops" + std::to_string(fMode), pDeviceName);
+  if (fMode == 0 || pdmOutput == nullptr) return kDevmodeBytes;
+  if (hPrinter == nullptr) return -1;
+  if (pdmInput != nullptr && (fMode & DM_IN_BUFFER)) {
+    std::memcpy(pdmOutput, pdmInput, kDevmodeBytes);
+  } else {
+    FillDefault(pDeviceName, reinterpret_cast<BYTE*>(pdmOutput));
+  }
+  return 1;  // IDOK
+}
+
+PROBE_EXPORT DWORD DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName, WORD capability, PVOID output,
+                                         PDEVMODEW) {
+  Log("caps" + std::to_string(capability), pDeviceName);
+  if (hPrinter == nullptr) return 0xFFFFFFFFu;
+  if (output != nullptr) std::memcpy(output, u"A4", sizeof(u"A4"));
+  return 1000u + capability;
+}
