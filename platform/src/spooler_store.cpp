@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "unicode.h"
+#include "win/kernel.h"
 #include "world.h"
 
 namespace standin::spool {
@@ -614,7 +615,12 @@ std::u16string FullPrinterName(const PrinterRecord& p) {
 
 bool SameName(std::u16string_view a, std::u16string_view b) { return EqualNoCase(a, b); }
 
-std::u16string LocalMachineName() { return Utf8ToUtf16(ProfileString("computer_name", "STANDIN-PC")); }
+std::u16string LocalMachineName() {
+  char16_t name[64] = {};
+  DWORD size = 64;
+  if (!GetComputerNameW(name, &size)) return u"";
+  return std::u16string(name, size);
+}
 
 // ---- Printers ---------------------------------------------------------
 

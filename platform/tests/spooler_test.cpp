@@ -92,7 +92,7 @@ bool InBuffer(const std::vector<BYTE>& buf, const void* p) {
 std::u16string Str(LPCWSTR s) { return s == nullptr ? u"(null)" : std::u16string(s); }
 
 TEST_F(SpoolerTest, OpenByName) {
-  standin::SetProfileValue("computer_name", "HOSTPC");
+  standin::SetProfileValue("computer", "HOSTPC");
   struct Case {
     const char16_t* name;
     const char16_t* opened;  // full name reported by level 4, null for the server
