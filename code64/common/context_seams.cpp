@@ -1,0 +1,106 @@
+// Least behaviour of the operations whose own modules come later.
+#include "context_seams.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "context.h"
+#include "library_memory.h"
+#include "library_ops.h"
+#include "settings_image.h"
+
+namespace {
+
+std::atomic<bool> gDescriptionLoadFails{false};
+
+// Stands in for a compiled description; never read.
+alignas(16) const BYTE kDescriptionPlaceholder[16] = {};
+
+}  // namespace
+
+const DescriptionImage* LoadDescription(SettingsContext* context) {
+  if (context == nullptr || gDescriptionLoadFails.load()) return nullptr;
+  return reinterpret_cast<const DescriptionImage*>(kDescriptionPlaceholder);
+}
+
+void SetDescriptionLoadFailure(bool fail) { gDescriptionLoadFails.store(fail); }
+
+BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t /*kind*/) {
+  if (context == nullptr) return nullptr;
+  BYTE* image = static_cast<BYTE*>(AllocZero(GetSettingsImageSize()));
+  if (image == nullptr) return nullptr;
+  // The header writers work on the context's image: install the new one
+  // for the duration and put the previous one back.
+  BYTE* previous = context->image;
+  context->image = image;
+  WriteSettingsHeader(image, context);
+  GetLibraryOps()->writePrivateHeaderNames(context);
+  context->image = previous;
+  return image;
+}
+
+int LoadStoredSettingsOnOpen(SettingsContext* /*context*/) { return 1; }
+
+int SaveSettingsSnapshot(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
+  if (context->image != nullptr) std::memcpy(context->work->savedCopy, context->image, GetSettingsImageSize());
+  return 1;
+}
+
+int FreeSnapshotFontLists(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
+  return 1;
+}
+
+int FreeSettingsFontLists(SettingsContext* /*context*/) { return 1; }
+
+void LoadFeatureModules(SettingsContext* /*context*/) {}
+
+void FreeFeatureModules(SettingsContext* /*context*/) {}
+
+void FreeResourceDlls(SettingsContext* context) {
+  if (context == nullptr) return;
+  context->resourceModule = nullptr;
+  context->secondModule = nullptr;
+}
+
+int LoadResString(SettingsContext* /*context*/, uint32_t /*stringId*/, WCHAR* buffer, int size, int /*decorate*/) {
+  if (buffer != nullptr && size > 0) buffer[0] = 0;
+  return 0;
+}
+
+WCHAR* GetDriverName(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  return context->work->driverName;
+}
+
+const WCHAR* GetHelpLanguageCode(SettingsContext* /*context*/) { return u"us"; }
+
+WCHAR* CopyHelpLanguageCode(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  const WCHAR* code = GetHelpLanguageCode(context);
+  WCHAR* buffer = context->work->languageCode;
+  size_t limit = sizeof(context->work->languageCode) / sizeof(WCHAR) - 1;
+  size_t n = 0;
+  for (; n < limit && code[n] != 0; ++n) buffer[n] = code[n];
+  buffer[n] = 0;
+  return buffer;
+}
+
+int CreateEvalStack(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return -1;
+  context->work->stackTop = 0;
+  context->work->stack = static_cast<uint32_t*>(AllocZero(kEvalStackEntries * sizeof(uint32_t)));
+  return context->work->stack != nullptr ? 0 : -1;
+}
+
+void DestroyEvalStack(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return;
+  FreeMem(context->work->stack);
+  context->work->stack = nullptr;
+}
+
+int IsPageRotated(SettingsContext* /*context*/) { return 0; }
+
+int IsWin9x() { return 0; }

@@ -1,0 +1,65 @@
+// Operations that the context open and close call and whose own modules
+// come later (description loading, default settings, stored settings,
+// feature modules, font lists, resource strings, condition stack, names and
+// languages, paper rules, platform queries). Each has its real declaration
+// and the least behaviour the context needs until its module replaces it.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct DescriptionImage;
+struct SettingsContext;
+
+// The compiled description of the context's printer; null when it cannot
+// be loaded. For now an empty placeholder that the process-wide list owns.
+const DescriptionImage* LoadDescription(SettingsContext* context);
+// Test control of the placeholder: while set, LoadDescription fails.
+void SetDescriptionLoadFailure(bool fail);
+
+// A new image of GetSettingsImageSize bytes for the context, which the
+// caller owns; null for a null context or when memory runs out. For now a
+// zero image with the private header written.
+BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t kind);
+// Loads the printer's stored settings into the context; 1. For now
+// nothing is loaded.
+int LoadStoredSettingsOnOpen(SettingsContext* context);
+// Copies the current image over the saved copy; 0 without a saved copy,
+// else 1. For now without the font lists.
+int SaveSettingsSnapshot(SettingsContext* context);
+// Frees the font lists of the saved copy; 0 when the context or its saved
+// copy is missing, else 1. For now there are none.
+int FreeSnapshotFontLists(SettingsContext* context);
+// Frees the font lists of the current image; 1. For now there are none.
+int FreeSettingsFontLists(SettingsContext* context);
+
+// Builds and frees the context's feature-module list (for now empty).
+void LoadFeatureModules(SettingsContext* context);
+void FreeFeatureModules(SettingsContext* context);
+
+// Frees the context's resource modules and clears both handles (for now
+// none is ever loaded).
+void FreeResourceDlls(SettingsContext* context);
+// Empties `buffer` and fills it with the string `stringId` of the UI
+// resource DLL; returns its length. For now always the empty string.
+int LoadResString(SettingsContext* context, uint32_t stringId, WCHAR* buffer, int size, int decorate);
+
+// The context's driver name in the work area (at most 31 characters); for
+// now the name recorded from the printer information.
+WCHAR* GetDriverName(SettingsContext* context);
+// The two-letter language code of the printer's help file; for now "us".
+const WCHAR* GetHelpLanguageCode(SettingsContext* context);
+// Copies GetHelpLanguageCode into the work area's language code and
+// returns that buffer.
+WCHAR* CopyHelpLanguageCode(SettingsContext* context);
+
+// Allocates the context's condition stack of 256 entries and sets its top
+// to 0: 0, or -1 when the allocation fails. DestroyEvalStack frees it.
+int CreateEvalStack(SettingsContext* context);
+void DestroyEvalStack(SettingsContext* context);
+
+// 1 when the page is rotated (item 840); for now 0.
+int IsPageRotated(SettingsContext* context);
+// 1 on the Windows 9x platform; for now 0.
+int IsWin9x();

@@ -1,0 +1,14 @@
+// The library's locks: the critical sections of the two context cache
+// tables.
+#pragma once
+
+// At library attach: empties the context cache and creates both critical
+// sections (spin count 4000).
+void InitLibraryLocks();
+// At library detach: deletes the critical sections that exist.
+void TermLibraryLocks();
+// Enters or leaves the lock of cache table 1 or 2 (created on first use
+// when attach did not); other table numbers and a lock that cannot be
+// created do nothing.
+void EnterCacheLock(int table);
+void LeaveCacheLock(int table);
