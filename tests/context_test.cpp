@@ -21,10 +21,14 @@
 #include "context.h"
 #include "context_cache.h"
 #include "context_seams.h"
+#include "library_memory.h"
 #include "library_ops.h"
 #include "items.h"
+#include "printer_info.h"
 #include "settings_image.h"
+#include "win/spool.h"
 #include "standin/core.h"
+#include "standin/spooler.h"
 #include "standin/world.h"
 
 namespace {
@@ -346,6 +350,80 @@ TEST_F(ContextTest, OpenGoesThroughTheReplaceableOperations) {
   EXPECT_EQ(standin::LiveAllocations(), baseline_);
   SetLibraryOps(nullptr);
   EXPECT_EQ(GetLibraryOps()->createDefaultSettings, GetDefaultLibraryOps()->createDefaultSettings);
+}
+
+// A printer of the stand-in spooler, reached by its handle only.
+class SpoolerPrinterTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    standin::DriverSpec driver;
+    driver.name = u"ZANTO Aurel C2110 TPLX";
+    driver.driverFile = u"ZTAEE100.DLL";
+    driver.configFile = u"ZTAEE130.DLL";
+    driver.dataFile = u"ZTAEE170.ZDS";
+    ASSERT_TRUE(standin::AddDriver(driver));
+    standin::PrinterSpec printer;
+    printer.name = u"Office Colour";
+    printer.driver = driver.name;
+    ASSERT_TRUE(standin::AddPrinter(printer));
+    WCHAR name[] = u"Office Colour";
+    ASSERT_TRUE(OpenPrinterW(name, &first_, nullptr));
+    ASSERT_TRUE(OpenPrinterW(name, &second_, nullptr));
+    baseline_ = standin::LiveAllocations();
+  }
+  void TearDown() override {
+    ContextTest::TearDown();
+    ClosePrinter(first_);
+    ClosePrinter(second_);
+    standin::DeletePrinter(u"Office Colour");
+    standin::DeleteDriver(u"ZANTO Aurel C2110 TPLX");
+  }
+
+  HANDLE first_ = nullptr;
+  HANDLE second_ = nullptr;
+};
+
+TEST_F(SpoolerPrinterTest, OpenRecordsThePrinterAndCachesByHandle) {
+  SettingsContext* context = CreateSettingsContext(first_, first_, nullptr, 0, kModeExc, 0, nullptr);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(std::u16string(context->work->printerName), u"Office Colour");
+  EXPECT_EQ(std::u16string(context->work->driverName), u"ZANTO Aurel C2110 TPLX");
+  EXPECT_NE(FindModelByName(context, context->work->driverName), nullptr);
+  EXPECT_EQ(context->work->location, kLocationLocal);
+  EXPECT_EQ(context->work->attributesKnown, 1u);
+  SetItemValue(context, kMarkerItem, 5);
+  CloseSettingsContext(context);
+
+  // The handle that closed it may be gone: a 0x1B00 open with another
+  // handle takes the context back and holds the new handles.
+  ClosePrinter(first_);
+  first_ = nullptr;
+  context = CreateSettingsContext(second_, second_, nullptr, 0x1B00, kModeExc, 0, nullptr);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(GetItemValue(context, kMarkerItem), 5u);
+  EXPECT_EQ(context->printer, second_);
+  EXPECT_EQ(context->printer2, second_);
+  CloseSettingsContext(context);
+  context = OpenSettingsContext(second_, second_, nullptr, kModeExc);
+  EXPECT_EQ(GetItemValue(context, kMarkerItem), 5u);
+  ReleaseSettingsContext(context, kCloseFree);
+}
+
+TEST_F(SpoolerPrinterTest, PrinterQueries) {
+  WCHAR* name = GetPrinterNameOfHandle(second_);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::u16string(name), u"Office Colour");
+  FreeMem(name);
+  auto* info = static_cast<PRINTER_INFO_2W*>(GetPrinterInfo(second_, 2));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(std::u16string(info->pDriverName), u"ZANTO Aurel C2110 TPLX");
+  FreeMem(info);
+  EXPECT_EQ(GetPrinterInfo(nullptr, 2), nullptr);
+  EXPECT_EQ(GetPrinterNameOfHandle(nullptr), nullptr);
+  standin::FailAllocationAfter(0);
+  EXPECT_EQ(GetPrinterInfo(second_, 2), nullptr);
+  standin::FailAllocationAfter(-1);
 }
 
 }  // namespace
