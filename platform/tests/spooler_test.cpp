@@ -6,8 +6,9 @@
 //   DEVMODE packed inside the caller's one buffer, pServerName only for a
 //   connection, pDevMode the stored bytes unchanged or null.
 // - PrinterData: typed values with exact sizes, the size probe, missing
-//   values, names without case, enumeration, write access by handle, and
-//   two processes writing at once losing nothing.
+//   values, names without case, enumeration, write access by handle, two
+//   processes writing at once losing nothing, and damaged store files
+//   failing clearly without being overwritten.
 // - Drivers, forms, jobs, SetPrinter and EnumPrinters as the driver uses them.
 // - DriverDll: adding a printer asks the driver's interface DLL for the
 //   default DEVMODE and tells it the printer event, under the spooler's
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -398,6 +400,29 @@ TEST_F(SpoolerTest, ProcessesWritingAtOnceLoseNothing) {
   EXPECT_NE(fgets(line, sizeof line, reader), nullptr);
   EXPECT_EQ(std::string(line), "4 03000000\n");
   EXPECT_EQ(pclose(reader), 0);
+}
+
+TEST_F(SpoolerTest, DamagedStoreFilesFailClearly) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD one = 1;
+  ASSERT_EQ(SetPrinterDataW(h, u"Flag", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  std::string folder = world_.root() + "/spool/printers/1";
+  std::ofstream(folder + "/data.txt", std::ios::trunc) << "Flag\t4\t0100000Z\n";
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, u"Flag", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_BADDB));
+  EXPECT_EQ(SetPrinterDataW(h, u"Other", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+            static_cast<DWORD>(ERROR_BADDB));
+  std::ifstream in(folder + "/data.txt");
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "Flag\t4\t0100000Z\n");
+  ClosePrinter(h);
+  // A printer whose record is damaged is not there; the others are.
+  std::ofstream(folder + "/printer.txt", std::ios::trunc) << "garbage";
+  HANDLE none = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &none, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  ClosePrinter(Open(u"\\\\PRINTSRV\\Shared", PRINTER_READ));
 }
 
 TEST_F(SpoolerTest, PrinterDriverPaths) {

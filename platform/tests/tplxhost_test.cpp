@@ -3,7 +3,8 @@
 // - Readme: the README's "Run" commands, run as they stand in a fresh
 //   folder, create a world, install the sample package and list its printer.
 // - SecondProcess: printer data written by one process is read back by the
-//   other, byte for byte and with its type, in both directions.
+//   other, byte for byte and with its type, in both directions; registry
+//   values set by the program are read here.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1.
@@ -21,6 +22,7 @@
 #include "standin/world.h"
 #include "win/kernel.h"
 #include "win/loader.h"
+#include "win/registry.h"
 #include "win/spool.h"
 
 namespace {
@@ -187,6 +189,35 @@ TEST_F(HostTest, ThisProcessReadsWhatTheSecondWrote) {
   }
 }
 
+TEST_F(HostTest, RegistryValuesSetByTheProgram) {
+  Result r = Host({"reg", "set", "HKLM\\SOFTWARE\\ZANTO\\TplxDrv", "_TPLXDirectory", "C:\\Data"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Host({"reg", "set", "HKCU\\Software\\ZANTO\\Test", "Count", "--type", "dword", "7"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  struct Case {
+    HKEY root;
+    const char16_t* key;
+    const char16_t* value;
+    DWORD type;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {HKEY_LOCAL_MACHINE, u"software\\zanto\\tplxdrv", u"_TPLXDirectory", REG_SZ,
+       {'C', 0, ':', 0, '\\', 0, 'D', 0, 'a', 0, 't', 0, 'a', 0, 0, 0}},
+      {HKEY_CURRENT_USER, u"Software\\ZANTO\\Test", u"Count", REG_DWORD, {7, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(c.root, c.key, 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = 32;
+    std::vector<BYTE> out(size);
+    EXPECT_EQ(RegQueryValueExW(key, c.value, nullptr, &type, out.data(), &size), ERROR_SUCCESS);
+    out.resize(size);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(out, c.bytes);
+    RegCloseKey(key);
+  }
+}
+
 TEST_F(HostTest, FailuresExitWithStatusOne) {
   std::string missing = world_.root() + "/missing.ini";
   std::string noName = world_.root() + "/noname.ini";
@@ -209,6 +240,8 @@ TEST_F(HostTest, FailuresExitWithStatusOne) {
       {{"data", "set", "Office", "V", "--type", "dword", "many"}, "is not a 32-bit number"},
       {{"data", "set", "Office", "V", "--type", "float", "1"}, "unknown type 'float'"},
       {{"printer", "list", "--verbose"}, "unknown option --verbose"},
+      {{"reg", "get", "HKLM\\SOFTWARE\\Nowhere", "X"}, "no registry key HKLM\\SOFTWARE\\Nowhere"},
+      {{"reg", "get", "HKXX\\A", "X"}, "does not start with HKLM, HKCU or HKCR"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
       {{}, "usage: tplxhost"},
   };
@@ -226,6 +259,9 @@ TEST_F(HostTest, PlainUserIsRefusedWrites) {
   Result r = Host({"user", "bob"});
   ASSERT_EQ(r.status, 0) << r.output;
   r = Host({"data", "set", "Office", "Permission", "--type", "dword", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Contains(r.output, "ERROR_ACCESS_DENIED")) << r.output;
+  r = Host({"reg", "set", "HKLM\\SOFTWARE\\ZANTO\\TplxDrv", "X", "1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Contains(r.output, "ERROR_ACCESS_DENIED")) << r.output;
   r = Host({"user", "alice", "--admin"});

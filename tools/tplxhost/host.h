@@ -30,6 +30,15 @@ std::string ToUtf8(const std::u16string& s);
 // "ERROR_ACCESS_DENIED (5)" for a Windows error number.
 std::string ErrorText(DWORD error);
 
+// Typed values (value_text.cpp). EncodeValue turns DATA arguments into the
+// bytes of a type named sz, expand_sz, dword, binary or multi_sz; false
+// with *error set for an unknown type or malformed data. PrintValue prints
+// the type and the contents, or with raw the type number and hex bytes.
+bool EncodeValue(const std::string& typeName, const Args& data, DWORD* type, std::vector<BYTE>* bytes,
+                 std::string* error);
+void PrintValue(DWORD type, const std::vector<BYTE>& bytes, bool raw);
+const char* TypeName(DWORD type);
+
 // False with a message on stderr when the current world has not been
 // created.
 bool RequireWorld();
@@ -42,6 +51,7 @@ int RunUser(Args args);
 int RunInstall(Args args);
 int RunPrinter(Args args);
 int RunData(Args args);
+int RunReg(Args args);
 int RunDemo(Args args);
 
 // Operations shared with the demo; each prints what it did and returns an

@@ -28,6 +28,8 @@ const char kUsage[] =
     "  data get PRINTER VALUE [--raw]\n"
     "  data set PRINTER VALUE [--type sz|dword|binary|multi_sz] DATA...\n"
     "  data delete PRINTER VALUE\n"
+    "  reg get KEY VALUE [--raw]    KEY as HKLM\\SOFTWARE\\...; VALUE \"\" is the default value\n"
+    "  reg set KEY VALUE [--type sz|dword|binary|multi_sz] DATA...\n"
     "  demo                         create a world, install the package, add a printer, list and show it\n"
     "\n"
     "Every failure prints a message and exits with status 1.\n";
@@ -39,7 +41,8 @@ struct Group {
 
 const Group kGroups[] = {
     {"world", tplxhost::RunWorld},     {"user", tplxhost::RunUser}, {"install", tplxhost::RunInstall},
-    {"printer", tplxhost::RunPrinter}, {"data", tplxhost::RunData}, {"demo", tplxhost::RunDemo},
+    {"printer", tplxhost::RunPrinter}, {"data", tplxhost::RunData}, {"reg", tplxhost::RunReg},
+    {"demo", tplxhost::RunDemo},
 };
 
 }  // namespace
