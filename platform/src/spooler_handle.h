@@ -1,6 +1,7 @@
-// Printer handles of the stand-in spooler: what OpenPrinterW opened and
-// with which access. Printer handles are not kernel handles (CloseHandle
-// does not close them), so they live in a table of their own.
+// What the spooler's API files share: printer handles (what OpenPrinterW
+// opened and with which access; not kernel handles, so CloseHandle does not
+// close them and they live in a table of their own), the forms a printer
+// offers, the driver folders, and the calls into a driver's interface DLL.
 #pragma once
 
 #include <cstdint>
