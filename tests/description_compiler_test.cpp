@@ -11,14 +11,25 @@
 //   dropped and recorded, whatever its spelling; only NULL means always.
 // - Dispatch: unknown keywords and over-long tokens rejected and recorded
 //   with their lines; two compiles on two threads keep their own symbols.
+// - The sample model's data file: compiles with no rejected statement and
+//   uses every keyword, UI type, modifier, rule kind, group and font list.
+// - Seeded mutations of that file (truncations, flipped bytes, dropped
+//   quotes and braces) compile or fail cleanly and leave no block behind.
 // - Memory: a compile with each of its allocations failing in turn either
 //   fails or drops statements, and leaves no block behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "description_items.h"
 #include "description_query.h"
+#include "standin/world.h"
 #include "standin/core.h"
 #include "description_test_names.h"
 
@@ -308,6 +319,83 @@ TEST(DescriptionCompiler, EveryAllocationMayFail) {
     standin::FailAllocations(-1, 0);
     FreeCompileState(state);
     EXPECT_EQ(standin::LiveAllocations(), baseline) << "failing request " << k;
+  }
+}
+
+std::string SampleText() {
+  std::ifstream in(std::string(TPLX_SOURCE_DIR) + "/data/ZTAEE1.XPD", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(DescriptionCompiler, SampleDataFile) {
+  standin::TempWorld world;
+  std::string host = standin::HostPathOf(u"C:\\drivers\\ZTAEE1.XPD");
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  std::string text = SampleText();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  std::ofstream(host, std::ios::binary) << text;
+  DescriptionCompileState* state = ParseDescriptionFile(u"C:\\drivers\\ZTAEE1.XPD");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(Rejected(state), "");
+  for (int row = 0; row < kDescKeywordCount; ++row)
+    EXPECT_GT(state->keywordHits[row], 0u) << kDescKeywords[row].keyword;
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(state->header + kHdrVersion)), u"7.89");
+  std::set<int> types;
+  bool variant = false;
+  bool identity = false;
+  for (const uint8_t* n = LoadLink(state->header, kHdrItemList); n; n = LoadLink(n, kNodeNext)) {
+    uint16_t type = LoadU16(n, kNodeUiType);
+    types.insert(type & ~kUiModifierBits);
+    if (type & kUiTypeUnknown) types.insert(kUiTypeUnknown);
+    if (type & kUiIdentity) identity = true;
+    else if (LoadU16(n, kNodeLinkedKey) != 0) variant = true;
+  }
+  EXPECT_EQ(types, (std::set<int>{kUiPickOne, kUiPickMany, kUiBoolean, kUiNumeric, kUiString, kUiPickPage,
+                                  kUiPickSlot, kUiFontTbl, kUiTypeUnknown}));
+  EXPECT_TRUE(variant);
+  EXPECT_TRUE(identity);
+  for (uint16_t id : {8, 13, 982, 10012}) EXPECT_NE(FindImageItemNode(state->header, id), nullptr) << id;
+  EXPECT_NE(state->judges, nullptr);
+  for (int kind = kRuleItem; kind < kRuleKindCount; ++kind) EXPECT_NE(state->rules[kind], nullptr) << kind;
+  EXPECT_NE(state->ruleGroups, nullptr);
+  for (int slot = 0; slot < kGroupSlotCount; ++slot)
+    EXPECT_NE(LoadLink(state->header, kHdrCommandGroups + 8 * static_cast<size_t>(slot)), nullptr) << slot;
+  EXPECT_GT(LoadU32(state->header, kHdrDeviceFontCount), 0u);
+  EXPECT_GT(LoadU32(state->header, kHdrFontCartridgeCount), 0u);
+  FreeCompileState(state);
+}
+
+TEST(DescriptionCompiler, MutatedSampleCompilesOrFailsCleanly) {
+  const std::string text = SampleText();
+  ASSERT_FALSE(text.empty());
+  std::mt19937 random(117);
+  size_t baseline = standin::LiveAllocations();
+  for (int round = 0; round < 300; ++round) {
+    std::string mutated = text;
+    switch (round % 4) {
+      case 0:  // truncated
+        mutated.resize(random() % mutated.size());
+        break;
+      case 1:  // bytes flipped
+        for (int i = 0; i < 8; ++i) mutated[random() % mutated.size()] = static_cast<char>(random() & 0xFF);
+        break;
+      default: {  // a quote or a brace dropped
+        const char wanted = round % 4 == 2 ? '"' : (random() & 1 ? '{' : '}');
+        for (size_t start = random() % mutated.size(), i = 0; i < mutated.size(); ++i) {
+          size_t at = (start + i) % mutated.size();
+          if (mutated[at] == wanted) {
+            mutated.erase(at, 1);
+            break;
+          }
+        }
+        break;
+      }
+    }
+    DescriptionCompileState* state = ParseDescriptionText(reinterpret_cast<const uint8_t*>(mutated.data()),
+                                                          static_cast<uint32_t>(mutated.size()), nullptr);
+    FreeCompileState(state);
+    ASSERT_EQ(standin::LiveAllocations(), baseline) << "round " << round;
   }
 }
 
