@@ -5,6 +5,8 @@
 // - SecondProcess: printer data written by one process is read back by the
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
+// - Compile: the installed printer's data file compiles with every keyword
+//   used and no statement rejected, and its summary says so.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1.
@@ -124,6 +126,18 @@ TEST_F(HostTest, InstalledPackageModulesLoadFromTheDriverFolder) {
   HMODULE module = LoadLibraryW((folder + u"ztaec1us.dll").c_str());
   EXPECT_NE(module, nullptr) << GetLastError();
   if (module != nullptr) FreeLibrary(module);
+}
+
+TEST_F(HostTest, CompilesTheInstalledDataFile) {
+  Result r = Host({"compile", "--printer", "Office"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* line : {"\\ZTAEE1.XPD\n", "version: 7.89\n", "  PickPage     1\n", "  FontTbl      1\n",
+                           "  Exclusive    ", "  JobStart     ", "keywords not used: none\n",
+                           "rejected statements: 0\n"})
+    EXPECT_TRUE(Contains(r.output, line)) << line << "\n" << r.output;
+  r = Host({"compile", SourceDir() + "/data/missing.xpd"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Contains(r.output, "cannot read")) << r.output;
 }
 
 TEST_F(HostTest, SecondProcessReadsWhatThisOneWrote) {

@@ -53,6 +53,7 @@ int RunPrinter(Args args);
 int RunData(Args args);
 int RunReg(Args args);
 int RunDemo(Args args);
+int RunCompile(Args args);
 
 // Operations shared with the demo; each prints what it did and returns an
 // exit status.

@@ -31,6 +31,8 @@ const char kUsage[] =
     "  reg get KEY VALUE [--raw]    KEY as HKLM\\SOFTWARE\\...; VALUE \"\" is the default value\n"
     "  reg set KEY VALUE [--type sz|dword|binary|multi_sz] DATA...\n"
     "  demo                         create a world, install the package, add a printer, list and show it\n"
+    "  compile FILE | --printer NAME\n"
+    "                               compile a driver data file and summarise it\n"
     "\n"
     "Every failure prints a message and exits with status 1.\n";
 
@@ -42,7 +44,7 @@ struct Group {
 const Group kGroups[] = {
     {"world", tplxhost::RunWorld},     {"user", tplxhost::RunUser}, {"install", tplxhost::RunInstall},
     {"printer", tplxhost::RunPrinter}, {"data", tplxhost::RunData}, {"reg", tplxhost::RunReg},
-    {"demo", tplxhost::RunDemo},
+    {"demo", tplxhost::RunDemo},       {"compile", tplxhost::RunCompile},
 };
 
 }  // namespace
