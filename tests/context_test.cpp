@@ -11,8 +11,9 @@
 //   stamp just before the tick wraps, job-binding items that forbid the
 //   cache, purge counts, close types that free at once.
 // - Failures: a description that cannot be loaded, and every allocation of
-//   the open failing in turn, give null and leave no block and no cache
-//   change behind.
+//   the open failing in turn (the condition stack included), give null and
+//   leave no block and no cache change behind; only the feature-module
+//   list may fail, leaving the context an empty list.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "context_seams.h"
 #include "library_memory.h"
 #include "library_ops.h"
+#include "module_list.h"
 #include "items.h"
 #include "printer_info.h"
 #include "settings_image.h"
@@ -306,13 +308,15 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
     if (context == nullptr) {
       ++failures;
     } else {
-      // Only the condition stack is optional: the open goes on without it.
-      EXPECT_EQ(context->work->stack, nullptr) << n;
+      // Only the feature-module list (header, rows, the chapter row's
+      // block) is optional: the open goes on with an empty list.
+      const FeatureModuleList* modules = GetFeatureModuleList(context);
+      EXPECT_TRUE(modules == nullptr || modules->count == 0) << n;
       ReleaseSettingsContext(context, kCloseFree);
     }
     EXPECT_EQ(standin::LiveAllocations(), baseline_) << n;
   }
-  EXPECT_EQ(failures, requests - 1);
+  EXPECT_EQ(failures, requests - 3);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

@@ -10,6 +10,7 @@
 #include "library_locks.h"
 #include "library_memory.h"
 #include "library_ops.h"
+#include "module_list.h"
 #include "printer_info.h"
 #include "settings_image.h"
 #include "win/kernel.h"
@@ -186,8 +187,11 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
     FreeContext(context, false);
     return nullptr;
   }
-  // The evaluator copes without a stack; the open goes on.
-  CreateEvalStack(context);
+  // Conditions are never evaluated without a stack: no stack, no context.
+  if (CreateEvalStack(context) != 0) {
+    FreeContext(context, false);
+    return nullptr;
+  }
   BYTE* image = GetLibraryOps()->createDefaultSettings(context, kind);
   if (image == nullptr) {
     FreeContext(context, false);

@@ -55,10 +55,6 @@ int FreeSnapshotFontLists(SettingsContext* context) {
 
 int FreeSettingsFontLists(SettingsContext* /*context*/) { return 1; }
 
-void LoadFeatureModules(SettingsContext* /*context*/) {}
-
-void FreeFeatureModules(SettingsContext* /*context*/) {}
-
 void FreeResourceDlls(SettingsContext* context) {
   if (context == nullptr) return;
   context->resourceModule = nullptr;

@@ -1,6 +1,6 @@
 // Operations that the context open and close call and whose own modules
 // come later (description loading, default settings, stored settings,
-// feature modules, font lists, resource strings, condition stack, names and
+// font lists, resource strings, condition stack, names and
 // languages, paper rules, platform queries). Each has its real declaration
 // and the least behaviour the context needs until its module replaces it.
 #pragma once
@@ -33,10 +33,6 @@ int SaveSettingsSnapshot(SettingsContext* context);
 int FreeSnapshotFontLists(SettingsContext* context);
 // Frees the font lists of the current image; 1. For now there are none.
 int FreeSettingsFontLists(SettingsContext* context);
-
-// Builds and frees the context's feature-module list (for now empty).
-void LoadFeatureModules(SettingsContext* context);
-void FreeFeatureModules(SettingsContext* context);
 
 // Frees the context's resource modules and clears both handles (for now
 // none is ever loaded).

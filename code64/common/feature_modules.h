@@ -1,0 +1,92 @@
+// The feature-module table: the ten static rows through which the feature
+// modules take part in the library's work (events, notifications and the
+// judge-hook condition items), the trivial handlers, the judge-hook
+// dispatch and the library feature switches.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct ControlRecord;
+struct DialogRecord;
+struct SettingsContext;
+
+// Handler shapes of a row. A handler returns non-zero when it claims the
+// message; it answers only by writing into the parameter record and never
+// frees it.
+typedef int32_t (*ModuleEventHandler)(SettingsContext* context, uint16_t code, void* privateBlock);
+typedef LRESULT (*ModuleDialogHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
+                                       UINT message, WPARAM wParam, LPARAM lParam, void* privateBlock);
+typedef int32_t (*ModuleNotifyHandler)(SettingsContext* context, uint32_t code, void* parameter,
+                                       void* privateBlock);
+
+// One row: the size of its private block (0: none), the block (null in the
+// static table; a context's copy owns a zero-filled block of that size)
+// and the three handlers (a null handler is skipped).
+struct FeatureModule {
+  int64_t privateSize;
+  void* privateBlock;
+  ModuleEventHandler event;
+  ModuleDialogHandler dialog;
+  ModuleNotifyHandler notify;
+};
+
+// Rows of the table, by the feature family each serves.
+enum FeatureModuleRow : int {
+  kModuleRowPresets = 0,
+  kModuleRowEdit = 1,
+  kModuleRowColorMatch = 2,
+  kModuleRowPaperSize = 3,
+  kModuleRowChapter = 4,
+  kModuleRowPrinterOptions = 5,
+  kModuleRowFont = 6,
+  kModuleRowSummary = 7,
+  kModuleRowLock = 8,
+  kModuleRowGeneral = 9,
+  kFeatureModuleCount = 10,
+};
+
+// Bytes of the chapter row's private block.
+constexpr int64_t kChapterModulePrivateSize = 8;
+
+// Notification codes the settings core sends itself.
+constexpr uint32_t kNotifyModulesLoaded = 1;
+constexpr uint32_t kNotifyModulesFreeing = 2;
+constexpr uint32_t kNotifySettingsLoaded = 11;
+constexpr uint32_t kNotifySnapshotPushed = 26;
+constexpr uint32_t kNotifySnapshotRestored = 27;
+constexpr uint32_t kNotifyFitPaperClass = 54;
+
+// Judge-hook items: sixteen per row from the first id.
+constexpr uint16_t kJudgeHookFirst = 1303;
+constexpr uint16_t kJudgeHookLast = 1462;
+constexpr uint16_t kJudgeHooksPerRow = 16;
+constexpr uint16_t kCmmJudgeHookFirst = kJudgeHookFirst + kJudgeHooksPerRow * kModuleRowColorMatch;  // 1335
+constexpr uint16_t kCmmJudgeHookLast = kCmmJudgeHookFirst + kJudgeHooksPerRow - 1;                   // 1350
+constexpr uint16_t kGeneralJudgeHookFirst = kJudgeHookFirst + kJudgeHooksPerRow * kModuleRowGeneral;  // 1447
+constexpr uint16_t kGeneralJudgeHookLast = kGeneralJudgeHookFirst + kJudgeHooksPerRow - 1;           // 1462
+
+// Library feature switches in use: 0 to 5, all on.
+constexpr uint32_t kLibraryFeatureCount = 6;
+
+// The static table of ten rows; stores the row count in `count` when it
+// is given. The table is constant and owned by the library.
+const FeatureModule* GetFeatureModuleTable(int* count);
+
+// Value of a judge-hook item: row 2's group (1335-1350) from the colour
+// matching module, row 9's group (1447-1462) from the general module, 0
+// for every other id. Only the low 16 bits of the id count.
+int32_t EvalModuleJudgeHook(SettingsContext* context, uint32_t id);
+
+// 1 when the 16-bit feature number is below 6, else 0; the context and the
+// reserved argument are not read.
+int IsLibraryFeatureEnabled(SettingsContext* context, uint32_t feature, uint32_t reserved);
+
+// Handlers that handle nothing and return 0.
+LRESULT NullModuleDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                             WPARAM wParam, LPARAM lParam, void* privateBlock);
+int32_t DefaultModuleEvent(SettingsContext* context, uint16_t code, void* privateBlock);
+int32_t DefaultModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void* privateBlock);
+int32_t EmptyModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void* privateBlock);
+int32_t PaperSizeModuleEvent(SettingsContext* context, uint16_t code, void* privateBlock);

@@ -1,0 +1,38 @@
+// Each context's own list of feature modules: a copy of the static table
+// with a private block per row, built at open and freed at release, and the
+// two broadcasters that offer events and notifications to it.
+#pragma once
+
+#include <cstdint>
+
+struct FeatureModule;
+struct SettingsContext;
+
+// The list hung from the work area: `count` rows, each a copy of a static
+// row whose private block is the context's own.
+struct FeatureModuleList {
+  uint32_t count;
+  FeatureModule* rows;
+};
+
+// Builds the context's list from the static table: clears the chapter
+// entries and the preset caches, copies the rows with zero-filled private
+// blocks and sends notification 1. When memory runs out the list stays
+// empty and every broadcast does nothing.
+void LoadFeatureModules(SettingsContext* context);
+// The same from the given rows (for tests and for builds with rows of their
+// own); a list the context already has is freed first. The rows are copied.
+void LoadFeatureModuleRows(SettingsContext* context, const FeatureModule* rows, int count);
+// Frees the chapter entries and the preset caches; with a list, sends
+// notification 2, then frees the private blocks, the rows and the list.
+void FreeFeatureModules(SettingsContext* context);
+
+// The context's list; null when it has none.
+FeatureModuleList* GetFeatureModuleList(const SettingsContext* context);
+
+// Offers the event to the rows' event handlers in row order until one
+// returns non-zero; rows without a handler are skipped.
+void BroadcastModuleEvent(SettingsContext* context, uint16_t code);
+// The same with the notification handlers; answers travel only through
+// `parameter`, so a sender initialises its answer field and reads it back.
+void BroadcastModuleNotify(SettingsContext* context, uint32_t code, void* parameter);

@@ -1,0 +1,37 @@
+// Per-preset caches of the preset and stamp items, so that switching
+// between the sixteen presets of the settings file does not reread files,
+// and loading a preset by its key or index.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct SettingsContext;
+
+// Number of preset slots; slot n belongs to the key "PresetList<n>".
+constexpr int kPresetCacheSlots = 16;
+// Characters of a preset key buffer.
+constexpr int kPresetKeyChars = 32;
+
+// Operations of ManagePresetCache.
+constexpr int kPresetCacheClear = 0;   // set every slot to null, freeing none
+constexpr int kPresetCacheUnpack = 1;  // slot -> current image
+constexpr int kPresetCachePack = 2;    // current image -> slot
+constexpr int kPresetCacheFree = 3;    // free every slot
+
+// Works on the slot of `key` (pack, unpack) or on all slots (clear, free).
+// Returns 1 after an unpack of a packed slot, else 0; a key that is not one
+// of the sixteen preset keys does nothing. Unpacking writes the image
+// directly: no write state, modified flag or change bit is touched.
+int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation);
+
+// The "Count" key of the printer's preset section of the model settings
+// file; 0 when absent.
+int ReadPresetCount(SettingsContext* context);
+// Loads the preset of `key`: its settings file (preset 0's when the key
+// names none), the selected stamp, the cache slot, then notification 11.
+void LoadPresetByKey(SettingsContext* context, const WCHAR* key);
+// LoadPresetByKey with the key of preset `index`, for 0 to 15; nothing for
+// any other index.
+void LoadPresetByIndex(SettingsContext* context, int index);
