@@ -50,6 +50,8 @@ constexpr int kEvalStackEntries = 256;
 constexpr int kDriverNameChars = 32;
 constexpr int kPrinterNameChars = 261;
 constexpr int kTextBufferChars = 1025;
+// Item rows the tray and paper rules keep for their frequent reads.
+constexpr int kCachedItemRowSlots = 64;
 
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
@@ -94,6 +96,8 @@ struct ContextWorkArea {
   uint8_t colourModeFlags;
   uint8_t colourModes[4];
   uint32_t dialogResult;
+  // Rows of the tray and paper-rule items, each found at its first read.
+  SettingItem* cachedItemRows[kCachedItemRowSlots];
 };
 
 struct SettingsContext {
