@@ -1,9 +1,11 @@
-// Critical sections of the context cache tables.
+// Critical sections of the context cache tables; attach and detach also
+// reset and close the named mutex of library_mutex.h.
 #include "library_locks.h"
 
 #include <cstdint>
 
 #include "context_cache.h"
+#include "library_mutex.h"
 #include "win/kernel.h"
 
 namespace {
@@ -28,6 +30,7 @@ void CreateLock(CacheLock* lock) {
 void InitLibraryLocks() {
   ResetContextCache();
   for (CacheLock& lock : gCacheLocks) CreateLock(&lock);
+  ClearGlobalMutex();
 }
 
 void TermLibraryLocks() {
@@ -37,6 +40,7 @@ void TermLibraryLocks() {
       lock.state = 0;
     }
   }
+  CloseGlobalMutex();
 }
 
 void EnterCacheLock(int table) {
