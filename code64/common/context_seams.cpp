@@ -98,5 +98,3 @@ void DestroyEvalStack(SettingsContext* context) {
 }
 
 int IsPageRotated(SettingsContext* /*context*/) { return 0; }
-
-int IsWin9x() { return 0; }

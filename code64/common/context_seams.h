@@ -1,7 +1,7 @@
 // Operations that the context open and close call and whose own modules
 // come later (description loading, default settings, stored settings,
 // font lists, resource strings, condition stack, names and
-// languages, paper rules, platform queries). Each has its real declaration
+// languages, paper rules). Each has its real declaration
 // and the least behaviour the context needs until its module replaces it.
 #pragma once
 
@@ -57,5 +57,3 @@ void DestroyEvalStack(SettingsContext* context);
 
 // 1 when the page is rotated (item 840); for now 0.
 int IsPageRotated(SettingsContext* context);
-// 1 on the Windows 9x platform; for now 0.
-int IsWin9x();

@@ -7,6 +7,7 @@
 #include "context.h"
 #include "context_seams.h"
 #include "model.h"
+#include "system_queries.h"
 #include "text_convert.h"
 
 // ---- Byte helpers.
