@@ -1,0 +1,18 @@
+// Static model questions: the model-function bit set compiled into the
+// library and the model flags that a context takes from its model's row.
+#pragma once
+
+#include <cstdint>
+
+struct SettingsContext;
+
+// Model functions tested by number.
+constexpr uint32_t kModelFunctionDriverSettings = 1;
+constexpr uint32_t kModelFunctionWideInputChars = 2;
+
+// 1 when bit `bit` of the model-function bit set is set, else 0 (also for
+// a bit number beyond the set's 256 bits).
+int HasModelFunction(uint32_t bit);
+// 1 when the context's model flags have any bit of the mask; 0 for a
+// null context.
+int HasModelFlag(const SettingsContext* context, uint32_t mask);

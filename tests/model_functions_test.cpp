@@ -1,0 +1,32 @@
+// Model functions: the bit set answers its listed bits (range ends
+// included) and nothing beyond 256 bits; model flags follow the context.
+#include <gtest/gtest.h>
+
+#include "context.h"
+#include "model_functions.h"
+#include "standin/world.h"
+
+namespace {
+
+TEST(ModelFunctions, BitSet) {
+  for (uint32_t bit : {2u, 4u, 16u, 17u, 27u, 144u, 160u, 192u, 210u, 240u, 244u}) {
+    EXPECT_EQ(HasModelFunction(bit), 1) << bit;
+  }
+  for (uint32_t bit : {0u, 1u, 8u, 12u, 19u, 29u, 143u, 161u, 211u, 245u, 255u, 256u, 100000u}) {
+    EXPECT_EQ(HasModelFunction(bit), 0) << bit;
+  }
+}
+
+TEST(ModelFunctions, ModelFlagsOfContext) {
+  standin::TempWorld world;
+  SettingsContext* context = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(HasModelFlag(context, 0xffffffffu), 0);
+  context->work->modelFlags = 0x4;
+  EXPECT_EQ(HasModelFlag(context, 0x5), 1);
+  EXPECT_EQ(HasModelFlag(context, 0x1), 0);
+  EXPECT_EQ(HasModelFlag(nullptr, 0x4), 0);
+  ReleaseSettingsContext(context, kCloseFree);
+}
+
+}  // namespace
