@@ -9,6 +9,7 @@
 #include "context_seams.h"
 #include "library_locks.h"
 #include "library_memory.h"
+#include "languages.h"
 #include "library_ops.h"
 #include "module_list.h"
 #include "printer_info.h"

@@ -71,19 +71,6 @@ WCHAR* GetDriverName(SettingsContext* context) {
   return context->work->driverName;
 }
 
-const WCHAR* GetHelpLanguageCode(SettingsContext* /*context*/) { return u"us"; }
-
-WCHAR* CopyHelpLanguageCode(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return nullptr;
-  const WCHAR* code = GetHelpLanguageCode(context);
-  WCHAR* buffer = context->work->languageCode;
-  size_t limit = sizeof(context->work->languageCode) / sizeof(WCHAR) - 1;
-  size_t n = 0;
-  for (; n < limit && code[n] != 0; ++n) buffer[n] = code[n];
-  buffer[n] = 0;
-  return buffer;
-}
-
 int CreateEvalStack(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return -1;
   context->work->stackTop = 0;

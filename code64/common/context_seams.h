@@ -1,7 +1,7 @@
 // Operations that the context open and close call and whose own modules
 // come later (description loading, default settings, stored settings,
-// font lists, resource strings, condition stack, names and
-// languages, paper rules). Each has its real declaration
+// font lists, resource strings, condition stack, driver names, paper
+// rules). Each has its real declaration
 // and the least behaviour the context needs until its module replaces it.
 #pragma once
 
@@ -44,11 +44,6 @@ int LoadResString(SettingsContext* context, uint32_t stringId, WCHAR* buffer, in
 // The context's driver name in the work area (at most 31 characters); for
 // now the name recorded from the printer information.
 WCHAR* GetDriverName(SettingsContext* context);
-// The two-letter language code of the printer's help file; for now "us".
-const WCHAR* GetHelpLanguageCode(SettingsContext* context);
-// Copies GetHelpLanguageCode into the work area's language code and
-// returns that buffer.
-WCHAR* CopyHelpLanguageCode(SettingsContext* context);
 
 // Allocates the context's condition stack of 256 entries and sets its top
 // to 0: 0, or -1 when the allocation fails. DestroyEvalStack frees it.
