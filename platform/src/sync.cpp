@@ -117,9 +117,11 @@ struct EventObject : KernelObject {
   DWORD Wait(DWORD milliseconds) override;
 };
 
-// Named pages mapped by this process, by host path.
-std::mutex g_pagesMutex;
-std::map<std::string, std::shared_ptr<MutexPage>> g_pages;
+// Named pages mapped by this process, by host path. Both live until the
+// process ends: handles still open at exit are closed when the handle table
+// is destroyed, which may come after this file's own static objects.
+std::mutex& g_pagesMutex = *new std::mutex;
+std::map<std::string, std::shared_ptr<MutexPage>>& g_pages = *new std::map<std::string, std::shared_ptr<MutexPage>>;
 
 MutexObject::~MutexObject() {
   std::lock_guard<std::mutex> lock(g_pagesMutex);
