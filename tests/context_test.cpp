@@ -22,11 +22,13 @@
 #include "context.h"
 #include "context_cache.h"
 #include "context_seams.h"
+#include "description_list.h"
 #include "library_memory.h"
 #include "library_ops.h"
 #include "module_list.h"
 #include "items.h"
 #include "printer_info.h"
+#include "sample_printer.h"
 #include "settings_image.h"
 #include "win/spool.h"
 #include "standin/core.h"
@@ -36,13 +38,49 @@
 namespace {
 
 constexpr uint16_t kMarkerItem = 9;  // dmPaperLength
-const HANDLE kHandleA = reinterpret_cast<HANDLE>(0xA0);
-const HANDLE kHandleB = reinterpret_cast<HANDLE>(0xB0);
+// Two handles of a printer of the sample driver, and one of a printer whose
+// driver's data file is missing.
+HANDLE kHandleA = nullptr;
+HANDLE kHandleB = nullptr;
+HANDLE kHandleNoDataFile = nullptr;
+
+HANDLE AddPrinterOf(const char16_t* printerName, const char16_t* driverName, const char16_t* dataFile) {
+  standin::DriverSpec driver;
+  driver.name = driverName;
+  driver.driverFile = u"ZTAEE100.DLL";
+  driver.configFile = u"ZTAEE130.DLL";
+  driver.dataFile = dataFile;
+  standin::PrinterSpec printer;
+  printer.name = printerName;
+  printer.driver = driverName;
+  HANDLE handle = nullptr;
+  std::u16string name(printerName);
+  if (!standin::AddDriver(driver) || !standin::AddPrinter(printer) || !OpenPrinterW(name.data(), &handle, nullptr))
+    return nullptr;
+  return handle;
+}
 
 class ContextTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { world_ = new standin::TempWorld(); }
+  static void SetUpTestSuite() {
+    world_ = new standin::TempWorld();
+    kHandleA = sampleprinter::InstallSamplePrinter(u"Printer A");
+    WCHAR name[] = u"Printer A";
+    OpenPrinterW(name, &kHandleB, nullptr);
+    kHandleNoDataFile = AddPrinterOf(u"Printer M", u"ZANTO Aurel M TPLX", u"MISSING.XPD");
+    // The first open loads the description, which then stays in the
+    // process-wide list for every test of the suite.
+    FreeAllDescriptions();
+    size_t before = standin::LiveAllocations();
+    ReleaseSettingsContext(CreateSettingsContext(kHandleA, kHandleA, nullptr, 0x300, kModeExc, 0, nullptr), kCloseFree);
+    descriptionBlocks_ = standin::LiveAllocations() - before;
+  }
   static void TearDownTestSuite() {
+    FreeAllDescriptions();
+    for (HANDLE* handle : {&kHandleA, &kHandleB, &kHandleNoDataFile}) {
+      ClosePrinter(*handle);
+      *handle = nullptr;
+    }
     delete world_;
     world_ = nullptr;
   }
@@ -55,7 +93,6 @@ class ContextTest : public ::testing::Test {
   }
   void TearDown() override {
     PurgeContextCache(1);
-    SetDescriptionLoadFailure(false);
     SetInSpoolerCallFlag(0);
     standin::FailAllocationAfter(-1);
     EXPECT_EQ(standin::LiveAllocations(), baseline_);
@@ -74,6 +111,7 @@ class ContextTest : public ::testing::Test {
   }
 
   static standin::TempWorld* world_;
+  static size_t descriptionBlocks_;
   WCHAR printerName_[32] = u"Printer A";
   WCHAR driverName_[64] = u"ZANTO Aurel C3140 TPLX";
   PRINTER_INFO_2W info_ = {};
@@ -81,6 +119,7 @@ class ContextTest : public ::testing::Test {
 };
 
 standin::TempWorld* ContextTest::world_ = nullptr;
+size_t ContextTest::descriptionBlocks_ = 0;
 
 TEST_F(ContextTest, OpenBuildsEveryBlock) {
   SettingsContext* context = CreateSettingsContext(kHandleA, kHandleB, nullptr, 0x300 | 1, kModeSheets, 0, &info_);
@@ -286,10 +325,8 @@ TEST_F(ContextTest, CloseTypesAndPurgeCounts) {
 TEST_F(ContextTest, FailedDescriptionLeavesNothing) {
   OpenMarkClose(kHandleA, kModeExc, 0, 1);
   size_t cached = standin::LiveAllocations();
-  SetDescriptionLoadFailure(true);
-  EXPECT_EQ(Open(kHandleA, 0x300), nullptr);
+  EXPECT_EQ(Open(kHandleNoDataFile, 0x300), nullptr);
   EXPECT_EQ(standin::LiveAllocations(), cached);
-  SetDescriptionLoadFailure(false);
   SettingsContext* context = Open(kHandleA);
   EXPECT_EQ(GetItemValue(context, kMarkerItem), 1u);
   ReleaseSettingsContext(context, kCloseFree);
@@ -323,7 +360,7 @@ TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {
   OpenMarkClose(kHandleA, kModeExc, kCloseToCache2, 1);
   OpenMarkClose(kHandleA, kModePrinterInfo, kCloseToCache1, 2);
   DetachSettingsLibrary();
-  EXPECT_EQ(standin::LiveAllocations(), baseline_);
+  EXPECT_EQ(standin::LiveAllocations(), baseline_ - descriptionBlocks_);
   AttachSettingsLibrary();
   EXPECT_EQ(PurgeContextCache(1), 0);
   OpenMarkClose(kHandleA, kModeExc, kCloseToCache2, 3);
@@ -365,7 +402,7 @@ class SpoolerPrinterTest : public ContextTest {
     driver.name = u"ZANTO Aurel C2110 TPLX";
     driver.driverFile = u"ZTAEE100.DLL";
     driver.configFile = u"ZTAEE130.DLL";
-    driver.dataFile = u"ZTAEE170.ZDS";
+    driver.dataFile = u"ZTAEE1.XPD";
     ASSERT_TRUE(standin::AddDriver(driver));
     standin::PrinterSpec printer;
     printer.name = u"Office Colour";

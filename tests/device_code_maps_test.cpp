@@ -15,6 +15,7 @@
 #include "context.h"
 #include "device_code_maps.h"
 #include "items.h"
+#include "sample_printer.h"
 #include "standin/world.h"
 
 namespace {
@@ -126,7 +127,8 @@ class FinisherItemsTest : public ::testing::Test {
     world_ = nullptr;
   }
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }

@@ -22,6 +22,7 @@
 
 #include "context.h"
 #include "items.h"
+#include "sample_printer.h"
 #include "settings_image.h"
 #include "standin/world.h"
 
@@ -35,7 +36,8 @@ class ItemsTest : public ::testing::Test {
     world_ = nullptr;
   }
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
     image_ = GetSettingsImage(context_);
     ASSERT_NE(image_, nullptr);

@@ -15,6 +15,7 @@
 #include "context.h"
 #include "items.h"
 #include "languages.h"
+#include "sample_printer.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/spool.h"
@@ -96,7 +97,8 @@ TEST(Charset, AnsiCodePage) {
 class LanguagesOnContext : public ::testing::Test {
  protected:
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
@@ -163,6 +165,7 @@ TEST(HelpFile, LanguageOfThePrintersHelpFile) {
   ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
                             reinterpret_cast<LPBYTE>(const_cast<char16_t*>(help)), sizeof(help)),
             static_cast<DWORD>(ERROR_SUCCESS));
+  sampleprinter::SamplePrinter();  // puts the sample data file the driver names in place
   SettingsContext* context = CreateSettingsContext(printer, printer, nullptr, 0, 0x100000, 0, nullptr);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(Text(context->work->languageCode), u"gm");

@@ -12,6 +12,7 @@
 
 #include "context.h"
 #include "library_mutex.h"
+#include "sample_printer.h"
 #include "standin/core.h"
 #include "standin/security.h"
 #include "standin/world.h"
@@ -50,7 +51,8 @@ class LibraryMutex : public ::testing::Test {
 };
 
 TEST_F(LibraryMutex, ContextWithoutMutexFlagNeitherCreatesNorWaits) {
-  SettingsContext* context = CreateSettingsContext(nullptr, nullptr, nullptr, 0x100, 0, 0, nullptr);
+  HANDLE printer = sampleprinter::SamplePrinter();
+  SettingsContext* context = CreateSettingsContext(printer, printer, nullptr, 0x100, 0, 0, nullptr);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(LockGlobalMutex(context), 0);
   UnlockGlobalMutex(context);

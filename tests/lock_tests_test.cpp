@@ -5,6 +5,7 @@
 #include "context.h"
 #include "items.h"
 #include "lock_tests.h"
+#include "sample_printer.h"
 #include "standin/world.h"
 
 namespace {
@@ -12,7 +13,8 @@ namespace {
 class LockTests : public ::testing::Test {
  protected:
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }

@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "model_functions.h"
+#include "sample_printer.h"
 #include "standin/world.h"
 
 namespace {
@@ -19,7 +20,8 @@ TEST(ModelFunctions, BitSet) {
 
 TEST(ModelFunctions, ModelFlagsOfContext) {
   standin::TempWorld world;
-  SettingsContext* context = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+  HANDLE printer = sampleprinter::SamplePrinter();
+  SettingsContext* context = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(HasModelFlag(context, 0xffffffffu), 0);
   context->work->modelFlags = 0x4;

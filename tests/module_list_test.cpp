@@ -16,6 +16,7 @@
 #include "context.h"
 #include "feature_modules.h"
 #include "module_list.h"
+#include "sample_printer.h"
 #include "standin/core.h"
 #include "standin/world.h"
 
@@ -73,8 +74,9 @@ class ModuleListTest : public ::testing::Test {
   }
   void SetUp() override {
     gCalls.clear();
+    HANDLE printer = sampleprinter::SamplePrinter();
     baseline_ = standin::LiveAllocations();
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "context.h"
 #include "items.h"
 #include "paper_values.h"
+#include "sample_printer.h"
 #include "standin/world.h"
 
 namespace {
@@ -22,7 +23,8 @@ namespace {
 class PaperValues : public ::testing::Test {
  protected:
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }

@@ -18,6 +18,7 @@
 #include "items.h"
 #include "module_list.h"
 #include "preset_cache.h"
+#include "sample_printer.h"
 #include "settings_image.h"
 #include "standin/core.h"
 #include "standin/world.h"
@@ -44,8 +45,9 @@ class PresetCacheTest : public ::testing::Test {
     world_ = nullptr;
   }
   void SetUp() override {
+    HANDLE printer = sampleprinter::SamplePrinter();
     baseline_ = standin::LiveAllocations();
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
     const FeatureModule row = {0, nullptr, nullptr, nullptr, RecordNotify};
     LoadFeatureModuleRows(context_, &row, 1);

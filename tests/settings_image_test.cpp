@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "context.h"
+#include "sample_printer.h"
 #include "settings_image.h"
 #include "standin/world.h"
 
@@ -27,7 +28,8 @@ class SettingsImageTest : public ::testing::Test {
     world_ = nullptr;
   }
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
     image_ = GetSettingsImage(context_);
   }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "context.h"
+#include "sample_printer.h"
 #include "standin/core.h"
 #include "standin/loader.h"
 #include "standin/security.h"
@@ -172,8 +173,9 @@ TEST_F(SystemQueries, AdministratorFollowsTheUser) {
 
 TEST_F(SystemQueries, ContextOpenedWithoutCheckCountsAsAdministrator) {
   standin::SetCurrentUser("bob", false);
-  SettingsContext* unchecked = CreateSettingsContext(nullptr, nullptr, nullptr, 0x200, 0, 0, nullptr);
-  SettingsContext* checked = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+  HANDLE printer = sampleprinter::SamplePrinter();
+  SettingsContext* unchecked = CreateSettingsContext(printer, printer, nullptr, 0x200, 0, 0, nullptr);
+  SettingsContext* checked = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
   ASSERT_NE(unchecked, nullptr);
   ASSERT_NE(checked, nullptr);
   uint64_t before = standin::AccessCheckCalls();

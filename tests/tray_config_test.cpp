@@ -12,6 +12,7 @@
 #include "context.h"
 #include "items.h"
 #include "model.h"
+#include "sample_printer.h"
 #include "standin/world.h"
 #include "tray_config.h"
 
@@ -41,7 +42,8 @@ class TrayConfigTest : public ::testing::Test {
     world_ = nullptr;
   }
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
@@ -250,7 +252,8 @@ TEST_F(TrayConfigTest, TrayFiveKeepsTheRowsOfItsFirstRead) {
   SetModel(117);
   EXPECT_EQ(IsPaperInTray(context_, kBinTray5, kA4), 1) << "rows of the first read";
 
-  SettingsContext* other = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+  HANDLE printer = sampleprinter::SamplePrinter();
+  SettingsContext* other = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
   ASSERT_NE(other, nullptr);
   SetItemValue(other, kTray5Paper, kA4);
   SetItemValue(other, kLct1Paper, kA3);

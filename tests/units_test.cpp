@@ -12,6 +12,7 @@
 #include "context.h"
 #include "items.h"
 #include "name_tables.h"
+#include "sample_printer.h"
 #include "standin/world.h"
 #include "units.h"
 
@@ -80,7 +81,8 @@ TEST(UserDevice, DeviceToUser) {
 class UnitsOnContext : public ::testing::Test {
  protected:
   void SetUp() override {
-    context_ = CreateSettingsContext(nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }

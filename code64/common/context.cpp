@@ -7,6 +7,8 @@
 
 #include "context_cache.h"
 #include "context_seams.h"
+#include "description_list.h"
+#include "description_loader.h"
 #include "library_locks.h"
 #include "library_memory.h"
 #include "languages.h"
@@ -256,6 +258,7 @@ void AttachSettingsLibrary() { InitLibraryLocks(); }
 
 void DetachSettingsLibrary() {
   PurgeContextCache(1);
+  FreeAllDescriptions();
   TermLibraryLocks();
 }
 

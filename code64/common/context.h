@@ -153,8 +153,8 @@ void CloseSettingsContext(SettingsContext* context);
 void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType);
 
 // Library attach and detach of a DLL: attach empties the context cache and
-// creates its locks; detach frees every cached context and deletes the
-// locks.
+// creates its locks; detach frees every cached context and every loaded
+// description and deletes the locks.
 void AttachSettingsLibrary();
 void DetachSettingsLibrary();
 

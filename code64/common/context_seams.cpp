@@ -1,7 +1,6 @@
 // Least behaviour of the operations whose own modules come later.
 #include "context_seams.h"
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -9,22 +8,6 @@
 #include "library_memory.h"
 #include "library_ops.h"
 #include "settings_image.h"
-
-namespace {
-
-std::atomic<bool> gDescriptionLoadFails{false};
-
-// Stands in for a compiled description; never read.
-alignas(16) const BYTE kDescriptionPlaceholder[16] = {};
-
-}  // namespace
-
-const DescriptionImage* LoadDescription(SettingsContext* context) {
-  if (context == nullptr || gDescriptionLoadFails.load()) return nullptr;
-  return reinterpret_cast<const DescriptionImage*>(kDescriptionPlaceholder);
-}
-
-void SetDescriptionLoadFailure(bool fail) { gDescriptionLoadFails.store(fail); }
 
 BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t /*kind*/) {
   if (context == nullptr) return nullptr;

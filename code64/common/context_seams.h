@@ -1,22 +1,15 @@
 // Operations that the context open and close call and whose own modules
-// come later (description loading, default settings, stored settings,
-// font lists, resource strings, condition stack, driver names, paper
-// rules). Each has its real declaration
-// and the least behaviour the context needs until its module replaces it.
+// come later (default settings, stored settings, font lists, resource
+// strings, condition stack, driver names, paper rules). Each has its real
+// declaration and the least behaviour the context needs until its module
+// replaces it.
 #pragma once
 
 #include <cstdint>
 
 #include "win/types.h"
 
-struct DescriptionImage;
 struct SettingsContext;
-
-// The compiled description of the context's printer; null when it cannot
-// be loaded. For now an empty placeholder that the process-wide list owns.
-const DescriptionImage* LoadDescription(SettingsContext* context);
-// Test control of the placeholder: while set, LoadDescription fails.
-void SetDescriptionLoadFailure(bool fail);
 
 // A new image of GetSettingsImageSize bytes for the context, which the
 // caller owns; null for a null context or when memory runs out. For now a
