@@ -66,5 +66,3 @@ void DestroyEvalStack(SettingsContext* context) {
   FreeMem(context->work->stack);
   context->work->stack = nullptr;
 }
-
-int IsPageRotated(SettingsContext* /*context*/) { return 0; }

@@ -1,8 +1,7 @@
 // Operations that the context open and close call and whose own modules
 // come later (default settings, stored settings, font lists, resource
-// strings, condition stack, driver names, paper rules). Each has its real
-// declaration and the least behaviour the context needs until its module
-// replaces it.
+// strings, condition stack, driver names). Each has its real declaration
+// and the least behaviour the context needs until its module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +41,3 @@ WCHAR* GetDriverName(SettingsContext* context);
 // to 0: 0, or -1 when the allocation fails. DestroyEvalStack frees it.
 int CreateEvalStack(SettingsContext* context);
 void DestroyEvalStack(SettingsContext* context);
-
-// 1 when the page is rotated (item 840); for now 0.
-int IsPageRotated(SettingsContext* context);

@@ -7,6 +7,7 @@
 #include "context.h"
 #include "context_seams.h"
 #include "name_tables.h"
+#include "paper_rules.h"
 #include "settings_image.h"
 #include "text_convert.h"
 
