@@ -1,7 +1,9 @@
 // The host program tplxhost, run as a separate process the way a person
 // runs it. Groups:
 // - Readme: the README's "Run" commands, run as they stand in a fresh
-//   folder, create a world, install the sample package and list its printer.
+//   folder, create a world, install the sample package, list its printer
+//   and summarise its description: compiled on the first run, taken from
+//   the .BCS cache on the next.
 // - SecondProcess: printer data written by one process is read back by the
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
@@ -92,7 +94,11 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "TPLX Sample")) << r.output;
   EXPECT_TRUE(Contains(r.output, "DRIVER_INFO_3")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "loaded from      a compile of the data file (cache written to")) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/world/spool/printers"));
+  r = RunShell("bash -c " + Quote(script));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "loaded from      the cache")) << r.output;
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }

@@ -1,6 +1,6 @@
 // demo: the README's main command. Creates the world (or keeps the one
 // there), installs the sample package, adds the sample printer, and shows
-// what the spooler answers about it.
+// what the spooler answers about it and the description a context gets.
 #include <cstdio>
 
 #include "host.h"
@@ -14,8 +14,8 @@ namespace {
 const char kDemoUsage[] =
     "usage: tplxhost demo\n"
     "Creates the world named by STANDIN_ROOT (or --root DIR) when missing,\n"
-    "installs the sample driver package, adds the printer \"TPLX Sample\" and\n"
-    "lists and shows it.\n";
+    "installs the sample driver package, adds the printer \"TPLX Sample\",\n"
+    "lists and shows it and summarises its compiled description.\n";
 
 const char kSamplePrinter[] = "TPLX Sample";
 
@@ -47,7 +47,9 @@ int RunDemo(Args args) {
   std::printf("== printer list\n");
   if (int rc = ListPrinters(); rc != 0) return rc;
   std::printf("== printer show\n");
-  return ShowPrinter(kSamplePrinter);
+  if (int rc = ShowPrinter(kSamplePrinter); rc != 0) return rc;
+  std::printf("== description\n");
+  return ShowDescription(kSamplePrinter);
 }
 
 }  // namespace tplxhost

@@ -62,6 +62,9 @@ int AddPrinter(const std::string& name, const std::string& driver, const std::st
                const std::string& port);
 int ListPrinters();
 int ShowPrinter(const std::string& name);
+// Opens a settings context on the printer and summarises its compiled
+// description and whether it came from the .BCS cache.
+int ShowDescription(const std::string& printerName);
 // Name of the driver a package installs, or "" with a message printed.
 std::string PackageDriverName(const std::string& packagePath);
 // data/package.ini of the source tree.

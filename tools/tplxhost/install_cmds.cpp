@@ -162,7 +162,11 @@ bool CopyPackageFile(const std::string& from, const std::string& toFolder, const
     std::printf("  %-14s %s: skipped\n", name.c_str(), missingWhat);
     return true;
   }
-  std::filesystem::copy_file(source, toFolder + "/" + name, std::filesystem::copy_options::overwrite_existing, ec);
+  std::string target = toFolder + "/" + name;
+  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+  // A copy keeps the source's last-write time, as on Windows, so that
+  // installing the same files again leaves caches built from them current.
+  if (!ec) std::filesystem::last_write_time(target, std::filesystem::last_write_time(source, ec), ec);
   if (ec) {
     Fail("cannot copy " + source + ": " + ec.message());
     return false;
