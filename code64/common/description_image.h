@@ -15,6 +15,8 @@
 // the field helpers of description_layout.h.
 struct DescriptionImage;
 
+// The bytes of an image, for the field helpers; the image keeps owning
+// them.
 inline const uint8_t* DescriptionBytes(const DescriptionImage* image) {
   return reinterpret_cast<const uint8_t*>(image);
 }

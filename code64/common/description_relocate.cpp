@@ -1,10 +1,10 @@
 // Check and relocation of a stored description block.
 //
 // The check walks the block from its header as the readers will, with one
-// byte of ownership map per block byte. Every record that holds links is
-// claimed once, at an even offset inside the block and overlapping nothing
-// else, so lists cannot loop and no link field is relocated twice; texts,
-// condition code and paper arrays are data that must end inside the block
+// byte of ownership map per block byte. Every record is claimed once, at
+// an even offset inside the block and overlapping nothing else, so lists
+// cannot loop, no link field is relocated twice and no record is checked
+// twice; texts and condition code are data that must end inside the block
 // and may not overlap a record, so relocating never changes them. Only the
 // rule lists, which several rule groups may share, may be reached twice.
 // Relocation then visits every claimed record once, in block order.
@@ -36,6 +36,7 @@ enum RecordKind : uint8_t {
   kRecString,
   kRecTextArray,
   kRecFontArray,
+  kRecPaperArray,
   kRecFontEntry,
   kRecOptionCondition,
   kRecActionEntry,
@@ -53,15 +54,15 @@ enum RecordKind : uint8_t {
 
 // Ownership map values: a record's first byte, its other bytes, and the
 // data kinds (a text, a wide text, condition code whose cells start at
-// offsets of 0 or 2 modulo 4, plain bytes).
+// offsets of 0 or 2 modulo 4).
 constexpr uint8_t kMapStart = 0x80;
 constexpr uint8_t kMapInterior = 0x40;
 constexpr uint8_t kMapKindBits = 0x1F;
+static_assert(kRecKindCount <= kMapKindBits + 1, "record kinds fit the map's kind bits");
 constexpr uint8_t kMapText = 0x21;
 constexpr uint8_t kMapWideText = 0x22;
 constexpr uint8_t kMapCode0 = 0x23;
 constexpr uint8_t kMapCode2 = 0x24;
-constexpr uint8_t kMapBytes = 0x25;
 
 bool IsFreeOrData(uint8_t mark) { return mark == 0 || (mark & 0xE0) == 0x20; }
 
@@ -71,37 +72,42 @@ struct LinkField {
   bool tagged;
 };
 struct KindLayout {
-  size_t size;  // 0: an array of plain links, sized by its owner
+  size_t size;     // 0: an array sized by its owner
+  bool linkArray;  // an array of plain links
   uint8_t linkCount;
   LinkField links[8];
 };
 constexpr KindLayout kKinds[kRecKindCount] = {
-    /* none */ {0, 0, {}},
-    /* node */ {kItemNodeSize, 4, {{0, false}, {8, false}, {16, false}, {24, false}}},
-    /* command texts */ {kCommandTextsSize, 2, {{0, false}, {8, false}}},
-    /* pick option */ {kOptionSizePick, 2, {{0, false}, {16, false}}},
-    /* page option */ {kOptionSizePageSlot, 3, {{0, false}, {16, false}, {32, false}}},
-    /* slot option */ {kOptionSizePageSlot, 3, {{0, false}, {16, false}, {32, false}}},
-    /* font option */ {kOptionSizeFontTbl, 4, {{0, false}, {16, false}, {32, false}, {40, false}}},
-    /* paper area */ {kPaperAreaSize, 1, {{0, false}}},
-    /* boolean */ {kBooleanRecordSize, 2, {{8, false}, {16, false}}},
-    /* numeric */ {kNumericRecordSize, 0, {}},
-    /* string */ {kStringRecordSize, 0, {}},
-    /* text array */ {0, 0, {}},
-    /* font array */ {0, 0, {}},
-    /* font entry */ {kFontIdEntrySize, 1, {{8, false}}},
-    /* option condition */ {kOptionConditionSize, 4, {{0, true}, {8, true}, {16, true}, {24, true}}},
-    /* action entry */ {kActionEntrySize, 1, {{0, true}}},
-    /* action rule */ {kActionRuleSize, 3, {{0, true}, {8, true}, {16, true}}},
-    /* alert action */ {kAlertActionSize, 2, {{0, true}, {16, true}}},
-    /* switch rule */ {kSwitchRuleSize, 3, {{0, true}, {8, true}, {24, true}}},
+    /* none */ {0, false, 0, {}},
+    /* node */ {kItemNodeSize, false, 4, {{0, false}, {8, false}, {16, false}, {24, false}}},
+    /* command texts */ {kCommandTextsSize, false, 2, {{0, false}, {8, false}}},
+    /* pick option */ {kOptionSizePick, false, 2, {{0, false}, {16, false}}},
+    /* page option */ {kOptionSizePageSlot, false, 3, {{0, false}, {16, false}, {32, false}}},
+    /* slot option */ {kOptionSizePageSlot, false, 3, {{0, false}, {16, false}, {32, false}}},
+    /* font option */ {kOptionSizeFontTbl, false, 4, {{0, false}, {16, false}, {32, false}, {40, false}}},
+    /* paper area */ {kPaperAreaSize, false, 1, {{0, false}}},
+    /* boolean */ {kBooleanRecordSize, false, 2, {{8, false}, {16, false}}},
+    /* numeric */ {kNumericRecordSize, false, 0, {}},
+    /* string */ {kStringRecordSize, false, 0, {}},
+    /* text array */ {0, true, 0, {}},
+    /* font array */ {0, true, 0, {}},
+    /* paper array */ {0, false, 0, {}},
+    /* font entry */ {kFontIdEntrySize, false, 1, {{8, false}}},
+    /* option condition */ {kOptionConditionSize, false, 4, {{0, true}, {8, true}, {16, true}, {24, true}}},
+    /* action entry */ {kActionEntrySize, false, 1, {{0, true}}},
+    /* action rule */ {kActionRuleSize, false, 3, {{0, true}, {8, true}, {16, true}}},
+    /* alert action */ {kAlertActionSize, false, 2, {{0, true}, {16, true}}},
+    /* switch rule */ {kSwitchRuleSize, false, 3, {{0, true}, {8, true}, {24, true}}},
     /* group */
-    {kConditionBlockSize, 8, {{0, false}, {8, true}, {16, true}, {24, true}, {32, true}, {40, true}, {48, true}, {56, true}}},
-    /* command block */ {kCommandBlockSize, 3, {{0, true}, {8, false}, {16, false}}},
-    /* group-type node */ {24, 1, {{0, false}}},
-    /* string node */ {32, 2, {{0, false}, {24, false}}},
-    /* conditional node */ {24, 2, {{0, false}, {16, false}}},
-    /* font node */ {16, 1, {{0, false}}},
+    {kConditionBlockSize,
+     false,
+     8,
+     {{0, false}, {8, true}, {16, true}, {24, true}, {32, true}, {40, true}, {48, true}, {56, true}}},
+    /* command block */ {kCommandBlockSize, false, 3, {{0, true}, {8, false}, {16, false}}},
+    /* group-type node */ {24, false, 1, {{0, false}}},
+    /* string node */ {32, false, 2, {{0, false}, {24, false}}},
+    /* conditional node */ {24, false, 2, {{0, false}, {16, false}}},
+    /* font node */ {16, false, 1, {{0, false}}},
 };
 
 struct Checker {
@@ -216,17 +222,13 @@ bool CheckCode(Checker* c, uint64_t link) {
   return false;
 }
 
-// A counted array of data bytes; a count of 0 goes with a null link.
-bool CheckByteArray(Checker* c, uint64_t link, size_t bytes) {
+// A tray's counted array of u16 paper codes, owned by its option; a count
+// of 0 goes with a null link.
+bool CheckPaperArray(Checker* c, uint64_t link, int32_t count) {
   size_t offset;
-  if (!PlainTarget(c, link, &offset)) return false;
-  if (bytes == 0 || offset == 0) return bytes == 0 && offset == 0;
-  if (!Fits(c, offset, bytes)) return false;
-  for (size_t i = offset; i < offset + bytes; ++i) {
-    if (!IsFreeOrData(c->map[i])) return false;
-  }
-  MarkData(c, offset, offset + bytes, kMapBytes);
-  return true;
+  if (count < 0 || !PlainTarget(c, link, &offset)) return false;
+  if (count == 0 || offset == 0) return count == 0 && offset == 0;
+  return ClaimNew(c, offset, static_cast<size_t>(count) * 2, kRecPaperArray);
 }
 
 // A counted array of text links.
@@ -338,8 +340,7 @@ bool CheckOptionFields(Checker* c, size_t offset, uint8_t kind) {
     }
   }
   if (kind == kRecSlotOption) {
-    int32_t count = LoadI32(c->block, offset + kOptSlotCount);
-    return count >= 0 && CheckByteArray(c, Field(c, offset, kOptSlotPapers), static_cast<size_t>(count) * 2);
+    return CheckPaperArray(c, Field(c, offset, kOptSlotPapers), LoadI32(c->block, offset + kOptSlotCount));
   }
   if (kind == kRecFontOption) {
     int32_t count = LoadI32(c->block, offset + kOptFontCount);
@@ -512,7 +513,7 @@ void RelocateCheckedBlock(uint8_t* block, size_t size, const uint8_t* map) {
   for (size_t at = kDescHeaderSize; at < size; ++at) {
     if ((map[at] & kMapStart) == 0) continue;
     const KindLayout& kind = kKinds[map[at] & kMapKindBits];
-    if (kind.size == 0) {
+    if (kind.linkArray) {
       for (size_t field = at; field < size && (field == at || map[field] == kMapInterior); field += 8)
         RelocateLink(block, field, false);
       continue;
