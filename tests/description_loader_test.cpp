@@ -1,7 +1,8 @@
 // Loading descriptions for printers of the stand-in spooler, with the
 // compile counter and the origin the list records:
-// - The first load compiles and writes the .BCS; a later process (after
-//   FreeAllDescriptions) takes the cache without compiling.
+// - The first load compiles and writes the .BCS (the stored block byte for
+//   byte); a later process (after FreeAllDescriptions) takes the cache
+//   without compiling.
 // - Cache table: the same time and newer are taken, older is not; a size
 //   field off by one or a cut file is ignored and rewritten.
 // - Version table: the driver's version writes a cache; another version,
@@ -154,9 +155,12 @@ TEST_F(DescriptionLoaderTest, FirstLoadWritesTheCacheAndALaterProcessTakesIt) {
   ASSERT_NE(compiled, nullptr);
   EXPECT_EQ(Load(printer), compiled);
   std::string graph = descfixture::DumpImage(DescriptionBytes(compiled));
+  // The cache is the block before relocation, as long as its size field.
   Bytes cache = ReadCache(u"ZTAEE1.BCS");
   ASSERT_GT(cache.size(), kDescHeaderSize);
   EXPECT_EQ(LoadU32(reinterpret_cast<const uint8_t*>(cache.data()), kHdrTotalSize), cache.size());
+  std::vector<uint8_t> stored = descfixture::StoredBlock(SampleText(), nullptr);
+  EXPECT_EQ(cache, Bytes(stored.begin(), stored.end()));
 
   FreeAllDescriptions();
   const DescriptionImage* cached = LoadExpecting(printer, kDescriptionFromCache, "later process");
