@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "condition_eval.h"
 #include "context_cache.h"
 #include "context_seams.h"
 #include "description_list.h"

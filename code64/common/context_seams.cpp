@@ -53,16 +53,3 @@ WCHAR* GetDriverName(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return nullptr;
   return context->work->driverName;
 }
-
-int CreateEvalStack(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return -1;
-  context->work->stackTop = 0;
-  context->work->stack = static_cast<uint32_t*>(AllocZero(kEvalStackEntries * sizeof(uint32_t)));
-  return context->work->stack != nullptr ? 0 : -1;
-}
-
-void DestroyEvalStack(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return;
-  FreeMem(context->work->stack);
-  context->work->stack = nullptr;
-}

@@ -1,7 +1,7 @@
 // Operations that the context open and close call and whose own modules
 // come later (default settings, stored settings, font lists, resource
-// strings, condition stack, driver names). Each has its real declaration
-// and the least behaviour the context needs until its module replaces it.
+// strings, driver names). Each has its real declaration and the least
+// behaviour the context needs until its module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,3 @@ int LoadResString(SettingsContext* context, uint32_t stringId, WCHAR* buffer, in
 // The context's driver name in the work area (at most 31 characters); for
 // now the name recorded from the printer information.
 WCHAR* GetDriverName(SettingsContext* context);
-
-// Allocates the context's condition stack of 256 entries and sets its top
-// to 0: 0, or -1 when the allocation fails. DestroyEvalStack frees it.
-int CreateEvalStack(SettingsContext* context);
-void DestroyEvalStack(SettingsContext* context);
