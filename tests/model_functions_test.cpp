@@ -1,5 +1,6 @@
 // Model functions: the bit set answers its listed bits (range ends
-// included) and nothing beyond 256 bits; model flags follow the context.
+// included) and nothing beyond 256 bits; a test override turns one bit on
+// or off and gives it back; model flags follow the context.
 #include <gtest/gtest.h>
 
 #include "context.h"
@@ -16,6 +17,18 @@ TEST(ModelFunctions, BitSet) {
   for (uint32_t bit : {0u, 1u, 8u, 12u, 19u, 29u, 143u, 161u, 211u, 245u, 255u, 256u, 100000u}) {
     EXPECT_EQ(HasModelFunction(bit), 0) << bit;
   }
+}
+
+TEST(ModelFunctions, TestOverrideAndItsEnd) {
+  OverrideModelFunction(12, 1);
+  OverrideModelFunction(2, 0);
+  EXPECT_EQ(HasModelFunction(12), 1);
+  EXPECT_EQ(HasModelFunction(2), 0);
+  EXPECT_EQ(HasModelFunction(13), 0);
+  OverrideModelFunction(12, -1);
+  OverrideModelFunction(2, -1);
+  EXPECT_EQ(HasModelFunction(12), 0);
+  EXPECT_EQ(HasModelFunction(2), 1);
 }
 
 TEST(ModelFunctions, ModelFlagsOfContext) {

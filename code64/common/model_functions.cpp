@@ -2,6 +2,7 @@
 #include "model_functions.h"
 
 #include <array>
+#include <atomic>
 
 #include "context.h"
 
@@ -32,11 +33,27 @@ constexpr std::array<uint32_t, kModelFunctionBits / 32> BuildWords() {
 
 constexpr std::array<uint32_t, kModelFunctionBits / 32> kModelFunctionWords = BuildWords();
 
+// Bits that tests force on or off; none in a driver.
+std::array<std::atomic<uint32_t>, kModelFunctionBits / 32> gForcedOn{};
+std::array<std::atomic<uint32_t>, kModelFunctionBits / 32> gForcedOff{};
+
 }  // namespace
 
 int HasModelFunction(uint32_t bit) {
   if (bit >= kModelFunctionBits) return 0;
+  uint32_t mask = 1u << (bit % 32);
+  if (gForcedOn[bit / 32].load() & mask) return 1;
+  if (gForcedOff[bit / 32].load() & mask) return 0;
   return (kModelFunctionWords[bit / 32] >> (bit % 32)) & 1u;
+}
+
+void OverrideModelFunction(uint32_t bit, int value) {
+  if (bit >= kModelFunctionBits) return;
+  uint32_t mask = 1u << (bit % 32);
+  gForcedOn[bit / 32].fetch_and(~mask);
+  gForcedOff[bit / 32].fetch_and(~mask);
+  if (value == 1) gForcedOn[bit / 32].fetch_or(mask);
+  if (value == 0) gForcedOff[bit / 32].fetch_or(mask);
 }
 
 int HasModelFlag(const SettingsContext* context, uint32_t mask) {
