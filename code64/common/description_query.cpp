@@ -4,6 +4,7 @@
 
 #include "condition_eval.h"
 #include "context.h"
+#include "description_image.h"
 #include "description_layout.h"
 #include "items.h"
 #include "settings_image.h"
@@ -70,7 +71,7 @@ int32_t GetNodeDefault(const uint8_t* node) {
 
 const uint8_t* GetDescriptionHeader(const SettingsContext* context) {
   if (context == nullptr) return nullptr;
-  return reinterpret_cast<const uint8_t*>(context->description);
+  return DescriptionBytes(context->description);
 }
 
 const uint8_t* FindItemNode(uint16_t id, const SettingsContext* context) {
