@@ -1,7 +1,8 @@
 // A context's feature-module list:
 // - Built at open from the static table: ten rows, the chapter row with its
 //   own zero-filled block that is still zero when notification 1 arrives;
-//   notification 2 arrives before the blocks are freed.
+//   notification 2 arrives before the blocks are freed, and at release
+//   while the rest of the context is still there.
 // - Offer rule: rows in order, rows without a handler skipped, the first
 //   row that claims a message hides it from the later rows (events and
 //   notifications alike); each handler gets its own row's block.
@@ -15,6 +16,7 @@
 
 #include "context.h"
 #include "feature_modules.h"
+#include "items.h"
 #include "module_list.h"
 #include "sample_printer.h"
 #include "standin/core.h"
@@ -51,6 +53,12 @@ int32_t ClaimingNotify(SettingsContext*, uint32_t code, void* parameter, void* b
 int32_t ClaimingEvent(SettingsContext*, uint16_t code, void* block) {
   gCalls.push_back({2, code, block});
   return code == 111 ? 1 : 0;
+}
+// Reads an item when the list is about to be freed.
+ULONG_PTR gValueAtFree = 0;
+int32_t ReadItemAtFree(SettingsContext* context, uint32_t code, void*, void*) {
+  if (code == kNotifyModulesFreeing) gValueAtFree = GetItemValue(context, 9);
+  return 0;
 }
 // Looks at the chapter row's block when the list is built and freed.
 int32_t WatchChapterBlock(SettingsContext* context, uint32_t code, void*, void*) {
@@ -130,6 +138,16 @@ TEST_F(ModuleListTest, ChapterBlockIsZeroAtNotifyOneAndPresentAtNotifyTwo) {
   FreeFeatureModules(context_);
   EXPECT_TRUE(gChapterBlockPresentAtFree);
   EXPECT_EQ(GetFeatureModuleList(context_), nullptr);
+}
+
+TEST_F(ModuleListTest, ReleaseSendsNotifyTwoToAWholeContext) {
+  const FeatureModule row = {0, nullptr, nullptr, nullptr, ReadItemAtFree};
+  LoadFeatureModuleRows(context_, &row, 1);
+  SetItemValue(context_, 9, 2970);
+  gValueAtFree = 0;
+  ReleaseSettingsContext(context_, kCloseFree);
+  context_ = nullptr;
+  EXPECT_EQ(gValueAtFree, 2970u);
 }
 
 TEST_F(ModuleListTest, AClaimedNotificationNeverReachesLaterRows) {

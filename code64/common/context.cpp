@@ -98,6 +98,8 @@ bool AllocImageCopy(BYTE** slot) {
 // Frees everything the context owns, in the order the blocks depend on
 // one another; a half-built context has null in what it lacks.
 void FreeContext(SettingsContext* context, bool freeImageFontLists) {
+  // The modules hear notification 2 while the context is still whole.
+  FreeFeatureModules(context);
   ContextWorkArea* work = context->work;
   if (work != nullptr) {
     FreeSnapshotFontLists(context);
@@ -126,7 +128,6 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
     for (BYTE*& snapshot : work->snapshots) FreeMem(snapshot);
     FreeMem(work->pendingFontTable);
   }
-  FreeFeatureModules(context);
   FreeMem(work);
   FreeMem(context);
 }
