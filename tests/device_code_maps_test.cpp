@@ -119,20 +119,8 @@ TEST(DeviceCodeMapsTest, FinisherCodesAndDeviceOptions) {
   EXPECT_EQ(table[6].functionCode, 34);
 }
 
-class FinisherItemsTest : public ::testing::Test {
+class FinisherItemsTest : public sampleprinter::SampleContextTest {
  protected:
-  static void SetUpTestSuite() { world_ = new standin::TempWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
-  void SetUp() override {
-    HANDLE printer = sampleprinter::SamplePrinter();
-    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
-    ASSERT_NE(context_, nullptr);
-  }
-  void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
-
   // The finisher kind items 10097-10102 as a string of digits.
   std::string Kinds() {
     std::string kinds;
@@ -145,11 +133,8 @@ class FinisherItemsTest : public ::testing::Test {
     for (uint16_t i = 0; i < 6; ++i) SetItemValue(context_, kItemFinisherNoPunch + i, kinds[i] - '0');
   }
 
-  static standin::TempWorld* world_;
-  SettingsContext* context_ = nullptr;
 };
 
-standin::TempWorld* FinisherItemsTest::world_ = nullptr;
 
 TEST_F(FinisherItemsTest, SyncSeparatorFinisherSetsOneKindAndClearsTheBase) {
   struct Case {

@@ -28,31 +28,21 @@
 
 namespace {
 
-class ItemsTest : public ::testing::Test {
+class ItemsTest : public sampleprinter::SampleContextTest {
  protected:
-  static void SetUpTestSuite() { world_ = new standin::TempWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
   void SetUp() override {
-    HANDLE printer = sampleprinter::SamplePrinter();
-    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
-    ASSERT_NE(context_, nullptr);
+    SampleContextTest::SetUp();
+    if (HasFatalFailure()) return;
     image_ = GetSettingsImage(context_);
     ASSERT_NE(image_, nullptr);
   }
-  void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
 
   uint32_t WriteState(uint16_t id) { return FindItem(context_, id)->stateGroup & kStateWriteMask; }
   std::vector<BYTE> Snapshot() { return std::vector<BYTE>(image_, image_ + GetSettingsImageSize()); }
 
-  static standin::TempWorld* world_;
-  SettingsContext* context_ = nullptr;
   BYTE* image_ = nullptr;
 };
 
-standin::TempWorld* ItemsTest::world_ = nullptr;
 
 TEST_F(ItemsTest, FindItemCoversBothRangesAndNothingBetween) {
   const SettingItem* rows = context_->items->rows;

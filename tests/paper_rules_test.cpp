@@ -42,20 +42,13 @@ constexpr uint16_t kLockDefault = 10418;
 constexpr uint32_t kLetter = 1, kTabloid = 3, kLegal = 5, kA3 = 8, kA4 = 9, kB4 = 12, kB5 = 13;
 constexpr uint32_t kPortrait = 1, kLandscape = 2;
 
-class PaperRulesTest : public ::testing::Test {
+class PaperRulesTest : public sampleprinter::SampleContextTest {
  protected:
-  static void SetUpTestSuite() { world_ = new standin::TempWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
   void SetUp() override {
-    HANDLE printer = sampleprinter::SamplePrinter();
-    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
-    ASSERT_NE(context_, nullptr);
+    SampleContextTest::SetUp();
+    if (HasFatalFailure()) return;
     Set(kItemOrientation, kPortrait);
   }
-  void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
 
   void Set(uint16_t id, ULONG_PTR value) { SetItemValue(context_, id, value); }
   int Judge(uint16_t id) { return EvalConditionItem(context_, id); }
@@ -69,11 +62,8 @@ class PaperRulesTest : public ::testing::Test {
   }
   void SetRotated(bool rotated) { Set(kItemOrientation, rotated ? kLandscape : kPortrait); }
 
-  static standin::TempWorld* world_;
-  SettingsContext* context_ = nullptr;
 };
 
-standin::TempWorld* PaperRulesTest::world_ = nullptr;
 
 TEST_F(PaperRulesTest, SheetRotation) {
   struct Case {

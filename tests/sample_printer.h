@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "context.h"
 #include "description_list.h"
 #include "description_loader.h"
@@ -71,5 +73,27 @@ inline HANDLE SamplePrinter() {
   LoadSampleDescription(printer);
   return printer;
 }
+
+// A test suite on a world of its own, with a settings context opened on the
+// sample printer before each test and released after it.
+class SampleContextTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { world_ = new standin::TempWorld(); }
+  static void TearDownTestSuite() {
+    delete world_;
+    world_ = nullptr;
+  }
+  void SetUp() override {
+    HANDLE printer = SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(context_, nullptr);
+  }
+  void TearDown() override {
+    if (context_ != nullptr) ReleaseSettingsContext(context_, kCloseFree);
+  }
+
+  inline static standin::TempWorld* world_ = nullptr;
+  SettingsContext* context_ = nullptr;
+};
 
 }  // namespace sampleprinter

@@ -20,31 +20,21 @@
 
 namespace {
 
-class SettingsImageTest : public ::testing::Test {
+class SettingsImageTest : public sampleprinter::SampleContextTest {
  protected:
-  static void SetUpTestSuite() { world_ = new standin::TempWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
   void SetUp() override {
-    HANDLE printer = sampleprinter::SamplePrinter();
-    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
-    ASSERT_NE(context_, nullptr);
+    SampleContextTest::SetUp();
+    if (HasFatalFailure()) return;
     image_ = GetSettingsImage(context_);
   }
-  void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
 
   std::string Text(size_t offset, size_t size) {
     return std::string(reinterpret_cast<const char*>(image_ + offset), size);
   }
 
-  static standin::TempWorld* world_;
-  SettingsContext* context_ = nullptr;
   BYTE* image_ = nullptr;
 };
 
-standin::TempWorld* SettingsImageTest::world_ = nullptr;
 
 TEST(SettingsImageSizes, PartsOfTheImage) {
   EXPECT_EQ(GetPublicDevmodeSize(), 220u);

@@ -34,31 +34,15 @@ constexpr uint16_t kSelectedTray = 13;
 constexpr uint32_t kA4 = 9;
 constexpr uint32_t kA3 = 8;
 
-class TrayConfigTest : public ::testing::Test {
+class TrayConfigTest : public sampleprinter::SampleContextTest {
  protected:
-  static void SetUpTestSuite() { world_ = new standin::TempWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
-  void SetUp() override {
-    HANDLE printer = sampleprinter::SamplePrinter();
-    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
-    ASSERT_NE(context_, nullptr);
-  }
-  void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
-
   void Set(uint16_t id, ULONG_PTR value) { SetItemValue(context_, id, value); }
   void SetModel(uint32_t code, uint32_t subModel = 0) {
     context_->model->fields[kModelCode].number = code;
     context_->model->fields[kModelSubModel].number = subModel;
   }
-
-  static standin::TempWorld* world_;
-  SettingsContext* context_ = nullptr;
 };
 
-standin::TempWorld* TrayConfigTest::world_ = nullptr;
 
 TEST_F(TrayConfigTest, SingleTraysAndTheFreeSizeRule) {
   Set(kTray1Paper, kA4);
