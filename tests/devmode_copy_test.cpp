@@ -3,7 +3,7 @@
 // - CopyDevmode: a same-driver copy moves both parts and leaves this
 //   driver's block starts; another driver version gets the public part
 //   only (-1); a 188-byte source goes the any-version way.
-// - AnyVersion: refusals (null, no spec version, a source that is neither
+// - AnyVersion: refusals (null, no dmSpecVersion, a source that is neither
 //   220 bytes nor 0x320, a dmSize too small for the header fields); the
 //   target keeps its own version, size and private size fields.
 #include <gtest/gtest.h>

@@ -154,10 +154,10 @@ TEST(HelpFile, LanguageOfThePrintersHelpFile) {
   driver.configFile = u"ZTAEE130.DLL";
   driver.dataFile = u"ZTAEE1.XPD";
   ASSERT_TRUE(standin::AddDriver(driver));
-  standin::PrinterSpec spec;
-  spec.name = u"Office";
-  spec.driver = driver.name;
-  ASSERT_TRUE(standin::AddPrinter(spec));
+  standin::PrinterSpec info;
+  info.name = u"Office";
+  info.driver = driver.name;
+  ASSERT_TRUE(standin::AddPrinter(info));
   HANDLE printer = nullptr;
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &printer, &defaults));

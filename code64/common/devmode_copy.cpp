@@ -32,8 +32,8 @@ struct KeptFields {
 bool HasHeaderFields(const DEVMODEW* devmode) { return DmSize(devmode) >= kDmHeaderEnd; }
 
 // Copies the public part, as far as both hold it (never beyond the public
-// DEVMODE size), keeps the target's header fields and stamps its spec
-// version. Returns the bytes copied.
+// DEVMODE size), keeps the target's header fields and stamps its
+// dmSpecVersion. Returns the bytes copied.
 uint32_t CopyPublicPart(const DEVMODEW* source, DEVMODEW* target, uint16_t targetSpecVersion) {
   KeptFields kept = {DmDriverVersion(target), DmSize(target), DmDriverExtra(target)};
   uint32_t count = std::min<uint32_t>({DmSize(source), kept.size, GetPublicDevmodeSize()});

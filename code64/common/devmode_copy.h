@@ -7,7 +7,7 @@
 
 #include "win/spool.h"
 
-// Spec versions of the public DEVMODE by its size.
+// dmSpecVersion values of the public DEVMODE by its size.
 constexpr uint16_t kDmSpecVersion188 = 0x320;
 constexpr uint16_t kDmSpecVersion212 = 0x400;
 constexpr uint16_t kDmSpecVersion220 = 0x401;
@@ -17,10 +17,10 @@ constexpr uint16_t kDmSpecVersion220 = 0x401;
 uint16_t GetDevmodeSpecVersion(const DEVMODEW* devmode);
 // Copies any version's public part and as much of the private part as
 // both hold, keeping the target's dmDriverVersion, dmSize and
-// dmDriverExtra and stamping its own spec version. Bytes copied (public
-// plus private), or -1 when either is null or has no spec version, a
+// dmDriverExtra and stamping its own dmSpecVersion. Bytes copied (public
+// plus private), or -1 when either is null or has no dmSpecVersion, a
 // dmSize too small for the header fields, or a source that is neither the
-// full public size nor of spec version 0x320.
+// full public size nor of dmSpecVersion 0x320.
 int32_t CopyDevmodeAnyVersion(const DEVMODEW* source, DEVMODEW* target);
 // Copies a DEVMODE of this driver: a 0x320 source goes through
 // CopyDevmodeAnyVersion; else the public part is copied, and the private

@@ -38,28 +38,28 @@ bool FindPrinterOrFail(std::u16string_view name, PrinterRecord* p) {
 
 }  // namespace
 
-bool AddDriver(const DriverSpec& spec) {
-  if (spec.name.empty() || spec.driverFile.empty() || spec.configFile.empty() || spec.dataFile.empty()) {
+bool AddDriver(const DriverSpec& info) {
+  if (info.name.empty() || info.driverFile.empty() || info.configFile.empty() || info.dataFile.empty()) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  if (spool::EnvironmentFolder(spec.environment).empty()) return Fail(ERROR_INVALID_ENVIRONMENT);
+  if (spool::EnvironmentFolder(info.environment).empty()) return Fail(ERROR_INVALID_ENVIRONMENT);
   StoreLock lock;
   if (!lock.ok()) return Fail(ERROR_CANTWRITE);
   DriverRecord d;
-  if (!spool::FindDriver(spec.name, spec.environment, &d)) {
+  if (!spool::FindDriver(info.name, info.environment, &d)) {
     d.id = spool::NextNumber("driver");
     if (d.id == 0) return Fail(ERROR_CANTWRITE);
   }
-  d.name = spec.name;
-  d.environment = spec.environment;
-  d.version = spec.version;
-  d.driverFile = spec.driverFile;
-  d.configFile = spec.configFile;
-  d.dataFile = spec.dataFile;
-  d.helpFile = spec.helpFile;
-  d.dependentFiles = spec.dependentFiles;
-  d.monitor = spec.monitor;
-  d.defaultDatatype = spec.defaultDatatype;
+  d.name = info.name;
+  d.environment = info.environment;
+  d.version = info.version;
+  d.driverFile = info.driverFile;
+  d.configFile = info.configFile;
+  d.dataFile = info.dataFile;
+  d.helpFile = info.helpFile;
+  d.dependentFiles = info.dependentFiles;
+  d.monitor = info.monitor;
+  d.defaultDatatype = info.defaultDatatype;
   return spool::SaveDriver(d) || Fail(ERROR_CANTWRITE);
 }
 
@@ -93,31 +93,31 @@ bool DeleteDriver(std::u16string_view name, std::u16string_view environment) {
   return spool::RemoveDriver(d.id) || Fail(ERROR_CANTWRITE);
 }
 
-bool AddPrinter(const PrinterSpec& spec) {
-  if (!IsValidName(spec.name, MAX_PRINTER_NAME)) return Fail(ERROR_INVALID_PRINTER_NAME);
-  if (!spec.server.empty() && !IsValidName(spec.server, MAX_PATH)) return Fail(ERROR_INVALID_PRINTER_NAME);
+bool AddPrinter(const PrinterSpec& info) {
+  if (!IsValidName(info.name, MAX_PRINTER_NAME)) return Fail(ERROR_INVALID_PRINTER_NAME);
+  if (!info.server.empty() && !IsValidName(info.server, MAX_PATH)) return Fail(ERROR_INVALID_PRINTER_NAME);
   PrinterRecord p;
   {
     StoreLock lock;
     if (!lock.ok()) return Fail(ERROR_CANTWRITE);
     DriverRecord d;
-    if (!spool::FindDriver(spec.driver, spool::kDefaultEnvironment, &d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+    if (!spool::FindDriver(info.driver, spool::kDefaultEnvironment, &d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
     PrinterRecord existing;
-    std::u16string fullName = spec.server.empty() ? spec.name : u"\\\\" + spec.server + u"\\" + spec.name;
+    std::u16string fullName = info.server.empty() ? info.name : u"\\\\" + info.server + u"\\" + info.name;
     if (spool::FindPrinterByName(fullName, &existing)) return Fail(ERROR_PRINTER_ALREADY_EXISTS);
     p.id = spool::NextNumber("printer");
     if (p.id == 0) return Fail(ERROR_CANTWRITE);
-    p.name = spec.name;
-    p.server = spec.server;
+    p.name = info.name;
+    p.server = info.server;
     p.driver = d.name;
-    p.port = spec.port;
-    p.share = spec.share;
-    p.comment = spec.comment;
-    p.location = spec.location;
+    p.port = info.port;
+    p.share = info.share;
+    p.comment = info.comment;
+    p.location = info.location;
     p.printProcessor = u"winprint";
     p.datatype = u"RAW";
-    p.attributes = spec.attributes | (spec.server.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK);
-    if (!spec.share.empty()) p.attributes |= PRINTER_ATTRIBUTE_SHARED;
+    p.attributes = info.attributes | (info.server.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK);
+    if (!info.share.empty()) p.attributes |= PRINTER_ATTRIBUTE_SHARED;
     if (!spool::SavePrinter(p)) return Fail(ERROR_CANTWRITE);
   }
   // The driver is asked outside the lock: it opens the printer itself.

@@ -94,7 +94,7 @@ struct Sink {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool alternate = false;
@@ -113,27 +113,27 @@ std::string AsDest(const char* s, char*) { return std::string(s); }
 std::string AsDest(const char16_t* s, char*) { return standin::EncodeText(s, CP_ACP); }
 
 template <typename Ch, typename Text>
-void PutText(Sink<Ch>* sink, const Spec& spec, const Text& text) {
+void PutText(Sink<Ch>* sink, const Conversion& conv, const Text& text) {
   size_t n = text.size();
-  if (spec.hasPrecision && spec.precision < n) n = spec.precision;
-  size_t pad = spec.width > n ? spec.width - n : 0;
-  if (!spec.left) sink->Repeat(spec.zero ? Ch('0') : Ch(' '), pad);
+  if (conv.hasPrecision && conv.precision < n) n = conv.precision;
+  size_t pad = conv.width > n ? conv.width - n : 0;
+  if (!conv.left) sink->Repeat(conv.zero ? Ch('0') : Ch(' '), pad);
   for (size_t k = 0; k < n; ++k) sink->Put(static_cast<Ch>(text[k]));
-  if (spec.left) sink->Repeat(Ch(' '), pad);
+  if (conv.left) sink->Repeat(Ch(' '), pad);
 }
 
 template <typename Ch, typename Src>
-void PutString(Sink<Ch>* sink, const Spec& spec, const Src* s) {
+void PutString(Sink<Ch>* sink, const Conversion& conv, const Src* s) {
   static const char kNull[] = "(null)";
   if (s == nullptr) {
-    PutText(sink, spec, std::string(kNull));
+    PutText(sink, conv, std::string(kNull));
     return;
   }
-  PutText(sink, spec, AsDest(s, static_cast<Ch*>(nullptr)));
+  PutText(sink, conv, AsDest(s, static_cast<Ch*>(nullptr)));
 }
 
 template <typename Ch>
-void PutNumber(Sink<Ch>* sink, const Spec& spec, uint64_t magnitude, bool negative, unsigned base, bool upper,
+void PutNumber(Sink<Ch>* sink, const Conversion& conv, uint64_t magnitude, bool negative, unsigned base, bool upper,
                const char* prefix) {
   char digits[32];
   size_t n = 0;
@@ -142,21 +142,21 @@ void PutNumber(Sink<Ch>* sink, const Spec& spec, uint64_t magnitude, bool negati
     digits[n++] = set[magnitude % base];
     magnitude /= base;
   } while (magnitude != 0);
-  size_t minDigits = spec.hasPrecision ? spec.precision : 1;
+  size_t minDigits = conv.hasPrecision ? conv.precision : 1;
   size_t zeros = minDigits > n ? minDigits - n : 0;
   size_t prefixLength = std::strlen(prefix) + (negative ? 1 : 0);
   size_t body = prefixLength + zeros + n;
-  if (spec.zero && !spec.left && !spec.hasPrecision && spec.width > body) {
-    zeros += spec.width - body;
-    body = spec.width;
+  if (conv.zero && !conv.left && !conv.hasPrecision && conv.width > body) {
+    zeros += conv.width - body;
+    body = conv.width;
   }
-  size_t pad = spec.width > body ? spec.width - body : 0;
-  if (!spec.left) sink->Repeat(Ch(' '), pad);
+  size_t pad = conv.width > body ? conv.width - body : 0;
+  if (!conv.left) sink->Repeat(Ch(' '), pad);
   if (negative) sink->Put(Ch('-'));
   for (const char* p = prefix; *p != 0; ++p) sink->Put(Ch(*p));
   sink->Repeat(Ch('0'), zeros);
   while (n > 0) sink->Put(Ch(digits[--n]));
-  if (spec.left) sink->Repeat(Ch(' '), pad);
+  if (conv.left) sink->Repeat(Ch(' '), pad);
 }
 
 template <typename Ch>
@@ -184,32 +184,32 @@ int FormatText(Ch* out, size_t capacity, const Ch* fmt, va_list ap) {
       continue;
     }
     ++p;
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
       if (*p == Ch('-')) {
-        spec.left = true;
+        conv.left = true;
       } else if (*p == Ch('0')) {
-        spec.zero = true;
+        conv.zero = true;
       } else if (*p == Ch('#')) {
-        spec.alternate = true;
+        conv.alternate = true;
       } else {
         break;
       }
     }
-    spec.width = ReadCount(&p);
+    conv.width = ReadCount(&p);
     if (*p == Ch('.')) {
       ++p;
-      spec.hasPrecision = true;
-      spec.precision = ReadCount(&p);
+      conv.hasPrecision = true;
+      conv.precision = ReadCount(&p);
     }
     if (*p == Ch('l')) {
-      spec.size = Spec::kLong;
+      conv.size = Conversion::kLong;
       ++p;
     } else if (*p == Ch('h')) {
-      spec.size = Spec::kShort;
+      conv.size = Conversion::kShort;
       ++p;
     } else if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4')) {
-      spec.size = Spec::kWide64;
+      conv.size = Conversion::kWide64;
       p += 3;
     }
     Ch type = *p;
@@ -220,55 +220,55 @@ int FormatText(Ch* out, size_t capacity, const Ch* fmt, va_list ap) {
       case Ch('S'): {
         // Which kind of text: 'h' says 8-bit, 'l' says wide, else %s is the
         // destination's own kind and %S the other.
-        bool wideText = spec.size == Spec::kLong    ? true
-                        : spec.size == Spec::kShort ? false
+        bool wideText = conv.size == Conversion::kLong    ? true
+                        : conv.size == Conversion::kShort ? false
                                                     : ((type == Ch('s')) == kWideDest);
         if (wideText) {
-          PutString(&sink, spec, va_arg(ap, const char16_t*));
+          PutString(&sink, conv, va_arg(ap, const char16_t*));
         } else {
-          PutString(&sink, spec, va_arg(ap, const char*));
+          PutString(&sink, conv, va_arg(ap, const char*));
         }
         break;
       }
       case Ch('c'):
       case Ch('C'): {
-        bool wideChar = spec.size == Spec::kLong    ? true
-                        : spec.size == Spec::kShort ? false
+        bool wideChar = conv.size == Conversion::kLong    ? true
+                        : conv.size == Conversion::kShort ? false
                                                     : ((type == Ch('c')) == kWideDest);
         int value = va_arg(ap, int);
         if (wideChar) {
           char16_t c[2] = {static_cast<char16_t>(value), 0};
-          PutString(&sink, spec, c);
+          PutString(&sink, conv, c);
         } else {
           char c[2] = {static_cast<char>(value), 0};
-          PutString(&sink, spec, c);
+          PutString(&sink, conv, c);
         }
         break;
       }
       case Ch('d'):
       case Ch('i'): {
-        int64_t v = spec.size == Spec::kWide64 ? va_arg(ap, int64_t) : va_arg(ap, int32_t);
-        if (spec.size == Spec::kShort) v = static_cast<int16_t>(v);
+        int64_t v = conv.size == Conversion::kWide64 ? va_arg(ap, int64_t) : va_arg(ap, int32_t);
+        if (conv.size == Conversion::kShort) v = static_cast<int16_t>(v);
         uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        PutNumber(&sink, spec, magnitude, v < 0, 10, false, "");
+        PutNumber(&sink, conv, magnitude, v < 0, 10, false, "");
         break;
       }
       case Ch('u'):
       case Ch('x'):
       case Ch('X'): {
-        uint64_t v = spec.size == Spec::kWide64 ? va_arg(ap, uint64_t) : va_arg(ap, uint32_t);
-        if (spec.size == Spec::kShort) v = static_cast<uint16_t>(v);
+        uint64_t v = conv.size == Conversion::kWide64 ? va_arg(ap, uint64_t) : va_arg(ap, uint32_t);
+        if (conv.size == Conversion::kShort) v = static_cast<uint16_t>(v);
         bool upper = type == Ch('X');
-        const char* prefix = (type != Ch('u') && spec.alternate && v != 0) ? (upper ? "0X" : "0x") : "";
-        PutNumber(&sink, spec, v, false, type == Ch('u') ? 10 : 16, upper, prefix);
+        const char* prefix = (type != Ch('u') && conv.alternate && v != 0) ? (upper ? "0X" : "0x") : "";
+        PutNumber(&sink, conv, v, false, type == Ch('u') ? 10 : 16, upper, prefix);
         break;
       }
       case Ch('p'): {
-        Spec pointer;
+        Conversion pointer;
         pointer.hasPrecision = true;
         pointer.precision = sizeof(void*) * 2;
-        pointer.width = spec.width;
-        pointer.left = spec.left;
+        pointer.width = conv.width;
+        pointer.left = conv.left;
         PutNumber(&sink, pointer, reinterpret_cast<uintptr_t>(va_arg(ap, void*)), false, 16, true, "");
         break;
       }

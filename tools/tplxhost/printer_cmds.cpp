@@ -92,13 +92,13 @@ int AddPrinter(const std::string& name, const std::string& driverName, const std
     if (drivers.size() > 1) return Fail("several drivers are installed: name one with --driver");
     driver = ToUtf8(drivers[0].name);
   }
-  standin::PrinterSpec spec;
-  spec.name = ToUtf16(name);
-  spec.driver = ToUtf16(driver);
-  spec.server = ToUtf16(server);
-  spec.port = ToUtf16(port);
-  spec.attributes = bidi ? PRINTER_ATTRIBUTE_ENABLE_BIDI : 0;
-  if (!standin::AddPrinter(spec)) {
+  standin::PrinterSpec info;
+  info.name = ToUtf16(name);
+  info.driver = ToUtf16(driver);
+  info.server = ToUtf16(server);
+  info.port = ToUtf16(port);
+  info.attributes = bidi ? PRINTER_ATTRIBUTE_ENABLE_BIDI : 0;
+  if (!standin::AddPrinter(info)) {
     DWORD e = GetLastError();
     std::string why = e == ERROR_PRINTER_ALREADY_EXISTS  ? "it already exists"
                       : e == ERROR_UNKNOWN_PRINTER_DRIVER ? "no driver named '" + driver + "' is installed"

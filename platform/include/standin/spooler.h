@@ -31,7 +31,7 @@ struct DriverSpec {
 // Installs a driver, or replaces the one of the same name and environment.
 // ERROR_INVALID_PARAMETER without a name or driver, config or data file;
 // ERROR_INVALID_ENVIRONMENT for an unknown environment.
-bool AddDriver(const DriverSpec& spec);
+bool AddDriver(const DriverSpec& info);
 // The installed drivers, in the order they were first added.
 std::vector<DriverSpec> InstalledDrivers();
 // Removes a driver; ERROR_PRINTER_DRIVER_IN_USE while a printer uses it.
@@ -58,7 +58,7 @@ struct PrinterSpec {
 // connection). Without the DLL the printer has no default DEVMODE.
 // ERROR_INVALID_PRINTER_NAME, ERROR_UNKNOWN_PRINTER_DRIVER,
 // ERROR_PRINTER_ALREADY_EXISTS.
-bool AddPrinter(const PrinterSpec& spec);
+bool AddPrinter(const PrinterSpec& info);
 // Deletes a printer with its data, forms, jobs and DEVMODE, after telling
 // its driver PRINTER_EVENT_DELETE (DELETE_CONNECTION for a connection).
 bool DeletePrinter(std::u16string_view name);
