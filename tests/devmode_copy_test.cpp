@@ -25,10 +25,10 @@ constexpr size_t kPaperOffset = 78;  // dmPaperSize
 std::vector<BYTE> MakeDevmode(uint16_t size, uint16_t extra, uint16_t driverVersion, BYTE fill,
                               uint16_t specVersion = 0x401) {
   std::vector<BYTE> dm(std::max<size_t>(size + extra, kDmDriverExtraOffset + 2), fill);
-  WriteU16(dm.data(), kDmSpecVersionOffset, specVersion);
-  WriteU16(dm.data(), kDmDriverVersionOffset, driverVersion);
-  WriteU16(dm.data(), kDmSizeOffset, size);
-  WriteU16(dm.data(), kDmDriverExtraOffset, extra);
+  StoreU16(dm.data(), kDmSpecVersionOffset, specVersion);
+  StoreU16(dm.data(), kDmDriverVersionOffset, driverVersion);
+  StoreU16(dm.data(), kDmSizeOffset, size);
+  StoreU16(dm.data(), kDmDriverExtraOffset, extra);
   return dm;
 }
 
@@ -49,15 +49,15 @@ TEST(SpecVersion, BySizeElseTheField) {
 
 TEST(CopyDevmode, SameDriverCopiesBothPartsAndSetsBlockStarts) {
   std::vector<BYTE> source = MakeDevmode(220, kPrivateSize, 0x400, 0x11);
-  WriteU16(source.data(), kBlock2StartOffset, 0x7777);
+  StoreU16(source.data(), kBlock2StartOffset, 0x7777);
   std::vector<BYTE> target = MakeDevmode(220, kPrivateSize, 0x400, 0x22, 0x300);
   EXPECT_EQ(CopyDevmode(Dm(source), Dm(target)), 1236);
   EXPECT_EQ(target[kPaperOffset], 0x11);
   EXPECT_EQ(target[1000], 0x11);
-  EXPECT_EQ(ReadU16(target.data(), kDmSpecVersionOffset), 0x401);
-  EXPECT_EQ(ReadU16(target.data(), kBlock1StartOffset), 0);
-  EXPECT_EQ(ReadU16(target.data(), kBlock2StartOffset), 1236);
-  EXPECT_EQ(ReadU16(target.data(), kBlock3StartOffset), 6500);
+  EXPECT_EQ(LoadU16(target.data(), kDmSpecVersionOffset), 0x401);
+  EXPECT_EQ(LoadU16(target.data(), kBlock1StartOffset), 0);
+  EXPECT_EQ(LoadU16(target.data(), kBlock2StartOffset), 1236);
+  EXPECT_EQ(LoadU16(target.data(), kBlock3StartOffset), 6500);
 }
 
 TEST(CopyDevmode, OtherDriverVersionGetsThePublicPartOnly) {
@@ -65,7 +65,7 @@ TEST(CopyDevmode, OtherDriverVersionGetsThePublicPartOnly) {
   std::vector<BYTE> target = MakeDevmode(220, kPrivateSize, 0x400, 0x22);
   EXPECT_EQ(CopyDevmode(Dm(source), Dm(target)), -1);
   EXPECT_EQ(target[kPaperOffset], 0x11);
-  EXPECT_EQ(ReadU16(target.data(), kDmDriverVersionOffset), 0x400);
+  EXPECT_EQ(LoadU16(target.data(), kDmDriverVersionOffset), 0x400);
   EXPECT_EQ(target[1000], 0x22);
   // A private part of another size is refused the same way.
   std::vector<BYTE> shortPrivate = MakeDevmode(220, 500, 0x400, 0x33);
@@ -82,7 +82,7 @@ TEST(CopyDevmode, OldPublicPartGoesTheAnyVersionWay) {
   EXPECT_EQ(target[188], 0x22);       // beyond the source's public part
   EXPECT_EQ(target[220 + 99], 0x11);  // private part, as far as the source has it
   EXPECT_EQ(target[220 + 100], 0x22);
-  EXPECT_EQ(ReadU16(target.data(), kDmDriverExtraOffset), kPrivateSize);
+  EXPECT_EQ(LoadU16(target.data(), kDmDriverExtraOffset), kPrivateSize);
 }
 
 TEST(AnyVersion, Refusals) {
@@ -106,10 +106,10 @@ TEST(AnyVersion, TargetKeepsItsHeaderFields) {
   std::vector<BYTE> source = MakeDevmode(220, 300, 0x300, 0x11);
   std::vector<BYTE> target = MakeDevmode(212, 200, 0x400, 0x22, 0x999);
   EXPECT_EQ(CopyDevmodeAnyVersion(Dm(source), Dm(target)), 212 + 200);
-  EXPECT_EQ(ReadU16(target.data(), kDmSpecVersionOffset), 0x400);
-  EXPECT_EQ(ReadU16(target.data(), kDmDriverVersionOffset), 0x400);
-  EXPECT_EQ(ReadU16(target.data(), kDmSizeOffset), 212);
-  EXPECT_EQ(ReadU16(target.data(), kDmDriverExtraOffset), 200);
+  EXPECT_EQ(LoadU16(target.data(), kDmSpecVersionOffset), 0x400);
+  EXPECT_EQ(LoadU16(target.data(), kDmDriverVersionOffset), 0x400);
+  EXPECT_EQ(LoadU16(target.data(), kDmSizeOffset), 212);
+  EXPECT_EQ(LoadU16(target.data(), kDmDriverExtraOffset), 200);
   EXPECT_EQ(target[211], 0x11);
   EXPECT_EQ(target[212], 0x11);  // private part from behind the source's 220 bytes
   EXPECT_EQ(target[411], 0x11);

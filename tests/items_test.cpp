@@ -90,13 +90,13 @@ TEST_F(ItemsTest, ValuesAreStoredLittleEndianAtTheirPlace) {
 }
 
 TEST_F(ItemsTest, BitItemsChangeOnlyTheirBit) {
-  WriteU32(image_, 436, 0xA5A5A5A4);
+  StoreU32(image_, 436, 0xA5A5A5A4);
   SetItemValue(context_, 55, 1);
-  EXPECT_EQ(ReadU32(image_, 436), 0xA5A5A5A5u);
+  EXPECT_EQ(LoadU32(image_, 436), 0xA5A5A5A5u);
   SetItemValue(context_, 71, 7);  // bit 16: any non-zero value sets it
-  EXPECT_EQ(ReadU32(image_, 436), 0xA5A4A5A5u | 0x10000u);
+  EXPECT_EQ(LoadU32(image_, 436), 0xA5A4A5A5u | 0x10000u);
   SetItemValue(context_, 86, 0);  // bit 31
-  EXPECT_EQ(ReadU32(image_, 436), 0x25A5A5A5u);
+  EXPECT_EQ(LoadU32(image_, 436), 0x25A5A5A5u);
   EXPECT_EQ(GetItemValue(context_, 56), 0u);
   EXPECT_EQ(GetItemValue(context_, 58), 0u);
   EXPECT_EQ(GetItemValue(context_, 57), 1u);
@@ -135,7 +135,7 @@ TEST_F(ItemsTest, SavedCopyWriteHasNoSideEffects) {
   std::vector<BYTE> before = Snapshot();
   EXPECT_EQ(SetSavedItemValue(context_, 8, 0x0B0A), 1);
   EXPECT_EQ(GetSavedItemValue(context_, 8), 0x0B0Au);
-  EXPECT_EQ(ReadU16(context_->work->savedCopy, 78), 0x0B0A);
+  EXPECT_EQ(LoadU16(context_->work->savedCopy, 78), 0x0B0A);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(WriteState(8), 0u);
   EXPECT_EQ(context_->work->modified, 0u);
@@ -190,10 +190,10 @@ TEST_F(ItemsTest, AnsiTextFillsItsFieldWithoutTerminator) {
 
 TEST_F(ItemsTest, WideTextKeepsItsTerminatorAndItsNeighbours) {
   SettingItem* form = FindItem(context_, 20);  // dmFormName, 64 bytes at 102
-  WriteU16(image_, 166, 0xBEEF);               // dmLogPixels right behind it
+  StoreU16(image_, 166, 0xBEEF);               // dmLogPixels right behind it
   const std::u16string forty(40, u'f');
   SetItemString(context_, form, forty.c_str());
-  EXPECT_EQ(ReadU16(image_, 166), 0xBEEF);
+  EXPECT_EQ(LoadU16(image_, 166), 0xBEEF);
   WCHAR read[32];
   GetItemString(context_, form, read);
   EXPECT_EQ(std::u16string(read), std::u16string(31, u'f'));
@@ -215,7 +215,7 @@ TEST_F(ItemsTest, WideTextKeepsItsTerminatorAndItsNeighbours) {
 
 TEST_F(ItemsTest, BlockStartOutsideTheImageReachesNothing) {
   SetItemValue(context_, 744, 1);
-  WriteU16(image_, kBlock3StartOffset, 0xFFFF);
+  StoreU16(image_, kBlock3StartOffset, 0xFFFF);
   std::vector<BYTE> before = Snapshot();
   for (uint16_t id : {744, 960, 1146, 1495, 1587, 1600}) {
     EXPECT_EQ(GetItemValue(context_, id), 0u) << id;
@@ -226,7 +226,7 @@ TEST_F(ItemsTest, BlockStartOutsideTheImageReachesNothing) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(GetDataBlock3(context_), nullptr);
   // Block 3 starting two bytes late would end past the image: refused too.
-  WriteU16(image_, kBlock3StartOffset, 6502);
+  StoreU16(image_, kBlock3StartOffset, 6502);
   EXPECT_EQ(GetItemAddress(context_, FindItem(context_, 744)), nullptr);
   // Block 2 is untouched by it.
   EXPECT_NE(GetItemAddress(context_, FindItem(context_, 10001)), nullptr);

@@ -47,22 +47,22 @@ TEST(SettingsImageSizes, PartsOfTheImage) {
 
 TEST(SettingsImageBytes, LittleEndianHelpers) {
   BYTE bytes[8] = {};
-  WriteU32(bytes, 1, 0x11223344);
-  WriteU16(bytes, 5, 0xA1B2);
+  StoreU32(bytes, 1, 0x11223344);
+  StoreU16(bytes, 5, 0xA1B2);
   EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 8), (std::vector<BYTE>{0, 0x44, 0x33, 0x22, 0x11, 0xB2, 0xA1, 0}));
-  EXPECT_EQ(ReadU32(bytes, 1), 0x11223344u);
-  EXPECT_EQ(ReadU16(bytes, 5), 0xA1B2);
+  EXPECT_EQ(LoadU32(bytes, 1), 0x11223344u);
+  EXPECT_EQ(LoadU16(bytes, 5), 0xA1B2);
 }
 
 TEST_F(SettingsImageTest, WrittenHeaderIdentifiesTheDriver) {
   EXPECT_EQ(Text(220, 4), "TPLX");
-  EXPECT_EQ(ReadU32(image_, kBatchMergerOffset), 0u);
+  EXPECT_EQ(LoadU32(image_, kBatchMergerOffset), 0u);
   EXPECT_EQ(Text(349, 4), "priv");
   EXPECT_EQ(GetDevmodePrivSize(image_), 1016u);
   EXPECT_EQ(GetDevmodePrivVersion(image_), 332u);
-  EXPECT_EQ(ReadU16(image_, kBlock1StartOffset), 0);
-  EXPECT_EQ(ReadU16(image_, kBlock2StartOffset), 1236);
-  EXPECT_EQ(ReadU16(image_, kBlock3StartOffset), 6500);
+  EXPECT_EQ(LoadU16(image_, kBlock1StartOffset), 0);
+  EXPECT_EQ(LoadU16(image_, kBlock2StartOffset), 1236);
+  EXPECT_EQ(LoadU16(image_, kBlock3StartOffset), 6500);
   EXPECT_EQ(Text(228, 16), std::string("ZTAEE170.ini\0\0\0\0", 16));
   EXPECT_EQ(Text(244, 16), std::string("01.00", 5) + std::string(11, '\0'));
   EXPECT_EQ(Text(260, 16), std::string("01.00", 5) + std::string(11, '\0'));
@@ -74,15 +74,15 @@ TEST_F(SettingsImageTest, WrittenHeaderIdentifiesTheDriver) {
 }
 
 TEST_F(SettingsImageTest, PrivatePartFollowsDmSizeInsideTheImage) {
-  WriteU16(image_, kDmSizeOffset, 220);
+  StoreU16(image_, kDmSizeOffset, 220);
   EXPECT_EQ(GetPrivateDevmode(context_), image_ + 220);
-  WriteU16(image_, kDmSizeOffset, 148);
+  StoreU16(image_, kDmSizeOffset, 148);
   EXPECT_EQ(GetPrivateDevmode(context_), image_ + 148);
   for (uint16_t size : {0xFFFF, 10161}) {
-    WriteU16(image_, kDmSizeOffset, size);
+    StoreU16(image_, kDmSizeOffset, size);
     EXPECT_EQ(GetPrivateDevmode(context_), image_ + 220) << size;
   }
-  WriteU16(image_, kDmSizeOffset, 10160);  // the last place that still fits
+  StoreU16(image_, kDmSizeOffset, 10160);  // the last place that still fits
   EXPECT_EQ(GetPrivateDevmode(context_), image_ + 10160);
 }
 
@@ -116,7 +116,7 @@ TEST_F(SettingsImageTest, LengthChecksCountIntoTheNeighbour) {
 
 TEST_F(SettingsImageTest, SupportBitSettersCopyOneBit) {
   DmSetHidden2Func(image_, 0xFFFFFFFF);
-  WriteU32(image_, kSupportFunc2Offset, 0x3);
+  StoreU32(image_, kSupportFunc2Offset, 0x3);
   DmSetJobCompleteSupport(image_, 2);
   EXPECT_EQ(DmGetSupportFunc2(image_), 0x2u);
   DmSetJobCompleteSupport(image_, 1);
@@ -124,7 +124,7 @@ TEST_F(SettingsImageTest, SupportBitSettersCopyOneBit) {
   EXPECT_EQ(DmGetSupportFunc2(image_), 0x1u);
   EXPECT_EQ(DmGetHidden2Func(image_), 0xFFFFFFFFu);
   DmSetQualityFunc(image_, 0x2000);
-  EXPECT_EQ(ReadU16(image_, 576), 0x2000);
+  EXPECT_EQ(LoadU16(image_, 576), 0x2000);
   DmSetLockPrnMethod(image_, 9);
   EXPECT_EQ(image_[1178], 9);
 }

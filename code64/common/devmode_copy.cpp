@@ -18,9 +18,9 @@ constexpr uint32_t kDmHeaderEnd = kDmDriverExtraOffset + 2;
 const BYTE* Bytes(const DEVMODEW* devmode) { return reinterpret_cast<const BYTE*>(devmode); }
 BYTE* Bytes(DEVMODEW* devmode) { return reinterpret_cast<BYTE*>(devmode); }
 
-uint16_t DmSize(const DEVMODEW* devmode) { return ReadU16(Bytes(devmode), kDmSizeOffset); }
-uint16_t DmDriverExtra(const DEVMODEW* devmode) { return ReadU16(Bytes(devmode), kDmDriverExtraOffset); }
-uint16_t DmDriverVersion(const DEVMODEW* devmode) { return ReadU16(Bytes(devmode), kDmDriverVersionOffset); }
+uint16_t DmSize(const DEVMODEW* devmode) { return LoadU16(Bytes(devmode), kDmSizeOffset); }
+uint16_t DmDriverExtra(const DEVMODEW* devmode) { return LoadU16(Bytes(devmode), kDmDriverExtraOffset); }
+uint16_t DmDriverVersion(const DEVMODEW* devmode) { return LoadU16(Bytes(devmode), kDmDriverVersionOffset); }
 
 // The header fields a copy must not take from the source.
 struct KeptFields {
@@ -39,10 +39,10 @@ uint32_t CopyPublicPart(const DEVMODEW* source, DEVMODEW* target, uint16_t targe
   uint32_t count = std::min<uint32_t>({DmSize(source), kept.size, GetPublicDevmodeSize()});
   std::memmove(Bytes(target), Bytes(source), count);
   BYTE* out = Bytes(target);
-  WriteU16(out, kDmSpecVersionOffset, targetSpecVersion);
-  WriteU16(out, kDmDriverVersionOffset, kept.driverVersion);
-  WriteU16(out, kDmSizeOffset, kept.size);
-  WriteU16(out, kDmDriverExtraOffset, kept.driverExtra);
+  StoreU16(out, kDmSpecVersionOffset, targetSpecVersion);
+  StoreU16(out, kDmDriverVersionOffset, kept.driverVersion);
+  StoreU16(out, kDmSizeOffset, kept.size);
+  StoreU16(out, kDmDriverExtraOffset, kept.driverExtra);
   return count;
 }
 
@@ -72,7 +72,7 @@ uint16_t GetDevmodeSpecVersion(const DEVMODEW* devmode) {
     case kDmSize220:
       return kDmSpecVersion220;
     default:
-      return ReadU16(Bytes(devmode), kDmSpecVersionOffset);
+      return LoadU16(Bytes(devmode), kDmSpecVersionOffset);
   }
 }
 

@@ -125,18 +125,18 @@ ULONG_PTR DecodeValue(const BYTE* address, uint32_t typeWord) {
   address += SplitBitType(code);
   switch (code) {
     case kTypeS8:
-      return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(ReadU8(address, 0))));
+      return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(LoadU8(address, 0))));
     case kTypeS16:
-      return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(ReadU16(address, 0))));
+      return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(LoadU16(address, 0))));
     case kTypeI32:
     case kTypeU32:
-      return ReadU32(address, 0);
+      return LoadU32(address, 0);
     case kTypeU8:
-      return ReadU8(address, 0);
+      return LoadU8(address, 0);
     case kTypeU16:
-      return ReadU16(address, 0);
+      return LoadU16(address, 0);
     default:
-      if (IsBitType(code)) return (ReadU8(address, 0) >> (code - kTypeFirstBit)) & 1;
+      if (IsBitType(code)) return (LoadU8(address, 0) >> (code - kTypeFirstBit)) & 1;
       return reinterpret_cast<ULONG_PTR>(address);
   }
 }
@@ -147,23 +147,23 @@ void EncodeValue(BYTE* address, uint32_t typeWord, ULONG_PTR value) {
   switch (code) {
     case kTypeS8:
     case kTypeU8:
-      WriteU8(target, 0, static_cast<uint8_t>(value));
+      StoreU8(target, 0, static_cast<uint8_t>(value));
       return;
     case kTypeS16:
     case kTypeU16:
-      WriteU16(target, 0, static_cast<uint16_t>(value));
+      StoreU16(target, 0, static_cast<uint16_t>(value));
       return;
     case kTypeI32:
     case kTypeU32:
-      WriteU32(target, 0, static_cast<uint32_t>(value));
+      StoreU32(target, 0, static_cast<uint32_t>(value));
       return;
     default:
       break;
   }
   if (IsBitType(code)) {
     uint8_t mask = static_cast<uint8_t>(1u << (code - kTypeFirstBit));
-    uint8_t byte = ReadU8(target, 0);
-    WriteU8(target, 0, value != 0 ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask));
+    uint8_t byte = LoadU8(target, 0);
+    StoreU8(target, 0, value != 0 ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask));
     return;
   }
   // Texts and blocks: the value is the address of a source of the field's

@@ -10,36 +10,6 @@
 #include "system_queries.h"
 #include "text_convert.h"
 
-// ---- Byte helpers.
-
-uint8_t ReadU8(const BYTE* base, size_t offset) { return base[offset]; }
-
-uint16_t ReadU16(const BYTE* base, size_t offset) {
-  uint8_t b[2];
-  std::memcpy(b, base + offset, sizeof(b));
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint32_t ReadU32(const BYTE* base, size_t offset) {
-  uint8_t b[4];
-  std::memcpy(b, base + offset, sizeof(b));
-  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-         (static_cast<uint32_t>(b[3]) << 24);
-}
-
-void WriteU8(BYTE* base, size_t offset, uint8_t value) { base[offset] = value; }
-
-void WriteU16(BYTE* base, size_t offset, uint16_t value) {
-  const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-  std::memcpy(base + offset, b, sizeof(b));
-}
-
-void WriteU32(BYTE* base, size_t offset, uint32_t value) {
-  const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  std::memcpy(base + offset, b, sizeof(b));
-}
-
 // ---- Sizes.
 
 namespace {
@@ -79,7 +49,7 @@ const BYTE* GetImageBlock(const BYTE* image, uint32_t block) {
   if (image == nullptr || block < 1 || block > 3) return nullptr;
   // The starts come with the image, which may come from printer data or a
   // file: a block that would reach outside the image is not addressed.
-  uint32_t start = ReadU16(image, kBlock1StartOffset + 2 * (block - 1));
+  uint32_t start = LoadU16(image, kBlock1StartOffset + 2 * (block - 1));
   if (static_cast<uint64_t>(start) + GetDataBlockSize(block) > GetSettingsImageSize()) return nullptr;
   return image + start;
 }
@@ -93,7 +63,7 @@ BYTE* GetSettingsImage(const SettingsContext* context) { return context != nullp
 BYTE* GetPrivateDevmode(const SettingsContext* context) {
   BYTE* image = GetSettingsImage(context);
   if (image == nullptr) return nullptr;
-  uint32_t publicSize = ReadU16(image, kDmSizeOffset);
+  uint32_t publicSize = LoadU16(image, kDmSizeOffset);
   if (publicSize + GetPrivateDevmodeSize() > GetSettingsImageSize()) publicSize = GetPublicDevmodeSize();
   return image + publicSize;
 }
@@ -103,11 +73,11 @@ BYTE* GetDataBlock3(const SettingsContext* context) { return GetImageBlock(GetSe
 
 // ---- Header readers.
 
-uint32_t GetDevmodeTag(const BYTE* image) { return ReadU32(image, kPrivSignatureOffset); }
-uint32_t GetDevmodePrivSize(const BYTE* image) { return ReadU32(image, kPrivSizeOffset); }
-uint32_t GetDevmodePrivVersion(const BYTE* image) { return ReadU32(image, kPrivVersionOffset); }
-uint8_t DmGetMachineId(const BYTE* image) { return ReadU8(image, kMachineIdOffset); }
-uint8_t DmGetDriverType(const BYTE* image) { return ReadU8(image, kDriverTypeOffset); }
+uint32_t GetDevmodeTag(const BYTE* image) { return LoadU32(image, kPrivSignatureOffset); }
+uint32_t GetDevmodePrivSize(const BYTE* image) { return LoadU32(image, kPrivSizeOffset); }
+uint32_t GetDevmodePrivVersion(const BYTE* image) { return LoadU32(image, kPrivVersionOffset); }
+uint8_t DmGetMachineId(const BYTE* image) { return LoadU8(image, kMachineIdOffset); }
+uint8_t DmGetDriverType(const BYTE* image) { return LoadU8(image, kDriverTypeOffset); }
 
 // ---- Status bytes.
 
@@ -132,12 +102,12 @@ void SetContextStatus(const SettingsContext* context, uint16_t itemId, uint8_t v
 
 uint8_t DmGetStatusByte(const BYTE* image, uint16_t itemId) {
   if (image == nullptr || !IsStatusItem(itemId)) return 0;
-  return ReadU8(image, StatusOffset(itemId));
+  return LoadU8(image, StatusOffset(itemId));
 }
 
 void DmSetStatusByte(BYTE* image, uint16_t itemId, uint8_t value) {
   if (image == nullptr || !IsStatusItem(itemId)) return;
-  WriteU8(image, StatusOffset(itemId), value);
+  StoreU8(image, StatusOffset(itemId), value);
 }
 
 uint8_t GetCallSrcFlag(const SettingsContext* context) { return GetContextStatus(context, kItemCallSrc); }
@@ -187,26 +157,26 @@ constexpr uint32_t kJobCompleteBit = 0x1;
 constexpr uint32_t kJobErrBit = 0x2;
 
 void CopySupportBit(BYTE* image, uint32_t bit, uint32_t value) {
-  uint32_t word = ReadU32(image, kSupportFunc2Offset);
+  uint32_t word = LoadU32(image, kSupportFunc2Offset);
   if (value & bit) {
     word |= bit;
   } else {
     word &= ~bit;
   }
-  WriteU32(image, kSupportFunc2Offset, word);
+  StoreU32(image, kSupportFunc2Offset, word);
 }
 
 }  // namespace
 
-uint32_t DmGetFrontFunc(const BYTE* image) { return ReadU32(image, kFrontFuncOffset); }
-void DmSetFrontFunc(BYTE* image, uint32_t value) { WriteU32(image, kFrontFuncOffset, value); }
-uint16_t DmGetQualityFunc(const BYTE* image) { return ReadU16(image, kQualityFuncOffset); }
-void DmSetQualityFunc(BYTE* image, uint16_t value) { WriteU16(image, kQualityFuncOffset, value); }
-uint32_t DmGetHidden2Func(const BYTE* image) { return ReadU32(image, kHidden2FuncOffset); }
-void DmSetHidden2Func(BYTE* image, uint32_t value) { WriteU32(image, kHidden2FuncOffset, value); }
-uint8_t DmGetLockPrnMethod(const BYTE* image) { return ReadU8(image, kLockPrnMethodOffset); }
-void DmSetLockPrnMethod(BYTE* image, uint8_t value) { WriteU8(image, kLockPrnMethodOffset, value); }
-uint32_t DmGetSupportFunc2(const BYTE* image) { return ReadU32(image, kSupportFunc2Offset); }
+uint32_t DmGetFrontFunc(const BYTE* image) { return LoadU32(image, kFrontFuncOffset); }
+void DmSetFrontFunc(BYTE* image, uint32_t value) { StoreU32(image, kFrontFuncOffset, value); }
+uint16_t DmGetQualityFunc(const BYTE* image) { return LoadU16(image, kQualityFuncOffset); }
+void DmSetQualityFunc(BYTE* image, uint16_t value) { StoreU16(image, kQualityFuncOffset, value); }
+uint32_t DmGetHidden2Func(const BYTE* image) { return LoadU32(image, kHidden2FuncOffset); }
+void DmSetHidden2Func(BYTE* image, uint32_t value) { StoreU32(image, kHidden2FuncOffset, value); }
+uint8_t DmGetLockPrnMethod(const BYTE* image) { return LoadU8(image, kLockPrnMethodOffset); }
+void DmSetLockPrnMethod(BYTE* image, uint8_t value) { StoreU8(image, kLockPrnMethodOffset, value); }
+uint32_t DmGetSupportFunc2(const BYTE* image) { return LoadU32(image, kSupportFunc2Offset); }
 void DmSetJobCompleteSupport(BYTE* image, uint32_t value) { CopySupportBit(image, kJobCompleteBit, value); }
 void DmSetJobErrSupport(BYTE* image, uint32_t value) { CopySupportBit(image, kJobErrBit, value); }
 
@@ -248,19 +218,19 @@ constexpr size_t kZcomBlockSize = 32;
 
 void SetSettingsHeaderSizes(BYTE* image) {
   if (image == nullptr) return;
-  WriteU16(image, kBlock1StartOffset, 0);
-  WriteU16(image, kBlock2StartOffset, static_cast<uint16_t>(GetDevmodeSize()));
-  WriteU16(image, kBlock3StartOffset, static_cast<uint16_t>(GetDevmodeSize() + GetDataBlock2Size()));
+  StoreU16(image, kBlock1StartOffset, 0);
+  StoreU16(image, kBlock2StartOffset, static_cast<uint16_t>(GetDevmodeSize()));
+  StoreU16(image, kBlock3StartOffset, static_cast<uint16_t>(GetDevmodeSize() + GetDataBlock2Size()));
 }
 
 void WriteSettingsHeader(BYTE* image, const SettingsContext* context) {
   if (image == nullptr) return;
   const ModelRecord* model = context != nullptr && context->model != nullptr ? context->model : GetModelRecord();
   std::memcpy(image + kSignatureOffset, kDriverSignature, sizeof(kDriverSignature));
-  WriteU32(image, kBatchMergerOffset, 0);
-  WriteU32(image, kPrivSignatureOffset, ModelNumber(model, kModelPrivSignature));
-  WriteU32(image, kPrivSizeOffset, GetPrivateDevmodeSize());
-  WriteU32(image, kPrivVersionOffset, ModelNumber(model, kModelPrivVersion));
+  StoreU32(image, kBatchMergerOffset, 0);
+  StoreU32(image, kPrivSignatureOffset, ModelNumber(model, kModelPrivSignature));
+  StoreU32(image, kPrivSizeOffset, GetPrivateDevmodeSize());
+  StoreU32(image, kPrivVersionOffset, ModelNumber(model, kModelPrivVersion));
   SetSettingsHeaderSizes(image);
 }
 
@@ -275,7 +245,7 @@ void WritePrivateHeaderNames(SettingsContext* context) {
   WideToAnsi(reinterpret_cast<char*>(image + kPjlVersionOffset), ModelText(model, kModelPjlVersion),
              kHeaderTextSize);
   std::memset(image + kZcomMarkOffset, 0, kZcomMarkSize);
-  WriteU8(image, kZcomVersionOffset, 0);
+  StoreU8(image, kZcomVersionOffset, 0);
   std::memset(image + kZcomMemberOffset, 0, kZcomBlockSize);
   std::memset(image + kZcomCapsOffset, 0, kZcomBlockSize);
 }

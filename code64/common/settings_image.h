@@ -8,17 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_fields.h"
 #include "win/types.h"
 
 struct SettingsContext;
-
-// ---- Little-endian byte helpers. Offsets are from `base`.
-uint8_t ReadU8(const BYTE* base, size_t offset);
-uint16_t ReadU16(const BYTE* base, size_t offset);
-uint32_t ReadU32(const BYTE* base, size_t offset);
-void WriteU8(BYTE* base, size_t offset, uint8_t value);
-void WriteU16(BYTE* base, size_t offset, uint16_t value);
-void WriteU32(BYTE* base, size_t offset, uint32_t value);
 
 // ---- Fixed offsets of the image (from its start).
 constexpr size_t kDmSpecVersionOffset = 64;
