@@ -480,6 +480,270 @@ struct ENUMRECTS {
 };
 static_assert(sizeof(ENUMRECTS) == 20);
 
+// ---- Paths: figures of 28.4 points with line and Bezier segments.
+struct PATHOBJ {
+  FLONG fl;       // PO_ flags
+  ULONG cCurves;  // lines and Beziers, a closed figure's closing line included
+};
+
+#define PO_BEZIERS 0x00000001u
+#define PO_ELLIPSE 0x00000002u
+#define PO_ALL_INTEGERS 0x00000004u
+#define PO_ENUM_AS_INTEGERS 0x00000008u
+
+// One batch of PATHOBJ_bEnum: count points of one subpath, lines or (with
+// PD_BEZIERS) whole cubic Beziers of three points each; a batch that begins
+// a subpath starts with the subpath's start point.
+struct PATHDATA {
+  FLONG flags;
+  ULONG count;
+  POINTFIX* pptfx;
+};
+static_assert(sizeof(PATHDATA) == 16);
+
+// Pen attributes. Width and style entries are floats (e) for geometric pens
+// and integers (l) for cosmetic ones.
+struct LINEATTRS {
+  FLONG fl;
+  ULONG iJoin;
+  ULONG iEndCap;
+  FLOAT_LONG elWidth;
+  FLOATL eMiterLimit;
+  ULONG cstyle;
+  FLOAT_LONG* pstyle;
+  FLOAT_LONG elStyleState;
+};
+static_assert(sizeof(LINEATTRS) == 40);
+
+#define LA_GEOMETRIC 0x00000001u
+#define LA_ALTERNATE 0x00000002u
+#define LA_STARTGAP 0x00000004u
+#define LA_STYLED 0x00000008u
+#define JOIN_ROUND 0u
+#define JOIN_BEVEL 1u
+#define JOIN_MITER 2u
+#define ENDCAP_ROUND 0u
+#define ENDCAP_SQUARE 1u
+#define ENDCAP_BUTT 2u
+
+// A coordinate transform; XFORMOBJ_iGetXform answers its matrix.
+struct XFORMOBJ {
+  ULONG ulReserved;
+};
+
+#define GX_IDENTITY 0u
+#define GX_OFFSET 1u
+#define GX_SCALE 2u
+#define GX_GENERAL 3u
+
+// Hatch styles below this are the engine's hatch brushes (DrvRealizeBrush).
+#define HS_DDI_MAX 6u
+
+// ---- Fonts and strings.
+typedef SHORT FWORD;
+typedef LONG_PTR PTRDIFF;
+
+struct PANOSE {
+  BYTE bFamilyType;
+  BYTE bSerifStyle;
+  BYTE bWeight;
+  BYTE bProportion;
+  BYTE bContrast;
+  BYTE bStrokeVariation;
+  BYTE bArmStyle;
+  BYTE bLetterform;
+  BYTE bMidline;
+  BYTE bXHeight;
+};
+static_assert(sizeof(PANOSE) == 10);
+
+// Font metrics. The dpwsz fields are byte offsets from the start of the
+// record to zero-terminated UTF-16 names.
+struct IFIMETRICS {
+  ULONG cjThis;
+  ULONG cjIfiExtra;
+  PTRDIFF dpwszFamilyName;
+  PTRDIFF dpwszStyleName;
+  PTRDIFF dpwszFaceName;
+  PTRDIFF dpwszUniqueName;
+  PTRDIFF dpFontSim;
+  LONG lEmbedId;
+  LONG lItalicAngle;
+  LONG lCharBias;
+  PTRDIFF dpCharSets;
+  BYTE jWinCharSet;
+  BYTE jWinPitchAndFamily;
+  USHORT usWinWeight;
+  ULONG flInfo;
+  USHORT fsSelection;
+  USHORT fsType;
+  FWORD fwdUnitsPerEm;
+  FWORD fwdLowestPPEm;
+  FWORD fwdWinAscender;
+  FWORD fwdWinDescender;
+  FWORD fwdMacAscender;
+  FWORD fwdMacDescender;
+  FWORD fwdMacLineGap;
+  FWORD fwdTypoAscender;
+  FWORD fwdTypoDescender;
+  FWORD fwdTypoLineGap;
+  FWORD fwdAveCharWidth;
+  FWORD fwdMaxCharInc;
+  FWORD fwdCapHeight;
+  FWORD fwdXHeight;
+  FWORD fwdSubscriptXSize;
+  FWORD fwdSubscriptYSize;
+  FWORD fwdSubscriptXOffset;
+  FWORD fwdSubscriptYOffset;
+  FWORD fwdSuperscriptXSize;
+  FWORD fwdSuperscriptYSize;
+  FWORD fwdSuperscriptXOffset;
+  FWORD fwdSuperscriptYOffset;
+  FWORD fwdUnderscoreSize;
+  FWORD fwdUnderscorePosition;
+  FWORD fwdStrikeoutSize;
+  FWORD fwdStrikeoutPosition;
+  BYTE chFirstChar;
+  BYTE chLastChar;
+  BYTE chDefaultChar;
+  BYTE chBreakChar;
+  WCHAR wcFirstChar;
+  WCHAR wcLastChar;
+  WCHAR wcDefaultChar;
+  WCHAR wcBreakChar;
+  POINTL ptlBaseline;
+  POINTL ptlAspect;
+  POINTL ptlCaret;
+  RECTL rclFontBox;
+  BYTE achVendId[4];
+  ULONG cKerningPairs;
+  ULONG ulPanoseCulture;
+  PANOSE panose;
+};
+typedef IFIMETRICS* PIFIMETRICS;
+static_assert(sizeof(IFIMETRICS) == 216);
+
+struct FONTOBJ {
+  ULONG iUniq;  // one per font instance; 0 means "do not cache"
+  ULONG iFace;
+  ULONG cxMax;
+  FLONG flFontType;
+  ULONG_PTR iTTUniq;
+  ULONG_PTR iFile;
+  SIZE sizLogResPpi;
+  ULONG ulStyleSize;
+  PVOID pvConsumer;
+  PVOID pvProducer;
+};
+
+// A glyph's bits: 1 bit a pixel, each row padded to whole bytes, the top
+// row first; ptlOrigin is the top-left pixel's offset from the glyph's
+// position on the baseline.
+struct GLYPHBITS {
+  POINTL ptlOrigin;
+  SIZEL sizlBitmap;
+  BYTE aj[1];
+};
+
+union GLYPHDEF {
+  GLYPHBITS* pgb;
+  PATHOBJ* ppo;
+};
+
+struct POINTQF {
+  LARGE_INTEGER x;
+  LARGE_INTEGER y;
+};
+
+struct GLYPHDATA {
+  GLYPHDEF gdf;
+  HGLYPH hg;
+  FIX fxD;  // advance
+  FIX fxA;
+  FIX fxAB;
+  FIX fxInkTop;
+  FIX fxInkBottom;
+  RECTL rclInk;
+  POINTQF ptqD;
+};
+
+struct GLYPHPOS {
+  HGLYPH hg;
+  GLYPHDEF* pgdf;
+  POINTL ptl;  // the glyph's position on the baseline
+};
+static_assert(sizeof(GLYPHPOS) == 24);
+
+struct STROBJ {
+  ULONG cGlyphs;
+  FLONG flAccel;
+  ULONG ulCharInc;  // the fixed advance with SO_FLAG_DEFAULT_PLACEMENT, else 0
+  RECTL rclBkGround;
+  GLYPHPOS* pgp;   // all positions, or null: enumerate with STROBJ_bEnum
+  LPWSTR pwszOrg;  // the characters (glyph indices for SO_GLYPHINDEX_TEXTOUT)
+};
+
+// Device fonts.
+struct POINTE {
+  FLOATL x;
+  FLOATL y;
+};
+struct FD_XFORM {
+  FLOATL eXX;
+  FLOATL eXY;
+  FLOATL eYX;
+  FLOATL eYY;
+};
+
+struct WCRUN {
+  WCHAR wcLow;
+  USHORT cGlyphs;
+  HGLYPH* phg;
+};
+static_assert(sizeof(WCRUN) == 16);
+
+struct FD_GLYPHSET {
+  ULONG cjThis;
+  FLONG flAccel;
+  ULONG cGlyphsSupported;
+  ULONG cRuns;
+  WCRUN awcrun[1];
+};
+static_assert(offsetof(FD_GLYPHSET, awcrun) == 16);
+
+struct FD_DEVICEMETRICS {
+  FLONG flRealizedType;
+  POINTE pteBase;
+  POINTE pteSide;
+  LONG lD;
+  FIX fxMaxAscender;
+  FIX fxMaxDescender;
+  POINTL ptlUnderline1;
+  POINTL ptlStrikeOut;
+  POINTL ptlULThickness;
+  POINTL ptlSOThickness;
+  ULONG cxMax;
+  ULONG cyMax;
+  ULONG cjGlyphMax;
+  FD_XFORM fdxQuantized;
+  LONG lNonLinearExtLeading;
+  LONG lNonLinearIntLeading;
+  LONG lNonLinearMaxCharWidth;
+  LONG lNonLinearAvgCharWidth;
+  LONG lMinA;
+  LONG lMinC;
+  LONG lMinD;
+  LONG alReserved[1];
+};
+static_assert(sizeof(FD_DEVICEMETRICS) == 124);
+
+struct FD_KERNINGPAIR {
+  WCHAR wcFirst;
+  WCHAR wcSecond;
+  FWORD fwdKern;
+};
+static_assert(sizeof(FD_KERNINGPAIR) == 6);
+
 // EngQueryLocalTime's answer.
 struct ENG_TIME_FIELDS {
   USHORT usYear;
@@ -547,6 +811,66 @@ WINBASEAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 // driver's own instance handle); null when the module has none.
 WINBASEAPI PVOID WINAPI EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize);
 
+// ---- Callbacks of the drawing objects.
+
+// Starts an enumeration of the clip's rectangles (CT_RECTANGLES; the
+// rectangles come in the order they were given for CD_ANY, else sorted
+// for the direction). Returns their count, or 0xFFFFFFFF when it exceeds
+// cLimit (0: no limit).
+WINBASEAPI ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit);
+// Fills an ENUMRECTS of cj bytes with as many rectangles as it holds; TRUE
+// while more follow, FALSE with the last batch.
+WINBASEAPI BOOL WINAPI CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
+// The clip region as a path: one closed subpath of four lines per
+// rectangle; freed with EngDeletePath. Null when memory is short.
+WINBASEAPI PATHOBJ* WINAPI CLIPOBJ_ppoGetPath(CLIPOBJ* pco);
+WINBASEAPI VOID WINAPI EngDeletePath(PATHOBJ* ppo);
+
+WINBASEAPI VOID WINAPI PATHOBJ_vEnumStart(PATHOBJ* ppo);
+// The next batch of points; TRUE while more follow, FALSE with the last.
+WINBASEAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+// The bounds of every point of the path (control points included), 28.4.
+WINBASEAPI VOID WINAPI PATHOBJ_vGetBounds(PATHOBJ* ppo, RECTFX* prectfx);
+
+// The driver's realised form of the brush, realised through its
+// DrvRealizeBrush on first use; null when that fails.
+WINBASEAPI PVOID WINAPI BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// cj bytes of engine memory for the realised form, freed with the brush.
+WINBASEAPI PVOID WINAPI BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
+
+// The target value of a source index (the index itself without a table;
+// 0 past the table's end).
+WINBASEAPI ULONG WINAPI XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor);
+// Fills the matrix and answers its kind: GX_IDENTITY, GX_OFFSET, GX_SCALE
+// or GX_GENERAL.
+WINBASEAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
+
+// One glyph of the font (cGlyph must be 1) as FO_GLYPHBITS or FO_PATHOBJ:
+// answers 1 and a GLYPHDATA that lives as long as the font, or 0 and null
+// when the engine cannot give that form of the glyph.
+WINBASEAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph);
+WINBASEAPI IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo);
+// The font's transform from notional (font units) to device coordinates.
+WINBASEAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+
+WINBASEAPI VOID WINAPI STROBJ_vEnumStart(STROBJ* pstro);
+// The next batch of glyph positions; TRUE while more follow, FALSE with
+// the last batch.
+WINBASEAPI BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos);
+
+// ---- The engine's own drawing: paths and text become spans painted with
+// the brush and mix on a bitmap; on a device surface each span rectangle
+// goes to the driver's hooked DrvBitBlt as a brush fill.
+WINBASEAPI BOOL WINAPI EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                                   MIX mix, FLONG flOptions);
+WINBASEAPI BOOL WINAPI EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                                     POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+WINBASEAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                            BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                            POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+WINBASEAPI BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                                  RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+
 // ---- Driver entry points the engine calls through the function table.
 typedef BOOL(APIENTRY* PFN_DrvBitBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
                                       BRUSHOBJ*, POINTL*, ROP4);
@@ -556,3 +880,9 @@ typedef BOOL(APIENTRY* PFN_DrvStretchBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*
 typedef BOOL(APIENTRY* PFN_DrvStretchBltROP)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
                                              POINTL*, RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, ROP4);
 typedef BOOL(APIENTRY* PFN_DrvRealizeBrush)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
+typedef BOOL(APIENTRY* PFN_DrvStrokePath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX);
+typedef BOOL(APIENTRY* PFN_DrvFillPath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG);
+typedef BOOL(APIENTRY* PFN_DrvStrokeAndFillPath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
+                                                 BRUSHOBJ*, POINTL*, MIX, FLONG);
+typedef BOOL(APIENTRY* PFN_DrvTextOut)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                                       POINTL*, MIX);
