@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,6 +82,32 @@ class CallRecord {
 void ReportMisuse(const char* call, uint64_t handle, const char* what);
 // Counts a call of the function; true when this call is to fail.
 bool InjectFailure(EngineFault which);
+
+// ---- Drawing objects of one kind, keyed by the address of the public
+// object that is their first member (callers hold the mutex).
+template <class Record>
+struct ObjectRegistry {
+  std::map<const void*, std::unique_ptr<Record>> live;
+
+  Record* Find(const void* object) const {
+    auto it = live.find(object);
+    return it == live.end() ? nullptr : it->second.get();
+  }
+  // Takes the record; returns the public object.
+  auto* Add(std::unique_ptr<Record> record) {
+    auto* object = &record->obj;
+    live[object] = std::move(record);
+    return object;
+  }
+  // The record taken out (null when it was not live).
+  std::unique_ptr<Record> Remove(const void* object) {
+    auto it = live.find(object);
+    if (it == live.end()) return nullptr;
+    std::unique_ptr<Record> record = std::move(it->second);
+    live.erase(it);
+    return record;
+  }
+};
 
 // ---- Devices.
 // The driver entry point of a function index for a device, or null.
