@@ -34,6 +34,7 @@
 #include "standin/core.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "items/paper_values.h"
 #include "support/sample_printer.h"
 #include "standin/world.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -98,22 +99,22 @@ TEST_F(PaperValues, RefreshSetsTheFittingScale) {
   for (const Case& c : cases) {
     Set(kItemOutPaperSize, c.outPaper);
     Set(kItemFuncSelectScale, c.scaleOn);
-    Set(kItemScaleTypeId, c.scaleType);
+    Set(kItemScaleType, c.scaleType);
     SetExtents(c.extents[0], c.extents[1], c.extents[2], c.extents[3]);
-    Set(kItemScaleHId, 77);
-    Set(kItemScaleVId, 77);
+    Set(kItemScaleH, 77);
+    Set(kItemScaleV, 77);
     ApplyPaperSelection(context_, kPaperSelectionRefresh);
-    EXPECT_EQ(Get(kItemScaleHId), c.scale) << c.name;
-    EXPECT_EQ(Get(kItemScaleVId), c.scale) << c.name;
+    EXPECT_EQ(Get(kItemScaleH), c.scale) << c.name;
+    EXPECT_EQ(Get(kItemScaleV), c.scale) << c.name;
   }
 }
 
 TEST_F(PaperValues, OtherKindsLeaveTheScale) {
   Set(kItemOutPaperSize, 1025);
-  Set(kItemScaleHId, 77);
+  Set(kItemScaleH, 77);
   for (uint16_t kind : {0, 2, 3, 4, 5}) {
     ApplyPaperSelection(context_, kind);
-    EXPECT_EQ(Get(kItemScaleHId), 77u) << kind;
+    EXPECT_EQ(Get(kItemScaleH), 77u) << kind;
   }
   ApplyPaperSelection(nullptr, kPaperSelectionRefresh);
 }

@@ -15,6 +15,7 @@
 #include "support/sample_printer.h"
 #include "standin/world.h"
 #include "items/units.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "items/settings_image.h"
 #include "standin/core.h"
 #include "standin/world.h"
+#include "items/item_ids.h"
 
 namespace {
 

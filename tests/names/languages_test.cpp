@@ -19,6 +19,7 @@
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/spool.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "items/items.h"
 #include "support/sample_printer.h"
 #include "standin/world.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "items/settings_image.h"
 #include "standin/world.h"
 #include "rules/tray_config.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "system/lock_bits.h"
 #include "support/sample_printer.h"
 #include "standin/world.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "items/items.h"
 #include "context/library_locks.h"
 #include "context/library_memory.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -8,13 +8,10 @@
 #include "description/description_layout.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "items/item_ids.h"
 
 namespace {
 
-// Items whose node depends on the free-size input type.
-constexpr uint16_t kItemFreeSizeWidth = 340;
-constexpr uint16_t kItemFreeSizeLength = 341;
-constexpr uint16_t kItemInputFreeSizeType = 1049;
 constexpr ULONG_PTR kFreeSizeTypeForSelection = 1;
 
 constexpr uint32_t kSelectFirstCondition = 1;
@@ -79,7 +76,7 @@ const uint8_t* FindItemNode(uint16_t id, const SettingsContext* context) {
 }
 
 const uint8_t* FindActiveItemNode(uint16_t id, SettingsContext* context) {
-  if (id != kItemFreeSizeWidth && id != kItemFreeSizeLength) return FindItemNode(id, context);
+  if (id != kItemPaperFreeSizeWidth && id != kItemPaperFreeSizeLength) return FindItemNode(id, context);
   ULONG_PTR saved = GetItemValue(context, kItemInputFreeSizeType);
   SetItemValue(context, kItemInputFreeSizeType, kFreeSizeTypeForSelection);
   const uint8_t* node = SelectItemNode(id, context, kSelectFirstCondition);

@@ -10,6 +10,7 @@
 #include "rules/paper_rules.h"
 #include "items/settings_image.h"
 #include "items/text_convert.h"
+#include "items/item_ids.h"
 
 namespace {
 

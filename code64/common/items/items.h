@@ -10,17 +10,6 @@
 
 struct SettingsContext;
 
-// Item ids the item functions treat specially.
-constexpr uint16_t kItemOrientation = 7;
-constexpr uint16_t kItemScaleType = 87;
-constexpr uint16_t kItemScaleH = 89;
-constexpr uint16_t kItemScaleV = 90;
-constexpr uint16_t kItemNupType = 92;
-constexpr uint16_t kItemDuplexType = 94;
-constexpr uint16_t kItemPunchType = 120;
-constexpr uint16_t kItemStapleType = 121;
-constexpr uint16_t kItemBatchMerger = 725;
-
 // The value of item 87 that keeps item 90 equal to item 89 (zoom).
 constexpr uint32_t kScaleTypeZoom = 1;
 // Notification bits a write passes from the row's mask to the change word.

@@ -10,6 +10,7 @@
 #include "system/system_seams.h"
 #include "items/units.h"
 #include "items/value_lists.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool IsUserPaper(uint32_t paper) { return paper >= kPaperFirstUser && paper <= k
 
 // Scaling is on with a scale type other than fitting.
 bool IsFreeScaling(SettingsContext* context) {
-  return Item(context, kItemFuncSelectScale) != 0 && Item(context, kItemScaleTypeId) != kScaleTypeFit;
+  return Item(context, kItemFuncSelectScale) != 0 && Item(context, kItemScaleType) != kScaleTypeFit;
 }
 
 // The fitting scale in percent: the smaller of the output against the
@@ -46,8 +47,8 @@ int32_t FitScalePercent(SettingsContext* context) {
 
 void SetScaleItems(SettingsContext* context, int32_t percent) {
   ULONG_PTR value = static_cast<ULONG_PTR>(static_cast<uint32_t>(percent));
-  SetOptionById(context, kItemScaleHId, value);
-  SetOptionById(context, kItemScaleVId, value);
+  SetOptionById(context, kItemScaleH, value);
+  SetOptionById(context, kItemScaleV, value);
 }
 
 void RefreshPaperItems(SettingsContext* context) {
@@ -56,7 +57,7 @@ void RefreshPaperItems(SettingsContext* context) {
   bool fitPaper = IsFitOutputPaper(outPaper);
   ApplySourcePaperRotated(Item(context, kItemPaperSize), kItemPaperSize, context, image);
   ApplyOutputPaperRotated(fitPaper ? GetFitPaperSize(context) : outPaper, kItemOutPaperSize, context, image);
-  bool fitScaling = Item(context, kItemFuncSelectScale) == 1 && Item(context, kItemScaleTypeId) == kScaleTypeFit;
+  bool fitScaling = Item(context, kItemFuncSelectScale) == 1 && Item(context, kItemScaleType) == kScaleTypeFit;
   if (fitPaper || fitScaling) {
     SetScaleItems(context, FitScalePercent(context));
   } else if (outPaper == kOutPaperSameAsSource && !IsFreeScaling(context)) {

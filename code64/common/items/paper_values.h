@@ -8,24 +8,6 @@
 
 struct SettingsContext;
 
-// Items of this module.
-constexpr uint16_t kItemPaperSize = 8;
-constexpr uint16_t kItemSrcPaperLengthDot = 40;
-constexpr uint16_t kItemSrcPaperWidthDot = 41;
-constexpr uint16_t kItemOutPaperSize = 46;
-constexpr uint16_t kItemDstPaperLengthDot = 47;
-constexpr uint16_t kItemDstPaperWidthDot = 48;
-constexpr uint16_t kItemFuncSelectScale = 55;
-constexpr uint16_t kItemScaleTypeId = 87;
-constexpr uint16_t kItemScaleHId = 89;
-constexpr uint16_t kItemScaleVId = 90;
-constexpr uint16_t kItemLocaleId = 172;
-constexpr uint16_t kItemPrnMethod = 209;
-constexpr uint16_t kItemDriverType = 242;
-constexpr uint16_t kItemFrontFunc = 348;
-constexpr uint16_t kItemHiddenFunc16 = 365;
-constexpr uint16_t kItemExtOutput2A4Fit = 383;
-
 // Paper codes.
 constexpr uint32_t kPaperLetter = 1;
 constexpr uint32_t kPaperTabloid = 3;

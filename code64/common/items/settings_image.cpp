@@ -9,6 +9,7 @@
 #include "context/model.h"
 #include "system/system_queries.h"
 #include "items/text_convert.h"
+#include "items/item_ids.h"
 
 // ---- Sizes.
 

@@ -47,26 +47,6 @@ constexpr size_t kLockPrnMethodOffset = 1178;    // item 689, u8
 constexpr size_t kStatusBytesOffset = 1218;      // items 726-743, one byte each
 constexpr size_t kHeaderTextSize = 16;
 
-// Status byte items.
-constexpr uint16_t kItemBRInstalled = 726;
-constexpr uint16_t kItemCallSrc = 727;
-constexpr uint16_t kItemOSKind = 728;
-constexpr uint16_t kItemBatchInst = 729;
-constexpr uint16_t kItemPrintLog = 730;
-constexpr uint16_t kItemBiDirect = 731;
-constexpr uint16_t kItemNoPermission = 732;
-constexpr uint16_t kItemPresentUIMode = 733;
-constexpr uint16_t kItemBidiSupport = 734;
-constexpr uint16_t kItemServerClientMode = 735;
-constexpr uint16_t kItemUserCodeFIX = 736;
-constexpr uint16_t kItemUserCodeGet = 737;
-constexpr uint16_t kItemBMInstalled = 738;
-constexpr uint16_t kItemPropertyType = 739;
-constexpr uint16_t kItemUserCodeDLL = 740;
-constexpr uint16_t kItemTSE = 741;
-constexpr uint16_t kItemAdmin = 742;
-constexpr uint16_t kItemBidiFunc = 743;
-
 // Values of xdmOSKind.
 constexpr uint8_t kOsKindWin95 = 0;
 constexpr uint8_t kOsKindNt4 = 1;

@@ -8,12 +8,11 @@
 #include "context/model.h"
 #include "names/name_tables.h"
 #include "system/system_seams.h"
+#include "items/item_ids.h"
 
 namespace {
 
 constexpr uint32_t kTenthMmPerInch = 254;
-constexpr uint16_t kItemFreeSizeWidth = 937;
-constexpr uint16_t kItemFreeSizeLength = 938;
 
 // a x c / b without overflow; b is not 0.
 uint64_t SplitMulDiv(uint64_t a, uint64_t b, uint64_t c) { return c * (a / b) + c * (a % b) / b; }

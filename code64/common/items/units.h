@@ -15,9 +15,6 @@ constexpr uint32_t kUnitHundredthInch = 0x2;
 // The internal resolution: lengths in items are held in 1/1200 inch.
 constexpr uint32_t kInternalDpi = 1200;
 
-// Item holding the user's unit system (0 metric, else inches).
-constexpr uint16_t kItemDspUnit = 171;
-
 // a x 254 / dpi (device units to 0.1 mm); 0 when dpi is 0.
 uint32_t DotsToTenthMmUnsigned(uint32_t a, uint32_t dpi);
 int32_t DotsToTenthMm(int32_t a, int32_t dpi);

@@ -12,6 +12,7 @@
 #include "modules/module_list.h"
 #include "modules/module_seams.h"
 #include "items/settings_image.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ namespace {
 constexpr uint32_t kPresetGroupBits = 0x0C;
 constexpr uint32_t kStampGroupBits = 0xC0;
 
-constexpr uint16_t kItemFuncSelectWaterMark = 60;
-constexpr uint16_t kItemWmKind = 117;
-constexpr uint16_t kItemWmId = 118;
 constexpr uint32_t kFirstStampKind = 1;
 constexpr uint32_t kLastStampKind = 3;
 

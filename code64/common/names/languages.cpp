@@ -11,6 +11,7 @@
 #include "system/system_seams.h"
 #include "win/kernel.h"
 #include "win/strings.h"
+#include "items/item_ids.h"
 
 namespace {
 

@@ -18,13 +18,6 @@ struct LanguageRow {
   const WCHAR* code;   // two-letter code
 };
 
-// Items of this module.
-constexpr uint16_t kItemLanguageId = 169;
-constexpr uint16_t kItemDspLanguageId = 170;
-constexpr uint16_t kItemAuthUserNameCharSet = 613;
-constexpr uint16_t kItemAuthPasswordCharSet = 614;
-constexpr uint16_t kItemDriverId = 684;
-
 // The fallback language: English, "us".
 constexpr uint16_t kDefaultLanguageId = 1;
 

@@ -12,22 +12,16 @@
 #include "names/name_tables.h"
 #include "rules/paper_rules.h"
 #include "items/settings_image.h"
+#include "items/item_ids.h"
 
 namespace {
 
 // The custom-media rule acts only on models with this function and flag.
 constexpr uint32_t kModelFunctionCustomMedia = 12;
 constexpr uint32_t kModelFlagCustomMedia = 1;
-constexpr uint16_t kItemLockMediaBit = 10420;
-constexpr uint16_t kItemCustomMediaCount = 1538;
 
 // Inputs of the core judge item 1463.
-constexpr uint16_t kItemFrontFunc = 348;
 constexpr uint32_t kFrontFuncPreview = 0x100;
-constexpr uint16_t kItemApiUseFlag = 243;
-constexpr uint16_t kItemBatchMergerFlags = 725;
-constexpr uint16_t kItemPreviewPrint = 601;
-constexpr uint16_t kItemBRInstalledFlag = 726;
 
 bool IsTextValueType(uint32_t type) {
   switch (type) {
@@ -236,9 +230,9 @@ uint32_t EvalJudgeHookCoreItem(SettingsContext* context, uint16_t id) {
   if (id != kJudgeHookCoreFirst) return 0;
   bool preview = (GetItemValue(context, kItemFrontFunc) & kFrontFuncPreview) != 0 &&
                  GetItemValue(context, kItemApiUseFlag) == 0 &&
-                 (GetItemValue(context, kItemBatchMergerFlags) & 0x1) == 0 &&
+                 (GetItemValue(context, kItemBatchMerger) & 0x1) == 0 &&
                  (GetItemValue(context, kItemPreviewPrint) & 0xFF) != 0 &&
-                 (GetItemValue(context, kItemBRInstalledFlag) & 0xFF) != 0;
+                 (GetItemValue(context, kItemBRInstalled) & 0xFF) != 0;
   return preview ? 1 : 0;
 }
 
@@ -251,7 +245,7 @@ uint32_t EvalOptionCondition(const uint8_t* block, uint16_t optionCode, Settings
     uint32_t result = EvaluateCondition(code, context);
     if (result != 0 || !HasCustomMediaRule(context)) return result;
     const CustomMediaItemRow* row = FindCustomMediaRow(optionCode);
-    if (row == nullptr || GetItemValue(context, kItemLockMediaBit) != 0) return result;
+    if (row == nullptr || GetItemValue(context, kItemLockMediaType) != 0) return result;
     if (TooFewCustomMedia(context, row)) return 1;
     const uint8_t* base = GetCustomMediaBaseCondition(context, block, row->baseTypeItem);
     return base != nullptr ? EvaluateCondition(base, context) : result;

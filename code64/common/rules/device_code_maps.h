@@ -27,16 +27,6 @@ struct DeviceOptionEntry {
 constexpr uint16_t kDeviceNoPaper = 2048;
 constexpr uint16_t kDeviceNoPaperLoaded = 2049;
 
-// Finisher kind items: the unit a fitted finisher carries (punch units by
-// their hole patterns) and the base finisher.
-constexpr uint16_t kItemFinisherNoPunch = 10097;
-constexpr uint16_t kItemFinisherNa = 10098;
-constexpr uint16_t kItemFinisherEu2 = 10099;
-constexpr uint16_t kItemFinisherEu4 = 10100;
-constexpr uint16_t kItemFinisherNe4 = 10101;
-constexpr uint16_t kItemFinisherBase = 10102;
-constexpr uint16_t kItemOther = 10274;
-
 // Generated tables. Maps 1 to 6 in their default form and their model form;
 // maps 7 to 9 have only one form.
 const DeviceCodeMapEntry* GetDeviceCodeMap1();

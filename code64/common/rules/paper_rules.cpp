@@ -9,34 +9,12 @@
 #include "items/paper_values.h"
 #include "rules/rules_seams.h"
 #include "rules/tray_config.h"
+#include "items/item_ids.h"
 
 namespace {
 
-// Items the rules read by id on every read.
-constexpr uint16_t kItemMachineId = 35;
-constexpr uint16_t kItemInsertOn = 64;
-constexpr uint16_t kItemCoverOn = 65;
-constexpr uint16_t kItemBackCoverOn = 66;
-constexpr uint16_t kItemChapterOn = 69;
-constexpr uint16_t kItemReverseCoverOn = 70;
-constexpr uint16_t kItemCopyProtect = 79;
-constexpr uint16_t kItemTonerSave = 68;
-constexpr uint16_t kItemBackCoverTray = 127;
-constexpr uint16_t kItemReverseCoverTray = 408;
-constexpr uint16_t kItemChapterTray = 1024;
 // wdmChapterUseTray1 to 7; the eighth (1030) is not read by the fold rules.
 constexpr uint16_t kChapterUseTrays[] = {1018, 1019, 1020, 1026, 1027, 1028, 1029};
-
-// Items read through cached rows.
-constexpr uint16_t kItemSelectedTray = 13;
-constexpr uint16_t kItemNupOn = 56;
-constexpr uint16_t kItemDuplexOn = 58;
-constexpr uint16_t kItemPunchOn = 62;
-constexpr uint16_t kItemStapleOn = 63;
-constexpr uint16_t kItemInsertTray = 123;
-constexpr uint16_t kItemCoverTray = 125;
-constexpr uint16_t kItemFinisherBF = 10059;
-constexpr uint16_t kItemFinisher15 = 10061;
 
 constexpr uint32_t kPortrait = 1;
 constexpr uint32_t kFirstLongEdgeDuplexType = 17;

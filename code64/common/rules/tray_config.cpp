@@ -4,16 +4,11 @@
 #include "context/context.h"
 #include "items/items.h"
 #include "context/model.h"
+#include "items/item_ids.h"
 
 namespace {
 
 static_assert(kCachedItemSlotCount <= kCachedItemRowSlots, "the work area keeps too few cached rows");
-
-constexpr uint16_t kItemSelectedTray = 13;
-constexpr uint16_t kItemLct1Option = 10018;
-constexpr uint16_t kItemLct2Option = 10019;
-constexpr uint16_t kItemManualOption = 10021;
-constexpr uint16_t kItemMultiOption = 10022;
 
 constexpr uint16_t kNoItem = 0;
 constexpr int32_t kNoTrayValue = -1;

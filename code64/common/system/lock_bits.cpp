@@ -2,6 +2,7 @@
 #include "system/lock_bits.h"
 
 #include "items/items.h"
+#include "items/item_ids.h"
 
 namespace {
 
