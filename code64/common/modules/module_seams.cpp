@@ -22,22 +22,6 @@ int32_t EvalGeneralJudgeHook(SettingsContext*, uint16_t) { return 0; }
 
 const WCHAR* GetSettingsFilePath(SettingsContext*) { return u""; }
 
-const WCHAR* GetPresetSectionName(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return u"";
-  return context->work->printerName;
-}
-
-WCHAR* FormatPresetKey(WCHAR* buffer, int n, int kind) {
-  if (buffer == nullptr) return nullptr;
-  std::u16string key = u"PresetList";
-  for (char c : std::to_string(n)) key.push_back(static_cast<WCHAR>(c));
-  if (kind == 1) key += u"Name";
-  if (kind == 2) key += u"Comment";
-  key.copy(buffer, key.size());
-  buffer[key.size()] = 0;
-  return buffer;
-}
-
 uint32_t ReadIniString(const WCHAR*, const WCHAR*, const WCHAR* defaultValue, WCHAR* buffer, uint32_t size,
                        const WCHAR*) {
   if (buffer == nullptr || size == 0) return 0;

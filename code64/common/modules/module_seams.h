@@ -37,13 +37,6 @@ int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id);
 // Full path of the model settings file, kept in the work area. For now the
 // empty text (no file).
 const WCHAR* GetSettingsFilePath(SettingsContext* context);
-// The section of the model settings file that holds the printer's lists
-// (the printer name). For now the printer name recorded in the work area.
-const WCHAR* GetPresetSectionName(SettingsContext* context);
-// Formats the preset key of entry n into `buffer` (at least 32
-// characters): "PresetList%d", followed by "Name" for kind 1 and "Comment"
-// for kind 2. Returns the buffer.
-WCHAR* FormatPresetKey(WCHAR* buffer, int n, int kind);
 // Reads a text key of an ini file into `buffer` of `size` characters, the
 // default when absent; returns the length. For now every key is absent.
 uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultValue, WCHAR* buffer,

@@ -10,6 +10,7 @@
 #include "items/items.h"
 #include "context/library_memory.h"
 #include "modules/module_list.h"
+#include "files/settings_lists.h"
 #include "modules/module_seams.h"
 #include "items/settings_image.h"
 #include "items/item_ids.h"

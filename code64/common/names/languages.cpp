@@ -8,6 +8,7 @@
 #include "context/context_seams.h"
 #include "items/items.h"
 #include "modules/module_seams.h"
+#include "files/printer_data.h"
 #include "system/system_seams.h"
 #include "win/kernel.h"
 #include "win/strings.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "files/folders.h"
 #include "system/system_seams.h"
 #include "win/kernel.h"
 #include "win/loader.h"

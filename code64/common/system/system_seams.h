@@ -29,14 +29,3 @@ int GetItemRange(SettingsContext* context, uint16_t id, int32_t* minimum, int32_
 
 // Full path of the driver ini file. For now the empty text.
 const WCHAR* GetDriverIniFilePath(SettingsContext* context);
-// The folder of the printer's driver file with a trailing backslash
-// (level-3 driver path without its file part), else the system folder's
-// spool\drivers\w32x86\2\ folder; a path that would not fit 260
-// characters gives the empty text. Returns the buffer (260 characters),
-// null when none was given.
-WCHAR* GetDriverFolderOfPrinter(HANDLE printer, WCHAR* buffer);
-// Reads the printer data value "HelpFileName" of the context's printer
-// into the buffer of `byteSize` bytes, always terminated: 1 when read, 0
-// for a null buffer, a size below one character or a failed read (the
-// buffer is then empty).
-int ReadHelpFileNameData(WCHAR* buffer, uint32_t byteSize, SettingsContext* context);
