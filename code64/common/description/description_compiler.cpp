@@ -7,6 +7,7 @@
 #include "context/library_memory.h"
 #include "description/description_items.h"
 #include "description/description_layout.h"
+#include "description/word_tables.h"
 #include "description/description_query.h"
 
 const DescriptionKeyword kDescKeywords[kDescKeywordCount + 1] = {
@@ -60,10 +61,6 @@ constexpr Prefix kPrefixes[] = {
     {"NULL", 4, kRefNone},
 };
 
-struct WordValue {
-  const char* word;
-  int value;
-};
 constexpr WordValue kIcons[] = {{"MB_ICONEXCLAMATION", 0x30}, {"MB_ICONINFORMATION", 0x40},
                                 {"MB_ICONQUESTION", 0x20},    {"MB_ICONSTOP", 0x10}};
 constexpr WordValue kButtons[] = {{"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0},    {"MB_OKCANCEL", 1},
@@ -72,15 +69,6 @@ constexpr WordValue kAlertKinds[] = {{"AlertAtOnce", 0}, {"AlertProperty", 1}, {
 constexpr WordValue kOperators[] = {{"==", kOperEqual},        {"!=", kOperNotEqual}, {"&&", kOperAnd},
                                     {"||", kOperOr},           {"!", kOperNot},       {">=", kOperGreaterEqual},
                                     {"<=", kOperLessEqual},    {">", kOperGreater},   {"<", kOperLess}};
-
-template <size_t N>
-int LookupWord(const WordValue (&table)[N], const char* word, int missing) {
-  if (!word) return missing;
-  for (const WordValue& row : table) {
-    if (std::strcmp(row.word, word) == 0) return row.value;
-  }
-  return missing;
-}
 
 int SymbolListOfKind(uint32_t kind) {
   switch (kind) {

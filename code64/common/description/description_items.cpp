@@ -7,6 +7,7 @@
 
 #include "context/library_memory.h"
 #include "description/description_layout.h"
+#include "description/word_tables.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ constexpr size_t kNameSize = 256;
 // Nesting of conditional command blocks.
 constexpr int kMaxCommandDepth = 32;
 
-struct WordValue {
-  const char* word;
-  int value;
-};
 constexpr WordValue kUiTypes[] = {{"PickOne", kUiPickOne},     {"PickMany", kUiPickMany}, {"Boolean", kUiBoolean},
                                   {"Numeric", kUiNumeric},     {"String", kUiString},     {"PickPage", kUiPickPage},
                                   {"PickSlot", kUiPickSlot},   {"FontTbl", kUiFontTbl},   {"Identity", kUiIdentity},
@@ -39,15 +36,6 @@ constexpr GroupWord kGroupWords[] = {{"JobStart", 1, kGroupSlotJobStart},
                                      {"PageEnd", 4, kGroupSlotPageEnd},
                                      {"DocReset", 5, kGroupSlotDocReset}};
 
-template <size_t N>
-int LookupWord(const WordValue (&table)[N], const char* word, int missing) {
-  for (const WordValue& row : table) {
-    if (std::strcmp(row.word, word) == 0) return row.value;
-  }
-  return missing;
-}
-
-uint16_t BaseType(uint16_t type) { return static_cast<uint16_t>(type & ~kUiModifierBits); }
 uint16_t NodeType(const uint8_t* node) { return LoadU16(node, kNodeUiType); }
 bool CarriesOptions(uint16_t type) { return (type & (kUiPickOne | kUiPickMany)) != 0; }
 

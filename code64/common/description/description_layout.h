@@ -74,6 +74,9 @@ constexpr uint16_t kUiIdentity = 0x1000;
 constexpr uint16_t kUiTypeUnknown = 0x2000;
 constexpr uint16_t kUiModifierBits = kUiIdentity | kUiTypeUnknown;
 
+// A UI type without its modifier bits.
+inline uint16_t BaseType(uint16_t type) { return static_cast<uint16_t>(type & ~kUiModifierBits); }
+
 // ---- OptionCommandTexts (16 bytes).
 constexpr size_t kCommandTextsSize = 16;
 constexpr size_t kCmdTextFirst = 0;

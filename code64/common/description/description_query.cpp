@@ -105,7 +105,7 @@ const uint8_t* GetItemConditionBlock(uint16_t id, SettingsContext* context) {
 }
 
 uint16_t GetItemUiType(uint16_t id, SettingsContext* context) {
-  return static_cast<uint16_t>(GetItemRawUiType(id, context) & ~kUiModifierBits);
+  return BaseType(GetItemRawUiType(id, context));
 }
 
 uint16_t GetItemRawUiType(uint16_t id, SettingsContext* context) {
@@ -158,10 +158,6 @@ const uint8_t* FindNodeByNameKey(uint16_t nameKey, const SettingsContext* contex
     if (GetNodeNameKey(node) == nameKey) return node;
   }
   return nullptr;
-}
-
-const uint8_t* FindNodeByNameKeyAlias(uint16_t nameKey, const SettingsContext* context) {
-  return FindNodeByNameKey(nameKey, context);
 }
 
 const uint8_t* FindRuleGroup(uint16_t nameKey, const SettingsContext* context) {

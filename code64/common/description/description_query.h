@@ -78,7 +78,8 @@ int32_t CountListNodes(const uint8_t* list);
 
 // The first node of the item list whose name key equals `nameKey`, or null.
 const uint8_t* FindNodeByNameKey(uint16_t nameKey, const SettingsContext* context);
-const uint8_t* FindNodeByNameKeyAlias(uint16_t nameKey, const SettingsContext* context);
+// The name other modules call the same lookup by.
+inline constexpr auto& FindNodeByNameKeyAlias = FindNodeByNameKey;
 
 // The first rule group of the description's list with the name key, or
 // null (also for a description without rule groups).

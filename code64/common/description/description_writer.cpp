@@ -39,7 +39,6 @@ struct Layout {
 constexpr size_t kRuleEntrySize[kRuleKindCount] = {0, kOptionConditionSize, kActionEntrySize, kActionRuleSize,
                                                    kAlertActionSize, kSwitchRuleSize};
 
-uint16_t BaseType(uint16_t type) { return static_cast<uint16_t>(type & ~kUiModifierBits); }
 uint64_t Tagged(uint64_t offset) { return offset != 0 ? offset * 16 + 1 : 0; }
 uint16_t Low16(uint64_t number) { return static_cast<uint16_t>(number); }
 size_t TextBytes(size_t chars) { return (chars / 8 + 1) * 8; }
