@@ -4,7 +4,7 @@
 
 struct SettingsContext;
 
-// When the printer's stored DEVMODE has a known specification version,
+// When the printer's stored DEVMODE has a known dmSpecVersion,
 // the public DEVMODE size and this driver's private size, copies it
 // (public and private part) over the start of the context's settings
 // image: true; false when there is none, it does not qualify or the
