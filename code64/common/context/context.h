@@ -56,6 +56,10 @@ constexpr int kCachedItemRowSlots = 64;
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
   WCHAR settingsFilePath[MAX_PATH];
+  WCHAR driverIniPath[MAX_PATH];
+  // The driver folder; the resource DLL and driver file paths are built
+  // in it, so each call of those rebuilds it.
+  WCHAR driverFolder[MAX_PATH];
   BYTE* snapshots[3];
   uint32_t documentFMode;
   int16_t stackTop;

@@ -10,6 +10,8 @@
 #include "items/items.h"
 #include "context/library_memory.h"
 #include "modules/module_list.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
 #include "files/settings_lists.h"
 #include "modules/module_seams.h"
 #include "items/settings_image.h"

@@ -15,6 +15,3 @@ int GetCustomSizeRange(SettingsContext* /*context*/, const ControlRecord* /*cont
 int GetItemRange(SettingsContext* /*context*/, uint16_t /*id*/, int32_t* /*minimum*/, int32_t* /*maximum*/) {
   return 0;
 }
-
-const WCHAR* GetDriverIniFilePath(SettingsContext* /*context*/) { return u""; }
-

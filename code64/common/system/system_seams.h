@@ -1,8 +1,7 @@
-// Operations that units, paper values, languages and the system queries
-// call and whose own modules come later (paper geometry, user paper
-// sizes, description ranges, folders and paths, printer-data texts). Each
-// has its real declaration and the least behaviour its callers need until
-// its module replaces it.
+// Operations that units and paper values call and whose own modules come
+// later (paper geometry, user paper sizes, description ranges). Each has
+// its real declaration and the least behaviour its callers need until its
+// module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +26,3 @@ int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, i
 // For now no description node: 0.
 int GetItemRange(SettingsContext* context, uint16_t id, int32_t* minimum, int32_t* maximum);
 
-// Full path of the driver ini file. For now the empty text.
-const WCHAR* GetDriverIniFilePath(SettingsContext* context);
