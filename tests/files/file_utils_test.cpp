@@ -75,7 +75,9 @@ TEST_F(FileUtils, InstallTable) {
     std::string expected = c.copied ? "source" : (c.state == kMissing ? "<missing>" : "old");
     if (target == source) expected = "source";
     EXPECT_EQ(ReadBytes(target), expected);
-    if (c.copied) EXPECT_EQ(GetFileAttributesW(target.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    if (c.copied) {
+      EXPECT_EQ(GetFileAttributesW(target.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    }
   }
 }
 
