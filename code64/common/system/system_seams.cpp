@@ -12,9 +12,5 @@ int GetCustomSizeRange(SettingsContext* /*context*/, const ControlRecord* /*cont
   return 0;
 }
 
-int GetItemRange(SettingsContext* /*context*/, uint16_t /*id*/, int32_t* /*minimum*/, int32_t* /*maximum*/) {
-  return 0;
-}
-
 const WCHAR* GetDriverIniFilePath(SettingsContext* /*context*/) { return u""; }
 

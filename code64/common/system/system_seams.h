@@ -1,8 +1,8 @@
 // Operations that units, paper values, languages and the system queries
 // call and whose own modules come later (paper geometry, user paper
-// sizes, description ranges, folders and paths, printer-data texts). Each
-// has its real declaration and the least behaviour its callers need until
-// its module replaces it.
+// sizes, folders and paths, printer-data texts). Each has its real
+// declaration and the least behaviour its callers need until its module
+// replaces it.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,6 @@ int LoadFreeSizeEntry(SettingsContext* context, int slot);
 // The size range of a custom-size length or width control of the current
 // dialog in 1/1200 inch: 1 when a row was found. For now no row: 0.
 int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, int32_t* maximum, int32_t* minimum);
-// The range of the item's Numeric description node: 1 when it has one.
-// For now no description node: 0.
-int GetItemRange(SettingsContext* context, uint16_t id, int32_t* minimum, int32_t* maximum);
 
 // Full path of the driver ini file. For now the empty text.
 const WCHAR* GetDriverIniFilePath(SettingsContext* context);
