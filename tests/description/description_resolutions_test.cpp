@@ -5,9 +5,12 @@
 //   a disabled 1200): ids or pairs of the enabled options; all three when a
 //   module asks through hook 30; a null array counts the same.
 // - Item 38 "Numeric" with item 152 "PickOne": ids, or square pairs
-//   without consecutive repeats; both "Numeric": the current value once.
-// - Fall-back to one pair {600, 600}: no node, a value-name row without
-//   its flag, an id the table does not hold, a numeric value of 0.
+//   without consecutive repeats; both "Numeric": the current value once
+//   (its id, or its pair).
+// - Fall-back to the model's 600 dpi (one pair, or one id: an id list holds
+//   one entry per id): no node, a value-name row without its flag after a
+//   usable one, an id the table does not hold, a numeric value of 0.
+// - No entry is ever written past those the counting call asks for.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,12 +44,15 @@ const char kListBoth[] =
 
 class DescriptionResolutionsTest : public fixturedesc::DescriptionContextTest {
  protected:
-  // The list of a kind, after a counting call that must agree with it.
+  // The list of a kind, after a counting call that must agree with it;
+  // nothing may be written past the entries the count asks for.
   std::vector<int32_t> List(int kind) {
     int32_t count = ListResolutions(context_, nullptr, kind);
-    std::vector<int32_t> out(static_cast<size_t>(count) * 2 + 2, -1);
+    size_t used = static_cast<size_t>(count) * (kind == kListResolutionIds ? 1 : 2);
+    std::vector<int32_t> out(used + 8, -1);
     EXPECT_EQ(ListResolutions(context_, out.data(), kind), count);
-    out.resize(static_cast<size_t>(count) * (kind == kListResolutionIds ? 1 : 2));
+    for (size_t i = used; i < out.size(); ++i) EXPECT_EQ(out[i], -1) << "entry " << i << " written";
+    out.resize(used);
     return out;
   }
   std::vector<int32_t> FallBackList() { return {600, 600}; }
@@ -98,10 +104,7 @@ TEST_F(DescriptionResolutionsTest, BothNumericGiveTheCurrentValue) {
   ASSERT_TRUE(UseDescription(Header(kNumericW, kNumericBoth)));
   SetItemValue(context_, kItemDstResolutionW, 1200);
   EXPECT_EQ(List(kListResolutionPairs), (std::vector<int32_t>{1200, 1200}));
-  int32_t out[2] = {};
-  EXPECT_EQ(ListResolutions(context_, out, kListResolutionIds), 1);
-  EXPECT_EQ(out[0], 1200);
-  EXPECT_EQ(out[1], 1200);
+  EXPECT_EQ(List(kListResolutionIds), (std::vector<int32_t>{4}));
 }
 
 TEST_F(DescriptionResolutionsTest, FallBackToTheModelDefault) {
@@ -112,8 +115,8 @@ TEST_F(DescriptionResolutionsTest, FallBackToTheModelDefault) {
   const Case cases[] = {
       {"no node", fixturedesc::kNoNodes},
       {"a value-name row without its flag",
-       Header("*OpenUI *XPD_ResolutionW: PickOne\n*XPD_ResolutionW R_600: \"600\"\n"
-              "*XPD_ResolutionW R_2400_UNFLAGGED: \"2400\"\n*CloseUI\n",
+       Header("*OpenUI *XPD_ResolutionW: PickOne\n*XPD_ResolutionW R_300: \"300\"\n"
+              "*XPD_ResolutionW R_600: \"600\"\n*XPD_ResolutionW R_2400_UNFLAGGED: \"2400\"\n*CloseUI\n",
               "")},
       {"an id the table does not hold",
        Header(kNumericW, "*OpenUI *XPD_ResolutionBoth: PickOne\n*XPD_ResolutionBoth RB_600: \"600\"\n"
@@ -124,7 +127,7 @@ TEST_F(DescriptionResolutionsTest, FallBackToTheModelDefault) {
   for (const Case& c : cases) {
     ASSERT_TRUE(UseDescription(c.text)) << c.name;
     SetItemValue(context_, kItemDstResolutionW, 600);
-    EXPECT_EQ(List(kListResolutionIds), (std::vector<int32_t>{600})) << c.name;
+    EXPECT_EQ(List(kListResolutionIds), (std::vector<int32_t>{3})) << c.name;
     EXPECT_EQ(List(kListResolutionPairs), FallBackList()) << c.name;
   }
 }

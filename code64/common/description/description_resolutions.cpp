@@ -14,15 +14,24 @@
 
 namespace {
 
-// The answer every failed walk falls back to: one pair of the model's
-// default resolution.
-int32_t FallBack(SettingsContext* context, int32_t* out) {
-  if (out != nullptr) {
-    int32_t dpi = static_cast<int32_t>(ModelNumber(context->model, kModelResolution));
+// A one-resolution answer of `dpi` in both directions: its id for kind 1,
+// else the pair. An id list holds one entry per id, so a caller that sized
+// it by the count gets no second entry.
+int32_t SingleResolution(int32_t* out, int kind, uint16_t dpi) {
+  if (out == nullptr) return 1;
+  if (kind == kListResolutionIds) {
+    out[0] = FindResolutionId(dpi, dpi);
+  } else {
     out[0] = dpi;
     out[1] = dpi;
   }
   return 1;
+}
+
+// The answer every failed walk falls back to: the model's default
+// resolution.
+int32_t FallBack(SettingsContext* context, int32_t* out, int kind) {
+  return SingleResolution(out, kind, static_cast<uint16_t>(ModelNumber(context->model, kModelResolution)));
 }
 
 // The context's value-name tables.
@@ -105,21 +114,20 @@ int32_t ListResolutions(SettingsContext* context, int32_t* out, int kind) {
   uint16_t id = kItemDstResolutionW;
   uint16_t current = static_cast<uint16_t>(GetItemValue(context, kItemDstResolutionW));
   const uint8_t* node = FindActiveItemNode(id, context);
-  if (!IsUsable(node, current)) return FallBack(context, out);
+  if (!IsUsable(node, current)) return FallBack(context, out, kind);
   if (BaseType(GetNodeRawUiType(node)) == kUiNumeric) {
     id = kItemDstResolutionBoth;
     node = FindActiveItemNode(id, context);
-    if (!IsUsable(node, current)) return FallBack(context, out);
+    if (!IsUsable(node, current)) return FallBack(context, out, kind);
   }
-  if (BaseType(GetNodeRawUiType(node)) == kUiNumeric) {
-    if (out != nullptr) {
-      out[0] = current;
-      out[1] = current;
-    }
-    return 1;
-  }
+  if (BaseType(GetNodeRawUiType(node)) == kUiNumeric) return SingleResolution(out, kind, current);
+  // A walk may end in the fall-back after entries were appended; the first
+  // walk only counts, so nothing lands beyond what the count asks for.
+  Appender counting{nullptr};
+  if (!WalkResolutionOptions(context, id, node, askAll != 0, kind, &counting)) return FallBack(context, out, kind);
+  if (out == nullptr) return counting.count;
   Appender list{out};
-  if (!WalkResolutionOptions(context, id, node, askAll != 0, kind, &list)) return FallBack(context, out);
+  WalkResolutionOptions(context, id, node, askAll != 0, kind, &list);
   return list.count;
 }
 

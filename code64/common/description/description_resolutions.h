@@ -17,9 +17,10 @@ constexpr int kListResolutionPairs = 0;
 constexpr uint32_t kNotifyListAllResolutions = 30;
 
 // Lists the enabled resolutions into `out` (i32 entries; a pair takes two)
-// and returns the number of ids or pairs. Falls back to one pair of the
-// model's default resolution. A null `out` only counts; callers size `out`
-// by a counting call first.
+// and returns the number of ids or pairs. Falls back to the model's default
+// resolution (its id, or its pair). A null `out` only counts; callers size
+// `out` by a counting call first, and no more entries are written than the
+// count asks for.
 int32_t ListResolutions(SettingsContext* context, int32_t* out, int kind);
 // ListResolutions with kind 1.
 int32_t ListResolutionIds(SettingsContext* context, int32_t* out);
