@@ -6,8 +6,8 @@
 
 #include "context/context.h"
 #include "context/model.h"
+#include "description/description_resource_dll.h"
 #include "files/file_names.h"
-#include "files/files_seams.h"
 #include "files/folders.h"
 #include "names/languages.h"
 #include "system/system_queries.h"

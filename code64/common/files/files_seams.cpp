@@ -2,11 +2,12 @@
 #include "files/files_seams.h"
 
 #include "context/model.h"
-#include "description/description_layout.h"
-#include "description/description_query.h"
 #include "items/settings_image.h"
 
 namespace {
+
+constexpr uint32_t kFirstUserSize = 384;
+constexpr uint32_t kLastUserSize = 393;
 
 // Sub-model values of the model record that demand an equal xdmDriverType.
 constexpr uint32_t kSubModelZero = 0;
@@ -14,11 +15,18 @@ constexpr uint32_t kSubModelOne = 1;
 
 }  // namespace
 
-const WCHAR* GetResourceDllName(SettingsContext* context) {
-  const uint8_t* header = GetDescriptionHeader(context);
-  if (header == nullptr) return u"";
-  const uint8_t* name = LoadLink(header, kHdrUiResDllName);
-  return name != nullptr ? reinterpret_cast<const WCHAR*>(name) : u"";
+int GetFreeSizeSlotCount(SettingsContext* /*context*/) { return 0; }
+
+uint32_t GetPaperIdOfSlot(int /*slot*/, int /*slotCount*/, SettingsContext* /*context*/) { return 0; }
+
+int GetSlotOfPaperId(uint32_t /*paperId*/, SettingsContext* /*context*/) { return 0; }
+
+int IsFreeSizePaper(uint32_t paperId) { return paperId >= kFirstUserSize && paperId <= kLastUserSize ? 1 : 0; }
+
+uint32_t StoreCustomPaperSlot(SettingsContext* /*context*/, uint32_t paperId, int /*slot*/) { return paperId; }
+
+int ReadUserPaperSlotSize(SettingsContext* /*context*/, int /*slot*/, int32_t* /*width*/, int32_t* /*length*/) {
+  return 0;
 }
 
 bool IsSameModelAndSize(const BYTE* image) {

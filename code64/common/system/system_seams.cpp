@@ -12,6 +12,3 @@ int GetCustomSizeRange(SettingsContext* /*context*/, const ControlRecord* /*cont
   return 0;
 }
 
-int GetItemRange(SettingsContext* /*context*/, uint16_t /*id*/, int32_t* /*minimum*/, int32_t* /*maximum*/) {
-  return 0;
-}
