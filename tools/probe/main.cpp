@@ -1,5 +1,6 @@
 // worldprobe <subcommand> <arguments...>: runs one subcommand of the table
 // on the world named by STANDIN_ROOT.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -19,7 +20,7 @@ const Subcommand kSubcommands[] = {
     {"mutex-hold", probe::MutexHold, "<name> [ms]"},
     {"mutex-hold-exit", probe::MutexHoldExit, "<name>"},
     {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite>"},
-    {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count>"},
+    {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count> [die-mid-write]"},
     {"spool-data-write", probe::SpoolDataWrite, "<printer> <value> <type> <hex> [count]"},
     {"spool-data-read", probe::SpoolDataRead, "<printer> <value>"},
 };
@@ -87,6 +88,8 @@ void AwaitInput() {
   std::string line;
   std::getline(std::cin, line);
 }
+
+void DieNow() { raise(SIGKILL); }
 
 }  // namespace probe
 

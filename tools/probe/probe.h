@@ -22,6 +22,9 @@ std::u16string Wide(const std::string& text);
 bool ParseMilliseconds(const std::string& text, uint32_t* ms);
 // Blocks until a line or the end arrives on standard input.
 void AwaitInput();
+// Ends the process at once with SIGKILL, as a killed process ends (a test
+// hook for the moments a process may be killed at).
+void DieNow();
 
 // ---- Named mutex (probe_mutex.cpp).
 // mutex-hold <name> [ms]: takes the mutex, says "owned <wait result>",
@@ -37,9 +40,12 @@ int MutexHoldExit(const Args& args);
 int MutexTry(const Args& args);
 
 // ---- Ini files (probe_ini.cpp).
-// ini-write <file> <section> <prefix> <count>: writes the keys <prefix>0 ..
-// <prefix><count - 1>, each with its number as value, one call each; says
-// "done", or "failed <index> <error>" at the first failed write.
+// ini-write <file> <section> <prefix> <count> [die-mid-write]: writes the
+// keys <prefix>0 .. <prefix><count - 1>, each with its number as value, one
+// call each; says "done", or "failed <index> <error>" at the first failed
+// write. With die-mid-write the process kills itself in its first write,
+// after the new file's contents are written and before they replace the
+// old file.
 int IniWrite(const Args& args);
 
 // ---- Printer data (probe_spool.cpp).

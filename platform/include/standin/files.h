@@ -20,4 +20,11 @@ namespace standin {
 // Empty when nothing is stored or the path is refused.
 std::vector<uint8_t> StoredFileSecurity(const std::u16string& windowsPath);
 
+// Calls `hook` (null: nothing) in every whole-file replacement this
+// process makes (ini files, registry hives, spooler files) after the new
+// contents are written to the temporary file and before it replaces the
+// old file; a test hook that ends the process there leaves what a writer
+// killed mid-write leaves.
+void SetReplaceHook(void (*hook)());
+
 }  // namespace standin
