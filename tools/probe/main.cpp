@@ -22,6 +22,8 @@ const Subcommand kSubcommands[] = {
     {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite>"},
     {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count> [die-mid-write]"},
     {"spool-data-write", probe::SpoolDataWrite, "<printer> <value> <type> <hex> [count]"},
+    {"spool-data-serve", probe::SpoolDataServe, "<printer>"},
+    {"spool-data-rounds", probe::SpoolDataRounds, "<printer> <prefix> <count> <rounds>"},
     {"spool-data-read", probe::SpoolDataRead, "<printer> <value>"},
 };
 

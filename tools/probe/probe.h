@@ -54,6 +54,14 @@ int IniWrite(const Args& args);
 // values <value>0 .. <value>count-1) to the type and bytes; says
 // "written <n>", or "open failed <error>" / "failed <error>".
 int SpoolDataWrite(const Args& args);
+// spool-data-serve <printer>: opens the printer with PRINTER_ALL_ACCESS,
+// says "ready", then for each input line "<value> <type> <hex>" sets the
+// value and says "written" or "failed <error>", until the input ends.
+int SpoolDataServe(const Args& args);
+// spool-data-rounds <printer> <prefix> <count> <rounds>: in round r (1 ..
+// rounds) sets the values <prefix>0 .. <prefix>count-1 to the REG_DWORD r;
+// says "written <n>", or "failed <error>" at the first failed write.
+int SpoolDataRounds(const Args& args);
 // spool-data-read <printer> <value>: says "<type> <hex bytes>", or
 // "open failed <error>" / "missing <error>".
 int SpoolDataRead(const Args& args);
