@@ -19,7 +19,8 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"mutex-hold", probe::MutexHold, "<name> [ms]"},
     {"mutex-hold-exit", probe::MutexHoldExit, "<name>"},
-    {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite>"},
+    {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite> [die-on-wake]"},
+    {"mutex-count", probe::MutexCount, "<name> <counter-file> <takes>"},
     {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count> [die-mid-write]"},
     {"spool-data-write", probe::SpoolDataWrite, "<printer> <value> <type> <hex> [count]"},
     {"spool-data-serve", probe::SpoolDataServe, "<printer>"},

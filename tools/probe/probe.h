@@ -34,10 +34,17 @@ int MutexHold(const Args& args);
 // mutex-hold-exit <name>: takes the mutex, says "owned <wait result>" and
 // exits without releasing it.
 int MutexHoldExit(const Args& args);
-// mutex-try <name> <timeout-ms|infinite>: opens the existing mutex (says
-// "missing <error>" when there is none), says "waiting", waits, says
-// "wait <object|abandoned|timeout|failed>", and releases it when it got it.
+// mutex-try <name> <timeout-ms|infinite> [die-on-wake]: opens the
+// existing mutex (says "missing <error>" when there is none), says
+// "waiting", waits, says "wait <object|abandoned|timeout|failed>", and
+// releases it when it got it. With die-on-wake the process kills itself
+// the first time a release wakes it, before it tries the mutex again.
 int MutexTry(const Args& args);
+// mutex-count <name> <host counter file> <takes>: takes the mutex (made
+// when missing) that many times, each time reading the number in the file,
+// adding one and writing it back, and releases it; says "counted <takes>",
+// or "wait <result>" / "write failed" where it stopped.
+int MutexCount(const Args& args);
 
 // ---- Ini files (probe_ini.cpp).
 // ini-write <file> <section> <prefix> <count> [die-mid-write]: writes the
