@@ -30,27 +30,36 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The world's private folder for temporaries, created on first use; ""
-// when it cannot be made.
-std::string PrivateFolder() {
-  std::string state = WorldRoot() + "/state";
-  std::string folder = state + "/tmp";
-  struct stat st;
-  if (stat(folder.c_str(), &st) == 0) return folder;
-  mkdir(state.c_str(), 0777);
-  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return "";
-  return folder;
+// Identifies the mount a path lies on: a rename works only within one.
+// The mount id where the kernel gives it (two bind mounts of one file
+// system share a device number but refuse renames between them), else the
+// device number.
+bool MountOf(const std::string& path, uint64_t* mount) {
+  struct statx stx;
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &stx) != 0) return false;
+  if (stx.stx_mask & STATX_MNT_ID) {
+    *mount = stx.stx_mnt_id;
+  } else {
+    *mount = (static_cast<uint64_t>(stx.stx_dev_major) << 32) | stx.stx_dev_minor;
+  }
+  return true;
 }
 
-// The folder in which the temporary for `target` is made: the private one
-// when a rename from there can reach the target.
+// The folder in which the temporary for `target` is made: the world's
+// private folder (created on first use) when a rename from there can reach
+// the target, else the target's own folder.
 std::string TempFolderFor(const std::string& target) {
   std::string own = FolderOf(target);
-  std::string hidden = PrivateFolder();
-  struct stat a, b;
-  if (hidden.empty() || stat(hidden.c_str(), &a) != 0 || stat(own.c_str(), &b) != 0 || a.st_dev != b.st_dev) {
-    return own;
+  std::string state = WorldRoot() + "/state";
+  std::string hidden = state + "/tmp";
+  uint64_t hiddenMount = 0;
+  uint64_t ownMount = 0;
+  if (!MountOf(hidden, &hiddenMount)) {
+    mkdir(state.c_str(), 0777);
+    mkdir(hidden.c_str(), 0777);
+    if (!MountOf(hidden, &hiddenMount)) return own;
   }
+  if (!MountOf(own, &ownMount) || ownMount != hiddenMount) return own;
   return hidden;
 }
 

@@ -5,8 +5,8 @@
 // Temporaries live in the world's private folder <world>/state/tmp, out of
 // sight of every Windows path, so a folder listing never shows one, not
 // even one left by a writer killed half-way. Only where that folder is on
-// another file system than the target (a rename cannot cross) is the
-// temporary made beside the target. A temporary is named ~tmp.<pid>.<n>
+// another mount than the target (a rename cannot cross) is the temporary
+// made beside the target. A temporary is named ~tmp.<pid>.<n>
 // and its writer holds a flock on it; leftovers of processes that are gone
 // are removed whenever a new temporary is made in the same folder.
 #pragma once
