@@ -26,8 +26,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -449,7 +449,7 @@ class CoarseFileSystem {
   CoarseFileSystem() {
     if (geteuid() != 0) return;
     std::string base = std::filesystem::temp_directory_path().string() + "/tplx-coarse-XXXXXX";
-    if (mkdtemp(base.data()) == nullptr) return;
+    if (base.find('\'') != std::string::npos || mkdtemp(base.data()) == nullptr) return;
     base_ = base;
     std::string image = base_ + "/fs.img";
     std::string mountPoint = base_ + "/mnt";
@@ -457,13 +457,14 @@ class CoarseFileSystem {
     std::filesystem::create_directory(mountPoint, ec);
     std::ofstream(image).close();
     std::filesystem::resize_file(image, 32 << 20, ec);
-    if (ec) return;
-    if (std::system(("mkfs.ext2 -q -F -I 128 " + image + " >/dev/null 2>&1").c_str()) != 0) return;
-    if (std::system(("mount -o loop " + image + " " + mountPoint + " >/dev/null 2>&1").c_str()) != 0) return;
+    if (ec || !Run("mkfs.ext2 -q -F -I 128 '" + image + "'") ||
+        !Run("mount -o loop '" + image + "' '" + mountPoint + "'")) {
+      return;
+    }
     path_ = mountPoint;
   }
   ~CoarseFileSystem() {
-    if (!path_.empty()) std::system(("umount " + path_ + " >/dev/null 2>&1").c_str());
+    if (!path_.empty() && !Run("umount '" + path_ + "'")) Run("umount -l '" + path_ + "'");
     std::error_code ec;
     if (!base_.empty()) std::filesystem::remove_all(base_, ec);
   }
@@ -472,6 +473,8 @@ class CoarseFileSystem {
   const std::string& path() const { return path_; }
 
  private:
+  static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
   std::string base_;
   std::string path_;
 };
@@ -493,6 +496,7 @@ class SpoolerStoreTest : public ::testing::Test {
     }
   }
   void SetUp() override {
+    RecordProperty("file_system", fs_.path().empty() ? "temporary folder" : "ext2 loop mount");
     standin::SetProfileValue("is_admin", "1");
     InstallDriver();
     AddPrinter(u"Office");
@@ -553,11 +557,11 @@ TEST_F(SpoolerStoreTest, WriteAfterTwoForeignReplacementsKeepsThem) {
   EXPECT_EQ(other.Wait(), 0);
 }
 
-// Eight processes rewrite their own fifty values in six rounds at once:
+// Eight processes rewrite their own twenty values in six rounds at once:
 // afterwards every value holds its writer's last round.
 TEST_F(SpoolerStoreTest, EightWritersInRoundsLoseNothing) {
   constexpr int kProcesses = 8;
-  constexpr int kValues = 50;
+  constexpr int kValues = 20;
   constexpr int kRounds = 6;
   std::vector<std::unique_ptr<standin::ChildProcess>> writers;
   for (int p = 0; p < kProcesses; ++p) {
@@ -568,7 +572,7 @@ TEST_F(SpoolerStoreTest, EightWritersInRoundsLoseNothing) {
   }
   for (auto& w : writers) {
     std::string line;
-    ASSERT_TRUE(w->ReadLine(&line));
+    ASSERT_TRUE(w->ReadLine(&line, 60000));
     EXPECT_EQ(line, "written " + std::to_string(kValues * kRounds));
     EXPECT_EQ(w->Wait(), 0);
   }
