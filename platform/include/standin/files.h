@@ -27,4 +27,11 @@ std::vector<uint8_t> StoredFileSecurity(const std::u16string& windowsPath);
 // later write of at least one byte. A negative count turns this off.
 void FailFileWritesAfter(int64_t bytes);
 
+// Calls `hook` (null: nothing) in every whole-file replacement this
+// process makes (ini files, registry hives, spooler files) after the new
+// contents are written to the temporary file and before it replaces the
+// old file; a test hook that ends the process there leaves what a writer
+// killed mid-write leaves.
+void SetReplaceHook(void (*hook)());
+
 }  // namespace standin
