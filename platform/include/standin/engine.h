@@ -45,7 +45,9 @@ struct EngineMisuse {
 std::vector<EngineMisuse> EngineMisuses();
 void ClearEngineMisuses();
 
-// ---- Live objects (made and not yet deleted).
+// ---- Live objects (made and not yet deleted). Surfaces include the
+// engine's own: a brush's copy of its pattern lives until the brush is
+// deleted, a call's prepared bitmaps only during the call.
 size_t LiveSurfaces();
 size_t LivePalettes();
 size_t LiveColorProfiles();

@@ -1,5 +1,5 @@
-// The synthetic font (rules in standin/engine.h): metrics from the test's
-// specification, and glyph bits and outlines that are fixed functions of
+// The synthetic font (rules in standin/engine.h): metrics as the test sets
+// them, and glyph bits and outlines that are fixed functions of
 // the character code and the size, kept for the font's life so that the
 // GLYPHDATA a driver receives stays valid.
 #include <algorithm>
