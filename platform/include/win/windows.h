@@ -11,3 +11,5 @@
 #include "loader.h"
 #include "shell.h"
 #include "spool.h"
+#include "ddi.h"
+#include "icm.h"

@@ -1,0 +1,328 @@
+// The engine's own drawing of paths and text. One rasteriser turns the
+// call into spans within the clip and the surface; on a bitmap the spans
+// are painted with the brush and the mix's foreground ROP; on a device
+// surface the spans, gathered into rectangles and cut to the clip, go one
+// by one to the driver's hooked DrvBitBlt as brush fills (never back to a
+// path or text entry point).
+#include <algorithm>
+#include <cmath>
+
+#include "gdi/engine_objects.h"
+#include "gdi/engine_state.h"
+#include "gdi/raster_blt.h"
+#include "gdi/raster_rop.h"
+#include "gdi/raster_spans.h"
+#include "win/kernel.h"
+
+using standin::engine::CallRecord;
+using standin::engine::EngineMutex;
+namespace raster = standin::raster;
+
+namespace {
+
+// Where a call's spans go.
+struct Painter {
+  SURFOBJ* surface = nullptr;
+  bool device = false;
+  raster::Bitmap bitmap;
+  FLONG hooks = 0;
+  HDEV hdev = nullptr;
+  raster::Clip clip;
+  RECTL bounds{};  // the surface, cut to the clip's extent
+};
+
+bool MakePainter(SURFOBJ* pso, CLIPOBJ* pco, Painter* p) {
+  if (pso == nullptr) return false;
+  p->surface = pso;
+  p->device = pso->iType != STYPE_BITMAP;
+  if (p->device) {
+    std::lock_guard<std::mutex> lock(EngineMutex());
+    standin::engine::Surface* s = standin::engine::SurfaceOfObject(pso);
+    p->hooks = s != nullptr && s->associated ? s->hooks : 0;
+    p->hdev = s != nullptr ? s->obj.hdev : nullptr;
+  } else if (!standin::engine::BitmapOf(pso, &p->bitmap)) {
+    return false;
+  }
+  p->bounds = RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+  p->clip = standin::engine::ClipOf(pco);
+  if (!p->clip.all) {
+    RECTL extent{0, 0, 0, 0};
+    bool first = true;
+    for (const RECTL& r : p->clip.rects) {
+      if (first) {
+        extent = r;
+        first = false;
+      }
+      extent.left = std::min(extent.left, r.left);
+      extent.top = std::min(extent.top, r.top);
+      extent.right = std::max(extent.right, r.right);
+      extent.bottom = std::max(extent.bottom, r.bottom);
+    }
+    if (!raster::IntersectRect(p->bounds, extent, &p->bounds)) p->bounds = RECTL{0, 0, 0, 0};
+  }
+  return true;
+}
+
+// Spans merged per row into disjoint runs, then gathered into rectangles of
+// the rows that repeat one run, and cut to the clip.
+std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
+  std::sort(spans.begin(), spans.end(),
+            [](const raster::Span& a, const raster::Span& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+  std::vector<raster::Span> runs;
+  for (const raster::Span& s : spans) {
+    if (!runs.empty() && runs.back().y == s.y && s.left <= runs.back().right) {
+      runs.back().right = std::max(runs.back().right, s.right);
+    } else {
+      runs.push_back(s);
+    }
+  }
+  std::sort(runs.begin(), runs.end(), [](const raster::Span& a, const raster::Span& b) {
+    if (a.left != b.left) return a.left < b.left;
+    if (a.right != b.right) return a.right < b.right;
+    return a.y < b.y;
+  });
+  std::vector<RECTL> rects;
+  for (const raster::Span& s : runs) {
+    if (!rects.empty() && rects.back().left == s.left && rects.back().right == s.right && rects.back().bottom == s.y) {
+      ++rects.back().bottom;
+    } else {
+      rects.push_back(RECTL{s.left, s.y, s.right, s.y + 1});
+    }
+  }
+  if (p.clip.all) return rects;
+  std::vector<RECTL> clipped;
+  for (const RECTL& r : rects) {
+    for (const RECTL& c : p.clip.rects) {
+      RECTL x;
+      if (raster::IntersectRect(r, c, &x)) clipped.push_back(x);
+    }
+  }
+  return clipped;
+}
+
+// Paints disjoint rectangles with a brush and a ROP3.
+BOOL PaintRects(const Painter& p, const std::vector<RECTL>& rects, BRUSHOBJ* brush, POINTL* brushOrigin, BYTE rop3) {
+  if (rects.empty()) return TRUE;
+  ROP4 rop4 = static_cast<ROP4>(rop3) | (static_cast<ROP4>(rop3) << 8);
+  if (p.device) {
+    auto bitBlt = reinterpret_cast<PFN_DrvBitBlt>(
+        (p.hooks & HOOK_BITBLT) ? standin::engine::DeviceFunction(p.hdev, INDEX_DrvBitBlt) : nullptr);
+    if (bitBlt == nullptr) {
+      SetLastError(ERROR_INVALID_FUNCTION);
+      return FALSE;
+    }
+    BOOL all = TRUE;
+    for (RECTL r : rects) {
+      if (!bitBlt(p.surface, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush, brushOrigin, rop4)) {
+        all = FALSE;
+      }
+    }
+    return all;
+  }
+  raster::Brush rbrush;
+  std::vector<ULONG> storage;
+  bool haveBrush = false;
+  if (raster::RopUsesPattern(rop3)) {
+    POINTL origin = brushOrigin != nullptr ? *brushOrigin : POINTL{0, 0};
+    if (!standin::engine::BrushOf(brush, p.bitmap.format, origin, &rbrush, &storage)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    haveBrush = true;
+  }
+  raster::Clip clip;
+  clip.all = false;
+  clip.rects = rects;
+  raster::BltArgs a;
+  a.target = &p.bitmap;
+  a.rect = p.bounds;
+  a.brush = haveBrush ? &rbrush : nullptr;
+  a.rop4 = rop4;
+  return raster::BitBlt(a, clip) ? TRUE : FALSE;
+}
+
+BOOL PaintSpans(const Painter& p, std::vector<raster::Span> spans, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix) {
+  return PaintRects(p, RectsOf(std::move(spans), p), brush, brushOrigin, raster::Rop3OfMix(mix & 0xFF));
+}
+
+// The figures of an engine path as polylines, Beziers flattened.
+bool PolylinesOf(const PATHOBJ* path, std::vector<raster::Polyline>* out) {
+  std::vector<standin::PathFigure> figures;
+  if (!standin::engine::PathFiguresOf(path, &figures)) return false;
+  for (const standin::PathFigure& f : figures) {
+    raster::Polyline line;
+    line.closed = f.closed;
+    line.points.push_back(f.start);
+    for (const standin::PathSegment& s : f.segments) {
+      if (!s.bezier) {
+        line.points.insert(line.points.end(), s.points.begin(), s.points.end());
+        continue;
+      }
+      for (size_t i = 0; i + 2 < s.points.size(); i += 3) {
+        POINTFIX from = line.points.back();
+        raster::FlattenBezier(from, s.points[i], s.points[i + 1], s.points[i + 2], &line.points);
+      }
+    }
+    out->push_back(std::move(line));
+  }
+  return true;
+}
+
+// The spans a pen draws along the figures.
+void StrokeSpans(const std::vector<raster::Polyline>& lines, XFORMOBJ* pxo, const LINEATTRS* la, const RECTL& bounds,
+                 std::vector<raster::Span>* spans) {
+  if (la == nullptr || (la->fl & LA_GEOMETRIC) == 0) {
+    raster::CosmeticSpans(lines, bounds, spans);
+    return;
+  }
+  XFORML m = standin::engine::MatrixOf(pxo);
+  double scale = std::sqrt(std::fabs(double(m.eM11) * m.eM22 - double(m.eM12) * m.eM21));
+  if (scale == 0 || !std::isfinite(scale)) scale = 1;
+  raster::StrokeStyle style;
+  double width = std::isfinite(la->elWidth.e) ? la->elWidth.e : 1;
+  style.width = std::clamp(width * scale, 1.0, 65536.0);
+  style.join = la->iJoin;
+  style.endCap = la->iEndCap;
+  style.miterLimit = std::isfinite(la->eMiterLimit) ? std::max<double>(la->eMiterLimit, 1) : 10;
+  raster::WideSpans(lines, style, bounds, spans);
+}
+
+BOOL Fill(const Painter& p, const std::vector<raster::Polyline>& lines, BRUSHOBJ* brush, POINTL* origin, MIX mix,
+          FLONG options) {
+  std::vector<raster::Span> spans;
+  raster::FillSpans(lines, (options & FP_WINDINGMODE) != 0, p.bounds, &spans);
+  return PaintSpans(p, std::move(spans), brush, origin, mix);
+}
+
+BOOL Stroke(const Painter& p, const std::vector<raster::Polyline>& lines, XFORMOBJ* pxo, BRUSHOBJ* brush,
+            POINTL* origin, const LINEATTRS* la, MIX mix) {
+  std::vector<raster::Span> spans;
+  StrokeSpans(lines, pxo, la, p.bounds, &spans);
+  return PaintSpans(p, std::move(spans), brush, origin, mix);
+}
+
+}  // namespace
+
+BOOL WINAPI EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                        FLONG flOptions) {
+  CallRecord rec("EngFillPath");
+  rec.Handle("surface", pso != nullptr ? pso->hsurf : nullptr)
+      .Arg("curves", ppo != nullptr ? ppo->cCurves : 0)
+      .Arg("mix", mix)
+      .Arg("options", flOptions);
+  Painter p;
+  std::vector<raster::Polyline> lines;
+  if (pbo == nullptr || !MakePainter(pso, pco, &p) || !PolylinesOf(ppo, &lines)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    rec.Arg("result", FALSE);
+    return FALSE;
+  }
+  BOOL result = Fill(p, lines, pbo, pptlBrushOrg, mix, flOptions);
+  rec.Arg("result", result);
+  return result;
+}
+
+BOOL WINAPI EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                          LINEATTRS* plineattrs, MIX mix) {
+  CallRecord rec("EngStrokePath");
+  rec.Handle("surface", pso != nullptr ? pso->hsurf : nullptr)
+      .Arg("curves", ppo != nullptr ? ppo->cCurves : 0)
+      .Arg("geometric", plineattrs != nullptr && (plineattrs->fl & LA_GEOMETRIC) ? 1 : 0)
+      .Arg("mix", mix);
+  Painter p;
+  std::vector<raster::Polyline> lines;
+  if (pbo == nullptr || !MakePainter(pso, pco, &p) || !PolylinesOf(ppo, &lines)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    rec.Arg("result", FALSE);
+    return FALSE;
+  }
+  BOOL result = Stroke(p, lines, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+  rec.Arg("result", result);
+  return result;
+}
+
+BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                 LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                 FLONG flOptions) {
+  CallRecord rec("EngStrokeAndFillPath");
+  rec.Handle("surface", pso != nullptr ? pso->hsurf : nullptr)
+      .Arg("curves", ppo != nullptr ? ppo->cCurves : 0)
+      .Arg("mix", mixFill)
+      .Arg("options", flOptions);
+  Painter p;
+  std::vector<raster::Polyline> lines;
+  if (pboStroke == nullptr || pboFill == nullptr || !MakePainter(pso, pco, &p) || !PolylinesOf(ppo, &lines)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    rec.Arg("result", FALSE);
+    return FALSE;
+  }
+  BOOL result = Fill(p, lines, pboFill, pptlBrushOrg, mixFill, flOptions);
+  if (result) result = Stroke(p, lines, pxo, pboStroke, pptlBrushOrg, plineattrs, mixFill);
+  rec.Arg("result", result);
+  return result;
+}
+
+BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                       BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
+  CallRecord rec("EngTextOut");
+  rec.Handle("surface", pso != nullptr ? pso->hsurf : nullptr)
+      .Arg("glyphs", pstro != nullptr ? pstro->cGlyphs : 0)
+      .Rect("opaque", prclOpaque)
+      .Arg("mix", mix);
+  Painter p;
+  std::vector<GLYPHPOS> glyphs;
+  if (pstro == nullptr || pfo == nullptr || pboFore == nullptr || !MakePainter(pso, pco, &p) ||
+      !standin::engine::GlyphPositionsOf(pstro, &glyphs)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    rec.Arg("result", FALSE);
+    return FALSE;
+  }
+  BOOL result = TRUE;
+  if (prclOpaque != nullptr && pboOpaque != nullptr) {
+    RECTL opaque{std::min(prclOpaque->left, prclOpaque->right), std::min(prclOpaque->top, prclOpaque->bottom),
+                 std::max(prclOpaque->left, prclOpaque->right), std::max(prclOpaque->top, prclOpaque->bottom)};
+    std::vector<raster::Span> spans;
+    RECTL r;
+    if (raster::IntersectRect(opaque, p.bounds, &r)) {
+      for (LONG y = r.top; y < r.bottom; ++y) spans.push_back(raster::Span{y, r.left, r.right});
+    }
+    result = PaintSpans(p, std::move(spans), pboOpaque, pptlOrg, R2_COPYPEN);
+  }
+  std::vector<raster::Span> spans;
+  for (const GLYPHPOS& g : glyphs) {
+    HGLYPH hg = g.hg;
+    PVOID data = nullptr;
+    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, &data) != 1 || data == nullptr) continue;
+    const GLYPHBITS* bits = static_cast<const GLYPHDATA*>(data)->gdf.pgb;
+    if (bits == nullptr) continue;
+    LONG rowBytes = (bits->sizlBitmap.cx + 7) / 8;
+    LONG left = g.ptl.x + bits->ptlOrigin.x;
+    LONG top = g.ptl.y + bits->ptlOrigin.y;
+    for (LONG y = 0; y < bits->sizlBitmap.cy; ++y) {
+      LONG row = top + y;
+      if (row < p.bounds.top || row >= p.bounds.bottom) continue;
+      const BYTE* line = bits->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+      for (LONG x = 0; x < bits->sizlBitmap.cx;) {
+        if (!((line[x / 8] >> (7 - x % 8)) & 1)) {
+          ++x;
+          continue;
+        }
+        LONG start = x;
+        while (x < bits->sizlBitmap.cx && ((line[x / 8] >> (7 - x % 8)) & 1)) ++x;
+        LONG l = std::max(left + start, p.bounds.left), r = std::min(left + x, p.bounds.right);
+        if (l < r) spans.push_back(raster::Span{row, l, r});
+      }
+    }
+  }
+  // Underlines and strike-outs: rectangles up to the first empty one.
+  for (const RECTL* e = prclExtra; e != nullptr && e->left != e->right && e->top != e->bottom; ++e) {
+    RECTL extra{std::min(e->left, e->right), std::min(e->top, e->bottom), std::max(e->left, e->right),
+                std::max(e->top, e->bottom)};
+    RECTL r;
+    if (!raster::IntersectRect(extra, p.bounds, &r)) continue;
+    for (LONG y = r.top; y < r.bottom; ++y) spans.push_back(raster::Span{y, r.left, r.right});
+  }
+  if (result) result = PaintSpans(p, std::move(spans), pboFore, pptlOrg, mix);
+  rec.Arg("result", result);
+  return result;
+}

@@ -1,0 +1,270 @@
+// The synthetic font (rules in standin/engine.h): metrics as the test sets
+// them, and glyph bits and outlines that are fixed functions of
+// the character code and the size, kept for the font's life so that the
+// GLYPHDATA a driver receives stays valid.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "gdi/engine_objects.h"
+#include "gdi/engine_state.h"
+
+namespace standin {
+
+const char16_t* const kResidentFaceNames[4] = {u"明朝", u"ｺﾞｼｯｸ", u"@明朝", u"@ｺﾞｼｯｸ"};
+
+namespace engine {
+namespace {
+
+struct Glyph {
+  GLYPHDATA data{};
+  std::vector<uint64_t> bits;  // GLYPHBITS storage, 8-byte aligned
+  PATHOBJ* outline = nullptr;
+};
+
+struct Font {
+  FONTOBJ obj{};
+  FontSpec spec;
+  std::vector<uint64_t> ifi;  // IFIMETRICS and its names
+  XFORMOBJ* xform = nullptr;
+  std::map<std::pair<ULONG, HGLYPH>, std::unique_ptr<Glyph>> glyphs;
+};
+
+struct FontState {
+  ObjectRegistry<Font> fonts;
+  ULONG nextUniq = 1;
+};
+
+FontState& Fonts() {
+  static auto* state = new FontState;
+  return *state;
+}
+
+// Advance of a glyph in font units.
+LONG AdvanceUnits(const FontSpec& spec, HGLYPH code) {
+  if (spec.fixedPitch) return spec.aveWidth;
+  if (code >= 0x100) return spec.maxWidth;
+  return std::min<LONG>(spec.maxWidth, spec.aveWidth * static_cast<LONG>(2 + code % 3) / 3);
+}
+
+GlyphCell CellOf(const FontSpec& spec, HGLYPH code) {
+  double sx = std::hypot(spec.transform.eM11, spec.transform.eM12);
+  double sy = std::hypot(spec.transform.eM21, spec.transform.eM22);
+  GlyphCell cell;
+  cell.advance = std::max<LONG>(1, std::lround(AdvanceUnits(spec, code) * sx));
+  cell.ascent = std::lround(spec.ascender * sy);
+  cell.height = std::max<LONG>(1, cell.ascent + std::lround(spec.descender * sy));
+  return cell;
+}
+
+// Start of interior grid cell i of n pixels (columns or rows 1 .. n).
+LONG GridEdge(LONG i, LONG n) { return 1 + (i * n + 3) / 4; }
+
+bool BitSet(HGLYPH code, LONG i, LONG j) { return (code >> (15 - (j * 4 + i))) & 1; }
+
+void MakeBits(HGLYPH code, const GlyphCell& cell, Glyph* g) {
+  LONG w = cell.advance, h = cell.height;
+  LONG rowBytes = (w + 7) / 8;
+  size_t bytes = offsetof(GLYPHBITS, aj) + static_cast<size_t>(rowBytes) * static_cast<size_t>(h);
+  g->bits.assign((bytes + 7) / 8, 0);
+  auto* gb = reinterpret_cast<GLYPHBITS*>(g->bits.data());
+  gb->ptlOrigin = POINTL{0, -cell.ascent};
+  gb->sizlBitmap = SIZEL{w, h};
+  LONG iw = w - 2, ih = h - 2;
+  for (LONG y = 0; y < h; ++y) {
+    BYTE* row = gb->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+    for (LONG x = 0; x < w; ++x) {
+      bool on = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      if (!on && iw > 0 && ih > 0) on = BitSet(code, (x - 1) * 4 / iw, (y - 1) * 4 / ih);
+      if (on) row[x / 8] = static_cast<BYTE>(row[x / 8] | (0x80 >> (x % 8)));
+    }
+  }
+  g->data.gdf.pgb = gb;
+}
+
+std::vector<PathFigure> Outline(HGLYPH code, const GlyphCell& cell) {
+  auto fix = [](LONG v) { return static_cast<FIX>(v * 16); };
+  LONG w = cell.advance, h = cell.height, a = cell.ascent;
+  std::vector<PathFigure> figures;
+  PathFigure frame;
+  frame.start = POINTFIX{0, fix(-a)};
+  frame.segments.push_back(PathSegment{false, {{fix(w), fix(-a)}, {fix(w), fix(h - a)}}});
+  frame.segments.push_back(
+      PathSegment{true, {{fix(w) * 2 / 3, fix(h - a)}, {fix(w) / 3, fix(h - a)}, {0, fix(h - a)}}});
+  frame.closed = true;
+  figures.push_back(frame);
+  LONG iw = w - 2, ih = h - 2;
+  if (iw <= 0 || ih <= 0) return figures;
+  for (LONG j = 0; j < 4; ++j) {
+    for (LONG i = 0; i < 4; ++i) {
+      LONG x0 = GridEdge(i, iw), x1 = GridEdge(i + 1, iw), y0 = GridEdge(j, ih), y1 = GridEdge(j + 1, ih);
+      if (!BitSet(code, i, j) || x1 <= x0 || y1 <= y0) continue;
+      PathFigure square;
+      square.start = POINTFIX{fix(x0), fix(y0 - a)};
+      square.segments.push_back(
+          PathSegment{false, {{fix(x1), fix(y0 - a)}, {fix(x1), fix(y1 - a)}, {fix(x0), fix(y1 - a)}}});
+      square.closed = true;
+      figures.push_back(square);
+    }
+  }
+  return figures;
+}
+
+void FillIfi(const FontSpec& spec, std::vector<uint64_t>* storage) {
+  const std::u16string* names[4] = {&spec.family, &spec.style, &spec.face, &spec.face};
+  size_t size = sizeof(IFIMETRICS);
+  for (const std::u16string* n : names) size += (n->size() + 1) * sizeof(char16_t);
+  storage->assign((size + 7) / 8, 0);
+  auto* base = reinterpret_cast<BYTE*>(storage->data());
+  auto* ifi = reinterpret_cast<IFIMETRICS*>(base);
+  ifi->cjThis = static_cast<ULONG>(size);
+  PTRDIFF offset = sizeof(IFIMETRICS);
+  PTRDIFF* fields[4] = {&ifi->dpwszFamilyName, &ifi->dpwszStyleName, &ifi->dpwszFaceName, &ifi->dpwszUniqueName};
+  for (int i = 0; i < 4; ++i) {
+    *fields[i] = offset;
+    std::memcpy(base + offset, names[i]->c_str(), (names[i]->size() + 1) * sizeof(char16_t));
+    offset += static_cast<PTRDIFF>((names[i]->size() + 1) * sizeof(char16_t));
+  }
+  ifi->jWinCharSet = spec.charset;
+  ifi->jWinPitchAndFamily = spec.pitchAndFamily;
+  ifi->usWinWeight = spec.weight;
+  ifi->fsType = spec.fsType;
+  ifi->fwdUnitsPerEm = spec.unitsPerEm;
+  ifi->fwdWinAscender = spec.ascender;
+  ifi->fwdWinDescender = spec.descender;
+  ifi->fwdMacAscender = spec.ascender;
+  ifi->fwdMacDescender = static_cast<FWORD>(-spec.descender);
+  ifi->fwdTypoAscender = spec.ascender;
+  ifi->fwdTypoDescender = static_cast<FWORD>(-spec.descender);
+  ifi->fwdAveCharWidth = spec.aveWidth;
+  ifi->fwdMaxCharInc = spec.maxWidth;
+  ifi->chFirstChar = 0x20;
+  ifi->chLastChar = 0xFF;
+  ifi->chDefaultChar = static_cast<BYTE>(spec.defaultChar < 0x100 ? spec.defaultChar : '?');
+  ifi->chBreakChar = 0x20;
+  ifi->wcFirstChar = 0x20;
+  ifi->wcLastChar = 0xFFFF;
+  ifi->wcDefaultChar = spec.defaultChar;
+  ifi->wcBreakChar = 0x20;
+  ifi->ptlBaseline = POINTL{1, 0};
+  ifi->ptlAspect = POINTL{1, 1};
+  ifi->ptlCaret = POINTL{0, 1};
+  ifi->rclFontBox = RECTL{0, spec.ascender, spec.maxWidth, -spec.descender};
+}
+
+// The glyph of a mode, made on first use. Caller holds the mutex; null
+// when the font gives no such form of the glyph.
+Glyph* GlyphOf(Font& font, ULONG mode, HGLYPH code) {
+  if (mode != FO_HGLYPHS && mode != FO_GLYPHBITS && mode != FO_PATHOBJ) return nullptr;
+  const FontSpec& spec = font.spec;
+  if (mode == FO_GLYPHBITS &&
+      std::find(spec.withoutBits.begin(), spec.withoutBits.end(), static_cast<WCHAR>(code)) != spec.withoutBits.end()) {
+    return nullptr;
+  }
+  auto key = std::make_pair(mode, code);
+  auto it = font.glyphs.find(key);
+  if (it != font.glyphs.end()) return it->second.get();
+  GlyphCell cell = CellOf(spec, code);
+  auto g = std::make_unique<Glyph>();
+  g->data.hg = code;
+  g->data.fxD = cell.advance * 16;
+  g->data.fxAB = cell.advance * 16;
+  g->data.fxInkTop = cell.ascent * 16;
+  g->data.fxInkBottom = (cell.ascent - cell.height) * 16;
+  g->data.rclInk = RECTL{0, -cell.ascent, cell.advance, cell.height - cell.ascent};
+  g->data.ptqD.x.QuadPart = static_cast<LONGLONG>(cell.advance) << 32;
+  if (mode == FO_GLYPHBITS) MakeBits(code, cell, g.get());
+  Glyph* result = g.get();
+  font.glyphs[key] = std::move(g);
+  return result;
+}
+
+}  // namespace
+
+bool GlyphCellOf(const FONTOBJ* font, HGLYPH glyph, GlyphCell* cell, bool* fixedPitch) {
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  Font* f = Fonts().fonts.Find(font);
+  if (f == nullptr) return false;
+  *cell = CellOf(f->spec, glyph);
+  if (fixedPitch != nullptr) *fixedPitch = f->spec.fixedPitch;
+  return true;
+}
+
+}  // namespace engine
+
+FONTOBJ* CreateFont(const FontSpec& spec) {
+  auto record = std::make_unique<engine::Font>();
+  record->spec = spec;
+  engine::FillIfi(spec, &record->ifi);
+  record->obj.flFontType = spec.fontType;
+  record->obj.cxMax = static_cast<ULONG>(engine::CellOf(spec, 0x100).advance);
+  record->obj.sizLogResPpi = SIZE{600, 600};
+  record->xform = engine::NewOwnedTransform(spec.transform);
+  std::lock_guard<std::mutex> lock(engine::EngineMutex());
+  engine::FontState& state = engine::Fonts();
+  record->obj.iUniq = spec.uniqueZero ? 0 : state.nextUniq++;
+  return state.fonts.Add(std::move(record));
+}
+
+void DeleteFont(FONTOBJ* font) {
+  std::unique_ptr<engine::Font> record;
+  {
+    std::lock_guard<std::mutex> lock(engine::EngineMutex());
+    record = engine::Fonts().fonts.Remove(font);
+  }
+  if (record == nullptr) return;
+  for (auto& entry : record->glyphs) {
+    if (entry.second->outline != nullptr) {
+      std::vector<PathFigure> unused;
+      if (engine::PathFiguresOf(entry.second->outline, &unused)) EngDeletePath(entry.second->outline);
+    }
+  }
+  engine::DeleteOwnedTransform(record->xform);
+}
+
+}  // namespace standin
+
+using standin::engine::EngineMutex;
+using standin::engine::Font;
+using standin::engine::Fonts;
+
+ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+  if (ppvGlyph != nullptr) *ppvGlyph = nullptr;
+  if (cGlyph != 1 || phg == nullptr || ppvGlyph == nullptr) return 0;
+  std::unique_lock<std::mutex> lock(EngineMutex());
+  Font* f = Fonts().fonts.Find(pfo);
+  if (f == nullptr) return 0;
+  standin::engine::Glyph* g = standin::engine::GlyphOf(*f, iMode, *phg);
+  if (g == nullptr) return 0;
+  if (iMode == FO_PATHOBJ) {
+    // The outline is an engine path; one a driver deleted is made again.
+    PATHOBJ* outline = g->outline;
+    standin::engine::GlyphCell cell = standin::engine::CellOf(f->spec, *phg);
+    HGLYPH code = *phg;
+    lock.unlock();
+    std::vector<standin::PathFigure> unused;
+    if (outline == nullptr || !standin::engine::PathFiguresOf(outline, &unused)) {
+      outline = standin::engine::NewPath(standin::engine::Outline(code, cell));
+    }
+    lock.lock();
+    f = Fonts().fonts.Find(pfo);
+    if (f == nullptr || outline == nullptr) return 0;
+    g->outline = outline;
+    g->data.gdf.ppo = outline;
+  }
+  *ppvGlyph = &g->data;
+  return 1;
+}
+
+IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo) {
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  Font* f = Fonts().fonts.Find(pfo);
+  return f != nullptr ? reinterpret_cast<IFIMETRICS*>(f->ifi.data()) : nullptr;
+}
+
+XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  Font* f = Fonts().fonts.Find(pfo);
+  return f != nullptr ? f->xform : nullptr;
+}

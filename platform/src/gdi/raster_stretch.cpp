@@ -1,0 +1,143 @@
+// Nearest-pixel stretching (rules and the dither in the header): column and
+// row maps are computed once for the whole target rectangle, so that a clip
+// never shifts the sampling; each target row gathers its source values,
+// converts or dithers them, and is combined like a block transfer.
+#include "gdi/raster_stretch.h"
+
+#include <algorithm>
+
+#include "gdi/raster_rop.h"
+
+namespace standin::raster {
+
+const BYTE kDitherMatrix[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},    {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},   {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+namespace {
+
+struct Axis {
+  int64_t low = 0;     // normalised start
+  int64_t extent = 0;  // normalised size (up to 2^32 - 1)
+  bool inverted = false;
+};
+
+Axis Normalise(LONG a, LONG b) {
+  Axis axis;
+  axis.inverted = b < a;
+  axis.low = std::min(a, b);
+  axis.extent = int64_t(std::max(a, b)) - std::min(a, b);
+  return axis;
+}
+
+// Source offset (0 .. sourceExtent - 1) sampled by target offset i; the
+// product needs more than 64 bits for rectangles spanning the whole range.
+int64_t Sample(int64_t i, int64_t targetExtent, int64_t sourceExtent, bool mirrored) {
+  __int128 j = (__int128(2) * i + 1) * sourceExtent / (__int128(2) * targetExtent);
+  return mirrored ? sourceExtent - 1 - static_cast<int64_t>(j) : static_cast<int64_t>(j);
+}
+
+LONG Clamp(int64_t v, LONG size) { return static_cast<LONG>(std::clamp<int64_t>(v, 0, size - 1)); }
+
+LONG PositiveModulo(LONG a, LONG m) {
+  LONG r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+bool StretchBlt(const StretchArgs& a, const Clip& clip) {
+  if (a.target == nullptr || BitsPerPixel(a.target->format) == 0) return false;
+  const Bitmap& t = *a.target;
+  BYTE fg = static_cast<BYTE>(a.rop4 & 0xFF);
+  BYTE bg = static_cast<BYTE>((a.rop4 >> 8) & 0xFF);
+  bool masked = a.mask != nullptr && fg != bg;
+  bool useSource = RopUsesSource(fg) || (masked && RopUsesSource(bg));
+  bool usePattern = RopUsesPattern(fg) || (masked && RopUsesPattern(bg));
+  if (useSource && (a.source == nullptr || BitsPerPixel(a.source->format) == 0)) return false;
+  if (usePattern && a.brush == nullptr) return false;
+  if (masked && (a.mask->format != BMF_1BPP || a.mask->width <= 0 || a.mask->height <= 0)) return false;
+
+  Axis tx = Normalise(a.targetRect.left, a.targetRect.right);
+  Axis ty = Normalise(a.targetRect.top, a.targetRect.bottom);
+  Axis sxAxis = Normalise(a.sourceRect.left, a.sourceRect.right);
+  Axis syAxis = Normalise(a.sourceRect.top, a.sourceRect.bottom);
+  if (tx.extent == 0 || ty.extent == 0) return true;
+  if (useSource && (sxAxis.extent == 0 || syAxis.extent == 0 || a.source->width <= 0 || a.source->height <= 0)) {
+    return true;
+  }
+  bool mirrorX = tx.inverted != sxAxis.inverted;
+  bool mirrorY = ty.inverted != syAxis.inverted;
+  // Without a source the mask alone is sampled over the source rectangle's
+  // extent (or, with none, one to one).
+  int64_t sw = sxAxis.extent > 0 ? sxAxis.extent : tx.extent;
+  int64_t sh = syAxis.extent > 0 ? syAxis.extent : ty.extent;
+
+  RECTL whole{static_cast<LONG>(tx.low), static_cast<LONG>(ty.low),
+              static_cast<LONG>(std::min<int64_t>(tx.low + tx.extent, INT32_MAX)),
+              static_cast<LONG>(std::min<int64_t>(ty.low + ty.extent, INT32_MAX))};
+  RECTL targetBounds{0, 0, t.width, t.height};
+  RECTL base;
+  if (!IntersectRect(whole, targetBounds, &base)) return true;
+
+  bool halftone = a.mode == HALFTONE && t.format == BMF_1BPP && useSource;
+  const std::vector<RECTL> all{base};
+  const std::vector<RECTL>& rects = clip.all ? all : clip.rects;
+
+  std::vector<int64_t> offsets;  // source column offset of each target column
+  std::vector<ULONG> sourceRow, gathered, maskRow, maskBits;
+  RowScratch scratch;
+  for (const RECTL& c : rects) {
+    RECTL r;
+    if (!IntersectRect(base, c, &r)) continue;
+    LONG w = r.right - r.left;
+    size_t n = static_cast<size_t>(w);
+    offsets.resize(n);
+    for (LONG x = r.left; x < r.right; ++x) offsets[x - r.left] = Sample(int64_t(x) - tx.low, tx.extent, sw, mirrorX);
+    gathered.resize(n);
+    maskBits.resize(n);
+    LONG lastSourceY = -1;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      int64_t jy = Sample(int64_t(y) - ty.low, ty.extent, sh, mirrorY);
+      const ULONG* s = nullptr;
+      if (useSource) {
+        LONG syRow = Clamp(syAxis.low + jy, a.source->height);
+        if (syRow != lastSourceY) {
+          sourceRow.resize(static_cast<size_t>(a.source->width));
+          ReadRow(*a.source, 0, syRow, a.source->width, sourceRow.data());
+          lastSourceY = syRow;
+        }
+        for (size_t k = 0; k < n; ++k) {
+          gathered[k] = sourceRow[static_cast<size_t>(Clamp(sxAxis.low + offsets[k], a.source->width))];
+        }
+        if (halftone) {
+          const BYTE* dither = kDitherMatrix[PositiveModulo(y - a.halftoneOrigin.y, 8)];
+          for (size_t k = 0; k < n; ++k) {
+            LONG x = r.left + static_cast<LONG>(k);
+            ULONG threshold = 4u * dither[PositiveModulo(x - a.halftoneOrigin.x, 8)] + 2;
+            gathered[k] = Luminance(ColorOfValue(a.source->format, a.translation, gathered[k])) >= threshold ? 1 : 0;
+          }
+        } else {
+          ConvertValues(a.source->format, t.format, a.translation, gathered.data(), gathered.data(), w);
+        }
+        s = gathered.data();
+      }
+      const ULONG* m = nullptr;
+      if (masked) {
+        LONG my = Clamp(int64_t(a.maskPoint.y) + jy, a.mask->height);
+        maskRow.resize(static_cast<size_t>(a.mask->width));
+        ReadRow(*a.mask, 0, my, a.mask->width, maskRow.data());
+        for (size_t k = 0; k < n; ++k) {
+          maskBits[k] = maskRow[static_cast<size_t>(Clamp(int64_t(a.maskPoint.x) + offsets[k], a.mask->width))];
+        }
+        m = maskBits.data();
+      }
+      CombineRow(t, r.left, y, w, fg, bg, s, m, a.brush, scratch);
+    }
+  }
+  return true;
+}
+
+}  // namespace standin::raster

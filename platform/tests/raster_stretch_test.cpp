@@ -1,0 +1,142 @@
+// Stretching of the raster core. Groups:
+// - Nearest: 4 x 4 onto 8 x 8 doubles every pixel; 8 x 8 onto 3 x 3 takes
+//   source columns and rows 1, 4 and 6 (the pixels under the target
+//   pixels' centres); an inverted target rectangle mirrors; a clip does
+//   not shift the sampling.
+// - Halftone: a mid-grey fill onto a 1-bit target gives the documented
+//   dither (rows alternating 0xAA and 0x55), which moves with the halftone
+//   origin; a darker grey whitens fewer cells.
+// - Mask: a stretched mask selects between the ROP3s of the rop4.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gdi/raster_stretch.h"
+
+namespace {
+
+using standin::raster::Bitmap;
+using standin::raster::Clip;
+using standin::raster::StretchArgs;
+
+struct Image {
+  Image(LONG w, LONG h, ULONG format) : b{w, h, format, nullptr, 0} {
+    b.delta = standin::raster::AlignedRowBytes(format, w);
+    memory.assign(static_cast<size_t>(b.delta * h), 0);
+    b.scan0 = memory.data();
+  }
+  ULONG At(LONG x, LONG y) const { return standin::raster::ReadPixel(b, x, y); }
+  std::vector<BYTE> memory;
+  Bitmap b;
+};
+
+// An 8-bit image whose pixel (x, y) holds 10 * y + x.
+Image Numbered(LONG w, LONG h) {
+  Image img(w, h, BMF_8BPP);
+  for (LONG y = 0; y < h; ++y) {
+    for (LONG x = 0; x < w; ++x) standin::raster::WritePixel(img.b, x, y, static_cast<ULONG>(10 * y + x));
+  }
+  return img;
+}
+
+StretchArgs Args(Image& t, RECTL tr, Image& s, RECTL sr) {
+  StretchArgs a;
+  a.target = &t.b;
+  a.targetRect = tr;
+  a.source = &s.b;
+  a.sourceRect = sr;
+  return a;
+}
+
+TEST(RasterStretch, NearestEnlargesAndReduces) {
+  Image small = Numbered(4, 4);
+  Image big(8, 8, BMF_8BPP);
+  ASSERT_TRUE(standin::raster::StretchBlt(Args(big, {0, 0, 8, 8}, small, {0, 0, 4, 4}), Clip{}));
+  for (LONG y = 0; y < 8; ++y) {
+    for (LONG x = 0; x < 8; ++x) EXPECT_EQ(big.At(x, y), static_cast<ULONG>(10 * (y / 2) + x / 2)) << x << "," << y;
+  }
+
+  Image source = Numbered(8, 8);
+  Image reduced(3, 3, BMF_8BPP);
+  ASSERT_TRUE(standin::raster::StretchBlt(Args(reduced, {0, 0, 3, 3}, source, {0, 0, 8, 8}), Clip{}));
+  const LONG taken[3] = {1, 4, 6};
+  for (LONG y = 0; y < 3; ++y) {
+    for (LONG x = 0; x < 3; ++x) EXPECT_EQ(reduced.At(x, y), static_cast<ULONG>(10 * taken[y] + taken[x]));
+  }
+}
+
+TEST(RasterStretch, InvertedTargetMirrorsAndClipKeepsSampling) {
+  Image source = Numbered(4, 2);
+  Image t(4, 2, BMF_8BPP);
+  // Right edge left of the left edge: columns come out right to left.
+  ASSERT_TRUE(standin::raster::StretchBlt(Args(t, {4, 0, 0, 2}, source, {0, 0, 4, 2}), Clip{}));
+  for (LONG y = 0; y < 2; ++y) {
+    for (LONG x = 0; x < 4; ++x) EXPECT_EQ(t.At(x, y), static_cast<ULONG>(10 * y + 3 - x)) << x << "," << y;
+  }
+  // Mirrored source and mirrored target cancel out.
+  Image u(4, 2, BMF_8BPP);
+  ASSERT_TRUE(standin::raster::StretchBlt(Args(u, {4, 0, 0, 2}, source, {4, 0, 0, 2}), Clip{}));
+  EXPECT_EQ(u.At(0, 0), 0u);
+  EXPECT_EQ(u.At(3, 1), 13u);
+
+  Image big(8, 8, BMF_8BPP);
+  Image small = Numbered(4, 4);
+  Clip clip;
+  clip.all = false;
+  clip.rects = {RECTL{3, 3, 5, 5}};
+  ASSERT_TRUE(standin::raster::StretchBlt(Args(big, {0, 0, 8, 8}, small, {0, 0, 4, 4}), clip));
+  EXPECT_EQ(big.At(3, 3), 11u);
+  EXPECT_EQ(big.At(4, 4), 22u);
+  EXPECT_EQ(big.At(2, 2), 0u);  // outside the clip
+}
+
+TEST(RasterStretch, HalftoneOfGreyOntoOneBit) {
+  struct Row {
+    ULONG grey;
+    POINTL origin;
+    BYTE rows[8];
+  } rows[] = {
+      {0x808080, {0, 0}, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}},
+      {0x808080, {1, 0}, {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}},
+      // Luminance 64: the 16 cells of the matrix below 16 (thresholds 2 .. 62).
+      {0x404040, {0, 0}, {0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00}},
+      {0x000000, {0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {0xFFFFFF, {0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const Row& r : rows) {
+    Image grey(2, 2, BMF_24BPP);
+    for (LONG y = 0; y < 2; ++y) {
+      for (LONG x = 0; x < 2; ++x) standin::raster::WritePixel(grey.b, x, y, r.grey);
+    }
+    Image mono(8, 8, BMF_1BPP);
+    StretchArgs a = Args(mono, {0, 0, 8, 8}, grey, {0, 0, 2, 2});
+    a.mode = HALFTONE;
+    a.halftoneOrigin = r.origin;
+    ASSERT_TRUE(standin::raster::StretchBlt(a, Clip{}));
+    for (LONG y = 0; y < 8; ++y) {
+      EXPECT_EQ(mono.memory[static_cast<size_t>(y * mono.b.delta)], r.rows[y])
+          << std::hex << "grey " << r.grey << " row " << y;
+    }
+    // COLORONCOLOR onto one bit thresholds instead of dithering.
+    a.mode = COLORONCOLOR;
+    ASSERT_TRUE(standin::raster::StretchBlt(a, Clip{}));
+    EXPECT_EQ(mono.memory[0], standin::raster::Luminance(r.grey) >= 128 ? 0xFF : 0x00);
+  }
+}
+
+TEST(RasterStretch, MaskSelectsTheRop) {
+  Image source = Numbered(2, 1);
+  Image t(4, 1, BMF_8BPP);
+  for (LONG x = 0; x < 4; ++x) standin::raster::WritePixel(t.b, x, 0, 99);
+  // Mask 1 0 over the two source pixels: the left half takes the source.
+  Image mask(2, 1, BMF_1BPP);
+  mask.memory[0] = 0x80;
+  StretchArgs a = Args(t, {0, 0, 4, 1}, source, {0, 0, 2, 1});
+  a.mask = &mask.b;
+  a.rop4 = 0xAACC;
+  ASSERT_TRUE(standin::raster::StretchBlt(a, Clip{}));
+  const ULONG expected[4] = {0, 0, 99, 99};
+  for (LONG x = 0; x < 4; ++x) EXPECT_EQ(t.At(x, 0), expected[x]) << x;
+}
+
+}  // namespace
