@@ -350,26 +350,30 @@ int ParseNumberedRule(DescriptionCompileState* state, StatementBuffers* st, int 
 
 bool IsNullWord(const char* word) { return std::strcmp(word, "NULL") == 0; }
 
-// Drops the Transact entries marked while reading and those whose
-// condition names a Judge that the whole file never defined.
-void DropUndefinedTransactConditions(DescriptionCompileState* state, bool afterFile) {
-  for (NumberedRule* rule = state->rules[kRuleTransact]; rule; rule = rule->next) {
-    uint8_t* previous = nullptr;
-    uint8_t* entry = rule->entries;
-    while (entry) {
-      uint8_t* next = LoadLink(entry, kArNext);
-      uint64_t condition = LoadU64(entry, kArCondition);
-      if (condition == kDroppedCondition || (afterFile && condition != 0 && !IsJudgeDefined(state, condition))) {
-        if (previous) StoreLink(previous, kArNext, next);
-        else rule->entries = next;
-        FreeMem(entry);
-        RecordRejected(state, rule->line, "Transact");
-      } else {
-        previous = entry;
-      }
-      entry = next;
+// Drops the entries of a Transact rule that were marked while reading and,
+// after the whole file, those whose condition names a Judge that the file
+// never defined.
+void DropUndefinedTransactEntries(DescriptionCompileState* state, NumberedRule* rule, bool afterFile) {
+  uint8_t* previous = nullptr;
+  uint8_t* entry = rule->entries;
+  while (entry) {
+    uint8_t* next = LoadLink(entry, kArNext);
+    uint64_t condition = LoadU64(entry, kArCondition);
+    if (condition == kDroppedCondition || (afterFile && condition != 0 && !IsJudgeDefined(state, condition))) {
+      if (previous) StoreLink(previous, kArNext, next);
+      else rule->entries = next;
+      FreeMem(entry);
+      RecordRejected(state, rule->line, "Transact");
+    } else {
+      previous = entry;
     }
+    entry = next;
   }
+}
+
+void DropUndefinedTransactConditions(DescriptionCompileState* state) {
+  for (NumberedRule* rule = state->rules[kRuleTransact]; rule; rule = rule->next)
+    DropUndefinedTransactEntries(state, rule, true);
 }
 
 DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const NameTables* names) {
@@ -397,7 +401,7 @@ DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const Name
   CloseDescReader(reader);
   FreeStatementBuffers(buffers);
   if (result == kStatementEnd) {
-    DropUndefinedTransactConditions(state, true);
+    DropUndefinedTransactConditions(state);
     DropUndefinedCommandConditions(state);
   }
   // Whatever a failed allocation left out, the description would differ
@@ -785,7 +789,8 @@ int ParseTransactKeyword(DescriptionCompileState* state, StatementBuffers* st) {
       StoreU64(e, kArEntries, ResolveDescReference(state, w, kRefAction));
     }
   });
-  if (accepted) DropUndefinedTransactConditions(state, false);
+  // Only the rule just appended can hold marked entries.
+  if (accepted) DropUndefinedTransactEntries(state, state->lastRules[kRuleTransact], false);
   return accepted;
 }
 
