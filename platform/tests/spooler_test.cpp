@@ -4,7 +4,8 @@
 //   administrator and a plain user are granted.
 // - GetPrinter: the two-call protocol at every level, every string and the
 //   DEVMODE packed inside the caller's one buffer, pServerName only for a
-//   connection, pDevMode the stored bytes unchanged or null.
+//   connection, pDevMode the stored bytes unchanged or null; a stored
+//   DEVMODE whose sizes disagree with its length fails with ERROR_BADDB.
 // - PrinterData: typed values with exact sizes, the size probe, missing
 //   values, names without case, enumeration, write access by handle, two
 //   processes writing at once losing nothing, and damaged store files
@@ -253,6 +254,38 @@ TEST_F(SpoolerTest, GetPrinterLevel2Packing) {
     }
     ClosePrinter(h);
   }
+}
+
+TEST_F(SpoolerTest, StoredDevmodeWhoseSizesDisagreeIsRefused) {
+  struct Case {
+    const char* name;
+    size_t length;
+    WORD size;
+    WORD extra;
+  } cases[] = {
+      {"private part one byte short", 220 + 35, 220, 36},
+      {"one byte more than the sizes", 220 + 37, 220, 36},
+      {"dmSize beyond the bytes", 220, 300, 0},
+      {"shorter than the header fields", 40, 40, 0},
+  };
+  HANDLE h = Open(u"\\\\PRINTSRV\\Shared", PRINTER_ACCESS_USE);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> devmode(c.length, 0x5A);
+    if (c.length >= offsetof(DEVMODEW, dmDriverExtra) + 2) {
+      std::memcpy(devmode.data() + offsetof(DEVMODEW, dmSize), &c.size, 2);
+      std::memcpy(devmode.data() + offsetof(DEVMODEW, dmDriverExtra), &c.extra, 2);
+    }
+    ASSERT_TRUE(standin::SetPrinterDevmode(u"\\\\PRINTSRV\\Shared", devmode)) << c.name;
+    DWORD needed = 0;
+    std::vector<BYTE> buf(4096);
+    EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed)) << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BADDB)) << c.name;
+    EXPECT_FALSE(GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed)) << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BADDB)) << c.name;
+    // The other levels carry no DEVMODE and still answer.
+    EXPECT_FALSE(GetPrinter(h, 4).empty()) << c.name;
+  }
+  ClosePrinter(h);
 }
 
 struct DataCase {

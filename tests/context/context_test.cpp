@@ -11,9 +11,9 @@
 //   stamp just before the tick wraps, job-binding items that forbid the
 //   cache, purge counts, close types that free at once.
 // - Failures: a description that cannot be loaded, and every allocation of
-//   the open failing in turn (the condition stack included), give null and
-//   leave no block and no cache change behind; only the feature-module
-//   list may fail, leaving the context an empty list.
+//   the open failing in turn (the condition stack and the feature-module
+//   list included), give null and leave no block and no cache change
+//   behind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,7 +25,6 @@
 #include "description/description_list.h"
 #include "context/library_memory.h"
 #include "context/library_ops.h"
-#include "modules/module_list.h"
 #include "items/items.h"
 #include "context/printer_info.h"
 #include "support/sample_printer.h"
@@ -343,18 +342,13 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
     standin::FailAllocationAfter(n);
     SettingsContext* context = Open(kHandleA, 0x300);
     standin::FailAllocationAfter(-1);
-    if (context == nullptr) {
-      ++failures;
-    } else {
-      // Only the feature-module list (header, rows, the chapter row's
-      // block) is optional: the open goes on with an empty list.
-      const FeatureModuleList* modules = GetFeatureModuleList(context);
-      EXPECT_TRUE(modules == nullptr || modules->count == 0) << n;
-      ReleaseSettingsContext(context, kCloseFree);
-    }
+    // Nothing is optional, the feature-module list included: a context
+    // without its modules would quietly lose their rules.
+    if (context == nullptr) ++failures;
+    else ReleaseSettingsContext(context, kCloseFree);
     EXPECT_EQ(standin::LiveAllocations(), baseline_) << n;
   }
-  EXPECT_EQ(failures, requests - 3);
+  EXPECT_EQ(failures, requests);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

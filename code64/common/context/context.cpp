@@ -181,7 +181,10 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
     FreeContext(context, false);
     return nullptr;
   }
-  LoadFeatureModules(context);
+  if (!LoadFeatureModules(context)) {
+    FreeContext(context, false);
+    return nullptr;
+  }
 
   if (kind > kLastKindWithImage) {
     context->image = nullptr;
