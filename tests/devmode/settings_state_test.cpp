@@ -191,7 +191,7 @@ TEST_F(SettingsStateTest, DevmodeCaseTable) {
        [](SettingsStateTest*, std::vector<BYTE>& d) { StoreU32(d.data(), kPrivVersionOffset, 333); }, true, 333},
       {"newer major version 432",
        [](SettingsStateTest*, std::vector<BYTE>& d) { StoreU32(d.data(), kPrivVersionOffset, 432); }, true, 432},
-      {"specification version 0x320",
+      {"dmSpecVersion 0x320",
        [](SettingsStateTest*, std::vector<BYTE>& d) {
          // A public part of 188 bytes followed by the private part.
          std::vector<BYTE> old(d.begin(), d.begin() + 188);
