@@ -131,7 +131,8 @@ TEST_F(ContextTest, OpenBuildsEveryBlock) {
   ASSERT_EQ(context->items->count, 2042);
   const SettingItem& paper = *FindItem(context, 8);
   EXPECT_EQ(std::u16string(paper.extra->keyName), u"dmPaperSize");
-  EXPECT_EQ(FindItem(context, 13)->stateGroup, kGroupPreset);
+  // The groups come from the template; the default image wrote the item.
+  EXPECT_EQ(FindItem(context, 13)->stateGroup & ~kStateWriteMask, kGroupPreset);
   EXPECT_NE(FindItem(context, 7)->extra->optionMap, nullptr);
   EXPECT_EQ(FindItem(context, 7)->notifyMask, 0u);
   ASSERT_NE(context->model, nullptr);
@@ -339,6 +340,7 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   int requests = static_cast<int>(standin::AllocationCount() - before);
   ASSERT_GE(requests, 13);
   int failures = 0;
+  int emptyModuleLists = 0;
   for (int n = 0; n < requests; ++n) {
     standin::FailAllocationAfter(n);
     SettingsContext* context = Open(kHandleA, 0x300);
@@ -346,15 +348,18 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
     if (context == nullptr) {
       ++failures;
     } else {
-      // Only the feature-module list (header, rows, the chapter row's
-      // block) is optional: the open goes on with an empty list.
       const FeatureModuleList* modules = GetFeatureModuleList(context);
-      EXPECT_TRUE(modules == nullptr || modules->count == 0) << n;
+      if (modules == nullptr || modules->count == 0) ++emptyModuleLists;
       ReleaseSettingsContext(context, kCloseFree);
     }
     EXPECT_EQ(standin::LiveAllocations(), baseline_) << n;
   }
-  EXPECT_EQ(failures, requests - 3);
+  // Optional: the feature-module list (header, rows, the chapter row's
+  // block), after which the open goes on with an empty list, and the two
+  // printer queries of the default image (the driver folder of the
+  // terminal-server test, the printer's stored DEVMODE), which fall back.
+  EXPECT_EQ(emptyModuleLists, 3);
+  EXPECT_EQ(failures, requests - 5);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {
