@@ -355,11 +355,13 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
     EXPECT_EQ(standin::LiveAllocations(), baseline_) << n;
   }
   // Optional: the feature-module list (header, rows, the chapter row's
-  // block), after which the open goes on with an empty list, and the two
-  // printer queries of the default image (the driver folder of the
-  // terminal-server test, the printer's stored DEVMODE), which fall back.
+  // block), after which the open goes on with an empty list, and the five
+  // printer queries of the default image, which fall back: the printer's
+  // stored DEVMODE (twice: the image's head and the document defaults),
+  // and the driver folder of the resource DLL, the driver ini and the
+  // terminal-server test.
   EXPECT_EQ(emptyModuleLists, 3);
-  EXPECT_EQ(failures, requests - 5);
+  EXPECT_EQ(failures, requests - 8);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

@@ -66,7 +66,6 @@ int Range(const WCHAR*, uint32_t flags, SettingsContext* context, const WCHAR* s
   SetItemValue(context, kChangedItem, 4444);
   return gRange;
 }
-WCHAR* LongName(SettingsContext*) { return gLongName.data(); }
 
 class DefaultSectionTest : public DevmodeTest {
  protected:
@@ -96,8 +95,8 @@ TEST_F(DefaultSectionTest, WorkingImageStaysAndTheLockedDefaultsAreMirrored) {
   EXPECT_EQ(Image(), before);
   EXPECT_EQ(gWrittenShadow, std::vector<BYTE>(GetSettingsImageSize(), kLockedPattern));
   EXPECT_EQ(SeamLog(),
-            (std::vector<std::string>{"GetPrinterName", "ReadLockDefaultData", "WriteLockDefaultData", "GetPrinterName",
-                                      "TransferSettingsItems", "WriteItemRange", "WriteItemRange"}));
+            (std::vector<std::string>{"ReadLockDefaultData", "WriteLockDefaultData", "TransferSettingsItems",
+                                      "WriteItemRange", "WriteItemRange"}));
   EXPECT_EQ(gSectionSeenByTransfer, u"Sample Printer.DefaultSection");
   EXPECT_EQ(gTransferFlags, 2u);
   const std::u16string section = u"Sample Printer.DefaultSection";
@@ -121,12 +120,13 @@ TEST_F(DefaultSectionTest, AFailingWriteGivesZero) {
     gLockWrite = row.lockWrite;
     gTransfer = row.transfer;
     gRange = row.range;
-    doubles_.getPrinterName = row.longName ? LongName : nullptr;
-    SetStateSeamDoubles(&doubles_);
+    const std::u16string name = row.longName ? gLongName : u"Sample Printer";
+    name.copy(context_->work->printerName, name.size());
+    context_->work->printerName[name.size()] = 0;
     std::vector<BYTE> before = Image();
     EXPECT_EQ(RefreshDefaultSettings(context_), 0) << row.name;
     EXPECT_EQ(Image(), before) << row.name;
-    EXPECT_EQ(std::u16string(context_->work->printerName), u"Sample Printer") << row.name;
+    EXPECT_EQ(std::u16string(context_->work->printerName), name) << row.name;
   }
 }
 

@@ -39,10 +39,8 @@ constexpr uint32_t kMark = 777;
 
 std::vector<BYTE> gStored;
 
-bool StoredDevmode(SettingsContext* context) {
-  std::copy(gStored.begin(), gStored.end(), context->image);
-  return true;
-}
+// Puts gStored in the printer as its stored default DEVMODE.
+void OfferStored() { ASSERT_TRUE(standin::SetPrinterDevmode(u"Sample Printer", gStored)); }
 
 class DefaultSettingsTest : public DevmodeTest {
  protected:
@@ -54,11 +52,10 @@ class DefaultSettingsTest : public DevmodeTest {
     SetItemValue(context_, kItemDriverType, 1);
     SetItemValue(context_, kMarkItem, kMark);
     gStored = OwnDevmode();
-    StateSeamDoubles doubles = {};
-    doubles.loadPrinterDevmode = StoredDevmode;
-    SetStateSeamDoubles(&doubles);
+    OfferStored();
   }
   void TearDown() override {
+    standin::SetPrinterDevmode(u"Sample Printer", {});
     FreeMem(built_);
     DevmodeTest::TearDown();
   }
@@ -83,9 +80,12 @@ class DefaultSettingsTest : public DevmodeTest {
 };
 
 TEST_F(DefaultSettingsTest, KindThreeBuildsFromTheDescription) {
+  // The stored DEVMODE is one the image's head would take (its private
+  // version may differ) but the document defaults refuse.
+  StoreU32(gStored.data(), kPrivVersionOffset, 331);
+  OfferStored();
   Build(3);
   EXPECT_NE(Value(kMarkItem), kMark);
-  EXPECT_EQ(SeamLog().front(), "LoadPrinterDevmode");
   EXPECT_EQ(Text(220, 4), "TPLX");
   EXPECT_EQ(Text(349, 4), "priv");
   EXPECT_EQ(GetDevmodePrivSize(built_), 1016u);
@@ -111,6 +111,7 @@ TEST_F(DefaultSettingsTest, AValidStoredDevmodeIsTakenWithBlockThreeDefaults) {
   // Block starts of another layout are rewritten.
   StoreU16(gStored.data(), kBlock2StartOffset, 0);
   StoreU16(gStored.data(), kBlock3StartOffset, 0);
+  OfferStored();
   Build(0);
   std::vector<BYTE> head(built_, built_ + GetDevmodeSize());
   StoreU16(gStored.data(), kBlock2StartOffset, 1236);

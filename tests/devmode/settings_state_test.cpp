@@ -29,8 +29,13 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "modules/model_functions.h"
+#include "outside/plugin_list.h"
+#include "outside/ui_plugins.h"
 #include "standin/core.h"
+#include "standin/security.h"
 #include "support/devmode_fixture.h"
+#include "win/registry.h"
+#include "win/spool.h"
 
 namespace {
 
@@ -45,13 +50,46 @@ constexpr uint16_t kColorMatchingMode = 133;
 constexpr uint16_t kLockPrintType = 10424;
 
 std::vector<BYTE> gMergeSource;
-bool gCompanionTools = false;
-int gGroundPatternListed = 0;
 
 void CaptureMerge(BYTE*, BYTE* source, SettingsContext*) { gMergeSource.assign(source, source + GetDevmodeSize()); }
-bool CompanionTools(int, SettingsContext*) { return gCompanionTools; }
-int GroundPatternListed(SettingsContext*) { return gGroundPatternListed; }
-int GroundPatternFound(SettingsContext*, char*) { return 1; }
+
+// Marks both companion tools installed (or not) in the registry.
+void SetCompanionTools(uint32_t installed) {
+  standin::SetCurrentUser("admin", true);
+  const struct {
+    const char16_t* key;
+    const char16_t* value;
+  } tools[] = {{u"Software\\ZANTO\\ToolSuite\\BatchMerger", u"INSTALL_COUNT"},
+               {u"Software\\ZANTO\\ToolSuite\\Preview", u"VERSION"}};
+  for (const auto& tool : tools) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, tool.key, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, tool.value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&installed), sizeof installed);
+    RegCloseKey(key);
+  }
+}
+
+// Lists the ground-pattern plug-in in the printer data (or takes it out)
+// and registers it with an install path.
+void SetGroundPatternPlugin(bool listed) {
+  standin::SetCurrentUser("admin", true);
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Sample Printer"), &printer, &defaults));
+  uint32_t count = listed ? 1 : 0;
+  SetPrinterDataW(printer, kPluginIdCountValue, REG_DWORD, reinterpret_cast<LPBYTE>(&count), sizeof count);
+  std::u16string id = kGroundPatternPluginIdW;
+  SetPrinterDataW(printer, u"PluginID0", REG_SZ, reinterpret_cast<LPBYTE>(id.data()),
+                  static_cast<DWORD>((id.size() + 1) * sizeof(char16_t)));
+  ClosePrinter(printer);
+  std::string path = std::string(kPluginRegistryRoot) + "\\" + kPluginKindGroundPattern + "\\" +
+                     kGroundPatternPluginIdA;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), &key), ERROR_SUCCESS);
+  const char installPath[] = "C:\\gp\\ground.dll";
+  RegSetValueExA(key, "InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(installPath), sizeof installPath);
+  RegCloseKey(key);
+}
 
 class SettingsStateTest : public DevmodeTest {
  protected:
@@ -59,22 +97,19 @@ class SettingsStateTest : public DevmodeTest {
     DevmodeTest::SetUp();
     if (HasFatalFailure()) return;
     gMergeSource.clear();
-    gCompanionTools = false;
-    gGroundPatternListed = 0;
     // The context's image is a DEVMODE of this model.
     SetItemValue(context_, kItemMachineId, 117);
     SetItemValue(context_, kItemDriverType, 1);
     SetItemValue(context_, kMarkItem, kOwnMark);
     ownHead_ = OwnDevmode();
     doubles_.mergeDevmodeIntoItems = CaptureMerge;
-    doubles_.isCompanionToolInstalled = CompanionTools;
-    doubles_.isGroundPatternPluginInstalled = GroundPatternListed;
-    doubles_.findGroundPatternPlugin = GroundPatternFound;
     SetStateSeamDoubles(&doubles_);
   }
   void TearDown() override {
     OverrideModelFunction(kModelFunctionGroundPattern, -1);
     OverrideModelFunction(kModelFunctionUiPlugins, -1);
+    SetCompanionTools(0);
+    SetGroundPatternPlugin(false);
     DevmodeTest::TearDown();
   }
 
@@ -236,7 +271,7 @@ TEST_F(SettingsStateTest, TheContextKeepsItsEnvironment) {
   for (uint16_t id = kItemBRInstalled; id <= kItemBidiFunc; ++id) DmSetStatusByte(incoming.data(), id, 0xEE);
   DmSetFrontFunc(incoming.data(), 0x9999);
   StoreU32(incoming.data(), kSupportFunc2Offset, 0xF2);
-  gCompanionTools = true;
+  SetCompanionTools(1);
   ASSERT_EQ(ApplySettingsState(context_, reinterpret_cast<const DEVMODEW*>(incoming.data()),
                                kApplyRequest | kApplyKeepJobSupport),
             1);
@@ -292,10 +327,8 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   OverrideModelFunction(kModelFunctionUiPlugins, 1);
   context_->work->location = kLocationRemote;
   LogModuleNotifications();
-  const std::vector<std::string> plugin = {"IsGroundPatternPluginInstalled", "FindGroundPatternPlugin"};
   const std::vector<std::string> locks = {"ApplyAdministratorLocks", "notify 60", "notify 59"};
-  const std::vector<std::string> merge = {"MergeDevmodeIntoItems", "IsCompanionToolInstalled",
-                                          "IsCompanionToolInstalled"};
+  const std::vector<std::string> merge = {"MergeDevmodeIntoItems"};
   auto join = [](std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -303,23 +336,20 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   };
   const OrderRow rows[] = {
       // The rendering DLL's DrvEnablePDEV.
-      {0x10008, join({plugin, merge, {"CompleteDevmodeMerge", "notify 52", "ApplyOutputPaper"}})},
+      {0x10008, join({merge, {"CompleteDevmodeMerge", "notify 52", "ApplyOutputPaper"}})},
       // The constraint interfaces with a DEVMODE.
-      {0x2220000A, join({plugin,
-                         locks,
+      {0x2220000A, join({locks,
                          merge,
-                         {"LoadStoredItemsOfBlock", "InitUiControlPlugins", "CompleteDevmodeMerge", "notify 52",
+                         {"LoadStoredItemsOfBlock", "CompleteDevmodeMerge", "notify 52",
                           "ApplyAllItemActions", "ApplyOutputPaper"}})},
       // The interface DLL from its dialogs: the DEVMODE is rewritten.
-      {0x408000C, join({plugin,
-                        locks,
+      {0x408000C, join({locks,
                         merge,
-                        {"LoadStoredItemsOfBlock", "InitUiControlPlugins", "CompleteDevmodeMerge", "notify 52",
+                        {"LoadStoredItemsOfBlock", "CompleteDevmodeMerge", "notify 52",
                          "ApplyAllItemActions", "UpdateDevmodeFromItems"}})},
       // A settings-file read: no reload of the stored items.
-      {0x10000008, join({plugin,
-                         merge,
-                         {"InitUiControlPlugins", "CompleteDevmodeMerge", "notify 52", "ApplyAllItemActions",
+      {0x10000008, join({merge,
+                         {"CompleteDevmodeMerge", "notify 52", "ApplyAllItemActions",
                           "ApplyOutputPaper"}})},
   };
   for (const OrderRow& row : rows) {
@@ -369,7 +399,7 @@ TEST_F(SettingsStateTest, GroundPatternPluginTakesOverTheTintBlock) {
   SetItemValue(context_, kItemOrientation, 1);
   SetItemValue(context_, kItemCopyProtect, 0);
   SetItemValue(context_, kItemFuncSelectWaterMark, 1);
-  gGroundPatternListed = 1;
+  SetGroundPatternPlugin(true);
   ASSERT_EQ(ApplySettingsState(context_, nullptr, kApplyRequest), 1);
   EXPECT_EQ(GetItemValue(context_, kItemTintBlockUi), 1u);
   EXPECT_EQ(GetItemValue(context_, kItemCopyProtect), 1u);
@@ -380,7 +410,7 @@ TEST_F(SettingsStateTest, GroundPatternPluginTakesOverTheTintBlock) {
   EXPECT_EQ(context_->work->groundPatternListed, 1u);
   // Not listed in the printer data: the tint block is off, nothing else
   // changes.
-  gGroundPatternListed = 0;
+  SetGroundPatternPlugin(false);
   SetItemValue(context_, kItemCopyProtect, 0);
   ASSERT_EQ(ApplySettingsState(context_, nullptr, kApplyRequest), 1);
   EXPECT_EQ(GetItemValue(context_, kItemTintBlockUi), 0u);

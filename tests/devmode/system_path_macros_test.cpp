@@ -66,25 +66,13 @@ TEST_F(SystemPathMacrosTest, Table) {
   }
 }
 
-uint32_t NoSystemFolder(WCHAR* buffer, uint32_t, SettingsContext*) {
-  buffer[0] = u'Z';
-  return 0;
-}
-bool NoWindowsFolder(WCHAR* buffer, uint32_t, const WCHAR*) {
-  buffer[0] = u'Z';
-  return false;
-}
-
-TEST_F(SystemPathMacrosTest, AFolderThatCannotBeReadEmptiesTheBuffer) {
-  StateSeamDoubles doubles = {};
-  doubles.getSystemFolder = NoSystemFolder;
-  doubles.buildWindowsFolderPath = NoWindowsFolder;
-  SetStateSeamDoubles(&doubles);
-  for (const char16_t* path : {u"%SYSTEMDRIVE%\\a", u"%SYSTEMROOT%\\a"}) {
-    bool usable = true;
-    EXPECT_EQ(Expand(path, MAX_PATH, &usable), u"");
-    EXPECT_FALSE(usable);
-  }
+TEST_F(SystemPathMacrosTest, ASystemFolderThatDoesNotFitEmptiesTheBuffer) {
+  // The path fits the buffer but the system folder read through it does not.
+  const std::u16string path = u"%SYSTEMDRIVE%\\a";
+  ASSERT_GT(Folder(GetSystemDirectoryW).size(), path.size() + 1);
+  bool usable = true;
+  EXPECT_EQ(Expand(path, static_cast<uint32_t>(path.size() + 1), &usable), u"");
+  EXPECT_FALSE(usable);
 }
 
 TEST_F(SystemPathMacrosTest, TheDoubledBackslashOpensTheFile) {

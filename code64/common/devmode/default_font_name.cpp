@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "devmode/state_seams.h"
+#include "files/file_paths.h"
 
 namespace {
 

@@ -9,11 +9,14 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "devmode/state_seams.h"
-#include "devmode/validation_seams.h"
+#include "devmode/value_validation.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "modules/module_seams.h"
+#include "outside/outside_seams.h"
 
 namespace {
 

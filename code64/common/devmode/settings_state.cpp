@@ -10,14 +10,17 @@
 #include "context/library_memory.h"
 #include "context/model.h"
 #include "description/description_query.h"
+#include "devmode/field_rules.h"
 #include "devmode/settings_versions.h"
 #include "devmode/state_seams.h"
-#include "devmode/validation_seams.h"
+#include "files/files_seams.h"
+#include "files/registry_values.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "modules/model_functions.h"
 #include "modules/module_list.h"
+#include "outside/ui_plugins.h"
 #include "system/devmode_copy.h"
 #include "system/lock_bits.h"
 #include "system/printer_queries.h"
@@ -179,7 +182,7 @@ void RefreshPaperSlots(SettingsContext* context) {
   auto paper = static_cast<uint32_t>(GetItemValue(context, kItemPaperSize));
   if (IsUserOrSpecialPaper(paper)) {
     LoadFreeSizeList(context);
-    uint32_t slot = GetSlotOfPaperId(paper, context);
+    int slot = GetSlotOfPaperId(paper, context);
     if (paper == kCustomPaper || paper == kCustomPrintPaper) StoreCustomPaperSlot(context, paper, slot);
     CopyFreeSizeToSourceEditItems(context, slot);
   }

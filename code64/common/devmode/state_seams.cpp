@@ -7,7 +7,6 @@
 #include "context/context.h"
 #include "context/model.h"
 #include "items/settings_image.h"
-#include "win/files.h"
 
 namespace {
 
@@ -15,10 +14,6 @@ StateSeamDoubles gDoubles = {};
 
 std::atomic<int> gLogCount{0};
 const char* gLog[kStateSeamLogSize] = {};
-
-// The folder a system call wrote, checked against the buffer: its length,
-// 0 when it failed or did not fit.
-uint32_t FittedLength(UINT written, uint32_t size) { return written != 0 && written < size ? written : 0; }
 
 }  // namespace
 
@@ -86,50 +81,6 @@ void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context) {
   StoreU16(image, kDmDriverExtraOffset, static_cast<uint16_t>(GetPrivateDevmodeSize()));
 }
 
-// ---- Printer data, registry and folders.
-
-bool LoadPrinterDevmode(SettingsContext* context) {
-  LogStateSeamCall("LoadPrinterDevmode");
-  return gDoubles.loadPrinterDevmode != nullptr ? gDoubles.loadPrinterDevmode(context) : false;
-}
-
-bool IsCompanionToolInstalled(int tool, SettingsContext* context) {
-  LogStateSeamCall("IsCompanionToolInstalled");
-  return gDoubles.isCompanionToolInstalled != nullptr ? gDoubles.isCompanionToolInstalled(tool, context) : false;
-}
-
-uint32_t GetSystemFolder(WCHAR* buffer, uint32_t size, SettingsContext* context) {
-  LogStateSeamCall("GetSystemFolder");
-  if (gDoubles.getSystemFolder != nullptr) return gDoubles.getSystemFolder(buffer, size, context);
-  if (buffer == nullptr || size == 0) return 0;
-  uint32_t length = FittedLength(GetSystemDirectoryW(buffer, size), size);
-  if (length == 0) buffer[0] = 0;
-  return length;
-}
-
-bool BuildWindowsFolderPath(WCHAR* buffer, uint32_t size, const WCHAR* name) {
-  LogStateSeamCall("BuildWindowsFolderPath");
-  if (gDoubles.buildWindowsFolderPath != nullptr) return gDoubles.buildWindowsFolderPath(buffer, size, name);
-  if (buffer == nullptr || size == 0) return false;
-  uint32_t length = FittedLength(GetWindowsDirectoryW(buffer, size), size);
-  uint32_t nameLength = 0;
-  while (name != nullptr && name[nameLength] != 0) ++nameLength;
-  // Folder, backslash, name and terminator must fit.
-  if (length == 0 || static_cast<uint64_t>(length) + 1 + nameLength + 1 > size) {
-    buffer[0] = 0;
-    return false;
-  }
-  buffer[length] = u'\\';
-  for (uint32_t i = 0; i < nameLength; ++i) buffer[length + 1 + i] = name[i];
-  buffer[length + 1 + nameLength] = 0;
-  return true;
-}
-
-bool IsJapaneseResourceDll(SettingsContext* context) {
-  LogStateSeamCall("IsJapaneseResourceDll");
-  return gDoubles.isJapaneseResourceDll != nullptr ? gDoubles.isJapaneseResourceDll(context) : false;
-}
-
 // ---- Administrator locks.
 
 int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {
@@ -147,24 +98,7 @@ int WriteLockDefaultData(HANDLE printer, SettingsContext* context) {
   return gDoubles.writeLockDefaultData != nullptr ? gDoubles.writeLockDefaultData(printer, context) : 0;
 }
 
-// ---- UI plug-ins.
-
-int IsGroundPatternPluginInstalled(SettingsContext* context) {
-  LogStateSeamCall("IsGroundPatternPluginInstalled");
-  return gDoubles.isGroundPatternPluginInstalled != nullptr ? gDoubles.isGroundPatternPluginInstalled(context) : 0;
-}
-
-int FindGroundPatternPlugin(SettingsContext* context, char* path) {
-  LogStateSeamCall("FindGroundPatternPlugin");
-  return gDoubles.findGroundPatternPlugin != nullptr ? gDoubles.findGroundPatternPlugin(context, path) : 0;
-}
-
-int InitUiControlPlugins(SettingsContext* context) {
-  LogStateSeamCall("InitUiControlPlugins");
-  return gDoubles.initUiControlPlugins != nullptr ? gDoubles.initUiControlPlugins(context) : 1;
-}
-
-// ---- Stored items, settings-file transfers and the printer name.
+// ---- Stored items and settings-file transfers.
 
 int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, uint32_t mode) {
   LogStateSeamCall("LoadStoredItemsOfBlock");
@@ -187,28 +121,11 @@ int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, 
   return 0;
 }
 
-WCHAR* GetPrinterName(SettingsContext* context) {
-  LogStateSeamCall("GetPrinterName");
-  if (gDoubles.getPrinterName != nullptr) return gDoubles.getPrinterName(context);
-  return context != nullptr && context->work != nullptr ? context->work->printerName : nullptr;
-}
-
 // ---- User paper sizes.
 
 int LoadFreeSizeList(SettingsContext* context) {
   LogStateSeamCall("LoadFreeSizeList");
   return gDoubles.loadFreeSizeList != nullptr ? gDoubles.loadFreeSizeList(context) : 1;
-}
-
-uint32_t GetSlotOfPaperId(uint32_t paperId, SettingsContext* context) {
-  LogStateSeamCall("GetSlotOfPaperId");
-  return gDoubles.getSlotOfPaperId != nullptr ? gDoubles.getSlotOfPaperId(paperId, context) : 0;
-}
-
-uint32_t StoreCustomPaperSlot(SettingsContext* context, uint32_t paperId, uint32_t slot) {
-  LogStateSeamCall("StoreCustomPaperSlot");
-  if (gDoubles.storeCustomPaperSlot != nullptr) return gDoubles.storeCustomPaperSlot(context, paperId, slot);
-  return paperId;
 }
 
 int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot) {

@@ -1,9 +1,7 @@
 // Operations that the settings state, the default image, the default
 // section and the path macros call and whose own modules come later: the
-// DEVMODE merge and write-back, the printer's stored DEVMODE, folders and
-// the companion-tool marks, the administrator locks, the UI plug-ins, the
-// stored items and settings-file transfers, the printer name and the user
-// paper list. Each has its real declaration and the least behaviour its
+// DEVMODE merge and write-back, the administrator locks, the stored items
+// and settings-file transfers and the user paper list. Each has its real declaration and the least behaviour its
 // callers need; each call is logged, and a test can put a double in its
 // place.
 #pragma once
@@ -40,30 +38,6 @@ void ApplyOutputPaper(uint32_t paper, uint16_t item, SettingsContext* context, B
 // the image is a DEVMODE of this driver.
 void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context);
 
-// ---- Printer data, registry and folders.
-
-// Companion tools known to IsCompanionToolInstalled.
-constexpr int kCompanionBatchMerger = 2;
-constexpr int kCompanionPreview = 8;
-
-// Copies the printer's stored default DEVMODE over the head of the
-// context's image when it is this driver's; true when it was and is this
-// model's at this size. For now the printer has none: false.
-bool LoadPrinterDevmode(SettingsContext* context);
-// True when companion tool 2 (batch merger) or 8 (preview) is installed.
-// For now none is: false.
-bool IsCompanionToolInstalled(int tool, SettingsContext* context);
-// The system folder into `buffer` of `size` characters: its length, 0
-// when it cannot be read or does not fit. For now straight from the
-// system.
-uint32_t GetSystemFolder(WCHAR* buffer, uint32_t size, SettingsContext* context);
-// The Windows folder, a backslash and `name` into `buffer` of `size`
-// characters: true, or false with the buffer empty. For now straight from
-// the system.
-bool BuildWindowsFolderPath(WCHAR* buffer, uint32_t size, const WCHAR* name);
-// True when the UI resource DLL is the Japanese one. For now false.
-bool IsJapaneseResourceDll(SettingsContext* context);
-
 // ---- Administrator locks.
 
 // Forces the locked values from printer data onto the items; 1 when every
@@ -76,18 +50,7 @@ int ReadLockDefaultData(HANDLE printer, SettingsContext* context);
 // what must not be stored): 1 when written. For now nothing is written: 0.
 int WriteLockDefaultData(HANDLE printer, SettingsContext* context);
 
-// ---- UI plug-ins.
-
-// 1 when the printer data lists the ground-pattern UI plug-in. For now 0.
-int IsGroundPatternPluginInstalled(SettingsContext* context);
-// 1 when the driver folder's plug-in list holds the ground-pattern plug-in
-// with an install path, copied to `path` when given. For now 0.
-int FindGroundPatternPlugin(SettingsContext* context, char* path);
-// Lets the UI control plug-ins claim the copy guard and the watermark; 1.
-// For now none is asked.
-int InitUiControlPlugins(SettingsContext* context);
-
-// ---- Stored items, settings-file transfers and the printer name.
+// ---- Stored items and settings-file transfers.
 
 // Loads the stored items of data block `block` from printer data; 1. For
 // now nothing is loaded.
@@ -100,21 +63,12 @@ int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, Set
 // nothing is transferred: 0.
 int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
                    uint16_t firstId, uint16_t lastId);
-// The printer name kept in the work area (the section of the printer's
-// settings). For now the name recorded at open; null without a work area.
-WCHAR* GetPrinterName(SettingsContext* context);
 
 // ---- User paper sizes.
 
 // Loads the user paper list of the settings file into the work area's
 // table; 1. For now nothing is loaded.
 int LoadFreeSizeList(SettingsContext* context);
-// The slot of a user paper id in the table; 0 when it holds none. For now
-// 0.
-uint32_t GetSlotOfPaperId(uint32_t paperId, SettingsContext* context);
-// Refreshes the slot of custom paper 256 or 448 from the custom-size
-// items; returns the paper id. For now nothing is stored.
-uint32_t StoreCustomPaperSlot(SettingsContext* context, uint32_t paperId, uint32_t slot);
 // Copies the slot into the source edit items 941-945; 1. For now nothing
 // is copied.
 int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot);
@@ -130,25 +84,14 @@ struct StateSeamDoubles {
   void (*refreshPaperItems)(BYTE* image, SettingsContext* context, uint32_t kind);
   void (*applyOutputPaper)(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);
   void (*syncPublicDevmode)(BYTE* image, uint32_t kind, SettingsContext* context);
-  bool (*loadPrinterDevmode)(SettingsContext* context);
-  bool (*isCompanionToolInstalled)(int tool, SettingsContext* context);
-  uint32_t (*getSystemFolder)(WCHAR* buffer, uint32_t size, SettingsContext* context);
-  bool (*buildWindowsFolderPath)(WCHAR* buffer, uint32_t size, const WCHAR* name);
-  bool (*isJapaneseResourceDll)(SettingsContext* context);
   int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
   int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);
-  int (*isGroundPatternPluginInstalled)(SettingsContext* context);
-  int (*findGroundPatternPlugin)(SettingsContext* context, char* path);
-  int (*initUiControlPlugins)(SettingsContext* context);
   int (*loadStoredItemsOfBlock)(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
                         WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);
-  WCHAR* (*getPrinterName)(SettingsContext* context);
   int (*loadFreeSizeList)(SettingsContext* context);
-  uint32_t (*getSlotOfPaperId)(uint32_t paperId, SettingsContext* context);
-  uint32_t (*storeCustomPaperSlot)(SettingsContext* context, uint32_t paperId, uint32_t slot);
   int (*copyFreeSizeToSourceEditItems)(SettingsContext* context, uint32_t slot);
 };
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "devmode/state_seams.h"
+#include "files/file_paths.h"
+#include "files/folders.h"
 
 namespace {
 
