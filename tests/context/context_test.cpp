@@ -130,7 +130,8 @@ TEST_F(ContextTest, OpenBuildsEveryBlock) {
   ASSERT_EQ(context->items->count, 2042);
   const SettingItem& paper = *FindItem(context, 8);
   EXPECT_EQ(std::u16string(paper.extra->keyName), u"dmPaperSize");
-  EXPECT_EQ(FindItem(context, 13)->stateGroup, kGroupPreset);
+  // The groups come from the template; the default image wrote the item.
+  EXPECT_EQ(FindItem(context, 13)->stateGroup & ~kStateWriteMask, kGroupPreset);
   EXPECT_NE(FindItem(context, 7)->extra->optionMap, nullptr);
   EXPECT_EQ(FindItem(context, 7)->notifyMask, 0u);
   ASSERT_NE(context->model, nullptr);
@@ -342,13 +343,20 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
     standin::FailAllocationAfter(n);
     SettingsContext* context = Open(kHandleA, 0x300);
     standin::FailAllocationAfter(-1);
-    // Nothing is optional, the feature-module list included: a context
-    // without its modules would quietly lose their rules.
-    if (context == nullptr) ++failures;
-    else ReleaseSettingsContext(context, kCloseFree);
+    if (context == nullptr) {
+      ++failures;
+    } else {
+      ReleaseSettingsContext(context, kCloseFree);
+    }
     EXPECT_EQ(standin::LiveAllocations(), baseline_) << n;
   }
-  EXPECT_EQ(failures, requests);
+  // Nothing is optional, the feature-module list included (a context
+  // without its modules would quietly lose their rules), but the five
+  // printer queries of the default image, which fall back: the printer's
+  // stored DEVMODE (twice: the image's head and the document defaults),
+  // and the driver folder of the resource DLL, the driver ini and the
+  // terminal-server test.
+  EXPECT_EQ(failures, requests - 5);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

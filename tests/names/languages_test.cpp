@@ -112,6 +112,7 @@ class LanguagesOnContext : public ::testing::Test {
 
 TEST_F(LanguagesOnContext, AuthenticationCharsetItems) {
   standin::SetProfileValue("acp", "932");
+  SetItemValue(context_, kItemAuthUserNameCharSet, 0);  // set by the default image
   SetAuthCharsetItems(context_, 0x2);
   EXPECT_EQ(GetItemValue(context_, kItemAuthUserNameCharSet), 0u);
   EXPECT_EQ(GetItemValue(context_, kItemAuthPasswordCharSet), 1u);

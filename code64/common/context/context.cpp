@@ -16,6 +16,7 @@
 #include "context/library_ops.h"
 #include "modules/module_list.h"
 #include "context/printer_info.h"
+#include "items/font_list_handles.h"
 #include "items/settings_image.h"
 #include "win/kernel.h"
 
@@ -126,7 +127,7 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
   context->image = nullptr;
   if (work != nullptr) {
     for (BYTE*& snapshot : work->snapshots) FreeMem(snapshot);
-    FreeMem(work->pendingFontTable);
+    FreeAllFontListBlocks(context);
   }
   FreeMem(work);
   FreeMem(context);

@@ -1,6 +1,5 @@
-// Operations that validation, the paper sizes and the stored-DEVMODE reader
-// call and whose own modules come later (the user paper table kept in the
-// settings file, the settings state). Each has its real declaration and the
+// Operations that validation and the paper sizes call and whose own
+// modules come later (the user paper table kept in the settings file). Each has its real declaration and the
 // least behaviour its callers need until its module replaces it.
 #pragma once
 
@@ -30,11 +29,3 @@ uint32_t StoreCustomPaperSlot(SettingsContext* context, uint32_t paperId, int sl
 // table: 1 when the slot has a record. For now no record: 0 and the outs
 // untouched.
 int ReadUserPaperSlotSize(SettingsContext* context, int slot, int32_t* width, int32_t* length);
-
-// ---- Settings state.
-
-// True when the image's private part is this model's at this driver's
-// size: private signature, private size, model code and the sub-model
-// rule (the version may differ); false for a null image. For now the
-// plain comparison with the static model record.
-bool IsSameModelAndSize(const BYTE* image);

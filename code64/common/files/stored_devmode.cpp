@@ -5,7 +5,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "files/files_seams.h"
+#include "devmode/settings_state.h"
 #include "items/settings_image.h"
 #include "system/devmode_copy.h"
 #include "win/kernel.h"
