@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "library_mutex.h"
+#include "context/library_mutex.h"
 #include "win/kernel.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <iterator>
 #include <string>
 
-#include "description_compiler.h"
-#include "description_layout.h"
-#include "description_reader.h"
+#include "description/description_compiler.h"
+#include "description/description_layout.h"
+#include "description/description_reader.h"
 #include "host.h"
-#include "library_memory.h"
+#include "context/library_memory.h"
 #include "win/spool.h"
 
 namespace tplxhost {

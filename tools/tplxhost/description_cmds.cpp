@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "context.h"
-#include "description_cache.h"
-#include "description_image.h"
-#include "description_layout.h"
-#include "description_list.h"
-#include "description_reader.h"
+#include "context/context.h"
+#include "description/description_cache.h"
+#include "description/description_writer.h"
+#include "description/description_layout.h"
+#include "description/description_list.h"
+#include "description/description_reader.h"
 #include "host.h"
-#include "library_memory.h"
+#include "context/library_memory.h"
 #include "win/windows.h"
 
 namespace tplxhost {

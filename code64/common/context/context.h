@@ -1,0 +1,175 @@
+// The settings context: the working object of every request on a
+// printer's settings, with its work area and the static template it is
+// copied from; opening and closing contexts (closed ones wait in the cache
+// of context_cache.h).
+#pragma once
+
+#include <cstdint>
+
+#include "items/item_table.h"
+#include "context/model.h"
+#include "names/name_tables.h"
+#include "win/spool.h"
+#include "win/types.h"
+
+struct DescriptionImage;
+
+// Open flags (16 bits).
+constexpr uint16_t kOpenKindMask = 0x00ff;
+constexpr uint16_t kOpenNoMutex = 0x0100;
+constexpr uint16_t kOpenNoAdminCheck = 0x0200;
+constexpr uint16_t kOpenLoadStored = 0x0400;
+constexpr uint16_t kOpenReuseCached = 0x0800;
+constexpr uint16_t kOpenAnyHandle = 0x1000;
+
+// Open modes: one value per caller.
+constexpr uint32_t kModeExc = 0x100000;
+constexpr uint32_t kModeTplxDrv = 0x200000;
+constexpr uint32_t kModeSheets = 0x80000000;
+constexpr uint32_t kModePrinterInfo = 0x1000000;
+constexpr uint32_t kModeDocumentProperties = 0x2000000;
+constexpr uint32_t kModeRendering = 0x10000;
+constexpr uint32_t kModeRenderingKept = 0x20000000;
+constexpr uint32_t kModeInSpoolerCall = 0x40000;
+
+// Close types.
+constexpr uint16_t kCloseToCache2 = 0;
+constexpr uint16_t kCloseInstall = 1;
+constexpr uint16_t kCloseToCache1 = 4;
+constexpr uint16_t kCloseFree = 5;
+
+// Printer location recorded in the work area.
+constexpr uint32_t kLocationUnknown = 0;
+constexpr uint32_t kLocationRemote = 1;
+constexpr uint32_t kLocationLocal = 2;
+
+// Context kinds up to this one get a description and a settings image.
+constexpr uint16_t kLastKindWithImage = 3;
+
+constexpr int kEvalStackEntries = 256;
+constexpr int kDriverNameChars = 32;
+constexpr int kPrinterNameChars = 261;
+constexpr int kTextBufferChars = 1025;
+// Item rows the tray and paper rules keep for their frequent reads.
+constexpr int kCachedItemRowSlots = 64;
+
+// The context's scratch, zero at every new open.
+struct ContextWorkArea {
+  WCHAR settingsFilePath[MAX_PATH];
+  WCHAR driverIniPath[MAX_PATH];
+  // The driver folder; the resource DLL and driver file paths are built
+  // in it, so each call of those rebuilds it.
+  WCHAR driverFolder[MAX_PATH];
+  BYTE* snapshots[3];
+  uint32_t documentFMode;
+  int16_t stackTop;
+  uint32_t* stack;
+  uint32_t modified;
+  uint16_t contextKind;
+  WCHAR languageCode[32];
+  WCHAR driverName[kDriverNameChars];
+  WCHAR modelKey[33];
+  WCHAR textBuffer[kTextBufferChars];
+  WCHAR printerName[kPrinterNameChars];
+  WCHAR sectionBuffer[261];
+  DEVMODEW* devmodeIn;
+  DEVMODEW* devmodeOut;
+  uint32_t snapshotChangeWords[3];
+  uint32_t changeWord;
+  void* pendingFontTable;
+  uint32_t settingsFileStatus;
+  uint32_t applyFlags;
+  uint16_t localeDefaults[3];
+  void* presetCaches[16];
+  BYTE* savedCopy;
+  BYTE jobControl[48];
+  void* apiState;
+  void* chapterEntries;
+  uint32_t chapterCount;
+  uint32_t mutexFlag;
+  uint32_t adminCheckFlag;
+  uint32_t openMode;
+  void* featureModules;
+  BYTE printerDataScratch[1044];
+  BYTE* shadowCopy;
+  uint32_t modelFlags;
+  uint32_t location;
+  uint32_t attributesKnown;
+  uint32_t attributes;
+  uint16_t pendingItem;
+  uint8_t colourModeFlags;
+  uint8_t colourModes[4];
+  uint32_t dialogResult;
+  // Rows of the tray and paper-rule items, each found at its first read.
+  SettingItem* cachedItemRows[kCachedItemRowSlots];
+};
+
+struct SettingsContext {
+  HANDLE printer;
+  HANDLE printer2;
+  uint64_t dialogId;
+  SettingItemTable* items;
+  DialogTable* dialogs;
+  const ItemNameTable* itemNames;
+  const ValueNameTable* valueNames;
+  const ValueNameTable* resourceSymbols;
+  const MessageTable* messages;
+  ModelRecord* model;
+  BYTE* image;
+  const DescriptionImage* description;
+  ContextWorkArea* work;
+  HMODULE resourceModule;
+  HMODULE secondModule;
+};
+
+// The static template a context is copied from.
+struct ContextTemplate {
+  const ItemTemplateTable* items;
+  const DialogTemplateTable* dialogs;
+  const ItemNameTable* itemNames;
+  const ValueNameTable* valueNames;
+  const ValueNameTable* resourceSymbols;
+  const MessageTable* messages;
+  const ModelRecord* model;
+  const BYTE* imagePlaceholder;  // all zero, GetSettingsImageSize bytes
+  const ContextWorkArea* workArea;  // all zero
+};
+
+// The template of this library; never null.
+const ContextTemplate* GetContextTemplate();
+// True for the template's all-zero block that stands in for a new
+// context's image until its own is built; it is read-only.
+bool IsImagePlaceholder(const BYTE* image);
+
+// Opens a context with open flags 0, sub-mode 0 and no PRINTER_INFO_2;
+// the caller closes it. Null on failure.
+SettingsContext* OpenSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint32_t openMode);
+// Takes a matching context back from the cache or builds a new one for the
+// printer. `info` is a PRINTER_INFO_2 the caller holds for the printer (it
+// is read, never freed). Null when the description cannot be loaded or a
+// block cannot be allocated; the caller closes what it gets.
+SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
+                                       uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info);
+// Closes the context into cache table 2.
+void CloseSettingsContext(SettingsContext* context);
+// Closes the context: types 0 and 4 offer it to cache table 2 or 1, any
+// other type frees it at once. A null context is ignored.
+void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType);
+
+// Library attach and detach of a DLL: attach empties the context cache and
+// creates its locks; detach frees every cached context and every loaded
+// description and deletes the locks.
+void AttachSettingsLibrary();
+void DetachSettingsLibrary();
+
+// Process-wide flag set by the interface DLL while it creates stored
+// defaults on its own; opens then add 0x40000 to their mode.
+void SetInSpoolerCallFlag(uint32_t value);
+uint32_t GetInSpoolerCallFlag();
+
+// The printer name (PRINTER_INFO_2 pPrinterName) of a handle as a new
+// block the caller frees with FreeMem; null when there is none.
+WCHAR* GetPrinterNameOfHandle(HANDLE printer);
+
+// The system tick count in milliseconds.
+uint32_t ReadTickCount();

@@ -1,0 +1,778 @@
+// Compile state, keyword dispatch, constraint rules and condition
+// expressions of the description compiler.
+#include "description/description_compiler.h"
+
+#include <cstring>
+
+#include "context/library_memory.h"
+#include "description/description_items.h"
+#include "description/description_layout.h"
+#include "description/word_tables.h"
+#include "description/description_query.h"
+
+const DescriptionKeyword kDescKeywords[kDescKeywordCount + 1] = {
+    {"FileVersion", ParseFileVersionKeyword},
+    {"OpenUI", ParseOpenUIKeyword},
+    {"CloseUI", ParseCloseUIKeyword},
+    {"NumericValue", ParseNumericValueKeyword},
+    {"StringValue", ParseStringValueKeyword},
+    {"PageValue", ParsePageValueKeyword},
+    {"PageMMValue", ParsePageMMValueKeyword},
+    {"SlotPaper", ParseSlotPaperKeyword},
+    {"OptionCommand", ParseOptionCommandKeyword},
+    {"CommandGroup", ParseCommandGroupKeyword},
+    {"DeviceFonts", ParseDeviceFontsKeyword},
+    {"FontCartridge", ParseFontCartridgeKeyword},
+    {"TTFS", ParseTtfsKeyword},
+    {"CommandString", ParseCommandStringKeyword},
+    {"Judge", ParseJudgeKeyword},
+    {"Item", ParseItemKeyword},
+    {"Action", ParseActionKeyword},
+    {"Transact", ParseTransactKeyword},
+    {"AlertAction", ParseAlertActionKeyword},
+    {"Alert", ParseAlertKeyword},
+    {"Exclusive", ParseExclusiveKeyword},
+    {"UIResDLLName", ParseUIResDLLNameKeyword},
+    {"ExcDepDLLName", ParseExcDepDLLNameKeyword},
+    {nullptr, nullptr},
+};
+
+namespace {
+
+// Limits that keep a hostile file from exhausting the stack or memory:
+// parenthesis nesting, and the cells of one expression (Judges inlined).
+constexpr int kMaxGroupDepth = 64;
+constexpr size_t kMaxExpressionCells = 16384;
+// Balance limit of pending values in condition code.
+constexpr int kMaxPendingValues = 128;
+// A reference that named no Judge where a condition means "always"
+// unless it is NULL: the entry is dropped after the list is read.
+constexpr uint64_t kDroppedCondition = ~0ull;
+constexpr size_t kMaxRejectedKeyword = 63;
+
+struct Prefix {
+  const char* text;
+  size_t length;
+  uint32_t kind;
+};
+constexpr Prefix kPrefixes[] = {
+    {"Judge", 5, kRefJudge},       {"Item", 4, kRefItem},   {"Action", 6, kRefAction},
+    {"Transact", 8, kRefTransact}, {"AlertAction", 11, kRefAlertAction}, {"Alert", 5, kRefAlert},
+    {"NULL", 4, kRefNone},
+};
+
+constexpr WordValue kIcons[] = {{"MB_ICONEXCLAMATION", 0x30}, {"MB_ICONINFORMATION", 0x40},
+                                {"MB_ICONQUESTION", 0x20},    {"MB_ICONSTOP", 0x10}};
+constexpr WordValue kButtons[] = {{"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0},    {"MB_OKCANCEL", 1},
+                                  {"MB_RETRYCANCEL", 5},      {"MB_YESNO", 4}, {"MB_YESNOCANCEL", 3}};
+constexpr WordValue kAlertKinds[] = {{"AlertAtOnce", 0}, {"AlertProperty", 1}, {"AlertOkApply", 2}, {"AlertDialog", 3}};
+constexpr WordValue kOperators[] = {{"==", kOperEqual},        {"!=", kOperNotEqual}, {"&&", kOperAnd},
+                                    {"||", kOperOr},           {"!", kOperNot},       {">=", kOperGreaterEqual},
+                                    {"<=", kOperLessEqual},    {">", kOperGreater},   {"<", kOperLess}};
+
+int SymbolListOfKind(uint32_t kind) {
+  switch (kind) {
+    case kRefJudge: return kRuleJudge;
+    case kRefItem: return kRuleItem;
+    case kRefAction: return kRuleAction;
+    case kRefTransact: return kRuleTransact;
+    case kRefAlertAction: return kRuleAlertAction;
+    case kRefAlert: return kRuleAlert;
+    default: return -1;
+  }
+}
+
+void FreeSymbols(DescSymbol* s) {
+  while (s) {
+    DescSymbol* next = s->next;
+    FreeMem(s->name);
+    FreeMem(s);
+    s = next;
+  }
+}
+
+// Frees a chain of image-layout records linked through their first field.
+void FreeChain(uint8_t* rec) {
+  while (rec) {
+    uint8_t* next = LoadLink(rec, 0);
+    FreeMem(rec);
+    rec = next;
+  }
+}
+
+// ---- Growing cell buffer of condition code.
+struct CellBuffer {
+  uint8_t* data;
+  size_t count;
+  size_t capacity;
+};
+
+bool ReserveCells(CellBuffer* b, size_t more) {
+  if (b->count + more > kMaxExpressionCells) return false;
+  if (b->count + more <= b->capacity) return true;
+  size_t capacity = b->capacity ? b->capacity * 2 : 64;
+  while (capacity < b->count + more) capacity *= 2;
+  auto* data = static_cast<uint8_t*>(AllocZero(capacity * kCellSize));
+  if (!data) return false;
+  if (b->data) {
+    std::memcpy(data, b->data, b->count * kCellSize);
+    FreeMem(b->data);
+  }
+  b->data = data;
+  b->capacity = capacity;
+  return true;
+}
+
+bool EmitCell(CellBuffer* b, uint16_t opcode, uint16_t operand) {
+  if (!ReserveCells(b, 1)) return false;
+  StoreU16(b->data, b->count * kCellSize, opcode);
+  StoreU16(b->data, b->count * kCellSize + 2, operand);
+  ++b->count;
+  return true;
+}
+
+bool EmitCells(CellBuffer* b, const uint8_t* cells, size_t count) {
+  if (count == 0) return true;
+  if (!ReserveCells(b, count)) return false;
+  std::memcpy(b->data + b->count * kCellSize, cells, count * kCellSize);
+  b->count += count;
+  return true;
+}
+
+enum GroupEnd { kGroupFailed, kGroupEnded, kGroupClosed };
+
+// Compiles tokens up to the end of the value (end cell) or, inside a
+// parenthesis, up to its closing one (group marker). No precedence: each
+// operator takes the result so far and the next operand.
+GroupEnd CompileGroup(DescriptionCompileState* state, StatementBuffer* value, CellBuffer* out, int depth) {
+  char token[kDescTokenSize];
+  int pending = 0;
+  auto emitPending = [&]() -> bool {
+    if (pending == 0) return true;
+    bool ok = EmitCell(out, kOpOperator, static_cast<uint16_t>(pending));
+    pending = 0;
+    return ok;
+  };
+  for (;;) {
+    int type = ScanDescToken(value, token);
+    if (type == kTokenTooLong) return kGroupFailed;
+    if (type == kTokenName) {
+      const ItemNameEntry* item = FindItemNameByName(state->names, token);
+      const ValueNameEntry* valueName = nullptr;
+      const JudgeRule* judge = nullptr;
+      if (item && item->itemId != 0) {
+        if (!EmitCell(out, kOpPushItem, item->itemId)) return kGroupFailed;
+      } else if ((valueName = FindValueNameByName(state->names, token)) != nullptr) {
+        if (!EmitCell(out, kOpPushConst, static_cast<uint16_t>(valueName->code))) return kGroupFailed;
+      } else if ((judge = FindJudgeByName(state, token)) != nullptr) {
+        size_t cells = static_cast<size_t>(judge->codeSize) / kCellSize;
+        if (cells == 0 || !EmitCells(out, judge->code, cells - 1)) return kGroupFailed;
+      } else {
+        return kGroupFailed;
+      }
+      if (!emitPending()) return kGroupFailed;
+    } else if (type == kTokenNumber) {
+      if (!EmitCell(out, kOpPushConst, static_cast<uint16_t>(ParseDescInt(token)))) return kGroupFailed;
+      if (!emitPending()) return kGroupFailed;
+    } else if (type == kTokenOperator) {
+      if (!emitPending()) return kGroupFailed;
+      pending = LookupDescOperator(token);
+    } else if (type == kTokenBracket && token[0] == '(') {
+      if (depth >= kMaxGroupDepth) return kGroupFailed;
+      CellBuffer inner{};
+      GroupEnd end = CompileGroup(state, value, &inner, depth + 1);
+      bool ok = end != kGroupFailed;
+      // A closed group is copied without its marker; one that ran to the end
+      // of the value is copied whole.
+      if (ok) ok = EmitCells(out, inner.data, end == kGroupClosed ? inner.count - 1 : inner.count);
+      FreeMem(inner.data);
+      if (!ok || !emitPending()) return kGroupFailed;
+    } else if (type == kTokenBracket && token[0] == ')') {
+      if (!emitPending()) return kGroupFailed;
+      if (!EmitCell(out, kOpGroupEnd, 0)) return kGroupFailed;
+      return kGroupClosed;
+    } else {
+      // Anything else ends the expression; a pending operator is dropped.
+      return EmitCell(out, kOpOperator, kOperatorEnd) ? kGroupEnded : kGroupFailed;
+    }
+  }
+}
+
+// ---- Braced rule lists.
+
+enum ListStatus { kListRead, kListMalformed, kListNoMemory };
+
+// Reads the braced field list of a rule value into a chain of entries of
+// entrySize bytes with fieldCount fields each; field() fills one field.
+// The chain (null for an empty list) with kListRead; null otherwise.
+template <typename Field>
+uint8_t* ParseRuleList(StatementBuffer* value, int fieldCount, size_t entrySize, ListStatus* status, Field field) {
+  *status = kListMalformed;
+  value->length = 0;
+  char token[kDescTokenSize];
+  int depth = 0;
+  int index = fieldCount;
+  uint8_t* head = nullptr;
+  uint8_t* tail = nullptr;
+  for (;;) {
+    int type = ScanDescToken(value, token);
+    if (type == kTokenTooLong) break;
+    if (type == kTokenBracket && token[0] == '{') {
+      ++depth;
+      continue;
+    }
+    if (type == kTokenBracket && token[0] == '}') {
+      if (depth == 0) break;
+      if (--depth == 0) {
+        *status = kListRead;
+        return head;
+      }
+      continue;
+    }
+    if (type == kTokenOther && token[0] == 0) break;  // ended before its brace closed
+    if (index == fieldCount) {
+      uint8_t* entry = NewDescRecord(entrySize);
+      if (!entry) {
+        *status = kListNoMemory;
+        break;
+      }
+      if (tail) StoreLink(tail, 0, entry);
+      else head = entry;
+      tail = entry;
+      index = 0;
+    }
+    field(tail, index++, token);
+  }
+  FreeChain(head);
+  return nullptr;
+}
+
+// Number and optional name of a numbered statement; the name goes to the
+// kind's symbol list at once. 0 when the statement is to be rejected.
+int32_t ReadRuleNumber(DescriptionCompileState* state, StatementBuffers* st, int list) {
+  int32_t number = ParseDescInt(st->option.data);
+  if (number == 0) return 0;
+  const char* name = FindValueAfterEquals(st->option.data);
+  if (name && *name && !AddDescSymbol(state, name, number, list)) return 0;
+  return number;
+}
+
+bool AppendNumberedRule(DescriptionCompileState* state, int kind, int32_t number, uint8_t* entries) {
+  auto* rule = static_cast<NumberedRule*>(AllocZero(sizeof(NumberedRule)));
+  if (!rule) return false;
+  rule->number = number;
+  rule->entries = entries;
+  rule->line = state->statementLine;
+  NumberedRule** link = &state->rules[kind];
+  while (*link) link = &(*link)->next;
+  *link = rule;
+  return true;
+}
+
+// Reads a numbered rule list and appends it; 1 accepted, 0 rejected.
+template <typename Field>
+int ParseNumberedRule(DescriptionCompileState* state, StatementBuffers* st, int kind, int fieldCount, size_t entrySize,
+                      Field field) {
+  int32_t number = ReadRuleNumber(state, st, kind);
+  if (number == 0) return 0;
+  ListStatus status;
+  uint8_t* entries = ParseRuleList(&st->value, fieldCount, entrySize, &status, field);
+  if (status != kListRead) return 0;
+  if (!AppendNumberedRule(state, kind, number, entries)) {
+    FreeChain(entries);
+    return 0;
+  }
+  return 1;
+}
+
+bool IsNullWord(const char* word) { return std::strcmp(word, "NULL") == 0; }
+
+// Drops the Transact entries marked while reading and those whose
+// condition names a Judge that the whole file never defined.
+void DropUndefinedTransactConditions(DescriptionCompileState* state, bool afterFile) {
+  for (NumberedRule* rule = state->rules[kRuleTransact]; rule; rule = rule->next) {
+    uint8_t* previous = nullptr;
+    uint8_t* entry = rule->entries;
+    while (entry) {
+      uint8_t* next = LoadLink(entry, kArNext);
+      uint64_t condition = LoadU64(entry, kArCondition);
+      if (condition == kDroppedCondition || (afterFile && condition != 0 && !IsJudgeDefined(state, condition))) {
+        if (previous) StoreLink(previous, kArNext, next);
+        else rule->entries = next;
+        FreeMem(entry);
+        RecordRejected(state, rule->line, "Transact");
+      } else {
+        previous = entry;
+      }
+      entry = next;
+    }
+  }
+}
+
+DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const NameTables* names) {
+  StatementBuffers* buffers = NewStatementBuffers();
+  DescriptionCompileState* state = buffers ? NewCompileState(names) : nullptr;
+  if (!buffers || !state || !reader) {
+    FreeStatementBuffers(buffers);
+    FreeCompileState(state);
+    CloseDescReader(reader);
+    return nullptr;
+  }
+  BeginDescSymbols(state);
+  int result;
+  do {
+    result = ReadDescStatement(buffers, reader);
+    state->statementLine = reader->statementLine;
+    if (result == kStatementRead) {
+      result = DispatchDescKeyword(state, buffers);
+    } else if (result == kStatementMalformed) {
+      RecordRejected(state, reader->statementLine, buffers->keyword.data);
+    }
+  } while (result == kStatementRead || result == kStatementMalformed);
+  EndDescSymbols(state);
+  CloseDescReader(reader);
+  FreeStatementBuffers(buffers);
+  if (result != kStatementEnd) {
+    FreeCompileState(state);
+    return nullptr;
+  }
+  DropUndefinedTransactConditions(state, true);
+  DropUndefinedCommandConditions(state);
+  return state;
+}
+
+}  // namespace
+
+uint8_t* NewDescRecord(size_t bytes) { return static_cast<uint8_t*>(AllocZero(bytes)); }
+
+char* CopyDescText(const char* text) {
+  if (!text) return nullptr;
+  size_t n = std::strlen(text);
+  auto* copy = static_cast<char*>(AllocZero(n + 1));
+  if (copy) std::memcpy(copy, text, n);
+  return copy;
+}
+
+DescriptionCompileState* NewCompileState(const NameTables* names) {
+  auto* state = static_cast<DescriptionCompileState*>(AllocZero(sizeof(DescriptionCompileState)));
+  if (!state) return nullptr;
+  state->header = NewDescRecord(kDescHeaderSize);
+  if (!state->header) {
+    FreeMem(state);
+    return nullptr;
+  }
+  state->names = names;
+  return state;
+}
+
+void FreeCompileState(DescriptionCompileState* state) {
+  if (!state) return;
+  FreeDescItems(state);
+  FreeDescHeaderParts(state);
+  for (CommandStringEntry* c = state->commandStrings; c;) {
+    CommandStringEntry* next = c->next;
+    FreeMem(c->text);
+    FreeMem(c);
+    c = next;
+  }
+  for (JudgeRule* j = state->judges; j;) {
+    JudgeRule* next = j->next;
+    FreeMem(j->code);
+    FreeMem(j);
+    j = next;
+  }
+  for (NumberedRule*& list : state->rules) {
+    for (NumberedRule* r = list; r;) {
+      NumberedRule* next = r->next;
+      FreeChain(r->entries);
+      FreeMem(r);
+      r = next;
+    }
+    list = nullptr;
+  }
+  FreeChain(state->ruleGroups);
+  EndDescSymbols(state);
+  for (RejectedStatement* r = state->rejected; r;) {
+    RejectedStatement* next = r->next;
+    FreeMem(r->keyword);
+    FreeMem(r);
+    r = next;
+  }
+  FreeMem(state->openItemName);
+  FreeMem(state->header);
+  FreeMem(state);
+}
+
+DescriptionCompileState* ParseDescriptionFile(const WCHAR* path) { return ParseDescriptionFileWith(path, nullptr); }
+
+DescriptionCompileState* ParseDescriptionFileWith(const WCHAR* path, const NameTables* names) {
+  return CompileWithReader(OpenDescReader(path), names);
+}
+
+DescriptionCompileState* ParseDescriptionText(const uint8_t* text, uint32_t size, const NameTables* names) {
+  return CompileWithReader(OpenDescReaderOnBytes(text, size), names);
+}
+
+void RecordRejected(DescriptionCompileState* state, uint32_t line, const char* keyword) {
+  auto* r = static_cast<RejectedStatement*>(AllocZero(sizeof(RejectedStatement)));
+  if (!r) return;
+  size_t n = keyword ? std::strlen(keyword) : 0;
+  if (n > kMaxRejectedKeyword) n = kMaxRejectedKeyword;
+  r->keyword = static_cast<char*>(AllocZero(n + 1));
+  if (r->keyword && n) std::memcpy(r->keyword, keyword, n);
+  r->line = line;
+  RejectedStatement** link = &state->rejected;
+  while (*link) link = &(*link)->next;
+  *link = r;
+  ++state->rejectedCount;
+}
+
+int DispatchDescKeyword(DescriptionCompileState* state, StatementBuffers* statement) {
+  if (!state || !statement) return kStatementMalformed;
+  const char* keyword = statement->keyword.data;
+  if (state->openItemName) {
+    if (std::strcmp(keyword, state->openItemName) == 0) {
+      ParseItemOptionStatement(state, statement);
+      return kStatementRead;
+    }
+    if (std::strncmp(keyword, "Default", 7) == 0 && std::strcmp(keyword + 7, state->openItemName) == 0) {
+      ParseItemDefaultStatement(state, statement);
+      return kStatementRead;
+    }
+  }
+  int row = -1;
+  int hint = state->keywordHint - 1;
+  if (hint >= 0 && hint < kDescKeywordCount && std::strcmp(kDescKeywords[hint].keyword, keyword) == 0) {
+    row = hint;
+  } else {
+    for (int i = 0; kDescKeywords[i].keyword; ++i) {
+      if (std::strcmp(kDescKeywords[i].keyword, keyword) == 0) {
+        row = i;
+        break;
+      }
+    }
+  }
+  if (row < 0) {
+    state->keywordHint = 0;
+    RecordRejected(state, state->statementLine, keyword);
+    return kStatementMalformed;
+  }
+  state->keywordHint = row + 1;
+  if (kDescKeywords[row].handler(state, statement) != 1) {
+    RecordRejected(state, state->statementLine, keyword);
+    return kStatementMalformed;
+  }
+  ++state->keywordHits[row];
+  return kStatementRead;
+}
+
+// ---- Symbols.
+
+void BeginDescSymbols(DescriptionCompileState* state) { EndDescSymbols(state); }
+
+void EndDescSymbols(DescriptionCompileState* state) {
+  for (DescSymbol*& list : state->symbols) {
+    FreeSymbols(list);
+    list = nullptr;
+  }
+}
+
+bool AddDescSymbol(DescriptionCompileState* state, const char* name, int32_t value, int list) {
+  if (!state || !name || list < 0 || list >= kRuleKindCount) return false;
+  auto* s = static_cast<DescSymbol*>(AllocZero(sizeof(DescSymbol)));
+  if (!s) return false;
+  s->name = CopyDescText(name);
+  if (!s->name) {
+    FreeMem(s);
+    return false;
+  }
+  s->value = value;
+  DescSymbol** link = &state->symbols[list];
+  while (*link) link = &(*link)->next;
+  *link = s;
+  return true;
+}
+
+int32_t FindDescSymbol(const DescriptionCompileState* state, const char* name, int list) {
+  if (!state || !name || list < 0 || list >= kRuleKindCount) return 0;
+  for (const DescSymbol* s = state->symbols[list]; s; s = s->next) {
+    if (std::strcmp(s->name, name) == 0) return s->value;
+  }
+  return 0;
+}
+
+JudgeRule* FindJudgeRule(const DescriptionCompileState* state, int32_t number) {
+  for (JudgeRule* j = state->judges; j; j = j->next) {
+    if (j->number == number) return j;
+  }
+  return nullptr;
+}
+
+bool IsJudgeDefined(const DescriptionCompileState* state, uint64_t number) {
+  for (const JudgeRule* j = state->judges; j; j = j->next) {
+    if (static_cast<uint16_t>(j->number) == static_cast<uint16_t>(number)) return true;
+  }
+  return false;
+}
+
+JudgeRule* FindJudgeByName(const DescriptionCompileState* state, const char* name) {
+  for (const DescSymbol* s = state->symbols[kRuleJudge]; s; s = s->next) {
+    if (std::strcmp(s->name, name) == 0) return FindJudgeRule(state, s->value);
+  }
+  return nullptr;
+}
+
+// ---- Reference words.
+
+DescFlags ParseDescFlags(const char* word) {
+  if (!word) return {kRefSymbol, 0};
+  for (const Prefix& p : kPrefixes) {
+    if (std::strncmp(word, p.text, p.length) == 0) return {p.kind, ParseDescInt(word)};
+  }
+  return {kRefSymbol, 0};
+}
+
+uint16_t ResolveDescReference(const DescriptionCompileState* state, const char* word, uint32_t kind) {
+  DescFlags flags = ParseDescFlags(word);
+  if (flags.kind == kind && kind != kRefNone) return static_cast<uint16_t>(flags.number);
+  if (flags.kind == kRefSymbol) return static_cast<uint16_t>(FindDescSymbol(state, word, SymbolListOfKind(kind)));
+  return 0;
+}
+
+int LookupAlertIcon(const char* word) { return LookupWord(kIcons, word, -1); }
+int LookupAlertButtons(const char* word) { return LookupWord(kButtons, word, -1); }
+int LookupAlertKind(const char* word) { return LookupWord(kAlertKinds, word, -1); }
+int LookupDescOperator(const char* text) { return LookupWord(kOperators, text, 0); }
+
+// ---- Tokens and expressions.
+
+bool IsNumberToken(const char* text) {
+  if (!text || !IsDescClass(static_cast<uint8_t>(*text), kDescDigit)) return false;
+  while (IsDescClass(static_cast<uint8_t>(*text), kDescDigit)) ++text;
+  return !IsDescClass(static_cast<uint8_t>(*text), kDescKeywordChar);
+}
+
+int ScanDescToken(StatementBuffer* value, char* token) {
+  token[0] = 0;
+  char* text = value->data;
+  uint32_t i = value->length;
+  auto at = [&](uint32_t k) -> uint8_t { return k <= value->capacity ? static_cast<uint8_t>(text[k]) : 0; };
+  while (at(i) != 0 && IsDescClass(at(i), kDescBlank | kDescLineEnd)) ++i;
+  uint32_t start = i;
+  uint8_t c = at(i);
+  int type;
+  if (c == 0) {
+    value->length = i;
+    return kTokenOther;
+  }
+  auto isOperatorChar = [](uint8_t ch) {
+    return ch == '=' || ch == '!' || ch == '&' || ch == '|' || ch == '>' || ch == '<';
+  };
+  if (IsNumberToken(text + i)) {
+    while (IsDescClass(at(i), kDescDigit)) ++i;
+    type = kTokenNumber;
+  } else if (IsDescClass(c, kDescKeywordChar)) {
+    while (at(i) != 0 && IsDescClass(at(i), kDescKeywordChar)) ++i;
+    type = kTokenName;
+  } else if (c == '(' || c == ')' || c == '{' || c == '}') {
+    ++i;
+    type = kTokenBracket;
+  } else if (isOperatorChar(c)) {
+    while (isOperatorChar(at(i))) ++i;
+    type = kTokenOperator;
+  } else {
+    ++i;
+    type = kTokenOther;
+  }
+  uint32_t n = i - start;
+  value->length = i;
+  if (n >= kDescTokenSize) {
+    std::memset(text + start, ' ', n);
+    return kTokenTooLong;
+  }
+  std::memcpy(token, text + start, n);
+  token[n] = 0;
+  std::memset(text + start, ' ', n);
+  return type;
+}
+
+uint8_t* CompileConditionExpression(DescriptionCompileState* state, StatementBuffer* value, int32_t* size) {
+  if (size) *size = 0;
+  if (!state || !value) return nullptr;
+  CellBuffer out{};
+  if (CompileGroup(state, value, &out, 0) == kGroupFailed) {
+    FreeMem(out.data);
+    return nullptr;
+  }
+  if (size) *size = static_cast<int32_t>(out.count * kCellSize);
+  return out.data;
+}
+
+bool IsConditionCodeBalanced(const uint8_t* code, size_t bytes) {
+  if (!code) return false;
+  int depth = 0;
+  for (size_t i = 0; i < bytes / kCellSize; ++i) {
+    uint16_t opcode = CellOpcode(code, i);
+    if (opcode == kOpPushItem || opcode == kOpPushConst) {
+      if (++depth >= kMaxPendingValues) return false;
+    } else if (opcode == kOpOperator) {
+      if (CellOperand(code, i) == kOperatorEnd) return depth == 1;
+      // Every operator, "!" included, takes two values here.
+      if (depth < 2) return false;
+      --depth;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+size_t ConditionCodeSize(const uint8_t* code, size_t bytes) {
+  if (!code) return 0;
+  for (size_t i = 0; i < bytes / kCellSize; ++i) {
+    if (CellOpcode(code, i) == kOpOperator && CellOperand(code, i) == kOperatorEnd) return (i + 1) * kCellSize;
+  }
+  return 0;
+}
+
+// ---- Rule keywords.
+
+int ParseJudgeKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  int32_t number = ReadRuleNumber(state, st, kRuleJudge);
+  if (number == 0) return 0;
+  st->value.length = 0;
+  int32_t bytes = 0;
+  uint8_t* code = CompileConditionExpression(state, &st->value, &bytes);
+  if (!code || !IsConditionCodeBalanced(code, static_cast<size_t>(bytes))) {
+    FreeMem(code);
+    return 0;
+  }
+  auto* judge = static_cast<JudgeRule*>(AllocZero(sizeof(JudgeRule)));
+  if (!judge) {
+    FreeMem(code);
+    return 0;
+  }
+  judge->number = number;
+  judge->codeSize = static_cast<int32_t>(ConditionCodeSize(code, static_cast<size_t>(bytes)));
+  judge->code = code;
+  JudgeRule** link = &state->judges;
+  while (*link) link = &(*link)->next;
+  *link = judge;
+  return 1;
+}
+
+int ParseItemKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseNumberedRule(state, st, kRuleItem, 4, kOptionConditionSize, [&](uint8_t* e, int field, const char* w) {
+    if (field == 0) {
+      const ValueNameEntry* v = FindValueNameByName(state->names, w);
+      StoreU16(e, kOcCode, v ? static_cast<uint16_t>(v->code) : 0);
+    } else {
+      static constexpr size_t kConditions[] = {kOcFirst, kOcSecond, kOcThird};
+      StoreU64(e, kConditions[field - 1], ResolveDescReference(state, w, kRefJudge));
+    }
+  });
+}
+
+int ParseActionKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseNumberedRule(state, st, kRuleAction, 2, kActionEntrySize, [&](uint8_t* e, int field, const char* w) {
+    if (field == 0) {
+      const DialogRecord* dialog = FindDialogByName(state->names, w);
+      const ItemNameEntry* item = dialog ? nullptr : FindItemNameByName(state->names, w);
+      StoreU16(e, kAeId, dialog ? dialog->dialogId : item ? item->itemId : 0);
+      StoreU16(e, kAeKind, dialog ? 1 : 0);
+      return;
+    }
+    int32_t value = 0;
+    if (IsDecimalString(w)) {
+      value = ParseDescInt(w);
+    } else if (std::strcmp(w, "Default") == 0) {
+      // The default as far as the description has been compiled.
+      if (LoadU16(e, kAeKind) == 0) value = GetImageItemDefault(LoadU16(e, kAeId), state->header);
+    } else if (const ValueNameEntry* v = FindValueNameByName(state->names, w)) {
+      value = static_cast<int32_t>(v->code);
+    }
+    StoreI32(e, kAeValue, value);
+  });
+}
+
+int ParseTransactKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  int accepted = ParseNumberedRule(state, st, kRuleTransact, 2, kActionRuleSize, [&](uint8_t* e, int field, const char* w) {
+    if (field == 0) {
+      // Only the word NULL makes an entry unconditional; a word that names
+      // no Judge drops the entry.
+      uint16_t judge = ResolveDescReference(state, w, kRefJudge);
+      StoreU64(e, kArCondition, judge != 0 || IsNullWord(w) ? judge : kDroppedCondition);
+    } else {
+      StoreU64(e, kArEntries, ResolveDescReference(state, w, kRefAction));
+    }
+  });
+  if (accepted) DropUndefinedTransactConditions(state, false);
+  return accepted;
+}
+
+int ParseAlertActionKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseNumberedRule(state, st, kRuleAlertAction, 4, kAlertActionSize, [&](uint8_t* e, int field, const char* w) {
+    if (field == 0) {
+      const ItemNameEntry* item = FindItemNameByName(state->names, w);
+      StoreU16(e, kAaNameKey, item ? item->nameKey : 0);
+    } else if (field == 1) {
+      StoreU64(e, kAaActions, ResolveDescReference(state, w, kRefTransact));
+    } else if (field == 2) {
+      const DialogRecord* dialog = FindDialogByName(state->names, w);
+      StoreU16(e, kAaDialog, dialog ? dialog->dialogId : 0);
+    } else {
+      const ControlRecord* control = FindControlByName(state->names, nullptr, w);
+      StoreU16(e, kAaControl, control ? control->controlId : 0);
+    }
+  });
+}
+
+int ParseAlertKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseNumberedRule(state, st, kRuleAlert, 6, kSwitchRuleSize, [&](uint8_t* e, int field, const char* w) {
+    switch (field) {
+      case 0: StoreU64(e, kSrCondition, ResolveDescReference(state, w, kRefJudge)); break;
+      case 1: {
+        const MessageEntry* m = FindMessageByName(state->names, w);
+        StoreU16(e, kSrMessage, m ? m->messageId : 0);
+        break;
+      }
+      case 2: StoreI16(e, kSrIcon, static_cast<int16_t>(LookupAlertIcon(w))); break;
+      case 3: StoreI16(e, kSrButtons, static_cast<int16_t>(LookupAlertButtons(w))); break;
+      case 4: StoreI16(e, kSrKind, static_cast<int16_t>(LookupAlertKind(w))); break;
+      default: StoreU64(e, kSrAlertActions, ResolveDescReference(state, w, kRefAlertAction)); break;
+    }
+  });
+}
+
+int ParseExclusiveKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  ListStatus status;
+  uint8_t* groups = ParseRuleList(&st->value, 8, kConditionBlockSize, &status, [&](uint8_t* e, int field, const char* w) {
+    switch (field) {
+      case 0: {
+        const ItemNameEntry* item = FindItemNameByName(state->names, w);
+        StoreU16(e, kCbNameKey, item ? item->nameKey : 0);
+        break;
+      }
+      case 1: StoreU64(e, kCbFirst, ResolveDescReference(state, w, kRefJudge)); break;
+      case 2: StoreU64(e, kCbSecond, ResolveDescReference(state, w, kRefJudge)); break;
+      case 3: StoreU64(e, kCbOptions, ResolveDescReference(state, w, kRefItem)); break;
+      case 4: StoreU64(e, kCbSwitches, ResolveDescReference(state, w, kRefAlert)); break;
+      case 5: StoreU64(e, kCbActions, ResolveDescReference(state, w, kRefTransact)); break;
+      case 6: StoreU64(e, kCbActions2, ResolveDescReference(state, w, kRefTransact)); break;
+      default: StoreU64(e, kCbThird, ResolveDescReference(state, w, kRefJudge)); break;
+    }
+  });
+  if (status == kListNoMemory) {
+    // Out of memory discards the whole rule-group list.
+    FreeChain(state->ruleGroups);
+    state->ruleGroups = nullptr;
+  }
+  if (status != kListRead) return 0;
+  if (!state->ruleGroups) {
+    state->ruleGroups = groups;
+  } else {
+    // Only the rule groups of the first "Exclusive" that made any count.
+    FreeChain(groups);
+  }
+  return 1;
+}

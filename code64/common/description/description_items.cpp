@@ -1,0 +1,1110 @@
+// Item blocks, options, value records, command groups, font lists and the
+// header texts of the description compiler.
+#include "description/description_items.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "context/library_memory.h"
+#include "description/description_layout.h"
+#include "description/word_tables.h"
+
+namespace {
+
+// Words of a type, a name or a group are read into buffers of this size; a
+// longer type word rejects its "OpenUI", a longer name is no known name.
+constexpr size_t kTypeWordSize = 24;
+constexpr size_t kNameSize = 256;
+// Nesting of conditional command blocks.
+constexpr int kMaxCommandDepth = 32;
+
+constexpr WordValue kUiTypes[] = {{"PickOne", kUiPickOne},     {"PickMany", kUiPickMany}, {"Boolean", kUiBoolean},
+                                  {"Numeric", kUiNumeric},     {"String", kUiString},     {"PickPage", kUiPickPage},
+                                  {"PickSlot", kUiPickSlot},   {"FontTbl", kUiFontTbl},   {"Identity", kUiIdentity},
+                                  {"TypeUnknown", kUiTypeUnknown}};
+constexpr WordValue kCharKinds[] = {{"MultiByte", 1}, {"ASCII", 2}, {"Numeric", 4}, {"Capital", 8}, {"Small", 0x10}};
+constexpr WordValue kDisplayFlags[] = {{"Password", 0x100}, {"ShowCapital", 0x200}, {"ShowSmall", 0x400}};
+// Group words and the header slot of each.
+struct GroupWord {
+  const char* word;
+  int code;
+  int slot;
+};
+constexpr GroupWord kGroupWords[] = {{"JobStart", 1, kGroupSlotJobStart},
+                                     {"JobEnd", 2, kGroupSlotJobEnd},
+                                     {"PageStart", 3, kGroupSlotPageStart},
+                                     {"PageEnd", 4, kGroupSlotPageEnd},
+                                     {"DocReset", 5, kGroupSlotDocReset}};
+
+uint16_t NodeType(const uint8_t* node) { return LoadU16(node, kNodeUiType); }
+bool CarriesOptions(uint16_t type) { return (type & (kUiPickOne | kUiPickMany)) != 0; }
+
+// ---- Cursor helpers over a value buffer (length is the cursor). They do
+// not change the text, so a caller may look ahead and come back.
+uint8_t Peek(const StatementBuffer* b) {
+  return b->length <= b->capacity ? static_cast<uint8_t>(b->data[b->length]) : 0;
+}
+void SkipSpace(StatementBuffer* b) {
+  while (Peek(b) != 0 && IsDescClass(Peek(b), kDescBlank | kDescLineEnd)) ++b->length;
+}
+void SkipBlanks(StatementBuffer* b) {
+  while (Peek(b) != 0 && IsDescClass(Peek(b), kDescBlank)) ++b->length;
+}
+// Reads a word (bytes up to a delimiter) into out; its length, or
+// size when it does not fit (then out holds no word).
+size_t ReadName(StatementBuffer* b, char* out, size_t size) {
+  size_t n = 0;
+  while (Peek(b) != 0 && !IsDescClass(Peek(b), kDescDelimiter)) {
+    if (n + 1 < size) out[n] = static_cast<char>(Peek(b));
+    ++n;
+    ++b->length;
+  }
+  if (n >= size) {
+    out[0] = 0;
+    return size;
+  }
+  out[n] = 0;
+  return n;
+}
+// Reads a run of bytes other than blanks, line ends and braces.
+size_t ReadListWord(StatementBuffer* b, char* out, size_t size) {
+  size_t n = 0;
+  while (Peek(b) != 0 && !IsDescClass(Peek(b), kDescBlank | kDescLineEnd) && Peek(b) != '{' && Peek(b) != '}') {
+    if (n + 1 < size) out[n] = static_cast<char>(Peek(b));
+    ++n;
+    ++b->length;
+  }
+  if (n >= size) {
+    out[0] = 0;
+    return size;
+  }
+  out[n] = 0;
+  return n;
+}
+bool Expect(StatementBuffer* b, char ch) {
+  SkipSpace(b);
+  if (Peek(b) != static_cast<uint8_t>(ch)) return false;
+  ++b->length;
+  return true;
+}
+// Reads an integer at the cursor (after blanks); false when there is none.
+bool ReadInt(StatementBuffer* b, int32_t* value) {
+  SkipSpace(b);
+  int count = 0;
+  *value = ParseLeadingInt(b->data + b->length, &count);
+  b->length += static_cast<uint32_t>(count);
+  return count > 0;
+}
+// Reads a quoted text that starts at the cursor (after blanks): true with
+// the decoded text (null when empty), false when no quote stands there.
+bool ReadQuotedField(StatementBuffer* b, char** text) {
+  *text = nullptr;
+  SkipSpace(b);
+  if (Peek(b) != '"') return false;
+  uint32_t start = b->length;
+  *text = NextQuotedText(b, nullptr);
+  if (*text) return true;
+  // An empty text: step past its closing quote.
+  b->length = start + 1;
+  while (Peek(b) != 0 && Peek(b) != '"') ++b->length;
+  if (Peek(b) == '"') ++b->length;
+  return true;
+}
+// Reads the word "IDList" and the brace after it.
+bool ReadIdListStart(StatementBuffer* b) {
+  char word[kNameSize];
+  SkipSpace(b);
+  if (ReadName(b, word, sizeof word) == 0 || std::strcmp(word, "IDList") != 0) return false;
+  return Expect(b, '{');
+}
+// Number of braced entries of a list whose opening brace was read.
+int CountBracedEntries(const StatementBuffer* b) {
+  int count = 0;
+  int depth = 1;
+  for (uint32_t i = b->length; i <= b->capacity && b->data[i] != 0; ++i) {
+    if (b->data[i] == '{') {
+      if (depth == 1) ++count;
+      ++depth;
+    } else if (b->data[i] == '}') {
+      if (--depth == 0) break;
+    }
+  }
+  return count;
+}
+
+// ---- Records.
+
+void FreeFontPairs(uint8_t* option) {
+  int32_t count = LoadI32(option, kOptFontCount);
+  for (size_t field : {kOptFontFirst, kOptFontSecond}) {
+    uint8_t* array = LoadLink(option, field);
+    for (int32_t i = 0; array && i < count; ++i) FreeMem(LoadLink(array, static_cast<size_t>(i) * 8));
+    FreeMem(array);
+    StoreLink(option, field, nullptr);
+  }
+  StoreI32(option, kOptFontCount, 0);
+}
+
+void FreeOptionData(uint8_t* option, uint16_t type) {
+  FreeMem(LoadLink(option, kOptText));
+  switch (BaseType(type)) {
+    case kUiPickPage: {
+      for (uint8_t* area = LoadLink(option, kOptPaperAreas); area;) {
+        uint8_t* next = LoadLink(area, kAreaNext);
+        FreeMem(area);
+        area = next;
+      }
+      break;
+    }
+    case kUiPickSlot:
+      FreeMem(LoadLink(option, kOptSlotPapers));
+      break;
+    case kUiFontTbl:
+      FreeFontPairs(option);
+      break;
+    default:
+      break;
+  }
+}
+
+void FreeOption(uint8_t* option, uint16_t type) {
+  FreeOptionData(option, type);
+  FreeMem(option);
+}
+
+// Frees an options list or value record held by nodes of the type.
+void FreeNodeRecord(uint8_t* record, uint16_t type) {
+  if (CarriesOptions(type)) {
+    while (record) {
+      uint8_t* next = LoadLink(record, kOptNext);
+      FreeOption(record, type);
+      record = next;
+    }
+    return;
+  }
+  if (BaseType(type) == kUiBoolean) {
+    FreeMem(LoadLink(record, kBoolTrueText));
+    FreeMem(LoadLink(record, kBoolFalseText));
+  }
+  FreeMem(record);
+}
+
+void FreeCommandTexts(uint8_t* texts) {
+  if (!texts) return;
+  FreeMem(LoadLink(texts, kCmdTextFirst));
+  FreeMem(LoadLink(texts, kCmdTextSecond));
+  FreeMem(texts);
+}
+
+void FreeCommandList(uint8_t* node) {
+  while (node) {
+    uint8_t* next = LoadLink(node, kCnNext);
+    if (LoadU64(node, kCnKind) == kCmdConditional) FreeCommandBlock(LoadLink(node, kCnBlock));
+    FreeMem(node);
+    node = next;
+  }
+}
+
+// The node of the open block, and the first node of its name key (where
+// options and value statements go).
+uint8_t* OpenNode(const DescriptionCompileState* state) {
+  return state->openItemName ? FindDescNodeByKeys(state, state->openNameKey, state->openLinkedKey) : nullptr;
+}
+uint8_t* OpenFirstNode(const DescriptionCompileState* state) {
+  return state->openItemName ? FindDescNodeByKey(state, state->openNameKey) : nullptr;
+}
+
+// The value record of a node, created when missing.
+uint8_t* NodeRecord(uint8_t* node, size_t size) {
+  uint8_t* record = LoadLink(node, kNodeOptions);
+  if (!record) {
+    record = NewDescRecord(size);
+    if (record) StoreLink(node, kNodeOptions, record);
+  }
+  return record;
+}
+
+// The option of the first node named by a statement's translation word.
+uint8_t* TranslatedOption(const DescriptionCompileState* state, uint8_t* node, const StatementBuffers* st) {
+  const ValueNameEntry* v = FindValueNameByName(state->names, st->translation.data);
+  return v ? FindOptionByValue(static_cast<uint16_t>(v->code), LoadLink(node, kNodeOptions)) : nullptr;
+}
+
+// Option code of a value name, as a found flag and the code.
+bool ValueCode(const DescriptionCompileState* state, const char* name, uint16_t* code) {
+  const ValueNameEntry* v = FindValueNameByName(state->names, name);
+  if (!v) return false;
+  *code = static_cast<uint16_t>(v->code);
+  return true;
+}
+
+void AppendItemNode(DescriptionCompileState* state, uint8_t* node) {
+  if (state->lastItemNode) StoreLink(state->lastItemNode, kNodeNext, node);
+  else StoreLink(state->header, kHdrItemList, node);
+  state->lastItemNode = node;
+}
+
+// Reads the numbers of a quoted list (separated by blanks, line ends or
+// commas) up to the closing quote or the end; the count read.
+int ReadQuotedNumbers(StatementBuffer* b, int32_t* numbers, int most) {
+  int n = 0;
+  while (n < most) {
+    while (Peek(b) != 0 && (IsDescClass(Peek(b), kDescBlank | kDescLineEnd) || Peek(b) == ',')) ++b->length;
+    if (Peek(b) == 0 || Peek(b) == '"') break;
+    int count = 0;
+    int32_t value = ParseLeadingInt(b->data + b->length, &count);
+    if (count == 0) break;
+    b->length += static_cast<uint32_t>(count);
+    numbers[n++] = value;
+  }
+  return n;
+}
+bool QuoteClosedNext(StatementBuffer* b) {
+  while (Peek(b) != 0 && (IsDescClass(Peek(b), kDescBlank | kDescLineEnd) || Peek(b) == ',')) ++b->length;
+  return Peek(b) == 0 || Peek(b) == '"';
+}
+
+// ---- Command blocks.
+
+uint8_t* ParseCommandList(DescriptionCompileState* state, StatementBuffer* b, int depth);
+
+// "Command:" and what follows: a condition word and its braced block, then
+// for a condition other than NULL an "ElseIf" or "Else" part. Null when the
+// block adds nothing or its condition names no Judge (recorded).
+uint8_t* ParseConditional(DescriptionCompileState* state, StatementBuffer* b, int depth) {
+  char word[kNameSize];
+  SkipSpace(b);
+  ReadName(b, word, sizeof word);
+  uint16_t condition = ResolveDescReference(state, word, kRefJudge);
+  bool isNull = std::strcmp(word, "NULL") == 0;
+  if (!Expect(b, '{')) return nullptr;
+  uint8_t* thenList = depth < kMaxCommandDepth ? ParseCommandList(state, b, depth + 1) : nullptr;
+  uint8_t* elseList = nullptr;
+  if (!isNull && depth < kMaxCommandDepth) {
+    uint32_t mark = b->length;
+    SkipSpace(b);
+    char next[kNameSize];
+    ReadName(b, next, sizeof next);
+    SkipBlanks(b);
+    if (std::strcmp(next, "ElseIf") == 0 && Peek(b) == ':') {
+      ++b->length;
+      elseList = ParseConditional(state, b, depth + 1);
+    } else if (std::strcmp(next, "Else") == 0) {
+      if (Peek(b) == ':') ++b->length;
+      if (Expect(b, '{')) elseList = ParseCommandList(state, b, depth + 1);
+      else b->length = mark;
+    } else {
+      b->length = mark;
+    }
+  }
+  if (condition == 0 && !isNull) {
+    // Only NULL makes a block unconditional: a word naming no Judge drops it.
+    FreeCommandList(thenList);
+    FreeCommandList(elseList);
+    RecordRejected(state, state->statementLine, "CommandGroup");
+    return nullptr;
+  }
+  if (!thenList && !elseList) return nullptr;
+  uint8_t* block = NewDescRecord(kCommandBlockSize);
+  uint8_t* node = block ? NewDescRecord(CommandNodeSize(kCmdConditional)) : nullptr;
+  if (!node) {
+    FreeMem(block);
+    FreeCommandList(thenList);
+    FreeCommandList(elseList);
+    return nullptr;
+  }
+  StoreU64(block, kBlkCondition, condition);
+  StoreLink(block, kBlkThen, thenList);
+  StoreLink(block, kBlkElse, elseList);
+  StoreU64(node, kCnKind, kCmdConditional);
+  StoreLink(node, kCnBlock, block);
+  return node;
+}
+
+// A "Type:" statement; null when it adds nothing. *stop is set when the
+// type word is unknown, which ends the list.
+uint8_t* ParseTypeStatement(DescriptionCompileState* state, StatementBuffer* b, bool* stop) {
+  char kind[kNameSize];
+  SkipSpace(b);
+  ReadName(b, kind, sizeof kind);
+  if (std::strcmp(kind, "GroupType") == 0) {
+    char name[kNameSize];
+    SkipBlanks(b);
+    ReadName(b, name, sizeof name);
+    const ItemNameEntry* row = name[0] ? FindItemNameByName(state->names, name) : nullptr;
+    if (!row) {
+      while (Peek(b) != 0 && !IsDescClass(Peek(b), kDescLineEnd)) ++b->length;
+      return nullptr;
+    }
+    SkipBlanks(b);
+    int count = 0;
+    int32_t number = ParseLeadingInt(b->data + b->length, &count);
+    b->length += static_cast<uint32_t>(count);
+    uint8_t* node = NewDescRecord(CommandNodeSize(kCmdGroupType));
+    if (!node) return nullptr;
+    StoreU64(node, kCnKind, kCmdGroupType);
+    StoreU16(node, kCnNameKey, row->nameKey);
+    StoreI16(node, kCnNumber, static_cast<int16_t>(number));
+    return node;
+  }
+  if (std::strcmp(kind, "StringType") == 0) {
+    int32_t number = 0;
+    if (!ReadInt(b, &number) || number == 0) return nullptr;
+    uint8_t* node = NewDescRecord(CommandNodeSize(kCmdStringType));
+    if (!node) return nullptr;
+    StoreU64(node, kCnKind, kCmdStringType);
+    StoreI64(node, kCnStringNumber, number);
+    return node;
+  }
+  if (std::strcmp(kind, "FontType") == 0) {
+    uint8_t* node = NewDescRecord(CommandNodeSize(kCmdFontType));
+    if (node) StoreU64(node, kCnKind, kCmdFontType);
+    return node;
+  }
+  *stop = true;
+  return nullptr;
+}
+
+// Statements of a block whose opening brace was read, up to its closing
+// brace (consumed) or the first statement that is not one.
+uint8_t* ParseCommandList(DescriptionCompileState* state, StatementBuffer* b, int depth) {
+  uint8_t* head = nullptr;
+  uint8_t* tail = nullptr;
+  for (;;) {
+    SkipSpace(b);
+    if (Peek(b) == '}') {
+      ++b->length;
+      break;
+    }
+    uint32_t mark = b->length;
+    char word[kNameSize];
+    ReadName(b, word, sizeof word);
+    SkipBlanks(b);
+    if (word[0] == 0 || Peek(b) != ':') {
+      b->length = mark;
+      break;
+    }
+    ++b->length;
+    uint8_t* node = nullptr;
+    bool stop = false;
+    if (std::strcmp(word, "Command") == 0) {
+      node = ParseConditional(state, b, depth);
+    } else if (std::strcmp(word, "Type") == 0) {
+      node = ParseTypeStatement(state, b, &stop);
+    } else {
+      b->length = mark;
+      break;
+    }
+    if (stop) break;
+    if (!node) continue;
+    if (tail) StoreLink(tail, kCnNext, node);
+    else head = node;
+    tail = node;
+  }
+  return head;
+}
+
+// Drops conditional nodes of a list whose condition names no Judge.
+void DropUndefinedInList(DescriptionCompileState* state, uint8_t* block, size_t field, uint32_t line) {
+  uint8_t* previous = nullptr;
+  uint8_t* node = LoadLink(block, field);
+  while (node) {
+    uint8_t* next = LoadLink(node, kCnNext);
+    bool drop = false;
+    if (LoadU64(node, kCnKind) == kCmdConditional) {
+      uint8_t* inner = LoadLink(node, kCnBlock);
+      uint64_t condition = LoadU64(inner, kBlkCondition);
+      drop = condition != 0 && !IsJudgeDefined(state, condition);
+      if (!drop) {
+        DropUndefinedInList(state, inner, kBlkThen, line);
+        DropUndefinedInList(state, inner, kBlkElse, line);
+      }
+    }
+    if (drop) {
+      if (previous) StoreLink(previous, kCnNext, next);
+      else StoreLink(block, field, next);
+      StoreLink(node, kCnNext, nullptr);
+      FreeCommandList(node);
+      RecordRejected(state, line, "CommandGroup");
+    } else {
+      previous = node;
+    }
+    node = next;
+  }
+}
+
+// Reads a list of braced font entries ({"name" id}) after "IDList"; the
+// entry array (null when none was filled) and the count filled.
+uint8_t* ParseFontIdList(StatementBuffer* b, uint32_t* count) {
+  *count = 0;
+  b->length = 0;
+  if (!ReadIdListStart(b)) return nullptr;
+  int entries = CountBracedEntries(b);
+  if (entries <= 0) return nullptr;
+  uint8_t* array = NewDescRecord(static_cast<size_t>(entries) * 8);
+  if (!array) return nullptr;
+  uint32_t filled = 0;
+  while (filled < static_cast<uint32_t>(entries)) {
+    if (!Expect(b, '{')) break;
+    char* name = nullptr;
+    if (!ReadQuotedField(b, &name) || !name) {
+      FreeMem(name);
+      break;
+    }
+    int32_t id = 0;
+    SkipSpace(b);
+    if (Peek(b) != '}') ReadInt(b, &id);
+    uint8_t* entry = Expect(b, '}') ? NewDescRecord(kFontIdEntrySize) : nullptr;
+    if (!entry) {
+      FreeMem(name);
+      break;
+    }
+    StoreI32(entry, kFontId, id);
+    StoreLink(entry, kFontName, name);
+    StoreLink(array, filled * 8, entry);
+    ++filled;
+  }
+  if (filled == 0) {
+    FreeMem(array);
+    return nullptr;
+  }
+  *count = filled;
+  return array;
+}
+
+void FreeFontList(uint8_t* array, uint32_t count) {
+  if (!array) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* entry = LoadLink(array, i * 8);
+    if (!entry) break;
+    FreeMem(LoadLink(entry, kFontName));
+    FreeMem(entry);
+  }
+  FreeMem(array);
+}
+
+int ParseFontListKeyword(DescriptionCompileState* state, StatementBuffers* st, size_t field, size_t countField) {
+  uint32_t count = 0;
+  uint8_t* array = ParseFontIdList(&st->value, &count);
+  FreeFontList(LoadLink(state->header, field), LoadU32(state->header, countField));
+  StoreLink(state->header, field, array);
+  StoreU32(state->header, countField, count);
+  return 1;
+}
+
+int ParseDllNameKeyword(DescriptionCompileState* state, StatementBuffers* st, size_t field) {
+  st->value.length = 0;
+  WCHAR* name = NextQuotedWideText(&st->value, nullptr);
+  FreeMem(LoadLink(state->header, field));
+  StoreLink(state->header, field, name);
+  return 1;
+}
+
+bool IsReferencedByOtherNode(const DescriptionCompileState* state, const uint8_t* self, size_t field,
+                             const uint8_t* record) {
+  for (const uint8_t* n = LoadLink(state->header, kHdrItemList); n; n = LoadLink(n, kNodeNext)) {
+    if (n != self && LoadLink(n, field) == record) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Support.
+
+int ParseUIType(DescriptionCompileState* state, const char* value, uint8_t* node) {
+  const char* p = value ? value : "";
+  auto readWord = [&](char* out, bool stopAtBar) -> bool {
+    size_t n = 0;
+    while (*p != 0 && !IsDescClass(static_cast<uint8_t>(*p), kDescBlank | kDescLineEnd) && !(stopAtBar && *p == '|')) {
+      if (n + 1 >= kTypeWordSize) return false;
+      out[n++] = *p++;
+    }
+    out[n] = 0;
+    return true;
+  };
+  auto skipBlanks = [&]() {
+    while (IsDescClass(static_cast<uint8_t>(*p), kDescBlank)) ++p;
+  };
+  char word[kTypeWordSize];
+  if (!readWord(word, true)) return -1;
+  int type = LookupWord(kUiTypes, word, kUiPickOne);
+  skipBlanks();
+  if (type == kUiIdentity) {
+    if (*p == '*') {
+      ++p;
+      const char* start = p;
+      while (*p != 0 && !IsDescClass(static_cast<uint8_t>(*p), kDescBlank | kDescLineEnd)) ++p;
+      size_t n = static_cast<size_t>(p - start);
+      char name[kNameSize];
+      if (n < sizeof name) {
+        std::memcpy(name, start, n);
+        name[n] = 0;
+        const ItemNameEntry* row = FindItemNameByName(state->names, name);
+        StoreU16(node, kNodeLinkedKey, row ? row->nameKey : 0);
+      }
+    }
+    return type;
+  }
+  if (*p == '|') {
+    ++p;
+    skipBlanks();
+    char second[kTypeWordSize];
+    if (!readWord(second, false)) return -1;
+    type |= LookupWord(kUiTypes, second, kUiPickOne);
+  }
+  return type;
+}
+
+size_t OptionRecordSize(uint16_t uiType) {
+  switch (BaseType(uiType)) {
+    case kUiString: return kStringRecordSize;
+    case kUiPickPage:
+    case kUiPickSlot: return kOptionSizePageSlot;
+    case kUiFontTbl: return kOptionSizeFontTbl;
+    default: return kOptionSizePick;
+  }
+}
+
+uint8_t* FindDescNodeByKey(const DescriptionCompileState* state, uint16_t nameKey) {
+  for (uint8_t* n = LoadLink(state->header, kHdrItemList); n; n = LoadLink(n, kNodeNext)) {
+    if (LoadU16(n, kNodeNameKey) == nameKey) return n;
+  }
+  return nullptr;
+}
+
+uint8_t* FindDescNodeByKeys(const DescriptionCompileState* state, uint16_t nameKey, uint16_t linkedKey) {
+  for (uint8_t* n = LoadLink(state->header, kHdrItemList); n; n = LoadLink(n, kNodeNext)) {
+    if (LoadU16(n, kNodeNameKey) == nameKey && LoadU16(n, kNodeLinkedKey) == linkedKey) return n;
+  }
+  return nullptr;
+}
+
+uint8_t* FindOptionByValue(uint16_t code, uint8_t* list) {
+  for (uint8_t* o = list; o; o = LoadLink(o, kOptNext)) {
+    if (static_cast<uint16_t>(LoadU64(o, kOptCode)) == code) return o;
+  }
+  return nullptr;
+}
+
+uint8_t* AddOptionUnique(uint8_t* node, uint8_t* option, uint16_t uiType) {
+  uint16_t code = static_cast<uint16_t>(LoadU64(option, kOptCode));
+  uint8_t* last = nullptr;
+  for (uint8_t* o = LoadLink(node, kNodeOptions); o; o = LoadLink(o, kOptNext)) {
+    if (static_cast<uint16_t>(LoadU64(o, kOptCode)) == code) {
+      FreeOption(option, uiType);
+      return o;
+    }
+    last = o;
+  }
+  if (last) StoreLink(last, kOptNext, option);
+  else StoreLink(node, kNodeOptions, option);
+  return option;
+}
+
+void FreeCommandBlock(uint8_t* block) {
+  if (!block) return;
+  FreeCommandList(LoadLink(block, kBlkThen));
+  FreeCommandList(LoadLink(block, kBlkElse));
+  FreeMem(block);
+}
+
+void FreeDescItems(DescriptionCompileState* state) {
+  uint8_t* first = LoadLink(state->header, kHdrItemList);
+  // Variants and "Identity" nodes share their source's records: a record is
+  // freed by the first node that holds it. Nothing is allocated here, so
+  // freeing works when memory has run out.
+  auto heldEarlier = [&](const uint8_t* node, size_t field, const uint8_t* record) {
+    for (const uint8_t* n = first; n != node; n = LoadLink(n, kNodeNext)) {
+      if (LoadLink(n, field) == record) return true;
+    }
+    return false;
+  };
+  for (uint8_t* node = first; node; node = LoadLink(node, kNodeNext)) {
+    uint8_t* record = LoadLink(node, kNodeOptions);
+    if (record && !heldEarlier(node, kNodeOptions, record)) FreeNodeRecord(record, NodeType(node));
+    uint8_t* texts = LoadLink(node, kNodeCommandTexts);
+    if (texts && !heldEarlier(node, kNodeCommandTexts, texts)) FreeCommandTexts(texts);
+  }
+  while (first) {
+    uint8_t* next = LoadLink(first, kNodeNext);
+    FreeMem(first);
+    first = next;
+  }
+  StoreLink(state->header, kHdrItemList, nullptr);
+  state->lastItemNode = nullptr;
+}
+
+void FreeDescHeaderParts(DescriptionCompileState* state) {
+  uint8_t* h = state->header;
+  FreeMem(LoadLink(h, kHdrUiResDllName));
+  FreeMem(LoadLink(h, kHdrDepDllName));
+  StoreLink(h, kHdrUiResDllName, nullptr);
+  StoreLink(h, kHdrDepDllName, nullptr);
+  for (int slot = 0; slot < kGroupSlotCount; ++slot) {
+    FreeCommandBlock(LoadLink(h, kHdrCommandGroups + 8 * static_cast<size_t>(slot)));
+    StoreLink(h, kHdrCommandGroups + 8 * static_cast<size_t>(slot), nullptr);
+  }
+  FreeFontList(LoadLink(h, kHdrDeviceFonts), LoadU32(h, kHdrDeviceFontCount));
+  FreeFontList(LoadLink(h, kHdrFontCartridge), LoadU32(h, kHdrFontCartridgeCount));
+  StoreLink(h, kHdrDeviceFonts, nullptr);
+  StoreLink(h, kHdrFontCartridge, nullptr);
+  StoreU32(h, kHdrDeviceFontCount, 0);
+  StoreU32(h, kHdrFontCartridgeCount, 0);
+}
+
+void DropUndefinedCommandConditions(DescriptionCompileState* state) {
+  for (int slot = 0; slot < kGroupSlotCount; ++slot) {
+    uint8_t* block = LoadLink(state->header, kHdrCommandGroups + 8 * static_cast<size_t>(slot));
+    if (!block) continue;
+    DropUndefinedInList(state, block, kBlkThen, state->groupLines[slot]);
+    DropUndefinedInList(state, block, kBlkElse, state->groupLines[slot]);
+  }
+}
+
+// ---- Item blocks.
+
+int ParseOpenUIKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  if (state->openItemName) return 0;
+  const char* option = st->option.data;
+  if (option[0] != '*') return 0;
+  const ItemNameEntry* row = FindItemNameByName(state->names, option + 1);
+  if (!row) return 0;
+  uint8_t* node = NewDescRecord(kItemNodeSize);
+  char* name = node ? CopyDescText(option + 1) : nullptr;
+  if (!name) {
+    FreeMem(node);
+    return 0;
+  }
+  uint8_t* source = st->translation.length ? FindDescNodeByKey(state, row->nameKey) : nullptr;
+  if (source) {
+    // A variant shares its source's options, value record and default.
+    std::memcpy(node, source, kItemNodeSize);
+    StoreLink(node, kNodeNext, nullptr);
+    StoreU16(node, kNodeLinkedKey, static_cast<uint16_t>(ParseLeadingInt(st->translation.data, nullptr)));
+  } else {
+    StoreU16(node, kNodeNameKey, row->nameKey);
+    StoreU16(node, kNodeItemId, row->itemId);
+    int type = ParseUIType(state, st->value.data, node);
+    if (type < 0) {
+      FreeMem(name);
+      FreeMem(node);
+      return 0;
+    }
+    if (type == kUiIdentity) {
+      if (const uint8_t* alias = FindDescNodeByKey(state, LoadU16(node, kNodeLinkedKey))) {
+        type |= NodeType(alias);
+        StoreI16(node, kNodeDefault, LoadI16(alias, kNodeDefault));
+        StoreLink(node, kNodeOptions, LoadLink(alias, kNodeOptions));
+      }
+    }
+    StoreU16(node, kNodeUiType, static_cast<uint16_t>(type));
+    if (size_t slot = DescItemSlotOffset(row->itemId)) StoreLink(state->header, slot, node);
+  }
+  state->openItemName = name;
+  state->openNameKey = LoadU16(node, kNodeNameKey);
+  state->openLinkedKey = LoadU16(node, kNodeLinkedKey);
+  state->openDefaultSet = false;
+  AppendItemNode(state, node);
+  return 1;
+}
+
+int ParseCloseUIKeyword(DescriptionCompileState* state, StatementBuffers*) {
+  uint8_t* node = OpenNode(state);
+  if (node && (NodeType(node) & kUiPickOne)) {
+    int16_t current = LoadI16(node, kNodeDefault);
+    int count = 0;
+    int index = -1;
+    for (uint8_t* o = LoadLink(node, kNodeOptions); o; o = LoadLink(o, kOptNext), ++count) {
+      if (index < 0 && static_cast<uint16_t>(LoadU64(o, kOptCode)) == static_cast<uint16_t>(current)) index = count;
+    }
+    if (state->openDefaultSet || LoadU16(node, kNodeLinkedKey) == 0) {
+      // The default holds the option code that "Default" named.
+      StoreI16(node, kNodeDefault, static_cast<int16_t>(index < 0 ? 0 : index));
+    } else if (current < 0 || current >= count) {
+      // A variant or "Identity" block keeps the index it took from its
+      // source while that index names an option.
+      StoreI16(node, kNodeDefault, 0);
+    }
+  }
+  FreeMem(state->openItemName);
+  state->openItemName = nullptr;
+  state->openNameKey = 0;
+  state->openLinkedKey = 0;
+  state->openDefaultSet = false;
+  state->keywordHint = 0;
+  return 1;
+}
+
+int ParseItemDefaultStatement(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenNode(state);
+  if (!node) return 1;
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  char word[kNameSize];
+  ReadListWord(b, word, sizeof word);
+  uint16_t type = NodeType(node);
+  uint16_t code = 0;
+  if (type & kUiPickOne) {
+    if (ValueCode(state, word, &code)) {
+      StoreI16(node, kNodeDefault, static_cast<int16_t>(code));
+      state->openDefaultSet = true;
+    }
+  } else if (BaseType(type) == kUiBoolean) {
+    if (uint8_t* record = NodeRecord(node, kBooleanRecordSize))
+      StoreI64(record, kBoolDefault, std::strcmp(word, "True") == 0 ? 1 : 0);
+  } else if (BaseType(type) == kUiString) {
+    uint8_t* record = NodeRecord(node, kStringRecordSize);
+    if (record && ValueCode(state, word, &code)) StoreI16(record, kStrDefault, static_cast<int16_t>(code));
+  }
+  return 1;
+}
+
+int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node) return 1;
+  uint16_t type = NodeType(node);
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  if (st->option.length != 0) {
+    if (CarriesOptions(type)) {
+      uint16_t code = 0;
+      if (!ValueCode(state, st->option.data, &code)) return 1;
+      uint8_t* option = NewDescRecord(OptionRecordSize(type));
+      if (!option) return 1;
+      StoreU64(option, kOptCode, code);
+      if (b->data[0] != 0) StoreLink(option, kOptText, NextQuotedText(b, nullptr));
+      AddOptionUnique(node, option, type);
+    } else if (BaseType(type) == kUiBoolean) {
+      uint8_t* record = NodeRecord(node, kBooleanRecordSize);
+      if (!record) return 1;
+      size_t field = std::strcmp(st->option.data, "True") == 0 ? kBoolTrueText : kBoolFalseText;
+      FreeMem(LoadLink(record, field));
+      StoreLink(record, field, NextQuotedText(b, nullptr));
+    }
+    return 1;
+  }
+  // An ID list: value names, or braced pairs of a value name and a text.
+  if (!CarriesOptions(type) || !ReadIdListStart(b)) return 1;
+  for (;;) {
+    SkipSpace(b);
+    if (Peek(b) == '}' || Peek(b) == 0) break;
+    bool pair = Peek(b) == '{';
+    if (pair) ++b->length;
+    SkipSpace(b);
+    char name[kNameSize];
+    ReadName(b, name, sizeof name);
+    uint16_t code = 0;
+    if (!ValueCode(state, name, &code)) break;
+    char* text = nullptr;
+    if (pair) {
+      if (!ReadQuotedField(b, &text) || !Expect(b, '}')) {
+        FreeMem(text);
+        break;
+      }
+    }
+    uint8_t* option = NewDescRecord(OptionRecordSize(type));
+    if (!option) {
+      FreeMem(text);
+      break;
+    }
+    StoreU64(option, kOptCode, code);
+    StoreLink(option, kOptText, text);
+    AddOptionUnique(node, option, type);
+  }
+  return 1;
+}
+
+int ParseStringValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kUiString || st->value.length == 0) return 0;
+  uint8_t* record = NodeRecord(node, kStringRecordSize);
+  if (!record) return 0;
+  StoreI16(record, kStrMaxLength, 0);
+  StoreI16(record, kStrCharKind, 0);
+  StoreI16(record, kStrDisplay, 0);
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  int32_t maxLength = 0;
+  if (!ReadInt(b, &maxLength)) return 1;
+  StoreI16(record, kStrMaxLength, static_cast<int16_t>(maxLength));
+  char* kind = NextValueWord(b, nullptr);
+  if (!kind) return 1;
+  StoreI16(record, kStrCharKind, static_cast<int16_t>(LookupWord(kCharKinds, kind, 1)));
+  if (SkipPastChar(b, '|')) {
+    if (char* display = NextValueWord(b, nullptr))
+      StoreI16(record, kStrDisplay, static_cast<int16_t>(LookupWord(kDisplayFlags, display, 0)));
+  }
+  return 1;
+}
+
+int ParseNumericValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kUiNumeric) return 0;
+  uint8_t* record = NodeRecord(node, kNumericRecordSize);
+  if (!record) return 0;
+  std::memset(record, 0, kNumericRecordSize);
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  SkipBlanks(b);
+  if (Peek(b) != '"') {
+    int count = 0;
+    int32_t leading = ParseLeadingInt(b->data + b->length, &count);
+    StoreI16(record, kNumLeading, static_cast<int16_t>(leading));
+    if (!SkipPastChar(b, '"')) return 1;
+  } else {
+    ++b->length;
+  }
+  int32_t numbers[8] = {};
+  int n = ReadQuotedNumbers(b, numbers, 8);
+  static constexpr size_t kShortFields[] = {kNumFirst, 0, 0, 0, kNumFifth, kNumSixth, kNumSeventh, kNumEighth};
+  static constexpr size_t kLongFields[] = {0, kNumDefault, kNumMinimum, kNumMaximum};
+  for (int i = 0; i < n; ++i) {
+    if (i >= 1 && i <= 3) StoreI32(record, kLongFields[i], numbers[i]);
+    else StoreI16(record, kShortFields[i], static_cast<int16_t>(numbers[i]));
+  }
+  return 1;
+}
+
+int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kUiPickPage) return 0;
+  uint8_t* paper = TranslatedOption(state, node, st);
+  if (!paper) return 0;
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  char word[kNameSize];
+  uint16_t resolution = 0;
+  uint16_t orientation = 0;
+  SkipSpace(b);
+  ReadName(b, word, sizeof word);
+  if (!ValueCode(state, word, &resolution)) {
+    if (word[0] == 0 || !IsDecimalString(word) || ParseDescInt(word) == 0) return 0;
+    resolution = static_cast<uint16_t>(ParseDescInt(word));
+  }
+  SkipSpace(b);
+  ReadName(b, word, sizeof word);
+  if (!ValueCode(state, word, &orientation)) return 0;
+  uint16_t condKey = 0;
+  uint16_t condValue = 0;
+  SkipSpace(b);
+  if (Peek(b) != '"') {
+    ReadName(b, word, sizeof word);
+    const ItemNameEntry* row = FindItemNameByName(state->names, word);
+    if (!row) return 0;
+    condKey = row->nameKey;
+    SkipSpace(b);
+    ReadName(b, word, sizeof word);
+    if (!ValueCode(state, word, &condValue)) condValue = std::strcmp(word, "True") == 0 ? 1 : 0;
+  }
+  if (!Expect(b, '"')) return 0;
+  int32_t numbers[6] = {};
+  ReadQuotedNumbers(b, numbers, 4);
+  if (!QuoteClosedNext(b)) ReadQuotedNumbers(b, numbers + 4, 2);
+  uint8_t* area = NewDescRecord(kPaperAreaSize);
+  if (!area) return 0;
+  StoreU16(area, kAreaResolution, resolution);
+  StoreU16(area, kAreaOrientation, orientation);
+  StoreU16(area, kAreaCondKey, condKey);
+  StoreU16(area, kAreaCondValue, condValue);
+  static constexpr size_t kFields[] = {kAreaXOffset,     kAreaYOffset,    kAreaPrintWidth,
+                                       kAreaPrintHeight, kAreaPaperWidth, kAreaPaperHeight};
+  for (int i = 0; i < 6; ++i) StoreI32(area, kFields[i], numbers[i]);
+  uint8_t* last = LoadLink(paper, kOptPaperAreas);
+  if (!last) {
+    StoreLink(paper, kOptPaperAreas, area);
+  } else {
+    while (LoadLink(last, kAreaNext)) last = LoadLink(last, kAreaNext);
+    StoreLink(last, kAreaNext, area);
+  }
+  return 1;
+}
+
+int ParsePageMMValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kUiPickPage) return 0;
+  uint8_t* paper = TranslatedOption(state, node, st);
+  if (!paper) return 0;
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  if (!Expect(b, '"')) return 0;
+  int32_t numbers[2] = {};
+  if (ReadQuotedNumbers(b, numbers, 2) == 0) return 0;
+  StoreI32(paper, kOptPaperWidth, numbers[0]);
+  StoreI32(paper, kOptPaperLength, numbers[1]);
+  return 1;
+}
+
+int ParseSlotPaperKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kUiPickSlot) return 0;
+  uint8_t* tray = TranslatedOption(state, node, st);
+  if (!tray) return 0;
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  if (!Expect(b, '{')) return 0;
+  uint32_t start = b->length;
+  char word[kNameSize];
+  int count = 0;
+  for (;;) {
+    SkipSpace(b);
+    if (Peek(b) == '}') break;
+    if (Peek(b) == 0 || Peek(b) == '{') return 0;
+    ReadListWord(b, word, sizeof word);
+    ++count;
+  }
+  uint8_t* papers = nullptr;
+  if (count > 0) {
+    papers = NewDescRecord(static_cast<size_t>(count) * 2);
+    if (!papers) return 0;
+    b->length = start;
+    for (int i = 0; i < count; ++i) {
+      SkipSpace(b);
+      ReadListWord(b, word, sizeof word);
+      uint16_t code = 0;
+      if (!ValueCode(state, word, &code)) {
+        // Every paper must be a value name, or the tray gets none.
+        FreeMem(papers);
+        return 0;
+      }
+      StoreU16(papers, static_cast<size_t>(i) * 2, code);
+    }
+  }
+  FreeMem(LoadLink(tray, kOptSlotPapers));
+  StoreI32(tray, kOptSlotCount, count);
+  StoreLink(tray, kOptSlotPapers, papers);
+  return 1;
+}
+
+int ParseTtfsKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kUiFontTbl) return 0;
+  uint8_t* option = TranslatedOption(state, node, st);
+  if (!option) return 0;
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  if (!ReadIdListStart(b)) return 0;
+  int pairs = CountBracedEntries(b);
+  uint8_t* first = nullptr;
+  uint8_t* second = nullptr;
+  int filled = 0;
+  if (pairs > 0) {
+    first = NewDescRecord(static_cast<size_t>(pairs) * 8);
+    second = first ? NewDescRecord(static_cast<size_t>(pairs) * 8) : nullptr;
+    if (!second) {
+      FreeMem(first);
+      return 0;
+    }
+    while (filled < pairs) {
+      char* a = nullptr;
+      char* z = nullptr;
+      if (!Expect(b, '{') || !ReadQuotedField(b, &a) || !ReadQuotedField(b, &z) || !a || !z || !Expect(b, '}')) {
+        FreeMem(a);
+        FreeMem(z);
+        break;
+      }
+      StoreLink(first, static_cast<size_t>(filled) * 8, a);
+      StoreLink(second, static_cast<size_t>(filled) * 8, z);
+      ++filled;
+    }
+  }
+  // Replace an earlier table of the option.
+  FreeFontPairs(option);
+  StoreI32(option, kOptFontCount, filled);
+  StoreLink(option, kOptFontFirst, first);
+  StoreLink(option, kOptFontSecond, second);
+  return 1;
+}
+
+int ParseOptionCommandKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  uint8_t* node = OpenNode(state);
+  if (!node) return 0;
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  if (!Expect(b, '{')) return 0;
+  char* first = nullptr;
+  char* second = nullptr;
+  if (!ReadQuotedField(b, &first)) return 0;
+  ReadQuotedField(b, &second);
+  uint8_t* texts = NewDescRecord(kCommandTextsSize);
+  if (!texts) {
+    FreeMem(first);
+    FreeMem(second);
+    return 0;
+  }
+  StoreLink(texts, kCmdTextFirst, first);
+  StoreLink(texts, kCmdTextSecond, second);
+  uint8_t* old = LoadLink(node, kNodeCommandTexts);
+  // A variant may still share the texts of its source node.
+  if (old && !IsReferencedByOtherNode(state, node, kNodeCommandTexts, old)) FreeCommandTexts(old);
+  StoreLink(node, kNodeCommandTexts, texts);
+  return 1;
+}
+
+// ---- Header keywords.
+
+int ParseFileVersionKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  WCHAR version[kHdrVersionChars] = {};
+  AnsiToWideKept(st->value.data, version, kHdrVersionKeep);
+  std::memcpy(state->header + kHdrVersion, version, sizeof version);
+  return 1;
+}
+
+int ParseUIResDLLNameKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseDllNameKeyword(state, st, kHdrUiResDllName);
+}
+
+int ParseExcDepDLLNameKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseDllNameKeyword(state, st, kHdrDepDllName);
+}
+
+int ParseCommandStringKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  st->value.length = 0;
+  char* text = NextQuotedText(&st->value, nullptr);
+  if (!text) return 0;
+  auto* entry = static_cast<CommandStringEntry*>(AllocZero(sizeof(CommandStringEntry)));
+  if (!entry) {
+    FreeMem(text);
+    return 0;
+  }
+  entry->number = ParseDescInt(st->option.data);
+  entry->length = static_cast<int32_t>(std::strlen(text) + 1);
+  entry->text = text;
+  CommandStringEntry** link = &state->commandStrings;
+  while (*link) link = &(*link)->next;
+  *link = entry;
+  return 1;
+}
+
+int ParseDeviceFontsKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseFontListKeyword(state, st, kHdrDeviceFonts, kHdrDeviceFontCount);
+}
+
+int ParseFontCartridgeKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  return ParseFontListKeyword(state, st, kHdrFontCartridge, kHdrFontCartridgeCount);
+}
+
+int ParseCommandGroupKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  StatementBuffer* b = &st->value;
+  b->length = 0;
+  char word[kNameSize];
+  SkipSpace(b);
+  ReadName(b, word, sizeof word);
+  const GroupWord* group = nullptr;
+  for (const GroupWord& g : kGroupWords) {
+    if (std::strcmp(g.word, word) == 0) group = &g;
+  }
+  if (!group || !Expect(b, '{')) return 1;
+  uint8_t* list = ParseCommandList(state, b, 0);
+  uint8_t* block = nullptr;
+  if (list) {
+    block = NewDescRecord(kCommandBlockSize);
+    if (block) StoreLink(block, kBlkThen, list);
+    else FreeCommandList(list);
+  }
+  size_t field = kHdrCommandGroups + 8 * static_cast<size_t>(group->slot);
+  FreeCommandBlock(LoadLink(state->header, field));
+  StoreLink(state->header, field, block);
+  state->groupLines[group->slot] = state->statementLine;
+  return 1;
+}

@@ -1,0 +1,518 @@
+// Statement reader of the driver's data file and the value scanners.
+#include "description/description_reader.h"
+
+#include <cstring>
+
+#include "context/library_memory.h"
+
+namespace {
+
+constexpr uint8_t ClassOf(int c) {
+  uint8_t bits = 0;
+  if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '"' || c == '#' || c == '$' || c == '%' ||
+      c == '&' || c == '\'' || c == '(' || c == ')' || c == '*' || c == ',' || c == '.' || c == '/' ||
+      c == ':' || c == ';' || c == '<' || c == '=' || c == '>' || c == '?' || c == '{' || c == '|' || c == '}')
+    bits |= kDescDelimiter;
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '@' || c == '[' ||
+      c == '\\' || c == ']' || c == '^' || c == '_' || c == '`' || c == '/')
+    bits |= kDescKeywordChar;
+  if (c >= 0x21 && c <= 0x7E && c != ':' && c != '/') bits |= kDescOptionChar;
+  if (c == '\t' || c == ' ') bits |= kDescBlank;
+  if (c == '\n' || c == '\r') bits |= kDescLineEnd;
+  if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) bits |= kDescHexLetter;
+  if (c >= '0' && c <= '9') bits |= kDescDigit;
+  return bits;
+}
+
+struct CharClassTable {
+  uint8_t bits[256];
+};
+constexpr CharClassTable MakeCharClassTable() {
+  CharClassTable t{};
+  for (int c = 0; c < 256; ++c) t.bits[c] = ClassOf(c);
+  return t;
+}
+constexpr CharClassTable kCharClass = MakeCharClassTable();
+
+// First statement buffer size in characters, and the step of the growth.
+constexpr uint32_t kBufferStep = 1024;
+// The largest buffer: a statement never outgrows the 32-bit length field.
+constexpr uint32_t kBufferLimit = 0x7FFFFC00u;
+
+bool IsBlank(uint8_t c) { return IsDescClass(c, kDescBlank); }
+bool IsLineEnd(uint8_t c) { return IsDescClass(c, kDescLineEnd); }
+bool IsBlankOrLineEnd(uint8_t c) { return IsDescClass(c, kDescBlank | kDescLineEnd); }
+bool IsHexDigit(uint8_t c) { return IsDescClass(c, kDescHexLetter | kDescDigit); }
+
+bool InitBuffer(StatementBuffer* b) {
+  b->data = static_cast<char*>(AllocZero(kBufferStep + 1));
+  if (!b->data) return false;
+  b->capacity = kBufferStep;
+  b->length = 0;
+  return true;
+}
+
+void ClearBuffer(StatementBuffer* b) {
+  b->length = 0;
+  b->data[0] = 0;
+}
+
+// Grows the buffer to hold at least one more byte; false when no memory.
+// The buffer grows by at least one step and by half its size, so that a
+// long value costs linear time.
+bool GrowBuffer(StatementBuffer* b) {
+  if (b->capacity >= kBufferLimit) return false;
+  uint32_t step = b->capacity / 2 < kBufferStep ? kBufferStep : (b->capacity / 2) / kBufferStep * kBufferStep;
+  uint32_t capacity = b->capacity > kBufferLimit - step ? kBufferLimit : b->capacity + step;
+  char* data = static_cast<char*>(AllocZero(static_cast<size_t>(capacity) + 1));
+  if (!data) return false;
+  std::memcpy(data, b->data, b->length);
+  FreeMem(b->data);
+  b->data = data;
+  b->capacity = capacity;
+  return true;
+}
+
+bool Append(StatementBuffer* b, uint8_t c) {
+  if (b->length >= b->capacity && !GrowBuffer(b)) return false;
+  b->data[b->length++] = static_cast<char>(c);
+  b->data[b->length] = 0;
+  return true;
+}
+
+// Marks a malformed statement; when the offending byte did not end its
+// line, the next read first skips the rest of that line.
+int Malformed(DescriptionReader* r, uint8_t c) {
+  r->midLine = !IsLineEnd(c);
+  return kStatementMalformed;
+}
+
+// Skips to and including the next line end; false at the end of the file.
+bool SkipLine(DescriptionReader* r) {
+  uint8_t c;
+  do {
+    if (ReadDescByte(r, &c) != 0) return false;
+  } while (!IsLineEnd(c));
+  return true;
+}
+
+DescriptionReader* NewReader(const uint8_t* view, uint32_t size, bool owns) {
+  auto* r = static_cast<DescriptionReader*>(AllocZero(sizeof(DescriptionReader)));
+  if (!r) return nullptr;
+  r->view = view;
+  r->left = size;
+  r->ownsView = owns;
+  r->line = 1;
+  UINT codePage = GetACP();
+  for (int b = 0x80; b < 256; ++b) r->leadBytes[b] = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(b)) ? 1 : 0;
+  return r;
+}
+
+uint8_t At(const StatementBuffer* b, uint32_t i) { return i <= b->capacity ? static_cast<uint8_t>(b->data[i]) : 0; }
+
+void SkipBlanksAndLineEnds(StatementBuffer* b) {
+  while (At(b, b->length) != 0 && IsBlankOrLineEnd(At(b, b->length))) ++b->length;
+}
+
+}  // namespace
+
+const uint8_t DescCharClass[256] = {
+#define ROW(n) kCharClass.bits[n], kCharClass.bits[n + 1], kCharClass.bits[n + 2], kCharClass.bits[n + 3], \
+               kCharClass.bits[n + 4], kCharClass.bits[n + 5], kCharClass.bits[n + 6], kCharClass.bits[n + 7]
+    ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),
+    ROW(64),  ROW(72),  ROW(80),  ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120),
+    ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168), ROW(176), ROW(184),
+    ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
+#undef ROW
+};
+
+void AnsiToWideKept(const char* text, WCHAR* out, size_t keep) {
+  out[0] = 0;
+  int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (needed <= 0) return;
+  auto* wide = static_cast<WCHAR*>(AllocZero(static_cast<size_t>(needed) * sizeof(WCHAR)));
+  if (!wide) return;
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, needed) > 0) {
+    size_t n = 0;
+    while (n < keep && wide[n] != 0) {
+      out[n] = wide[n];
+      ++n;
+    }
+    out[n] = 0;
+  }
+  FreeMem(wide);
+}
+
+WCHAR* GetDriverDataFile(HANDLE printer) {
+  if (!printer) return nullptr;
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  if (needed < sizeof(DRIVER_INFO_2W)) return nullptr;
+  auto* info = static_cast<BYTE*>(AllocZero(needed));
+  if (!info) return nullptr;
+  WCHAR* copy = nullptr;
+  DWORD used = 0;
+  if (GetPrinterDriverW(printer, nullptr, 2, info, needed, &used)) {
+    DRIVER_INFO_2W driver;
+    std::memcpy(&driver, info, sizeof driver);
+    if (driver.pDataFile) {
+      size_t n = 0;
+      while (driver.pDataFile[n] != 0) ++n;
+      copy = static_cast<WCHAR*>(AllocZero((n + 1) * sizeof(WCHAR)));
+      if (copy) std::memcpy(copy, driver.pDataFile, n * sizeof(WCHAR));
+    }
+  }
+  FreeMem(info);
+  return copy;
+}
+
+int MapFileReadOnly(const WCHAR* path, const uint8_t** view, uint32_t* size) {
+  if (!path || !view || !size) return 0;
+  *view = nullptr;
+  *size = 0;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD bytes = GetFileSize(file, nullptr);
+  if (bytes == INVALID_FILE_SIZE) {
+    CloseHandle(file);
+    return 0;
+  }
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  CloseHandle(file);
+  if (!mapping) return 0;
+  void* p = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  CloseHandle(mapping);
+  if (!p) return 0;
+  *view = static_cast<const uint8_t*>(p);
+  *size = bytes;
+  return 1;
+}
+
+DescriptionReader* OpenDescReader(const WCHAR* path) {
+  const uint8_t* view = nullptr;
+  uint32_t size = 0;
+  if (!MapFileReadOnly(path, &view, &size)) return nullptr;
+  DescriptionReader* r = NewReader(view, size, true);
+  if (!r) UnmapViewOfFile(view);
+  return r;
+}
+
+DescriptionReader* OpenDescReaderOnBytes(const uint8_t* bytes, uint32_t size) {
+  if (!bytes && size != 0) return nullptr;
+  return NewReader(bytes, size, false);
+}
+
+void CloseDescReader(DescriptionReader* reader) {
+  if (!reader) return;
+  if (reader->ownsView && reader->view) UnmapViewOfFile(reader->view);
+  FreeMem(reader);
+}
+
+int ReadDescByte(DescriptionReader* reader, uint8_t* byte) {
+  if (reader->left == 0) return 1;
+  uint8_t c = reader->view[reader->position++];
+  --reader->left;
+  if (c == '\r' || (c == '\n' && reader->lastByte != '\r')) ++reader->line;
+  reader->lastByte = c;
+  *byte = c;
+  return 0;
+}
+
+StatementBuffers* NewStatementBuffers() {
+  auto* b = static_cast<StatementBuffers*>(AllocZero(sizeof(StatementBuffers)));
+  if (!b) return nullptr;
+  if (!InitBuffer(&b->keyword) || !InitBuffer(&b->option) || !InitBuffer(&b->translation) ||
+      !InitBuffer(&b->value)) {
+    FreeStatementBuffers(b);
+    return nullptr;
+  }
+  return b;
+}
+
+void FreeStatementBuffers(StatementBuffers* buffers) {
+  if (!buffers) return;
+  FreeMem(buffers->keyword.data);
+  FreeMem(buffers->option.data);
+  FreeMem(buffers->translation.data);
+  FreeMem(buffers->value.data);
+  FreeMem(buffers);
+}
+
+int ReadDescStatement(StatementBuffers* b, DescriptionReader* r) {
+  if (!b || !r) return kStatementEnd;
+  ClearBuffer(&b->keyword);
+  ClearBuffer(&b->option);
+  ClearBuffer(&b->translation);
+  ClearBuffer(&b->value);
+  if (r->midLine) {
+    r->midLine = false;
+    if (!SkipLine(r)) return kStatementEnd;
+  }
+
+  // Start of the next statement: an asterisk at the start of a line that
+  // is not followed by a percent sign; every other line is a comment.
+  uint8_t c = 0;
+  for (;;) {
+    if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+    if (IsLineEnd(c)) continue;
+    if (c == '*') {
+      r->statementLine = r->line;
+      if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+      if (c != '%') break;
+    }
+    if (!SkipLine(r)) return kStatementEnd;
+  }
+
+  // Keyword.
+  while (IsDescClass(c, kDescKeywordChar)) {
+    if (!Append(&b->keyword, c)) return kStatementNoMemory;
+    if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+  }
+  if (b->keyword.length == 0) return Malformed(r, c);
+  if (IsLineEnd(c)) return kStatementRead;
+
+  auto skipBlanks = [&]() -> bool {
+    while (IsBlank(c)) {
+      if (ReadDescByte(r, &c) != 0) return false;
+    }
+    return true;
+  };
+  auto readWord = [&](StatementBuffer* word) -> int {
+    while (IsDescClass(c, kDescOptionChar)) {
+      if (!Append(word, c)) return kStatementNoMemory;
+      if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+    }
+    return word->length == 0 ? kStatementMalformed : kStatementRead;
+  };
+
+  if (!skipBlanks()) return kStatementEnd;
+  if (c != ':') {
+    int result = readWord(&b->option);
+    if (result == kStatementMalformed) return Malformed(r, c);
+    if (result != kStatementRead) return result;
+    if (!skipBlanks()) return kStatementEnd;
+    if (c != ':') {
+      result = readWord(&b->translation);
+      if (result == kStatementMalformed) return Malformed(r, c);
+      if (result != kStatementRead) return result;
+      if (!skipBlanks()) return kStatementEnd;
+      if (c != ':') return Malformed(r, c);
+    }
+  }
+
+  // Value: up to a line end outside quotes, parentheses and braces.
+  do {
+    if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+  } while (IsBlank(c));
+  bool quoted = false;
+  uint32_t parens = 0;
+  uint32_t braces = 0;
+  StatementBuffer* v = &b->value;
+  for (;;) {
+    if (IsLineEnd(c) && !quoted && parens == 0 && braces == 0) break;
+    if (r->leadBytes[c]) {
+      // A double-byte character: neither byte is interpreted.
+      if (!Append(v, c)) return kStatementNoMemory;
+      if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '(') {
+      if (quoted) return Malformed(r, c);
+      ++parens;
+    } else if (c == ')') {
+      if (quoted || parens == 0) return Malformed(r, c);
+      --parens;
+    } else if (c == '{') {
+      if (quoted || parens != 0) return Malformed(r, c);
+      ++braces;
+    } else if (c == '}') {
+      if (quoted || parens != 0 || braces == 0) return Malformed(r, c);
+      --braces;
+    } else if (c == '%' && quoted) {
+      if (!Append(v, c)) return kStatementNoMemory;
+      if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+      if (IsLineEnd(c)) return Malformed(r, c);
+    }
+    if (!Append(v, c)) return kStatementNoMemory;
+    if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+  }
+  return kStatementRead;
+}
+
+int ReadDescFileVersion(const WCHAR* path, WCHAR* version) {
+  if (!version) return 1;
+  std::memset(version, 0, 16 * sizeof(WCHAR));
+  DescriptionReader* reader = OpenDescReader(path);
+  if (!reader) return 1;
+  StatementBuffers* buffers = NewStatementBuffers();
+  if (buffers) {
+    int result;
+    do {
+      result = ReadDescStatement(buffers, reader);
+      if (result == kStatementRead && std::strcmp(buffers->keyword.data, "FileVersion") == 0) {
+        AnsiToWideKept(buffers->value.data, version, 14);
+        break;
+      }
+    } while (result == kStatementRead || result == kStatementMalformed);
+    FreeStatementBuffers(buffers);
+  }
+  CloseDescReader(reader);
+  return 1;
+}
+
+char* NextValueWord(StatementBuffer* b, char* delimiter) {
+  if (delimiter) *delimiter = 0;
+  SkipBlanksAndLineEnds(b);
+  if (At(b, b->length) == 0) return nullptr;
+  if (At(b, b->length) == '*') ++b->length;
+  uint32_t start = b->length;
+  while (At(b, b->length) != 0 && !IsDescClass(At(b, b->length), kDescDelimiter)) ++b->length;
+  char* word = b->data + start;
+  uint8_t end = At(b, b->length);
+  if (delimiter) *delimiter = static_cast<char>(end);
+  if (end != 0) {
+    b->data[b->length] = 0;
+    ++b->length;
+  }
+  return word;
+}
+
+int32_t NextValueInt(StatementBuffer* b, char* delimiter) {
+  SkipBlanksAndLineEnds(b);
+  int count = 0;
+  int32_t value = ParseLeadingInt(b->data + b->length, &count);
+  b->length += static_cast<uint32_t>(count);
+  if (delimiter) *delimiter = static_cast<char>(At(b, b->length));
+  return value;
+}
+
+bool SkipPastChar(StatementBuffer* b, char ch) {
+  while (At(b, b->length) != 0) {
+    if (At(b, b->length++) == static_cast<uint8_t>(ch)) return true;
+  }
+  return false;
+}
+
+char* NextQuotedText(StatementBuffer* b, char* delimiter) {
+  if (delimiter) *delimiter = 0;
+  uint32_t in = b->length;
+  while (At(b, in) != 0 && At(b, in) != '"') ++in;
+  if (At(b, in) == 0) return nullptr;
+  ++in;
+  const uint32_t textStart = in;
+  uint32_t out = in;  // decoded bytes are written over the scanned text
+  bool hex = false;
+  int pending = -1;
+  for (;;) {
+    uint8_t c = At(b, in);
+    if (c == 0) break;
+    ++in;
+    if (c == '"') break;
+    if (IsLineEnd(c)) continue;
+    if (hex) {
+      if (c == '>') {
+        hex = false;
+      } else if (IsHexDigit(c)) {
+        if (pending < 0) {
+          pending = HexDigitValue(static_cast<char>(c));
+        } else {
+          b->data[out++] = static_cast<char>((pending << 4) | HexDigitValue(static_cast<char>(c)));
+          pending = -1;
+        }
+      }
+      continue;
+    }
+    if (c == '<') {
+      hex = true;
+      pending = -1;
+      continue;
+    }
+    if (c == '%') {
+      c = At(b, in);
+      if (c == 0) break;
+      ++in;
+    }
+    b->data[out++] = static_cast<char>(c);
+  }
+  uint32_t n = out - textStart;
+  if (n == 0) return nullptr;
+  auto* copy = static_cast<char*>(AllocZero(n + 1));
+  if (!copy) return nullptr;
+  std::memcpy(copy, b->data + textStart, n);
+  if (delimiter) *delimiter = static_cast<char>(At(b, in));
+  // The decoded text stands terminated where the scan began.
+  if (out < in) b->data[out] = 0;
+  b->length = in;
+  return copy;
+}
+
+WCHAR* NextQuotedWideText(StatementBuffer* b, char* delimiter) {
+  char* text = NextQuotedText(b, delimiter);
+  if (!text) return nullptr;
+  WCHAR* wide = nullptr;
+  int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (needed > 0) {
+    wide = static_cast<WCHAR*>(AllocZero(static_cast<size_t>(needed) * sizeof(WCHAR)));
+    if (wide && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, needed) <= 0) {
+      FreeMem(wide);
+      wide = nullptr;
+    }
+  }
+  FreeMem(text);
+  return wide;
+}
+
+int32_t ParseLeadingInt(const char* text, int* count) {
+  if (count) *count = 0;
+  if (!text) return 0;
+  int i = 0;
+  bool negative = false;
+  if (text[0] == '-') {
+    negative = true;
+    i = 1;
+  }
+  uint32_t value = 0;
+  int digits = 0;
+  while (IsDescClass(static_cast<uint8_t>(text[i]), kDescDigit)) {
+    value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+    ++i;
+    ++digits;
+  }
+  if (digits == 0) return 0;
+  if (count) *count = i;
+  return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+int32_t ParseDescInt(const char* text) {
+  if (!text) return 0;
+  uint32_t value = 0;
+  bool negative = false;
+  for (const char* p = text; *p != 0 && *p != '=' && !IsBlank(static_cast<uint8_t>(*p)); ++p) {
+    if (IsDescClass(static_cast<uint8_t>(*p), kDescDigit)) {
+      value = value * 10 + static_cast<uint32_t>(*p - '0');
+    } else if (*p == '-') {
+      negative = true;
+    }
+  }
+  return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+bool IsDecimalString(const char* text) {
+  if (!text) return false;
+  for (const char* p = text; *p != 0; ++p) {
+    if (!IsDescClass(static_cast<uint8_t>(*p), kDescDigit)) return false;
+  }
+  return true;
+}
+
+const char* FindValueAfterEquals(const char* text) {
+  if (!text) return nullptr;
+  const char* eq = std::strchr(text, '=');
+  return eq ? eq + 1 : nullptr;
+}
+
+int HexDigitValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return static_cast<uint8_t>(ch) - 55;
+}

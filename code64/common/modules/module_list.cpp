@@ -1,0 +1,102 @@
+// The context's feature-module list and its broadcasters.
+#include "modules/module_list.h"
+
+#include <cstring>
+
+#include "context/context.h"
+#include "modules/feature_modules.h"
+#include "context/library_memory.h"
+#include "modules/preset_cache.h"
+
+namespace {
+
+void FreeRows(FeatureModule* rows, uint32_t count) {
+  if (rows == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) FreeMem(rows[i].privateBlock);
+  FreeMem(rows);
+}
+
+// Copies the rows and gives each its own private block; null when any
+// block cannot be allocated, so a list never holds a row without its block.
+FeatureModule* CopyRows(const FeatureModule* source, uint32_t count) {
+  auto* rows = static_cast<FeatureModule*>(AllocZero(count * sizeof(FeatureModule)));
+  if (rows == nullptr) return nullptr;
+  std::memcpy(rows, source, count * sizeof(FeatureModule));
+  for (uint32_t i = 0; i < count; ++i) rows[i].privateBlock = nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (rows[i].privateSize <= 0) continue;
+    rows[i].privateBlock = AllocZero(static_cast<size_t>(rows[i].privateSize));
+    if (rows[i].privateBlock == nullptr) {
+      FreeRows(rows, count);
+      return nullptr;
+    }
+  }
+  return rows;
+}
+
+void ClearChapterEntries(ContextWorkArea* work) {
+  work->chapterEntries = nullptr;
+  work->chapterCount = 0;
+}
+
+}  // namespace
+
+void LoadFeatureModules(SettingsContext* context) {
+  int count = 0;
+  const FeatureModule* table = GetFeatureModuleTable(&count);
+  LoadFeatureModuleRows(context, table, count);
+}
+
+void LoadFeatureModuleRows(SettingsContext* context, const FeatureModule* rows, int count) {
+  if (context == nullptr || context->work == nullptr) return;
+  if (context->work->featureModules != nullptr) FreeFeatureModules(context);
+  ClearChapterEntries(context->work);
+  ManagePresetCache(context, nullptr, kPresetCacheClear);
+
+  auto* list = static_cast<FeatureModuleList*>(AllocZero(sizeof(FeatureModuleList)));
+  if (list == nullptr) return;
+  context->work->featureModules = list;
+  if (rows == nullptr || count <= 0) return;
+  list->rows = CopyRows(rows, static_cast<uint32_t>(count));
+  if (list->rows == nullptr) return;
+  list->count = static_cast<uint32_t>(count);
+  BroadcastModuleNotify(context, kNotifyModulesLoaded, nullptr);
+}
+
+void FreeFeatureModules(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return;
+  ContextWorkArea* work = context->work;
+  FreeMem(work->chapterEntries);
+  ClearChapterEntries(work);
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
+
+  FeatureModuleList* list = GetFeatureModuleList(context);
+  if (list == nullptr) return;
+  BroadcastModuleNotify(context, kNotifyModulesFreeing, nullptr);
+  FreeRows(list->rows, list->count);
+  FreeMem(list);
+  work->featureModules = nullptr;
+}
+
+FeatureModuleList* GetFeatureModuleList(const SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  return static_cast<FeatureModuleList*>(context->work->featureModules);
+}
+
+void BroadcastModuleEvent(SettingsContext* context, uint16_t code) {
+  FeatureModuleList* list = GetFeatureModuleList(context);
+  if (list == nullptr || list->rows == nullptr) return;
+  for (uint32_t i = 0; i < list->count; ++i) {
+    const FeatureModule& row = list->rows[i];
+    if (row.event != nullptr && row.event(context, code, row.privateBlock) != 0) return;
+  }
+}
+
+void BroadcastModuleNotify(SettingsContext* context, uint32_t code, void* parameter) {
+  FeatureModuleList* list = GetFeatureModuleList(context);
+  if (list == nullptr || list->rows == nullptr) return;
+  for (uint32_t i = 0; i < list->count; ++i) {
+    const FeatureModule& row = list->rows[i];
+    if (row.notify != nullptr && row.notify(context, code, parameter, row.privateBlock) != 0) return;
+  }
+}

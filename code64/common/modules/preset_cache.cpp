@@ -1,0 +1,178 @@
+// Preset caches and loading a preset.
+#include "modules/preset_cache.h"
+
+#include <cstring>
+#include <string>
+
+#include "context/context.h"
+#include "modules/feature_modules.h"
+#include "items/item_table.h"
+#include "items/items.h"
+#include "context/library_memory.h"
+#include "modules/module_list.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
+#include "files/settings_lists.h"
+#include "modules/module_seams.h"
+#include "items/settings_image.h"
+#include "items/item_ids.h"
+
+namespace {
+
+// Groups of the state and group word whose items a preset carries.
+constexpr uint32_t kPresetGroupBits = 0x0C;
+constexpr uint32_t kStampGroupBits = 0xC0;
+
+constexpr uint32_t kFirstStampKind = 1;
+constexpr uint32_t kLastStampKind = 3;
+
+// Transfer flags of a preset read: read, preset, program.
+constexpr uint32_t kPresetReadFlags = 0x8004;
+// Characters of the preset file name read from the settings file.
+constexpr uint32_t kPresetPathChars = MAX_PATH;
+
+bool IsPresetRow(const SettingItem& row) { return (row.stateGroup & (kPresetGroupBits | kStampGroupBits)) != 0; }
+
+bool IsBitRow(const SettingItem& row) {
+  uint32_t type = ItemValueType(row.typeWord);
+  return type >= kTypeFirstBit && type <= kTypeLastBit;
+}
+
+size_t PackedSize(const SettingItemTable* table) {
+  size_t total = 0;
+  for (uint16_t i = 0; i < table->count; ++i) {
+    if (IsPresetRow(table->rows[i])) total += ItemSize(table->rows[i].typeWord);
+  }
+  return total;
+}
+
+// The slot whose preset key equals `key` exactly; -1 when none does.
+int FindPresetSlot(const WCHAR* key) {
+  if (key == nullptr) return -1;
+  WCHAR formatted[kPresetKeyChars];
+  for (int n = 0; n < kPresetCacheSlots; ++n) {
+    FormatPresetKey(formatted, n, 0);
+    if (std::char_traits<WCHAR>::length(key) == std::char_traits<WCHAR>::length(formatted) &&
+        std::char_traits<WCHAR>::compare(key, formatted, std::char_traits<WCHAR>::length(key)) == 0) {
+      return n;
+    }
+  }
+  return -1;
+}
+
+void PackSlot(SettingsContext* context, void** slot) {
+  const SettingItemTable* table = context->items;
+  if (*slot == nullptr) *slot = AllocZero(PackedSize(table));
+  auto* packed = static_cast<BYTE*>(*slot);
+  if (packed == nullptr) return;
+  for (uint16_t i = 0; i < table->count; ++i) {
+    const SettingItem& row = table->rows[i];
+    if (!IsPresetRow(row)) continue;
+    uint32_t size = ItemSize(row.typeWord);
+    const BYTE* address = GetItemAddress(context, &row);
+    if (address != nullptr) std::memcpy(packed, address, size);
+    packed += size;
+  }
+}
+
+// Copies the packed values back into the image; a bit item sets or clears
+// only its own bit of the field.
+void UnpackSlot(SettingsContext* context, const BYTE* packed) {
+  const SettingItemTable* table = context->items;
+  bool writable = !IsImagePlaceholder(GetSettingsImage(context));
+  for (uint16_t i = 0; i < table->count; ++i) {
+    const SettingItem& row = table->rows[i];
+    if (!IsPresetRow(row)) continue;
+    uint32_t size = ItemSize(row.typeWord);
+    BYTE* address = writable ? GetItemAddress(context, &row) : nullptr;
+    if (address != nullptr && IsBitRow(row)) {
+      uint32_t bit = ItemValueType(row.typeWord) - kTypeFirstBit;
+      uint32_t byte = bit / 8;
+      if (byte < size) {
+        uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+        address[byte] = static_cast<uint8_t>((address[byte] & ~mask) | (packed[byte] & mask));
+      }
+    } else if (address != nullptr) {
+      std::memcpy(address, packed, size);
+    }
+    packed += size;
+  }
+}
+
+void SelectPresetStamp(SettingsContext* context) {
+  ULONG_PTR stamp = GetOptionById(context, kItemWmId);
+  bool stampOn = GetOptionById(context, kItemFuncSelectWaterMark) != 0;
+  int count = ReadStampCount(context);
+  if (stampOn && count > 0 && stamp < static_cast<ULONG_PTR>(count)) {
+    ULONG_PTR kind = GetOptionById(context, kItemWmKind);
+    if (kind >= kFirstStampKind && kind <= kLastStampKind) {
+      LoadStampEntry(context, static_cast<int>(stamp));
+      SetOptionById(context, kItemWmId, stamp);
+    }
+    return;
+  }
+  SetOptionById(context, kItemFuncSelectWaterMark, 0);
+  SetOptionById(context, kItemWmId, 0);
+}
+
+}  // namespace
+
+int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  void** slots = context->work->presetCaches;
+  switch (operation) {
+    case kPresetCacheClear:
+      for (int n = 0; n < kPresetCacheSlots; ++n) slots[n] = nullptr;
+      return 0;
+    case kPresetCacheFree:
+      for (int n = 0; n < kPresetCacheSlots; ++n) {
+        FreeMem(slots[n]);
+        slots[n] = nullptr;
+      }
+      return 0;
+    case kPresetCachePack:
+    case kPresetCacheUnpack:
+      break;
+    default:
+      return 0;
+  }
+  int n = FindPresetSlot(key);
+  if (n < 0 || context->items == nullptr) return 0;
+  if (operation == kPresetCachePack) {
+    PackSlot(context, &slots[n]);
+    return 0;
+  }
+  if (slots[n] == nullptr) return 0;
+  UnpackSlot(context, static_cast<const BYTE*>(slots[n]));
+  return 1;
+}
+
+int ReadPresetCount(SettingsContext* context) {
+  if (context == nullptr) return 0;
+  return ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
+}
+
+void LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
+  if (context == nullptr || context->work == nullptr || key == nullptr) return;
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  WCHAR path[kPresetPathChars] = {};
+  ReadIniString(section, key, u"", path, kPresetPathChars, file);
+  context->work->settingsFileStatus = 0;
+  if (path[0] == 0) {
+    WCHAR firstKey[kPresetKeyChars];
+    FormatPresetKey(firstKey, 0, 0);
+    ReadIniString(section, firstKey, u"", path, kPresetPathChars, file);
+  }
+  ReadSettingsFile(context->printer, path, kPresetReadFlags, context);
+  SelectPresetStamp(context);
+  ManagePresetCache(context, key, kPresetCachePack);
+  BroadcastModuleNotify(context, kNotifySettingsLoaded, nullptr);
+}
+
+void LoadPresetByIndex(SettingsContext* context, int index) {
+  if (index < 0 || index >= kPresetCacheSlots) return;
+  WCHAR key[kPresetKeyChars];
+  FormatPresetKey(key, index, 0);
+  LoadPresetByKey(context, key);
+}

@@ -1,0 +1,147 @@
+// The .BCS cache file:
+// - Cache names (table): the extension replaced after the last dot of the
+//   whole path, even a dot in a folder name; ".BCS" appended without a dot;
+//   a name that does not fit is refused.
+// - Reading (table): a cache is taken when not older than the data file
+//   (the same time counts) and its length is above 16,360 and equals its
+//   size field; the data file must exist.
+// - Writing stores as many bytes as the size field says and replaces an
+//   existing file; deleting a missing file is no error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "description/description_cache.h"
+#include "description/description_layout.h"
+#include "context/library_memory.h"
+#include "standin/world.h"
+#include "win/windows.h"
+
+namespace {
+
+constexpr char16_t kDataFile[] = u"C:\\drv\\ZTAEE1.XPD";
+constexpr char16_t kCacheFile[] = u"C:\\drv\\ZTAEE1.BCS";
+
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+void WriteWorldFile(const char16_t* path, const std::string& bytes) {
+  std::filesystem::path host = standin::HostPathOf(path);
+  std::filesystem::create_directories(host.parent_path());
+  std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadWorldFile(const char16_t* path) {
+  std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WorldFileExists(const char16_t* path) { return std::filesystem::exists(standin::HostPathOf(path)); }
+
+void SetWriteTime(const char16_t* path, uint64_t time) {
+  HANDLE file = CreateFileW(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME t = {static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &t));
+  CloseHandle(file);
+}
+
+// A block of `length` bytes whose size field says `sizeField`.
+std::string CacheBytes(uint32_t length, uint32_t sizeField) {
+  std::string bytes(length, '\0');
+  StoreU32(reinterpret_cast<uint8_t*>(bytes.data()), kHdrTotalSize, sizeField);
+  bytes[length - 1] = 'E';
+  return bytes;
+}
+
+TEST(DescriptionCache, CacheNames) {
+  struct NameCase {
+    const char16_t* dataFile;
+    const char16_t* cacheFile;  // null: refused
+  };
+  // 259 characters and the terminator fill MAX_PATH.
+  const std::u16string fits = u"C:\\" + std::u16string(252, u'x') + u".XPD";
+  const std::u16string fitsCache = u"C:\\" + std::u16string(252, u'x') + u".BCS";
+  const std::u16string tooLong = u"C:\\" + std::u16string(253, u'x') + u".XPD";
+  const std::u16string noDotTooLong = u"C:\\" + std::u16string(253, u'x');
+  const NameCase cases[] = {
+      {u"C:\\drv\\ZTAEE1.XPD", u"C:\\drv\\ZTAEE1.BCS"},
+      {u"C:\\drv\\ZTAEE1.X", u"C:\\drv\\ZTAEE1.BCS"},
+      {u"C:\\drv\\ZTAEE1.", u"C:\\drv\\ZTAEE1.BCS"},
+      {u"C:\\drv\\a.b.XPD", u"C:\\drv\\a.b.BCS"},
+      {u"C:\\drv\\ZTAEE1", u"C:\\drv\\ZTAEE1.BCS"},
+      {u"C:\\drv.v2\\ZTAEE1", u"C:\\drv.BCS"},
+      {fits.c_str(), fitsCache.c_str()},
+      {tooLong.c_str(), nullptr},
+      {noDotTooLong.c_str(), nullptr},
+  };
+  for (const NameCase& c : cases) {
+    WCHAR out[MAX_PATH] = u"junk";
+    EXPECT_EQ(MakeBcsFileName(out, c.dataFile), c.cacheFile ? 1 : 0) << Narrow(c.dataFile);
+    EXPECT_EQ(std::u16string(out), std::u16string(c.cacheFile ? c.cacheFile : u"")) << Narrow(c.dataFile);
+  }
+}
+
+TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLength) {
+  struct ReadCase {
+    const char* name;
+    bool cache;
+    int64_t timeOffset;  // cache time minus data-file time, 100 ns
+    uint32_t length;
+    uint32_t sizeField;
+    bool taken;
+  };
+  const ReadCase cases[] = {
+      {"same time as the data file", true, 0, 16368, 16368, true},
+      {"newer", true, 10000000, 16368, 16368, true},
+      {"older by one tick", true, -1, 16368, 16368, false},
+      {"size field one byte more", true, 0, 16368, 16369, false},
+      {"size field one byte less", true, 0, 16368, 16367, false},
+      {"no more than the header", true, 0, 16360, 16360, false},
+      {"no cache", false, 0, 0, 0, false},
+  };
+  standin::TempWorld world;
+  const uint64_t dataTime = 133000000000000000ull;
+  for (const ReadCase& c : cases) {
+    std::filesystem::remove(standin::HostPathOf(kCacheFile));
+    WriteWorldFile(kDataFile, "*FileVersion: 7.89\n");
+    SetWriteTime(kDataFile, dataTime);
+    std::string bytes = c.cache ? CacheBytes(c.length, c.sizeField) : "";
+    if (c.cache) {
+      WriteWorldFile(kCacheFile, bytes);
+      SetWriteTime(kCacheFile, dataTime + c.timeOffset);
+    }
+    uint32_t size = 7;
+    uint8_t* block = LoadBcsFile(kDataFile, &size);
+    EXPECT_EQ(block != nullptr, c.taken) << c.name;
+    if (block != nullptr) {
+      EXPECT_EQ(size, c.length) << c.name;
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size), bytes) << c.name;
+    } else {
+      EXPECT_EQ(size, 0u) << c.name;
+    }
+    FreeMem(block);
+  }
+  // Without its data file a cache is not read.
+  std::filesystem::remove(standin::HostPathOf(kDataFile));
+  uint32_t size = 0;
+  EXPECT_EQ(LoadBcsFile(kDataFile, &size), nullptr);
+}
+
+TEST(DescriptionCache, WritingAndDeleting) {
+  standin::TempWorld world;
+  WriteWorldFile(kDataFile, "*FileVersion: 7.89\n");
+  WriteWorldFile(kCacheFile, std::string(40000, 'x'));
+  std::string block = CacheBytes(20000, 16400);
+  WriteBcsFile(reinterpret_cast<const uint8_t*>(block.data()), kDataFile);
+  EXPECT_EQ(ReadWorldFile(kCacheFile), block.substr(0, 16400));
+  DeleteBcsFile(kDataFile);
+  EXPECT_FALSE(WorldFileExists(kCacheFile));
+  DeleteBcsFile(kDataFile);
+  EXPECT_FALSE(WorldFileExists(kCacheFile));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Text conversions:
+// - AnsiToWide and WideToAnsi cut to their size and keep the last element
+//   zero; size 0 means the whole text.
+// - The field conversions of the settings image: an 8-bit field without a
+//   terminator is read up to its end and no further; a stored text fills
+//   the field without a terminator and never splits a double-byte
+//   character.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "standin/world.h"
+#include "items/text_convert.h"
+
+namespace {
+
+TEST(TextConvert, AnsiToWideCutsToSize) {
+  standin::TempWorld world;
+  WCHAR buffer[16];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  AnsiToWide(buffer, "0123456789", 5);
+  EXPECT_EQ(std::u16string(buffer), u"0123");
+  AnsiToWide(buffer, "abc", 0);
+  EXPECT_EQ(std::u16string(buffer), u"abc");
+}
+
+TEST(TextConvert, WideToAnsiKeepsTheLastByteZero) {
+  standin::TempWorld world;
+  char buffer[8];
+  std::fill(std::begin(buffer), std::end(buffer), '#');
+  WideToAnsi(buffer, u"abcd", 3);
+  EXPECT_EQ(std::string(buffer, 3), std::string("ab\0", 3));
+  EXPECT_EQ(buffer[3], '#');
+  WideToAnsi(buffer, u"abcd", 0);
+  EXPECT_EQ(std::string(buffer), "abcd");
+}
+
+TEST(TextConvert, FieldsWithoutTerminator) {
+  standin::TempWorld world;
+  // An exact-size heap field lets the sanitizer build catch a longer read.
+  auto field = std::make_unique<char[]>(6);
+  std::memcpy(field.get(), "abcdef", 6);
+  WCHAR wide[6];
+  AnsiFieldToWide(wide, field.get(), 6);
+  EXPECT_EQ(std::u16string(wide), u"abcde");
+
+  WideToAnsiField(field.get(), u"uvwxyz!", 6);
+  EXPECT_EQ(std::string(field.get(), 6), "uvwxyz");
+  WideToAnsiField(field.get(), u"ab", 6);
+  EXPECT_EQ(std::string(field.get(), 6), std::string("ab\0\0\0\0", 6));
+}
+
+TEST(TextConvert, DoubleByteCharactersStayWhole) {
+  standin::TempWorld world;
+  standin::SetProfileValue("acp", "932");
+  char field[5];
+  WideToAnsiField(field, u"\u65e5\u672c\u8a9e", sizeof(field));  // three characters, six bytes
+  EXPECT_EQ(field[4], 0);
+  WCHAR wide[5];
+  AnsiFieldToWide(wide, field, sizeof(field));
+  EXPECT_EQ(std::u16string(wide), u"\u65e5\u672c");
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Units. Groups:
+// - Conversions: the primitive conversions and MulDiv forms, their
+//   argument order (MulDivUnsigned is a x c / b, MulDivOrMinusOne a x b /
+//   c), dpi 0 and values whose plain products would overflow 32 bits.
+// - UserDevice: the round trips between user and device units keep the
+//   largest even device value that does not convert back above the user
+//   value, and the smallest user value that reaches a device value.
+// - OnContext: the unit item decides metric or inch; signs are kept; the
+//   custom paper limits are rounded inwards in both unit systems.
+#include <gtest/gtest.h>
+
+#include "context/context.h"
+#include "items/items.h"
+#include "names/name_tables.h"
+#include "support/sample_printer.h"
+#include "standin/world.h"
+#include "items/units.h"
+#include "items/item_ids.h"
+
+namespace {
+
+TEST(Conversions, PrimitivesAndArgumentOrder) {
+  EXPECT_EQ(DotsToTenthMmUnsigned(1200, 1200), 254u);
+  EXPECT_EQ(DotsToTenthMm(-1200, 1200), -254);
+  EXPECT_EQ(TenthMmToDotsUnsigned(254, 1200), 1200u);
+  EXPECT_EQ(TenthMmToDots(-254, 600), -600);
+  EXPECT_EQ(DotsToHundredthInch(1200, 1200), 100u);
+  EXPECT_EQ(HundredthInchToDots(100, 1200), 1200u);
+  EXPECT_EQ(MulDivUnsigned(10, 4, 3), 7u);    // 10 x 3 / 4
+  EXPECT_EQ(MulDivOrMinusOne(10, 4, 3), 13);  // 10 x 4 / 3
+  EXPECT_EQ(MulDivOrMinusOne(-10, 4, 3), -13);
+}
+
+TEST(Conversions, ZeroDividersAndLargeValues) {
+  EXPECT_EQ(DotsToTenthMmUnsigned(1200, 0), 0u);
+  EXPECT_EQ(DotsToTenthMm(1200, 0), 0);
+  EXPECT_EQ(DotsToHundredthInch(1200, 0), 0u);
+  EXPECT_EQ(DotsToHundredthInch(1200, 99), 0u);
+  EXPECT_EQ(MulDivUnsigned(5, 0, 3), 0u);
+  EXPECT_EQ(MulDivUnsigned(5, 3, 0), 0u);
+  EXPECT_EQ(MulDivOrMinusOne(5, 3, 0), -1);
+  // Products far above 32 bits still give the exact quotient.
+  EXPECT_EQ(MulDivUnsigned(4000000000u, 3000000000u, 1500000000u), 2000000000u);
+  EXPECT_EQ(DotsToTenthMmUnsigned(4000000000u, 1200), 846666666u);
+  EXPECT_EQ(MulDivOrMinusOne(2000000000, 3, 4), 1500000000);
+}
+
+struct UnitCase {
+  const char* name;
+  uint32_t flag;
+  uint32_t value;
+  uint32_t dpi;
+  uint32_t expected;
+};
+
+TEST(UserDevice, UserToDevice) {
+  const UnitCase cases[] = {
+      {"210.0 mm: 9921 is odd, 9920 kept", kUnitTenthMm, 2100, 1200, 9920},
+      {"8.50 inch", kUnitHundredthInch, 850, 1200, 10200},
+      {"metric wins over inch", kUnitTenthMm | kUnitHundredthInch, 2100, 1200, 9920},
+      {"scaled to 600 dpi", kUnitHundredthInch, 850, 600, 5100},
+      {"dpi 0", kUnitTenthMm, 2100, 0, 0},
+      {"no unit bit", 4, 2100, 1200, 0},
+      {"zero", kUnitTenthMm, 0, 1200, 0},
+  };
+  for (const UnitCase& c : cases) EXPECT_EQ(UserToDeviceUnits(c.flag, c.value, c.dpi), c.expected) << c.name;
+}
+
+TEST(UserDevice, DeviceToUser) {
+  const UnitCase cases[] = {
+      {"9921 dots reach 210.0 mm", kUnitTenthMm, 9921, 1200, 2100},
+      {"10200 dots are 8.50 inch", kUnitHundredthInch, 10200, 1200, 850},
+      {"10201 dots need 8.51 inch", kUnitHundredthInch, 10201, 1200, 851},
+      {"600 dpi device value", kUnitHundredthInch, 5100, 600, 850},
+      {"dpi 0", kUnitTenthMm, 9921, 0, 0},
+      {"no unit bit", 0, 9921, 1200, 0},
+      {"largest value ends", kUnitTenthMm, 0xFFFFFFFFu, 1200, 909101411u},
+  };
+  for (const UnitCase& c : cases) EXPECT_EQ(DeviceToUserUnits(c.flag, c.value, c.dpi), c.expected) << c.name;
+}
+
+class UnitsOnContext : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HANDLE printer = sampleprinter::SamplePrinter();
+    context_ = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(context_, nullptr);
+  }
+  void TearDown() override { ReleaseSettingsContext(context_, kCloseFree); }
+  void UseInches(bool inches) { SetItemValue(context_, kItemDspUnit, inches ? 1 : 0); }
+
+  standin::TempWorld world_;
+  SettingsContext* context_ = nullptr;
+};
+
+TEST_F(UnitsOnContext, UnitItemDecidesAndSignsAreKept) {
+  UseInches(false);
+  EXPECT_EQ(IsMetricUnits(context_), 1);
+  EXPECT_EQ(GetItemInUserUnits(context_, 0, -9921), -2100);
+  EXPECT_EQ(SetItemFromUserUnits(context_, 0, -2100), -9920);
+  UseInches(true);
+  EXPECT_EQ(IsMetricUnits(context_), 0);
+  EXPECT_EQ(GetItemInUserUnits(context_, 0, -1200), -100);
+  EXPECT_EQ(GetItemInUserUnits(context_, 0, 1200), 100);
+}
+
+TEST_F(UnitsOnContext, ItemIdReadsAndStoresTheItem) {
+  const uint16_t kFreeSizeWidth = 937;
+  UseInches(true);
+  EXPECT_EQ(SetItemFromUserUnits(context_, kFreeSizeWidth, 850), 10200);
+  EXPECT_EQ(GetItemValue(context_, kFreeSizeWidth), 10200u);
+  EXPECT_EQ(GetItemInUserUnits(context_, kFreeSizeWidth, 0), 850);
+}
+
+TEST_F(UnitsOnContext, CustomPaperLimitsAreRoundedInwards) {
+  struct Case {
+    const char* name;
+    bool inches;
+    uint16_t id;
+    int32_t minimum;
+    int32_t maximum;
+  } cases[] = {
+      {"width, metric", false, 937, 900, 3050},
+      {"width, inch", true, 937, 355, 1200},
+      {"length, metric", false, 938, 1480, 6000},
+      {"length, inch", true, 938, 583, 2362},
+  };
+  for (const Case& c : cases) {
+    UseInches(c.inches);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    EXPECT_EQ(GetCustomPaperLimits(context_, c.id, &minimum, &maximum), 1) << c.name;
+    EXPECT_EQ(minimum, c.minimum) << c.name;
+    EXPECT_EQ(maximum, c.maximum) << c.name;
+  }
+  int32_t minimum = -1;
+  int32_t maximum = -1;
+  EXPECT_EQ(GetCustomPaperLimits(context_, 8, &minimum, &maximum), 0);
+  EXPECT_EQ(minimum, -1);
+}
+
+TEST_F(UnitsOnContext, ControlWithoutRangeGivesNone) {
+  ControlRecord control = {};
+  int32_t minimum = -1;
+  int32_t maximum = -1;
+  EXPECT_EQ(GetNumericRangeInUserUnits(context_, &control, &minimum, &maximum), 0);
+  EXPECT_EQ(GetNumericRangeInUserUnits(context_, nullptr, &minimum, &maximum), 0);
+  EXPECT_EQ(minimum, -1);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// tplxinspect: shows a TPLX print stream as text (blocks, PJL lines, the
+// settings block, records with their fields, raw pass-through segments)
+// and checks its framing. Exit status: 0 clean or warnings only, 1 errors
+// in the stream, 2 bad usage or a file that cannot be read.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "stream_decoder.h"
+#include "stream_format.h"
+
+namespace {
+
+constexpr int kExitClean = 0;
+constexpr int kExitStreamErrors = 1;
+constexpr int kExitUsage = 2;
+
+const char kHelp[] =
+    "usage: tplxinspect [OPTIONS] FILE\n"
+    "\n"
+    "Shows a TPLX print stream (what the rendering DLL sends to the printer)\n"
+    "as text and checks its framing. FILE \"-\" reads standard input.\n"
+    "\n"
+    "options:\n"
+    "  --summary       counts per block type and opcode, bytes per page, findings\n"
+    "  --rows          also show image rows, brush patterns, clip spans and raw\n"
+    "                  bytes in hex\n"
+    "  --glyphs        also draw glyph bitmaps as text\n"
+    "  --show-secrets  show PJL values of PASSWORD and PASSCODE keys in the clear\n"
+    "  --help          this text\n"
+    "\n"
+    "Output: one line per item, \"TAG offset=N key=value ...\", offsets in\n"
+    "decimal bytes from the start of the file; values hold no blanks (texts\n"
+    "are quoted, with \\\" \\\\ \\r \\n \\t \\xNN and \\uNNNN escapes). Lines:\n"
+    "  stream size=N                    first line\n"
+    "  block type= name= length=        a block: 0xF3 job-start or job-name,\n"
+    "                                   0xF7 settings, 0xF4 page-start,\n"
+    "                                   0xF0 page-mark, 0xF5 records, 0xF1 page-end\n"
+    "    pjl text= end=                 a PJL line; end is CRLF, LF or none\n"
+    "    jobname name= end=             the job-name line\n"
+    "    devmode dm...=                 public DEVMODE fields of the settings block\n"
+    "    private ...                    its private header: signatures, sizes,\n"
+    "                                   data-block starts\n"
+    "    record op= name= size= ...     a record, under the 0xF5 block where it\n"
+    "                                   starts; blocks=N when it spans N blocks\n"
+    "      subpath index= count= start= segments=\n"
+    "                                   a path's subpath; L:x,y line, C:x1,y1:x2,y2:x3,y3\n"
+    "                                   Bezier\n"
+    "      row|pattern index= hex=      with --rows: an image or pattern row in hex\n"
+    "      span index= y= x=LEFT-RIGHT  with --rows: a clip span (right inclusive)\n"
+    "      bits row= pixels=            with --glyphs: a glyph row, # set, . clear\n"
+    "  raw length= crc32=               bytes where no block header stands\n"
+    "    bytes index= hex=              with --rows: 16 raw bytes in hex\n"
+    "  error|warning offset= message=   a finding, under the item it concerns\n"
+    "  end errors=N warnings=N          last line\n"
+    "Numbers are decimal; flag words are hex with their set flags named in\n"
+    "parentheses; enumerations are \"value(name)\". Rectangles are\n"
+    "left,top,right,bottom in device pixels; path points are 28.4 fixed point\n"
+    "shown as pixels and sixteenths (10+8/16 = 10.5; the pixel part is rounded\n"
+    "down, so -1+8/16 = -0.5). Colours are RRGGBB whatever the byte order of\n"
+    "their record. rows_crc32, pattern_crc32, bitmap_crc32 and crc32 are\n"
+    "CRC-32 checksums of image rows, brush patterns, decoded glyph bitmaps and\n"
+    "raw bytes. PJL values of keys containing PASSWORD or PASSCODE are shown\n"
+    "as *** unless --show-secrets is given.\n"
+    "\n"
+    "Raw segments: pass-through data carries no header and no marker. Where\n"
+    "no valid block header (known type, length within the file) stands, the\n"
+    "bytes up to the first offset from which two valid headers with zero\n"
+    "reserved bytes follow one another, or one such block ends the file, are\n"
+    "shown as one raw segment.\n"
+    "\n"
+    "Errors (exit status 1): an unknown block type or opcode, a truncated\n"
+    "block or record, a record length that is not a multiple of 4, a record\n"
+    "running past its page's 0xF1 block, record contents that cannot be\n"
+    "decoded. Warnings (exit status 0): non-zero reserved or padding bytes,\n"
+    "sizes that disagree with their record's contents, a page that does not\n"
+    "open with record 0x60 and close with record 0x61. A missing or\n"
+    "unreadable file or a bad option: exit status 2.\n";
+
+int Usage(const std::string& message) {
+  std::cerr << "tplxinspect: " << message << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] FILE\n"
+            << "Try 'tplxinspect --help' for more.\n";
+  return kExitUsage;
+}
+
+bool ReadAll(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+  if (path == "-") {
+    bytes->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) {
+      *error = "cannot read standard input";
+      return false;
+    }
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    *error = "cannot read '" + path + "'";
+    return false;
+  }
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  bool summary = false;
+  tplxstream::DecodeOptions decode;
+  tplxstream::FormatOptions format;
+  std::string path;
+  bool have_path = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return kExitClean;
+    } else if (arg == "--summary") {
+      summary = true;
+    } else if (arg == "--rows") {
+      format.rows = true;
+    } else if (arg == "--glyphs") {
+      format.glyphs = true;
+    } else if (arg == "--show-secrets") {
+      decode.show_secrets = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option '" + arg + "'");
+    } else if (have_path) {
+      return Usage("more than one file given");
+    } else {
+      path = arg;
+      have_path = true;
+    }
+  }
+  if (!have_path) return Usage("no file given");
+
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadAll(path, &bytes, &error)) {
+    std::cerr << "tplxinspect: " << error << "\n";
+    return kExitUsage;
+  }
+  const tplxstream::DecodedStream stream = tplxstream::DecodeStream(bytes.data(), bytes.size(), decode);
+  if (summary) {
+    tplxstream::WriteSummary(std::cout, stream);
+  } else {
+    tplxstream::WriteListing(std::cout, stream, format);
+  }
+  std::cout.flush();
+  return stream.errors > 0 ? kExitStreamErrors : kExitClean;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tplxinspect: out of memory\n";
+    return kExitUsage;
+  }
+}
