@@ -236,6 +236,47 @@ TEST(Banding, ARasterPageIsDrawnOncePerBandWithoutSendPage) {
             (std::vector<std::string>{"DrvNextBand origin=0,512", "DrvNextBand origin=-1,-1"}));
 }
 
+TEST(Banding, EveryKindOfOperationDrawsIntoColourAndMonochromeBands) {
+  const std::string page =
+      "bitmap img 8 8 8 palette #000000 #FFFFFF #FF0000 checker 1 2 2\n"
+      "bitmap msk 1 8 8 checker 0 1 1\n"
+      "page\n"
+      "brush hatch diagcross #000000 #FFFFFF\n"
+      "fill 0 10 60 30\n"
+      "blit img 5 12 mask msk\n"
+      "copy img 20 12\n"
+      "stretch img 40 40 0 0 mode halftone\n"
+      "stretchrop img 0 5 30 35 rop4 0xB8B8\n"
+      "pen #FF0000 width 4 geometric style 3,2\n"
+      "path\nmove 2 2\nbezier 20 0 40 40 60 20\nline 60 60 2 60\nclose\nstrokefill\n"
+      "path\nmove 10 10\nline 50 50\nstroke\n"
+      "brush pattern img\n"
+      "clip rect 0 0 30 30\n"
+      "path\nmove 0 0\nline 30 0 30 30\nfillpath\n"
+      "clip none\n"
+      "font size 12 italic\n"
+      "text 4 20 \"Band\" opaque 0 8 40 24 extra 4 22 40 23 reversed\n"
+      "endpage\n";
+  for (const char16_t* mono : {u"0", u"1"}) {
+    SCOPED_TRACE(mono[0] == u'1' ? "monochrome" : "colour");
+    PrintWorld world;
+    world.Set(u"Mode", u"raster");
+    world.Set(u"Mono", mono);
+    world.Set(u"Width", u"64");
+    world.Set(u"Height", u"48");
+    world.Set(u"BandHeight", u"16");
+    Printed p = Print(page);
+    ASSERT_TRUE(p.ok) << p.error;
+    std::vector<std::string> names = TraceNames();
+    // Three bands; the engine draws what the driver did not hook.
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DrvNextBand"), 3);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "EngStrokeAndFillPath"), 3);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "EngFillPath"), 2);  // its clip misses the last band
+    EXPECT_EQ(std::count(names.begin(), names.end(), "EngCopyBits"), 3);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DrvTextOut"), 3);
+  }
+}
+
 TEST(Banding, EmfReplayLeavesOutTheEnginesStartPage) {
   for (bool replay : {false, true}) {
     SCOPED_TRACE(replay);
