@@ -71,7 +71,9 @@ bool ReadWorldFile(const std::u16string& path, std::vector<uint8_t>* bytes) {
 }
 
 void PrintTrace() {
-  for (const standin::PrinterCall& call : standin::PrinterTrace()) {
+  std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
+  if (trace.empty()) std::printf("  (none)\n");
+  for (const standin::PrinterCall& call : trace) {
     std::printf("  %s%s%s\n", call.name.c_str(), call.detail.empty() ? "" : " ", call.detail.c_str());
   }
 }
