@@ -70,6 +70,7 @@ int RunData(Args args);
 int RunReg(Args args);
 int RunDemo(Args args);
 int RunCompile(Args args);
+int RunPrint(Args args);
 
 // Operations shared with the demo; each prints what it did and returns an
 // exit status.

@@ -35,6 +35,8 @@ const char kUsage[] =
     "  demo                         create a world, install the package, add a printer, list and show it\n"
     "  compile FILE | --printer NAME\n"
     "                               compile a driver data file and summarise it\n"
+    "  print [--printer P] --script FILE [--out FILE] [--show]\n"
+    "                               print a page-description script (print --help shows one)\n"
     "\n"
     "Every failure prints a message and exits with status 1.\n";
 
@@ -46,7 +48,7 @@ struct Group {
 const Group kGroups[] = {
     {"world", tplxhost::RunWorld},     {"user", tplxhost::RunUser}, {"install", tplxhost::RunInstall},
     {"printer", tplxhost::RunPrinter}, {"data", tplxhost::RunData}, {"reg", tplxhost::RunReg},
-    {"demo", tplxhost::RunDemo},       {"compile", tplxhost::RunCompile},
+    {"demo", tplxhost::RunDemo},       {"compile", tplxhost::RunCompile}, {"print", tplxhost::RunPrint},
 };
 
 }  // namespace
