@@ -12,6 +12,7 @@
 #include "exports.h"
 #include "files/file_paths.h"
 #include "handle_tables.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "items/text_convert.h"
 #include "printer_names.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint16_t kItemUserCode = 203;
 constexpr int kUserCodeBytes = 8;
 constexpr uint32_t kJobValueUserCode = 1;
 constexpr int kPerUserFolder = 1;
