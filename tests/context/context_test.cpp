@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr uint16_t kMarkerItem = 9;  // dmPaperLength
+constexpr uint16_t kMarkerItem = 96;  // xdmShiftMarginX
 // Two handles of a printer of the sample driver, and one of a printer whose
 // driver's data file is missing.
 HANDLE kHandleA = nullptr;
@@ -355,13 +355,14 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
     EXPECT_EQ(standin::LiveAllocations(), baseline_) << n;
   }
   // Optional: the feature-module list (header, rows, the chapter row's
-  // block), after which the open goes on with an empty list, and the five
-  // printer queries of the default image, which fall back: the printer's
-  // stored DEVMODE (twice: the image's head and the document defaults),
-  // and the driver folder of the resource DLL, the driver ini and the
-  // terminal-server test.
+  // block), after which the open goes on with an empty list, the five
+  // printer queries of the default image, which fall back (the printer's
+  // stored DEVMODE twice: the image's head and the document defaults; the
+  // driver folder of the resource DLL, the driver ini and the
+  // terminal-server test), and the scratch text of xdmOther, which is then
+  // left empty.
   EXPECT_EQ(emptyModuleLists, 3);
-  EXPECT_EQ(failures, requests - 8);
+  EXPECT_EQ(failures, requests - 9);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

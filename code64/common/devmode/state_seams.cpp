@@ -52,21 +52,6 @@ int ApplyAllItemActions(SettingsContext* context) {
   return gDoubles.applyAllItemActions != nullptr ? gDoubles.applyAllItemActions(context) : 0;
 }
 
-void UpdateDevmodeFromItems(BYTE* image, SettingsContext* context, uint32_t kind) {
-  LogStateSeamCall("UpdateDevmodeFromItems");
-  if (gDoubles.updateDevmodeFromItems != nullptr) gDoubles.updateDevmodeFromItems(image, context, kind);
-}
-
-void RefreshPaperItems(BYTE* image, SettingsContext* context, uint32_t kind) {
-  LogStateSeamCall("RefreshPaperItems");
-  if (gDoubles.refreshPaperItems != nullptr) gDoubles.refreshPaperItems(image, context, kind);
-}
-
-void ApplyOutputPaper(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image) {
-  LogStateSeamCall("ApplyOutputPaper");
-  if (gDoubles.applyOutputPaper != nullptr) gDoubles.applyOutputPaper(paper, item, context, image);
-}
-
 void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context) {
   LogStateSeamCall("SyncPublicDevmode");
   if (gDoubles.syncPublicDevmode != nullptr) {
@@ -131,5 +116,11 @@ int LoadFreeSizeList(SettingsContext* context) {
 int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot) {
   LogStateSeamCall("CopyFreeSizeToSourceEditItems");
   if (gDoubles.copyFreeSizeToSourceEditItems != nullptr) return gDoubles.copyFreeSizeToSourceEditItems(context, slot);
+  return 1;
+}
+
+int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot) {
+  LogStateSeamCall("CopyFreeSizeToOutputEditItems");
+  if (gDoubles.copyFreeSizeToOutputEditItems != nullptr) return gDoubles.copyFreeSizeToOutputEditItems(context, slot);
   return 1;
 }
