@@ -52,18 +52,11 @@ int ApplyAllItemActions(SettingsContext* context) {
   return gDoubles.applyAllItemActions != nullptr ? gDoubles.applyAllItemActions(context) : 0;
 }
 
-void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context) {
-  LogStateSeamCall("SyncPublicDevmode");
-  if (gDoubles.syncPublicDevmode != nullptr) {
-    gDoubles.syncPublicDevmode(image, kind, context);
-    return;
-  }
-  if (image == nullptr || IsImagePlaceholder(image)) return;
-  const ModelRecord* model = context != nullptr && context->model != nullptr ? context->model : GetModelRecord();
-  StoreU16(image, kDmSpecVersionOffset, static_cast<uint16_t>(ModelNumber(model, kModelSpecVersion)));
-  StoreU16(image, kDmDriverVersionOffset, static_cast<uint16_t>(ModelNumber(model, kModelDriverVersion)));
-  StoreU16(image, kDmSizeOffset, static_cast<uint16_t>(GetPublicDevmodeSize()));
-  StoreU16(image, kDmDriverExtraOffset, static_cast<uint16_t>(GetPrivateDevmodeSize()));
+// ---- Settings-file lists.
+
+bool HasSortTypeChoices(SettingsContext* context) {
+  LogStateSeamCall("HasSortTypeChoices");
+  return gDoubles.hasSortTypeChoices != nullptr ? gDoubles.hasSortTypeChoices(context) : false;
 }
 
 // ---- Administrator locks.

@@ -23,11 +23,12 @@ void CompleteDevmodeMerge(BYTE* target, BYTE* source, SettingsContext* context);
 // Runs the action rules of every item row with a description node; the
 // number of rows. For now none runs: 0.
 int ApplyAllItemActions(SettingsContext* context);
-// Checks (kind 1) or resets the public DEVMODE fields of the image against
-// the model. For now only the header fields (dmSpecVersion,
-// dmDriverVersion, dmSize, dmDriverExtra) get the model's values, so that
-// the image is a DEVMODE of this driver.
-void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context);
+
+// ---- Settings-file lists.
+
+// True when item 119 (sort type) offers a choice beyond the single value
+// 0. For now there is no choice: false.
+bool HasSortTypeChoices(SettingsContext* context);
 
 // ---- Administrator locks.
 
@@ -74,7 +75,7 @@ struct StateSeamDoubles {
   void (*mergeDevmodeIntoItems)(BYTE* target, BYTE* source, SettingsContext* context);
   void (*completeDevmodeMerge)(BYTE* target, BYTE* source, SettingsContext* context);
   int (*applyAllItemActions)(SettingsContext* context);
-  void (*syncPublicDevmode)(BYTE* image, uint32_t kind, SettingsContext* context);
+  bool (*hasSortTypeChoices)(SettingsContext* context);
   int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
   int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);

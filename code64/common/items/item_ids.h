@@ -6,21 +6,33 @@
 #include <cstdint>
 
 // Data block 1: the public DEVMODE and the private part.
+constexpr uint16_t kItemDmSpecVersion = 2;  // dmSpecVersion
+constexpr uint16_t kItemDmDriverVersion = 3;  // dmDriverVersion
+constexpr uint16_t kItemDmSize = 4;  // dmSize
+constexpr uint16_t kItemDriverExtra = 5;  // dmDriverExtra
 constexpr uint16_t kItemFields = 6;  // dmFields
 constexpr uint16_t kItemOrientation = 7;  // dmOrientation
 constexpr uint16_t kItemPaperSize = 8;  // dmPaperSize
 constexpr uint16_t kItemPaperLength = 9;  // dmPaperLength
 constexpr uint16_t kItemPaperWidth = 10;  // dmPaperWidth
+constexpr uint16_t kItemScale = 11;  // dmScale
+constexpr uint16_t kItemCopies = 12;  // dmCopies
 constexpr uint16_t kItemSelectedTray = 13;  // dmDefaultSource
 constexpr uint16_t kItemPrintQuality = 14;  // dmPrintQuality
 constexpr uint16_t kItemColor = 15;  // dmColor
 constexpr uint16_t kItemDuplex = 16;  // dmDuplex
 constexpr uint16_t kItemYResolution = 17;  // dmYResolution
 constexpr uint16_t kItemTTOption = 18;  // dmTTOption
+constexpr uint16_t kItemCollate = 19;  // dmCollate
+constexpr uint16_t kItemFormName = 20;  // dmFormName
+constexpr uint16_t kItemLogPixels = 21;  // dmLogPixels
+constexpr uint16_t kItemDisplayFrequency = 26;  // dmDisplayFrequency
 constexpr uint16_t kItemIcmMethod = 27;  // dmICMMethod
 constexpr uint16_t kItemIcmIntent = 28;  // dmICMIntent
 constexpr uint16_t kItemDmMediaType = 29;  // dmMediaType
 constexpr uint16_t kItemDmDitherType = 30;  // dmDitherType
+constexpr uint16_t kItemPanningWidth = 33;  // dmPanningWidth
+constexpr uint16_t kItemPanningHeight = 34;  // dmPanningHeight
 constexpr uint16_t kItemMachineId = 35;  // xdmMachineID
 constexpr uint16_t kItemUIModeChange = 36;  // xdmUIModeChange
 constexpr uint16_t kItemPresetNo = 37;  // xdmPresetNo
@@ -44,6 +56,7 @@ constexpr uint16_t kItemFuncSelectScale = 55;  // xdmFuncSelectScale
 constexpr uint16_t kItemNupOn = 56;  // xdmFuncSelectNup
 constexpr uint16_t kItemDuplexOn = 58;  // xdmFuncSelectDuplex
 constexpr uint16_t kItemFuncSelectWaterMark = 60;  // xdmFuncSelectWaterMark
+constexpr uint16_t kItemSortOn = 61;  // xdmFuncSelectSort
 constexpr uint16_t kItemPunchOn = 62;  // xdmFuncSelectPunch
 constexpr uint16_t kItemStapleOn = 63;  // xdmFuncSelectStaple
 constexpr uint16_t kItemInsertOn = 64;  // xdmFuncSelectMark
