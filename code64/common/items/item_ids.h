@@ -105,6 +105,7 @@ constexpr uint16_t kItemDocumentName = 206;  // xdmDocumentName
 constexpr uint16_t kItemJobPassword = 207;  // xdmJOBPassword
 constexpr uint16_t kItemStoredPassword = 208;  // xdmStoredPassword
 constexpr uint16_t kItemPrnMethod = 209;  // xdmPrnMethod
+constexpr uint16_t kItemLoadShare = 227;  // xdmLoadShare
 constexpr uint16_t kItemTelNo = 231;  // xdmTelNo
 constexpr uint16_t kItemTelLine = 232;  // xdmTelLine
 constexpr uint16_t kItemDriverType = 242;  // xdmDriverType
