@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr uint16_t kMarkerItem = 9;  // dmPaperLength
+constexpr uint16_t kMarkerItem = 96;  // xdmShiftMarginX
 // Two handles of a printer of the sample driver, and one of a printer whose
 // driver's data file is missing.
 HANDLE kHandleA = nullptr;
@@ -352,11 +352,12 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   }
   // Nothing is optional, the feature-module list included (a context
   // without its modules would quietly lose their rules), but the five
-  // printer queries of the default image, which fall back: the printer's
-  // stored DEVMODE (twice: the image's head and the document defaults),
-  // and the driver folder of the resource DLL, the driver ini and the
-  // terminal-server test.
-  EXPECT_EQ(failures, requests - 5);
+  // printer queries of the default image, which fall back (the printer's
+  // stored DEVMODE twice: the image's head and the document defaults; the
+  // driver folder of the resource DLL, the driver ini and the
+  // terminal-server test), and the scratch text of xdmOther, which is then
+  // left empty.
+  EXPECT_EQ(failures, requests - 6);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

@@ -122,12 +122,16 @@ TEST_F(DefaultSettingsTest, AValidStoredDevmodeIsTakenWithBlockThreeDefaults) {
   EXPECT_EQ(Text(6500 + 4016, 5), std::string("7.89\0", 5));
   const BYTE* block2 = built_ + GetDevmodeSize();
   EXPECT_TRUE(std::all_of(block2, block2 + GetDataBlock2Size(), [](BYTE b) { return b == 0; }));
+  // Only kind 1 refreshes the paper, seen by its notification 53.
+  LogModuleNotifications();
+  ClearStateSeamLog();
+  Build(0);
   std::vector<std::string> log = SeamLog();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "RefreshPaperItems"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "notify 53"), 0);
   ClearStateSeamLog();
   Build(1);
   log = SeamLog();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "RefreshPaperItems"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "notify 53"), 1);
 }
 
 TEST_F(DefaultSettingsTest, TheContextKeepsItsImage) {

@@ -336,21 +336,21 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   };
   const OrderRow rows[] = {
       // The rendering DLL's DrvEnablePDEV.
-      {0x10008, join({merge, {"CompleteDevmodeMerge", "notify 52", "ApplyOutputPaper"}})},
+      {0x10008, join({merge, {"CompleteDevmodeMerge", "notify 52"}})},
       // The constraint interfaces with a DEVMODE.
       {0x2220000A, join({locks,
                          merge,
                          {"LoadStoredItemsOfBlock", "CompleteDevmodeMerge", "notify 52",
-                          "ApplyAllItemActions", "ApplyOutputPaper"}})},
-      // The interface DLL from its dialogs: the DEVMODE is rewritten.
+                          "ApplyAllItemActions"}})},
+      // The interface DLL from its dialogs: the DEVMODE is rewritten (the
+      // paper refresh sends 53); the others only apply the output paper.
       {0x408000C, join({locks,
                         merge,
                         {"LoadStoredItemsOfBlock", "CompleteDevmodeMerge", "notify 52",
-                         "ApplyAllItemActions", "UpdateDevmodeFromItems"}})},
+                         "ApplyAllItemActions", "notify 53"}})},
       // A settings-file read: no reload of the stored items.
       {0x10000008, join({merge,
-                         {"CompleteDevmodeMerge", "notify 52", "ApplyAllItemActions",
-                          "ApplyOutputPaper"}})},
+                         {"CompleteDevmodeMerge", "notify 52", "ApplyAllItemActions"}})},
   };
   for (const OrderRow& row : rows) {
     std::vector<BYTE> incoming = Incoming();

@@ -39,7 +39,7 @@ inline std::vector<std::string> SeamLog() {
 
 // A notification handler that writes "notify <code>" into the call log.
 inline int32_t LogNotify(SettingsContext*, uint32_t code, void*, void*) {
-  static const std::string kNames[] = {"notify 26", "notify 27", "notify 52", "notify 59", "notify 60"};
+  static const std::string kNames[] = {"notify 26", "notify 27", "notify 52", "notify 53", "notify 59", "notify 60"};
   for (const std::string& name : kNames) {
     if (name == "notify " + std::to_string(code)) LogStateSeamCall(name.c_str());
   }

@@ -12,6 +12,8 @@
 #include "description/description_query.h"
 #include "devmode/default_fixups.h"
 #include "devmode/default_font_name.h"
+#include "devmode/devmode_writeback.h"
+#include "devmode/public_fields.h"
 #include "devmode/settings_state.h"
 #include "devmode/state_seams.h"
 #include "files/stored_devmode.h"

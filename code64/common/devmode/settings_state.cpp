@@ -10,6 +10,8 @@
 #include "context/library_memory.h"
 #include "context/model.h"
 #include "description/description_query.h"
+#include "devmode/devmode_writeback.h"
+#include "devmode/paper_geometry.h"
 #include "devmode/field_rules.h"
 #include "devmode/settings_versions.h"
 #include "devmode/state_seams.h"

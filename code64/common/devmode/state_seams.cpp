@@ -52,33 +52,11 @@ int ApplyAllItemActions(SettingsContext* context) {
   return gDoubles.applyAllItemActions != nullptr ? gDoubles.applyAllItemActions(context) : 0;
 }
 
-void UpdateDevmodeFromItems(BYTE* image, SettingsContext* context, uint32_t kind) {
-  LogStateSeamCall("UpdateDevmodeFromItems");
-  if (gDoubles.updateDevmodeFromItems != nullptr) gDoubles.updateDevmodeFromItems(image, context, kind);
-}
+// ---- Settings-file lists.
 
-void RefreshPaperItems(BYTE* image, SettingsContext* context, uint32_t kind) {
-  LogStateSeamCall("RefreshPaperItems");
-  if (gDoubles.refreshPaperItems != nullptr) gDoubles.refreshPaperItems(image, context, kind);
-}
-
-void ApplyOutputPaper(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image) {
-  LogStateSeamCall("ApplyOutputPaper");
-  if (gDoubles.applyOutputPaper != nullptr) gDoubles.applyOutputPaper(paper, item, context, image);
-}
-
-void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context) {
-  LogStateSeamCall("SyncPublicDevmode");
-  if (gDoubles.syncPublicDevmode != nullptr) {
-    gDoubles.syncPublicDevmode(image, kind, context);
-    return;
-  }
-  if (image == nullptr || IsImagePlaceholder(image)) return;
-  const ModelRecord* model = context != nullptr && context->model != nullptr ? context->model : GetModelRecord();
-  StoreU16(image, kDmSpecVersionOffset, static_cast<uint16_t>(ModelNumber(model, kModelSpecVersion)));
-  StoreU16(image, kDmDriverVersionOffset, static_cast<uint16_t>(ModelNumber(model, kModelDriverVersion)));
-  StoreU16(image, kDmSizeOffset, static_cast<uint16_t>(GetPublicDevmodeSize()));
-  StoreU16(image, kDmDriverExtraOffset, static_cast<uint16_t>(GetPrivateDevmodeSize()));
+bool HasSortTypeChoices(SettingsContext* context) {
+  LogStateSeamCall("HasSortTypeChoices");
+  return gDoubles.hasSortTypeChoices != nullptr ? gDoubles.hasSortTypeChoices(context) : false;
 }
 
 // ---- Administrator locks.
@@ -131,5 +109,11 @@ int LoadFreeSizeList(SettingsContext* context) {
 int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot) {
   LogStateSeamCall("CopyFreeSizeToSourceEditItems");
   if (gDoubles.copyFreeSizeToSourceEditItems != nullptr) return gDoubles.copyFreeSizeToSourceEditItems(context, slot);
+  return 1;
+}
+
+int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot) {
+  LogStateSeamCall("CopyFreeSizeToOutputEditItems");
+  if (gDoubles.copyFreeSizeToOutputEditItems != nullptr) return gDoubles.copyFreeSizeToOutputEditItems(context, slot);
   return 1;
 }

@@ -23,20 +23,12 @@ void CompleteDevmodeMerge(BYTE* target, BYTE* source, SettingsContext* context);
 // Runs the action rules of every item row with a description node; the
 // number of rows. For now none runs: 0.
 int ApplyAllItemActions(SettingsContext* context);
-// Rewrites the public DEVMODE of the image from the items (paper items,
-// duplex, media type). For now nothing is written.
-void UpdateDevmodeFromItems(BYTE* image, SettingsContext* context, uint32_t kind);
-// Refreshes the paper geometry and environment items of the image. For
-// now nothing is refreshed.
-void RefreshPaperItems(BYTE* image, SettingsContext* context, uint32_t kind);
-// Applies an output paper to the destination paper items of the image.
-// For now nothing is applied.
-void ApplyOutputPaper(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);
-// Checks (kind 1) or resets the public DEVMODE fields of the image against
-// the model. For now only the header fields (dmSpecVersion,
-// dmDriverVersion, dmSize, dmDriverExtra) get the model's values, so that
-// the image is a DEVMODE of this driver.
-void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context);
+
+// ---- Settings-file lists.
+
+// True when item 119 (sort type) offers a choice beyond the single value
+// 0. For now there is no choice: false.
+bool HasSortTypeChoices(SettingsContext* context);
 
 // ---- Administrator locks.
 
@@ -72,6 +64,9 @@ int LoadFreeSizeList(SettingsContext* context);
 // Copies the slot into the source edit items 941-945; 1. For now nothing
 // is copied.
 int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot);
+// Copies the slot into the output edit items 936-940; 1. For now nothing
+// is copied.
+int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot);
 
 // ---- Doubles and the call log, for tests.
 
@@ -80,10 +75,7 @@ struct StateSeamDoubles {
   void (*mergeDevmodeIntoItems)(BYTE* target, BYTE* source, SettingsContext* context);
   void (*completeDevmodeMerge)(BYTE* target, BYTE* source, SettingsContext* context);
   int (*applyAllItemActions)(SettingsContext* context);
-  void (*updateDevmodeFromItems)(BYTE* image, SettingsContext* context, uint32_t kind);
-  void (*refreshPaperItems)(BYTE* image, SettingsContext* context, uint32_t kind);
-  void (*applyOutputPaper)(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);
-  void (*syncPublicDevmode)(BYTE* image, uint32_t kind, SettingsContext* context);
+  bool (*hasSortTypeChoices)(SettingsContext* context);
   int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
   int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);
@@ -93,6 +85,7 @@ struct StateSeamDoubles {
                         WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);
   int (*loadFreeSizeList)(SettingsContext* context);
   int (*copyFreeSizeToSourceEditItems)(SettingsContext* context, uint32_t slot);
+  int (*copyFreeSizeToOutputEditItems)(SettingsContext* context, uint32_t slot);
 };
 
 // Puts the doubles in force (copied); null puts every least behaviour

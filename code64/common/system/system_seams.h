@@ -10,10 +10,6 @@
 struct ControlRecord;
 struct SettingsContext;
 
-// Apply a source or output paper (with landscape swap of user sizes) to
-// the image's paper items. For now they change nothing.
-void ApplySourcePaperRotated(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);
-void ApplyOutputPaperRotated(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);
 // Loads user paper slot n from the settings file into the edit items; 1
 // when read. For now nothing is loaded: 0.
 int LoadFreeSizeEntry(SettingsContext* context, int slot);
