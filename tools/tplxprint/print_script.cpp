@@ -813,33 +813,33 @@ class Parser {
 
   void Font(Words& w, const std::string&) {
     auto font = std::make_shared<FontState>();
-    standin::FontSpec& spec = font->spec;
+    standin::FontSpec& params = font->params;
     double size = 24;
     bool matrix = false;
     while (!w.Done()) {
       if (w.Take("size")) {
         size = w.Real("the font size", 1, kMaxFontSize);
       } else if (w.Take("face")) {
-        spec.face = spec.family = w.Text("the face name", 31);
+        params.face = params.family = w.Text("the face name", 31);
       } else if (w.Take("bold")) {
-        spec.fontType |= FO_SIM_BOLD;
+        params.fontType |= FO_SIM_BOLD;
       } else if (w.Take("italic")) {
-        spec.fontType |= FO_SIM_ITALIC;
+        params.fontType |= FO_SIM_ITALIC;
       } else if (w.Take("fixed")) {
-        spec.fixedPitch = true;
+        params.fixedPitch = true;
       } else if (w.Take("matrix")) {
         matrix = true;
-        spec.transform.eM11 = static_cast<float>(w.Real("the matrix", -100, 100));
-        spec.transform.eM12 = static_cast<float>(w.Real("the matrix", -100, 100));
-        spec.transform.eM21 = static_cast<float>(w.Real("the matrix", -100, 100));
-        spec.transform.eM22 = static_cast<float>(w.Real("the matrix", -100, 100));
+        params.transform.eM11 = static_cast<float>(w.Real("the matrix", -100, 100));
+        params.transform.eM12 = static_cast<float>(w.Real("the matrix", -100, 100));
+        params.transform.eM21 = static_cast<float>(w.Real("the matrix", -100, 100));
+        params.transform.eM22 = static_cast<float>(w.Real("the matrix", -100, 100));
       } else {
         throw Fault{"unexpected '" + w.Peek() + "' in a font (size, face, bold, italic, fixed, matrix)"};
       }
     }
     if (!matrix) {
-      float scale = static_cast<float>(size / spec.unitsPerEm);
-      spec.transform = XFORML{scale, 0, 0, scale, 0, 0};
+      float scale = static_cast<float>(size / params.unitsPerEm);
+      params.transform = XFORML{scale, 0, 0, scale, 0, 0};
     }
     state_.font = font;
   }
@@ -1060,8 +1060,8 @@ class Parser {
 
   static FontState DefaultFont() {
     FontState f;
-    float scale = 24.0f / f.spec.unitsPerEm;
-    f.spec.transform = XFORML{scale, 0, 0, scale, 0, 0};
+    float scale = 24.0f / f.params.unitsPerEm;
+    f.params.transform = XFORML{scale, 0, 0, scale, 0, 0};
     return f;
   }
 

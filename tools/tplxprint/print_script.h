@@ -65,7 +65,7 @@ struct PenState {
 };
 
 struct FontState {
-  standin::FontSpec spec;
+  standin::FontSpec params;
 };
 
 struct DrawState {

@@ -289,7 +289,7 @@ class Player {
   FONTOBJ* Font(const std::shared_ptr<const FontState>& state) {
     auto it = fonts_.find(state.get());
     if (it != fonts_.end()) return it->second;
-    FONTOBJ* font = standin::CreateFont(state->spec);
+    FONTOBJ* font = standin::CreateFont(state->params);
     if (font != nullptr) {
       fonts_[state.get()] = font;
       fontStates_.push_back(state);

@@ -181,7 +181,7 @@ struct FontSpec {
 // The code-page-932 resident faces, for names of fonts that must be sent
 // by code.
 extern const char16_t* const kResidentFaceNames[4];
-FONTOBJ* CreateFont(const FontSpec& spec);
+FONTOBJ* CreateFont(const FontSpec& params);
 void DeleteFont(FONTOBJ* font);
 
 // A string at a start point on the baseline. Positions follow the glyphs'
@@ -196,7 +196,7 @@ struct StringSpec {
   bool givePositions = true;
   ULONG batchSize = 0;
 };
-STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& spec = {});
+STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& params = {});
 void DeleteString(STROBJ* string);
 
 }  // namespace standin

@@ -129,9 +129,9 @@ TEST(State, EachOperationKeepsTheStateWhereItStands) {
   EXPECT_EQ(text.text, u"Hi");
   EXPECT_TRUE(text.opaque);
   ASSERT_NE(text.state.font, nullptr);
-  EXPECT_TRUE(text.state.font->spec.fixedPitch);
-  EXPECT_EQ(text.state.font->spec.fontType & FO_SIM_BOLD, static_cast<FLONG>(FO_SIM_BOLD));
-  EXPECT_FLOAT_EQ(text.state.font->spec.transform.eM11, 0.05f);
+  EXPECT_TRUE(text.state.font->params.fixedPitch);
+  EXPECT_EQ(text.state.font->params.fontType & FO_SIM_BOLD, static_cast<FLONG>(FO_SIM_BOLD));
+  EXPECT_FLOAT_EQ(text.state.font->params.transform.eM11, 0.05f);
 }
 
 TEST(Content, BitmapsEscapesRepeatsAndSetUp) {
