@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests.
+# The README's second command, and what CI runs: installs what is missing,
+# builds (the same folder and type as the demo, so nothing builds twice)
+# and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir="${TPLX_BUILD_DIR:-build}"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TPLX_CMAKE_ARGS:-}
-cmake --build "$dir"
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+bash scripts/build.sh
+ctest --test-dir "${TPLX_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"

@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "devmode/settings_state.h"
 #include "gr64/dev_info.h"
 #include "gr64/driver_entry.h"
 #include "gr64/gdi_info.h"
 #include "gr64/gr64_seams.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev_settings.h"
+#include "outside/plugin_list.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "context/context.h"
 #include "context/model.h"
-#include "gr64/gr64_seams.h"
 #include "gr64/output_binding.h"
 #include "gr64/pdev.h"
 #include "gr64/text_convert.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "outside/plugin_list.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "file_state.h"
 #include "paths.h"
 #include "share_modes.h"
+#include "standin/files.h"
 #include "unicode.h"
 #include "win/files.h"
 #include "win/kernel.h"
@@ -337,7 +339,14 @@ bool Fail(DWORD error) {
   return false;
 }
 
+// Bytes WriteFile may still write before it fails (FailFileWritesAfter);
+// negative while writes do not fail.
+std::atomic<int64_t> gWriteBudget{-1};
+
 }  // namespace
+
+void FailFileWritesAfter(int64_t bytes) { gWriteBudget.store(bytes < 0 ? -1 : bytes); }
+
 }  // namespace standin
 
 using namespace standin;
@@ -432,9 +441,12 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
   if ((file->access & kAccessWrite) == 0) return Fail(ERROR_ACCESS_DENIED);
   const char* in = static_cast<const char*>(lpBuffer);
   uint64_t offset = lpOverlapped != nullptr ? OverlappedOffset(lpOverlapped) : 0;
+  int64_t budget = gWriteBudget.load();
+  bool diskFull = budget >= 0 && budget < static_cast<int64_t>(nNumberOfBytesToWrite);
+  DWORD limit = diskFull ? static_cast<DWORD>(budget) : nNumberOfBytesToWrite;
   DWORD done = 0;
-  while (done < nNumberOfBytesToWrite) {
-    size_t want = nNumberOfBytesToWrite - done;
+  while (done < limit) {
+    size_t want = limit - done;
     ssize_t n = lpOverlapped != nullptr ? pwrite(file->fd, in + done, want, static_cast<off_t>(offset + done))
                                         : write(file->fd, in + done, want);
     if (n < 0 && errno == EINTR) continue;
@@ -444,12 +456,14 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     }
     done += static_cast<DWORD>(n);
   }
+  if (budget >= 0) gWriteBudget.store(budget - done);
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = done;
   if (lpOverlapped != nullptr) {
     lpOverlapped->Internal = 0;
     lpOverlapped->InternalHigh = done;
     lseek(file->fd, static_cast<off_t>(offset + done), SEEK_SET);
   }
+  if (diskFull) return Fail(ERROR_DISK_FULL);
   return TRUE;
 }
 

@@ -4,7 +4,8 @@
 // by plain file writes are always seen; a parsed copy is kept per file and
 // reused while the file's bytes are unchanged, which keeps key-by-key reads
 // of a large section cheap. A write takes the file's lock exclusively,
-// reads, edits, writes a temporary file beside it and renames it over the
+// reads, edits, writes a temporary file (in the world's private folder, so
+// that no listing of the ini's folder shows it) and renames it over the
 // old one; reads take the lock shared. The lock files live under
 // <world>/state/locks, out of sight of the Windows paths.
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "codepage.h"
+#include "file_replace.h"
 #include "file_state.h"
 #include "ini_file.h"
 #include "paths.h"
@@ -166,41 +167,38 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Replaces the file by the bytes through a temporary file in the same
-// folder and a rename, keeping the old file's mode. Returns false with the
-// last error set (the old file untouched).
+// Replaces the file by the bytes through a temporary file (kept out of
+// the file's folder, see file_replace.h) and a rename, keeping the old
+// file's mode. Returns false with the last error set (the old file
+// untouched).
 bool ReplaceFileBytes(const std::string& host, const std::string& bytes, const struct stat* old) {
-  static std::atomic<unsigned> counter{0};
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = host + ".~" + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
+  standin::Replacement temp;
+  if (!standin::BeginReplacement(host, &temp)) {
     SetLastError(ErrnoToError(errno));
     return false;
   }
-  bool ok = WriteAll(fd, bytes);
+  bool ok = WriteAll(temp.fd, bytes);
   int error = ok ? 0 : errno;
-  if (ok && old != nullptr && fchmod(fd, old->st_mode & 07777) != 0) {
+  if (ok && old != nullptr && fchmod(temp.fd, old->st_mode & 07777) != 0) {
     ok = false;
     error = errno;
   }
+  int fd = temp.fd;
+  temp.fd = -1;
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && rename(tmp.c_str(), host.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
   if (!ok) {
-    unlink(tmp.c_str());
+    standin::AbandonReplacement(&temp);
     SetLastError(ErrnoToError(error));
+    return false;
   }
-  return ok;
+  if (!standin::CommitReplacement(&temp, host)) {
+    SetLastError(ErrnoToError(errno));
+    return false;
+  }
+  return true;
 }
 
 // Replaces an existing file as a write through the file functions would

@@ -9,8 +9,9 @@
 // Their text form is described in hive.cpp. A change is a read-modify-
 // write of the whole hive under an OFD lock on "<hive>.lock": the hive is
 // re-read when another process replaced it, changed, written to a
-// temporary file and renamed over the old one, so that readers (which take
-// no lock) always see a whole committed hive. Each process keeps the
+// temporary file (in the world's private folder, see file_replace.h) and
+// renamed over the old one, so that readers (which take no lock) always
+// see a whole committed hive. Each process keeps the
 // parsed hives with the file they were read from held open: a file is
 // never changed in place, so the same inode still being at the path means
 // nothing changed, and holding it keeps its inode number from being reused
@@ -32,6 +33,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "file_replace.h"
 #include "hive.h"
 #include "identity.h"
 #include "unicode.h"
@@ -193,17 +195,20 @@ DWORD Commit(const std::string& file, Change change) {
     return error;
   }
   std::string text = SerializeHive(c.root);
-  std::string temp = file + ".tmp." + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  Replacement temp;
   struct stat st;
-  if (fd < 0 || !WriteAll(fd, text) || fstat(fd, &st) != 0 || rename(temp.c_str(), file.c_str()) != 0) {
-    if (fd >= 0) close(fd);
-    unlink(temp.c_str());
+  bool begun = BeginReplacement(file, &temp);
+  if (!begun || !WriteAll(temp.fd, text) || fstat(temp.fd, &st) != 0) {
+    if (begun) AbandonReplacement(&temp);
+    Forget(c);
+    return ERROR_CANTWRITE;
+  }
+  if (!CommitReplacement(&temp, file)) {
     Forget(c);
     return ERROR_CANTWRITE;
   }
   if (c.fd >= 0) close(c.fd);
-  c.fd = fd;
+  c.fd = temp.fd;
   c.dev = st.st_dev;
   c.ino = st.st_ino;
   c.size = st.st_size;

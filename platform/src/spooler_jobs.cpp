@@ -29,6 +29,10 @@ WINBASEAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
   const JobRecord& j = jobs[position];
   std::u16string printerName = FullPrinterName(p);
   std::shared_ptr<const std::vector<uint8_t>> devmode = LoadDevmode(p.id);
+  if (Level == 2 && !IsStoredDevmodeSound(*devmode)) {
+    SetLastError(ERROR_BADDB);
+    return FALSE;
+  }
   if (Level == 1) {
     return PackAnswer(sizeof(JOB_INFO_1W), pJob, cbBuf, pcbNeeded, [&](InfoPacker& pk) {
       JOB_INFO_1W r = {};

@@ -4,6 +4,7 @@
 // it, once into the caller's buffer when it is large enough.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +14,20 @@
 #include "win/spool.h"
 
 namespace standin::spool {
+
+// True when stored DEVMODE bytes are empty or are one DEVMODE whose
+// dmSize + dmDriverExtra is exactly their length; anything else (a damaged
+// or planted store) is never handed out.
+inline bool IsStoredDevmodeSound(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return true;
+  constexpr size_t kHeaderEnd = offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD);
+  if (bytes.size() < kHeaderEnd) return false;
+  WORD size = 0;
+  WORD extra = 0;
+  std::memcpy(&size, bytes.data() + offsetof(DEVMODEW, dmSize), sizeof size);
+  std::memcpy(&extra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+  return size >= kHeaderEnd && static_cast<size_t>(size) + extra == bytes.size();
+}
 
 class InfoPacker {
  public:
@@ -34,9 +49,10 @@ class InfoPacker {
     }
     return String(joined);
   }
-  // Copies DEVMODE bytes as stored; empty bytes give a null pointer.
+  // Copies DEVMODE bytes as stored; empty or unsound bytes give a null
+  // pointer.
   LPDEVMODEW Devmode(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty() || !IsStoredDevmodeSound(bytes)) return nullptr;
     return static_cast<LPDEVMODEW>(Put(bytes.data(), bytes.size(), 8));
   }
   // Writes fixed record number index of type T.

@@ -405,6 +405,12 @@ WINBASEAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     return FALSE;
   }
   PrinterView view = ViewOf(std::move(p));
+  // A stored DEVMODE whose sizes disagree with its length is refused, not
+  // handed to the caller as it is.
+  if (Level == 2 && !IsStoredDevmodeSound(*view.devmode)) {
+    SetLastError(ERROR_BADDB);
+    return FALSE;
+  }
   return PackAnswer(fixed, pPrinter, cbBuf, pcbNeeded,
                     [&](InfoPacker& pk) { PackPrinter(pk, 0, Level, view); });
 }

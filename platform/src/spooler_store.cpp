@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <thread>
 
+#include "file_replace.h"
 #include "unicode.h"
 #include "win/kernel.h"
 #include "world.h"
@@ -125,52 +125,57 @@ std::u16string FoldName(std::u16string_view s) {
 
 // ---- Files ------------------------------------------------------------
 
-struct FileStamp {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  int64_t mtime = 0;
-  int64_t ctime = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const struct stat& st) {
-  FileStamp s;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  s.ctime = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-  return s;
-}
-
+// Parsed files are kept per process with the bytes they were parsed from
+// and reused only while the file holds the same bytes. A file's identity
+// (inode, size, times) is no proof: on a file system whose times tick
+// coarsely, two quick replacements by other processes can bring back the
+// inode number, size and times of the file a process cached, and a write
+// made from that copy would drop theirs.
 struct CacheEntry {
-  FileStamp stamp;
+  std::string bytes;
   std::shared_ptr<const void> value;
 };
 
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, CacheEntry> g_cache;
+size_t g_cacheBytes = 0;
 constexpr size_t kCacheLimit = 4096;
+constexpr size_t kCacheBytesLimit = 64u << 20;
 
-void CachePut(const std::string& key, const FileStamp& stamp, std::shared_ptr<const void> value) {
+void CachePut(const std::string& key, const std::string& bytes, std::shared_ptr<const void> value) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  if (g_cache.size() >= kCacheLimit) g_cache.clear();
-  g_cache[key] = CacheEntry{stamp, std::move(value)};
+  auto it = g_cache.find(key);
+  if (it != g_cache.end()) {
+    g_cacheBytes -= it->second.bytes.size();
+    g_cache.erase(it);
+  }
+  if (g_cache.size() >= kCacheLimit || g_cacheBytes + bytes.size() > kCacheBytesLimit) {
+    g_cache.clear();
+    g_cacheBytes = 0;
+  }
+  g_cache[key] = CacheEntry{bytes, std::move(value)};
+  g_cacheBytes += bytes.size();
 }
 
+// Reads a file from its start to its end, straight into `out`, sized by
+// the file's current length (and grown should the file be longer).
 bool ReadAll(int fd, std::string* out) {
-  out->clear();
-  char buf[65536];
+  struct stat st;
+  size_t size = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  out->resize(size + 1);
+  size_t done = 0;
   while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    if (done == out->size()) out->resize(out->size() * 2);
+    ssize_t n = read(fd, out->data() + done, out->size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) return true;
-    out->append(buf, static_cast<size_t>(n));
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
   }
+  out->resize(done);
+  return true;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -186,71 +191,54 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-std::atomic<uint64_t> g_tmpCounter{0};
+std::atomic<uint64_t> g_removedCounter{0};
 
-// Replaces a file whole: a new file beside it, then a rename over it. The
-// stamp of the new file is returned so that the writer can cache it.
-bool WriteFileAtomic(const std::string& path, std::string_view content, FileStamp* stamp) {
-  std::string tmp = path + ".tmp." + std::to_string(getpid()) + "." +
-                    std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xFFFFFF) + "." +
-                    std::to_string(g_tmpCounter++);
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content);
-  if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (ok && stamp != nullptr) {
-    struct stat st;
-    if (fstat(fd, &st) == 0) {
-      *stamp = StampOf(st);
-    } else {
-      ok = false;
-    }
+// Replaces a file whole: a temporary file, then a rename over it.
+bool WriteFileAtomic(const std::string& path, std::string_view content) {
+  Replacement r;
+  if (!BeginReplacement(path, &r)) return false;
+  if (!WriteAll(r.fd, content)) {
+    AbandonReplacement(&r);
+    return false;
   }
-  close(fd);
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+  if (!CommitReplacement(&r, path)) return false;
+  close(r.fd);
+  return true;
 }
 
 enum class LoadResult { Ok, Missing, Corrupt };
 
-// Reads and parses a file through the per-process cache. The parser fills
-// a fresh object; a parser failure marks the file corrupt.
+// Reads a file and parses it, or reuses the copy parsed from the same
+// bytes. The parser fills a fresh object; a parser failure marks the file
+// corrupt.
 template <class T, class Parse>
 LoadResult LoadCached(const std::string& path, char kind, Parse parse, std::shared_ptr<const T>* out) {
   std::string key = std::string(1, kind) + path;
-  struct stat st;
-  // The usual case, an unchanged file, costs one stat.
-  if (stat(path.c_str(), &st) == 0) {
-    std::lock_guard<std::mutex> lock(g_cacheMutex);
-    auto it = g_cache.find(key);
-    if (it != g_cache.end() && it->second.stamp == StampOf(st)) {
-      *out = std::static_pointer_cast<const T>(it->second.value);
-      return LoadResult::Ok;
-    }
-  }
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LoadResult::Missing : LoadResult::Corrupt;
-  if (fstat(fd, &st) != 0) {
-    close(fd);
-    return LoadResult::Corrupt;
-  }
-  FileStamp stamp = StampOf(st);
   std::string text;
   bool read = ReadAll(fd, &text);
   close(fd);
   if (!read) return LoadResult::Corrupt;
+  {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    auto it = g_cache.find(key);
+    if (it != g_cache.end() && it->second.bytes == text) {
+      *out = std::static_pointer_cast<const T>(it->second.value);
+      return LoadResult::Ok;
+    }
+  }
   auto value = std::make_shared<T>();
   if (!parse(std::string_view(text), value.get())) return LoadResult::Corrupt;
-  CachePut(key, stamp, value);
+  CachePut(key, text, value);
   *out = value;
   return LoadResult::Ok;
 }
 
 template <class T>
 bool SaveCached(const std::string& path, char kind, const std::string& text, const T& value) {
-  FileStamp stamp;
-  if (!WriteFileAtomic(path, text, &stamp)) return false;
-  CachePut(std::string(1, kind) + path, stamp, std::make_shared<const T>(value));
+  if (!WriteFileAtomic(path, text)) return false;
+  CachePut(std::string(1, kind) + path, text, std::make_shared<const T>(value));
   return true;
 }
 
@@ -674,7 +662,7 @@ bool RemovePrinter(uint32_t id) {
   // half-removed printer.
   std::string folder = PrinterFolder(id);
   std::string doomed = SpoolRoot() + "/removed." + std::to_string(id) + "." + std::to_string(getpid()) + "." +
-                       std::to_string(g_tmpCounter++);
+                       std::to_string(g_removedCounter++);
   if (rename(folder.c_str(), doomed.c_str()) != 0) return false;
   std::error_code ec;
   std::filesystem::remove_all(doomed, ec);

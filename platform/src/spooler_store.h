@@ -13,9 +13,11 @@
 //   spool/server_data.txt           printer data of the local server
 //   spool/journal.txt               SetPrinterW level 7 calls
 //
-// Every file is replaced whole by an atomic rename, so readers never lock:
-// they see the old or the new file. Parsed files are cached per process and
-// re-read only when the file's identity (inode, size, times) changed.
+// Every file is replaced whole by an atomic rename (the temporaries are
+// kept out of these folders), so readers never lock: they see the old or
+// the new file. Parsed files are cached per process and reused only while
+// the file holds the very bytes they were parsed from; a read-modify-write
+// under StoreLock therefore always starts from what is on disk.
 #pragma once
 
 #include <cstdint>

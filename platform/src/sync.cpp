@@ -13,12 +13,22 @@
 // robust mutex reports its owner's death (thread or process) to the next
 // waiter, which then owns it: that is WAIT_ABANDONED.
 //
+// A waiter never sleeps inside the pthread mutex, whose wake-ups are owed
+// by particular processes: a waiter woken by a release and killed before
+// it retried would leave the others asleep on a free mutex for ever.
+// Instead a waiter tries the mutex and, while it is held, sleeps on the
+// page's release counter, which every release bumps before it wakes all
+// sleepers, so each waiter retries on its own. No sleep lasts longer than
+// kWaitSlice either: an owner's death (the kernel marks the mutex but
+// wakes no one sleeping on the counter) costs a waiter at most one slice.
+//
 // The security descriptor given at creation is captured into the page, and
 // every later create or open of the name is checked against it with the
 // caller's identity: a create of an existing object asks for
 // MUTEX_ALL_ACCESS, an open for the rights it names. A handle waits only
 // with SYNCHRONIZE.
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -27,9 +37,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -41,6 +53,7 @@
 
 #include "handles.h"
 #include "object_security.h"
+#include "standin/core.h"
 #include "unicode.h"
 #include "win/kernel.h"
 #include "win/security.h"
@@ -61,6 +74,8 @@ const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)
 
 // Room for the captured security descriptor of a named mutex.
 constexpr size_t kSecurityCapacity = 2048;
+// Longest sleep of a waiter before it tries the mutex again.
+constexpr DWORD kWaitSlice = 50;
 
 // The shared page of a mutex. `layout` holds the size of the record so
 // that a page left by an incompatible build is refused, not used.
@@ -69,6 +84,7 @@ struct SharedObject {
   uint32_t kind;
   uint32_t layout;
   uint32_t securitySize;  // bytes of `security` in use; 0: no descriptor
+  uint32_t releases;      // bumped by every release; waiters sleep on it
   pthread_mutex_t mutex;
   uint8_t security[kSecurityCapacity];
 };
@@ -130,16 +146,31 @@ MutexObject::~MutexObject() {
   if (it != g_pages.end() && it->second == page) g_pages.erase(it);
 }
 
-timespec DeadlineAfter(DWORD milliseconds) {
+std::atomic<void (*)()> g_wakeHook{nullptr};
+
+uint64_t MonotonicMs() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  t.tv_sec += milliseconds / 1000;
-  t.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000;
-  if (t.tv_nsec >= 1000000000) {
-    t.tv_sec += 1;
-    t.tv_nsec -= 1000000000;
-  }
-  return t;
+  return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+// Sleeps while the release counter still reads `seen`, at most
+// `milliseconds`.
+void SleepUntilRelease(uint32_t* releases, uint32_t seen, DWORD milliseconds) {
+  timespec relative = {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  syscall(SYS_futex, releases, FUTEX_WAIT, seen, &relative, nullptr, 0);
+}
+
+uint32_t ReleasesSoFar(uint32_t* releases) {
+  return std::atomic_ref<uint32_t>(*releases).load(std::memory_order_seq_cst);
+}
+
+// Counts a release and wakes every sleeping waiter, so that no waiter
+// depends on another one waking it in turn.
+void AnnounceRelease(uint32_t* releases) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_ref<uint32_t>(*releases).fetch_add(1, std::memory_order_seq_cst);
+  syscall(SYS_futex, releases, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
 }
 
 DWORD MutexObject::Wait(DWORD milliseconds) {
@@ -147,15 +178,29 @@ DWORD MutexObject::Wait(DWORD milliseconds) {
     SetLastError(ERROR_ACCESS_DENIED);
     return WAIT_FAILED;
   }
-  pthread_mutex_t* m = &page->shared->mutex;
+  SharedObject* shared = page->shared;
+  pthread_mutex_t* m = &shared->mutex;
+  uint64_t deadline = milliseconds == INFINITE ? 0 : MonotonicMs() + milliseconds;
+  // The counter is always read before a try: a release after a failed try
+  // changes it, so the sleep that follows cannot miss that release.
+  uint32_t seen = ReleasesSoFar(&shared->releases);
   int rc;
-  if (milliseconds == INFINITE) {
-    rc = pthread_mutex_lock(m);
-  } else if (milliseconds == 0) {
+  while (true) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     rc = pthread_mutex_trylock(m);
-  } else {
-    timespec deadline = DeadlineAfter(milliseconds);
-    rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+    if (rc != EBUSY) break;
+    DWORD slice = kWaitSlice;
+    if (milliseconds != INFINITE) {
+      uint64_t now = MonotonicMs();
+      if (now >= deadline) break;
+      slice = static_cast<DWORD>(std::min<uint64_t>(kWaitSlice, deadline - now));
+    }
+    SleepUntilRelease(&shared->releases, seen, slice);
+    uint32_t current = ReleasesSoFar(&shared->releases);
+    if (current != seen) {
+      if (void (*hook)() = g_wakeHook.load()) hook();
+    }
+    seen = current;
   }
   switch (rc) {
     case 0:
@@ -168,7 +213,6 @@ DWORD MutexObject::Wait(DWORD milliseconds) {
       page->owned = 1;
       return WAIT_ABANDONED;
     case EBUSY:
-    case ETIMEDOUT:
       return WAIT_TIMEOUT;
     case EAGAIN:
       SetLastError(ERROR_MUTANT_LIMIT_EXCEEDED);
@@ -562,6 +606,7 @@ WINBASEAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
     return FALSE;
   }
   --object->page->owned;
+  standin::AnnounceRelease(&object->page->shared->releases);
   return TRUE;
 }
 
@@ -613,6 +658,8 @@ WINBASEAPI BOOL WINAPI ResetEvent(HANDLE hEvent) {
   event->signaled = false;
   return TRUE;
 }
+
+void standin::SetMutexWakeHook(void (*hook)()) { standin::g_wakeHook.store(hook); }
 
 WINBASEAPI DWORD WINAPI GetCurrentThreadId() { return standin::CurrentThreadId(); }
 

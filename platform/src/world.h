@@ -7,7 +7,8 @@
 //   registry/                hive files
 //   spool/                   printers, drivers, forms and jobs
 //   objects/                 named kernel objects (mutexes)
-//   state/                   file attributes and security sidecars
+//   state/                   file attributes and security sidecars;
+//                            state/tmp: temporaries of file replacements
 //   config.ini               the machine profile ([machine] key=value)
 #pragma once
 

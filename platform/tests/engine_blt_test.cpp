@@ -11,6 +11,9 @@
 //   arguments to a hooked DrvBitBlt; reading a device fails unless its
 //   driver copies; a driver entry re-entered through the engine is refused.
 // - Failure injection of EngStretchBlt and the journal's arguments.
+// - Extreme rectangles: blits whose rectangles reach the ends of the
+//   coordinate range draw only what lies in both bitmaps, without
+//   overflowing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -241,6 +244,27 @@ TEST_F(EngineDevice, ReenteredDriverEntryIsRefused) {
   EXPECT_FALSE(g_seen.reenterResult);
   ASSERT_EQ(standin::EngineMisuses().size(), 1u);
   EXPECT_EQ(standin::EngineMisuses()[0].what, "driver entry re-entered through the engine");
+}
+
+TEST(EngineBlt, ExtremeRectangles) {
+  EngBitmap s(4, 4, BMF_8BPP, true);
+  EngBitmap t(4, 4, BMF_8BPP, true);
+  for (LONG i = 0; i < 4; ++i) s.Set(i, i, 7);
+  RECTL huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  POINTL origin{0, 0};
+  // Target pixel 0 would read source pixel 2^31: nothing lies in both.
+  EXPECT_TRUE(EngBitBlt(t.so, s.so, nullptr, nullptr, nullptr, &huge, &origin, nullptr, nullptr, nullptr, 0xCCCC));
+  EXPECT_EQ(t.At(0, 0), 0u);
+  POINTL far{INT32_MAX, INT32_MAX};
+  RECTL small{0, 0, 4, 4};
+  EXPECT_TRUE(EngBitBlt(t.so, s.so, nullptr, nullptr, nullptr, &small, &far, nullptr, nullptr, nullptr, 0xCCCC));
+  EXPECT_EQ(t.At(3, 3), 0u);
+  // A stretch over the whole range samples the source's middle here.
+  RECTL src{0, 0, 4, 4};
+  EXPECT_TRUE(EngStretchBlt(t.so, s.so, nullptr, nullptr, nullptr, nullptr, &far, &huge, &src, nullptr, HALFTONE));
+  EXPECT_TRUE(
+      EngStretchBlt(t.so, s.so, nullptr, nullptr, nullptr, nullptr, nullptr, &huge, &src, nullptr, COLORONCOLOR));
+  EXPECT_EQ(t.At(0, 0), 7u);  // source pixel (2, 2) lies under every target pixel
 }
 
 TEST(EngineBlt, StretchFailureInjectionAndJournal) {

@@ -62,9 +62,9 @@ TEST(EngineFont, GlyphOfAAtTwoSizes) {
       {0.05f, 33, 50, 0x805bb323d646aa33ull, 0x2f8377d1dd215cc7ull},
   };
   for (const Row& r : rows) {
-    standin::FontSpec spec;
-    spec.transform = XFORML{r.scale, 0, 0, r.scale, 0, 0};
-    FONTOBJ* font = standin::CreateFont(spec);
+    standin::FontSpec params;
+    params.transform = XFORML{r.scale, 0, 0, r.scale, 0, 0};
+    FONTOBJ* font = standin::CreateFont(params);
     const GLYPHDATA* bits = Glyph(font, FO_GLYPHBITS, u'A');
     ASSERT_NE(bits, nullptr);
     const GLYPHBITS* gb = bits->gdf.pgb;
@@ -98,21 +98,21 @@ TEST(EngineFont, MetricsAndNames) {
   for (int i = 0; i < 4; ++i) names.push_back(standin::kResidentFaceNames[i]);
   ULONG lastUniq = 0;
   for (const std::u16string& name : names) {
-    standin::FontSpec spec;
-    spec.family = name;
-    spec.face = name + u" Face";
-    spec.unitsPerEm = 2048;
-    spec.ascender = 1800;
-    spec.descender = 248;
-    spec.aveWidth = 1000;
-    spec.maxWidth = 2000;
-    spec.weight = 700;
-    spec.charset = 128;
-    spec.pitchAndFamily = 0x11;
-    spec.defaultChar = 0x30FB;
-    spec.fsType = 0x4;
-    spec.fontType = FO_TYPE_TRUETYPE | FO_SIM_BOLD | FO_SIM_ITALIC;
-    FONTOBJ* font = standin::CreateFont(spec);
+    standin::FontSpec params;
+    params.family = name;
+    params.face = name + u" Face";
+    params.unitsPerEm = 2048;
+    params.ascender = 1800;
+    params.descender = 248;
+    params.aveWidth = 1000;
+    params.maxWidth = 2000;
+    params.weight = 700;
+    params.charset = 128;
+    params.pitchAndFamily = 0x11;
+    params.defaultChar = 0x30FB;
+    params.fsType = 0x4;
+    params.fontType = FO_TYPE_TRUETYPE | FO_SIM_BOLD | FO_SIM_ITALIC;
+    FONTOBJ* font = standin::CreateFont(params);
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->iUniq, 0u);
     EXPECT_NE(font->iUniq, lastUniq);
@@ -139,19 +139,19 @@ TEST(EngineFont, MetricsAndNames) {
     EXPECT_FLOAT_EQ(m.eM22, 0.024f);
     standin::DeleteFont(font);
   }
-  standin::FontSpec spec;
-  spec.uniqueZero = true;
-  FONTOBJ* uncached = standin::CreateFont(spec);
+  standin::FontSpec params;
+  params.uniqueZero = true;
+  FONTOBJ* uncached = standin::CreateFont(params);
   EXPECT_EQ(uncached->iUniq, 0u);
   standin::DeleteFont(uncached);
 }
 
 TEST(EngineFont, GlyphWithoutBits) {
-  standin::FontSpec spec;
-  spec.withoutBits = {u'B'};
-  FONTOBJ* font = standin::CreateFont(spec);
+  standin::FontSpec params;
+  params.withoutBits = {u'B'};
+  FONTOBJ* font = standin::CreateFont(params);
   HGLYPH b = u'B';
-  PVOID data = &spec;
+  PVOID data = &params;
   EXPECT_EQ(FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &b, &data), 0u);
   EXPECT_EQ(data, nullptr);
   EXPECT_NE(Glyph(font, FO_PATHOBJ, u'B'), nullptr);

@@ -72,10 +72,10 @@ TEST(EngineString, PositionsFromAdvances) {
 
 TEST(EngineString, EnumerationInBatches) {
   FONTOBJ* font = standin::CreateFont(standin::FontSpec{});
-  standin::StringSpec spec;
-  spec.givePositions = false;
-  spec.batchSize = 2;
-  STROBJ* s = standin::CreateString(font, u"Hello", POINTL{0, 20}, spec);
+  standin::StringSpec params;
+  params.givePositions = false;
+  params.batchSize = 2;
+  STROBJ* s = standin::CreateString(font, u"Hello", POINTL{0, 20}, params);
   EXPECT_EQ(s->pgp, nullptr);
   for (int round = 0; round < 2; ++round) {
     STROBJ_vEnumStart(s);

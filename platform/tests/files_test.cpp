@@ -13,6 +13,8 @@
 //  - Attributes: READONLY blocks writing opens and deletes; attributes
 //    follow a move; missing paths answer INVALID_FILE_ATTRIBUTES.
 //  - Times: SetFileTime/GetFileTime round trip on the 1601 epoch.
+//  - Failing writes: the test hook lets writes fail part-way as a full
+//    disk would, reporting what was written.
 //  - Copy, move, delete and folders: their Windows errors.
 //  - Folder queries: size protocols, current folder, temp names.
 //  - 8-bit forms: paths in the ANSI code page reach the same files;
@@ -370,6 +372,26 @@ TEST(Files, TimesRoundTrip) {
   ASSERT_TRUE(GetFileAttributesExW(u"C:\\t2.kst", GetFileExInfoStandard, &data));
   EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, set.dwLowDateTime);
   EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, set.dwHighDateTime);
+}
+
+TEST(Files, WritesFailAfterTheHooksLimit) {
+  standin::TempWorld world;
+  HANDLE h = Open(u"C:\\w.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  standin::FailFileWritesAfter(5);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(h, "abc", 3, &written, nullptr));
+  EXPECT_EQ(written, 3u);
+  SetLastError(0);
+  EXPECT_FALSE(WriteFile(h, "defg", 4, &written, nullptr));
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_FALSE(WriteFile(h, "h", 1, &written, nullptr));
+  EXPECT_EQ(written, 0u);
+  standin::FailFileWritesAfter(-1);
+  EXPECT_TRUE(WriteFile(h, "i", 1, &written, nullptr));
+  CloseHandle(h);
+  EXPECT_EQ(ReadText(u"C:\\w.txt"), "abcdei");
 }
 
 TEST(Files, CopyMoveDeleteAndFolders) {

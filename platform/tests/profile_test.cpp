@@ -16,14 +16,19 @@
 //   arguments, plain file edits seen at once, kept modes, and writes
 //   refused for read-only files and while a handle denies writing.
 // - ProfileAcrossProcesses: worldprobe processes and this one write
-//   different keys of one file in a loop; none is lost.
+//   different keys of one file in a loop; none is lost. A writer killed
+//   between writing its new file and renaming it leaves nothing in the
+//   listing of the ini's folder, and the next write removes its leftover.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 
 #include "codepage.h"
@@ -370,6 +375,43 @@ TEST(ProfileAcrossProcesses, WritersOfDifferentKeysLoseNothing) {
   int keys = 0;
   for (DWORD i = 0; i < listed; ++i) keys += names[i] == 0 ? 1 : 0;
   EXPECT_EQ(keys, 3 * kCount);
+}
+
+// Names a listing of C:\Windows shows.
+std::set<std::u16string> WindowsFolderListing() {
+  std::set<std::u16string> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(u"C:\\Windows\\*", &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.insert(data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+size_t EntriesIn(const std::string& folder) {
+  std::error_code ec;
+  auto it = std::filesystem::directory_iterator(folder, ec);
+  return ec ? 0 : static_cast<size_t>(std::distance(it, std::filesystem::directory_iterator()));
+}
+
+TEST(ProfileAcrossProcesses, KilledWriterLeavesNothingInTheFolder) {
+  standin::TempWorld world;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Keys", u"before", u"1", kFile));
+  std::set<std::u16string> listed = WindowsFolderListing();
+  ASSERT_EQ(listed.count(u"Test.ini"), 1u);
+  standin::ChildProcess writer;
+  ASSERT_TRUE(writer.Start({std::string(TPLX_BIN_DIR) + "/worldprobe", "ini-write", "C:\\Windows\\Test.ini", "Keys",
+                            "killed", "1", "die-mid-write"}));
+  EXPECT_EQ(writer.Wait(), 128 + SIGKILL);
+  EXPECT_EQ(WindowsFolderListing(), listed);
+  const std::string temporaries = world.root() + "/state/tmp";
+  EXPECT_EQ(EntriesIn(temporaries), 1u);  // the dead writer's, out of sight
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Keys", u"after", u"2", kFile));
+  EXPECT_EQ(EntriesIn(temporaries), 0u);
+  EXPECT_EQ(WindowsFolderListing(), listed);
+  EXPECT_EQ(FileBytes(), "[Keys]\r\nbefore=1\r\nafter=2\r\n");
 }
 
 }  // namespace

@@ -4,23 +4,38 @@
 //   administrator and a plain user are granted.
 // - GetPrinter: the two-call protocol at every level, every string and the
 //   DEVMODE packed inside the caller's one buffer, pServerName only for a
-//   connection, pDevMode the stored bytes unchanged or null.
+//   connection, pDevMode the stored bytes unchanged or null; a stored
+//   DEVMODE whose sizes disagree with its length fails with ERROR_BADDB.
 // - PrinterData: typed values with exact sizes, the size probe, missing
 //   values, names without case, enumeration, write access by handle, two
 //   processes writing at once losing nothing, and damaged store files
 //   failing clearly without being overwritten.
+// - SpoolerStore: a process's cached copy of a store file never stands in
+//   for what another process wrote: a write made after another process
+//   replaced the file twice with one of the same size keeps that process's
+//   value, and eight processes rewriting their values in rounds lose none.
+//   Run on an ext2 loop mount (whole-second file times, inode numbers
+//   reused at once) when the test may mount one, where a file's identity
+//   repeats at will.
 // - Drivers, forms, jobs, SetPrinter and EnumPrinters as the driver uses them.
 // - DriverDll: adding a printer asks the driver's interface DLL for the
 //   default DEVMODE and tells it the printer event, under the spooler's
 //   identity; DocumentPropertiesW and DeviceCapabilitiesW reach the DLL; a
 //   missing DLL fails as Windows reports it.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "standin/core.h"
 #include "standin/loader.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
@@ -241,6 +256,38 @@ TEST_F(SpoolerTest, GetPrinterLevel2Packing) {
   }
 }
 
+TEST_F(SpoolerTest, StoredDevmodeWhoseSizesDisagreeIsRefused) {
+  struct Case {
+    const char* name;
+    size_t length;
+    WORD size;
+    WORD extra;
+  } cases[] = {
+      {"private part one byte short", 220 + 35, 220, 36},
+      {"one byte more than the sizes", 220 + 37, 220, 36},
+      {"dmSize beyond the bytes", 220, 300, 0},
+      {"shorter than the header fields", 40, 40, 0},
+  };
+  HANDLE h = Open(u"\\\\PRINTSRV\\Shared", PRINTER_ACCESS_USE);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> devmode(c.length, 0x5A);
+    if (c.length >= offsetof(DEVMODEW, dmDriverExtra) + 2) {
+      std::memcpy(devmode.data() + offsetof(DEVMODEW, dmSize), &c.size, 2);
+      std::memcpy(devmode.data() + offsetof(DEVMODEW, dmDriverExtra), &c.extra, 2);
+    }
+    ASSERT_TRUE(standin::SetPrinterDevmode(u"\\\\PRINTSRV\\Shared", devmode)) << c.name;
+    DWORD needed = 0;
+    std::vector<BYTE> buf(4096);
+    EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed)) << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BADDB)) << c.name;
+    EXPECT_FALSE(GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed)) << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BADDB)) << c.name;
+    // The other levels carry no DEVMODE and still answer.
+    EXPECT_FALSE(GetPrinter(h, 4).empty()) << c.name;
+  }
+  ClosePrinter(h);
+}
+
 struct DataCase {
   const char* label;
   const char16_t* name;
@@ -423,6 +470,158 @@ TEST_F(SpoolerTest, DamagedStoreFilesFailClearly) {
   EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &none, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
   ClosePrinter(Open(u"\\\\PRINTSRV\\Shared", PRINTER_READ));
+}
+
+// A small ext2 file system on a loop device, mounted for the life of the
+// object where this process may mount one (root, with mkfs.ext2 and mount
+// at hand); path() is empty elsewhere. Its 128-byte inodes keep file times
+// in whole seconds and a freed inode number goes to the next new file, so
+// a file replaced twice within a second can look exactly as it did.
+class CoarseFileSystem {
+ public:
+  CoarseFileSystem() {
+    if (geteuid() != 0) return;
+    std::string base = std::filesystem::temp_directory_path().string() + "/tplx-coarse-XXXXXX";
+    if (base.find('\'') != std::string::npos || mkdtemp(base.data()) == nullptr) return;
+    base_ = base;
+    std::string image = base_ + "/fs.img";
+    std::string mountPoint = base_ + "/mnt";
+    std::error_code ec;
+    std::filesystem::create_directory(mountPoint, ec);
+    std::ofstream(image).close();
+    std::filesystem::resize_file(image, 32 << 20, ec);
+    if (ec || !Run("mkfs.ext2 -q -F -I 128 '" + image + "'") ||
+        !Run("mount -o loop '" + image + "' '" + mountPoint + "'")) {
+      return;
+    }
+    path_ = mountPoint;
+  }
+  ~CoarseFileSystem() {
+    if (!path_.empty() && !Run("umount '" + path_ + "'")) Run("umount -l '" + path_ + "'");
+    std::error_code ec;
+    if (!base_.empty()) std::filesystem::remove_all(base_, ec);
+  }
+  CoarseFileSystem(const CoarseFileSystem&) = delete;
+  CoarseFileSystem& operator=(const CoarseFileSystem&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+  std::string base_;
+  std::string path_;
+};
+
+// A world with the test driver and the printer "Office", made on the
+// coarse file system when one can be mounted (else in the usual place,
+// where an ext4 folder still ticks in milliseconds and reuses inodes).
+class SpoolerStoreTest : public ::testing::Test {
+ protected:
+  SpoolerStoreTest() {
+    const char* saved = std::getenv("TMPDIR");
+    std::string previous = saved != nullptr ? saved : "";
+    if (!fs_.path().empty()) setenv("TMPDIR", fs_.path().c_str(), 1);
+    world_.emplace();
+    if (saved != nullptr) {
+      setenv("TMPDIR", previous.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  void SetUp() override {
+    RecordProperty("file_system", fs_.path().empty() ? "temporary folder" : "ext2 loop mount");
+    standin::SetProfileValue("is_admin", "1");
+    InstallDriver();
+    AddPrinter(u"Office");
+  }
+  void TearDown() override { EXPECT_EQ(standin::OpenPrinterHandleCount(), 0u); }
+
+  static HANDLE OpenOffice() {
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &defaults)) << GetLastError();
+    return h;
+  }
+
+  CoarseFileSystem fs_;  // declared first: unmounted after the world is gone
+  std::optional<standin::TempWorld> world_;
+};
+
+std::string DwordHex(DWORD v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+  return text;
+}
+
+// This process writes (and so knows the file it wrote), another process
+// replaces the file twice with one of the same size, then this process
+// writes again: the other process's last value must survive, round after
+// round, however alike the two files look on disk.
+TEST_F(SpoolerStoreTest, WriteAfterTwoForeignReplacementsKeepsThem) {
+  standin::ChildProcess other;
+  ASSERT_TRUE(other.Start({std::string(TPLX_BIN_DIR) + "/worldprobe", "spool-data-serve", "Office"}));
+  std::string line;
+  ASSERT_TRUE(other.ReadLine(&line));
+  ASSERT_EQ(line, "ready");
+  HANDLE h = OpenOffice();
+  DWORD mine = 0;
+  ASSERT_EQ(SetPrinterDataW(h, u"Theirs", REG_DWORD, reinterpret_cast<BYTE*>(&mine), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  int lost = 0;
+  for (DWORD round = 1; round <= 100; ++round) {
+    mine = round;
+    ASSERT_EQ(SetPrinterDataW(h, u"Mine", REG_DWORD, reinterpret_cast<BYTE*>(&mine), 4),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    for (DWORD theirs : {0x10000 + round, 0x20000 + round}) {
+      ASSERT_TRUE(other.WriteLine("Theirs 4 " + DwordHex(theirs)));
+      ASSERT_TRUE(other.ReadLine(&line));
+      ASSERT_EQ(line, "written");
+    }
+    ASSERT_EQ(SetPrinterDataW(h, u"Mine", REG_DWORD, reinterpret_cast<BYTE*>(&mine), 4),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    DWORD type = 0, value = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(h, u"Theirs", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    if (value != 0x20000 + round) ++lost;
+  }
+  EXPECT_EQ(lost, 0);
+  ClosePrinter(h);
+  other.CloseInput();
+  EXPECT_EQ(other.Wait(), 0);
+}
+
+// Eight processes rewrite their own twenty values in six rounds at once:
+// afterwards every value holds its writer's last round.
+TEST_F(SpoolerStoreTest, EightWritersInRoundsLoseNothing) {
+  constexpr int kProcesses = 8;
+  constexpr int kValues = 20;
+  constexpr int kRounds = 6;
+  std::vector<std::unique_ptr<standin::ChildProcess>> writers;
+  for (int p = 0; p < kProcesses; ++p) {
+    writers.push_back(std::make_unique<standin::ChildProcess>());
+    ASSERT_TRUE(writers.back()->Start({std::string(TPLX_BIN_DIR) + "/worldprobe", "spool-data-rounds", "Office",
+                                       "W" + std::to_string(p) + "_", std::to_string(kValues),
+                                       std::to_string(kRounds)}));
+  }
+  for (auto& w : writers) {
+    std::string line;
+    ASSERT_TRUE(w->ReadLine(&line, 60000));
+    EXPECT_EQ(line, "written " + std::to_string(kValues * kRounds));
+    EXPECT_EQ(w->Wait(), 0);
+  }
+  HANDLE h = OpenOffice();
+  int missing = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int i = 0; i < kValues; ++i) {
+      std::string name = "W" + std::to_string(p) + "_" + std::to_string(i);
+      DWORD type = 0, value = 0, needed = 0;
+      DWORD rc = GetPrinterDataW(h, std::u16string(name.begin(), name.end()).c_str(), &type,
+                                 reinterpret_cast<BYTE*>(&value), 4, &needed);
+      if (rc != ERROR_SUCCESS || value != static_cast<DWORD>(kRounds)) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  ClosePrinter(h);
 }
 
 TEST_F(SpoolerTest, PrinterDriverPaths) {

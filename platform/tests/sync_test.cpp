@@ -7,7 +7,10 @@
 //   ownership, abandonment by a thread that ends holding it.
 // - MutexAcrossProcesses (with worldprobe as the second process): each
 //   side is excluded while the other holds it and gets it on release; a
-//   holder that exits leaves it abandoned, not locked.
+//   holder that exits leaves it abandoned, not locked; a killed holder
+//   abandons it to exactly one of several waiters; a waiter killed between
+//   its wake-up and its retry (a test hook) leaves no other waiter asleep;
+//   eight processes taking it a thousand times each count exactly.
 // - MutexSecurity: the descriptor given at creation rules later creates
 //   and opens of the name, whoever makes them: a null DACL lets any user
 //   take WRITE_DAC; a DACL that gives users only SYNCHRONIZE and
@@ -17,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -311,6 +317,78 @@ TEST(MutexAcrossProcesses, HolderThatExitsLeavesItAbandoned) {
   EXPECT_EQ(line, "wait object");
   EXPECT_EQ(next.Wait(), 0);
   CloseHandle(h);
+}
+
+TEST(MutexAcrossProcesses, KilledHolderAbandonsItToExactlyOneWaiter) {
+  standin::TempWorld world;
+  auto holder = std::make_unique<standin::ChildProcess>();
+  ASSERT_TRUE(holder->Start({ProbePath(), "mutex-hold", kNameUtf8}));
+  std::string line;
+  ASSERT_TRUE(holder->ReadLine(&line));
+  ASSERT_EQ(line, "owned object");
+  standin::ChildProcess waiters[3];
+  for (standin::ChildProcess& w : waiters) {
+    ASSERT_TRUE(w.Start({ProbePath(), "mutex-try", kNameUtf8, "infinite"}));
+    ASSERT_TRUE(w.ReadLine(&line));
+    ASSERT_EQ(line, "waiting");
+  }
+  holder.reset();  // killed while holding it
+  int abandoned = 0;
+  int object = 0;
+  for (standin::ChildProcess& w : waiters) {
+    ASSERT_TRUE(w.ReadLine(&line, 10000));
+    abandoned += line == "wait abandoned" ? 1 : 0;
+    object += line == "wait object" ? 1 : 0;
+    EXPECT_EQ(w.Wait(), 0);
+  }
+  EXPECT_EQ(abandoned, 1);
+  EXPECT_EQ(object, 2);
+}
+
+// The waiter "doomed" kills itself once it finds the mutex released, before
+// it tries again; the other waiter must still get the mutex.
+TEST(MutexAcrossProcesses, WaiterKilledBetweenWakeUpAndRetryStrandsNoOne) {
+  standin::TempWorld world;
+  HANDLE h = CreateMutexW(nullptr, FALSE, kName);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  standin::ChildProcess doomed;
+  standin::ChildProcess survivor;
+  std::string line;
+  ASSERT_TRUE(doomed.Start({ProbePath(), "mutex-try", kNameUtf8, "infinite", "die-on-wake"}));
+  ASSERT_TRUE(doomed.ReadLine(&line));
+  ASSERT_EQ(line, "waiting");
+  ASSERT_TRUE(survivor.Start({ProbePath(), "mutex-try", kNameUtf8, "infinite"}));
+  ASSERT_TRUE(survivor.ReadLine(&line));
+  ASSERT_EQ(line, "waiting");
+  EXPECT_TRUE(ReleaseMutex(h));
+  EXPECT_EQ(doomed.Wait(), 128 + SIGKILL);
+  ASSERT_TRUE(survivor.ReadLine(&line, 10000));
+  EXPECT_EQ(line, "wait object");
+  EXPECT_EQ(survivor.Wait(), 0);
+  CloseHandle(h);
+}
+
+TEST(MutexAcrossProcesses, EightProcessesCountExactly) {
+  standin::TempWorld world;
+  constexpr int kProcesses = 8;
+  constexpr int kTakes = 1000;
+  const std::string counter = world.root() + "/counter.txt";
+  std::ofstream(counter) << "0\n";
+  standin::ChildProcess counters[kProcesses];
+  for (standin::ChildProcess& c : counters) {
+    ASSERT_TRUE(c.Start({ProbePath(), "mutex-count", kNameUtf8, counter, std::to_string(kTakes)}));
+  }
+  for (standin::ChildProcess& c : counters) {
+    std::string line;
+    ASSERT_TRUE(c.ReadLine(&line));
+    EXPECT_EQ(line, "counted " + std::to_string(kTakes));
+    EXPECT_EQ(c.Wait(), 0);
+  }
+  std::ifstream in(counter);
+  int total = 0;
+  in >> total;
+  EXPECT_EQ(total, kProcesses * kTakes);
 }
 
 TEST(MutexAcrossProcesses, NameWithoutHandlesIsMissingElsewhere) {

@@ -13,7 +13,13 @@
 //   used and no statement rejected, and its summary says so.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
-//   exit status 1.
+//   exit status 1; a plain user is told how to become an administrator,
+//   and "user" alone shows the current user.
+// - Hostile inputs (table): compile of a folder, /dev/zero, an empty file,
+//   a binary and a long missing path; a lock file or an install target that
+//   cannot be created: exit status 1 with what failed and why, in bounded
+//   time.
+// - Without STANDIN_ROOT the program says which world it works on.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -21,10 +27,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
 #include "win/loader.h"
@@ -282,16 +290,80 @@ TEST_F(HostTest, FailuresExitWithStatusOne) {
 TEST_F(HostTest, PlainUserIsRefusedWrites) {
   Result r = Host({"user", "bob"});
   ASSERT_EQ(r.status, 0) << r.output;
+  r = Host({"user"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "current user: bob (plain user)\n");
   r = Host({"data", "set", "Office", "Permission", "--type", "dword", "1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Contains(r.output, "ERROR_ACCESS_DENIED")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost user bob --admin")) << r.output;
   r = Host({"reg", "set", "HKLM\\SOFTWARE\\ZANTO\\TplxDrv", "X", "1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Contains(r.output, "ERROR_ACCESS_DENIED")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost user bob --admin")) << r.output;
   r = Host({"user", "alice", "--admin"});
   ASSERT_EQ(r.status, 0) << r.output;
   r = Host({"data", "set", "Office", "Permission", "--type", "dword", "1"});
   EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(HostTest, HostileInputsFailClearly) {
+  const std::string folder = world_.root() + "/inputs";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/empty.xpd").close();
+  {
+    std::ofstream binary(folder + "/binary.xpd", std::ios::binary);
+    for (int i = 0; i < 4096; ++i) binary.put(static_cast<char>((i * 131 + 7) & 0xFF));
+  }
+  const std::string longPath = folder + "/" + std::string(200, 'n') + ".xpd";
+  // The driver folder's data file, replaced by a folder of that name, cannot
+  // be written by an install.
+  const std::string dataFile = standin::HostPathOf(standin::DriverFolder() + u"ZTAEE1.XPD");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a folder", [] {}, {"compile", folder}, {"is a folder, not a regular file"}},
+      {"an endless device", [] {}, {"compile", "/dev/zero"}, {"'/dev/zero'", "not a regular file"}},
+      {"an empty file", [] {}, {"compile", folder + "/empty.xpd"}, {"not a driver data file"}},
+      {"a binary", [] {}, {"compile", folder + "/binary.xpd"}, {"not a driver data file"}},
+      {"a long missing path", [] {}, {"compile", longPath}, {"...nnnn", " bytes): No such file or directory"}},
+      {"a lock file that cannot be created",
+       [&] {
+         std::filesystem::remove(world_.root() + "/spool/.lock");
+         std::filesystem::create_directories(world_.root() + "/spool/.lock");
+       },
+       {"printer", "add", "Second"},
+       {"cannot create the lock file " + world_.root() + "/spool/.lock"}},
+      {"an install target that cannot be written",
+       [&] {
+         std::filesystem::remove_all(world_.root() + "/spool/.lock");
+         std::filesystem::remove(dataFile);
+         std::filesystem::create_directories(dataFile);
+       },
+       {"install"},
+       {"cannot write " + dataFile}},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    Result r = Host(c.args);
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
+    for (const std::string& m : c.messages) EXPECT_TRUE(Contains(r.output, m)) << c.name << "\n" << r.output;
+  }
+}
+
+TEST(HostWorld, WithoutStandinRootTheWorldIsNamed) {
+  std::string home = std::filesystem::temp_directory_path().string() + "/tplx-home-XXXXXX";
+  ASSERT_NE(mkdtemp(home.data()), nullptr);
+  Result r = RunShell("env -u STANDIN_ROOT HOME=" + Quote(home) + " " + Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") +
+                      " world create");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "STANDIN_ROOT is not set: working on the world at " + home + "/.tplx-world"))
+      << r.output;
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
 }
 
 }  // namespace

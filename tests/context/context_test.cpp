@@ -11,9 +11,9 @@
 //   stamp just before the tick wraps, job-binding items that forbid the
 //   cache, purge counts, close types that free at once.
 // - Failures: a description that cannot be loaded, and every allocation of
-//   the open failing in turn (the condition stack included), give null and
-//   leave no block and no cache change behind; only the feature-module
-//   list may fail, leaving the context an empty list.
+//   the open failing in turn (the condition stack and the feature-module
+//   list included), give null and leave no block and no cache change
+//   behind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,7 +25,6 @@
 #include "description/description_list.h"
 #include "context/library_memory.h"
 #include "context/library_ops.h"
-#include "modules/module_list.h"
 #include "items/items.h"
 #include "context/printer_info.h"
 #include "support/sample_printer.h"
@@ -38,7 +37,7 @@
 
 namespace {
 
-constexpr uint16_t kMarkerItem = 9;  // dmPaperLength
+constexpr uint16_t kMarkerItem = 96;  // xdmShiftMarginX
 // Two handles of a printer of the sample driver, and one of a printer whose
 // driver's data file is missing.
 HANDLE kHandleA = nullptr;
@@ -131,7 +130,8 @@ TEST_F(ContextTest, OpenBuildsEveryBlock) {
   ASSERT_EQ(context->items->count, 2042);
   const SettingItem& paper = *FindItem(context, 8);
   EXPECT_EQ(std::u16string(paper.extra->keyName), u"dmPaperSize");
-  EXPECT_EQ(FindItem(context, 13)->stateGroup, kGroupPreset);
+  // The groups come from the template; the default image wrote the item.
+  EXPECT_EQ(FindItem(context, 13)->stateGroup & ~kStateWriteMask, kGroupPreset);
   EXPECT_NE(FindItem(context, 7)->extra->optionMap, nullptr);
   EXPECT_EQ(FindItem(context, 7)->notifyMask, 0u);
   ASSERT_NE(context->model, nullptr);
@@ -346,15 +346,18 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
     if (context == nullptr) {
       ++failures;
     } else {
-      // Only the feature-module list (header, rows, the chapter row's
-      // block) is optional: the open goes on with an empty list.
-      const FeatureModuleList* modules = GetFeatureModuleList(context);
-      EXPECT_TRUE(modules == nullptr || modules->count == 0) << n;
       ReleaseSettingsContext(context, kCloseFree);
     }
     EXPECT_EQ(standin::LiveAllocations(), baseline_) << n;
   }
-  EXPECT_EQ(failures, requests - 3);
+  // Nothing is optional, the feature-module list included (a context
+  // without its modules would quietly lose their rules), but the five
+  // printer queries of the default image, which fall back (the printer's
+  // stored DEVMODE twice: the image's head and the document defaults; the
+  // driver folder of the resource DLL, the driver ini and the
+  // terminal-server test), and the scratch text of xdmOther, which is then
+  // left empty.
+  EXPECT_EQ(failures, requests - 6);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

@@ -1,6 +1,9 @@
 // The library's named mutex. Groups:
 // - Takers: a context opened with 0x100 neither creates nor waits for the
 //   mutex; a null context creates and takes it; takes nest in one thread.
+// - A mutex that cannot be created or opened fails the description load of
+//   a context that asks for it, and so its open; one opened with 0x100
+//   still opens.
 // - Processes (libraryprobe and worldprobe as second processes): a holder
 //   in one process excludes the other until it releases; a holder that
 //   dies leaves it acquirable; a non-administrator process opens, takes
@@ -8,6 +11,8 @@
 //   over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "context/context.h"
@@ -87,6 +92,25 @@ TEST_F(LibraryMutex, NullContextCreatesAndTakesNested) {
     EXPECT_EQ(TryFromOutside(), "timeout");
   }
   EXPECT_EQ(TryFromOutside(), "object");
+}
+
+TEST_F(LibraryMutex, AMutexThatCannotBeHadFailsTheLoad) {
+  standin::TempWorld world;
+  HANDLE printer = sampleprinter::InstallSamplePrinter();
+  ASSERT_NE(printer, nullptr);
+  FreeAllDescriptions();
+  // Named mutexes live in the world's objects folder: a file in its place
+  // lets none be created or opened.
+  std::filesystem::remove_all(world.root() + "/objects");
+  std::ofstream(world.root() + "/objects") << "not a folder";
+  EXPECT_EQ(CreateGlobalMutex(), nullptr);
+  EXPECT_EQ(CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(CountLoadedDescriptions(), 0u);
+  SettingsContext* without = CreateSettingsContext(printer, printer, nullptr, 0x100, 0, 0, nullptr);
+  EXPECT_NE(without, nullptr);
+  ReleaseSettingsContext(without, kCloseFree);
+  ClosePrinter(printer);
+  FreeAllDescriptions();
 }
 
 TEST_F(LibraryMutex, TwoProcessesSerialise) {

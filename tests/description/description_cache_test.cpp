@@ -1,12 +1,16 @@
 // The .BCS cache file:
-// - Cache names (table): the extension replaced after the last dot of the
-//   whole path, even a dot in a folder name; ".BCS" appended without a dot;
-//   a name that does not fit is refused.
-// - Reading (table): a cache is taken when not older than the data file
-//   (the same time counts) and its length is above 16,360 and equals its
-//   size field; the data file must exist.
-// - Writing stores as many bytes as the size field says and replaces an
-//   existing file; deleting a missing file is no error.
+// - Cache names (table): the file name's extension replaced; a dot in a
+//   folder name does not count, so an extensionless data file gets ".BCS"
+//   appended inside its own folder; a name that does not fit is refused.
+// - Reading (table): a cache is taken only with the data file's very
+//   last-write time (newer and older are both stale), a length above
+//   16,360 equal to its size field, and the CRC-32 of its block in the
+//   header's field at offset 36 (read back as zero); the data file must
+//   exist.
+// - Writing stores as many bytes as the size field says with the CRC,
+//   stamps the data file's time, replaces an existing file and leaves no
+//   temporary file; a write that cannot be made keeps the old cache.
+//   Deleting a missing file is no error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,11 +53,14 @@ void SetWriteTime(const char16_t* path, uint64_t time) {
   CloseHandle(file);
 }
 
-// A block of `length` bytes whose size field says `sizeField`.
-std::string CacheBytes(uint32_t length, uint32_t sizeField) {
+// A block of `length` bytes whose size field says `sizeField`, with its
+// CRC in place (or a wrong one).
+std::string CacheBytes(uint32_t length, uint32_t sizeField, bool rightCrc = true) {
   std::string bytes(length, '\0');
-  StoreU32(reinterpret_cast<uint8_t*>(bytes.data()), kHdrTotalSize, sizeField);
+  auto* b = reinterpret_cast<uint8_t*>(bytes.data());
+  StoreU32(b, kHdrTotalSize, sizeField);
   bytes[length - 1] = 'E';
+  StoreU32(b, kHdrCacheCrc, DescriptionBlockCrc(b, length) ^ (rightCrc ? 0u : 1u));
   return bytes;
 }
 
@@ -73,7 +80,9 @@ TEST(DescriptionCache, CacheNames) {
       {u"C:\\drv\\ZTAEE1.", u"C:\\drv\\ZTAEE1.BCS"},
       {u"C:\\drv\\a.b.XPD", u"C:\\drv\\a.b.BCS"},
       {u"C:\\drv\\ZTAEE1", u"C:\\drv\\ZTAEE1.BCS"},
-      {u"C:\\drv.v2\\ZTAEE1", u"C:\\drv.BCS"},
+      {u"C:\\drv.v2\\A", u"C:\\drv.v2\\A.BCS"},
+      {u"C:\\drv.v2\\A.XPD", u"C:\\drv.v2\\A.BCS"},
+      {u"C:/x.1/A", u"C:/x.1/A.BCS"},
       {fits.c_str(), fitsCache.c_str()},
       {tooLong.c_str(), nullptr},
       {noDotTooLong.c_str(), nullptr},
@@ -85,23 +94,25 @@ TEST(DescriptionCache, CacheNames) {
   }
 }
 
-TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLength) {
+TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLengthAndCrc) {
   struct ReadCase {
     const char* name;
     bool cache;
     int64_t timeOffset;  // cache time minus data-file time, 100 ns
     uint32_t length;
     uint32_t sizeField;
+    bool rightCrc;
     bool taken;
   };
   const ReadCase cases[] = {
-      {"same time as the data file", true, 0, 16368, 16368, true},
-      {"newer", true, 10000000, 16368, 16368, true},
-      {"older by one tick", true, -1, 16368, 16368, false},
-      {"size field one byte more", true, 0, 16368, 16369, false},
-      {"size field one byte less", true, 0, 16368, 16367, false},
-      {"no more than the header", true, 0, 16360, 16360, false},
-      {"no cache", false, 0, 0, 0, false},
+      {"same time as the data file", true, 0, 16368, 16368, true, true},
+      {"newer", true, 10000000, 16368, 16368, true, false},
+      {"older by one tick", true, -1, 16368, 16368, true, false},
+      {"size field one byte more", true, 0, 16368, 16369, true, false},
+      {"size field one byte less", true, 0, 16368, 16367, true, false},
+      {"no more than the header", true, 0, 16360, 16360, true, false},
+      {"CRC of another block", true, 0, 16368, 16368, false, false},
+      {"no cache", false, 0, 0, 0, true, false},
   };
   standin::TempWorld world;
   const uint64_t dataTime = 133000000000000000ull;
@@ -109,7 +120,7 @@ TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLength) {
     std::filesystem::remove(standin::HostPathOf(kCacheFile));
     WriteWorldFile(kDataFile, "*FileVersion: 7.89\n");
     SetWriteTime(kDataFile, dataTime);
-    std::string bytes = c.cache ? CacheBytes(c.length, c.sizeField) : "";
+    std::string bytes = c.cache ? CacheBytes(c.length, c.sizeField, c.rightCrc) : "";
     if (c.cache) {
       WriteWorldFile(kCacheFile, bytes);
       SetWriteTime(kCacheFile, dataTime + c.timeOffset);
@@ -119,6 +130,7 @@ TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLength) {
     EXPECT_EQ(block != nullptr, c.taken) << c.name;
     if (block != nullptr) {
       EXPECT_EQ(size, c.length) << c.name;
+      StoreU32(reinterpret_cast<uint8_t*>(bytes.data()), kHdrCacheCrc, 0);
       EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size), bytes) << c.name;
     } else {
       EXPECT_EQ(size, 0u) << c.name;
@@ -133,15 +145,55 @@ TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLength) {
 
 TEST(DescriptionCache, WritingAndDeleting) {
   standin::TempWorld world;
+  const FILETIME dataTime = {0x12345678u, 0x01D80000u};
   WriteWorldFile(kDataFile, "*FileVersion: 7.89\n");
   WriteWorldFile(kCacheFile, std::string(40000, 'x'));
   std::string block = CacheBytes(20000, 16400);
-  WriteBcsFile(reinterpret_cast<const uint8_t*>(block.data()), kDataFile);
-  EXPECT_EQ(ReadWorldFile(kCacheFile), block.substr(0, 16400));
+  StoreU32(reinterpret_cast<uint8_t*>(block.data()), kHdrCacheCrc, 0);
+  EXPECT_EQ(WriteBcsFile(reinterpret_cast<const uint8_t*>(block.data()), kDataFile, dataTime), 1);
+  std::string written = ReadWorldFile(kCacheFile);
+  ASSERT_EQ(written.size(), 16400u);
+  const auto* w = reinterpret_cast<const uint8_t*>(written.data());
+  EXPECT_EQ(LoadU32(w, kHdrCacheCrc), DescriptionBlockCrc(w, written.size()));
+  EXPECT_NE(LoadU32(w, kHdrCacheCrc), 0u);
+  StoreU32(reinterpret_cast<uint8_t*>(written.data()), kHdrCacheCrc, 0);
+  EXPECT_EQ(written, block.substr(0, 16400));
+  HANDLE file = CreateFileW(kCacheFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME stamped = {};
+  EXPECT_TRUE(GetFileTime(file, nullptr, nullptr, &stamped));
+  CloseHandle(file);
+  EXPECT_EQ(CompareFileTime(&stamped, &dataTime), 0);
+  // Nothing but the data file and the cache is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(
+                              std::filesystem::path(standin::HostPathOf(kCacheFile)).parent_path()),
+                          std::filesystem::directory_iterator()),
+            2);
   DeleteBcsFile(kDataFile);
   EXPECT_FALSE(WorldFileExists(kCacheFile));
   DeleteBcsFile(kDataFile);
   EXPECT_FALSE(WorldFileExists(kCacheFile));
+}
+
+TEST(DescriptionCache, AWriteThatCannotBeMadeKeepsTheOldCache) {
+  standin::TempWorld world;
+  const FILETIME dataTime = {1, 0x01D80000u};
+  WriteWorldFile(kDataFile, "*FileVersion: 7.89\n");
+  std::string old = CacheBytes(16400, 16400);
+  WriteWorldFile(kCacheFile, old);
+  std::string shortBlock = CacheBytes(16368, 16000);  // a size field without a body
+  EXPECT_EQ(WriteBcsFile(reinterpret_cast<const uint8_t*>(shortBlock.data()), kDataFile, dataTime), 0);
+  EXPECT_EQ(ReadWorldFile(kCacheFile), old);
+  // A folder in the place of the cache cannot be replaced.
+  std::filesystem::remove(standin::HostPathOf(kCacheFile));
+  std::filesystem::create_directories(standin::HostPathOf(kCacheFile));
+  std::string block = CacheBytes(16400, 16400);
+  EXPECT_EQ(WriteBcsFile(reinterpret_cast<const uint8_t*>(block.data()), kDataFile, dataTime), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(standin::HostPathOf(kCacheFile)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(
+                              std::filesystem::path(standin::HostPathOf(kCacheFile)).parent_path()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 }  // namespace

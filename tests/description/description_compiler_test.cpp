@@ -15,8 +15,8 @@
 //   uses every keyword, UI type, modifier, rule kind, group and font list.
 // - Seeded mutations of that file (truncations, flipped bytes, dropped
 //   quotes and braces) compile or fail cleanly and leave no block behind.
-// - Memory: a compile with each of its allocations failing in turn either
-//   fails or drops statements, and leaves no block behind.
+// - Memory: a compile with each of its allocations failing in turn fails
+//   (no statement is quietly dropped) and leaves no block behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -309,14 +309,15 @@ TEST(DescriptionCompiler, EveryAllocationMayFail) {
   size_t baseline = standin::LiveAllocations();
   uint64_t before = standin::AllocationCount();
   DescriptionCompileState* full = Compile(text);
+  int requests = static_cast<int>(standin::AllocationCount() - before);
   ASSERT_NE(full, nullptr);
   FreeCompileState(full);
-  int requests = static_cast<int>(standin::AllocationCount() - before);
   ASSERT_GT(requests, 40);
   for (int k = 0; k < requests; ++k) {
     standin::FailAllocations(k, 1);
     DescriptionCompileState* state = Compile(text);
     standin::FailAllocations(-1, 0);
+    EXPECT_EQ(state, nullptr) << "failing request " << k;
     FreeCompileState(state);
     EXPECT_EQ(standin::LiveAllocations(), baseline) << "failing request " << k;
   }

@@ -12,6 +12,11 @@
 // - Commands and header: command groups in their header slots, Command
 //   blocks with ElseIf/Else, NULL without Else, command strings, font
 //   lists, the version text with its quotes cut to 14, DLL names.
+// - Refused statements: an option or a Default naming no value and a
+//   command group of an unknown word are recorded with their lines.
+// - Numbers (table): a value outside its field's range (16-bit record
+//   fields and condition constants, 32-bit fields and rule numbers) rejects
+//   its statement and keeps nothing of it; numbers never wrap.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -215,7 +220,7 @@ TEST(DescriptionItems, CommandGroupsAndStrings) {
       "*CommandGroup: PageEnd { Command: NULL { Type: FontType } Else { Type: FontType } Type: FontType }\n"
       "*CommandGroup: Nowhere { Type: FontType }\n");
   ASSERT_NE(state, nullptr);
-  EXPECT_EQ(Rejected(state), "4:CommandString");
+  EXPECT_EQ(Rejected(state), "4:CommandString 18:CommandGroup");
   const CommandStringEntry* cs = state->commandStrings;
   EXPECT_STREQ(cs->text, "\x1b-12345X");
   EXPECT_EQ(cs->length, 9);
@@ -261,6 +266,68 @@ TEST(DescriptionItems, HeaderTextsAndFonts) {
   const uint8_t* texts = LoadLink(Slot(state, 7), kNodeCommandTexts);
   EXPECT_EQ(Text(texts, kCmdTextFirst), nullptr);
   EXPECT_STREQ(Text(texts, kCmdTextSecond), "x");
+  FreeCompileState(state);
+}
+
+TEST(DescriptionItems, RefusedStatementsAreRecorded) {
+  DescriptionCompileState* state = Compile(
+      "*OpenUI *XPD_A: PickOne\n"
+      "*XPD_A V_ONE: \"one\"\n"
+      "*XPD_A V_NOWHERE: \"nowhere\"\n"
+      "*DefaultXPD_A: V_NOWHERE\n"
+      "*XPD_A: IDList { V_TWO V_NOWHERE V_THREE }\n"
+      "*CloseUI\n"
+      "*CommandGroup: Nowhere { Type: FontType }\n");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(Rejected(state), "3:XPD_A 4:DefaultXPD_A 5:XPD_A 7:CommandGroup");
+  EXPECT_EQ(state->rejectedCount, 4u);
+  // The options before the unknown name of the list are kept.
+  EXPECT_EQ(CountChain(LoadLink(Slot(state, 7), kNodeOptions)), 2);
+  FreeCompileState(state);
+}
+
+TEST(DescriptionItems, NumbersOutsideTheirFieldsRejectTheStatement) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* rejected;
+  } cases[] = {
+      {"16-bit leading id", "*OpenUI *XPD_Count: Numeric\n*NumericValue: 32768 \"1 2 3 4\"\n*CloseUI\n", "2:NumericValue"},
+      {"16-bit first number", "*OpenUI *XPD_Count: Numeric\n*NumericValue: 0 \"-32769 2 3 4\"\n*CloseUI\n",
+       "2:NumericValue"},
+      {"32-bit default", "*OpenUI *XPD_Count: Numeric\n*NumericValue: 0 \"1 2147483648 3 4\"\n*CloseUI\n",
+       "2:NumericValue"},
+      {"32-bit edges fit", "*OpenUI *XPD_Count: Numeric\n*NumericValue: -32768 \"32767 2147483647 -2147483648 4\"\n*CloseUI\n",
+       ""},
+      {"string length", "*OpenUI *XPD_Code: String\n*StringValue: 40000 ASCII\n*CloseUI\n", "2:StringValue"},
+      {"paper numbers", "*OpenUI *XPD_Paper: PickPage\n*XPD_Paper P_A4: \"A4\"\n*PageMMValue XPD_Paper P_A4: \"99999999999 1\"\n*CloseUI\n",
+       "3:PageMMValue"},
+      {"resolution", "*OpenUI *XPD_Paper: PickPage\n*XPD_Paper P_A4: \"A4\"\n*PageValue XPD_Paper P_A4: 65536 O_PORTRAIT \"1 2 3 4\"\n*CloseUI\n",
+       "3:PageValue"},
+      {"variant key", "*OpenUI *XPD_A: PickOne\n*CloseUI\n*OpenUI *XPD_A 65536: PickOne\n*CloseUI\n", "3:OpenUI"},
+      {"condition constant", "*Judge 1: XPD_A == 65536\n", "1:Judge"},
+      {"rule number", "*Judge 4294967297: XPD_A\n", "1:Judge"},
+      {"action value", "*Action 1: { XPD_A 4294967296 }\n", "1:Action"},
+      {"reference number", "*Judge 1: XPD_A\n*Transact 1: { { Judge4294967297 Action1 } }\n", "2:Transact"},
+      {"group number", "*CommandGroup: JobStart { Type: GroupType XPD_Count 32768 }\n", "1:CommandGroup"},
+      {"command string number", "*CommandString 4294967297: \"x\"\n", "1:CommandString"},
+  };
+  for (const Case& c : cases) {
+    DescriptionCompileState* state = Compile(c.text);
+    ASSERT_NE(state, nullptr) << c.name;
+    EXPECT_EQ(Rejected(state), c.rejected) << c.name;
+    FreeCompileState(state);
+  }
+  // Nothing of a rejected statement is kept.
+  DescriptionCompileState* state = Compile(
+      "*OpenUI *XPD_Count: Numeric\n*NumericValue: 0 \"1 2 3 4\"\n*NumericValue: 0 \"1 99999 3 4 70000\"\n*CloseUI\n"
+      "*Judge 4294967297: XPD_A\n*CommandString 4294967297: \"x\"\n");
+  ASSERT_NE(state, nullptr);
+  const uint8_t* record = LoadLink(Slot(state, 12), kNodeOptions);
+  EXPECT_EQ(LoadI32(record, kNumDefault), 2);
+  EXPECT_EQ(LoadI16(record, kNumFifth), 0);
+  EXPECT_EQ(state->judges, nullptr);
+  EXPECT_EQ(state->commandStrings, nullptr);
   FreeCompileState(state);
 }
 

@@ -1,19 +1,27 @@
 // Loading descriptions for printers of the stand-in spooler, with the
 // compile counter and the origin the list records:
 // - The first load compiles and writes the .BCS (the stored block byte for
-//   byte); a later process (after FreeAllDescriptions) takes the cache
-//   without compiling.
-// - Cache table: the same time and newer are taken, older is not; a size
-//   field off by one or a cut file is ignored and rewritten.
+//   byte, with its CRC-32 at offset 36); a later process (after
+//   FreeAllDescriptions) takes the cache without compiling.
+// - Cache table: only the data file's own time is taken, newer and older
+//   are not; a size field off by one or a cut file is ignored and
+//   rewritten. A data file replaced by another with an older time and the
+//   same version is compiled again.
 // - Version table: the driver's version writes a cache; another version,
 //   a trailing blank, quotes or no version write none and delete an
-//   existing cache; letter case does not count.
-// - A dot in a folder name cuts the cache name there.
+//   existing cache; letter case does not count. With two versions in the
+//   file the first counts for both the cache check and the image.
+// - Extensionless data files of one name in two dotted folders get a
+//   cache each, inside their folders.
 // - Two data files of one name in two folders give two images; the same
 //   path in other letter case gives the same one.
-// - Hostile caches (table) and seeded byte flips: the load deletes the
-//   damaged file, compiles, writes the sound cache again, and contexts
-//   work on the image.
+// - Hostile caches (table), one bit flipped at positions spread over the
+//   whole block, and seeded byte flips: the load deletes the damaged file,
+//   compiles, writes the sound cache again, and contexts work on the
+//   image.
+// - Memory: each allocation of a compile failing in turn either fails it
+//   with no cache written, or gives the unfailed compile's image and cache
+//   byte for byte.
 // - Threads loading one data file at once, with and without the mutex,
 //   get one image from one compile.
 // - Contexts of kinds 0 to 3 share the image; detach frees it.
@@ -31,6 +39,8 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/library_memory.h"
+#include "description/description_cache.h"
 #include "support/description_fixture.h"
 #include "description/description_layout.h"
 #include "description/description_list.h"
@@ -160,6 +170,9 @@ TEST_F(DescriptionLoaderTest, FirstLoadWritesTheCacheAndALaterProcessTakesIt) {
   ASSERT_GT(cache.size(), kDescHeaderSize);
   EXPECT_EQ(LoadU32(reinterpret_cast<const uint8_t*>(cache.data()), kHdrTotalSize), cache.size());
   std::vector<uint8_t> stored = descfixture::StoredBlock(SampleText(), nullptr);
+  auto* bytes = reinterpret_cast<uint8_t*>(cache.data());
+  EXPECT_EQ(LoadU32(bytes, kHdrCacheCrc), DescriptionBlockCrc(bytes, cache.size()));
+  StoreU32(bytes, kHdrCacheCrc, 0);
   EXPECT_EQ(cache, Bytes(stored.begin(), stored.end()));
 
   FreeAllDescriptions();
@@ -178,7 +191,7 @@ TEST_F(DescriptionLoaderTest, CacheTimesAndSizes) {
   };
   const CacheCase cases[] = {
       {"same time", [](Bytes&) {}, 0, true},
-      {"newer", [](Bytes&) {}, 10000000, true},
+      {"newer", [](Bytes&) {}, 10000000, false},
       {"older", [](Bytes&) {}, -10000000, false},
       {"size field off by one",
        [](Bytes& b) { StoreU32(reinterpret_cast<uint8_t*>(b.data()), kHdrTotalSize, b.size() + 1); }, 0, false},
@@ -231,13 +244,54 @@ TEST_F(DescriptionLoaderTest, VersionsDecideTheCache) {
   }
 }
 
-TEST_F(DescriptionLoaderTest, DotInAFolderNameCutsTheCacheName) {
-  HANDLE printer = AddPrinter(u"drv.v2\\ZTAEE1", SampleText());
+TEST_F(DescriptionLoaderTest, ReplacedDataFileWithAnOlderTimeIsCompiledAgain) {
+  HANDLE printer = AddPrinter(u"ZTAEE1.XPD", SampleText());
   ASSERT_NE(printer, nullptr);
-  LoadExpecting(printer, kDescriptionCompiled, "first load");
-  EXPECT_TRUE(Exists(DataPath(u"drv.BCS")));
+  ASSERT_NE(LoadExpecting(printer, kDescriptionCompiled, "first load"), nullptr);
+  const Bytes first = ReadCache(u"ZTAEE1.BCS");
   FreeAllDescriptions();
-  LoadExpecting(printer, kDescriptionFromCache, "second load");
+  // An installer puts a changed file of the same version in place and
+  // keeps its original, older time.
+  Bytes changed = SampleText();
+  changed.replace(changed.find("\"ZTAEC1US.DLL\""), 14, "\"ZTAEC1XX.DLL\"");
+  WriteDataFile(u"ZTAEE1.XPD", changed);
+  SetWriteTime(DataPath(u"ZTAEE1.XPD"), kDataTime - 10000000);
+  const DescriptionImage* image = LoadExpecting(printer, kDescriptionCompiled, "replaced file");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(LoadLink(DescriptionBytes(image), kHdrUiResDllName))),
+            u"ZTAEC1XX.DLL");
+  EXPECT_NE(ReadCache(u"ZTAEE1.BCS"), first);
+  FreeAllDescriptions();
+  LoadExpecting(printer, kDescriptionFromCache, "after the new cache");
+}
+
+TEST_F(DescriptionLoaderTest, TwoVersionStatementsTheFirstCounts) {
+  HANDLE printer = AddPrinter(u"ZTAEE1.XPD", SampleText("*FileVersion: 7.89\n*FileVersion: 7.90\n"));
+  ASSERT_NE(printer, nullptr);
+  const DescriptionImage* image = LoadExpecting(printer, kDescriptionCompiled, "first load");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(DescriptionBytes(image))), u"7.89");
+  for (int round = 0; round < 2; ++round) {
+    FreeAllDescriptions();
+    LoadExpecting(printer, kDescriptionFromCache, "later load");
+  }
+}
+
+TEST_F(DescriptionLoaderTest, ExtensionlessDataFilesInDottedFoldersGetACacheEach) {
+  HANDLE first = AddPrinter(u"x.1\\A", SampleText());
+  Bytes other = SampleText();
+  other.replace(other.find("\"ZTAEC1US.DLL\""), 14, "\"ZTAEC1XX.DLL\"");
+  HANDLE second = AddPrinter(u"x.2\\A", other);
+  ASSERT_NE(second, nullptr);
+  LoadExpecting(first, kDescriptionCompiled, "first file");
+  LoadExpecting(second, kDescriptionCompiled, "second file");
+  EXPECT_TRUE(Exists(DataPath(u"x.1\\A.BCS")));
+  EXPECT_TRUE(Exists(DataPath(u"x.2\\A.BCS")));
+  EXPECT_FALSE(Exists(DataPath(u"x.BCS")));
+  EXPECT_NE(ReadCache(u"x.1\\A.BCS"), ReadCache(u"x.2\\A.BCS"));
+  FreeAllDescriptions();
+  LoadExpecting(first, kDescriptionFromCache, "first file again");
+  LoadExpecting(second, kDescriptionFromCache, "second file again");
 }
 
 TEST_F(DescriptionLoaderTest, SameNameInTwoFolders) {
@@ -331,19 +385,59 @@ TEST_F(DescriptionLoaderTest, HostileCachesAreDeletedAndCompiledAgain) {
     ReleaseSettingsContext(context, kCloseFree);
   }
 
+  // One bit flipped anywhere in the block: positions spread over all of
+  // it, the CRC field and the last byte among them; then seeded flips.
+  std::vector<size_t> positions = {0, kHdrCacheCrc, kHdrCacheCrc + 3, kHdrTotalSize, sound.size() - 1};
+  for (size_t at = 7; at < sound.size(); at += sound.size() / 48) positions.push_back(at);
   std::mt19937 random(117);
-  for (int round = 0; round < 24; ++round) {
+  for (size_t i = 0; i < positions.size() + 24; ++i) {
     FreeAllDescriptions();
     Bytes bytes = sound;
-    for (int i = 0; i < 1 + round % 3; ++i) bytes[random() % bytes.size()] ^= static_cast<char>(1u << (random() % 8));
-    WriteCache(u"ZTAEE1.BCS", bytes);
-    const DescriptionImage* image = Load(printer);
-    ASSERT_NE(image, nullptr) << "round " << round;
-    EXPECT_FALSE(descfixture::DumpImage(DescriptionBytes(image)).empty());
-    if (GetDescriptionOrigin(image) == kDescriptionCompiled) {
-      EXPECT_EQ(ReadCache(u"ZTAEE1.BCS"), sound) << "round " << round;
+    if (i < positions.size()) {
+      bytes[positions[i]] ^= static_cast<char>(1u << (i % 8));
+    } else {
+      for (size_t n = 0; n < 1 + i % 3; ++n) bytes[random() % bytes.size()] ^= static_cast<char>(1u << (random() % 8));
     }
+    WriteCache(u"ZTAEE1.BCS", bytes);
+    const DescriptionImage* image = LoadExpecting(printer, kDescriptionCompiled, "a flipped bit");
+    ASSERT_NE(image, nullptr) << i;
+    EXPECT_FALSE(descfixture::DumpImage(DescriptionBytes(image)).empty());
+    EXPECT_EQ(ReadCache(u"ZTAEE1.BCS"), sound) << i;
   }
+}
+
+TEST_F(DescriptionLoaderTest, EveryAllocationOfACompileFailingInTurn) {
+  WriteDataFile(u"SMALL.XPD", ReadHostFile(std::string(TPLX_SOURCE_DIR) + "/tests/description/fixtures/SMALL.XPD"));
+  const std::u16string path = DataPath(u"SMALL.XPD");
+  DescriptionImage* reference = CompileDescription(nullptr, path.c_str(), true);
+  ASSERT_NE(reference, nullptr);
+  const std::string graph = descfixture::DumpImage(DescriptionBytes(reference));
+  FreeMem(reference);
+  const Bytes cache = ReadCache(u"SMALL.BCS");
+  ASSERT_GT(cache.size(), kDescHeaderSize);
+  std::filesystem::remove(Host(DataPath(u"SMALL.BCS")));
+  const size_t baseline = standin::LiveAllocations();
+  const uint64_t before = standin::AllocationCount();
+  FreeMem(CompileDescription(nullptr, path.c_str(), true));
+  const int requests = static_cast<int>(standin::AllocationCount() - before);
+  ASSERT_GT(requests, 100);
+  int failed = 0;
+  for (int k = 0; k < requests; ++k) {
+    std::filesystem::remove(Host(DataPath(u"SMALL.BCS")));
+    standin::FailAllocations(k, 1);
+    DescriptionImage* image = CompileDescription(nullptr, path.c_str(), true);
+    standin::FailAllocations(-1, 0);
+    if (image == nullptr) {
+      ++failed;
+      EXPECT_FALSE(Exists(DataPath(u"SMALL.BCS"))) << "failing request " << k;
+    } else {
+      EXPECT_EQ(descfixture::DumpImage(DescriptionBytes(image)), graph) << "failing request " << k;
+      EXPECT_EQ(ReadCache(u"SMALL.BCS"), cache) << "failing request " << k;
+      FreeMem(image);
+    }
+    EXPECT_EQ(standin::LiveAllocations(), baseline) << "failing request " << k;
+  }
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(DescriptionLoaderTest, ThreadsGetOneImageFromOneCompile) {

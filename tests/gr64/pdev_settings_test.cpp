@@ -2,12 +2,18 @@
 // holds (a destination larger than the source, poster n-up, an enlarging
 // scale, print methods 5 and 7), and the switches that combine two items
 // (EUDC from either item, glyph download from item 167 only when item 166
-// says so, else from item 375).
+// says so, else from item 375). Each fixture is also the printer's stored
+// default, so the front-function word (kept from the printer's own
+// settings when a DEVMODE is applied) reaches the context. Item 166 always
+// takes the description's default when a DEVMODE is applied, so the rows
+// of the quality item write it on the PDEV's context and read the settings
+// again.
 #include "gr64/pdev_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "items/item_ids.h"
+#include "items/items.h"
 #include "support/rendering_fixture.h"
 
 namespace {
@@ -20,6 +26,9 @@ struct SettingsCase {
   uint32_t directImage;
   uint32_t eudc;
   uint32_t glyphDownload;
+  // The items are written on the PDEV's context after enabling and the
+  // settings read again.
+  bool onContext = false;
 };
 
 class PdevSettingsTest : public rendering::RenderingTest {};
@@ -43,21 +52,29 @@ TEST_F(PdevSettingsTest, RulesOverTwoOrMoreItems) {
       {"print method 5", with({{kItemPrnMethod, 5}}), 0, 0, 0},
       {"EUDC from the front function bit", with({{kItemFrontFunc, 0x80}}), 1, 1, 0},
       {"EUDC from its hidden switch", with({{kItemHiddenFunc15, 1}}), 1, 1, 0},
-      {"glyph download from its quality item", with({{kItemQualityFuncTextBitmapSupport, 1},
-                                                    {kItemQualityFuncTextBitmap, 1}}), 1, 0, 1},
-      {"the quality item rules over the hidden switch", with({{kItemQualityFuncTextBitmapSupport, 1},
-                                                              {kItemHiddenFunc26, 1}}), 1, 0, 0},
+      {"glyph download from its quality item",
+       with({{kItemQualityFuncTextBitmapSupport, 1}, {kItemQualityFuncTextBitmap, 1}}), 1, 0, 1, true},
+      {"the quality item rules over the hidden switch",
+       with({{kItemQualityFuncTextBitmapSupport, 1}, {kItemHiddenFunc26, 1}}), 1, 0, 0, true},
+      {"a DEVMODE cannot switch the quality item on",
+       with({{kItemQualityFuncTextBitmapSupport, 1}, {kItemQualityFuncTextBitmap, 1}}), 1, 0, 0},
       {"glyph download from the hidden switch", with({{kItemHiddenFunc26, 1}}), 1, 0, 1},
   };
   for (const SettingsCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<BYTE> devmode = rendering::MakeDevmode(printer_, c.items);
+    rendering::SetPrinterDefault(&devmode);
     rendering::EnabledPdev e = rendering::Enable(printer_, &devmode);
     ASSERT_NE(e.pdev, nullptr);
+    if (c.onContext) {
+      for (const auto& [id, value] : c.items) SetItemValue(e.pdev->context, id, value);
+      ASSERT_EQ(LoadPdevSettings(e.pdev), 1);
+    }
     EXPECT_EQ(e.pdev->directImage, c.directImage);
     EXPECT_EQ(e.pdev->eudcSwitch, c.eudc);
     EXPECT_EQ(e.pdev->glyphDownload, c.glyphDownload);
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(e.pdev));
+    rendering::SetPrinterDefault(nullptr);
   }
 }
 

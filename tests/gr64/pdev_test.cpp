@@ -1,11 +1,13 @@
-// The PDEV: a table of DEVMODE fixtures pins what the engine's GDIINFO and
-// DEVINFO receive from the settings (default resolution, monochrome raster
-// with its palette, batch merge forcing vector pages before the
-// colour-process rule, the page size units, the default font and its
-// charset by code page); the records are never written past the caller's
-// sizes; a failure at each allocation of the enabling (and of the palette)
-// leaves nothing but what the context cache holds; an invalid PDEV changes
-// nothing.
+// The PDEV: a table of DEVMODE fixtures (each also the printer's stored
+// default, so that every setting reaches the context) pins what the
+// engine's GDIINFO and DEVINFO receive from the settings (default
+// resolution, monochrome raster with its palette, the journal bit decided
+// by metafile spooling and a ForceRAW filter, batch merge forcing vector
+// pages before the colour-process rule, the page size units, the default
+// font and its charset by code page); the records are never written past
+// the caller's sizes; a failure at each allocation of the enabling (and of
+// the palette) leaves nothing but what the context cache holds; an invalid
+// PDEV changes nothing.
 #include "gr64/pdev.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +17,12 @@
 #include <vector>
 
 #include "context/context_cache.h"
-#include "gr64/gr64_seams.h"
 #include "items/item_ids.h"
+#include "outside/plugin_list.h"
 #include "standin/core.h"
 #include "standin/engine.h"
+#include "standin/security.h"
+#include "standin/world.h"
 #include "support/rendering_fixture.h"
 
 namespace {
@@ -51,6 +55,7 @@ int64_t Field(const EnabledPdev& e, const std::string& key) {
   if (key == "mincho") return std::u16string(d.lfDefaultFont.lfFaceName) == u"明朝";
   if (key == "ansiFace") return std::u16string(d.lfAnsiFixFont.lfFaceName) == u"明朝";
   if (key == "devmodeCopy") return e.pdev->devmodeCopy != nullptr;
+  if (key == "filterMode") return e.pdev->filterMode;
   if (key == "paletteMode" || key == "palette0" || key == "palette1") {
     ULONG mode = 0;
     std::vector<ULONG> colors;
@@ -69,6 +74,8 @@ struct PdevCase {
   ItemValues items;
   const char* acp;
   std::vector<std::pair<std::string, int64_t>> expected;
+  // A filter plug-in with ForceRAW set is registered for the row.
+  bool forceRawFilter = false;
 };
 
 const ItemValues kA4At600 = {{kItemPrintQuality, 600}, {kItemSrcPaperPrnWidthDot, 4960},
@@ -86,6 +93,8 @@ const PdevCase kCases[] = {
      {{kItemPrintQuality, 0}},
      "1252",
      {{"devmodeCopy", 1}, {"ulLogPixelsX", 600}, {"ulAspectXY", 848}, {"denStyleStep", 24}, {"ulHTPatternSize", 7}}},
+    // Applying a DEVMODE always leaves metafile spooling on, so the journal
+    // bit is cleared unless a filter asks for raw data.
     {"monochrome raster",
      true,
      With(kA4At600, {{kItemImagePrint, 1}, {kItemColorProcess, 1}, {kItemColor, 1}}),
@@ -95,20 +104,22 @@ const PdevCase kCases[] = {
       {"ulHTOutputFormat", 0},
       {"iDitherFormat", BMF_1BPP},
       {"cxDither", 8},
-      {"flGraphicsCaps", 0x430 | 0x800000 | GCAPS_DONTJOURNAL},
+      {"flGraphicsCaps", 0x430 | 0x800000},
+      {"filterMode", 0},
       {"paletteMode", PAL_INDEXED},
       {"palette0", 0x000000},
       {"palette1", 0xFFFFFF}}},
-    {"monochrome raster spooled as a metafile",
+    {"monochrome raster with a filter that wants raw data",
      true,
-     With(kA4At600, {{kItemImagePrint, 1}, {kItemColorProcess, 1}, {kItemColor, 1}, {kItemExtOutputEmfSpool, 1}}),
+     With(kA4At600, {{kItemImagePrint, 1}, {kItemColorProcess, 1}, {kItemColor, 1}}),
      "1252",
-     {{"flGraphicsCaps", 0x430 | 0x800000}}},
+     {{"flGraphicsCaps", 0x430 | 0x800000 | GCAPS_DONTJOURNAL}, {"filterMode", 1}},
+     true},
     {"batch merge sends vector pages before the colour-process rule",
      true,
      With(kA4At600, {{kItemBatchMerger, 1}, {kItemImagePrint, 1}, {kItemHidden2Func9, 1}, {kItemColor, 2}}),
      "1252",
-     {{"flGraphicsCaps", 0x1F | GCAPS_DONTJOURNAL},
+     {{"flGraphicsCaps", 0x1F},
       {"cBitsPixel", 24},
       {"iDitherFormat", BMF_24BPP},
       {"paletteMode", PAL_BGR}}},
@@ -139,14 +150,52 @@ const PdevCase kCases[] = {
      {{"lfHeight", 0}, {"mincho", 0}, {"lfCharSet", 128}}},
 };
 
+// The registry key of a filter plug-in that asks for raw data.
+const std::string kRawFilterKey = std::string(kPluginRegistryRoot) + "\\iTPLXFilter\\com.test.rawfilter";
+
+// Registers (or removes) the filter as the package's installer does, as
+// an administrator, and puts the world's user back.
+class AsAdministrator {
+ public:
+  AsAdministrator()
+      : user_(standin::GetProfileValue("user", "tester")), admin_(IsTrue(standin::GetProfileValue("is_admin"))) {
+    standin::SetCurrentUser(user_, true);
+  }
+  ~AsAdministrator() { standin::SetCurrentUser(user_, admin_); }
+
+ private:
+  static bool IsTrue(const std::string& value) {
+    return value == "1" || value == "true" || value == "yes" || value == "on";
+  }
+  std::string user_;
+  bool admin_;
+};
+
+void RegisterRawFilter() {
+  AsAdministrator admin;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRawFilterKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  DWORD forceRaw = 1;
+  RegSetValueExA(key, "ForceRAW", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&forceRaw), sizeof forceRaw);
+  RegCloseKey(key);
+}
+
 class PdevTest : public rendering::RenderingTest {};
 
 TEST_F(PdevTest, FillsTheEngineRecordsFromTheSettings) {
   for (const PdevCase& c : kCases) {
     SCOPED_TRACE(c.name);
     standin::SetProfileValue("acp", c.acp);
+    if (c.forceRawFilter) RegisterRawFilter();
     std::vector<BYTE> devmode = MakeDevmode(printer_, c.items);
+    rendering::SetPrinterDefault(c.withDevmode ? &devmode : nullptr);
     EnabledPdev e = Enable(printer_, c.withDevmode ? &devmode : nullptr);
+    if (c.forceRawFilter) {
+      AsAdministrator admin;
+      EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, kRawFilterKey.c_str()), ERROR_SUCCESS);
+    }
     ASSERT_NE(e.pdev, nullptr);
     for (const auto& [key, value] : c.expected) EXPECT_EQ(Field(e, key), value) << key;
     if (c.withDevmode) {
@@ -156,6 +205,7 @@ TEST_F(PdevTest, FillsTheEngineRecordsFromTheSettings) {
     EXPECT_EQ(e.devInfo.hpalDefault, e.pdev->defaultPalette);
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(e.pdev));
     EXPECT_EQ(standin::LivePalettes(), 0u);
+    rendering::SetPrinterDefault(nullptr);
   }
   standin::SetProfileValue("acp", "1252");
 }
@@ -179,7 +229,9 @@ TEST_F(PdevTest, RecordsAreNeverWrittenPastTheCallersSizes) {
 
 TEST_F(PdevTest, EnablingHoldsItsSettingsAndCompletionStoresTheDevice) {
   std::vector<BYTE> devmode = MakeDevmode(printer_, {{kItemCopies, 3}, {kItemPrnMethod, 7}});
+  rendering::SetPrinterDefault(&devmode);
   EnabledPdev e = Enable(printer_, &devmode);
+  rendering::SetPrinterDefault(nullptr);
   ASSERT_NE(e.pdev, nullptr);
   EXPECT_EQ(e.pdev->copies, 3);
   EXPECT_EQ(e.pdev->printMethod7, 1u);

@@ -35,6 +35,9 @@ class ItemsTest : public sampleprinter::SampleContextTest {
     if (HasFatalFailure()) return;
     image_ = GetSettingsImage(context_);
     ASSERT_NE(image_, nullptr);
+    // Building the default image wrote every item: start from clean marks.
+    context_->work->modified = 0;
+    for (uint16_t i = 0; i < context_->items->count; ++i) context_->items->rows[i].stateGroup &= ~kStateWriteMask;
   }
 
   uint32_t WriteState(uint16_t id) { return FindItem(context_, id)->stateGroup & kStateWriteMask; }

@@ -5,8 +5,8 @@
 // - Output paper and the fit test: 1024 takes the source paper, 1025-1028
 //   the fit paper; the fit test needs its switches and, in this build,
 //   ends at the empty binding list.
-// - Selection refresh (kind 1): the fitting scale is the smaller ratio of
-//   the output to the source extents; a source extent of 0 gives 100 (not
+// - Selection refresh (kind 1): the papers are measured, and the fitting
+//   scale is the smaller ratio of the output to the source extents; a source extent of 0 gives 100 (not
 //   65535 %); same-as-source without free scaling resets to 100; free
 //   scaling is left alone.
 // - Work-area values.
@@ -80,23 +80,29 @@ TEST_F(PaperValues, FitTestEndsAtTheEmptyBindingList) {
 }
 
 TEST_F(PaperValues, RefreshSetsTheFittingScale) {
+  // The refresh measures the papers first: A4 to its fit paper A3 is
+  // about 141 %, A3 scaled onto A4 about 70 %. A paper the description
+  // does not know leaves the source extents as they were.
+  constexpr ULONG_PTR kUnknownPaper = 9999;
   struct Case {
     const char* name;
+    ULONG_PTR paper;
     ULONG_PTR outPaper;
     ULONG_PTR scaleOn;
     ULONG_PTR scaleType;
     uint32_t extents[4];  // source length, width; output length, width
     ULONG_PTR scale;
   } cases[] = {
-      {"fit paper: smaller ratio", 1025, 0, 2, {2000, 1000, 1500, 500}, 50},
-      {"fit scaling", 9, 1, 2, {2000, 1000, 1000, 900}, 50},
-      {"source extents 0", 1025, 0, 2, {0, 0, 1500, 500}, 100},
-      {"source width 0", 1026, 0, 2, {2000, 0, 1500, 500}, 100},
-      {"same as source", 1024, 0, 2, {2000, 1000, 1500, 500}, 100},
-      {"same as source, free scaling", 1024, 1, 1, {2000, 1000, 1500, 500}, 77},
-      {"other paper", 9, 0, 2, {2000, 1000, 1500, 500}, 77},
+      {"fit paper: smaller ratio", kPaperA4, 1025, 0, 2, {2000, 1000, 1500, 500}, 141},
+      {"fit scaling", kPaperA3, 9, 1, 2, {2000, 1000, 1000, 900}, 70},
+      {"source extents 0", kUnknownPaper, 1025, 0, 2, {0, 0, 1500, 500}, 100},
+      {"source width 0", kUnknownPaper, 1026, 0, 2, {2000, 0, 1500, 500}, 100},
+      {"same as source", kPaperA4, 1024, 0, 2, {2000, 1000, 1500, 500}, 100},
+      {"same as source, free scaling", kPaperA4, 1024, 1, 1, {2000, 1000, 1500, 500}, 77},
+      {"other paper", kPaperA4, 9, 0, 2, {2000, 1000, 1500, 500}, 77},
   };
   for (const Case& c : cases) {
+    Set(kItemPaperSize, c.paper);
     Set(kItemOutPaperSize, c.outPaper);
     Set(kItemFuncSelectScale, c.scaleOn);
     Set(kItemScaleType, c.scaleType);

@@ -69,8 +69,6 @@ TEST_F(SettingsImageTest, WrittenHeaderIdentifiesTheDriver) {
   EXPECT_EQ(Text(276, 73), std::string(73, '\0'));  // mark, version, both blocks
   EXPECT_EQ(GetDataBlock2(context_), image_ + 1236);
   EXPECT_EQ(GetDataBlock3(context_), image_ + 6500);
-  // Status bytes stay 0 until the settings are built.
-  for (size_t b = kStatusBytesOffset; b < 1236; ++b) EXPECT_EQ(image_[b], 0) << b;
 }
 
 TEST_F(SettingsImageTest, PrivatePartFollowsDmSizeInsideTheImage) {

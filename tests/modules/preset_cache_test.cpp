@@ -5,9 +5,9 @@
 // - Unpacking puts a bit item's own bit back and leaves the other bits of
 //   its field, the write state, the modified flag and the change word
 //   alone; other items get their bytes back.
-// - Loading: indexes 16 and -1 do nothing; a preset loaded with no stamp
-//   in the settings file clears items 60 and 118, packs its slot and sends
-//   notification 11 once.
+// - Loading: indexes 16 and -1 do nothing; a preset whose settings file
+//   cannot be read reports failure and changes no item, packs no slot and
+//   sends no notification.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -128,16 +128,18 @@ TEST_F(PresetCacheTest, IndexesOutsideTheSixteenPresetsDoNothing) {
   for (int n = 0; n < kPresetCacheSlots; ++n) EXPECT_EQ(Slot(n), nullptr) << n;
 }
 
-TEST_F(PresetCacheTest, LoadWithoutStampsClearsTheStampItemsAndNotifies) {
+TEST_F(PresetCacheTest, LoadWhoseSettingsFileCannotBeReadChangesNothing) {
+  // No settings file can be read yet: every preset load is one whose file
+  // cannot be read.
   SetItemValue(context_, kItemWaterMark, 1);
   SetItemValue(context_, kItemWmId, 2);
   context_->work->settingsFileStatus = 3;
-  LoadPresetByIndex(context_, 2);
-  EXPECT_EQ(GetItemValue(context_, kItemWaterMark), 0u);
-  EXPECT_EQ(GetItemValue(context_, kItemWmId), 0u);
-  EXPECT_EQ(context_->work->settingsFileStatus, 0u);
-  EXPECT_EQ(gNotifications, (std::vector<uint32_t>{kNotifySettingsLoaded}));
-  EXPECT_NE(Slot(2), nullptr);
+  std::vector<BYTE> before = Image();
+  EXPECT_EQ(LoadPresetByIndex(context_, 2), 0);
+  EXPECT_EQ(Image(), before);
+  EXPECT_EQ(context_->work->settingsFileStatus, 3u);
+  EXPECT_TRUE(gNotifications.empty());
+  EXPECT_EQ(Slot(2), nullptr);
   EXPECT_EQ(ReadPresetCount(context_), 0);
 }
 

@@ -18,6 +18,8 @@
 #include "support/sample_printer.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
+#include "win/files.h"
+#include "win/profile.h"
 #include "win/spool.h"
 #include "items/item_ids.h"
 
@@ -110,6 +112,7 @@ class LanguagesOnContext : public ::testing::Test {
 
 TEST_F(LanguagesOnContext, AuthenticationCharsetItems) {
   standin::SetProfileValue("acp", "932");
+  SetItemValue(context_, kItemAuthUserNameCharSet, 0);  // set by the default image
   SetAuthCharsetItems(context_, 0x2);
   EXPECT_EQ(GetItemValue(context_, kItemAuthUserNameCharSet), 0u);
   EXPECT_EQ(GetItemValue(context_, kItemAuthPasswordCharSet), 1u);
@@ -140,6 +143,14 @@ TEST_F(LanguagesOnContext, DriverIdWithoutDriverIniIsZero) {
   SetItemValue(context_, kItemDriverId, 7);
   ReadDriverIdItem(context_);
   EXPECT_EQ(GetItemValue(context_, kItemDriverId), 0u);
+}
+
+TEST_F(LanguagesOnContext, DriverIdFromTheDriverIni) {
+  std::u16string ini = standin::DriverFolder() + u"ZTAEE172.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"ZANTO Aurel C3140 TPLX", u"DriverID", u"5", ini.c_str()));
+  ReadDriverIdItem(context_);
+  EXPECT_EQ(GetItemValue(context_, kItemDriverId), 5u);
+  DeleteFileW(ini.c_str());
 }
 
 }  // namespace

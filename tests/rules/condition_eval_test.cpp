@@ -15,7 +15,9 @@
 //   another item came between (counted by the text item's scratch buffer).
 // - The core judge item 1463 and its five inputs.
 // - Option conditions: disabled options, second conditions, absent parts,
-//   and the custom-media rule on a model with function 12 and flag 1.
+//   and the custom-media rule on a model with function 12 and flag 1; a
+//   String node's 8-byte record, alone in its block, is never read as an
+//   option (sanitizer build).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,8 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "rules/condition_eval.h"
+#include "context/library_memory.h"
+#include "description/description_layout.h"
 #include "description/description_query.h"
+#include "rules/condition_eval.h"
 #include "support/evaluator_fixture.h"
 #include "items/items.h"
 #include "modules/model_functions.h"
@@ -298,6 +302,31 @@ TEST_F(CustomMediaTest, EnoughStoredMediaFollowTheBaseMedia) {
   EXPECT_EQ(GetCustomMediaBaseCondition(context_, block, kCustomMedia3Base), nullptr);
   SetItemValue(context_, kOrientation, 2);
   EXPECT_EQ(Custom3Disabled(), 0u);
+}
+
+TEST_F(CustomMediaTest, AStringNodeHoldsNoOptionCode) {
+  // A control and a rule group of the text item, whose value name of 7 is
+  // "S_DEFAULT".
+  ControlRecord controls[] = {{kText, 2101, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr}};
+  DialogRecord dialogs[] = {{1006, 0, 0, "XPD_IDD_TEXT", 0, controls, 0, 1, nullptr, 0}};
+  DialogTable table = {1, dialogs};
+  context_->dialogs = &table;
+  uint8_t group[kConditionBlockSize] = {};
+  StoreU16(group, kCbNameKey, kText);
+  SetItemValue(context_, kCustomMedia3Base, kStringDefault);
+  // The node's 8-byte record moved into a block of its own, so that a read
+  // past its end is caught.
+  auto* node = const_cast<uint8_t*>(FindItemNode(kText, context_));
+  ASSERT_NE(node, nullptr);
+  uint8_t* own = LoadLink(node, kNodeOptions);
+  ASSERT_NE(own, nullptr);
+  auto* record = static_cast<uint8_t*>(AllocZero(kStringRecordSize));
+  ASSERT_NE(record, nullptr);
+  std::memcpy(record, own, kStringRecordSize);
+  StoreLink(node, kNodeOptions, record);
+  EXPECT_EQ(GetCustomMediaBaseCondition(context_, group, kCustomMedia3Base), nullptr);
+  StoreLink(node, kNodeOptions, own);
+  FreeMem(record);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Tests of the rendering DLL's modules, linked into the test program: the
 // DLL attached once per suite on a world of its own with the sample
-// printer, DEVMODE fixtures built from item values, and a PDEV enabled
-// with the engine's records it fills.
+// printer, DEVMODE fixtures built from item values (given to the PDEV and,
+// where the settings must reach it whole, stored as the printer's own), and
+// a PDEV enabled with the engine's records it fills.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/context_cache.h"
 #include "gr64/driver_entry.h"
 #include "gr64/pdev.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "standin/spooler.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"
 #include "win/loader.h"
@@ -42,6 +45,24 @@ inline std::vector<BYTE> MakeDevmode(HANDLE printer, const ItemValues& items) {
   header.dmDriverExtra = static_cast<WORD>(GetPrivateDevmodeSize());
   std::memcpy(devmode.data(), &header, sizeof header);
   return devmode;
+}
+
+// The sample printer's name, under which its default DEVMODE is stored.
+inline constexpr char16_t kSamplePrinterName[] = u"Sample Printer";
+
+// Stores the DEVMODE as the printer's default (null: none, the
+// description's defaults again) and empties the context cache, so that the
+// context the next PDEV opens starts from it. Applying the application's
+// DEVMODE keeps the context's environment (the front-function word, the
+// status bytes) and takes the public fields only through the public-field
+// merge, so a fixture whose settings must all reach the PDEV gives them to
+// the printer as well as to the PDEV. A test puts the printer back (null)
+// before it makes its next fixture, which would otherwise start from it.
+inline void SetPrinterDefault(const std::vector<BYTE>* devmode) {
+  std::vector<uint8_t> stored;
+  if (devmode != nullptr) stored.assign(devmode->begin(), devmode->end());
+  EXPECT_TRUE(standin::SetPrinterDevmode(kSamplePrinterName, stored));
+  PurgeContextCache(1);
 }
 
 // What DrvEnablePDEV gave: the PDEV (null on failure) and the records.

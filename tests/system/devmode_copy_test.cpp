@@ -6,6 +6,9 @@
 // - AnyVersion: refusals (null, no dmSpecVersion, a source that is neither
 //   220 bytes nor 0x320, a dmSize too small for the header fields); the
 //   target keeps its own version, size and private size fields.
+// - Buffers: with the buffer sizes given, a DEVMODE whose dmSize +
+//   dmDriverExtra passes its buffer (or a buffer too short for the header
+//   fields) is refused by both copies before anything is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +116,31 @@ TEST(AnyVersion, TargetKeepsItsHeaderFields) {
   EXPECT_EQ(target[211], 0x11);
   EXPECT_EQ(target[212], 0x11);  // private part from behind the source's 220 bytes
   EXPECT_EQ(target[411], 0x11);
+}
+
+TEST(Buffers, SizesBeyondTheBufferAreRefused) {
+  struct Case {
+    const char* name;
+    size_t sourceCut;  // bytes taken off the source's buffer size
+    size_t targetCut;
+  } cases[] = {
+      {"source one byte short", 1, 0},
+      {"target one byte short", 0, 1},
+      {"source holds only part of its header", 220 + kPrivateSize - 60, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> source = MakeDevmode(220, kPrivateSize, 0x400, 0x11);
+    std::vector<BYTE> target = MakeDevmode(220, kPrivateSize, 0x400, 0x22);
+    EXPECT_EQ(CopyDevmode(Dm(source), source.size() - c.sourceCut, Dm(target), target.size() - c.targetCut), -1)
+        << c.name;
+    EXPECT_EQ(CopyDevmodeAnyVersion(Dm(source), source.size() - c.sourceCut, Dm(target), target.size() - c.targetCut),
+              -1)
+        << c.name;
+    EXPECT_EQ(target[kPaperOffset], 0x22) << c.name;
+  }
+  std::vector<BYTE> source = MakeDevmode(220, kPrivateSize, 0x400, 0x11);
+  std::vector<BYTE> target = MakeDevmode(220, kPrivateSize, 0x400, 0x22);
+  EXPECT_EQ(CopyDevmode(Dm(source), source.size(), Dm(target), target.size()), 1236);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // worldprobe <subcommand> <arguments...>: runs one subcommand of the table
 // on the world named by STANDIN_ROOT.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -18,9 +19,12 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"mutex-hold", probe::MutexHold, "<name> [ms]"},
     {"mutex-hold-exit", probe::MutexHoldExit, "<name>"},
-    {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite>"},
-    {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count>"},
+    {"mutex-try", probe::MutexTry, "<name> <timeout-ms|infinite> [die-on-wake]"},
+    {"mutex-count", probe::MutexCount, "<name> <counter-file> <takes>"},
+    {"ini-write", probe::IniWrite, "<file> <section> <prefix> <count> [die-mid-write]"},
     {"spool-data-write", probe::SpoolDataWrite, "<printer> <value> <type> <hex> [count]"},
+    {"spool-data-serve", probe::SpoolDataServe, "<printer>"},
+    {"spool-data-rounds", probe::SpoolDataRounds, "<printer> <prefix> <count> <rounds>"},
     {"spool-data-read", probe::SpoolDataRead, "<printer> <value>"},
 };
 
@@ -87,6 +91,8 @@ void AwaitInput() {
   std::string line;
   std::getline(std::cin, line);
 }
+
+void DieNow() { raise(SIGKILL); }
 
 }  // namespace probe
 

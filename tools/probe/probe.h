@@ -22,6 +22,9 @@ std::u16string Wide(const std::string& text);
 bool ParseMilliseconds(const std::string& text, uint32_t* ms);
 // Blocks until a line or the end arrives on standard input.
 void AwaitInput();
+// Ends the process at once with SIGKILL, as a killed process ends (a test
+// hook for the moments a process may be killed at).
+void DieNow();
 
 // ---- Named mutex (probe_mutex.cpp).
 // mutex-hold <name> [ms]: takes the mutex, says "owned <wait result>",
@@ -31,15 +34,25 @@ int MutexHold(const Args& args);
 // mutex-hold-exit <name>: takes the mutex, says "owned <wait result>" and
 // exits without releasing it.
 int MutexHoldExit(const Args& args);
-// mutex-try <name> <timeout-ms|infinite>: opens the existing mutex (says
-// "missing <error>" when there is none), says "waiting", waits, says
-// "wait <object|abandoned|timeout|failed>", and releases it when it got it.
+// mutex-try <name> <timeout-ms|infinite> [die-on-wake]: opens the
+// existing mutex (says "missing <error>" when there is none), says
+// "waiting", waits, says "wait <object|abandoned|timeout|failed>", and
+// releases it when it got it. With die-on-wake the process kills itself
+// the first time a release wakes it, before it tries the mutex again.
 int MutexTry(const Args& args);
+// mutex-count <name> <host counter file> <takes>: takes the mutex (made
+// when missing) that many times, each time reading the number in the file,
+// adding one and writing it back, and releases it; says "counted <takes>",
+// or "wait <result>" / "write failed" where it stopped.
+int MutexCount(const Args& args);
 
 // ---- Ini files (probe_ini.cpp).
-// ini-write <file> <section> <prefix> <count>: writes the keys <prefix>0 ..
-// <prefix><count - 1>, each with its number as value, one call each; says
-// "done", or "failed <index> <error>" at the first failed write.
+// ini-write <file> <section> <prefix> <count> [die-mid-write]: writes the
+// keys <prefix>0 .. <prefix><count - 1>, each with its number as value, one
+// call each; says "done", or "failed <index> <error>" at the first failed
+// write. With die-mid-write the process kills itself in its first write,
+// after the new file's contents are written and before they replace the
+// old file.
 int IniWrite(const Args& args);
 
 // ---- Printer data (probe_spool.cpp).
@@ -48,6 +61,14 @@ int IniWrite(const Args& args);
 // values <value>0 .. <value>count-1) to the type and bytes; says
 // "written <n>", or "open failed <error>" / "failed <error>".
 int SpoolDataWrite(const Args& args);
+// spool-data-serve <printer>: opens the printer with PRINTER_ALL_ACCESS,
+// says "ready", then for each input line "<value> <type> <hex>" sets the
+// value and says "written" or "failed <error>", until the input ends.
+int SpoolDataServe(const Args& args);
+// spool-data-rounds <printer> <prefix> <count> <rounds>: in round r (1 ..
+// rounds) sets the values <prefix>0 .. <prefix>count-1 to the REG_DWORD r;
+// says "written <n>", or "failed <error>" at the first failed write.
+int SpoolDataRounds(const Args& args);
 // spool-data-read <printer> <value>: says "<type> <hex bytes>", or
 // "open failed <error>" / "missing <error>".
 int SpoolDataRead(const Args& args);

@@ -2,15 +2,20 @@
 #include <string>
 
 #include "probe.h"
+#include "standin/files.h"
 #include "win/kernel.h"
 #include "win/profile.h"
 
 namespace probe {
 
 int IniWrite(const Args& args) {
-  if (args.size() < 4 || args[3].empty() || args[3].size() > 6 ||
+  if (args.size() < 4 || args.size() > 5 || args[3].empty() || args[3].size() > 6 ||
       args[3].find_first_not_of("0123456789") != std::string::npos) {
     return 2;
+  }
+  if (args.size() == 5) {
+    if (args[4] != "die-mid-write") return 2;
+    standin::SetReplaceHook(DieNow);
   }
   std::u16string file = Wide(args[0]);
   std::u16string section = Wide(args[1]);

@@ -1,6 +1,7 @@
 // Printer-data subcommands of worldprobe: a second process that writes
 // printer data and reads it back through the spooler API.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::string Hex(const std::vector<BYTE>& bytes) {
   return s;
 }
 
+// A decimal count of at most six digits.
+bool IsCount(const std::string& text) {
+  return !text.empty() && text.size() <= 6 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 HANDLE OpenNamed(const std::string& printer, ACCESS_MASK access) {
   std::u16string name = Wide(printer);
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
@@ -51,9 +57,7 @@ int SpoolDataWrite(const Args& args) {
   uint32_t count = 0;
   if (args.size() < 4 || args.size() > 5 || !ParseHex(args[3], &bytes)) return 2;
   if (args.size() == 5) {
-    if (args[4].empty() || args[4].size() > 6 || args[4].find_first_not_of("0123456789") != std::string::npos) {
-      return 2;
-    }
+    if (!IsCount(args[4])) return 2;
     count = static_cast<uint32_t>(std::stoul(args[4]));
   }
   DWORD type = static_cast<DWORD>(std::strtoul(args[2].c_str(), nullptr, 10));
@@ -65,6 +69,50 @@ int SpoolDataWrite(const Args& args) {
     std::u16string name = Wide(args.size() == 5 ? args[1] + std::to_string(i) : args[1]);
     rc = SetPrinterDataW(h, name.c_str(), type, bytes.data(), static_cast<DWORD>(bytes.size()));
     if (rc == ERROR_SUCCESS) ++written;
+  }
+  ClosePrinter(h);
+  Say(rc == ERROR_SUCCESS ? "written " + std::to_string(written) : "failed " + std::to_string(rc));
+  return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+int SpoolDataServe(const Args& args) {
+  if (args.size() != 1) return 2;
+  HANDLE h = OpenNamed(args[0], PRINTER_ALL_ACCESS);
+  if (h == nullptr) return 1;
+  Say("ready");
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    size_t space1 = line.find(' ');
+    size_t space2 = space1 == std::string::npos ? std::string::npos : line.find(' ', space1 + 1);
+    std::vector<BYTE> bytes;
+    if (space2 == std::string::npos || !ParseHex(line.substr(space2 + 1), &bytes)) {
+      Say("bad request");
+      continue;
+    }
+    std::u16string name = Wide(line.substr(0, space1));
+    DWORD type = static_cast<DWORD>(std::strtoul(line.substr(space1 + 1, space2 - space1 - 1).c_str(), nullptr, 10));
+    DWORD rc = SetPrinterDataW(h, name.c_str(), type, bytes.data(), static_cast<DWORD>(bytes.size()));
+    Say(rc == ERROR_SUCCESS ? "written" : "failed " + std::to_string(rc));
+  }
+  ClosePrinter(h);
+  return 0;
+}
+
+int SpoolDataRounds(const Args& args) {
+  if (args.size() != 4 || !IsCount(args[2]) || !IsCount(args[3])) return 2;
+  uint32_t count = static_cast<uint32_t>(std::stoul(args[2]));
+  uint32_t rounds = static_cast<uint32_t>(std::stoul(args[3]));
+  HANDLE h = OpenNamed(args[0], PRINTER_ALL_ACCESS);
+  if (h == nullptr) return 1;
+  uint32_t written = 0;
+  DWORD rc = ERROR_SUCCESS;
+  for (uint32_t round = 1; round <= rounds && rc == ERROR_SUCCESS; ++round) {
+    for (uint32_t i = 0; i < count && rc == ERROR_SUCCESS; ++i) {
+      std::u16string name = Wide(args[1] + std::to_string(i));
+      DWORD value = round;
+      rc = SetPrinterDataW(h, name.c_str(), REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof value);
+      if (rc == ERROR_SUCCESS) ++written;
+    }
   }
   ClosePrinter(h);
   Say(rc == ERROR_SUCCESS ? "written " + std::to_string(written) : "failed " + std::to_string(rc));

@@ -1,9 +1,13 @@
 // compile: compiles a driver data file with the settings library's
 // description compiler and prints what it holds: items per UI type, rules
 // per kind, command groups, font lists and the statements it rejected.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 
 #include "description/description_compiler.h"
@@ -21,7 +25,65 @@ const char kCompileUsage[] =
     "       tplxhost compile --printer NAME\n"
     "Compiles a driver data file (a file of this machine, or the data file of\n"
     "a printer's driver in the world) and prints a summary: items per UI type,\n"
-    "rules per kind, command groups, font lists and rejected statements.\n";
+    "rules per kind, command groups, font lists and rejected statements.\n"
+    "FILE must be a regular file of at most 64 MiB.\n";
+
+// The largest data file the command reads; real ones are far smaller.
+constexpr size_t kMaxDataFileBytes = size_t{64} << 20;
+constexpr size_t kReadChunk = 64 * 1024;
+
+// Reads a whole regular file of at most kMaxDataFileBytes into *text;
+// false with *error saying what failed and why.
+bool ReadDataFile(const std::string& path, std::string* text, std::string* error) {
+  // Non-blocking, so that opening a pipe with no writer does not hang; the
+  // checks below refuse it anyway.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st = {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const char* what = S_ISDIR(st.st_mode) ? "a folder" : "a device, pipe or socket";
+    *error = "cannot compile " + Quoted(path) + ": it is " + what + ", not a regular file";
+    close(fd);
+    return false;
+  }
+  // The size is checked while reading: the file may grow meanwhile.
+  text->clear();
+  for (;;) {
+    size_t at = text->size();
+    text->resize(at + kReadChunk);
+    ssize_t got = read(fd, text->data() + at, kReadChunk);
+    if (got < 0 && errno == EINTR) {
+      text->resize(at);
+      continue;
+    }
+    if (got < 0) {
+      *error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    text->resize(at + static_cast<size_t>(got));
+    if (got == 0) break;
+    if (text->size() > kMaxDataFileBytes) {
+      *error = "cannot compile " + Quoted(path) + ": it is larger than the 64 MiB a data file may have";
+      close(fd);
+      return false;
+    }
+  }
+  close(fd);
+  return true;
+}
+
+// True when the compile dispatched at least one statement to a keyword of
+// the description: a file without one is no data file at all.
+bool HasKnownStatement(const DescriptionCompileState* state) {
+  for (uint32_t hits : state->keywordHits) {
+    if (hits != 0) return true;
+  }
+  return false;
+}
 
 std::string Wide(const uint8_t* header, size_t field) {
   const WCHAR* text = reinterpret_cast<const WCHAR*>(LoadLink(header, field));
@@ -111,6 +173,10 @@ void PrintGroupsAndFonts(const DescriptionCompileState* state) {
 }
 
 int PrintSummary(const std::string& source, DescriptionCompileState* state) {
+  if (!HasKnownStatement(state)) {
+    FreeCompileState(state);
+    return Fail("cannot compile " + Quoted(source) + ": not a driver data file (no statement of the description)");
+  }
   std::printf("file: %s\n", source.c_str());
   std::printf("version: %s\n", ToUtf8(reinterpret_cast<const WCHAR*>(state->header + kHdrVersion)).c_str());
   std::printf("ui resource dll: %s\n", Wide(state->header, kHdrUiResDllName).c_str());
@@ -134,14 +200,16 @@ int CompilePrinterDataFile(const std::string& printer) {
   if (!RequireWorld()) return 1;
   std::u16string name = ToUtf16(printer);
   HANDLE h = nullptr;
-  if (!OpenPrinterW(name.data(), &h, nullptr)) return Fail("cannot open printer " + printer);
+  if (!OpenPrinterW(name.data(), &h, nullptr))
+    return Fail("cannot open printer " + Quoted(printer) + ": " + FailureText(GetLastError()));
   WCHAR* path = GetDriverDataFile(h);
   ClosePrinter(h);
-  if (!path) return Fail("the driver of " + printer + " names no data file");
+  if (!path) return Fail("the driver of " + Quoted(printer) + " names no data file");
   std::string shown = ToUtf8(path);
   DescriptionCompileState* state = ParseDescriptionFile(path);
+  DWORD error = GetLastError();
   FreeMem(path);
-  if (!state) return Fail("cannot compile " + shown);
+  if (!state) return Fail("cannot compile " + Quoted(shown) + ": " + FailureText(error));
   return PrintSummary(shown, state);
 }
 
@@ -157,13 +225,11 @@ int RunCompile(Args args) {
   }
   if (!error.empty()) return Fail(error);
   if (args.size() != 1 || !NoOptionsLeft(args, &error)) return Usage(kCompileUsage, false);
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) return Fail("cannot read " + args[0]);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.size() > 0xFFFFFFFFu) return Fail(args[0] + " is too large");
+  std::string text;
+  if (!ReadDataFile(args[0], &text, &error)) return Fail(error);
   DescriptionCompileState* state =
       ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()), nullptr);
-  if (!state) return Fail("cannot compile " + args[0]);
+  if (!state) return Fail("cannot compile " + Quoted(args[0]) + ": memory ran out or a statement is too long");
   return PrintSummary(args[0], state);
 }
 

@@ -29,10 +29,9 @@ HANDLE OpenFor(const std::string& name, ACCESS_MASK access) {
   if (e == ERROR_INVALID_PRINTER_NAME) {
     Fail("no printer named '" + name + "' (ERROR_INVALID_PRINTER_NAME)");
   } else if (e == ERROR_ACCESS_DENIED) {
-    Fail("cannot open printer '" + name + "' for writing: the current user is not an administrator "
-         "(ERROR_ACCESS_DENIED)");
+    Fail("cannot open printer '" + name + "' for writing: " + FailureText(e));
   } else {
-    Fail("cannot open printer '" + name + "': " + ErrorText(e));
+    Fail("cannot open printer '" + name + "': " + FailureText(e));
   }
   return nullptr;
 }
@@ -63,7 +62,7 @@ int Set(const std::string& printer, const std::string& value, const std::string&
   std::u16string name = ToUtf16(value);
   DWORD rc = SetPrinterDataW(h, name.c_str(), type, bytes.data(), static_cast<DWORD>(bytes.size()));
   ClosePrinter(h);
-  if (rc != ERROR_SUCCESS) return Fail("SetPrinterDataW failed: " + ErrorText(rc));
+  if (rc != ERROR_SUCCESS) return Fail("SetPrinterDataW failed: " + FailureText(rc));
   std::printf("%s of '%s' set (%s, %zu bytes)\n", value.c_str(), printer.c_str(), TypeName(type), bytes.size());
   return 0;
 }
@@ -75,7 +74,7 @@ int Delete(const std::string& printer, const std::string& value) {
   DWORD rc = DeletePrinterDataW(h, name.c_str());
   ClosePrinter(h);
   if (rc == ERROR_FILE_NOT_FOUND) return Fail("printer '" + printer + "' has no value '" + value + "'");
-  if (rc != ERROR_SUCCESS) return Fail("DeletePrinterDataW failed: " + ErrorText(rc));
+  if (rc != ERROR_SUCCESS) return Fail("DeletePrinterDataW failed: " + FailureText(rc));
   std::printf("%s of '%s' deleted\n", value.c_str(), printer.c_str());
   return 0;
 }

@@ -33,7 +33,7 @@ int RunDemo(Args args) {
   if (TakeFlag(args, "--help")) return Usage(kDemoUsage, true);
   if (!args.empty()) return Usage(kDemoUsage, false);
   std::string root = standin::CurrentWorldRoot();
-  if (!standin::UseWorld(root)) return Fail("cannot create the world at " + root);
+  if (!standin::UseWorld(root)) return Fail("cannot create the world at " + root + WorldFolderReason(root));
   std::printf("== world at %s\n", root.c_str());
   std::printf("== install\n");
   std::string package = DefaultPackagePath();

@@ -29,6 +29,16 @@ std::u16string ToUtf16(const std::string& s);
 std::string ToUtf8(const std::u16string& s);
 // "ERROR_ACCESS_DENIED (5)" for a Windows error number.
 std::string ErrorText(DWORD error);
+// ErrorText with what the host can find out about why: for a store that
+// cannot be written, the world's lock file or folder that cannot be
+// created and the OS reason; for a refused write, how to become an
+// administrator when the current user is not one.
+std::string FailureText(DWORD error);
+// An argument quoted for a message, cut in the middle when it is long.
+std::string Quoted(const std::string& text);
+// The world's current user and whether it is an administrator.
+std::string CurrentUserName();
+bool CurrentUserIsAdmin();
 
 // Typed values (value_text.cpp). EncodeValue turns DATA arguments into the
 // bytes of a type named sz, expand_sz, dword, binary or multi_sz; false
@@ -42,6 +52,12 @@ const char* TypeName(DWORD type);
 // False with a message on stderr when the current world has not been
 // created.
 bool RequireWorld();
+// When neither STANDIN_ROOT nor --root names the world, says on stderr
+// which world the program works on.
+void NoteDefaultWorld();
+// ": <OS reason>" when the world's root folder cannot be created or
+// written, else "".
+std::string WorldFolderReason(const std::string& root);
 // Folder of this program (the build's bin folder).
 std::string ProgramFolder();
 
@@ -54,6 +70,7 @@ int RunData(Args args);
 int RunReg(Args args);
 int RunDemo(Args args);
 int RunCompile(Args args);
+int RunPrint(Args args);
 
 // Operations shared with the demo; each prints what it did and returns an
 // exit status.

@@ -1,10 +1,16 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "host.h"
 #include "standin/world.h"
+#include "win/kernel.h"
 #include "win/strings.h"
 
 namespace tplxhost {
@@ -98,6 +104,71 @@ std::string ErrorText(DWORD error) {
     if (n.code == error) return std::string(n.name) + " (" + std::to_string(error) + ")";
   }
   return "error " + std::to_string(error);
+}
+
+namespace {
+
+// Longest argument a message quotes whole; longer ones keep both ends.
+constexpr size_t kQuotedMost = 60;
+constexpr size_t kQuotedEnd = 28;
+
+// Why the spooler's store of the world cannot be written: its lock file
+// (or folder) cannot be created; "" when both can.
+std::string StoreWriteReason() {
+  std::string spool = standin::CurrentWorldRoot() + "/spool";
+  std::error_code ec;
+  std::filesystem::create_directories(spool, ec);
+  if (ec) return "cannot create the folder " + spool + ": " + ec.message();
+  std::string lock = spool + "/.lock";
+  int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return "cannot create the lock file " + lock + ": " + std::strerror(errno);
+  close(fd);
+  return "";
+}
+
+}  // namespace
+
+std::string FailureText(DWORD error) {
+  std::string text = ErrorText(error);
+  if (error == ERROR_CANTWRITE) {
+    std::string reason = StoreWriteReason();
+    if (!reason.empty()) text += "; " + reason;
+  } else if (error == ERROR_ACCESS_DENIED && !CurrentUserIsAdmin()) {
+    std::string user = CurrentUserName();
+    text += "; the current user '" + user + "' is not an administrator (make it one with 'tplxhost user " + user +
+            " --admin')";
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& text) {
+  if (text.size() <= kQuotedMost) return "'" + text + "'";
+  // Cut between characters, never inside one.
+  size_t head = kQuotedEnd;
+  while (head > 0 && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80) --head;
+  size_t tail = text.size() - kQuotedEnd;
+  while (tail < text.size() && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80) ++tail;
+  return "'" + text.substr(0, head) + "..." + text.substr(tail) + "' (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string CurrentUserName() {
+  WCHAR name[257] = {};
+  DWORD size = 257;
+  if (!GetUserNameW(name, &size)) return "(unknown)";
+  return ToUtf8(name);
+}
+
+bool CurrentUserIsAdmin() {
+  std::string value = standin::GetProfileValue("is_admin");
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return value == "1" || value == "true" || value == "yes" || value == "on";
+}
+
+void NoteDefaultWorld() {
+  const char* env = std::getenv("STANDIN_ROOT");
+  if (env != nullptr && *env != 0) return;
+  std::fprintf(stderr, "tplxhost: STANDIN_ROOT is not set: working on the world at %s\n",
+               standin::CurrentWorldRoot().c_str());
 }
 
 bool RequireWorld() {

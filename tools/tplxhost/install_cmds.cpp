@@ -163,12 +163,19 @@ bool CopyPackageFile(const std::string& from, const std::string& toFolder, const
     return true;
   }
   std::string target = toFolder + "/" + name;
+  // The source was found readable; what fails from here on is reading it
+  // whole or writing the target, which the message names.
+  std::filesystem::file_time_type time = std::filesystem::last_write_time(source, ec);
+  if (ec) {
+    Fail("cannot read " + source + ": " + ec.message());
+    return false;
+  }
   std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
   // A copy keeps the source's last-write time, as on Windows, so that
   // installing the same files again leaves caches built from them current.
-  if (!ec) std::filesystem::last_write_time(target, std::filesystem::last_write_time(source, ec), ec);
+  if (!ec) std::filesystem::last_write_time(target, time, ec);
   if (ec) {
-    Fail("cannot copy " + source + ": " + ec.message());
+    Fail("cannot write " + target + " (a copy of " + source + "): " + ec.message());
     return false;
   }
   std::printf("  %-14s copied\n", name.c_str());
@@ -197,7 +204,7 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   std::string hostFolder = standin::HostPathOf(folder);
   std::error_code ec;
   if (hostFolder.empty() || (std::filesystem::create_directories(hostFolder, ec), ec)) {
-    return Fail("cannot create the driver folder " + ToUtf8(folder));
+    return Fail("cannot create the driver folder " + ToUtf8(folder) + (ec ? " (" + hostFolder + "): " + ec.message() : ""));
   }
   std::printf("installing %s into %s\n", ToUtf8(pkg.driver.name).c_str(), ToUtf8(folder).c_str());
   for (const std::string& name : pkg.binaries) {
@@ -207,7 +214,7 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
     if (!CopyPackageFile(pkg.folder, hostFolder, name, "not in the package yet")) return 1;
   }
   if (!standin::AddDriver(pkg.driver)) {
-    return Fail("cannot add the driver " + ToUtf8(pkg.driver.name) + ": " + ErrorText(GetLastError()));
+    return Fail("cannot add the driver " + ToUtf8(pkg.driver.name) + ": " + FailureText(GetLastError()));
   }
   std::printf("driver '%s' added for %s\n", ToUtf8(pkg.driver.name).c_str(), ToUtf8(pkg.driver.environment).c_str());
   return 0;

@@ -14,11 +14,13 @@ const char kUsage[] =
     "usage: tplxhost [--root DIR] COMMAND [ARGS]\n"
     "\n"
     "Plays the print spooler and the administrator on a world: the folder\n"
-    "named by STANDIN_ROOT (or --root DIR) that holds the stand-in machine.\n"
+    "named by STANDIN_ROOT (or --root DIR) that holds the stand-in machine;\n"
+    "without either, the world at $HOME/.tplx-world.\n"
     "\n"
     "commands:\n"
     "  world create                 create the world's folders and profile\n"
-    "  user NAME [--admin]          make NAME the current user (an administrator with --admin)\n"
+    "  user [NAME [--admin]]        make NAME the current user (an administrator with --admin);\n"
+    "                               without NAME, show the current user\n"
     "  install [--package FILE] [--bin DIR]\n"
     "                               copy the driver package into the driver folder and add its driver\n"
     "  printer add NAME [--driver D] [--remote SERVER] [--bidi] [--port P]\n"
@@ -33,6 +35,8 @@ const char kUsage[] =
     "  demo                         create a world, install the package, add a printer, list and show it\n"
     "  compile FILE | --printer NAME\n"
     "                               compile a driver data file and summarise it\n"
+    "  print [--printer P] --script FILE [--out FILE] [--show]\n"
+    "                               print a page-description script (print --help shows one)\n"
     "\n"
     "Every failure prints a message and exits with status 1.\n";
 
@@ -44,7 +48,7 @@ struct Group {
 const Group kGroups[] = {
     {"world", tplxhost::RunWorld},     {"user", tplxhost::RunUser}, {"install", tplxhost::RunInstall},
     {"printer", tplxhost::RunPrinter}, {"data", tplxhost::RunData}, {"reg", tplxhost::RunReg},
-    {"demo", tplxhost::RunDemo},       {"compile", tplxhost::RunCompile},
+    {"demo", tplxhost::RunDemo},       {"compile", tplxhost::RunCompile}, {"print", tplxhost::RunPrint},
 };
 
 }  // namespace
@@ -53,12 +57,13 @@ int main(int argc, char** argv) {
   tplxhost::Args args(argv + 1, argv + argc);
   std::string error;
   std::string root;
-  if (tplxhost::TakeOption(args, "--root", &root, &error)) {
-    if (!standin::UseWorld(root)) return tplxhost::Fail("cannot create the world at " + root);
-  }
+  bool rootGiven = tplxhost::TakeOption(args, "--root", &root, &error);
+  if (rootGiven && !standin::UseWorld(root))
+    return tplxhost::Fail("cannot create the world at " + root + tplxhost::WorldFolderReason(root));
   if (!error.empty()) return tplxhost::Fail(error);
   if (args.empty()) return tplxhost::Usage(kUsage, false);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return tplxhost::Usage(kUsage, true);
+  if (!rootGiven) tplxhost::NoteDefaultWorld();
   for (const Group& g : kGroups) {
     if (args[0] == g.name) return g.run(tplxhost::Args(args.begin() + 1, args.end()));
   }

@@ -103,7 +103,7 @@ int AddPrinter(const std::string& name, const std::string& driverName, const std
     std::string why = e == ERROR_PRINTER_ALREADY_EXISTS  ? "it already exists"
                       : e == ERROR_UNKNOWN_PRINTER_DRIVER ? "no driver named '" + driver + "' is installed"
                       : e == ERROR_INVALID_PRINTER_NAME   ? "the name is not a valid printer name"
-                                                          : ErrorText(e);
+                                                          : FailureText(e);
     return Fail("cannot add printer '" + name + "': " + why);
   }
   std::string full = server.empty() ? name : "\\\\" + server + "\\" + name;
@@ -207,7 +207,7 @@ int RunPrinter(Args args) {
     if (!standin::DeletePrinter(ToUtf16(args[0]))) {
       DWORD e = GetLastError();
       if (e == ERROR_INVALID_PRINTER_NAME) return Fail("no printer named '" + args[0] + "'");
-      return Fail("cannot delete printer '" + args[0] + "': " + ErrorText(e));
+      return Fail("cannot delete printer '" + args[0] + "': " + FailureText(e));
     }
     std::printf("printer '%s' deleted\n", args[0].c_str());
     return 0;

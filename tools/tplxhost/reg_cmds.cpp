@@ -40,8 +40,8 @@ bool SplitKey(const std::string& key, HKEY* root, std::u16string* subkey) {
 }
 
 std::string Why(LONG rc) {
-  if (rc == ERROR_ACCESS_DENIED) return "the current user may not write there (ERROR_ACCESS_DENIED)";
-  return ErrorText(static_cast<DWORD>(rc));
+  if (rc == ERROR_ACCESS_DENIED) return "the current user may not write there: " + FailureText(ERROR_ACCESS_DENIED);
+  return FailureText(static_cast<DWORD>(rc));
 }
 
 int Get(const std::string& keyName, const std::string& value, bool raw) {

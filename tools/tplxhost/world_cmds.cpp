@@ -1,5 +1,8 @@
 // world create and user: the world itself and who works in it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "host.h"
 #include "standin/security.h"
@@ -14,9 +17,10 @@ const char kWorldUsage[] =
     "STANDIN_ROOT (or --root DIR); an existing world is kept as it is.\n";
 
 const char kUserUsage[] =
-    "usage: tplxhost user NAME [--admin]\n"
+    "usage: tplxhost user [NAME [--admin]]\n"
     "Makes NAME the world's current user; --admin makes that user an\n"
-    "administrator, without it the user is a plain user.\n";
+    "administrator, without it the user is a plain user. Without NAME, shows\n"
+    "the current user.\n";
 
 bool IsValidUserName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
@@ -30,11 +34,23 @@ bool IsValidUserName(const std::string& name) {
 
 }  // namespace
 
+std::string WorldFolderReason(const std::string& root) {
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  if (ec) return ": " + ec.message();
+  std::string probe = root + "/.probe";
+  std::FILE* f = std::fopen(probe.c_str(), "w");
+  if (f == nullptr) return ": " + std::string(std::strerror(errno));
+  std::fclose(f);
+  std::filesystem::remove(probe, ec);
+  return "";
+}
+
 int RunWorld(Args args) {
   if (TakeFlag(args, "--help")) return Usage(kWorldUsage, true);
   if (args.size() != 1 || args[0] != "create") return Usage(kWorldUsage, false);
   std::string root = standin::CurrentWorldRoot();
-  if (!standin::UseWorld(root)) return Fail("cannot create the world at " + root);
+  if (!standin::UseWorld(root)) return Fail("cannot create the world at " + root + WorldFolderReason(root));
   std::printf("world ready at %s\n", root.c_str());
   return 0;
 }
@@ -44,6 +60,12 @@ int RunUser(Args args) {
   bool admin = TakeFlag(args, "--admin");
   std::string error;
   if (!NoOptionsLeft(args, &error)) return Fail(error);
+  if (args.empty() && !admin) {
+    if (!RequireWorld()) return 1;
+    std::printf("current user: %s (%s)\n", CurrentUserName().c_str(),
+                CurrentUserIsAdmin() ? "administrator" : "plain user");
+    return 0;
+  }
   if (args.size() != 1) return Usage(kUserUsage, false);
   if (!IsValidUserName(args[0])) return Fail("bad user name '" + args[0] + "': use letters, digits, '.', '_', '-'");
   if (!RequireWorld()) return 1;

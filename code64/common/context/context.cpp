@@ -16,6 +16,7 @@
 #include "context/library_ops.h"
 #include "modules/module_list.h"
 #include "context/printer_info.h"
+#include "items/font_list_handles.h"
 #include "items/settings_image.h"
 #include "win/kernel.h"
 
@@ -126,7 +127,7 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
   context->image = nullptr;
   if (work != nullptr) {
     for (BYTE*& snapshot : work->snapshots) FreeMem(snapshot);
-    FreeMem(work->pendingFontTable);
+    FreeAllFontListBlocks(context);
   }
   FreeMem(work);
   FreeMem(context);
@@ -181,7 +182,10 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
     FreeContext(context, false);
     return nullptr;
   }
-  LoadFeatureModules(context);
+  if (!LoadFeatureModules(context)) {
+    FreeContext(context, false);
+    return nullptr;
+  }
 
   if (kind > kLastKindWithImage) {
     context->image = nullptr;

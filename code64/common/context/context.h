@@ -13,6 +13,7 @@
 #include "win/types.h"
 
 struct DescriptionImage;
+struct FontListBlocks;
 
 // Open flags (16 bits).
 constexpr uint16_t kOpenKindMask = 0x00ff;
@@ -56,6 +57,10 @@ constexpr int kCachedItemRowSlots = 64;
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
   WCHAR settingsFilePath[MAX_PATH];
+  WCHAR driverIniPath[MAX_PATH];
+  // The driver folder; the resource DLL and driver file paths are built
+  // in it, so each call of those rebuilds it.
+  WCHAR driverFolder[MAX_PATH];
   BYTE* snapshots[3];
   uint32_t documentFMode;
   int16_t stackTop;
@@ -72,7 +77,9 @@ struct ContextWorkArea {
   DEVMODEW* devmodeOut;
   uint32_t snapshotChangeWords[3];
   uint32_t changeWord;
-  void* pendingFontTable;
+  // Handle of a font-table block the interface DLL leaves for the next
+  // snapshot restore; 0 for none.
+  uint32_t pendingFontTable;
   uint32_t settingsFileStatus;
   uint32_t applyFlags;
   uint16_t localeDefaults[3];
@@ -96,6 +103,13 @@ struct ContextWorkArea {
   uint8_t colourModeFlags;
   uint8_t colourModes[4];
   uint32_t dialogResult;
+  // Whether the printer data lists the ground-pattern UI plug-in and
+  // whether the driver folder holds it, recorded by the last apply.
+  uint32_t groundPatternListed;
+  uint32_t groundPatternFound;
+  // The font-list blocks that the images' font-list items refer to by
+  // handle (items/font_list_handles.h); null until the first one.
+  FontListBlocks* fontListBlocks;
   // Rows of the tray and paper-rule items, each found at its first read.
   SettingItem* cachedItemRows[kCachedItemRowSlots];
 };

@@ -35,7 +35,7 @@ bool HasExpired(uint32_t now, uint32_t stamp) { return Elapsed(now, stamp) > kCa
 // many.
 int TakeExpiredContexts(int table, uint32_t now, int force, SettingsContext** taken) {
   int count = 0;
-  EnterCacheLock(table);
+  if (!EnterCacheLock(table)) return 0;
   for (int i = 0; i < kSlotsPerTable; ++i) {
     CacheSlot& slot = SlotsOf(table)[i];
     if (slot.context != nullptr && (force || HasExpired(now, slot.stamp))) {
@@ -114,7 +114,7 @@ SettingsContext* FindCachedContext(HANDLE printer, uint16_t openFlags, uint32_t 
   const WCHAR* name = given != nullptr ? given : static_cast<const WCHAR*>(fetched.get());
   if (name == nullptr) return nullptr;
   int table = openMode == kModePrinterInfo ? kTableForPrinterInfo : kTableForOthers;
-  EnterCacheLock(table);
+  if (!EnterCacheLock(table)) return nullptr;
   SettingsContext* context = TakeMatchingContext(table, printer, openFlags, openMode, subMode, name);
   LeaveCacheLock(table);
   return context;
@@ -125,7 +125,8 @@ SettingsContext* CacheContext(SettingsContext* context, uint16_t closeType) {
   if (GetItemValue(context, kItemBatchMerger) & kBatchMergerNoCache) return context;
   uint32_t stamp = ReadTickCount();
   int table = closeType == kCloseToCache1 ? kTableForPrinterInfo : kTableForOthers;
-  EnterCacheLock(table);
+  // Without the table's lock the context is not cached but freed.
+  if (!EnterCacheLock(table)) return context;
   SettingsContext* toFree = StoreInContextSlots(context, table, stamp);
   LeaveCacheLock(table);
   return toFree;

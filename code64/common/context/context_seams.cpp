@@ -5,23 +5,7 @@
 #include <string>
 
 #include "context/context.h"
-#include "context/library_memory.h"
-#include "context/library_ops.h"
 #include "items/settings_image.h"
-
-BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t /*kind*/) {
-  if (context == nullptr) return nullptr;
-  BYTE* image = static_cast<BYTE*>(AllocZero(GetSettingsImageSize()));
-  if (image == nullptr) return nullptr;
-  // The header writers work on the context's image: install the new one
-  // for the duration and put the previous one back.
-  BYTE* previous = context->image;
-  context->image = image;
-  WriteSettingsHeader(image, context);
-  GetLibraryOps()->writePrivateHeaderNames(context);
-  context->image = previous;
-  return image;
-}
 
 int LoadStoredSettingsOnOpen(SettingsContext* /*context*/) { return 1; }
 

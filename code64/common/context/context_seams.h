@@ -1,6 +1,6 @@
 // Operations that the context open and close call and whose own modules
-// come later (default settings, stored settings, font lists, resource
-// strings, driver names). Each has its real declaration and the least
+// come later (stored settings, font lists, resource strings, driver
+// names). Each has its real declaration and the least
 // behaviour the context needs until its module replaces it.
 #pragma once
 
@@ -10,10 +10,6 @@
 
 struct SettingsContext;
 
-// A new image of GetSettingsImageSize bytes for the context, which the
-// caller owns; null for a null context or when memory runs out. For now a
-// zero image with the private header written.
-BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t kind);
 // Loads the printer's stored settings into the context; 1. For now
 // nothing is loaded.
 int LoadStoredSettingsOnOpen(SettingsContext* context);

@@ -8,8 +8,9 @@ void InitLibraryLocks();
 // At library detach: deletes the critical sections that exist and closes
 // the named mutex's handle.
 void TermLibraryLocks();
-// Enters or leaves the lock of cache table 1 or 2 (created on first use
-// when attach did not); other table numbers and a lock that cannot be
-// created do nothing.
-void EnterCacheLock(int table);
+// Enters the lock of cache table 1 or 2 (created once, on first use when
+// attach did not): true when it is held. false for another table number or
+// a lock that cannot be created; the caller then leaves the table alone.
+bool EnterCacheLock(int table);
+// Leaves a lock that EnterCacheLock entered.
 void LeaveCacheLock(int table);

@@ -109,7 +109,7 @@ void UnlockGlobalMutex(SettingsContext* context) {
   ReleaseMutex(handle);
 }
 
-void ClearGlobalMutex() { gMutex.store(nullptr); }
+void ClearGlobalMutex() { CloseGlobalMutex(); }
 
 void CloseGlobalMutex() {
   HANDLE handle = gMutex.exchange(nullptr);
@@ -117,7 +117,7 @@ void CloseGlobalMutex() {
 }
 
 ScopedGlobalMutex::ScopedGlobalMutex(SettingsContext* context)
-    : context_(context), taken_(LockGlobalMutex(context) == 1) {}
+    : context_(context), taken_(LockGlobalMutex(context) == 1), failed_(!taken_ && MayTakeMutex(context)) {}
 
 ScopedGlobalMutex::~ScopedGlobalMutex() {
   if (taken_) UnlockGlobalMutex(context_);

@@ -24,7 +24,8 @@ int LockGlobalMutex(SettingsContext* context);
 // Releases one take when there is a handle and the context is null or its
 // mutex flag is 1.
 void UnlockGlobalMutex(SettingsContext* context);
-// At library attach: forgets the handle. At detach: closes it.
+// At library attach: closes a handle a previous attach left open and
+// starts without one. At detach: closes it.
 void ClearGlobalMutex();
 void CloseGlobalMutex();
 
@@ -37,8 +38,11 @@ class ScopedGlobalMutex {
   ScopedGlobalMutex(const ScopedGlobalMutex&) = delete;
   ScopedGlobalMutex& operator=(const ScopedGlobalMutex&) = delete;
   bool taken() const { return taken_; }
+  // The context asks for the mutex and it could not be had.
+  bool failed() const { return failed_; }
 
  private:
   SettingsContext* context_;
   bool taken_;
+  bool failed_;
 };

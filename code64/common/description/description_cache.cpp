@@ -1,40 +1,110 @@
 // Reading, writing and deleting the .BCS cache of a compiled description.
 #include "description/description_cache.h"
 
+#include <array>
 #include <cstring>
 
+#include "context/library_memory.h"
 #include "description/description_layout.h"
 #include "description/description_reader.h"
-#include "context/library_memory.h"
 #include "win/windows.h"
 
 namespace {
 
 constexpr WCHAR kCacheExtension[] = u"BCS";
+constexpr size_t kCacheExtensionChars = sizeof kCacheExtension / sizeof(WCHAR) - 1;
+// The temporary name: the cache name, ".~", the process and thread ids.
+constexpr WCHAR kTempMark[] = u".~";
+constexpr size_t kTempSuffixChars = 2 + 8 + 8;
+
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return crc;
+}
 
 HANDLE OpenForReading(const WCHAR* path) {
   return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// True when the cache's last write is not older than the data file's;
-// false also when either file cannot be opened or its time read.
+bool ReadWriteTime(const WCHAR* path, FILETIME* time) {
+  HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool read = GetFileTime(file, nullptr, nullptr, time) != FALSE;
+  CloseHandle(file);
+  return read;
+}
+
+// True when the cache's last write is the data file's; false also when
+// either file cannot be opened or its time read. Writing stamps the cache
+// with the data file's time, so any other time means the data file was
+// replaced since, whether by a newer or an older one.
 bool IsCacheCurrent(const WCHAR* dataFile, const WCHAR* cacheFile) {
-  HANDLE data = OpenForReading(dataFile);
-  if (data == INVALID_HANDLE_VALUE) return false;
-  HANDLE cache = OpenForReading(cacheFile);
-  if (cache == INVALID_HANDLE_VALUE) {
-    CloseHandle(data);
-    return false;
-  }
   FILETIME dataTime = {};
   FILETIME cacheTime = {};
-  bool timesRead = GetFileTime(data, nullptr, nullptr, &dataTime) && GetFileTime(cache, nullptr, nullptr, &cacheTime);
-  CloseHandle(data);
-  CloseHandle(cache);
-  return timesRead && CompareFileTime(&cacheTime, &dataTime) >= 0;
+  return ReadWriteTime(dataFile, &dataTime) && ReadWriteTime(cacheFile, &cacheTime) &&
+         CompareFileTime(&cacheTime, &dataTime) == 0;
+}
+
+void AppendHex(WCHAR* out, uint32_t value) {
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = u"0123456789ABCDEF"[(value >> shift) & 0xF];
+}
+
+// The temporary name beside the cache, unique to this thread; false when
+// it does not fit.
+bool MakeTempName(WCHAR* out, const WCHAR* cacheFile) {
+  size_t length = 0;
+  while (cacheFile[length] != 0) ++length;
+  if (length + kTempSuffixChars >= MAX_PATH) return false;
+  std::memcpy(out, cacheFile, length * sizeof(WCHAR));
+  std::memcpy(out + length, kTempMark, 2 * sizeof(WCHAR));
+  AppendHex(out + length + 2, GetCurrentProcessId());
+  AppendHex(out + length + 10, GetCurrentThreadId());
+  out[length + kTempSuffixChars] = 0;
+  return true;
+}
+
+// Writes the whole block with its CRC in place and the given last-write
+// time into a new file.
+bool WriteCacheFile(const WCHAR* path, const uint8_t* block, uint32_t size, const FILETIME& dataTime) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  uint8_t crc[4];
+  StoreU32(crc, 0, DescriptionBlockCrc(block, size));
+  const struct {
+    const uint8_t* bytes;
+    DWORD count;
+  } parts[] = {{block, kHdrCacheCrc}, {crc, 4}, {block + kHdrCacheCrc + 4, static_cast<DWORD>(size - kHdrCacheCrc - 4)}};
+  bool written = true;
+  for (const auto& part : parts) {
+    DWORD done = 0;
+    written = written && WriteFile(file, part.bytes, part.count, &done, nullptr) && done == part.count;
+  }
+  written = written && FlushFileBuffers(file) && SetFileTime(file, nullptr, nullptr, &dataTime);
+  return CloseHandle(file) && written;
 }
 
 }  // namespace
+
+uint32_t DescriptionBlockCrc(const uint8_t* block, size_t size) {
+  static constexpr uint8_t kZero[4] = {};
+  if (block == nullptr || size < kHdrCacheCrc + 4) return 0;
+  uint32_t crc = 0xFFFFFFFFu;
+  crc = CrcUpdate(crc, block, kHdrCacheCrc);
+  crc = CrcUpdate(crc, kZero, 4);
+  crc = CrcUpdate(crc, block + kHdrCacheCrc + 4, size - kHdrCacheCrc - 4);
+  return crc ^ 0xFFFFFFFFu;
+}
 
 int MakeBcsFileName(WCHAR* out, const WCHAR* dataFile) {
   if (out == nullptr) return 0;
@@ -45,19 +115,24 @@ int MakeBcsFileName(WCHAR* out, const WCHAR* dataFile) {
   bool hasDot = false;
   for (; dataFile[length] != 0; ++length) {
     if (length >= MAX_PATH) return 0;
+    // Only a dot of the file name itself counts: a folder's is forgotten
+    // at the next separator.
+    if (dataFile[length] == u'\\' || dataFile[length] == u'/') hasDot = false;
     if (dataFile[length] == u'.') {
       dot = length;
       hasDot = true;
     }
   }
-  // The last dot of the whole path counts, even one in a folder name.
   size_t stem = hasDot ? dot + 1 : length + 1;
-  size_t extension = sizeof kCacheExtension / sizeof(WCHAR) - 1;
-  if (stem + extension >= MAX_PATH) return 0;
+  if (stem + kCacheExtensionChars >= MAX_PATH) return 0;
   std::memcpy(out, dataFile, (hasDot ? stem : length) * sizeof(WCHAR));
   if (!hasDot) out[length] = u'.';
-  std::memcpy(out + stem, kCacheExtension, (extension + 1) * sizeof(WCHAR));
+  std::memcpy(out + stem, kCacheExtension, (kCacheExtensionChars + 1) * sizeof(WCHAR));
   return 1;
+}
+
+bool GetDataFileTime(const WCHAR* dataFile, FILETIME* time) {
+  return dataFile != nullptr && time != nullptr && ReadWriteTime(dataFile, time);
 }
 
 uint8_t* LoadBcsFile(const WCHAR* dataFile, uint32_t* size) {
@@ -69,10 +144,12 @@ uint8_t* LoadBcsFile(const WCHAR* dataFile, uint32_t* size) {
   uint32_t length = 0;
   if (!MapFileReadOnly(cacheFile, &view, &length)) return nullptr;
   uint8_t* block = nullptr;
-  if (length > kDescHeaderSize && LoadU32(view, kHdrTotalSize) == length) {
+  if (length > kDescHeaderSize && LoadU32(view, kHdrTotalSize) == length &&
+      LoadU32(view, kHdrCacheCrc) == DescriptionBlockCrc(view, length)) {
     block = static_cast<uint8_t*>(AllocZero(length));
     if (block != nullptr) {
       std::memcpy(block, view, length);
+      StoreU32(block, kHdrCacheCrc, 0);
       *size = length;
     }
   }
@@ -80,14 +157,17 @@ uint8_t* LoadBcsFile(const WCHAR* dataFile, uint32_t* size) {
   return block;
 }
 
-void WriteBcsFile(const uint8_t* block, const WCHAR* dataFile) {
+int WriteBcsFile(const uint8_t* block, const WCHAR* dataFile, const FILETIME& dataTime) {
   WCHAR cacheFile[MAX_PATH];
-  if (block == nullptr || !MakeBcsFileName(cacheFile, dataFile)) return;
-  HANDLE file = CreateFileW(cacheFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, block, LoadU32(block, kHdrTotalSize), &written, nullptr);
-  CloseHandle(file);
+  WCHAR tempFile[MAX_PATH];
+  if (block == nullptr || !MakeBcsFileName(cacheFile, dataFile) || !MakeTempName(tempFile, cacheFile)) return 0;
+  uint32_t size = LoadU32(block, kHdrTotalSize);
+  if (size <= kDescHeaderSize) return 0;
+  if (!WriteCacheFile(tempFile, block, size, dataTime) || !MoveFileExW(tempFile, cacheFile, MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileW(tempFile);
+    return 0;
+  }
+  return 1;
 }
 
 void DeleteBcsFile(const WCHAR* dataFile) {

@@ -82,6 +82,19 @@ int SymbolListOfKind(uint32_t kind) {
   }
 }
 
+// Symbols are found by a hash of their name and list; the names of the
+// pairs met are compared.
+uint64_t SymbolKey(const char* name, int list) {
+  return DescIndexKey(kLookSymbol, HashDescText(name) + static_cast<uint64_t>(list));
+}
+
+const DescSymbol* FindSymbolEntry(const DescriptionCompileState* state, const char* name, int list) {
+  uint64_t found = FindDescIndexIf(&state->symbolIndex, SymbolKey(name, list), [&](uint64_t value) {
+    return std::strcmp(reinterpret_cast<const DescSymbol*>(static_cast<uintptr_t>(value))->name, name) == 0;
+  });
+  return reinterpret_cast<const DescSymbol*>(static_cast<uintptr_t>(found));
+}
+
 void FreeSymbols(DescSymbol* s) {
   while (s) {
     DescSymbol* next = s->next;
@@ -100,8 +113,10 @@ void FreeChain(uint8_t* rec) {
   }
 }
 
-// ---- Growing cell buffer of condition code.
+// ---- Growing cell buffer of condition code; a failed growth marks the
+// compile state out of memory.
 struct CellBuffer {
+  DescriptionCompileState* state;
   uint8_t* data;
   size_t count;
   size_t capacity;
@@ -113,7 +128,10 @@ bool ReserveCells(CellBuffer* b, size_t more) {
   size_t capacity = b->capacity ? b->capacity * 2 : 64;
   while (capacity < b->count + more) capacity *= 2;
   auto* data = static_cast<uint8_t*>(AllocZero(capacity * kCellSize));
-  if (!data) return false;
+  if (!data) {
+    b->state->outOfMemory = true;
+    return false;
+  }
   if (b->data) {
     std::memcpy(data, b->data, b->count * kCellSize);
     FreeMem(b->data);
@@ -172,14 +190,20 @@ GroupEnd CompileGroup(DescriptionCompileState* state, StatementBuffer* value, Ce
       }
       if (!emitPending()) return kGroupFailed;
     } else if (type == kTokenNumber) {
-      if (!EmitCell(out, kOpPushConst, static_cast<uint16_t>(ParseDescInt(token)))) return kGroupFailed;
+      // A constant fills a 16-bit operand.
+      int64_t number = ParseDescNumber(token);
+      if (!IsDescNumberIn(number, 0, UINT16_MAX)) {
+        state->valueOutOfRange = true;
+        return kGroupFailed;
+      }
+      if (!EmitCell(out, kOpPushConst, static_cast<uint16_t>(number))) return kGroupFailed;
       if (!emitPending()) return kGroupFailed;
     } else if (type == kTokenOperator) {
       if (!emitPending()) return kGroupFailed;
       pending = LookupDescOperator(token);
     } else if (type == kTokenBracket && token[0] == '(') {
       if (depth >= kMaxGroupDepth) return kGroupFailed;
-      CellBuffer inner{};
+      CellBuffer inner{state, nullptr, 0, 0};
       GroupEnd end = CompileGroup(state, value, &inner, depth + 1);
       bool ok = end != kGroupFailed;
       // A closed group is copied without its marker; one that ran to the end
@@ -248,9 +272,15 @@ uint8_t* ParseRuleList(StatementBuffer* value, int fieldCount, size_t entrySize,
 }
 
 // Number and optional name of a numbered statement; the name goes to the
-// kind's symbol list at once. 0 when the statement is to be rejected.
+// kind's symbol list at once. 0 when the statement is to be rejected (or
+// memory ran out, which AddDescSymbol marks).
 int32_t ReadRuleNumber(DescriptionCompileState* state, StatementBuffers* st, int list) {
-  int32_t number = ParseDescInt(st->option.data);
+  int64_t wide = ParseDescNumber(st->option.data);
+  if (!IsDescNumberIn(wide, INT32_MIN, INT32_MAX)) {
+    state->valueOutOfRange = true;
+    return 0;
+  }
+  auto number = static_cast<int32_t>(wide);
   if (number == 0) return 0;
   const char* name = FindValueAfterEquals(st->option.data);
   if (name && *name && !AddDescSymbol(state, name, number, list)) return 0;
@@ -259,13 +289,41 @@ int32_t ReadRuleNumber(DescriptionCompileState* state, StatementBuffers* st, int
 
 bool AppendNumberedRule(DescriptionCompileState* state, int kind, int32_t number, uint8_t* entries) {
   auto* rule = static_cast<NumberedRule*>(AllocZero(sizeof(NumberedRule)));
-  if (!rule) return false;
+  if (!rule) {
+    state->outOfMemory = true;
+    return false;
+  }
   rule->number = number;
   rule->entries = entries;
   rule->line = state->statementLine;
-  NumberedRule** link = &state->rules[kind];
-  while (*link) link = &(*link)->next;
-  *link = rule;
+  if (state->lastRules[kind]) state->lastRules[kind]->next = rule;
+  else state->rules[kind] = rule;
+  state->lastRules[kind] = rule;
+  return true;
+}
+
+// Adds a Judge at the end of the list and to the lookups by number and by
+// the number's low 16 bits (the first of each number is the one found).
+// false when memory runs out; the state is marked and the Judge is freed.
+bool AppendJudgeRule(DescriptionCompileState* state, JudgeRule* judge) {
+  auto number = static_cast<uint32_t>(judge->number);
+  auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(judge));
+  bool indexed = true;
+  if (FindDescIndex(&state->lookups, DescIndexKey(kLookJudge, number)) == 0)
+    indexed = AddDescIndex(&state->lookups, DescIndexKey(kLookJudge, number), value);
+  if (indexed && FindDescIndex(&state->lookups, DescIndexKey(kLookJudgeLow, number & 0xFFFF)) == 0)
+    indexed = AddDescIndex(&state->lookups, DescIndexKey(kLookJudgeLow, number & 0xFFFF), value);
+  if (!indexed) {
+    // An entry already made names a Judge that is freed now; the failing
+    // compile makes no further lookups.
+    state->outOfMemory = true;
+    FreeMem(judge->code);
+    FreeMem(judge);
+    return false;
+  }
+  if (state->lastJudge) state->lastJudge->next = judge;
+  else state->judges = judge;
+  state->lastJudge = judge;
   return true;
 }
 
@@ -277,6 +335,11 @@ int ParseNumberedRule(DescriptionCompileState* state, StatementBuffers* st, int 
   if (number == 0) return 0;
   ListStatus status;
   uint8_t* entries = ParseRuleList(&st->value, fieldCount, entrySize, &status, field);
+  if (status == kListNoMemory) state->outOfMemory = true;
+  if (status == kListRead && state->valueOutOfRange) {
+    FreeChain(entries);
+    return 0;
+  }
   if (status != kListRead) return 0;
   if (!AppendNumberedRule(state, kind, number, entries)) {
     FreeChain(entries);
@@ -287,26 +350,30 @@ int ParseNumberedRule(DescriptionCompileState* state, StatementBuffers* st, int 
 
 bool IsNullWord(const char* word) { return std::strcmp(word, "NULL") == 0; }
 
-// Drops the Transact entries marked while reading and those whose
-// condition names a Judge that the whole file never defined.
-void DropUndefinedTransactConditions(DescriptionCompileState* state, bool afterFile) {
-  for (NumberedRule* rule = state->rules[kRuleTransact]; rule; rule = rule->next) {
-    uint8_t* previous = nullptr;
-    uint8_t* entry = rule->entries;
-    while (entry) {
-      uint8_t* next = LoadLink(entry, kArNext);
-      uint64_t condition = LoadU64(entry, kArCondition);
-      if (condition == kDroppedCondition || (afterFile && condition != 0 && !IsJudgeDefined(state, condition))) {
-        if (previous) StoreLink(previous, kArNext, next);
-        else rule->entries = next;
-        FreeMem(entry);
-        RecordRejected(state, rule->line, "Transact");
-      } else {
-        previous = entry;
-      }
-      entry = next;
+// Drops the entries of a Transact rule that were marked while reading and,
+// after the whole file, those whose condition names a Judge that the file
+// never defined.
+void DropUndefinedTransactEntries(DescriptionCompileState* state, NumberedRule* rule, bool afterFile) {
+  uint8_t* previous = nullptr;
+  uint8_t* entry = rule->entries;
+  while (entry) {
+    uint8_t* next = LoadLink(entry, kArNext);
+    uint64_t condition = LoadU64(entry, kArCondition);
+    if (condition == kDroppedCondition || (afterFile && condition != 0 && !IsJudgeDefined(state, condition))) {
+      if (previous) StoreLink(previous, kArNext, next);
+      else rule->entries = next;
+      FreeMem(entry);
+      RecordRejected(state, rule->line, "Transact");
+    } else {
+      previous = entry;
     }
+    entry = next;
   }
+}
+
+void DropUndefinedTransactConditions(DescriptionCompileState* state) {
+  for (NumberedRule* rule = state->rules[kRuleTransact]; rule; rule = rule->next)
+    DropUndefinedTransactEntries(state, rule, true);
 }
 
 DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const NameTables* names) {
@@ -327,17 +394,22 @@ DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const Name
       result = DispatchDescKeyword(state, buffers);
     } else if (result == kStatementMalformed) {
       RecordRejected(state, reader->statementLine, buffers->keyword.data);
+      if (state->outOfMemory) result = kStatementNoMemory;
     }
   } while (result == kStatementRead || result == kStatementMalformed);
   EndDescSymbols(state);
   CloseDescReader(reader);
   FreeStatementBuffers(buffers);
-  if (result != kStatementEnd) {
+  if (result == kStatementEnd) {
+    DropUndefinedTransactConditions(state);
+    DropUndefinedCommandConditions(state);
+  }
+  // Whatever a failed allocation left out, the description would differ
+  // from the file's: nothing of it is kept.
+  if (result != kStatementEnd || state->outOfMemory) {
     FreeCompileState(state);
     return nullptr;
   }
-  DropUndefinedTransactConditions(state, true);
-  DropUndefinedCommandConditions(state);
   return state;
 }
 
@@ -392,6 +464,7 @@ void FreeCompileState(DescriptionCompileState* state) {
   }
   FreeChain(state->ruleGroups);
   EndDescSymbols(state);
+  FreeDescIndex(&state->lookups);
   for (RejectedStatement* r = state->rejected; r;) {
     RejectedStatement* next = r->next;
     FreeMem(r->keyword);
@@ -414,31 +487,40 @@ DescriptionCompileState* ParseDescriptionText(const uint8_t* text, uint32_t size
 }
 
 void RecordRejected(DescriptionCompileState* state, uint32_t line, const char* keyword) {
-  auto* r = static_cast<RejectedStatement*>(AllocZero(sizeof(RejectedStatement)));
-  if (!r) return;
   size_t n = keyword ? std::strlen(keyword) : 0;
   if (n > kMaxRejectedKeyword) n = kMaxRejectedKeyword;
-  r->keyword = static_cast<char*>(AllocZero(n + 1));
-  if (r->keyword && n) std::memcpy(r->keyword, keyword, n);
+  auto* r = static_cast<RejectedStatement*>(AllocZero(sizeof(RejectedStatement)));
+  char* copy = r ? static_cast<char*>(AllocZero(n + 1)) : nullptr;
+  if (!copy) {
+    FreeMem(r);
+    state->outOfMemory = true;
+    return;
+  }
+  if (n) std::memcpy(copy, keyword, n);
+  r->keyword = copy;
   r->line = line;
-  RejectedStatement** link = &state->rejected;
-  while (*link) link = &(*link)->next;
-  *link = r;
+  if (state->lastRejected) state->lastRejected->next = r;
+  else state->rejected = r;
+  state->lastRejected = r;
   ++state->rejectedCount;
 }
 
 int DispatchDescKeyword(DescriptionCompileState* state, StatementBuffers* statement) {
   if (!state || !statement) return kStatementMalformed;
   const char* keyword = statement->keyword.data;
+  // Handler results: the statement is taken, rejected (recorded with its
+  // line), or memory ran out and the compile ends.
+  state->valueOutOfRange = false;
+  auto settle = [&](int accepted) {
+    if (state->valueOutOfRange) accepted = 0;
+    if (!state->outOfMemory && accepted != 1) RecordRejected(state, state->statementLine, keyword);
+    if (state->outOfMemory) return kStatementNoMemory;
+    return accepted == 1 ? kStatementRead : kStatementMalformed;
+  };
   if (state->openItemName) {
-    if (std::strcmp(keyword, state->openItemName) == 0) {
-      ParseItemOptionStatement(state, statement);
-      return kStatementRead;
-    }
-    if (std::strncmp(keyword, "Default", 7) == 0 && std::strcmp(keyword + 7, state->openItemName) == 0) {
-      ParseItemDefaultStatement(state, statement);
-      return kStatementRead;
-    }
+    if (std::strcmp(keyword, state->openItemName) == 0) return settle(ParseItemOptionStatement(state, statement));
+    if (std::strncmp(keyword, "Default", 7) == 0 && std::strcmp(keyword + 7, state->openItemName) == 0)
+      return settle(ParseItemDefaultStatement(state, statement));
   }
   int row = -1;
   int hint = state->keywordHint - 1;
@@ -454,16 +536,12 @@ int DispatchDescKeyword(DescriptionCompileState* state, StatementBuffers* statem
   }
   if (row < 0) {
     state->keywordHint = 0;
-    RecordRejected(state, state->statementLine, keyword);
-    return kStatementMalformed;
+    return settle(0);
   }
   state->keywordHint = row + 1;
-  if (kDescKeywords[row].handler(state, statement) != 1) {
-    RecordRejected(state, state->statementLine, keyword);
-    return kStatementMalformed;
-  }
-  ++state->keywordHits[row];
-  return kStatementRead;
+  int result = settle(kDescKeywords[row].handler(state, statement));
+  if (result == kStatementRead) ++state->keywordHits[row];
+  return result;
 }
 
 // ---- Symbols.
@@ -471,69 +549,74 @@ int DispatchDescKeyword(DescriptionCompileState* state, StatementBuffers* statem
 void BeginDescSymbols(DescriptionCompileState* state) { EndDescSymbols(state); }
 
 void EndDescSymbols(DescriptionCompileState* state) {
-  for (DescSymbol*& list : state->symbols) {
-    FreeSymbols(list);
-    list = nullptr;
+  for (int list = 0; list < kRuleKindCount; ++list) {
+    FreeSymbols(state->symbols[list]);
+    state->symbols[list] = nullptr;
+    state->lastSymbols[list] = nullptr;
   }
+  FreeDescIndex(&state->symbolIndex);
 }
 
 bool AddDescSymbol(DescriptionCompileState* state, const char* name, int32_t value, int list) {
   if (!state || !name || list < 0 || list >= kRuleKindCount) return false;
   auto* s = static_cast<DescSymbol*>(AllocZero(sizeof(DescSymbol)));
-  if (!s) return false;
-  s->name = CopyDescText(name);
-  if (!s->name) {
+  if (s) s->name = CopyDescText(name);
+  // Only the first symbol of a name is ever found, so only it is indexed.
+  bool indexed = s && s->name &&
+                 (FindSymbolEntry(state, name, list) != nullptr ||
+                  AddDescIndex(&state->symbolIndex, SymbolKey(name, list), reinterpret_cast<uintptr_t>(s)));
+  if (!indexed) {
+    if (s) FreeMem(s->name);
     FreeMem(s);
+    state->outOfMemory = true;
     return false;
   }
   s->value = value;
-  DescSymbol** link = &state->symbols[list];
-  while (*link) link = &(*link)->next;
-  *link = s;
+  if (state->lastSymbols[list]) state->lastSymbols[list]->next = s;
+  else state->symbols[list] = s;
+  state->lastSymbols[list] = s;
   return true;
 }
 
 int32_t FindDescSymbol(const DescriptionCompileState* state, const char* name, int list) {
   if (!state || !name || list < 0 || list >= kRuleKindCount) return 0;
-  for (const DescSymbol* s = state->symbols[list]; s; s = s->next) {
-    if (std::strcmp(s->name, name) == 0) return s->value;
-  }
-  return 0;
+  const DescSymbol* s = FindSymbolEntry(state, name, list);
+  return s ? s->value : 0;
 }
 
 JudgeRule* FindJudgeRule(const DescriptionCompileState* state, int32_t number) {
-  for (JudgeRule* j = state->judges; j; j = j->next) {
-    if (j->number == number) return j;
-  }
-  return nullptr;
+  uint64_t judge = FindDescIndex(&state->lookups, DescIndexKey(kLookJudge, static_cast<uint32_t>(number)));
+  return reinterpret_cast<JudgeRule*>(static_cast<uintptr_t>(judge));
 }
 
 bool IsJudgeDefined(const DescriptionCompileState* state, uint64_t number) {
-  for (const JudgeRule* j = state->judges; j; j = j->next) {
-    if (static_cast<uint16_t>(j->number) == static_cast<uint16_t>(number)) return true;
-  }
-  return false;
+  return FindDescIndex(&state->lookups, DescIndexKey(kLookJudgeLow, number & 0xFFFF)) != 0;
 }
 
 JudgeRule* FindJudgeByName(const DescriptionCompileState* state, const char* name) {
-  for (const DescSymbol* s = state->symbols[kRuleJudge]; s; s = s->next) {
-    if (std::strcmp(s->name, name) == 0) return FindJudgeRule(state, s->value);
-  }
-  return nullptr;
+  const DescSymbol* s = FindSymbolEntry(state, name, kRuleJudge);
+  return s ? FindJudgeRule(state, s->value) : nullptr;
 }
 
 // ---- Reference words.
 
 DescFlags ParseDescFlags(const char* word) {
-  if (!word) return {kRefSymbol, 0};
+  if (!word) return {kRefSymbol, 0, false};
   for (const Prefix& p : kPrefixes) {
-    if (std::strncmp(word, p.text, p.length) == 0) return {p.kind, ParseDescInt(word)};
+    if (std::strncmp(word, p.text, p.length) == 0) {
+      int64_t number = ParseDescNumber(word);
+      return {p.kind, ParseDescInt(word), !IsDescNumberIn(number, INT32_MIN, INT32_MAX)};
+    }
   }
-  return {kRefSymbol, 0};
+  return {kRefSymbol, 0, false};
 }
 
-uint16_t ResolveDescReference(const DescriptionCompileState* state, const char* word, uint32_t kind) {
+uint16_t ResolveDescReference(DescriptionCompileState* state, const char* word, uint32_t kind) {
   DescFlags flags = ParseDescFlags(word);
+  if (flags.outOfRange) {
+    state->valueOutOfRange = true;
+    return 0;
+  }
   if (flags.kind == kind && kind != kRefNone) return static_cast<uint16_t>(flags.number);
   if (flags.kind == kRefSymbol) return static_cast<uint16_t>(FindDescSymbol(state, word, SymbolListOfKind(kind)));
   return 0;
@@ -599,7 +682,7 @@ int ScanDescToken(StatementBuffer* value, char* token) {
 uint8_t* CompileConditionExpression(DescriptionCompileState* state, StatementBuffer* value, int32_t* size) {
   if (size) *size = 0;
   if (!state || !value) return nullptr;
-  CellBuffer out{};
+  CellBuffer out{state, nullptr, 0, 0};
   if (CompileGroup(state, value, &out, 0) == kGroupFailed) {
     FreeMem(out.data);
     return nullptr;
@@ -650,15 +733,13 @@ int ParseJudgeKeyword(DescriptionCompileState* state, StatementBuffers* st) {
   auto* judge = static_cast<JudgeRule*>(AllocZero(sizeof(JudgeRule)));
   if (!judge) {
     FreeMem(code);
+    state->outOfMemory = true;
     return 0;
   }
   judge->number = number;
   judge->codeSize = static_cast<int32_t>(ConditionCodeSize(code, static_cast<size_t>(bytes)));
   judge->code = code;
-  JudgeRule** link = &state->judges;
-  while (*link) link = &(*link)->next;
-  *link = judge;
-  return 1;
+  return AppendJudgeRule(state, judge) ? 1 : 0;
 }
 
 int ParseItemKeyword(DescriptionCompileState* state, StatementBuffers* st) {
@@ -684,7 +765,9 @@ int ParseActionKeyword(DescriptionCompileState* state, StatementBuffers* st) {
     }
     int32_t value = 0;
     if (IsDecimalString(w)) {
-      value = ParseDescInt(w);
+      int64_t number = ParseDescNumber(w);
+      if (!IsDescNumberIn(number, INT32_MIN, INT32_MAX)) state->valueOutOfRange = true;
+      else value = static_cast<int32_t>(number);
     } else if (std::strcmp(w, "Default") == 0) {
       // The default as far as the description has been compiled.
       if (LoadU16(e, kAeKind) == 0) value = GetImageItemDefault(LoadU16(e, kAeId), state->header);
@@ -706,7 +789,8 @@ int ParseTransactKeyword(DescriptionCompileState* state, StatementBuffers* st) {
       StoreU64(e, kArEntries, ResolveDescReference(state, w, kRefAction));
     }
   });
-  if (accepted) DropUndefinedTransactConditions(state, false);
+  // Only the rule just appended can hold marked entries.
+  if (accepted) DropUndefinedTransactEntries(state, state->lastRules[kRuleTransact], false);
   return accepted;
 }
 
@@ -762,10 +846,10 @@ int ParseExclusiveKeyword(DescriptionCompileState* state, StatementBuffers* st) 
       default: StoreU64(e, kCbThird, ResolveDescReference(state, w, kRefJudge)); break;
     }
   });
-  if (status == kListNoMemory) {
-    // Out of memory discards the whole rule-group list.
-    FreeChain(state->ruleGroups);
-    state->ruleGroups = nullptr;
+  if (status == kListNoMemory) state->outOfMemory = true;
+  if (status == kListRead && state->valueOutOfRange) {
+    FreeChain(groups);
+    return 0;
   }
   if (status != kListRead) return 0;
   if (!state->ruleGroups) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "description/description_index.h"
 #include "description/description_reader.h"
 #include "names/name_tables.h"
 #include "win/windows.h"
@@ -98,8 +99,17 @@ struct RejectedStatement {
   char* keyword;
 };
 
+// Kinds of the keys of a compile's lookups (DescIndexKey).
+constexpr uint64_t kLookJudge = 1;         // Judge number -> first JudgeRule
+constexpr uint64_t kLookJudgeLow = 2;      // low 16 bits of a Judge number -> first JudgeRule
+constexpr uint64_t kLookNode = 3;          // name key -> first item node
+constexpr uint64_t kLookNodeVariant = 4;   // name key and linked key -> first item node
+constexpr uint64_t kLookLastArea = 5;      // paper option -> last paper area of its list
+constexpr uint64_t kLookSymbol = 6;        // name hash and list -> first DescSymbol
+
 // Everything one compile builds; laid out afterwards as the description
-// image. Zero-filled at creation.
+// image. Zero-filled at creation. Every list has its last record beside
+// its first, so appending never walks it.
 struct DescriptionCompileState {
   uint8_t* header;  // the image header being built (kDescHeaderSize bytes)
   const NameTables* names;  // null: the static tables
@@ -112,18 +122,33 @@ struct DescriptionCompileState {
   uint8_t* lastItemNode;
   // Lists in statement order.
   CommandStringEntry* commandStrings;
+  CommandStringEntry* lastCommandString;
   JudgeRule* judges;
+  JudgeRule* lastJudge;
   NumberedRule* rules[kRuleKindCount];  // index kRuleJudge unused
+  NumberedRule* lastRules[kRuleKindCount];
   uint8_t* ruleGroups;  // ConditionBlock records of the first "Exclusive"
-  // The six symbol lists of this compile.
+  // The six symbol lists of this compile and their lookup.
   DescSymbol* symbols[kRuleKindCount];
+  DescSymbol* lastSymbols[kRuleKindCount];
+  DescIndex symbolIndex;
+  // Judges, item nodes and paper-area lists by key.
+  DescIndex lookups;
   // What the compile skipped, and how often each keyword row handled a
   // statement.
   RejectedStatement* rejected;
+  RejectedStatement* lastRejected;
   uint32_t rejectedCount;
   uint32_t keywordHits[kDescKeywordCount];
   uint32_t statementLine;
   uint32_t groupLines[5];  // line of each command group's statement
+  bool versionSet;   // a "FileVersion" statement was taken
+  // A number of the statement lies outside its field's range: the
+  // statement is rejected and keeps nothing.
+  bool valueOutOfRange;
+  // An allocation failed: the compile ends after the statement and fails,
+  // whatever it had built.
+  bool outOfMemory;
 };
 
 // Keyword handlers take the state and the statement; 1 accepts.
@@ -148,13 +173,16 @@ DescriptionCompileState* ParseDescriptionFile(const WCHAR* path);
 DescriptionCompileState* ParseDescriptionFileWith(const WCHAR* path, const NameTables* names);
 DescriptionCompileState* ParseDescriptionText(const uint8_t* text, uint32_t size, const NameTables* names);
 
-// Hands one statement to its handler: 0 accepted, 3 rejected (recorded).
+// Hands one statement to its handler: 0 accepted, 3 rejected (recorded),
+// 4 memory ran out (the compile is to fail).
 int DispatchDescKeyword(DescriptionCompileState* state, StatementBuffers* statement);
-// Records a skipped statement (line and keyword) in the state.
+// Records a skipped statement (line and keyword) in the state; when the
+// record cannot be allocated the state is marked out of memory.
 void RecordRejected(DescriptionCompileState* state, uint32_t line, const char* keyword);
 
-// Rule keyword handlers: 1 accepts the statement, 0 rejects it. A name in
-// the option word ("12=Name") enters the kind's symbol list even then.
+// Rule keyword handlers: 1 accepts the statement, 0 rejects it (and marks
+// the state out of memory when that was the reason). A name in the option
+// word ("12=Name") enters the kind's symbol list even then.
 int ParseJudgeKeyword(DescriptionCompileState* state, StatementBuffers* statement);
 int ParseItemKeyword(DescriptionCompileState* state, StatementBuffers* statement);
 int ParseActionKeyword(DescriptionCompileState* state, StatementBuffers* statement);
@@ -165,7 +193,8 @@ int ParseExclusiveKeyword(DescriptionCompileState* state, StatementBuffers* stat
 
 // Condition expressions. The code is a new block of cells ending with the
 // end cell; *size gets its bytes. Null when the expression names something
-// unknown, nests too deep, grows too large or memory runs out.
+// unknown, nests too deep, grows too large or memory runs out (which marks
+// the state).
 uint8_t* CompileConditionExpression(DescriptionCompileState* state, StatementBuffer* value, int32_t* size);
 // True when every operator finds two values and the end leaves one.
 bool IsConditionCodeBalanced(const uint8_t* code, size_t bytes);
@@ -184,7 +213,7 @@ int LookupDescOperator(const char* text);
 void BeginDescSymbols(DescriptionCompileState* state);
 void EndDescSymbols(DescriptionCompileState* state);
 // Appends a copy of name with its rule number to a symbol list; false when
-// memory runs out or the list number is not 0 to 5.
+// memory runs out (the state is marked) or the list number is not 0 to 5.
 bool AddDescSymbol(DescriptionCompileState* state, const char* name, int32_t value, int list);
 // Number of the first symbol of that name in the list; 0 when none.
 int32_t FindDescSymbol(const DescriptionCompileState* state, const char* name, int list);
@@ -200,13 +229,16 @@ bool IsJudgeDefined(const DescriptionCompileState* state, uint64_t number);
 struct DescFlags {
   uint32_t kind;
   int32_t number;
+  bool outOfRange;  // the word's number does not fit 32 bits
 };
 // Kind of the word's prefix ("AlertAction" before "Alert") with the number
 // of the whole word; kRefSymbol for a word without a prefix.
 DescFlags ParseDescFlags(const char* word);
 // The field a reference word gives in a position that expects kind: the
-// number for its own kind, the symbol's number for a name, else 0.
-uint16_t ResolveDescReference(const DescriptionCompileState* state, const char* word, uint32_t kind);
+// number for its own kind, the symbol's number for a name, else 0. A
+// number that does not fit 32 bits gives 0 and marks the statement as out
+// of range.
+uint16_t ResolveDescReference(DescriptionCompileState* state, const char* word, uint32_t kind);
 // Message-box icon style, button style and alert kind of a word; -1 for a
 // word not in the table.
 int LookupAlertIcon(const char* word);

@@ -87,22 +87,35 @@ bool Expect(StatementBuffer* b, char ch) {
   ++b->length;
   return true;
 }
-// Reads an integer at the cursor (after blanks); false when there is none.
-bool ReadInt(StatementBuffer* b, int32_t* value) {
+// Reads an integer at the cursor (after blanks) into *value; false when
+// there is none, or when it lies outside [low, high], which marks the
+// statement as out of range.
+bool ReadFieldInt(DescriptionCompileState* state, StatementBuffer* b, int32_t* value, int64_t low, int64_t high) {
+  *value = 0;
   SkipSpace(b);
   int count = 0;
-  *value = ParseLeadingInt(b->data + b->length, &count);
+  int64_t number = ParseLeadingNumber(b->data + b->length, &count);
   b->length += static_cast<uint32_t>(count);
-  return count > 0;
+  if (count == 0) return false;
+  if (!IsDescNumberIn(number, low, high)) {
+    state->valueOutOfRange = true;
+    return false;
+  }
+  *value = static_cast<int32_t>(number);
+  return true;
 }
 // Reads a quoted text that starts at the cursor (after blanks): true with
-// the decoded text (null when empty), false when no quote stands there.
-bool ReadQuotedField(StatementBuffer* b, char** text) {
+// the decoded text (null when empty), false when no quote stands there or
+// memory runs out (which marks the state).
+bool ReadQuotedField(DescriptionCompileState* state, StatementBuffer* b, char** text) {
   *text = nullptr;
   SkipSpace(b);
   if (Peek(b) != '"') return false;
   uint32_t start = b->length;
-  *text = NextQuotedText(b, nullptr);
+  if (!TakeQuotedText(b, nullptr, text)) {
+    state->outOfMemory = true;
+    return false;
+  }
   if (*text) return true;
   // An empty text: step past its closing quote.
   b->length = start + 1;
@@ -214,13 +227,22 @@ uint8_t* OpenFirstNode(const DescriptionCompileState* state) {
   return state->openItemName ? FindDescNodeByKey(state, state->openNameKey) : nullptr;
 }
 
-// The value record of a node, created when missing.
-uint8_t* NodeRecord(uint8_t* node, size_t size) {
+// The value record of a node, created when missing; null when memory runs
+// out (the state is marked).
+uint8_t* NodeRecord(DescriptionCompileState* state, uint8_t* node, size_t size) {
   uint8_t* record = LoadLink(node, kNodeOptions);
   if (!record) {
     record = NewDescRecord(size);
     if (record) StoreLink(node, kNodeOptions, record);
+    else state->outOfMemory = true;
   }
+  return record;
+}
+
+// A new record of the layout, or null with the state marked out of memory.
+uint8_t* NewRecordOf(DescriptionCompileState* state, size_t bytes) {
+  uint8_t* record = NewDescRecord(bytes);
+  if (!record) state->outOfMemory = true;
   return record;
 }
 
@@ -238,26 +260,54 @@ bool ValueCode(const DescriptionCompileState* state, const char* name, uint16_t*
   return true;
 }
 
-void AppendItemNode(DescriptionCompileState* state, uint8_t* node) {
+uint64_t NodeKey(uint16_t nameKey) { return DescIndexKey(kLookNode, nameKey); }
+uint64_t VariantKey(uint16_t nameKey, uint16_t linkedKey) {
+  return DescIndexKey(kLookNodeVariant, (static_cast<uint64_t>(nameKey) << 16) | linkedKey);
+}
+uint8_t* IndexedNode(const DescriptionCompileState* state, uint64_t key) {
+  return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(FindDescIndex(&state->lookups, key)));
+}
+
+// Appends a node to the item list (which then owns it) and enters it in
+// the lookups when it is the first of its keys; false when memory for the
+// lookups runs out (the state is marked).
+bool AppendItemNode(DescriptionCompileState* state, uint8_t* node) {
   if (state->lastItemNode) StoreLink(state->lastItemNode, kNodeNext, node);
   else StoreLink(state->header, kHdrItemList, node);
   state->lastItemNode = node;
+  auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node));
+  uint16_t nameKey = LoadU16(node, kNodeNameKey);
+  uint16_t linkedKey = LoadU16(node, kNodeLinkedKey);
+  bool indexed = (IndexedNode(state, NodeKey(nameKey)) || AddDescIndex(&state->lookups, NodeKey(nameKey), value)) &&
+                 (IndexedNode(state, VariantKey(nameKey, linkedKey)) ||
+                  AddDescIndex(&state->lookups, VariantKey(nameKey, linkedKey), value));
+  if (!indexed) state->outOfMemory = true;
+  return indexed;
 }
 
 // Reads the numbers of a quoted list (separated by blanks, line ends or
-// commas) up to the closing quote or the end; the count read.
-int ReadQuotedNumbers(StatementBuffer* b, int32_t* numbers, int most) {
+// commas) up to the closing quote or the end; the count read. The callers
+// check each against its field's range.
+int ReadQuotedNumbers(StatementBuffer* b, int64_t* numbers, int most) {
   int n = 0;
   while (n < most) {
     while (Peek(b) != 0 && (IsDescClass(Peek(b), kDescBlank | kDescLineEnd) || Peek(b) == ',')) ++b->length;
     if (Peek(b) == 0 || Peek(b) == '"') break;
     int count = 0;
-    int32_t value = ParseLeadingInt(b->data + b->length, &count);
+    int64_t value = ParseLeadingNumber(b->data + b->length, &count);
     if (count == 0) break;
     b->length += static_cast<uint32_t>(count);
     numbers[n++] = value;
   }
   return n;
+}
+
+// True when each of the first n numbers fits a 32-bit field.
+bool AllFitInt32(const int64_t* numbers, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!IsDescNumberIn(numbers[i], INT32_MIN, INT32_MAX)) return false;
+  }
+  return true;
 }
 bool QuoteClosedNext(StatementBuffer* b) {
   while (Peek(b) != 0 && (IsDescClass(Peek(b), kDescBlank | kDescLineEnd) || Peek(b) == ',')) ++b->length;
@@ -297,16 +347,16 @@ uint8_t* ParseConditional(DescriptionCompileState* state, StatementBuffer* b, in
       b->length = mark;
     }
   }
-  if (condition == 0 && !isNull) {
+  if (state->outOfMemory || state->valueOutOfRange || (condition == 0 && !isNull)) {
     // Only NULL makes a block unconditional: a word naming no Judge drops it.
     FreeCommandList(thenList);
     FreeCommandList(elseList);
-    RecordRejected(state, state->statementLine, "CommandGroup");
+    if (!state->outOfMemory && !state->valueOutOfRange) RecordRejected(state, state->statementLine, "CommandGroup");
     return nullptr;
   }
   if (!thenList && !elseList) return nullptr;
-  uint8_t* block = NewDescRecord(kCommandBlockSize);
-  uint8_t* node = block ? NewDescRecord(CommandNodeSize(kCmdConditional)) : nullptr;
+  uint8_t* block = NewRecordOf(state, kCommandBlockSize);
+  uint8_t* node = block ? NewRecordOf(state, CommandNodeSize(kCmdConditional)) : nullptr;
   if (!node) {
     FreeMem(block);
     FreeCommandList(thenList);
@@ -338,9 +388,13 @@ uint8_t* ParseTypeStatement(DescriptionCompileState* state, StatementBuffer* b, 
     }
     SkipBlanks(b);
     int count = 0;
-    int32_t number = ParseLeadingInt(b->data + b->length, &count);
+    int64_t number = ParseLeadingNumber(b->data + b->length, &count);
     b->length += static_cast<uint32_t>(count);
-    uint8_t* node = NewDescRecord(CommandNodeSize(kCmdGroupType));
+    if (!IsDescNumberIn(number, INT16_MIN, INT16_MAX)) {
+      state->valueOutOfRange = true;
+      return nullptr;
+    }
+    uint8_t* node = NewRecordOf(state, CommandNodeSize(kCmdGroupType));
     if (!node) return nullptr;
     StoreU64(node, kCnKind, kCmdGroupType);
     StoreU16(node, kCnNameKey, row->nameKey);
@@ -349,15 +403,15 @@ uint8_t* ParseTypeStatement(DescriptionCompileState* state, StatementBuffer* b, 
   }
   if (std::strcmp(kind, "StringType") == 0) {
     int32_t number = 0;
-    if (!ReadInt(b, &number) || number == 0) return nullptr;
-    uint8_t* node = NewDescRecord(CommandNodeSize(kCmdStringType));
+    if (!ReadFieldInt(state, b, &number, INT32_MIN, INT32_MAX) || number == 0) return nullptr;
+    uint8_t* node = NewRecordOf(state, CommandNodeSize(kCmdStringType));
     if (!node) return nullptr;
     StoreU64(node, kCnKind, kCmdStringType);
     StoreI64(node, kCnStringNumber, number);
     return node;
   }
   if (std::strcmp(kind, "FontType") == 0) {
-    uint8_t* node = NewDescRecord(CommandNodeSize(kCmdFontType));
+    uint8_t* node = NewRecordOf(state, CommandNodeSize(kCmdFontType));
     if (node) StoreU64(node, kCnKind, kCmdFontType);
     return node;
   }
@@ -394,6 +448,11 @@ uint8_t* ParseCommandList(DescriptionCompileState* state, StatementBuffer* b, in
     } else {
       b->length = mark;
       break;
+    }
+    if (state->outOfMemory || state->valueOutOfRange) {
+      FreeCommandList(node);
+      FreeCommandList(head);
+      return nullptr;
     }
     if (stop) break;
     if (!node) continue;
@@ -433,28 +492,34 @@ void DropUndefinedInList(DescriptionCompileState* state, uint8_t* block, size_t 
   }
 }
 
+void FreeFontList(uint8_t* array, uint32_t count);
+
 // Reads a list of braced font entries ({"name" id}) after "IDList"; the
-// entry array (null when none was filled) and the count filled.
-uint8_t* ParseFontIdList(StatementBuffer* b, uint32_t* count) {
+// entry array (null when none was filled) and the count filled. When
+// memory runs out the state is marked and nothing is kept.
+uint8_t* ParseFontIdList(DescriptionCompileState* state, StatementBuffer* b, uint32_t* count) {
   *count = 0;
   b->length = 0;
   if (!ReadIdListStart(b)) return nullptr;
   int entries = CountBracedEntries(b);
   if (entries <= 0) return nullptr;
-  uint8_t* array = NewDescRecord(static_cast<size_t>(entries) * 8);
+  uint8_t* array = NewRecordOf(state, static_cast<size_t>(entries) * 8);
   if (!array) return nullptr;
   uint32_t filled = 0;
   while (filled < static_cast<uint32_t>(entries)) {
     if (!Expect(b, '{')) break;
     char* name = nullptr;
-    if (!ReadQuotedField(b, &name) || !name) {
+    if (!ReadQuotedField(state, b, &name) || !name) {
       FreeMem(name);
       break;
     }
     int32_t id = 0;
     SkipSpace(b);
-    if (Peek(b) != '}') ReadInt(b, &id);
-    uint8_t* entry = Expect(b, '}') ? NewDescRecord(kFontIdEntrySize) : nullptr;
+    if (Peek(b) != '}' && !ReadFieldInt(state, b, &id, INT32_MIN, INT32_MAX) && state->valueOutOfRange) {
+      FreeMem(name);
+      break;
+    }
+    uint8_t* entry = Expect(b, '}') ? NewRecordOf(state, kFontIdEntrySize) : nullptr;
     if (!entry) {
       FreeMem(name);
       break;
@@ -464,8 +529,8 @@ uint8_t* ParseFontIdList(StatementBuffer* b, uint32_t* count) {
     StoreLink(array, filled * 8, entry);
     ++filled;
   }
-  if (filled == 0) {
-    FreeMem(array);
+  if (filled == 0 || state->outOfMemory || state->valueOutOfRange) {
+    FreeFontList(array, filled);
     return nullptr;
   }
   *count = filled;
@@ -485,7 +550,8 @@ void FreeFontList(uint8_t* array, uint32_t count) {
 
 int ParseFontListKeyword(DescriptionCompileState* state, StatementBuffers* st, size_t field, size_t countField) {
   uint32_t count = 0;
-  uint8_t* array = ParseFontIdList(&st->value, &count);
+  uint8_t* array = ParseFontIdList(state, &st->value, &count);
+  if (state->outOfMemory || state->valueOutOfRange) return 0;
   FreeFontList(LoadLink(state->header, field), LoadU32(state->header, countField));
   StoreLink(state->header, field, array);
   StoreU32(state->header, countField, count);
@@ -494,18 +560,32 @@ int ParseFontListKeyword(DescriptionCompileState* state, StatementBuffers* st, s
 
 int ParseDllNameKeyword(DescriptionCompileState* state, StatementBuffers* st, size_t field) {
   st->value.length = 0;
-  WCHAR* name = NextQuotedWideText(&st->value, nullptr);
+  WCHAR* name = nullptr;
+  if (!TakeQuotedWideText(&st->value, nullptr, &name)) {
+    state->outOfMemory = true;
+    return 0;
+  }
   FreeMem(LoadLink(state->header, field));
   StoreLink(state->header, field, name);
   return 1;
 }
 
-bool IsReferencedByOtherNode(const DescriptionCompileState* state, const uint8_t* self, size_t field,
-                             const uint8_t* record) {
-  for (const uint8_t* n = LoadLink(state->header, kHdrItemList); n; n = LoadLink(n, kNodeNext)) {
-    if (n != self && LoadLink(n, field) == record) return true;
+// A copy of a node's command texts, so that every node owns its own (the
+// layout writes them once per node anyway); null when memory runs out.
+uint8_t* CopyCommandTexts(DescriptionCompileState* state, const uint8_t* texts) {
+  uint8_t* copy = NewRecordOf(state, kCommandTextsSize);
+  if (!copy) return nullptr;
+  for (size_t field : {kCmdTextFirst, kCmdTextSecond}) {
+    const auto* text = reinterpret_cast<const char*>(LoadLink(texts, field));
+    char* own = text ? CopyDescText(text) : nullptr;
+    if (text && !own) {
+      FreeCommandTexts(copy);
+      state->outOfMemory = true;
+      return nullptr;
+    }
+    StoreLink(copy, field, own);
   }
-  return false;
+  return copy;
 }
 
 }  // namespace
@@ -567,17 +647,11 @@ size_t OptionRecordSize(uint16_t uiType) {
 }
 
 uint8_t* FindDescNodeByKey(const DescriptionCompileState* state, uint16_t nameKey) {
-  for (uint8_t* n = LoadLink(state->header, kHdrItemList); n; n = LoadLink(n, kNodeNext)) {
-    if (LoadU16(n, kNodeNameKey) == nameKey) return n;
-  }
-  return nullptr;
+  return IndexedNode(state, NodeKey(nameKey));
 }
 
 uint8_t* FindDescNodeByKeys(const DescriptionCompileState* state, uint16_t nameKey, uint16_t linkedKey) {
-  for (uint8_t* n = LoadLink(state->header, kHdrItemList); n; n = LoadLink(n, kNodeNext)) {
-    if (LoadU16(n, kNodeNameKey) == nameKey && LoadU16(n, kNodeLinkedKey) == linkedKey) return n;
-  }
-  return nullptr;
+  return IndexedNode(state, VariantKey(nameKey, linkedKey));
 }
 
 uint8_t* FindOptionByValue(uint16_t code, uint8_t* list) {
@@ -611,21 +685,31 @@ void FreeCommandBlock(uint8_t* block) {
 
 void FreeDescItems(DescriptionCompileState* state) {
   uint8_t* first = LoadLink(state->header, kHdrItemList);
-  // Variants and "Identity" nodes share their source's records: a record is
-  // freed by the first node that holds it. Nothing is allocated here, so
-  // freeing works when memory has run out.
-  auto heldEarlier = [&](const uint8_t* node, size_t field, const uint8_t* record) {
+  // Variants and "Identity" nodes share their source's records: a record
+  // is freed by the first node that holds it. The records freed so far are
+  // kept in a set; when the set cannot grow (memory has run out), the
+  // earlier nodes are searched instead from then on.
+  DescIndex freed = {};
+  bool useSet = true;
+  auto heldEarlier = [&](const uint8_t* node, const uint8_t* record) {
+    auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record));
+    if (useSet) {
+      if (FindDescIndex(&freed, key) != 0) return true;
+      if (AddDescIndex(&freed, key, 1)) return false;
+      useSet = false;
+    }
     for (const uint8_t* n = first; n != node; n = LoadLink(n, kNodeNext)) {
-      if (LoadLink(n, field) == record) return true;
+      if (LoadLink(n, kNodeOptions) == record) return true;
     }
     return false;
   };
   for (uint8_t* node = first; node; node = LoadLink(node, kNodeNext)) {
     uint8_t* record = LoadLink(node, kNodeOptions);
-    if (record && !heldEarlier(node, kNodeOptions, record)) FreeNodeRecord(record, NodeType(node));
-    uint8_t* texts = LoadLink(node, kNodeCommandTexts);
-    if (texts && !heldEarlier(node, kNodeCommandTexts, texts)) FreeCommandTexts(texts);
+    if (record && !heldEarlier(node, record)) FreeNodeRecord(record, NodeType(node));
+    // Every node owns its command texts.
+    FreeCommandTexts(LoadLink(node, kNodeCommandTexts));
   }
+  FreeDescIndex(&freed);
   while (first) {
     uint8_t* next = LoadLink(first, kNodeNext);
     FreeMem(first);
@@ -670,18 +754,36 @@ int ParseOpenUIKeyword(DescriptionCompileState* state, StatementBuffers* st) {
   if (option[0] != '*') return 0;
   const ItemNameEntry* row = FindItemNameByName(state->names, option + 1);
   if (!row) return 0;
-  uint8_t* node = NewDescRecord(kItemNodeSize);
+  uint8_t* source = st->translation.length ? FindDescNodeByKey(state, row->nameKey) : nullptr;
+  int count = 0;
+  int64_t linkedKey = source ? ParseLeadingNumber(st->translation.data, &count) : 0;
+  if (!IsDescNumberIn(linkedKey, 0, UINT16_MAX)) {
+    state->valueOutOfRange = true;
+    return 0;
+  }
+  uint8_t* node = NewRecordOf(state, kItemNodeSize);
   char* name = node ? CopyDescText(option + 1) : nullptr;
   if (!name) {
     FreeMem(node);
+    state->outOfMemory = true;
     return 0;
   }
-  uint8_t* source = st->translation.length ? FindDescNodeByKey(state, row->nameKey) : nullptr;
   if (source) {
-    // A variant shares its source's options, value record and default.
+    // A variant shares its source's options, value record and default, and
+    // starts with a copy of its command texts.
     std::memcpy(node, source, kItemNodeSize);
     StoreLink(node, kNodeNext, nullptr);
-    StoreU16(node, kNodeLinkedKey, static_cast<uint16_t>(ParseLeadingInt(st->translation.data, nullptr)));
+    StoreLink(node, kNodeCommandTexts, nullptr);
+    StoreU16(node, kNodeLinkedKey, static_cast<uint16_t>(linkedKey));
+    if (const uint8_t* texts = LoadLink(source, kNodeCommandTexts)) {
+      uint8_t* copy = CopyCommandTexts(state, texts);
+      if (!copy) {
+        FreeMem(name);
+        FreeMem(node);
+        return 0;
+      }
+      StoreLink(node, kNodeCommandTexts, copy);
+    }
   } else {
     StoreU16(node, kNodeNameKey, row->nameKey);
     StoreU16(node, kNodeItemId, row->itemId);
@@ -705,8 +807,7 @@ int ParseOpenUIKeyword(DescriptionCompileState* state, StatementBuffers* st) {
   state->openNameKey = LoadU16(node, kNodeNameKey);
   state->openLinkedKey = LoadU16(node, kNodeLinkedKey);
   state->openDefaultSet = false;
-  AppendItemNode(state, node);
-  return 1;
+  return AppendItemNode(state, node) ? 1 : 0;
 }
 
 int ParseCloseUIKeyword(DescriptionCompileState* state, StatementBuffers*) {
@@ -746,16 +847,19 @@ int ParseItemDefaultStatement(DescriptionCompileState* state, StatementBuffers* 
   uint16_t type = NodeType(node);
   uint16_t code = 0;
   if (type & kUiPickOne) {
-    if (ValueCode(state, word, &code)) {
-      StoreI16(node, kNodeDefault, static_cast<int16_t>(code));
-      state->openDefaultSet = true;
-    }
+    // A default that names no value is refused.
+    if (!ValueCode(state, word, &code)) return 0;
+    StoreI16(node, kNodeDefault, static_cast<int16_t>(code));
+    state->openDefaultSet = true;
   } else if (BaseType(type) == kUiBoolean) {
-    if (uint8_t* record = NodeRecord(node, kBooleanRecordSize))
-      StoreI64(record, kBoolDefault, std::strcmp(word, "True") == 0 ? 1 : 0);
+    uint8_t* record = NodeRecord(state, node, kBooleanRecordSize);
+    if (!record) return 0;
+    StoreI64(record, kBoolDefault, std::strcmp(word, "True") == 0 ? 1 : 0);
   } else if (BaseType(type) == kUiString) {
-    uint8_t* record = NodeRecord(node, kStringRecordSize);
-    if (record && ValueCode(state, word, &code)) StoreI16(record, kStrDefault, static_cast<int16_t>(code));
+    if (!ValueCode(state, word, &code)) return 0;
+    uint8_t* record = NodeRecord(state, node, kStringRecordSize);
+    if (!record) return 0;
+    StoreI16(record, kStrDefault, static_cast<int16_t>(code));
   }
   return 1;
 }
@@ -768,23 +872,42 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
   b->length = 0;
   if (st->option.length != 0) {
     if (CarriesOptions(type)) {
+      // An option word that names no value is refused.
       uint16_t code = 0;
-      if (!ValueCode(state, st->option.data, &code)) return 1;
-      uint8_t* option = NewDescRecord(OptionRecordSize(type));
-      if (!option) return 1;
+      if (!ValueCode(state, st->option.data, &code)) return 0;
+      char* text = nullptr;
+      if (b->data[0] != 0 && !TakeQuotedText(b, nullptr, &text)) {
+        state->outOfMemory = true;
+        return 0;
+      }
+      uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
+      if (!option) {
+        FreeMem(text);
+        return 0;
+      }
       StoreU64(option, kOptCode, code);
-      if (b->data[0] != 0) StoreLink(option, kOptText, NextQuotedText(b, nullptr));
+      StoreLink(option, kOptText, text);
       AddOptionUnique(node, option, type);
     } else if (BaseType(type) == kUiBoolean) {
-      uint8_t* record = NodeRecord(node, kBooleanRecordSize);
-      if (!record) return 1;
+      char* text = nullptr;
+      if (!TakeQuotedText(b, nullptr, &text)) {
+        state->outOfMemory = true;
+        return 0;
+      }
+      uint8_t* record = NodeRecord(state, node, kBooleanRecordSize);
+      if (!record) {
+        FreeMem(text);
+        return 0;
+      }
       size_t field = std::strcmp(st->option.data, "True") == 0 ? kBoolTrueText : kBoolFalseText;
       FreeMem(LoadLink(record, field));
-      StoreLink(record, field, NextQuotedText(b, nullptr));
+      StoreLink(record, field, text);
     }
     return 1;
   }
   // An ID list: value names, or braced pairs of a value name and a text.
+  // The options read before a name that names no value are kept; the
+  // statement is refused from there.
   if (!CarriesOptions(type) || !ReadIdListStart(b)) return 1;
   for (;;) {
     SkipSpace(b);
@@ -795,18 +918,18 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
     char name[kNameSize];
     ReadName(b, name, sizeof name);
     uint16_t code = 0;
-    if (!ValueCode(state, name, &code)) break;
+    if (!ValueCode(state, name, &code)) return 0;
     char* text = nullptr;
     if (pair) {
-      if (!ReadQuotedField(b, &text) || !Expect(b, '}')) {
+      if (!ReadQuotedField(state, b, &text) || !Expect(b, '}')) {
         FreeMem(text);
-        break;
+        return state->outOfMemory ? 0 : 1;
       }
     }
-    uint8_t* option = NewDescRecord(OptionRecordSize(type));
+    uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
     if (!option) {
       FreeMem(text);
-      break;
+      return 0;
     }
     StoreU64(option, kOptCode, code);
     StoreLink(option, kOptText, text);
@@ -818,49 +941,67 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
 int ParseStringValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
   uint8_t* node = OpenFirstNode(state);
   if (!node || BaseType(NodeType(node)) != kUiString || st->value.length == 0) return 0;
-  uint8_t* record = NodeRecord(node, kStringRecordSize);
-  if (!record) return 0;
-  StoreI16(record, kStrMaxLength, 0);
-  StoreI16(record, kStrCharKind, 0);
-  StoreI16(record, kStrDisplay, 0);
   StatementBuffer* b = &st->value;
   b->length = 0;
   int32_t maxLength = 0;
-  if (!ReadInt(b, &maxLength)) return 1;
-  StoreI16(record, kStrMaxLength, static_cast<int16_t>(maxLength));
-  char* kind = NextValueWord(b, nullptr);
-  if (!kind) return 1;
-  StoreI16(record, kStrCharKind, static_cast<int16_t>(LookupWord(kCharKinds, kind, 1)));
-  if (SkipPastChar(b, '|')) {
-    if (char* display = NextValueWord(b, nullptr))
-      StoreI16(record, kStrDisplay, static_cast<int16_t>(LookupWord(kDisplayFlags, display, 0)));
+  int16_t charKind = 0;
+  int16_t display = 0;
+  bool haveLength = ReadFieldInt(state, b, &maxLength, INT16_MIN, INT16_MAX);
+  if (state->valueOutOfRange) return 0;
+  if (haveLength) {
+    if (char* kind = NextValueWord(b, nullptr)) {
+      charKind = static_cast<int16_t>(LookupWord(kCharKinds, kind, 1));
+      if (SkipPastChar(b, '|')) {
+        if (char* flags = NextValueWord(b, nullptr)) display = static_cast<int16_t>(LookupWord(kDisplayFlags, flags, 0));
+      }
+    }
   }
+  uint8_t* record = NodeRecord(state, node, kStringRecordSize);
+  if (!record) return 0;
+  StoreI16(record, kStrMaxLength, static_cast<int16_t>(maxLength));
+  StoreI16(record, kStrCharKind, charKind);
+  StoreI16(record, kStrDisplay, display);
   return 1;
 }
 
 int ParseNumericValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
   uint8_t* node = OpenFirstNode(state);
   if (!node || BaseType(NodeType(node)) != kUiNumeric) return 0;
-  uint8_t* record = NodeRecord(node, kNumericRecordSize);
-  if (!record) return 0;
-  std::memset(record, 0, kNumericRecordSize);
   StatementBuffer* b = &st->value;
   b->length = 0;
   SkipBlanks(b);
+  int64_t leading = 0;
+  int64_t numbers[8] = {};
+  int n = 0;
+  bool quoted = true;
   if (Peek(b) != '"') {
     int count = 0;
-    int32_t leading = ParseLeadingInt(b->data + b->length, &count);
-    StoreI16(record, kNumLeading, static_cast<int16_t>(leading));
-    if (!SkipPastChar(b, '"')) return 1;
+    leading = ParseLeadingNumber(b->data + b->length, &count);
+    quoted = SkipPastChar(b, '"');
   } else {
     ++b->length;
   }
-  int32_t numbers[8] = {};
-  int n = ReadQuotedNumbers(b, numbers, 8);
+  if (quoted) n = ReadQuotedNumbers(b, numbers, 8);
+  // The first and the last four numbers fill 16-bit fields, the default,
+  // minimum and maximum 32-bit ones.
   static constexpr size_t kShortFields[] = {kNumFirst, 0, 0, 0, kNumFifth, kNumSixth, kNumSeventh, kNumEighth};
   static constexpr size_t kLongFields[] = {0, kNumDefault, kNumMinimum, kNumMaximum};
+  auto isLong = [](int i) { return i >= 1 && i <= 3; };
+  bool fits = IsDescNumberIn(leading, INT16_MIN, INT16_MAX);
   for (int i = 0; i < n; ++i) {
-    if (i >= 1 && i <= 3) StoreI32(record, kLongFields[i], numbers[i]);
+    fits = fits && (isLong(i) ? IsDescNumberIn(numbers[i], INT32_MIN, INT32_MAX)
+                              : IsDescNumberIn(numbers[i], INT16_MIN, INT16_MAX));
+  }
+  if (!fits) {
+    state->valueOutOfRange = true;
+    return 0;
+  }
+  uint8_t* record = NodeRecord(state, node, kNumericRecordSize);
+  if (!record) return 0;
+  std::memset(record, 0, kNumericRecordSize);
+  StoreI16(record, kNumLeading, static_cast<int16_t>(leading));
+  for (int i = 0; i < n; ++i) {
+    if (isLong(i)) StoreI32(record, kLongFields[i], static_cast<int32_t>(numbers[i]));
     else StoreI16(record, kShortFields[i], static_cast<int16_t>(numbers[i]));
   }
   return 1;
@@ -879,8 +1020,12 @@ int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) 
   SkipSpace(b);
   ReadName(b, word, sizeof word);
   if (!ValueCode(state, word, &resolution)) {
-    if (word[0] == 0 || !IsDecimalString(word) || ParseDescInt(word) == 0) return 0;
-    resolution = static_cast<uint16_t>(ParseDescInt(word));
+    if (word[0] == 0 || !IsDecimalString(word) || ParseDescNumber(word) == 0) return 0;
+    if (!IsDescNumberIn(ParseDescNumber(word), 1, UINT16_MAX)) {
+      state->valueOutOfRange = true;
+      return 0;
+    }
+    resolution = static_cast<uint16_t>(ParseDescNumber(word));
   }
   SkipSpace(b);
   ReadName(b, word, sizeof word);
@@ -898,10 +1043,14 @@ int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) 
     if (!ValueCode(state, word, &condValue)) condValue = std::strcmp(word, "True") == 0 ? 1 : 0;
   }
   if (!Expect(b, '"')) return 0;
-  int32_t numbers[6] = {};
-  ReadQuotedNumbers(b, numbers, 4);
-  if (!QuoteClosedNext(b)) ReadQuotedNumbers(b, numbers + 4, 2);
-  uint8_t* area = NewDescRecord(kPaperAreaSize);
+  int64_t numbers[6] = {};
+  int n = ReadQuotedNumbers(b, numbers, 4);
+  if (!QuoteClosedNext(b)) n = 4 + ReadQuotedNumbers(b, numbers + 4, 2);
+  if (!AllFitInt32(numbers, n)) {
+    state->valueOutOfRange = true;
+    return 0;
+  }
+  uint8_t* area = NewRecordOf(state, kPaperAreaSize);
   if (!area) return 0;
   StoreU16(area, kAreaResolution, resolution);
   StoreU16(area, kAreaOrientation, orientation);
@@ -909,14 +1058,22 @@ int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) 
   StoreU16(area, kAreaCondValue, condValue);
   static constexpr size_t kFields[] = {kAreaXOffset,     kAreaYOffset,    kAreaPrintWidth,
                                        kAreaPrintHeight, kAreaPaperWidth, kAreaPaperHeight};
-  for (int i = 0; i < 6; ++i) StoreI32(area, kFields[i], numbers[i]);
-  uint8_t* last = LoadLink(paper, kOptPaperAreas);
-  if (!last) {
+  for (int i = 0; i < 6; ++i) StoreI32(area, kFields[i], static_cast<int32_t>(numbers[i]));
+  // The lookups keep the last area of each paper's list.
+  uint64_t key = DescIndexKey(kLookLastArea, reinterpret_cast<uintptr_t>(paper));
+  uint64_t* last = FindDescIndexValue(&state->lookups, key);
+  if (last) {
+    StoreLink(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(*last)), kAreaNext, area);
+  } else if (LoadLink(paper, kOptPaperAreas) == nullptr && AddDescIndex(&state->lookups, key, reinterpret_cast<uintptr_t>(area))) {
     StoreLink(paper, kOptPaperAreas, area);
+    return 1;
   } else {
-    while (LoadLink(last, kAreaNext)) last = LoadLink(last, kAreaNext);
-    StoreLink(last, kAreaNext, area);
+    // Every list starts with its entry in the lookups; only memory stops it.
+    FreeMem(area);
+    state->outOfMemory = true;
+    return 0;
   }
+  *last = reinterpret_cast<uintptr_t>(area);
   return 1;
 }
 
@@ -928,10 +1085,15 @@ int ParsePageMMValueKeyword(DescriptionCompileState* state, StatementBuffers* st
   StatementBuffer* b = &st->value;
   b->length = 0;
   if (!Expect(b, '"')) return 0;
-  int32_t numbers[2] = {};
-  if (ReadQuotedNumbers(b, numbers, 2) == 0) return 0;
-  StoreI32(paper, kOptPaperWidth, numbers[0]);
-  StoreI32(paper, kOptPaperLength, numbers[1]);
+  int64_t numbers[2] = {};
+  int n = ReadQuotedNumbers(b, numbers, 2);
+  if (n == 0) return 0;
+  if (!AllFitInt32(numbers, n)) {
+    state->valueOutOfRange = true;
+    return 0;
+  }
+  StoreI32(paper, kOptPaperWidth, static_cast<int32_t>(numbers[0]));
+  StoreI32(paper, kOptPaperLength, static_cast<int32_t>(numbers[1]));
   return 1;
 }
 
@@ -955,7 +1117,7 @@ int ParseSlotPaperKeyword(DescriptionCompileState* state, StatementBuffers* st) 
   }
   uint8_t* papers = nullptr;
   if (count > 0) {
-    papers = NewDescRecord(static_cast<size_t>(count) * 2);
+    papers = NewRecordOf(state, static_cast<size_t>(count) * 2);
     if (!papers) return 0;
     b->length = start;
     for (int i = 0; i < count; ++i) {
@@ -989,8 +1151,8 @@ int ParseTtfsKeyword(DescriptionCompileState* state, StatementBuffers* st) {
   uint8_t* second = nullptr;
   int filled = 0;
   if (pairs > 0) {
-    first = NewDescRecord(static_cast<size_t>(pairs) * 8);
-    second = first ? NewDescRecord(static_cast<size_t>(pairs) * 8) : nullptr;
+    first = NewRecordOf(state, static_cast<size_t>(pairs) * 8);
+    second = first ? NewRecordOf(state, static_cast<size_t>(pairs) * 8) : nullptr;
     if (!second) {
       FreeMem(first);
       return 0;
@@ -998,7 +1160,8 @@ int ParseTtfsKeyword(DescriptionCompileState* state, StatementBuffers* st) {
     while (filled < pairs) {
       char* a = nullptr;
       char* z = nullptr;
-      if (!Expect(b, '{') || !ReadQuotedField(b, &a) || !ReadQuotedField(b, &z) || !a || !z || !Expect(b, '}')) {
+      if (!Expect(b, '{') || !ReadQuotedField(state, b, &a) || !ReadQuotedField(state, b, &z) || !a || !z ||
+          !Expect(b, '}')) {
         FreeMem(a);
         FreeMem(z);
         break;
@@ -1007,6 +1170,15 @@ int ParseTtfsKeyword(DescriptionCompileState* state, StatementBuffers* st) {
       StoreLink(second, static_cast<size_t>(filled) * 8, z);
       ++filled;
     }
+  }
+  if (state->outOfMemory) {
+    for (int i = 0; i < filled; ++i) {
+      FreeMem(LoadLink(first, static_cast<size_t>(i) * 8));
+      FreeMem(LoadLink(second, static_cast<size_t>(i) * 8));
+    }
+    FreeMem(first);
+    FreeMem(second);
+    return 0;
   }
   // Replace an earlier table of the option.
   FreeFontPairs(option);
@@ -1024,9 +1196,12 @@ int ParseOptionCommandKeyword(DescriptionCompileState* state, StatementBuffers* 
   if (!Expect(b, '{')) return 0;
   char* first = nullptr;
   char* second = nullptr;
-  if (!ReadQuotedField(b, &first)) return 0;
-  ReadQuotedField(b, &second);
-  uint8_t* texts = NewDescRecord(kCommandTextsSize);
+  if (!ReadQuotedField(state, b, &first)) return 0;
+  if (!ReadQuotedField(state, b, &second) && state->outOfMemory) {
+    FreeMem(first);
+    return 0;
+  }
+  uint8_t* texts = NewRecordOf(state, kCommandTextsSize);
   if (!texts) {
     FreeMem(first);
     FreeMem(second);
@@ -1034,9 +1209,8 @@ int ParseOptionCommandKeyword(DescriptionCompileState* state, StatementBuffers* 
   }
   StoreLink(texts, kCmdTextFirst, first);
   StoreLink(texts, kCmdTextSecond, second);
-  uint8_t* old = LoadLink(node, kNodeCommandTexts);
-  // A variant may still share the texts of its source node.
-  if (old && !IsReferencedByOtherNode(state, node, kNodeCommandTexts, old)) FreeCommandTexts(old);
+  // Every node owns its texts (a variant got a copy of its source's).
+  FreeCommandTexts(LoadLink(node, kNodeCommandTexts));
   StoreLink(node, kNodeCommandTexts, texts);
   return 1;
 }
@@ -1044,9 +1218,16 @@ int ParseOptionCommandKeyword(DescriptionCompileState* state, StatementBuffers* 
 // ---- Header keywords.
 
 int ParseFileVersionKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  // The first version counts, as it does for the version check of a cache;
+  // a second one is refused.
+  if (state->versionSet) return 0;
   WCHAR version[kHdrVersionChars] = {};
-  AnsiToWideKept(st->value.data, version, kHdrVersionKeep);
+  if (!AnsiToWideKept(st->value.data, version, kHdrVersionKeep)) {
+    state->outOfMemory = true;
+    return 0;
+  }
   std::memcpy(state->header + kHdrVersion, version, sizeof version);
+  state->versionSet = true;
   return 1;
 }
 
@@ -1059,20 +1240,27 @@ int ParseExcDepDLLNameKeyword(DescriptionCompileState* state, StatementBuffers* 
 }
 
 int ParseCommandStringKeyword(DescriptionCompileState* state, StatementBuffers* st) {
+  int64_t number = ParseDescNumber(st->option.data);
+  if (!IsDescNumberIn(number, INT32_MIN, INT32_MAX)) {
+    state->valueOutOfRange = true;
+    return 0;
+  }
   st->value.length = 0;
-  char* text = NextQuotedText(&st->value, nullptr);
+  char* text = nullptr;
+  if (!TakeQuotedText(&st->value, nullptr, &text)) state->outOfMemory = true;
   if (!text) return 0;
   auto* entry = static_cast<CommandStringEntry*>(AllocZero(sizeof(CommandStringEntry)));
   if (!entry) {
     FreeMem(text);
+    state->outOfMemory = true;
     return 0;
   }
-  entry->number = ParseDescInt(st->option.data);
+  entry->number = static_cast<int32_t>(number);
   entry->length = static_cast<int32_t>(std::strlen(text) + 1);
   entry->text = text;
-  CommandStringEntry** link = &state->commandStrings;
-  while (*link) link = &(*link)->next;
-  *link = entry;
+  if (state->lastCommandString) state->lastCommandString->next = entry;
+  else state->commandStrings = entry;
+  state->lastCommandString = entry;
   return 1;
 }
 
@@ -1094,13 +1282,20 @@ int ParseCommandGroupKeyword(DescriptionCompileState* state, StatementBuffers* s
   for (const GroupWord& g : kGroupWords) {
     if (std::strcmp(g.word, word) == 0) group = &g;
   }
-  if (!group || !Expect(b, '{')) return 1;
+  // A word that names no group is refused; a group without its braced
+  // list is taken as empty.
+  if (!group) return 0;
+  if (!Expect(b, '{')) return 1;
   uint8_t* list = ParseCommandList(state, b, 0);
+  if (state->outOfMemory || state->valueOutOfRange) return 0;
   uint8_t* block = nullptr;
   if (list) {
-    block = NewDescRecord(kCommandBlockSize);
-    if (block) StoreLink(block, kBlkThen, list);
-    else FreeCommandList(list);
+    block = NewRecordOf(state, kCommandBlockSize);
+    if (!block) {
+      FreeCommandList(list);
+      return 0;
+    }
+    StoreLink(block, kBlkThen, list);
   }
   size_t field = kHdrCommandGroups + 8 * static_cast<size_t>(group->slot);
   FreeCommandBlock(LoadLink(state->header, field));

@@ -25,6 +25,7 @@ constexpr size_t kHdrVersion = 0;           // 16 wide characters
 constexpr size_t kHdrVersionChars = 16;
 constexpr size_t kHdrVersionKeep = 14;      // characters kept of the version text
 constexpr size_t kHdrTotalSize = 32;        // u32
+constexpr size_t kHdrCacheCrc = 36;         // u32: CRC-32 of a .BCS file's block, 0 in an image
 constexpr size_t kHdrItemList = 40;         // first DescriptionItem
 constexpr size_t kHdrUiResDllName = 16272;  // wide text
 constexpr size_t kHdrDepDllName = 16280;    // wide text

@@ -39,14 +39,22 @@ const WCHAR* DriverVersionOf(const SettingsContext* context) {
 
 // The cache of a data file when it is current, of this version and sound,
 // in pointer form. A cache that was read and refused is deleted.
-// *mayWriteCache says whether a compile may write a new one.
-DescriptionImage* LoadCachedDescription(const SettingsContext* context, const WCHAR* dataFile, bool* mayWriteCache) {
+// *mayWriteCache says whether a compile may write a new one; *failed is set
+// when memory ran out before the cache could be judged (nothing is deleted
+// then, and the load fails).
+DescriptionImage* LoadCachedDescription(const SettingsContext* context, const WCHAR* dataFile, bool* mayWriteCache,
+                                        bool* failed) {
   *mayWriteCache = true;
+  *failed = false;
   uint32_t size = 0;
   uint8_t* block = LoadBcsFile(dataFile, &size);
   if (block == nullptr) return nullptr;
   WCHAR fileVersion[kHdrVersionChars] = {};
-  ReadDescFileVersion(dataFile, fileVersion);
+  if (!ReadDescFileVersion(dataFile, fileVersion)) {
+    FreeMem(block);
+    *failed = true;
+    return nullptr;
+  }
   WCHAR imageVersion[kHdrVersionChars + 1];
   ImageVersion(block, imageVersion);
   *mayWriteCache = IsSameVersion(fileVersion, DriverVersionOf(context));
@@ -63,6 +71,11 @@ DescriptionImage* LoadCachedDescription(const SettingsContext* context, const WC
 DescriptionImage* CompileDescription(SettingsContext* context, const WCHAR* dataFile, bool mayWriteCache) {
   if (dataFile == nullptr) return nullptr;
   gCompileCount.fetch_add(1);
+  // The cache is stamped with the time the data file had before it was
+  // read: should the file be replaced meanwhile, the stamp no longer
+  // matches and the next load compiles again.
+  FILETIME dataTime = {};
+  if (!GetDataFileTime(dataFile, &dataTime)) mayWriteCache = false;
   DescriptionCompileState* state = ParseDescriptionFile(dataFile);
   if (state == nullptr) return nullptr;
   size_t size = MeasureDescription(state);
@@ -78,7 +91,7 @@ DescriptionImage* CompileDescription(SettingsContext* context, const WCHAR* data
   WCHAR version[kHdrVersionChars + 1];
   ImageVersion(block, version);
   bool writeCache = mayWriteCache && (context == nullptr || IsSameVersion(version, DriverVersionOf(context)));
-  if (writeCache) WriteBcsFile(block, dataFile);
+  if (writeCache) writeCache = WriteBcsFile(block, dataFile, dataTime) == 1;
   if (!RelocateDescription(block, size)) {
     // Never leave behind a cache that the next load would refuse.
     if (writeCache) DeleteBcsFile(dataFile);
@@ -91,6 +104,9 @@ DescriptionImage* CompileDescription(SettingsContext* context, const WCHAR* data
 const DescriptionImage* LoadDescription(SettingsContext* context) {
   if (context == nullptr) return nullptr;
   ScopedGlobalMutex mutex(context);
+  // Without the machine-wide lock another process may be writing the cache
+  // this one would read.
+  if (mutex.failed()) return nullptr;
   WCHAR* dataFile = GetDriverDataFile(context->printer2);
   if (dataFile == nullptr) return nullptr;
   const DescriptionImage* result = nullptr;
@@ -99,9 +115,10 @@ const DescriptionImage* LoadDescription(SettingsContext* context) {
     result = FindLoadedDescription(dataFile);
     if (result == nullptr) {
       bool mayWriteCache = true;
+      bool failed = false;
       uint32_t origin = kDescriptionFromCache;
-      DescriptionImage* image = LoadCachedDescription(context, dataFile, &mayWriteCache);
-      if (image == nullptr) {
+      DescriptionImage* image = LoadCachedDescription(context, dataFile, &mayWriteCache, &failed);
+      if (image == nullptr && !failed) {
         origin = kDescriptionCompiled;
         image = CompileDescription(context, dataFile, mayWriteCache);
       }

@@ -1,6 +1,7 @@
 // Statement reader of the driver's data file and the value scanners.
 #include "description/description_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "context/library_memory.h"
@@ -126,12 +127,12 @@ const uint8_t DescCharClass[256] = {
 #undef ROW
 };
 
-void AnsiToWideKept(const char* text, WCHAR* out, size_t keep) {
+bool AnsiToWideKept(const char* text, WCHAR* out, size_t keep) {
   out[0] = 0;
   int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (needed <= 0) return;
+  if (needed <= 0) return true;
   auto* wide = static_cast<WCHAR*>(AllocZero(static_cast<size_t>(needed) * sizeof(WCHAR)));
-  if (!wide) return;
+  if (!wide) return false;
   if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, needed) > 0) {
     size_t n = 0;
     while (n < keep && wide[n] != 0) {
@@ -141,6 +142,7 @@ void AnsiToWideKept(const char* text, WCHAR* out, size_t keep) {
     out[n] = 0;
   }
   FreeMem(wide);
+  return true;
 }
 
 WCHAR* GetDriverDataFile(HANDLE printer) {
@@ -343,21 +345,24 @@ int ReadDescFileVersion(const WCHAR* path, WCHAR* version) {
   if (!version) return 1;
   std::memset(version, 0, 16 * sizeof(WCHAR));
   DescriptionReader* reader = OpenDescReader(path);
-  if (!reader) return 1;
+  if (!reader) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1;
   StatementBuffers* buffers = NewStatementBuffers();
+  bool complete = buffers != nullptr;
   if (buffers) {
     int result;
     do {
       result = ReadDescStatement(buffers, reader);
       if (result == kStatementRead && std::strcmp(buffers->keyword.data, "FileVersion") == 0) {
-        AnsiToWideKept(buffers->value.data, version, 14);
+        complete = AnsiToWideKept(buffers->value.data, version, 14);
         break;
       }
     } while (result == kStatementRead || result == kStatementMalformed);
+    if (result == kStatementNoMemory) complete = false;
     FreeStatementBuffers(buffers);
   }
   CloseDescReader(reader);
-  return 1;
+  if (!complete) std::memset(version, 0, 16 * sizeof(WCHAR));
+  return complete ? 1 : 0;
 }
 
 char* NextValueWord(StatementBuffer* b, char* delimiter) {
@@ -394,10 +399,17 @@ bool SkipPastChar(StatementBuffer* b, char ch) {
 }
 
 char* NextQuotedText(StatementBuffer* b, char* delimiter) {
+  char* text = nullptr;
+  TakeQuotedText(b, delimiter, &text);
+  return text;
+}
+
+int TakeQuotedText(StatementBuffer* b, char* delimiter, char** text) {
+  *text = nullptr;
   if (delimiter) *delimiter = 0;
   uint32_t in = b->length;
   while (At(b, in) != 0 && At(b, in) != '"') ++in;
-  if (At(b, in) == 0) return nullptr;
+  if (At(b, in) == 0) return 1;
   ++in;
   const uint32_t textStart = in;
   uint32_t out = in;  // decoded bytes are written over the scanned text
@@ -435,34 +447,61 @@ char* NextQuotedText(StatementBuffer* b, char* delimiter) {
     b->data[out++] = static_cast<char>(c);
   }
   uint32_t n = out - textStart;
-  if (n == 0) return nullptr;
+  if (n == 0) return 1;
   auto* copy = static_cast<char*>(AllocZero(n + 1));
-  if (!copy) return nullptr;
+  if (!copy) return 0;
   std::memcpy(copy, b->data + textStart, n);
   if (delimiter) *delimiter = static_cast<char>(At(b, in));
   // The decoded text stands terminated where the scan began.
   if (out < in) b->data[out] = 0;
   b->length = in;
-  return copy;
+  *text = copy;
+  return 1;
 }
 
 WCHAR* NextQuotedWideText(StatementBuffer* b, char* delimiter) {
-  char* text = NextQuotedText(b, delimiter);
-  if (!text) return nullptr;
   WCHAR* wide = nullptr;
-  int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (needed > 0) {
-    wide = static_cast<WCHAR*>(AllocZero(static_cast<size_t>(needed) * sizeof(WCHAR)));
-    if (wide && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, needed) <= 0) {
-      FreeMem(wide);
-      wide = nullptr;
-    }
-  }
-  FreeMem(text);
+  TakeQuotedWideText(b, delimiter, &wide);
   return wide;
 }
 
-int32_t ParseLeadingInt(const char* text, int* count) {
+int TakeQuotedWideText(StatementBuffer* b, char* delimiter, WCHAR** wide) {
+  *wide = nullptr;
+  char* text = nullptr;
+  if (!TakeQuotedText(b, delimiter, &text)) return 0;
+  if (!text) return 1;
+  int result = 1;
+  int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (needed > 0) {
+    *wide = static_cast<WCHAR*>(AllocZero(static_cast<size_t>(needed) * sizeof(WCHAR)));
+    if (*wide == nullptr) {
+      result = 0;
+    } else if (MultiByteToWideChar(CP_ACP, 0, text, -1, *wide, needed) <= 0) {
+      FreeMem(*wide);
+      *wide = nullptr;
+    }
+  }
+  FreeMem(text);
+  return result;
+}
+
+namespace {
+
+// One more decimal digit, held at the limit.
+int64_t AddDigit(int64_t value, char digit) {
+  int64_t next = value * 10 + (digit - '0');
+  return next > kDescNumberLimit ? kDescNumberLimit : next;
+}
+
+int32_t ToInt32(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+int64_t ParseLeadingNumber(const char* text, int* count) {
   if (count) *count = 0;
   if (!text) return 0;
   int i = 0;
@@ -471,31 +510,35 @@ int32_t ParseLeadingInt(const char* text, int* count) {
     negative = true;
     i = 1;
   }
-  uint32_t value = 0;
+  int64_t value = 0;
   int digits = 0;
   while (IsDescClass(static_cast<uint8_t>(text[i]), kDescDigit)) {
-    value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+    value = AddDigit(value, text[i]);
     ++i;
     ++digits;
   }
   if (digits == 0) return 0;
   if (count) *count = i;
-  return static_cast<int32_t>(negative ? 0u - value : value);
+  return negative ? -value : value;
 }
 
-int32_t ParseDescInt(const char* text) {
+int64_t ParseDescNumber(const char* text) {
   if (!text) return 0;
-  uint32_t value = 0;
+  int64_t value = 0;
   bool negative = false;
   for (const char* p = text; *p != 0 && *p != '=' && !IsBlank(static_cast<uint8_t>(*p)); ++p) {
     if (IsDescClass(static_cast<uint8_t>(*p), kDescDigit)) {
-      value = value * 10 + static_cast<uint32_t>(*p - '0');
+      value = AddDigit(value, *p);
     } else if (*p == '-') {
       negative = true;
     }
   }
-  return static_cast<int32_t>(negative ? 0u - value : value);
+  return negative ? -value : value;
 }
+
+int32_t ParseLeadingInt(const char* text, int* count) { return ToInt32(ParseLeadingNumber(text, count)); }
+
+int32_t ParseDescInt(const char* text) { return ToInt32(ParseDescNumber(text)); }
 
 bool IsDecimalString(const char* text) {
   if (!text) return false;

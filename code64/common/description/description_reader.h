@@ -84,7 +84,8 @@ int ReadDescStatement(StatementBuffers* buffers, DescriptionReader* reader);
 
 // Copies the value of the file's first "FileVersion" statement into the
 // caller's 16 wide characters (at most 14 kept); empty when the file cannot
-// be read or has none. Returns 1.
+// be read or has none. Returns 1, or 0 when memory ran out (the version is
+// then empty and unknown).
 int ReadDescFileVersion(const WCHAR* path, WCHAR* version);
 
 // ---- Value scanners over a buffer whose length is used as the cursor.
@@ -101,19 +102,33 @@ bool SkipPastChar(StatementBuffer* buffer, char ch);
 char* NextQuotedText(StatementBuffer* buffer, char* delimiter);
 // As NextQuotedText, converted from the ANSI code page to wide characters.
 WCHAR* NextQuotedWideText(StatementBuffer* buffer, char* delimiter);
+// As the two above, telling a failed allocation apart: 1 with the text in
+// *text (null when empty or absent), 0 when memory ran out (*text null).
+int TakeQuotedText(StatementBuffer* buffer, char* delimiter, char** text);
+int TakeQuotedWideText(StatementBuffer* buffer, char* delimiter, WCHAR** text);
 
+// Numbers never wrap: a scanner stops a value's growth at this magnitude,
+// beyond every field's range, so that a range check refuses it.
+constexpr int64_t kDescNumberLimit = int64_t{1} << 40;
 // Optional '-' and decimal digits at the start of text; *count gets the
 // bytes used (0 when there is no number).
-int32_t ParseLeadingInt(const char* text, int* count);
+int64_t ParseLeadingNumber(const char* text, int* count);
 // Digits of text up to its end, a blank or '=', every '-' making it
 // negative and other bytes passed over ("Judge12" 12, "12=name" 12).
+int64_t ParseDescNumber(const char* text);
+// The two above as 32-bit values, held at the nearest end of the 32-bit
+// range when they lie outside it.
+int32_t ParseLeadingInt(const char* text, int* count);
 int32_t ParseDescInt(const char* text);
+// True when value lies in [low, high].
+inline bool IsDescNumberIn(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
 // True when every byte is a decimal digit (the empty text included).
 bool IsDecimalString(const char* text);
 // The text after the first '=', or null.
 const char* FindValueAfterEquals(const char* text);
 // Converts an ANSI text of the code page to wide characters into out,
 // keeping at most keep characters and a terminator (out holds keep + 1).
-void AnsiToWideKept(const char* text, WCHAR* out, size_t keep);
+// false when memory ran out (out is then empty).
+bool AnsiToWideKept(const char* text, WCHAR* out, size_t keep);
 // Value of a hexadecimal digit byte.
 int HexDigitValue(char ch);

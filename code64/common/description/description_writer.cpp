@@ -6,8 +6,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "description/description_layout.h"
 #include "context/library_memory.h"
+#include "description/description_index.h"
+#include "description/description_layout.h"
 
 namespace {
 
@@ -34,7 +35,29 @@ struct Layout {
   size_t stringsStart;
   SharedList* shared;
   size_t sharedCount;
+  // While laying out: the offsets of Judges, rule lists, rule groups and
+  // command strings by number or key, and the shared lists by key, so that
+  // resolving a reference never walks a list. Memory for them ran out:
+  // noMemory, and the layout fails.
+  DescIndex lookups;
+  bool noMemory;
 };
+
+// Kinds of the layout's lookup keys (DescIndexKey); the rule kinds follow
+// kLookRuleList.
+constexpr uint64_t kLookJudgeCode = 1;
+constexpr uint64_t kLookRuleGroup = 2;
+constexpr uint64_t kLookStringText = 3;
+constexpr uint64_t kLookStringLength = 4;
+constexpr uint64_t kLookShared = 5;
+constexpr uint64_t kLookRuleList = 8;
+// Value of a rule list without entries: its references resolve to 0.
+constexpr uint64_t kEmptyRuleList = 1;
+
+// Enters a key unless it is there already (the first of a number counts).
+void IndexFirst(Layout* l, uint64_t key, uint64_t value) {
+  if (FindDescIndex(&l->lookups, key) == 0 && !AddDescIndex(&l->lookups, key, value)) l->noMemory = true;
+}
 
 constexpr size_t kRuleEntrySize[kRuleKindCount] = {0, kOptionConditionSize, kActionEntrySize, kActionRuleSize,
                                                    kAlertActionSize, kSwitchRuleSize};
@@ -107,25 +130,37 @@ bool HasCode(const JudgeRule* judge) {
 
 uint64_t FindJudgeOffset(const Layout* l, uint64_t number) {
   if (Low16(number) == 0) return 0;
-  size_t offset = l->judgesStart;
-  for (const JudgeRule* j = l->state->judges; j != nullptr; j = j->next) {
-    if (!HasCode(j)) continue;
-    if (Low16(static_cast<uint64_t>(j->number)) == Low16(number)) return Tagged(offset);
-    offset += static_cast<size_t>(j->codeSize);
-  }
-  return 0;
+  return FindDescIndex(&l->lookups, DescIndexKey(kLookJudgeCode, Low16(number)));
 }
 
 // Tagged offset of the first entry of the first rule of that kind and
 // number; 0 also for a rule without entries.
 uint64_t FindRuleListOffset(const Layout* l, int kind, uint64_t number) {
   if (Low16(number) == 0) return 0;
+  uint64_t value = FindDescIndex(&l->lookups, DescIndexKey(kLookRuleList + kind, Low16(number)));
+  return value == kEmptyRuleList ? 0 : value;
+}
+
+// Enters the Judges with code, which are written in list order from
+// judgesStart.
+void IndexJudges(Layout* l) {
+  size_t offset = l->judgesStart;
+  for (const JudgeRule* j = l->state->judges; j != nullptr; j = j->next) {
+    if (!HasCode(j)) continue;
+    IndexFirst(l, DescIndexKey(kLookJudgeCode, Low16(static_cast<uint64_t>(j->number))), Tagged(offset));
+    offset += static_cast<size_t>(j->codeSize);
+  }
+}
+
+// Enters the rules of a kind, whose entries are written in list order from
+// the kind's start.
+void IndexRules(Layout* l, int kind) {
   size_t offset = l->rulesStart[kind];
   for (const NumberedRule* r = l->state->rules[kind]; r != nullptr; r = r->next) {
-    if (Low16(static_cast<uint64_t>(r->number)) == Low16(number)) return r->entries ? Tagged(offset) : 0;
+    IndexFirst(l, DescIndexKey(kLookRuleList + kind, Low16(static_cast<uint64_t>(r->number))),
+               r->entries ? Tagged(offset) : kEmptyRuleList);
     offset += CountChain(r->entries, 0) * kRuleEntrySize[kind];
   }
-  return 0;
 }
 
 uint64_t FindItemRuleListOffset(const Layout* l, uint64_t n) { return FindRuleListOffset(l, kRuleItem, n); }
@@ -134,15 +169,19 @@ uint64_t FindTransactListOffset(const Layout* l, uint64_t n) { return FindRuleLi
 uint64_t FindAlertActionListOffset(const Layout* l, uint64_t n) { return FindRuleListOffset(l, kRuleAlertAction, n); }
 uint64_t FindAlertListOffset(const Layout* l, uint64_t n) { return FindRuleListOffset(l, kRuleAlert, n); }
 
-// Plain offset of the first rule group of a name key.
+// Plain offset of the first rule group of a name key (0 while measuring,
+// where it is not needed).
 uint64_t FindRuleGroupOffset(const Layout* l, uint16_t nameKey) {
   if (nameKey == 0) return 0;
+  return FindDescIndex(&l->lookups, DescIndexKey(kLookRuleGroup, nameKey));
+}
+
+void IndexRuleGroups(Layout* l) {
   size_t offset = l->groupsStart;
   for (const uint8_t* g = l->state->ruleGroups; g != nullptr; g = LoadLink(g, kCbNext)) {
-    if (LoadU16(g, kCbNameKey) == nameKey) return offset;
+    if (uint16_t nameKey = LoadU16(g, kCbNameKey)) IndexFirst(l, DescIndexKey(kLookRuleGroup, nameKey), offset);
     offset += kConditionBlockSize;
   }
-  return 0;
 }
 
 // Plain offset and length of the text of the first command string of a
@@ -150,16 +189,24 @@ uint64_t FindRuleGroupOffset(const Layout* l, uint16_t nameKey) {
 uint64_t FindCommandString(const Layout* l, uint64_t number, uint64_t* length) {
   *length = 0;
   if (Low16(number) == 0) return 0;
+  uint64_t offset = FindDescIndex(&l->lookups, DescIndexKey(kLookStringText, Low16(number)));
+  if (offset != 0) *length = FindDescIndex(&l->lookups, DescIndexKey(kLookStringLength, Low16(number)));
+  return offset;
+}
+
+// Enters the command strings with a text, written in list order from
+// stringsStart.
+void IndexCommandStrings(Layout* l) {
   size_t offset = l->stringsStart;
   for (const CommandStringEntry* c = l->state->commandStrings; c != nullptr; c = c->next) {
     if (c->text == nullptr) continue;
-    if (Low16(static_cast<uint64_t>(c->number)) == Low16(number)) {
-      *length = static_cast<uint64_t>(c->length);
-      return offset;
+    uint16_t number = Low16(static_cast<uint64_t>(c->number));
+    if (FindDescIndex(&l->lookups, DescIndexKey(kLookStringText, number)) == 0) {
+      IndexFirst(l, DescIndexKey(kLookStringText, number), offset);
+      IndexFirst(l, DescIndexKey(kLookStringLength, number), static_cast<uint64_t>(c->length));
     }
     offset += TextBytes(std::strlen(c->text));
   }
-  return 0;
 }
 
 // ---- Rule section.
@@ -198,6 +245,7 @@ void SerializeRuleData(Layout* l) {
   DescriptionCompileState* s = l->state;
   if (!HasRuleData(s)) return;
   l->judgesStart = l->pos;
+  if (l->block != nullptr) IndexJudges(l);
   for (const JudgeRule* j = s->judges; j != nullptr; j = j->next) {
     if (!HasCode(j)) continue;
     uint64_t at;
@@ -206,6 +254,7 @@ void SerializeRuleData(Layout* l) {
   // Each kind refers only to kinds written before it.
   for (int kind : {kRuleItem, kRuleAction, kRuleTransact, kRuleAlertAction, kRuleAlert}) {
     l->rulesStart[kind] = l->pos;
+    if (l->block != nullptr) IndexRules(l, kind);
     size_t size = kRuleEntrySize[kind];
     for (const NumberedRule* r = s->rules[kind]; r != nullptr; r = r->next) {
       for (const uint8_t* e = r->entries; e != nullptr; e = LoadLink(e, 0)) {
@@ -219,6 +268,7 @@ void SerializeRuleData(Layout* l) {
     }
   }
   l->groupsStart = l->pos;
+  if (l->block != nullptr) IndexRuleGroups(l);
   for (const uint8_t* g = s->ruleGroups; g != nullptr; g = LoadLink(g, kCbNext)) {
     uint64_t at;
     uint8_t* p = Take(l, kConditionBlockSize, &at);
@@ -386,10 +436,8 @@ uint16_t SharedKeyOf(const uint8_t* node) {
 }
 
 SharedList* FindShared(const Layout* l, uint16_t key) {
-  for (size_t i = 0; i < l->sharedCount; ++i) {
-    if (l->shared[i].key == key) return &l->shared[i];
-  }
-  return nullptr;
+  uint64_t slot = FindDescIndex(&l->lookups, DescIndexKey(kLookShared, key));
+  return slot != 0 ? &l->shared[slot - 1] : nullptr;
 }
 
 // Builds the table of the keys whose lists variants and "Identity" nodes
@@ -402,6 +450,7 @@ bool BuildSharedTable(Layout* l, const uint8_t* first) {
   if (l->shared == nullptr) return false;
   for (const uint8_t* n = first; n != nullptr; n = LoadLink(n, kNodeNext)) {
     if (IsPlainNode(n) || FindShared(l, SharedKeyOf(n)) != nullptr) continue;
+    if (!AddDescIndex(&l->lookups, DescIndexKey(kLookShared, SharedKeyOf(n)), l->sharedCount + 1)) return false;
     l->shared[l->sharedCount++].key = SharedKeyOf(n);
   }
   return true;
@@ -544,6 +593,7 @@ void SerializeFontList(Layout* l, size_t field, size_t countField) {
 void SerializeStringsAndFontLists(Layout* l) {
   const uint8_t* header = l->state->header;
   l->stringsStart = l->pos;
+  if (l->block != nullptr) IndexCommandStrings(l);
   for (const CommandStringEntry* c = l->state->commandStrings; c != nullptr; c = c->next) PutText(l, c->text);
   for (size_t field : {kHdrUiResDllName, kHdrDepDllName}) {
     uint64_t at = PutWideText(l, reinterpret_cast<const WCHAR*>(LoadLink(header, field)));
@@ -609,6 +659,7 @@ int SerializeDescription(uint8_t* block, size_t size, DescriptionCompileState* s
   bool written = SerializeOptionLists(&l);
   SerializeStringsAndFontLists(&l);
   FreeMem(l.shared);
+  FreeDescIndex(&l.lookups);
   FreeCompileState(state);
-  return written && !l.overflow && l.pos == size ? 1 : 0;
+  return written && !l.noMemory && !l.overflow && l.pos == size ? 1 : 0;
 }

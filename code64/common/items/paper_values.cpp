@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "context/context.h"
+#include "devmode/paper_geometry.h"
 #include "items/items.h"
 #include "modules/module_list.h"
 #include "items/settings_image.h"
@@ -51,7 +52,7 @@ void SetScaleItems(SettingsContext* context, int32_t percent) {
   SetOptionById(context, kItemScaleV, value);
 }
 
-void RefreshPaperItems(SettingsContext* context) {
+void RefreshScaledPaperItems(SettingsContext* context) {
   BYTE* image = GetSettingsImage(context);
   uint32_t outPaper = Item(context, kItemOutPaperSize);
   bool fitPaper = IsFitOutputPaper(outPaper);
@@ -130,7 +131,7 @@ void ApplyPaperSelection(SettingsContext* context, uint16_t kind) {
   if (context == nullptr) return;
   switch (kind) {
     case kPaperSelectionRefresh:
-      RefreshPaperItems(context);
+      RefreshScaledPaperItems(context);
       break;
     case kPaperSelectionSourceUser:
       LoadUserPaperSlot(context, kItemPaperSize);

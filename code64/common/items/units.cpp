@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "items/items.h"
 #include "context/model.h"
+#include "description/description_ranges.h"
 #include "names/name_tables.h"
 #include "system/system_seams.h"
 #include "items/item_ids.h"

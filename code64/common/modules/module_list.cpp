@@ -41,26 +41,29 @@ void ClearChapterEntries(ContextWorkArea* work) {
 
 }  // namespace
 
-void LoadFeatureModules(SettingsContext* context) {
+int LoadFeatureModules(SettingsContext* context) {
   int count = 0;
   const FeatureModule* table = GetFeatureModuleTable(&count);
-  LoadFeatureModuleRows(context, table, count);
+  return LoadFeatureModuleRows(context, table, count);
 }
 
-void LoadFeatureModuleRows(SettingsContext* context, const FeatureModule* rows, int count) {
-  if (context == nullptr || context->work == nullptr) return;
+int LoadFeatureModuleRows(SettingsContext* context, const FeatureModule* rows, int count) {
+  if (context == nullptr || context->work == nullptr) return 0;
   if (context->work->featureModules != nullptr) FreeFeatureModules(context);
+  FreeMem(context->work->chapterEntries);
   ClearChapterEntries(context->work);
-  ManagePresetCache(context, nullptr, kPresetCacheClear);
+  // Slots packed while an earlier list could not be built are freed too.
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
 
   auto* list = static_cast<FeatureModuleList*>(AllocZero(sizeof(FeatureModuleList)));
-  if (list == nullptr) return;
+  if (list == nullptr) return 0;
   context->work->featureModules = list;
-  if (rows == nullptr || count <= 0) return;
+  if (rows == nullptr || count <= 0) return 1;
   list->rows = CopyRows(rows, static_cast<uint32_t>(count));
-  if (list->rows == nullptr) return;
+  if (list->rows == nullptr) return 0;
   list->count = static_cast<uint32_t>(count);
   BroadcastModuleNotify(context, kNotifyModulesLoaded, nullptr);
+  return 1;
 }
 
 void FreeFeatureModules(SettingsContext* context) {

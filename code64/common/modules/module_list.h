@@ -16,13 +16,14 @@ struct FeatureModuleList {
 };
 
 // Builds the context's list from the static table: clears the chapter
-// entries and the preset caches, copies the rows with zero-filled private
-// blocks and sends notification 1. When memory runs out the list stays
-// empty and every broadcast does nothing.
-void LoadFeatureModules(SettingsContext* context);
+// entries, frees the preset caches, copies the rows with zero-filled
+// private blocks and sends notification 1. 1 on success; 0 when memory
+// runs out, and then the list is empty (or missing) and every broadcast
+// does nothing.
+int LoadFeatureModules(SettingsContext* context);
 // The same from the given rows (for tests and for builds with rows of their
 // own); a list the context already has is freed first. The rows are copied.
-void LoadFeatureModuleRows(SettingsContext* context, const FeatureModule* rows, int count);
+int LoadFeatureModuleRows(SettingsContext* context, const FeatureModule* rows, int count);
 // Frees the chapter entries and the preset caches; with a list, sends
 // notification 2, then frees the private blocks, the rows and the list.
 void FreeFeatureModules(SettingsContext* context);

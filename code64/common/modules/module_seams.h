@@ -1,7 +1,7 @@
 // Operations that the feature-module table and the preset caches call and
 // whose own modules come later (the colour-matching, custom paper size,
-// chapter, general, watermark, font and lock modules; folders and paths,
-// ini access, settings files and the lists kept in the settings file).
+// chapter, general, watermark, font and lock modules; settings files and
+// the lists kept in the settings file).
 // Each has its real declaration and the least behaviour its callers need
 // until its module replaces it.
 #pragma once
@@ -34,16 +34,6 @@ int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id);
 
 // ---- Settings file of the printer and its lists.
 
-// Full path of the model settings file, kept in the work area. For now the
-// empty text (no file).
-const WCHAR* GetSettingsFilePath(SettingsContext* context);
-// Reads a text key of an ini file into `buffer` of `size` characters, the
-// default when absent; returns the length. For now every key is absent.
-uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultValue, WCHAR* buffer,
-                       uint32_t size, const WCHAR* file);
-// Integer key of an ini file, `defaultValue` when absent. For now every
-// key is absent.
-int ReadIniInt(const WCHAR* section, const WCHAR* key, int defaultValue, const WCHAR* file);
 // Reads the settings of a settings file into the context's items under the
 // transfer flags: 1 on success, 0 on failure. For now nothing is read: 0.
 int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);

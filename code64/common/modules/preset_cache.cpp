@@ -10,6 +10,8 @@
 #include "items/items.h"
 #include "context/library_memory.h"
 #include "modules/module_list.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
 #include "files/settings_lists.h"
 #include "modules/module_seams.h"
 #include "items/settings_image.h"
@@ -150,27 +152,34 @@ int ReadPresetCount(SettingsContext* context) {
   return ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
 }
 
-void LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
-  if (context == nullptr || context->work == nullptr || key == nullptr) return;
+int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
+  if (context == nullptr || context->work == nullptr || key == nullptr) return 0;
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
   WCHAR path[kPresetPathChars] = {};
   ReadIniString(section, key, u"", path, kPresetPathChars, file);
+  uint32_t status = context->work->settingsFileStatus;
   context->work->settingsFileStatus = 0;
   if (path[0] == 0) {
     WCHAR firstKey[kPresetKeyChars];
     FormatPresetKey(firstKey, 0, 0);
     ReadIniString(section, firstKey, u"", path, kPresetPathChars, file);
   }
-  ReadSettingsFile(context->printer, path, kPresetReadFlags, context);
+  // A preset whose file cannot be read is not loaded: what the context
+  // holds is not that preset, so it is neither packed nor announced.
+  if (ReadSettingsFile(context->printer, path, kPresetReadFlags, context) != 1) {
+    context->work->settingsFileStatus = status;
+    return 0;
+  }
   SelectPresetStamp(context);
   ManagePresetCache(context, key, kPresetCachePack);
   BroadcastModuleNotify(context, kNotifySettingsLoaded, nullptr);
+  return 1;
 }
 
-void LoadPresetByIndex(SettingsContext* context, int index) {
-  if (index < 0 || index >= kPresetCacheSlots) return;
+int LoadPresetByIndex(SettingsContext* context, int index) {
+  if (index < 0 || index >= kPresetCacheSlots) return 0;
   WCHAR key[kPresetKeyChars];
   FormatPresetKey(key, index, 0);
-  LoadPresetByKey(context, key);
+  return LoadPresetByKey(context, key);
 }

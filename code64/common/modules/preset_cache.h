@@ -31,7 +31,10 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 int ReadPresetCount(SettingsContext* context);
 // Loads the preset of `key`: its settings file (preset 0's when the key
 // names none), the selected stamp, the cache slot, then notification 11.
-void LoadPresetByKey(SettingsContext* context, const WCHAR* key);
-// LoadPresetByKey with the key of preset `index`, for 0 to 15; nothing for
-// any other index.
-void LoadPresetByIndex(SettingsContext* context, int index);
+// 1 when loaded; 0 when the settings file cannot be read: then nothing is
+// packed as that preset, no notification goes out and the stamp items and
+// the settings-file status stay as they were.
+int LoadPresetByKey(SettingsContext* context, const WCHAR* key);
+// LoadPresetByKey with the key of preset `index`, for 0 to 15; 0 and
+// nothing for any other index.
+int LoadPresetByIndex(SettingsContext* context, int index);

@@ -316,8 +316,11 @@ const uint8_t* GetCustomMediaBaseCondition(SettingsContext* context, const uint8
       !FindOptionOfValue(tables.resources, itemId, nameKey, value, &code)) {
     return nullptr;
   }
-  // Only the list types walk past their first option.
+  // Only option records hold a code: a Boolean, Numeric or String node's
+  // value record has none (a String record ends before where a code would
+  // stand). Only the list types walk past their first option.
   uint16_t kind = GetNodeRawUiType(node) & static_cast<uint16_t>(~kUiModifierBits);
+  if ((kind & (kUiPickOne | kUiPickMany)) == 0) return nullptr;
   bool walk = kind == kUiPickOne || kind == kUiPickMany;
   for (; option != nullptr; option = walk ? GetNextOption(option) : nullptr) {
     if (GetOptionCode(option) == code) {

@@ -7,7 +7,7 @@
 #include "system/lock_bits.h"
 #include "context/model.h"
 #include "items/paper_values.h"
-#include "rules/rules_seams.h"
+#include "devmode/resolution_fit.h"
 #include "rules/tray_config.h"
 #include "items/item_ids.h"
 

@@ -31,6 +31,12 @@ struct KeptFields {
 
 bool HasHeaderFields(const DEVMODEW* devmode) { return DmSize(devmode) >= kDmHeaderEnd; }
 
+// A buffer that holds the header fields and everything they claim.
+bool FitsItsBuffer(const DEVMODEW* devmode, size_t bytes) {
+  if (bytes < kDmHeaderEnd) return false;
+  return static_cast<size_t>(DmSize(devmode)) + DmDriverExtra(devmode) <= bytes;
+}
+
 // Copies the public part, as far as both hold it (never beyond the public
 // DEVMODE size), keeps the target's header fields and stamps its
 // dmSpecVersion. Returns the bytes copied.
@@ -76,8 +82,9 @@ uint16_t GetDevmodeSpecVersion(const DEVMODEW* devmode) {
   }
 }
 
-int32_t CopyDevmodeAnyVersion(const DEVMODEW* source, DEVMODEW* target) {
+int32_t CopyDevmodeAnyVersion(const DEVMODEW* source, size_t sourceBytes, DEVMODEW* target, size_t targetBytes) {
   if (source == nullptr || target == nullptr) return -1;
+  if (!FitsItsBuffer(source, sourceBytes) || !FitsItsBuffer(target, targetBytes)) return -1;
   uint16_t sourceVersion = GetDevmodeSpecVersion(source);
   uint16_t targetVersion = GetDevmodeSpecVersion(target);
   if (sourceVersion == 0 || targetVersion == 0) return -1;
@@ -88,9 +95,11 @@ int32_t CopyDevmodeAnyVersion(const DEVMODEW* source, DEVMODEW* target) {
   return static_cast<int32_t>(copied);
 }
 
-int32_t CopyDevmode(const DEVMODEW* source, DEVMODEW* target) {
+int32_t CopyDevmode(const DEVMODEW* source, size_t sourceBytes, DEVMODEW* target, size_t targetBytes) {
   if (source == nullptr || target == nullptr) return -1;
-  if (GetDevmodeSpecVersion(source) == kDmSpecVersion188) return CopyDevmodeAnyVersion(source, target);
+  if (!FitsItsBuffer(source, sourceBytes) || !FitsItsBuffer(target, targetBytes)) return -1;
+  if (GetDevmodeSpecVersion(source) == kDmSpecVersion188)
+    return CopyDevmodeAnyVersion(source, sourceBytes, target, targetBytes);
   if (!HasHeaderFields(source) || !HasHeaderFields(target)) return -1;
   uint32_t copied = CopyPublicPart(source, target, GetDevmodeSpecVersion(target));
   if (DmDriverExtra(source) != GetPrivateDevmodeSize() || DmDriverVersion(source) != DmDriverVersion(target)) {

@@ -6,7 +6,6 @@
 
 #include "context/context.h"
 #include "files/folders.h"
-#include "system/system_seams.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 

@@ -1,6 +1,7 @@
 // Test and host control of the stand-in core: allocation-failure
 // injection and block counts of the global and local heaps, the world
-// clock, and host child processes with their standard streams on pipes.
+// clock, a named-mutex waiter hook, and host child processes with their
+// standard streams on pipes.
 // Linked by tests and host programs only, never by driver code.
 #pragma once
 
@@ -44,6 +45,12 @@ void AdvanceTick(uint32_t ms);
 void SetLocalTime(const SYSTEMTIME& local);
 // Back to the host's clocks for the tick and the time.
 void UseRealClock();
+
+// ---- Named mutex. Calls `hook` (null: nothing) in every waiter of this
+// process that finds the mutex was released while it slept, before it
+// tries the mutex again; a hook that ends the process there is a waiter
+// killed between its wake-up and its retry.
+void SetMutexWakeHook(void (*hook)());
 
 // ---- A host program started with its standard input and output on pipes
 // (the second process of cross-process tests). The child inherits the

@@ -45,7 +45,9 @@ struct EngineMisuse {
 std::vector<EngineMisuse> EngineMisuses();
 void ClearEngineMisuses();
 
-// ---- Live objects (made and not yet deleted).
+// ---- Live objects (made and not yet deleted). Surfaces include the
+// engine's own: a brush's copy of its pattern lives until the brush is
+// deleted, a call's prepared bitmaps only during the call.
 size_t LiveSurfaces();
 size_t LivePalettes();
 size_t LiveColorProfiles();
@@ -179,7 +181,7 @@ struct FontSpec {
 // The code-page-932 resident faces, for names of fonts that must be sent
 // by code.
 extern const char16_t* const kResidentFaceNames[4];
-FONTOBJ* CreateFont(const FontSpec& spec);
+FONTOBJ* CreateFont(const FontSpec& params);
 void DeleteFont(FONTOBJ* font);
 
 // A string at a start point on the baseline. Positions follow the glyphs'
@@ -194,7 +196,7 @@ struct StringSpec {
   bool givePositions = true;
   ULONG batchSize = 0;
 };
-STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& spec = {});
+STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& params = {});
 void DeleteString(STROBJ* string);
 
 }  // namespace standin

@@ -1,5 +1,6 @@
-// Test and host control of the file layer. Linked by tests and host
-// programs only, never by driver code.
+// Test and host control of the file layer: stored file security and
+// failing file writes. Linked by tests and host programs only, never by
+// driver code.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,18 @@ namespace standin {
 //   20 owner SID, group SID, DACL (ACL header and ACEs), in that order.
 // Empty when nothing is stored or the path is refused.
 std::vector<uint8_t> StoredFileSecurity(const std::u16string& windowsPath);
+
+// Lets WriteFile write `bytes` more bytes in this process and then fail as
+// a full disk would: the write that would pass the limit writes the bytes
+// up to it, reports them and fails with ERROR_DISK_FULL, and so does every
+// later write of at least one byte. A negative count turns this off.
+void FailFileWritesAfter(int64_t bytes);
+
+// Calls `hook` (null: nothing) in every whole-file replacement this
+// process makes (ini files, registry hives, spooler files) after the new
+// contents are written to the temporary file and before it replaces the
+// old file; a test hook that ends the process there leaves what a writer
+// killed mid-write leaves.
+void SetReplaceHook(void (*hook)());
 
 }  // namespace standin

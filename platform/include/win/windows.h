@@ -13,3 +13,4 @@
 #include "spool.h"
 #include "ddi.h"
 #include "icm.h"
+#include "printdc.h"

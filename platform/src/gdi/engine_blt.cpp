@@ -31,6 +31,9 @@ RECTL Ordered(const RECTL& r) {
                std::max(r.top, r.bottom)};
 }
 
+// v - by, saturated to the range of LONG.
+LONG Shifted(LONG v, LONG by) { return static_cast<LONG>(std::clamp<int64_t>(int64_t(v) - by, INT32_MIN, INT32_MAX)); }
+
 // Hooks and device of a surface the engine made (0 and null otherwise).
 void HooksOf(const SURFOBJ* so, FLONG* hooks, HDEV* hdev) {
   std::lock_guard<std::mutex> lock(EngineMutex());
@@ -145,13 +148,16 @@ BOOL StretchOntoDevice(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip
   raster::Translation translation = standin::engine::TranslationOf(xlate);
   raster::StretchArgs a;
   a.target = &imageBits;
-  a.targetRect =
-      RECTL{destRect->left - r.left, destRect->top - r.top, destRect->right - r.left, destRect->bottom - r.top};
+  a.targetRect = RECTL{Shifted(destRect->left, r.left), Shifted(destRect->top, r.top), Shifted(destRect->right, r.left),
+                       Shifted(destRect->bottom, r.top)};
   a.source = &source;
   a.sourceRect = *srcRect;
   a.translation = &translation;
   a.mode = mode;
-  a.halftoneOrigin = htOrigin != nullptr ? POINTL{htOrigin->x - r.left, htOrigin->y - r.top} : POINTL{-r.left, -r.top};
+  // Only the halftone origin's position modulo the dither's 8 pixels counts.
+  POINTL ht = htOrigin != nullptr ? *htOrigin : POINTL{0, 0};
+  a.halftoneOrigin =
+      POINTL{static_cast<LONG>((int64_t(ht.x) - r.left) % 8), static_cast<LONG>((int64_t(ht.y) - r.top) % 8)};
   a.rop4 = kSrcCopy4;
   raster::StretchBlt(a, raster::Clip{});
 

@@ -1,5 +1,5 @@
-// The synthetic font (rules in standin/engine.h): metrics from the test's
-// specification, and glyph bits and outlines that are fixed functions of
+// The synthetic font (rules in standin/engine.h): metrics as the test sets
+// them, and glyph bits and outlines that are fixed functions of
 // the character code and the size, kept for the font's life so that the
 // GLYPHDATA a driver receives stays valid.
 #include <algorithm>
@@ -25,7 +25,7 @@ struct Glyph {
 
 struct Font {
   FONTOBJ obj{};
-  FontSpec spec;
+  FontSpec params;
   std::vector<uint64_t> ifi;  // IFIMETRICS and its names
   XFORMOBJ* xform = nullptr;
   std::map<std::pair<ULONG, HGLYPH>, std::unique_ptr<Glyph>> glyphs;
@@ -42,19 +42,19 @@ FontState& Fonts() {
 }
 
 // Advance of a glyph in font units.
-LONG AdvanceUnits(const FontSpec& spec, HGLYPH code) {
-  if (spec.fixedPitch) return spec.aveWidth;
-  if (code >= 0x100) return spec.maxWidth;
-  return std::min<LONG>(spec.maxWidth, spec.aveWidth * static_cast<LONG>(2 + code % 3) / 3);
+LONG AdvanceUnits(const FontSpec& params, HGLYPH code) {
+  if (params.fixedPitch) return params.aveWidth;
+  if (code >= 0x100) return params.maxWidth;
+  return std::min<LONG>(params.maxWidth, params.aveWidth * static_cast<LONG>(2 + code % 3) / 3);
 }
 
-GlyphCell CellOf(const FontSpec& spec, HGLYPH code) {
-  double sx = std::hypot(spec.transform.eM11, spec.transform.eM12);
-  double sy = std::hypot(spec.transform.eM21, spec.transform.eM22);
+GlyphCell CellOf(const FontSpec& params, HGLYPH code) {
+  double sx = std::hypot(params.transform.eM11, params.transform.eM12);
+  double sy = std::hypot(params.transform.eM21, params.transform.eM22);
   GlyphCell cell;
-  cell.advance = std::max<LONG>(1, std::lround(AdvanceUnits(spec, code) * sx));
-  cell.ascent = std::lround(spec.ascender * sy);
-  cell.height = std::max<LONG>(1, cell.ascent + std::lround(spec.descender * sy));
+  cell.advance = std::max<LONG>(1, std::lround(AdvanceUnits(params, code) * sx));
+  cell.ascent = std::lround(params.ascender * sy);
+  cell.height = std::max<LONG>(1, cell.ascent + std::lround(params.descender * sy));
   return cell;
 }
 
@@ -111,8 +111,8 @@ std::vector<PathFigure> Outline(HGLYPH code, const GlyphCell& cell) {
   return figures;
 }
 
-void FillIfi(const FontSpec& spec, std::vector<uint64_t>* storage) {
-  const std::u16string* names[4] = {&spec.family, &spec.style, &spec.face, &spec.face};
+void FillIfi(const FontSpec& params, std::vector<uint64_t>* storage) {
+  const std::u16string* names[4] = {&params.family, &params.style, &params.face, &params.face};
   size_t size = sizeof(IFIMETRICS);
   for (const std::u16string* n : names) size += (n->size() + 1) * sizeof(char16_t);
   storage->assign((size + 7) / 8, 0);
@@ -126,46 +126,46 @@ void FillIfi(const FontSpec& spec, std::vector<uint64_t>* storage) {
     std::memcpy(base + offset, names[i]->c_str(), (names[i]->size() + 1) * sizeof(char16_t));
     offset += static_cast<PTRDIFF>((names[i]->size() + 1) * sizeof(char16_t));
   }
-  ifi->jWinCharSet = spec.charset;
-  ifi->jWinPitchAndFamily = spec.pitchAndFamily;
-  ifi->usWinWeight = spec.weight;
-  ifi->fsType = spec.fsType;
-  ifi->fwdUnitsPerEm = spec.unitsPerEm;
-  ifi->fwdWinAscender = spec.ascender;
-  ifi->fwdWinDescender = spec.descender;
-  ifi->fwdMacAscender = spec.ascender;
-  ifi->fwdMacDescender = static_cast<FWORD>(-spec.descender);
-  ifi->fwdTypoAscender = spec.ascender;
-  ifi->fwdTypoDescender = static_cast<FWORD>(-spec.descender);
-  ifi->fwdAveCharWidth = spec.aveWidth;
-  ifi->fwdMaxCharInc = spec.maxWidth;
+  ifi->jWinCharSet = params.charset;
+  ifi->jWinPitchAndFamily = params.pitchAndFamily;
+  ifi->usWinWeight = params.weight;
+  ifi->fsType = params.fsType;
+  ifi->fwdUnitsPerEm = params.unitsPerEm;
+  ifi->fwdWinAscender = params.ascender;
+  ifi->fwdWinDescender = params.descender;
+  ifi->fwdMacAscender = params.ascender;
+  ifi->fwdMacDescender = static_cast<FWORD>(-params.descender);
+  ifi->fwdTypoAscender = params.ascender;
+  ifi->fwdTypoDescender = static_cast<FWORD>(-params.descender);
+  ifi->fwdAveCharWidth = params.aveWidth;
+  ifi->fwdMaxCharInc = params.maxWidth;
   ifi->chFirstChar = 0x20;
   ifi->chLastChar = 0xFF;
-  ifi->chDefaultChar = static_cast<BYTE>(spec.defaultChar < 0x100 ? spec.defaultChar : '?');
+  ifi->chDefaultChar = static_cast<BYTE>(params.defaultChar < 0x100 ? params.defaultChar : '?');
   ifi->chBreakChar = 0x20;
   ifi->wcFirstChar = 0x20;
   ifi->wcLastChar = 0xFFFF;
-  ifi->wcDefaultChar = spec.defaultChar;
+  ifi->wcDefaultChar = params.defaultChar;
   ifi->wcBreakChar = 0x20;
   ifi->ptlBaseline = POINTL{1, 0};
   ifi->ptlAspect = POINTL{1, 1};
   ifi->ptlCaret = POINTL{0, 1};
-  ifi->rclFontBox = RECTL{0, spec.ascender, spec.maxWidth, -spec.descender};
+  ifi->rclFontBox = RECTL{0, params.ascender, params.maxWidth, -params.descender};
 }
 
 // The glyph of a mode, made on first use. Caller holds the mutex; null
 // when the font gives no such form of the glyph.
 Glyph* GlyphOf(Font& font, ULONG mode, HGLYPH code) {
   if (mode != FO_HGLYPHS && mode != FO_GLYPHBITS && mode != FO_PATHOBJ) return nullptr;
-  const FontSpec& spec = font.spec;
+  const FontSpec& params = font.params;
   if (mode == FO_GLYPHBITS &&
-      std::find(spec.withoutBits.begin(), spec.withoutBits.end(), static_cast<WCHAR>(code)) != spec.withoutBits.end()) {
+      std::find(params.withoutBits.begin(), params.withoutBits.end(), static_cast<WCHAR>(code)) != params.withoutBits.end()) {
     return nullptr;
   }
   auto key = std::make_pair(mode, code);
   auto it = font.glyphs.find(key);
   if (it != font.glyphs.end()) return it->second.get();
-  GlyphCell cell = CellOf(spec, code);
+  GlyphCell cell = CellOf(params, code);
   auto g = std::make_unique<Glyph>();
   g->data.hg = code;
   g->data.fxD = cell.advance * 16;
@@ -186,24 +186,24 @@ bool GlyphCellOf(const FONTOBJ* font, HGLYPH glyph, GlyphCell* cell, bool* fixed
   std::lock_guard<std::mutex> lock(EngineMutex());
   Font* f = Fonts().fonts.Find(font);
   if (f == nullptr) return false;
-  *cell = CellOf(f->spec, glyph);
-  if (fixedPitch != nullptr) *fixedPitch = f->spec.fixedPitch;
+  *cell = CellOf(f->params, glyph);
+  if (fixedPitch != nullptr) *fixedPitch = f->params.fixedPitch;
   return true;
 }
 
 }  // namespace engine
 
-FONTOBJ* CreateFont(const FontSpec& spec) {
+FONTOBJ* CreateFont(const FontSpec& params) {
   auto record = std::make_unique<engine::Font>();
-  record->spec = spec;
-  engine::FillIfi(spec, &record->ifi);
-  record->obj.flFontType = spec.fontType;
-  record->obj.cxMax = static_cast<ULONG>(engine::CellOf(spec, 0x100).advance);
+  record->params = params;
+  engine::FillIfi(params, &record->ifi);
+  record->obj.flFontType = params.fontType;
+  record->obj.cxMax = static_cast<ULONG>(engine::CellOf(params, 0x100).advance);
   record->obj.sizLogResPpi = SIZE{600, 600};
-  record->xform = engine::NewOwnedTransform(spec.transform);
+  record->xform = engine::NewOwnedTransform(params.transform);
   std::lock_guard<std::mutex> lock(engine::EngineMutex());
   engine::FontState& state = engine::Fonts();
-  record->obj.iUniq = spec.uniqueZero ? 0 : state.nextUniq++;
+  record->obj.iUniq = params.uniqueZero ? 0 : state.nextUniq++;
   return state.fonts.Add(std::move(record));
 }
 
@@ -240,7 +240,7 @@ ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH*
   if (iMode == FO_PATHOBJ) {
     // The outline is an engine path; one a driver deleted is made again.
     PATHOBJ* outline = g->outline;
-    standin::engine::GlyphCell cell = standin::engine::CellOf(f->spec, *phg);
+    standin::engine::GlyphCell cell = standin::engine::CellOf(f->params, *phg);
     HGLYPH code = *phg;
     lock.unlock();
     std::vector<standin::PathFigure> unused;

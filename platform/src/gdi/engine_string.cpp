@@ -71,11 +71,11 @@ BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos) {
 
 namespace standin {
 
-STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& spec) {
+STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& params) {
   auto record = std::make_unique<engine::String>();
   record->text = text;
-  record->given = spec.givePositions;
-  record->batch = spec.batchSize;
+  record->given = params.givePositions;
+  record->batch = params.batchSize;
   STROBJ& obj = record->obj;
   bool fixedPitch = false;
   POINTL pos = start;
@@ -94,8 +94,8 @@ STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, co
       obj.rclBkGround.right = std::max(obj.rclBkGround.right, box.right);
       obj.rclBkGround.bottom = std::max(obj.rclBkGround.bottom, box.bottom);
     }
-    LONG step = spec.reversed ? -cell.advance : cell.advance;
-    if (spec.vertical) {
+    LONG step = params.reversed ? -cell.advance : cell.advance;
+    if (params.vertical) {
       pos.y += step;
     } else {
       pos.x += step;
@@ -103,9 +103,9 @@ STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, co
     if (fixedPitch) obj.ulCharInc = static_cast<ULONG>(cell.advance);
   }
   obj.cGlyphs = static_cast<ULONG>(record->positions.size());
-  obj.flAccel = spec.vertical ? SO_VERTICAL : SO_HORIZONTAL;
-  if (spec.reversed) obj.flAccel |= SO_REVERSED;
-  if (spec.glyphIndex) obj.flAccel |= SO_GLYPHINDEX_TEXTOUT;
+  obj.flAccel = params.vertical ? SO_VERTICAL : SO_HORIZONTAL;
+  if (params.reversed) obj.flAccel |= SO_REVERSED;
+  if (params.glyphIndex) obj.flAccel |= SO_GLYPHINDEX_TEXTOUT;
   if (fixedPitch) obj.flAccel |= SO_FLAG_DEFAULT_PLACEMENT;
   obj.pgp = record->given ? record->positions.data() : nullptr;
   obj.pwszOrg = record->text.data();

@@ -23,10 +23,10 @@ LONG PositiveModulo(LONG a, LONG m) {
 // belongs to.
 bool KeepInside(const RECTL& base, POINTL origin, LONG width, LONG height, RECTL* r) {
   // Position in the other bitmap of target column x: origin.x + (x - base.left).
-  LONG dx = origin.x - base.left;
-  LONG dy = origin.y - base.top;
-  r->left = std::max<LONG>(r->left, -dx);
-  r->top = std::max<LONG>(r->top, -dy);
+  int64_t dx = int64_t(origin.x) - base.left;
+  int64_t dy = int64_t(origin.y) - base.top;
+  r->left = static_cast<LONG>(std::max<int64_t>(r->left, -dx));
+  r->top = static_cast<LONG>(std::max<int64_t>(r->top, -dy));
   r->right = static_cast<LONG>(std::min<int64_t>(r->right, int64_t(width) - dx));
   r->bottom = static_cast<LONG>(std::min<int64_t>(r->bottom, int64_t(height) - dy));
   return r->left < r->right && r->top < r->bottom;
@@ -59,8 +59,10 @@ void DrawRect(const BltArgs& a, const RECTL& r, BYTE fg, BYTE bg, bool masked, R
   const Bitmap& t = *a.target;
   LONG w = r.right - r.left;
   LONG h = r.bottom - r.top;
-  LONG offX = r.left - a.rect.left;
-  LONG offY = r.top - a.rect.top;
+  // Offsets of r in the call's rectangle; a source or mask point plus them
+  // lies inside its bitmap (KeepInside), so the sums below fit.
+  int64_t offX = int64_t(r.left) - a.rect.left;
+  int64_t offY = int64_t(r.top) - a.rect.top;
   ULONG allOnes = AllOnesValue(t.format);
 
   if (!masked) {
@@ -74,8 +76,8 @@ void DrawRect(const BltArgs& a, const RECTL& r, BYTE fg, BYTE bg, bool masked, R
 
   bool useSource = RopUsesSource(fg) || (masked && RopUsesSource(bg));
   const Bitmap* s = useSource ? a.source : nullptr;
-  LONG sx = a.sourcePoint.x + offX;
-  LONG sy = a.sourcePoint.y + offY;
+  LONG sx = static_cast<LONG>(a.sourcePoint.x + offX);
+  LONG sy = static_cast<LONG>(a.sourcePoint.y + offY);
 
   // A copy within one bitmap runs bottom-up when the source lies above.
   bool sameMemory = s != nullptr && s->scan0 == t.scan0;
@@ -102,7 +104,10 @@ void DrawRect(const BltArgs& a, const RECTL& r, BYTE fg, BYTE bg, bool masked, R
       ReadRow(*s, sx, sy + row, w, buf.s.data());
       ConvertValues(s->format, t.format, a.translation, buf.s.data(), buf.s.data(), w);
     }
-    if (masked) ReadRow(*a.mask, a.maskPoint.x + offX, a.maskPoint.y + offY + row, w, buf.m.data());
+    if (masked) {
+      ReadRow(*a.mask, static_cast<LONG>(a.maskPoint.x + offX), static_cast<LONG>(a.maskPoint.y + offY + row), w,
+              buf.m.data());
+    }
     CombineRow(t, r.left, r.top + row, w, fg, bg, s != nullptr ? buf.s.data() : nullptr,
                masked ? buf.m.data() : nullptr, a.brush, buf.scratch);
   }

@@ -19,8 +19,8 @@ const BYTE kDitherMatrix[8][8] = {
 namespace {
 
 struct Axis {
-  LONG low = 0;     // normalised start
-  LONG extent = 0;  // normalised size
+  int64_t low = 0;     // normalised start
+  int64_t extent = 0;  // normalised size (up to 2^32 - 1)
   bool inverted = false;
 };
 
@@ -28,14 +28,15 @@ Axis Normalise(LONG a, LONG b) {
   Axis axis;
   axis.inverted = b < a;
   axis.low = std::min(a, b);
-  axis.extent = static_cast<LONG>(std::min<int64_t>(int64_t(std::max(a, b)) - std::min(a, b), 0x7FFFFFFF));
+  axis.extent = int64_t(std::max(a, b)) - std::min(a, b);
   return axis;
 }
 
-// Source offset (0 .. sourceExtent - 1) sampled by target offset i.
-LONG Sample(LONG i, LONG targetExtent, LONG sourceExtent, bool mirrored) {
-  LONG j = static_cast<LONG>((int64_t(2) * i + 1) * sourceExtent / (int64_t(2) * targetExtent));
-  return mirrored ? sourceExtent - 1 - j : j;
+// Source offset (0 .. sourceExtent - 1) sampled by target offset i; the
+// product needs more than 64 bits for rectangles spanning the whole range.
+int64_t Sample(int64_t i, int64_t targetExtent, int64_t sourceExtent, bool mirrored) {
+  __int128 j = (__int128(2) * i + 1) * sourceExtent / (__int128(2) * targetExtent);
+  return mirrored ? sourceExtent - 1 - static_cast<int64_t>(j) : static_cast<int64_t>(j);
 }
 
 LONG Clamp(int64_t v, LONG size) { return static_cast<LONG>(std::clamp<int64_t>(v, 0, size - 1)); }
@@ -71,11 +72,12 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
   bool mirrorY = ty.inverted != syAxis.inverted;
   // Without a source the mask alone is sampled over the source rectangle's
   // extent (or, with none, one to one).
-  LONG sw = sxAxis.extent > 0 ? sxAxis.extent : tx.extent;
-  LONG sh = syAxis.extent > 0 ? syAxis.extent : ty.extent;
+  int64_t sw = sxAxis.extent > 0 ? sxAxis.extent : tx.extent;
+  int64_t sh = syAxis.extent > 0 ? syAxis.extent : ty.extent;
 
-  RECTL whole{tx.low, ty.low, static_cast<LONG>(std::min<int64_t>(int64_t(tx.low) + tx.extent, 0x7FFFFFFF)),
-              static_cast<LONG>(std::min<int64_t>(int64_t(ty.low) + ty.extent, 0x7FFFFFFF))};
+  RECTL whole{static_cast<LONG>(tx.low), static_cast<LONG>(ty.low),
+              static_cast<LONG>(std::min<int64_t>(tx.low + tx.extent, INT32_MAX)),
+              static_cast<LONG>(std::min<int64_t>(ty.low + ty.extent, INT32_MAX))};
   RECTL targetBounds{0, 0, t.width, t.height};
   RECTL base;
   if (!IntersectRect(whole, targetBounds, &base)) return true;
@@ -84,7 +86,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
   const std::vector<RECTL> all{base};
   const std::vector<RECTL>& rects = clip.all ? all : clip.rects;
 
-  std::vector<LONG> offsets;  // source column offset of each target column
+  std::vector<int64_t> offsets;  // source column offset of each target column
   std::vector<ULONG> sourceRow, gathered, maskRow, maskBits;
   RowScratch scratch;
   for (const RECTL& c : rects) {
@@ -93,22 +95,22 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
     LONG w = r.right - r.left;
     size_t n = static_cast<size_t>(w);
     offsets.resize(n);
-    for (LONG x = r.left; x < r.right; ++x) offsets[x - r.left] = Sample(x - tx.low, tx.extent, sw, mirrorX);
+    for (LONG x = r.left; x < r.right; ++x) offsets[x - r.left] = Sample(int64_t(x) - tx.low, tx.extent, sw, mirrorX);
     gathered.resize(n);
     maskBits.resize(n);
     LONG lastSourceY = -1;
     for (LONG y = r.top; y < r.bottom; ++y) {
-      LONG jy = Sample(y - ty.low, ty.extent, sh, mirrorY);
+      int64_t jy = Sample(int64_t(y) - ty.low, ty.extent, sh, mirrorY);
       const ULONG* s = nullptr;
       if (useSource) {
-        LONG syRow = Clamp(int64_t(syAxis.low) + jy, a.source->height);
+        LONG syRow = Clamp(syAxis.low + jy, a.source->height);
         if (syRow != lastSourceY) {
           sourceRow.resize(static_cast<size_t>(a.source->width));
           ReadRow(*a.source, 0, syRow, a.source->width, sourceRow.data());
           lastSourceY = syRow;
         }
         for (size_t k = 0; k < n; ++k) {
-          gathered[k] = sourceRow[static_cast<size_t>(Clamp(int64_t(sxAxis.low) + offsets[k], a.source->width))];
+          gathered[k] = sourceRow[static_cast<size_t>(Clamp(sxAxis.low + offsets[k], a.source->width))];
         }
         if (halftone) {
           const BYTE* dither = kDitherMatrix[PositiveModulo(y - a.halftoneOrigin.y, 8)];

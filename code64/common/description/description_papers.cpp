@@ -1,0 +1,285 @@
+// Paper sizes, printable areas, special sizes, paper values by size and
+// binding adjust positions.
+#include "description/description_papers.h"
+
+#include "context/context.h"
+#include "description/description_layout.h"
+#include "description/description_query.h"
+#include "devmode/field_rules.h"
+#include "devmode/value_validation.h"
+#include "files/files_seams.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "items/units.h"
+#include "system/system_seams.h"
+#include "win/spool.h"
+
+namespace {
+
+constexpr ULONG_PTR kLandscape = 2;
+constexpr ULONG_PTR kOverSizeOn = 1;
+constexpr uint32_t kPaperFirstUserSize = 384;
+constexpr uint32_t kPaperLastUserSize = 393;
+// Tenths of a millimetre a paper may exceed its table size and still match.
+constexpr int32_t kSizeTolerance = 17;
+// One step of 0.1 mm is more than four dots of 1/1200 inch, so the
+// rounding below ends after one step; the bound only guards the loop.
+constexpr int kMaxRoundingSteps = 4;
+
+constexpr uint16_t kAdjustItems[] = {kItemAjstPosVer, kItemAjstPosHor, kItemCutPosHead, kItemCutPosTail,
+                                     kItemCutPosFore, kItemCutPosWidth, kItemCutPosAdjst};
+
+// The paper table: item 8's node when it is "PickPage", else null.
+const uint8_t* PaperNode(SettingsContext* context) {
+  const uint8_t* node = FindItemNode(kItemPaperSize, context);
+  return node != nullptr && BaseType(GetNodeRawUiType(node)) == kUiPickPage ? node : nullptr;
+}
+
+// The paper item: the item of the paper node's name key, else item 8.
+SettingItem* PaperItem(SettingsContext* context, const uint8_t* node) {
+  SettingItem* row = node != nullptr ? FindItemByKey(context, GetNodeNameKey(node)) : nullptr;
+  return row != nullptr ? row : FindItem(context, kItemPaperSize);
+}
+
+const uint8_t* FindPaperRecord(const uint8_t* node, ULONG_PTR code) {
+  if (code > 0xFFFF) return nullptr;
+  for (const uint8_t* paper = GetNodeOptions(node); paper != nullptr; paper = GetNextOption(paper)) {
+    if (GetOptionCode(paper) == code) return paper;
+  }
+  return nullptr;
+}
+
+// The area's condition holds: it has none, or the item of its name key
+// has the required option code now.
+bool AreaConditionHolds(SettingsContext* context, const uint8_t* area) {
+  uint16_t key = LoadU16(area, kAreaCondKey);
+  if (key == 0) return true;
+  SettingItem* row = FindItemByKey(context, key);
+  return row != nullptr && GetItemOption(context, row) == LoadU16(area, kAreaCondValue);
+}
+
+// The first area of the resolution (and the orientation, when `orientation`
+// is given) whose condition holds, or null.
+const uint8_t* FindArea(SettingsContext* context, const uint8_t* paper, ULONG_PTR resolution,
+                        const ULONG_PTR* orientation) {
+  for (const uint8_t* area = LoadLink(paper, kOptPaperAreas); area != nullptr; area = LoadLink(area, kAreaNext)) {
+    if (LoadU16(area, kAreaResolution) != resolution) continue;
+    if (orientation != nullptr && LoadU16(area, kAreaOrientation) != *orientation) continue;
+    if (AreaConditionHolds(context, area)) return area;
+  }
+  return nullptr;
+}
+
+// 1/1200 inch to 0.1 mm: the smallest tenth that reaches the value.
+LONG DotsToTenthMmUp(ULONG_PTR dots) {
+  return static_cast<LONG>(DeviceToUserUnits(kUnitTenthMm, static_cast<uint32_t>(dots), kInternalDpi));
+}
+
+void PutSize(SIZE* size, LONG width, LONG length, bool turned) {
+  size->cx = turned ? length : width;
+  size->cy = turned ? width : length;
+}
+
+// The user paper size loaded into items 937 and 938 (1/1200 inch).
+void FreeSizeItems(SettingsContext* context, ULONG_PTR* width, ULONG_PTR* length) {
+  *width = GetItemValue(context, kItemFreeSizeWidth);
+  *length = GetItemValue(context, kItemFreeSizeLength);
+}
+
+// The size of a slot's record; without a record the free-size items as
+// they are.
+void SlotRecordSize(SettingsContext* context, int slot, ULONG_PTR* width, ULONG_PTR* length) {
+  int32_t w = 0;
+  int32_t l = 0;
+  if (ReadUserPaperSlotSize(context, slot, &w, &l) == 1) {
+    *width = static_cast<uint32_t>(w);
+    *length = static_cast<uint32_t>(l);
+    return;
+  }
+  FreeSizeItems(context, width, length);
+}
+
+bool IsUserSize(ULONG_PTR paper) { return IsUserOrSpecialPaper(paper) != 0; }
+
+// The paper in a 16-bit item as the item functions read it.
+uint32_t PaperValue(SettingsContext* context, uint16_t id) {
+  return static_cast<uint32_t>(GetItemValue(context, id));
+}
+
+// The end of a span read from the description; wraps rather than
+// overflows on a damaged record.
+LONG End(LONG start, LONG extent) {
+  return static_cast<LONG>(static_cast<uint32_t>(start) + static_cast<uint32_t>(extent));
+}
+
+bool IsUserSizeValue(uint32_t paper) { return paper >= kPaperFirstUserSize && paper <= kPaperLastUserSize; }
+
+bool Within(int32_t value, int32_t base, int32_t tolerance) {
+  return value >= base && static_cast<int64_t>(value) <= static_cast<int64_t>(base) + tolerance;
+}
+
+}  // namespace
+
+int GetPaperMargins(SettingsContext* context, RECT* area, SIZE* size, uint16_t paperCode) {
+  const uint8_t* node = PaperNode(context);
+  const uint8_t* paper = node != nullptr ? FindPaperRecord(node, paperCode) : nullptr;
+  if (paper == nullptr) return 0;
+  return LookupPaperMargins(context, paper, area, size);
+}
+
+int LookupPaperMargins(SettingsContext* context, const uint8_t* paper, RECT* area, SIZE* size) {
+  if (context == nullptr || paper == nullptr || area == nullptr || size == nullptr) return 0;
+  ULONG_PTR resolution = GetOptionById(context, kItemDstResolutionW);
+  ULONG_PTR orientation = GetOptionById(context, kItemOrientation);
+  bool turned = false;
+  const uint8_t* entry = FindArea(context, paper, resolution, &orientation);
+  if (entry == nullptr) {
+    entry = FindArea(context, paper, resolution, nullptr);
+    turned = true;
+  }
+  if (entry == nullptr) return 0;
+  LONG a = LoadI32(entry, kAreaXOffset);
+  LONG b = LoadI32(entry, kAreaYOffset);
+  LONG c = LoadI32(entry, kAreaPrintWidth);
+  LONG d = LoadI32(entry, kAreaPrintHeight);
+  if (turned) {
+    *area = RECT{b, a, End(b, d), End(a, c)};
+  } else {
+    *area = RECT{a, b, End(a, c), End(b, d)};
+  }
+  PutSize(size, LoadI32(entry, kAreaPaperWidth), LoadI32(entry, kAreaPaperHeight), turned);
+  return 1;
+}
+
+int GetPaperSize(SettingsContext* context, SIZE* size, uint16_t id) {
+  if (size == nullptr) return 0;
+  const uint8_t* node = PaperNode(context);
+  if (node == nullptr) return 0;
+  ULONG_PTR code = id != 0 ? GetOptionById(context, id) : GetItemOption(context, PaperItem(context, node));
+  const uint8_t* paper = FindPaperRecord(node, code);
+  if (paper == nullptr) return 0;
+  bool landscape = GetItemValue(context, kItemOrientation) == kLandscape;
+  PutSize(size, LoadI32(paper, kOptPaperWidth), LoadI32(paper, kOptPaperLength), landscape);
+  return 1;
+}
+
+int GetCurrentPaperSize(SettingsContext* context, SIZE* size) {
+  if (context == nullptr || size == nullptr) return 0;
+  uint32_t paper = static_cast<uint32_t>(ReadItemValue(context, PaperItem(context, PaperNode(context))));
+  if (IsUserSize(paper)) return GetCurrentSpecialPaperSize(context, size, paper);
+  return GetPaperSize(context, size, 0);
+}
+
+int GetOutputPaperSize(SettingsContext* context, SIZE* size) {
+  if (context == nullptr || size == nullptr) return 0;
+  uint32_t output = PaperValue(context, kItemOutPaperSize);
+  if (IsSameAsSourcePaper(output)) return GetCurrentPaperSize(context, size);
+  if (IsUserSize(output)) return GetStoredSpecialPaperSize(context, size, output);
+  ULONG_PTR source = GetItemValue(context, kItemPaperSize);
+  SetItemValue(context, kItemPaperSize, output);
+  int measured = GetCurrentPaperSize(context, size);
+  SetItemValue(context, kItemPaperSize, source);
+  return measured;
+}
+
+int GetBodyPrintPaperSize(SettingsContext* context, SIZE* size) {
+  uint32_t paper = PaperValue(context, kItemBodyPrint);
+  if (!IsUserSize(paper)) return 0;
+  GetUserSlotPaperSize(context, size, paper);
+  return 1;
+}
+
+int GetPerfectBindPaperSize(SettingsContext* context, SIZE* size) {
+  uint32_t paper = PaperValue(context, kItemPfectBindFinSize);
+  if (!IsUserSize(paper)) return 0;
+  GetUserSlotPaperSize(context, size, paper);
+  return 1;
+}
+
+int GetSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId, int kind) {
+  if (context == nullptr || size == nullptr) return 0;
+  int slot = GetSlotOfPaperId(paperId, context);
+  ULONG_PTR width = 0;
+  ULONG_PTR length = 0;
+  if (kind == kSpecialSizeStored) {
+    if (paperId == kPaperCustomPrint) {
+      StoreCustomPaperSlot(context, paperId, slot);
+      SlotRecordSize(context, slot, &width, &length);
+    } else {
+      LoadFreeSizeEntry(context, slot);
+      FreeSizeItems(context, &width, &length);
+    }
+    PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), false);
+    return 1;
+  }
+  uint32_t fields = static_cast<uint32_t>(GetItemValue(context, kItemFields));
+  uint32_t dmPaper = static_cast<uint16_t>(GetItemValue(context, kItemPaperSize));
+  if ((fields & DM_PAPERSIZE) != 0 && dmPaper != kPaperCustom) {
+    StoreCustomPaperSlot(context, paperId, slot);
+    LoadFreeSizeEntry(context, slot);
+    FreeSizeItems(context, &width, &length);
+  } else if (GetItemValue(context, kItemFreeShortOver) == kOverSizeOn) {
+    StoreCustomPaperSlot(context, paperId, slot);
+    SlotRecordSize(context, slot, &width, &length);
+  } else {
+    PutSize(size, static_cast<LONG>(GetItemValue(context, kItemPaperWidth)),
+            static_cast<LONG>(GetItemValue(context, kItemPaperLength)), false);
+    return 1;
+  }
+  bool landscape = GetItemValue(context, kItemOrientation) == kLandscape;
+  PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), landscape);
+  return 1;
+}
+
+int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
+  return GetSpecialPaperSize(context, size, paperId, kSpecialSizeFromDevmode);
+}
+
+int GetStoredSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
+  return GetSpecialPaperSize(context, size, paperId, kSpecialSizeStored);
+}
+
+int GetUserSlotPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
+  if (context == nullptr || size == nullptr) return 0;
+  if (paperId == kPaperCustomPrint) {
+    PutSize(size, 0, 0, false);
+    return 1;
+  }
+  LoadFreeSizeEntry(context, GetSlotOfPaperId(paperId, context));
+  ULONG_PTR width = 0;
+  ULONG_PTR length = 0;
+  FreeSizeItems(context, &width, &length);
+  PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), false);
+  return 1;
+}
+
+uint32_t FindPaperValueBySize(SettingsContext* context, int32_t width, int32_t length, int tolerance) {
+  const uint8_t* node = PaperNode(context);
+  if (node == nullptr) return 0;
+  int32_t over = tolerance != 0 ? kSizeTolerance : 0;
+  SettingItem* row = PaperItem(context, node);
+  for (const uint8_t* paper = GetNodeOptions(node); paper != nullptr; paper = GetNextOption(paper)) {
+    int32_t w = LoadI32(paper, kOptPaperWidth);
+    int32_t h = LoadI32(paper, kOptPaperLength);
+    bool matches = (Within(width, w, over) && Within(length, h, over)) ||
+                   (Within(length, w, over) && Within(width, h, over));
+    if (!matches) continue;
+    uint32_t value = static_cast<uint32_t>(MapOptionToValue(context, row, GetOptionCode(paper)));
+    if (IsItemValueValid(kItemOutPaperSize, value, context) != kValueValid) continue;
+    if (value == kPaperCustom || IsUserSizeValue(value)) continue;
+    return value;
+  }
+  return 0;
+}
+
+int32_t GetBindingAdjustTenthMm(SettingsContext* context, int kind) {
+  if (kind < 1 || kind > static_cast<int>(sizeof kAdjustItems / sizeof kAdjustItems[0])) return 0;
+  int32_t dots = static_cast<int32_t>(static_cast<uint32_t>(GetItemValue(context, kAdjustItems[kind - 1])));
+  int32_t tenths = DotsToTenthMm(dots, kInternalDpi);
+  for (int step = 0; step < kMaxRoundingSteps; ++step) {
+    int32_t back = TenthMmToDots(tenths, kInternalDpi);
+    if (dots >= 0 ? back >= dots : back <= dots) break;
+    tenths += dots >= 0 ? 1 : -1;
+  }
+  return tenths;
+}

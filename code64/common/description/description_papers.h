@@ -1,0 +1,60 @@
+// Paper sizes and printable areas from the description's paper table (the
+// options of item 8's node), the sizes of user and custom papers, the
+// paper value of a physical size and the binding adjust positions in
+// 0.1 mm.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct SettingsContext;
+
+// Kinds of GetSpecialPaperSize.
+constexpr int kSpecialSizeStored = 0;
+constexpr int kSpecialSizeFromDevmode = 1;
+
+// The printable area (x, y, x + width, y + height) and the paper size of
+// the paper option code for the current resolution (item 38), orientation
+// (item 7) and condition item; an entry of the resolution alone in the
+// other orientation is used rotated. 1, or 0 (outs untouched) when the
+// paper has no such entry.
+int GetPaperMargins(SettingsContext* context, RECT* area, SIZE* size, uint16_t paperCode);
+// The same on a paper record of the table.
+int LookupPaperMargins(SettingsContext* context, const uint8_t* paper, RECT* area, SIZE* size);
+// The size (0.1 mm) of the paper option that the item (0: the paper item)
+// holds, {length, width} in landscape: 1, or 0 without description, paper
+// node or record.
+int GetPaperSize(SettingsContext* context, SIZE* size, uint16_t id);
+// The current paper's size in 0.1 mm: user and custom papers from their
+// sizes, others from the paper table. 1 when measured.
+int GetCurrentPaperSize(SettingsContext* context, SIZE* size);
+// The output paper's size (item 46): the source paper's for 1024, the
+// stored user or custom size, else the paper table's, measured by setting
+// item 8 to it for the call. 1 when measured.
+int GetOutputPaperSize(SettingsContext* context, SIZE* size);
+// The user or custom paper size of item 698 (708): 1 and the size when
+// the item holds one, else 0.
+int GetBodyPrintPaperSize(SettingsContext* context, SIZE* size);
+int GetPerfectBindPaperSize(SettingsContext* context, SIZE* size);
+// The size (0.1 mm) of a user or custom paper. Stored kind: from its slot
+// (448 after storing the current custom size into it), without rotation.
+// Kind from the DEVMODE: from the slot when dmPaperSize is set and not
+// 256, from the slot record under the over-size switch (item 85), both
+// turned in landscape, else dmPaperWidth and dmPaperLength as they are.
+// Loading a slot leaves its size in items 937 and 938. 1; 0 for a null
+// context or out.
+int GetSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId, int kind);
+int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId);
+int GetStoredSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId);
+// The loaded size of a user paper's slot; {0, 0} for 448. 1; 0 for a null
+// context or out.
+int GetUserSlotPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId);
+// The stored paper value of the first paper whose size matches width by
+// length either way (within 1.7 mm over with the tolerance flag) and that
+// item 46 accepts, custom and user papers aside; 0 when none.
+uint32_t FindPaperValueBySize(SettingsContext* context, int32_t width, int32_t length, int tolerance);
+// The adjust or cut position of kind 1 to 7 (items 702-707, 709) in
+// 0.1 mm, rounded away from zero so that it converts back to at least the
+// stored value; 0 for another kind.
+int32_t GetBindingAdjustTenthMm(SettingsContext* context, int kind);

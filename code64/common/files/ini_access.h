@@ -1,0 +1,32 @@
+// The three wrappers through which every ini-file access of the library
+// goes. They read and write the section named after a copy of the section
+// name whose brackets became commas, so that printer names holding
+// brackets still name a valid section, and every write is followed by a
+// flush of the system's profile cache for the file, so that a file read or
+// rewritten as a whole sees it.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+// Characters a section name may have.
+constexpr uint32_t kIniSectionChars = 260;
+
+// GetPrivateProfileIntW on the normalised section; the default when the
+// section name is longer than kIniSectionChars.
+int ReadIniInt(const WCHAR* section, const WCHAR* key, int defaultValue, const WCHAR* file);
+// GetPrivateProfileStringW on the normalised section into `buffer` of
+// `size` characters; returns the length. When the section name is longer
+// than kIniSectionChars the buffer is zero-filled and receives at most
+// size - 1 characters of the default, whose length is returned.
+uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultValue, WCHAR* buffer, uint32_t size,
+                       const WCHAR* file);
+// WritePrivateProfileStringW on the normalised section (a null key or
+// value deletes, as the system call does), then the flush of the file's
+// profile cache; the first call's result, 0 when the section name is
+// longer than kIniSectionChars.
+int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// In place, every "[" and "]" becomes ","; on Windows 9x the character
+// after one whose low byte is a DBCS lead byte is kept as it is.
+void NormalizeIniSectionName(WCHAR* name);

@@ -1,0 +1,47 @@
+// Settings files written as text: the text of one section built in a
+// growing buffer ("[section]" and "key=value" lines ending in CR LF, in
+// ANSI), and the rewrite of a file with that section first and every
+// other section kept byte for byte. The rewrite goes through a temporary
+// file in the same folder that replaces the file only once it is
+// complete, so a failed write leaves the file as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct SettingsContext;
+
+// The size a section text is first given by the settings-file writer.
+constexpr uint32_t kIniSectionTextStart = 32768;
+
+// A section text being built: a zero-filled block of `capacity` bytes that
+// grows as lines are appended; the text always stays terminated.
+struct IniSectionText {
+  char* bytes = nullptr;
+  uint32_t capacity = 0;
+};
+
+// Allocates the text's first block of `capacity` bytes: false when it
+// cannot be allocated (the text is then empty).
+bool InitIniSectionText(IniSectionText* text, uint32_t capacity);
+// Frees the text's block; the text is empty afterwards.
+void FreeIniSectionText(IniSectionText* text);
+// Writes "[", the normalised section name in ANSI, "]" and CR LF at
+// *offset and advances it; nothing for an empty name. 0 for a missing
+// argument, a name longer than kIniSectionChars, or when the block cannot
+// grow (nothing written), else 1.
+int AppendIniTextSection(uint32_t* offset, const WCHAR* section, IniSectionText* buffer);
+// Writes the key in ANSI, "=", the value in ANSI and CR LF at *offset and
+// advances it; nothing for an empty key. 0 for a missing argument, a key
+// or value that would break the line structure (a line break, a key
+// beginning with "[" or ";" or holding "="), or when the block cannot grow
+// (nothing written), else 1.
+int AppendIniTextLine(uint32_t* offset, const WCHAR* key, const WCHAR* value, IniSectionText* buffer);
+// Rewrites the settings file with `sectionText` (`length` bytes, the
+// section's header line included) first, then the old text before the
+// old section of that name and the old text after it. True when the file
+// was replaced; false otherwise, the file untouched and the context's
+// settings-file status set to the system error code.
+bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* section, const char* sectionText,
+                  uint32_t length);

@@ -1,0 +1,52 @@
+// The least behaviour of the operations declared in exclude_seams.h.
+#include "exclude_seams.h"
+
+int RefreshBidiState(SettingsContext*, int) { return 1; }
+
+int QueryJobControlValue(HANDLE, uint32_t, int, WCHAR*) { return 0; }
+
+int ExcSetCommandBaseCore(ExcHandle*, const char*, int* changeLength) {
+  if (changeLength != nullptr) *changeLength = 0;
+  return kExcFailed;
+}
+
+int ExcUpdateCommandCore(ExcHandle*, const char*, int* changeLength) {
+  if (changeLength != nullptr) *changeLength = 0;
+  return kExcFailed;
+}
+
+int ExcGetCommandValueCore(ExcHandle*, const char*, int, int, char*, int* needed) {
+  if (needed != nullptr) *needed = 0;
+  return kExcDone;
+}
+
+int ExcGetPrinterOptionCore(ExcHandle*, const char*, int, char*, int* needed) {
+  if (needed != nullptr) *needed = 0;
+  return kExcDone;
+}
+
+int ExcGetPrinterValueCore(ExcHandle*, const char*, int, char*, int* needed) {
+  if (needed != nullptr) *needed = 0;
+  return kExcDone;
+}
+
+int ExcGetWaterMarkListCore(ExcHandle*, int, int, char*, int* needed) {
+  if (needed != nullptr) *needed = 0;
+  return kExcDone;
+}
+
+int ExcGetDriverDevmodeCore(const char*, int, DEVMODEA*) { return kExcFailed; }
+
+int RunApiEnableSteps(SettingsContext*, HANDLE) { return 1; }
+
+int32_t ApiGetDevmodeCore(uint32_t, SettingsContext*, uint32_t, void*, const void*) { return -1; }
+
+int32_t ApiGetCapsCore(uint32_t, SettingsContext*, uint32_t, void*) { return 0; }
+
+int32_t ApiGetStatusCore(uint32_t, SettingsContext*, uint32_t, void*, uint32_t) { return -1; }
+
+int32_t ApiSetStatusCore(uint32_t, SettingsContext*, uint32_t, const void*, uint8_t*, int32_t) { return -1; }
+
+int32_t ApiSaveQualityCore(SettingsContext*) { return 0; }
+
+int32_t ApiRestoreQualityCore(SettingsContext*) { return 0; }

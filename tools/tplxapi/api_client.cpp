@@ -1,0 +1,321 @@
+// The client session of tplx-api.
+#include "api_client.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "win/kernel.h"
+#include "win/loader.h"
+#include "win/spool.h"
+#include "win/strings.h"
+
+namespace tplxapi {
+namespace {
+
+template <typename Fn>
+bool Resolve(HMODULE module, const char* name, Fn* out, std::string* error) {
+  FARPROC proc = GetProcAddress(module, name);
+  if (proc == nullptr) {
+    *error = std::string("export ") + name + " not found";
+    return false;
+  }
+  *out = reinterpret_cast<Fn>(proc);
+  return true;
+}
+
+std::u16string Wide(const std::string& text) {
+  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  if (n <= 0) return u"";
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), n);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+std::string Narrow(const std::u16string& text) {
+  int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return "";
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+// "\r" and "\n" written as two characters in an argument become CR and LF.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n')) {
+      out += text[i + 1] == 'r' ? '\r' : '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool Number(const std::string& text, long long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtoll(text.c_str(), &end, 0);
+  return end != nullptr && *end == 0;
+}
+
+const char* ExcWords(int result) {
+  switch (result) {
+    case 0: return "done";
+    case 1: return "too small / change list pending";
+    case -1: return "bad handle or failure";
+    case -2: return "command base missing or rejected";
+    default: return "unknown";
+  }
+}
+
+void PrintExc(std::ostream& out, const std::string& call, int result, const int* needed) {
+  out << call << " -> " << result << " (" << ExcWords(result) << ")";
+  if (needed != nullptr) out << " needed=" << *needed;
+  out << " lasterror=" << GetLastError() << "\n";
+}
+
+// Texts one a line: NUL-separated texts closed by one more NUL, or CR LF
+// lines.
+void PrintTexts(std::ostream& out, const char* buffer, int length) {
+  std::string line;
+  for (int i = 0; i < length; ++i) {
+    char c = buffer[i];
+    if (c == 0 || c == '\n') {
+      if (!line.empty()) out << "  " << line << "\n";
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) out << "  " << line << "\n";
+}
+
+// Calls a buffer-filling Exc function twice: for the size, then with it.
+template <typename Call>
+void RunBufferCall(std::ostream& out, const std::string& name, Call call) {
+  int needed = 0;
+  int result = call(0, nullptr, &needed);
+  PrintExc(out, name + " [size 0]", result, &needed);
+  if (result != 1 || needed <= 0) return;
+  std::vector<char> buffer(static_cast<size_t>(needed));
+  result = call(needed, buffer.data(), &needed);
+  PrintExc(out, name, result, &needed);
+  if (result == 0) PrintTexts(out, buffer.data(), needed);
+}
+
+void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
+  out << "  dmDeviceName=" << std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)) << "\n"
+      << "  dmSpecVersion=" << dm.dmSpecVersion << " dmDriverVersion=" << dm.dmDriverVersion
+      << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
+      << dm.dmFields << std::dec << "\n"
+      << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
+      << " dmPaperLength=" << dm.dmPaperLength << " dmPaperWidth=" << dm.dmPaperWidth << " dmScale=" << dm.dmScale
+      << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
+      << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
+      << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
+      << "\n  dmFormName=" << std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)) << "\n";
+}
+
+void PrintDrv(std::ostream& out, const std::string& call, int32_t result) {
+  out << call << " -> " << result << " lasterror=" << GetLastError() << "\n";
+}
+
+}  // namespace
+
+bool LoadApi(const std::u16string& path, Session* session, std::string* error) {
+  HMODULE module = LoadLibraryW(path.c_str());
+  if (module == nullptr) {
+    *error = "cannot load " + Narrow(path) + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  ApiExports& a = session->api;
+  bool ok = Resolve(module, "ExcGetIniFileName", &a.excGetIniFileName, error) &&
+            Resolve(module, "ExcGetDriverDevmode", &a.excGetDriverDevmode, error) &&
+            Resolve(module, "ExcGetExclusive", &a.excGetExclusive, error) &&
+            Resolve(module, "ExcFreeExclusive", &a.excFreeExclusive, error) &&
+            Resolve(module, "ExcSetCommandBase", &a.excSetCommandBase, error) &&
+            Resolve(module, "ExcGetCommandBase", &a.excGetCommandBase, error) &&
+            Resolve(module, "ExcUpdateCommand", &a.excUpdateCommand, error) &&
+            Resolve(module, "ExcGetCommandChange", &a.excGetCommandChange, error) &&
+            Resolve(module, "ExcGetCommandValue", &a.excGetCommandValue, error) &&
+            Resolve(module, "ExcGetPrinterOption", &a.excGetPrinterOption, error) &&
+            Resolve(module, "ExcGetPrinterValue", &a.excGetPrinterValue, error) &&
+            Resolve(module, "ExcGetWaterMarkList", &a.excGetWaterMarkList, error) &&
+            Resolve(module, "TPLXDrvCheckAPIVer", &a.checkApiVer, error) &&
+            Resolve(module, "TPLXDrvEnable", &a.enable, error) && Resolve(module, "TPLXDrvInit", &a.init, error) &&
+            Resolve(module, "TPLXDrvDisable", &a.disable, error) &&
+            Resolve(module, "TPLXDrvGetDevmode", &a.getDevmode, error) &&
+            Resolve(module, "TPLXDrvGetDevmodeEx", &a.getDevmodeEx, error) &&
+            Resolve(module, "TPLXDrvGetCaps", &a.getCaps, error) &&
+            Resolve(module, "TPLXDrvSetStatus", &a.setStatus, error) &&
+            Resolve(module, "TPLXDrvGetStatus", &a.getStatus, error) &&
+            Resolve(module, "TPLXDrvSaveQualityData", &a.saveQuality, error) &&
+            Resolve(module, "TPLXDrvRestoreQualityData", &a.restoreQuality, error) &&
+            Resolve(module, "TPLXDrvGetLastError", &a.getLastError, error);
+  if (!ok) {
+    FreeLibrary(module);
+    session->api = {};
+    return false;
+  }
+  session->module = module;
+  return true;
+}
+
+std::u16string DriverDllPathOf(const std::string& printerName) {
+  std::u16string name = Wide(printerName);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) return u"";
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed == 0 ? 1 : needed);
+  std::u16string path;
+  if (needed != 0 && GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed)) {
+    DRIVER_INFO_3W driver;
+    std::memcpy(&driver, info.data(), sizeof driver);
+    if (driver.pDriverPath != nullptr) {
+      path = driver.pDriverPath;
+      size_t slash = path.rfind(u'\\');
+      path = (slash == std::u16string::npos ? u"" : path.substr(0, slash + 1)) + u"ZTAEE140.DLL";
+    }
+  }
+  ClosePrinter(printer);
+  return path;
+}
+
+void UnloadApi(Session* session) {
+  if (session->module != nullptr) FreeLibrary(session->module);
+  session->module = nullptr;
+  session->api = {};
+}
+
+const char* CommandHelp() {
+  return "  exc-open PRINTER | exc-free | exc-handle VALUE (use a raw handle value)\n"
+         "  exc-base TEXT | exc-update LINE | exc-change | exc-getbase   (\\r \\n in TEXT are CR LF)\n"
+         "  exc-value NAME [SETTABLE] | exc-option NAME | exc-pvalue NAME | exc-watermark KIND\n"
+         "  exc-ini PRINTER | exc-devmode PRINTER [FLAGS]\n"
+         "  drv-ver PRINTER | drv-enable PRINTER | drv-init FLAG VERSION | drv-disable | drv-handle VALUE\n"
+         "  drv-caps ID | drv-status ID VERSION | drv-setstatus ID VERSION MODE | drv-devmode FLAGS\n"
+         "  drv-save | drv-restore | drv-lasterror\n";
+}
+
+int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out) {
+  if (w.empty()) return 2;
+  const std::string& c = w[0];
+  const ApiExports& a = s->api;
+  size_t n = w.size();
+  long long v1 = 0, v2 = 0, v3 = 0;
+  if (c == "exc-open" && n == 2) {
+    s->excHandle = a.excGetExclusive(w[1].c_str());
+    out << "ExcGetExclusive(" << w[1] << ") -> " << (s->excHandle == nullptr ? "null" : "handle")
+        << " lasterror=" << GetLastError() << "\n";
+  } else if (c == "exc-free" && n == 1) {
+    a.excFreeExclusive(s->excHandle);
+    s->excHandle = nullptr;
+    out << "ExcFreeExclusive -> (none)\n";
+  } else if (c == "exc-handle" && n == 2 && Number(w[1], &v1)) {
+    s->excHandle = reinterpret_cast<void*>(static_cast<uintptr_t>(v1));
+    out << "exc handle set to " << w[1] << "\n";
+  } else if (c == "exc-base" && n == 2) {
+    int length = 0;
+    std::string text = Unescape(w[1]);
+    int r = a.excSetCommandBase(s->excHandle, text.c_str(), &length);
+    PrintExc(out, "ExcSetCommandBase", r, nullptr);
+    out << "  change length=" << length << "\n";
+  } else if (c == "exc-update" && n == 2) {
+    int length = 0;
+    std::string text = Unescape(w[1]);
+    int r = a.excUpdateCommand(s->excHandle, text.c_str(), &length);
+    PrintExc(out, "ExcUpdateCommand", r, nullptr);
+    out << "  change length=" << length << "\n";
+  } else if (c == "exc-change" && n == 1) {
+    RunBufferCall(out, "ExcGetCommandChange",
+                  [&](int size, char* b, int* need) { return a.excGetCommandChange(s->excHandle, size, b, need); });
+  } else if (c == "exc-getbase" && n == 1) {
+    RunBufferCall(out, "ExcGetCommandBase",
+                  [&](int size, char* b, int* need) { return a.excGetCommandBase(s->excHandle, size, b, need); });
+  } else if (c == "exc-value" && (n == 2 || (n == 3 && Number(w[2], &v1)))) {
+    RunBufferCall(out, "ExcGetCommandValue(" + w[1] + ")", [&](int size, char* b, int* need) {
+      return a.excGetCommandValue(s->excHandle, w[1].c_str(), static_cast<int>(v1), size, b, need);
+    });
+  } else if (c == "exc-option" && n == 2) {
+    RunBufferCall(out, "ExcGetPrinterOption(" + w[1] + ")", [&](int size, char* b, int* need) {
+      return a.excGetPrinterOption(s->excHandle, w[1].c_str(), size, b, need);
+    });
+  } else if (c == "exc-pvalue" && n == 2) {
+    RunBufferCall(out, "ExcGetPrinterValue(" + w[1] + ")", [&](int size, char* b, int* need) {
+      return a.excGetPrinterValue(s->excHandle, w[1].c_str(), size, b, need);
+    });
+  } else if (c == "exc-watermark" && n == 2 && Number(w[1], &v1)) {
+    RunBufferCall(out, "ExcGetWaterMarkList(" + w[1] + ")", [&](int size, char* b, int* need) {
+      return a.excGetWaterMarkList(s->excHandle, static_cast<int>(v1), size, b, need);
+    });
+  } else if (c == "exc-ini" && n == 2) {
+    RunBufferCall(out, "ExcGetIniFileName(" + w[1] + ")",
+                  [&](int size, char* b, int* need) { return a.excGetIniFileName(w[1].c_str(), size, b, need); });
+  } else if (c == "exc-devmode" && (n == 2 || (n == 3 && Number(w[2], &v1)))) {
+    int flags = n == 3 ? static_cast<int>(v1) : 1;
+    std::vector<char> buffer(kDriverDevmodeAnsiBytes);
+    int needed = 0;
+    int r = a.excGetDriverDevmode(w[1].c_str(), flags, kDriverDevmodeAnsiBytes,
+                                  reinterpret_cast<DEVMODEA*>(buffer.data()), &needed);
+    PrintExc(out, "ExcGetDriverDevmode(" + w[1] + ")", r, &needed);
+    if (r == 0) {
+      DEVMODEA dm;
+      std::memcpy(&dm, buffer.data(), sizeof dm);
+      PrintDevmodeA(out, dm);
+    }
+  } else if (c == "drv-ver" && n == 2) {
+    PrintDrv(out, "TPLXDrvCheckAPIVer(" + w[1] + ")", a.checkApiVer(w[1].c_str()));
+  } else if (c == "drv-enable" && n == 2) {
+    s->apiHandle = a.enable(w[1].c_str());
+    PrintDrv(out, "TPLXDrvEnable(" + w[1] + ")", static_cast<int32_t>(s->apiHandle));
+  } else if (c == "drv-init" && n == 3 && Number(w[1], &v1) && Number(w[2], &v2)) {
+    ApiClientInfo info = {sizeof(ApiClientInfo), static_cast<int32_t>(v2)};
+    PrintDrv(out, "TPLXDrvInit", a.init(static_cast<int32_t>(v1), &info));
+  } else if (c == "drv-disable" && n == 1) {
+    PrintDrv(out, "TPLXDrvDisable", a.disable(s->apiHandle));
+    s->apiHandle = 0;
+  } else if (c == "drv-handle" && n == 2 && Number(w[1], &v1)) {
+    s->apiHandle = static_cast<uint32_t>(v1);
+    out << "api handle set to " << w[1] << "\n";
+  } else if (c == "drv-caps" && n == 2 && Number(w[1], &v1)) {
+    std::vector<BYTE> buffer(4096);
+    PrintDrv(out, "TPLXDrvGetCaps(" + w[1] + ")",
+             a.getCaps(s->apiHandle, static_cast<uint32_t>(v1), buffer.data()));
+  } else if (c == "drv-status" && n == 3 && Number(w[1], &v1) && Number(w[2], &v2)) {
+    std::vector<BYTE> record(4096);
+    uint32_t version = static_cast<uint32_t>(v2);
+    std::memcpy(record.data(), &version, sizeof version);
+    PrintDrv(out, "TPLXDrvGetStatus(" + w[1] + ")",
+             a.getStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), version));
+  } else if (c == "drv-setstatus" && n == 4 && Number(w[1], &v1) && Number(w[2], &v2) && Number(w[3], &v3)) {
+    std::vector<BYTE> record(4096);
+    std::vector<uint8_t> changed(64);
+    uint32_t version = static_cast<uint32_t>(v2);
+    std::memcpy(record.data(), &version, sizeof version);
+    PrintDrv(out, "TPLXDrvSetStatus(" + w[1] + ")",
+             a.setStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), changed.data(),
+                         static_cast<int32_t>(v3)));
+  } else if (c == "drv-devmode" && n == 2 && Number(w[1], &v1)) {
+    std::vector<BYTE> buffer(16384);
+    PrintDrv(out, "TPLXDrvGetDevmode(" + w[1] + ")",
+             a.getDevmode(s->apiHandle, static_cast<uint32_t>(v1), buffer.data()));
+  } else if (c == "drv-save" && n == 1) {
+    PrintDrv(out, "TPLXDrvSaveQualityData", a.saveQuality(s->apiHandle));
+  } else if (c == "drv-restore" && n == 1) {
+    PrintDrv(out, "TPLXDrvRestoreQualityData", a.restoreQuality(s->apiHandle));
+  } else if (c == "drv-lasterror" && n == 1) {
+    PrintDrv(out, "TPLXDrvGetLastError", a.getLastError(s->apiHandle));
+  } else {
+    out << "unknown command or bad arguments: " << c << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace tplxapi

@@ -1,0 +1,66 @@
+// The client of ZTAEE140's two interfaces: loads the DLL through the
+// loader, resolves every export by name and runs commands on one session,
+// printing each call, its result in the interface's words, the sizes it
+// needs, the last error and the decoded output.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tplx_api.h"
+#include "win/types.h"
+
+namespace tplxapi {
+
+struct ApiExports {
+  ExcGetIniFileNameFn excGetIniFileName;
+  ExcGetDriverDevmodeFn excGetDriverDevmode;
+  ExcGetExclusiveFn excGetExclusive;
+  ExcFreeExclusiveFn excFreeExclusive;
+  ExcSetCommandBaseFn excSetCommandBase;
+  ExcGetCommandBaseFn excGetCommandBase;
+  ExcUpdateCommandFn excUpdateCommand;
+  ExcGetCommandChangeFn excGetCommandChange;
+  ExcGetCommandValueFn excGetCommandValue;
+  ExcGetPrinterOptionFn excGetPrinterOption;
+  ExcGetPrinterValueFn excGetPrinterValue;
+  ExcGetWaterMarkListFn excGetWaterMarkList;
+  TPLXDrvCheckAPIVerFn checkApiVer;
+  TPLXDrvEnableFn enable;
+  TPLXDrvInitFn init;
+  TPLXDrvDisableFn disable;
+  TPLXDrvGetDevmodeFn getDevmode;
+  TPLXDrvGetDevmodeExFn getDevmodeEx;
+  TPLXDrvGetCapsFn getCaps;
+  TPLXDrvSetStatusFn setStatus;
+  TPLXDrvGetStatusFn getStatus;
+  TPLXDrvSaveQualityDataFn saveQuality;
+  TPLXDrvRestoreQualityDataFn restoreQuality;
+  TPLXDrvGetLastErrorFn getLastError;
+};
+
+struct Session {
+  HMODULE module = nullptr;
+  ApiExports api = {};
+  void* excHandle = nullptr;
+  uint32_t apiHandle = 0;
+};
+
+// Loads ZTAEE140 from `path` (a Windows path) and resolves all 24 exports:
+// true, or false with `error` saying what failed (nothing kept loaded).
+bool LoadApi(const std::u16string& path, Session* session, std::string* error);
+// The path of ZTAEE140 in the driver folder of a printer; "" when the
+// printer or its driver cannot be found.
+std::u16string DriverDllPathOf(const std::string& printerName);
+// Frees the module (handles still open are the program's to free first).
+void UnloadApi(Session* session);
+
+// Runs one command (its words) on the session and prints it to `out`.
+// Returns 0, or 2 for a command it does not know or bad arguments.
+int RunCommand(Session* session, const std::vector<std::string>& words, std::ostream& out);
+// The commands and their arguments, one a line.
+const char* CommandHelp();
+
+}  // namespace tplxapi

@@ -1,0 +1,134 @@
+// print: prints a page-description script on a printer of the world as an
+// application and the graphics engine do (through a printer DC that loads
+// the printer's rendering DLL), lists the engine's calls into the driver,
+// and finds the job's stream where the output module wrote it.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "host.h"
+#include "output_module.h"
+#include "script_player.h"
+#include "standin/printer.h"
+#include "standin/world.h"
+#include "stream_decoder.h"
+#include "stream_format.h"
+
+namespace tplxhost {
+namespace {
+
+const char kPrintUsage[] =
+    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show]\n"
+    "\n"
+    "Prints the page-description script FILE on printer P (default: the\n"
+    "script's 'printer' statement): a printer DC loads the printer's rendering\n"
+    "DLL and the document's pages are drawn through it. Every call the engine\n"
+    "makes into the driver is listed, then where the package's output module\n"
+    "wrote the job's stream (C:\\spool\\out\\job-<job id>.tplx in the world).\n"
+    "  --out FILE   also copy the stream to FILE\n"
+    "  --show       decode the stream as tplxinspect does\n"
+    "\n"
+    "A minimal script:\n"
+    "\n"
+    "  document \"Hello\"\n"
+    "  page\n"
+    "    brush solid #000000\n"
+    "    fill 100 100 500 150\n"
+    "    font size 48\n"
+    "    text 100 300 \"Hello\"\n"
+    "  endpage\n"
+    "\n"
+    "One statement a line; '#' at the start of a line or before a blank\n"
+    "begins a comment; texts in double quotes. Before the first page:\n"
+    "  printer TEXT | document TEXT | devmode none | devmode FIELD VALUE\n"
+    "  item ID VALUE|TEXT | escape-texts TEXT [TEXT [TEXT]] | emf-replay on|off\n"
+    "Outside pages: page ... endpage | repeat N ... endrepeat |\n"
+    "  reset [FIELD VALUE]... | icm create [file TEXT] | icm delete\n"
+    "Anywhere: escape N [u8|u16|u32 N] [text|wtext TEXT] [hex HEX] [zeros N] [out N]\n"
+    "  bitmap NAME file TEXT | bitmap NAME BPP W H [bottomup] [palette C...]\n"
+    "    fill V | checker V V CELL | rows (then H lines of hexadecimal bytes)\n"
+    "  clip none|rect L T R B|rects L T R B... | mix N | fillmode alternate|winding\n"
+    "  brush none|solid C|hatch STYLE C C|pattern NAME [hosticm]\n"
+    "  pen C [width W] [geometric] [join J] [cap C] [style A,B,...]\n"
+    "  font [size PX] [face TEXT] [bold] [italic] [fixed] [matrix A B C D]\n"
+    "In pages: fill L T R B [rop4 R]\n"
+    "  blit NAME X Y [size W H] [from X Y] [rop4 R] [mask NAME [at X Y]]\n"
+    "  copy NAME X Y [size W H] [from X Y]\n"
+    "  stretch|stretchrop NAME L T R B [from L T R B] [mode M] [rop4 R] [mask NAME [at X Y]]\n"
+    "  path, move X Y, line X Y..., bezier X Y X Y X Y..., close, then stroke|fillpath|strokefill\n"
+    "  text X Y TEXT [vertical] [reversed] [glyphs] [batch N] [opaque L T R B]\n"
+    "    [extra L T R B] [color C] [background C]\n"
+    "tools/tplxprint/SCRIPT.md describes every statement. A fault in the\n"
+    "script is reported as FILE:LINE: message; any failure exits with status 1.\n";
+
+bool ReadWorldFile(const std::u16string& path, std::vector<uint8_t>* bytes) {
+  std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+void PrintTrace() {
+  std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
+  if (trace.empty()) std::printf("  (none)\n");
+  for (const standin::PrinterCall& call : trace) {
+    std::printf("  %s%s%s\n", call.name.c_str(), call.detail.empty() ? "" : " ", call.detail.c_str());
+  }
+}
+
+}  // namespace
+
+int RunPrint(Args args) {
+  if (TakeFlag(args, "--help")) return Usage(kPrintUsage, true);
+  std::string printer;
+  std::string scriptPath;
+  std::string outPath;
+  std::string error;
+  TakeOption(args, "--printer", &printer, &error);
+  TakeOption(args, "--script", &scriptPath, &error);
+  TakeOption(args, "--out", &outPath, &error);
+  bool show = TakeFlag(args, "--show");
+  if (!error.empty()) return Fail(error);
+  if (!NoOptionsLeft(args, &error)) return Fail(error);
+  if (!args.empty() || scriptPath.empty()) return Usage(kPrintUsage, false);
+  if (!RequireWorld()) return 1;
+
+  tplxprint::Script script;
+  if (!tplxprint::LoadScript(scriptPath, &script, &error)) return Fail(error);
+  tplxprint::PlayOptions options;
+  options.printer = ToUtf16(printer);
+  tplxprint::PlayResult result;
+  standin::ClearPrinterTrace();
+  bool printed = tplxprint::PlayScript(script, options, &result, &error);
+  std::printf("calls into the driver:\n");
+  PrintTrace();
+  if (!printed) return Fail(error);
+
+  std::u16string jobFile = outputmodule::JobFilePath(result.jobId);
+  std::vector<uint8_t> stream;
+  if (!ReadWorldFile(jobFile, &stream)) {
+    std::printf("printed %d page(s) as job %u; the output module wrote no %s\n", result.pages,
+                static_cast<unsigned>(result.jobId), ToUtf8(jobFile).c_str());
+    return show || !outPath.empty() ? Fail("no stream to show or copy") : 0;
+  }
+  std::printf("printed %d page(s) as job %u: %zu bytes in %s\n", result.pages, static_cast<unsigned>(result.jobId),
+              stream.size(), ToUtf8(jobFile).c_str());
+  if (!outPath.empty()) {
+    std::ofstream out(outPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+    out.close();
+    if (!out) return Fail("cannot write " + outPath);
+    std::printf("stream copied to %s\n", outPath.c_str());
+  }
+  if (show) {
+    std::fflush(stdout);
+    tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), {});
+    tplxstream::WriteListing(std::cout, decoded, {});
+    std::cout.flush();
+  }
+  return 0;
+}
+
+}  // namespace tplxhost

@@ -1,0 +1,41 @@
+// The script player: prints a parsed page-description script on a printer
+// as an application and the graphics engine do. It builds the DEVMODE,
+// makes a printer DC (which loads the printer's rendering DLL), hands the
+// rendering DLL the resource-string table of escape 122 when the
+// interface DLL does not, runs the document, and draws each page's
+// operations through the DC: at once on a vector or whole-page surface, or
+// once per band, moved by the band origin and clipped to the band, on a
+// banded raster surface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "print_script.h"
+#include "win/types.h"
+
+namespace tplxprint {
+
+struct PlayOptions {
+  std::u16string printer;  // wins over the script's printer statement
+};
+
+struct PlayResult {
+  DWORD jobId = 0;
+  int pages = 0;
+};
+
+// Prints the script. False with *error: the script line and what refused
+// (a driver's refusal names its entry point and the last error). The DC is
+// deleted on every path (an open document ends as aborted).
+bool PlayScript(const Script& script, const PlayOptions& options, PlayResult* result, std::string* error);
+
+// Escape 122's table: four rows of 526 bytes (option code, string id, 261
+// UTF-16 characters), 731/15000, 733/15001 and 735/15002 with the texts
+// (each cut to 260 characters), then the zero row; 2,104 bytes.
+std::vector<uint8_t> EscapeStringTable(const std::u16string (&texts)[3]);
+
+inline constexpr int kResourceStringEscape = 122;
+
+}  // namespace tplxprint

@@ -1,0 +1,128 @@
+// `tplxhost print`, run as a separate process the way a person runs it, on
+// a world with the recording stub driver. Groups:
+// - NewUser: the minimal script of `print --help`, printed as it stands,
+//   lists the calls into the driver and names the job; with the stub's
+//   output on, --out copies the stream and --show decodes it.
+// - Failures: a wrong printer, an unreadable script, a fault in the script
+//   and a missing bitmap file each give a clear message and exit status 1.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "print_world.h"
+
+namespace {
+
+using printtest::PrintWorld;
+
+struct Result {
+  int status = -1;
+  std::string output;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result Host(const std::string& root, const std::vector<std::string>& args) {
+  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(root);
+  for (const std::string& a : args) command += " " + Quote(a);
+  Result r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The script printed under "A minimal script:" in the help, without its
+// indent.
+std::string MinimalScript(const std::string& help) {
+  std::istringstream in(help);
+  std::string line;
+  while (std::getline(in, line) && line != "A minimal script:") {
+  }
+  std::getline(in, line);  // the blank line
+  std::string script;
+  while (std::getline(in, line) && !line.empty()) script += line.substr(2) + "\n";
+  return script;
+}
+
+std::string WriteScript(const std::string& folder, const std::string& text) {
+  std::string path = folder + "/test.script";
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(NewUser, TheHelpsScriptPrintsAndListsTheCalls) {
+  PrintWorld world;
+  Result help = Host(world.root(), {"print", "--help"});
+  EXPECT_EQ(help.status, 0);
+  std::string script = MinimalScript(help.output);
+  ASSERT_TRUE(Contains(script, "page\n")) << help.output;
+  std::string path = WriteScript(world.root(), script);
+  Result r = Host(world.root(), {"print", "--printer", "Stub", "--script", path});
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* call : {"  DrvEnableDriver version=0x30000", "  DrvStartDoc name=\"Hello\"", "  DrvBitBlt",
+                           "  DrvTextOut", "  DrvSendPage -> TRUE", "  DrvDisableDriver"}) {
+    EXPECT_TRUE(Contains(r.output, call)) << call << "\n" << r.output;
+  }
+  EXPECT_TRUE(Contains(r.output, "printed 1 page(s) as job ")) << r.output;
+}
+
+TEST(NewUser, OutCopiesAndShowDecodesTheStream) {
+  PrintWorld world;
+  world.Set(u"Output", u"1");
+  std::string path = WriteScript(world.root(), "printer \"Stub\"\npage\nendpage\npage\nendpage\n");
+  std::string out = world.root() + "/job.tplx";
+  Result r = Host(world.root(), {"print", "--script", path, "--out", out, "--show"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "stream copied to " + out)) << r.output;
+  EXPECT_TRUE(std::filesystem::file_size(out) > 0);
+  EXPECT_TRUE(Contains(r.output, "text=\"@PJL SET PAGE = 2 \" end=CRLF")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "end errors=0")) << r.output;
+}
+
+TEST(Failures, ClearMessagesAndExitStatusOne) {
+  PrintWorld world;
+  std::string good = WriteScript(world.root(), "page\nendpage\n");
+  std::string bad = world.root() + "/bad.script";
+  std::ofstream(bad) << "page\n  fil 0 0 1 1\nendpage\n";
+  std::string noBitmap = world.root() + "/nobitmap.script";
+  std::ofstream(noBitmap) << "bitmap logo file \"logo.bmp\"\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wrong printer", {"print", "--printer", "Nobody", "--script", good},
+       "tplxhost: cannot open the printer 'Nobody'"},
+      {"no printer", {"print", "--script", good}, "no printer (give --printer or a 'printer' statement)"},
+      {"unreadable script", {"print", "--printer", "Stub", "--script", world.root() + "/none.script"},
+       "cannot read the script (No such file or directory)"},
+      {"unknown statement", {"print", "--printer", "Stub", "--script", bad}, bad + ":2: unknown statement 'fil'"},
+      {"missing bitmap file", {"print", "--printer", "Stub", "--script", noBitmap},
+       noBitmap + ":1: cannot read the bitmap file 'logo.bmp'"},
+      {"no script", {"print", "--printer", "Stub"}, "usage: tplxhost print"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = Host(world.root(), c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.output, c.message)) << r.output;
+  }
+}
+
+}  // namespace
