@@ -7,6 +7,8 @@
 // - SecondProcess: printer data written by one process is read back by the
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
+// - Install: the package's built modules, the rendering DLL among them,
+//   load from the driver folder they were installed in.
 // - Compile: the installed printer's data file compiles with every keyword
 //   used and no statement rejected, and its summary says so.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
@@ -137,9 +139,11 @@ TEST_F(HostTest, InstalledPackageModulesLoadFromTheDriverFolder) {
   std::memcpy(&info, buf.data(), sizeof info);
   std::u16string config(info.pConfigFile);
   std::u16string folder = config.substr(0, config.rfind(u'\\') + 1);
-  HMODULE module = LoadLibraryW((folder + u"ztaec1us.dll").c_str());
-  EXPECT_NE(module, nullptr) << GetLastError();
-  if (module != nullptr) FreeLibrary(module);
+  for (const char16_t* name : {u"ztaec1us.dll", u"ZTAEE100.DLL"}) {
+    HMODULE module = LoadLibraryW((folder + name).c_str());
+    EXPECT_NE(module, nullptr) << GetLastError();
+    if (module != nullptr) FreeLibrary(module);
+  }
 }
 
 TEST_F(HostTest, CompilesTheInstalledDataFile) {

@@ -1,0 +1,167 @@
+// Least behaviour of the graphics entry points whose own modules come
+// later: the PDEV check, then the entry point's failure value.
+#include "gr64/ddi_seams.h"
+
+#include <type_traits>
+
+#include "gr64/pdev.h"
+
+// The engine calls these through its own function types.
+static_assert(std::is_same_v<decltype(&DrvBitBlt), PFN_DrvBitBlt>);
+static_assert(std::is_same_v<decltype(&DrvCopyBits), PFN_DrvCopyBits>);
+static_assert(std::is_same_v<decltype(&DrvStretchBlt), PFN_DrvStretchBlt>);
+static_assert(std::is_same_v<decltype(&DrvStretchBltROP), PFN_DrvStretchBltROP>);
+static_assert(std::is_same_v<decltype(&DrvRealizeBrush), PFN_DrvRealizeBrush>);
+static_assert(std::is_same_v<decltype(&DrvStrokePath), PFN_DrvStrokePath>);
+static_assert(std::is_same_v<decltype(&DrvFillPath), PFN_DrvFillPath>);
+static_assert(std::is_same_v<decltype(&DrvStrokeAndFillPath), PFN_DrvStrokeAndFillPath>);
+static_assert(std::is_same_v<decltype(&DrvTextOut), PFN_DrvTextOut>);
+
+namespace {
+
+// The error of a call not served: the PDEV check's, or "not supported".
+void RefuseCall(const TplxPdev* pdev) {
+  SetLastError(IsValidPdev(pdev) != 0 ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+}
+
+BOOL RefuseSurfaceCall(const SURFOBJ* surface) {
+  RefuseCall(PdevOfSurface(surface));
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL APIENTRY DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) {
+  if (IsValidPdev(PdevOf(oldPdev)) == 0 || IsValidPdev(PdevOf(newPdev)) == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+  } else {
+    SetLastError(ERROR_NOT_SUPPORTED);
+  }
+  return FALSE;
+}
+
+BOOL APIENTRY DrvStartDoc(SURFOBJ* surface, LPWSTR /*documentName*/, DWORD /*jobId*/) {
+  return RefuseSurfaceCall(surface);
+}
+
+BOOL APIENTRY DrvEndDoc(SURFOBJ* surface, FLONG /*flags*/) { return RefuseSurfaceCall(surface); }
+
+BOOL APIENTRY DrvStartPage(SURFOBJ* surface) { return RefuseSurfaceCall(surface); }
+
+BOOL APIENTRY DrvSendPage(SURFOBJ* surface) { return RefuseSurfaceCall(surface); }
+
+HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
+  RefuseCall(PdevOf(dhpdev));
+  return nullptr;
+}
+
+VOID APIENTRY DrvDisableSurface(DHPDEV /*dhpdev*/) {}
+
+BOOL APIENTRY DrvStartBanding(SURFOBJ* surface, POINTL* /*origin*/) { return RefuseSurfaceCall(surface); }
+
+BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* /*origin*/) { return RefuseSurfaceCall(surface); }
+
+BOOL APIENTRY DrvBitBlt(SURFOBJ* target, SURFOBJ* /*source*/, SURFOBJ* /*mask*/, CLIPOBJ* /*clip*/,
+                        XLATEOBJ* /*xlate*/, RECTL* /*targetRect*/, POINTL* /*sourcePoint*/, POINTL* /*maskPoint*/,
+                        BRUSHOBJ* /*brush*/, POINTL* /*brushOrigin*/, ROP4 /*rop4*/) {
+  return RefuseSurfaceCall(target);
+}
+
+BOOL APIENTRY DrvCopyBits(SURFOBJ* target, SURFOBJ* /*source*/, CLIPOBJ* /*clip*/, XLATEOBJ* /*xlate*/,
+                          RECTL* /*targetRect*/, POINTL* /*sourcePoint*/) {
+  return RefuseSurfaceCall(target);
+}
+
+BOOL APIENTRY DrvStretchBlt(SURFOBJ* target, SURFOBJ* /*source*/, SURFOBJ* /*mask*/, CLIPOBJ* /*clip*/,
+                            XLATEOBJ* /*xlate*/, COLORADJUSTMENT* /*adjustment*/, POINTL* /*halftoneOrigin*/,
+                            RECTL* /*targetRect*/, RECTL* /*sourceRect*/, POINTL* /*maskPoint*/, ULONG /*mode*/) {
+  return RefuseSurfaceCall(target);
+}
+
+BOOL APIENTRY DrvStretchBltROP(SURFOBJ* target, SURFOBJ* /*source*/, SURFOBJ* /*mask*/, CLIPOBJ* /*clip*/,
+                               XLATEOBJ* /*xlate*/, COLORADJUSTMENT* /*adjustment*/, POINTL* /*halftoneOrigin*/,
+                               RECTL* /*targetRect*/, RECTL* /*sourceRect*/, POINTL* /*maskPoint*/, ULONG /*mode*/,
+                               BRUSHOBJ* /*brush*/, ROP4 /*rop4*/) {
+  return RefuseSurfaceCall(target);
+}
+
+BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* /*brush*/, SURFOBJ* target, SURFOBJ* /*pattern*/, SURFOBJ* /*mask*/,
+                              XLATEOBJ* /*xlate*/, ULONG /*hatch*/) {
+  return RefuseSurfaceCall(target);
+}
+
+BOOL APIENTRY DrvStrokePath(SURFOBJ* surface, PATHOBJ* /*path*/, CLIPOBJ* /*clip*/, XFORMOBJ* /*transform*/,
+                            BRUSHOBJ* /*brush*/, POINTL* /*brushOrigin*/, LINEATTRS* /*lineAttributes*/,
+                            MIX /*mix*/) {
+  return RefuseSurfaceCall(surface);
+}
+
+BOOL APIENTRY DrvFillPath(SURFOBJ* surface, PATHOBJ* /*path*/, CLIPOBJ* /*clip*/, BRUSHOBJ* /*brush*/,
+                          POINTL* /*brushOrigin*/, MIX /*mix*/, FLONG /*options*/) {
+  return RefuseSurfaceCall(surface);
+}
+
+BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* /*path*/, CLIPOBJ* /*clip*/, XFORMOBJ* /*transform*/,
+                                   BRUSHOBJ* /*strokeBrush*/, LINEATTRS* /*lineAttributes*/,
+                                   BRUSHOBJ* /*fillBrush*/, POINTL* /*brushOrigin*/, MIX /*fillMix*/,
+                                   FLONG /*options*/) {
+  return RefuseSurfaceCall(surface);
+}
+
+ULONG APIENTRY DrvEscape(SURFOBJ* surface, ULONG /*escape*/, ULONG /*inSize*/, PVOID /*in*/, ULONG /*outSize*/,
+                         PVOID /*out*/) {
+  RefuseCall(PdevOfSurface(surface));
+  return 0;
+}
+
+ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG /*mode*/, ULONG /*color*/, ULONG* /*dither*/) {
+  RefuseCall(PdevOf(dhpdev));
+  return 0;
+}
+
+HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, LPLOGCOLORSPACEW /*colorSpace*/, PVOID /*sourceProfile*/,
+                                           ULONG /*sourceSize*/, PVOID /*destinationProfile*/,
+                                           ULONG /*destinationSize*/, PVOID /*targetProfile*/, ULONG /*targetSize*/,
+                                           DWORD /*reserved*/) {
+  RefuseCall(PdevOf(dhpdev));
+  return nullptr;
+}
+
+BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE /*transform*/) {
+  RefuseCall(PdevOf(dhpdev));
+  return FALSE;
+}
+
+ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* /*font*/) {
+  RefuseCall(PdevOf(dhpdev));
+  return 0;
+}
+
+PIFIMETRICS APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR /*file*/, ULONG /*face*/, ULONG_PTR* /*id*/) {
+  RefuseCall(PdevOf(dhpdev));
+  return nullptr;
+}
+
+PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR /*file*/, ULONG /*face*/, ULONG /*mode*/,
+                                ULONG_PTR* /*id*/) {
+  RefuseCall(PdevOf(dhpdev));
+  return nullptr;
+}
+
+LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* /*font*/, ULONG /*mode*/, HGLYPH /*glyph*/,
+                               GLYPHDATA* /*glyphData*/, PVOID /*buffer*/, ULONG /*size*/) {
+  RefuseCall(PdevOf(dhpdev));
+  return -1;
+}
+
+BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* /*font*/, ULONG /*mode*/, HGLYPH* /*glyphs*/,
+                                    PVOID /*widths*/, ULONG /*count*/) {
+  if (IsValidPdev(PdevOf(dhpdev)) != 0) SetLastError(ERROR_NOT_SUPPORTED);
+  return FALSE;
+}
+
+BOOL APIENTRY DrvTextOut(SURFOBJ* surface, STROBJ* /*string*/, FONTOBJ* /*font*/, CLIPOBJ* /*clip*/,
+                         RECTL* /*extraRects*/, RECTL* /*opaqueRect*/, BRUSHOBJ* /*foreground*/,
+                         BRUSHOBJ* /*opaqueBrush*/, POINTL* /*brushOrigin*/, MIX /*mix*/) {
+  return RefuseSurfaceCall(surface);
+}

@@ -1,0 +1,21 @@
+// Least behaviour of the operations whose own modules come later.
+#include "gr64/gr64_seams.h"
+
+#include <cstring>
+
+#include "gr64/memory_pool.h"
+#include "gr64/pdev.h"
+
+ClipCache* CreateClipCache(TplxPdev* pdev) {
+  if (pdev == nullptr) return nullptr;
+  auto* cache = static_cast<ClipCache*>(PoolAlloc(pdev->pool, sizeof(ClipCache)));
+  if (cache != nullptr) std::memset(cache, 0, sizeof(ClipCache));
+  return cache;
+}
+
+ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache) {
+  if (pdev != nullptr) PoolFree(pdev->pool, cache);
+  return nullptr;
+}
+
+void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
