@@ -175,7 +175,9 @@ int CopyShortPath(const char* source, char* destination) {
 namespace {
 
 // Creates the file new (never opening one that exists) and deletes it.
-// Returns 1 when created and deleted, else 0 with `error` set.
+// Returns 1 when created and deleted, else 0 with `error` set; a file that
+// appeared since the caller found it missing fails with
+// ERROR_FILE_EXISTS and is left as it is.
 int TryCreateAndDelete(const WCHAR* path, DWORD* error) {
   HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -196,7 +198,8 @@ int CheckFileCreatable(const char* path, char* fullPath) {
   if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) <= 0) return 0;
   if (GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) {
     DWORD error = 0;
-    if (!TryCreateAndDelete(wide, &error)) {
+    // A file that appeared meanwhile counts as one found existing.
+    if (!TryCreateAndDelete(wide, &error) && error != ERROR_FILE_EXISTS) {
       if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return 0;
       WCHAR folder[MAX_PATH] = {};
       std::memcpy(folder, wide, sizeof folder);
@@ -208,6 +211,7 @@ int CheckFileCreatable(const char* path, char* fullPath) {
       *slash = 0;
       if (!CreateDirectoryW(folder, nullptr)) return 0;
       int created = TryCreateAndDelete(wide, &error);
+      // Only the folder this call made is removed, and only when empty.
       RemoveDirectoryW(folder);
       if (!created) return 0;
     }

@@ -65,6 +65,10 @@ bool BuildApiState(SettingsContext* context) {
 
 }  // namespace
 
+void DisableAllApiHandles() {
+  while (SettingsContext* context = UnregisterAnyApiHandle()) ReleaseApiContext(context);
+}
+
 int32_t TPLXDrvCheckAPIVer(const char* printerName) { return CheckApiVersion(printerName); }
 
 ApiHandleValue TPLXDrvEnable(const char* printerName) {

@@ -83,6 +83,10 @@ int CopyAnswer(const char* text, int length, int size, char* buffer, int* needed
 
 }  // namespace
 
+void FreeAllExcHandles() {
+  while (ExcHandle* handle = UnregisterAnyExcHandle()) DestroyExcHandle(handle);
+}
+
 ExcHandleRef ExcGetExclusive(const char* printerName) {
   WCHAR name[kExcPrinterNameMax + 1];
   if (!PrinterNameToWide(printerName, name, kExcPrinterNameMax)) return nullptr;

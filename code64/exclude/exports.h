@@ -12,6 +12,12 @@
 
 TPLX_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 
+// What the DLL entry calls when a program unloads the DLL with handles
+// still open (not exported): every open Exc handle is freed, every
+// TPLXDrv handle disabled.
+void FreeAllExcHandles();
+void DisableAllApiHandles();
+
 // Exc interface.
 TPLX_EXPORT ExcHandleRef ExcGetExclusive(const char* printerName);
 TPLX_EXPORT void ExcFreeExclusive(ExcHandleRef handle);

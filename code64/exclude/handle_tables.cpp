@@ -71,6 +71,15 @@ size_t LiveExcHandleCount() {
   return ExcTable().size();
 }
 
+ExcHandle* UnregisterAnyExcHandle() {
+  std::lock_guard<std::mutex> guard(ExcLock());
+  auto& table = ExcTable();
+  if (table.empty()) return nullptr;
+  ExcHandle* handle = *table.begin();
+  table.erase(table.begin());
+  return handle;
+}
+
 uint32_t RegisterApiHandle(SettingsContext* context) {
   if (context == nullptr) return 0;
   std::lock_guard<std::mutex> guard(ApiLock());
@@ -112,6 +121,15 @@ SettingsContext* UnregisterApiHandle(uint32_t handle) {
 size_t LiveApiHandleCount() {
   std::lock_guard<std::mutex> guard(ApiLock());
   return ApiTable().size();
+}
+
+SettingsContext* UnregisterAnyApiHandle() {
+  std::lock_guard<std::mutex> guard(ApiLock());
+  auto& table = ApiTable();
+  if (table.empty()) return nullptr;
+  SettingsContext* context = table.begin()->second;
+  table.erase(table.begin());
+  return context;
 }
 
 ApiState* GetApiState(SettingsContext* context) {

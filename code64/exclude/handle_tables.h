@@ -46,6 +46,8 @@ ExcHandle* FindExcHandle(void* value);
 ExcHandle* UnregisterExcHandle(void* value);
 // Live Exc handles of the process.
 size_t LiveExcHandleCount();
+// Takes some live handle out of the set; null when none is left.
+ExcHandle* UnregisterAnyExcHandle();
 
 // A new handle number for the context, unique among the live ones and
 // never 0; 0 when it cannot be kept.
@@ -56,5 +58,8 @@ SettingsContext* FindApiContext(uint32_t handle);
 SettingsContext* UnregisterApiHandle(uint32_t handle);
 // Live TPLXDrv handles of the process.
 size_t LiveApiHandleCount();
+// Takes some live number out of the table and gives its context; null
+// when none is left.
+SettingsContext* UnregisterAnyApiHandle();
 // The ApiState of a context, or null.
 ApiState* GetApiState(SettingsContext* context);

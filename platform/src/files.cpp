@@ -25,6 +25,13 @@
 
 namespace standin {
 
+namespace {
+// The test hook of GetFileAttributesW's "missing" answers.
+std::atomic<void (*)(const std::u16string&)> g_missingFileHook{nullptr};
+}  // namespace
+
+void SetMissingFileHook(void (*hook)(const std::u16string& windowsPath)) { g_missingFileHook.store(hook); }
+
 FileObject::~FileObject() {
   if (fd >= 0) close(fd);
   if (shareFd >= 0) close(shareFd);
@@ -705,7 +712,11 @@ WINBASEAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   if (!MapPath(lpFileName, &host)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
-    SetLastError(errno == ENOENT ? MissingPathError(host) : ErrorFromErrno(errno));
+    DWORD error = errno == ENOENT ? MissingPathError(host) : ErrorFromErrno(errno);
+    if (auto hook = standin::g_missingFileHook.load()) {
+      hook(std::u16string(lpFileName));
+    }
+    SetLastError(error);
     return INVALID_FILE_ATTRIBUTES;
   }
   return FileAttributesOf(host, st);

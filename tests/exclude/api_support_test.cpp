@@ -4,7 +4,8 @@
 //   characters (a 0x5C trail byte is no backslash), overlay paths and
 //   extensions.
 // - Files: CheckFileCreatable leaves nothing behind, creates and removes a
-//   missing folder one level deep, and never touches a file that exists.
+//   missing folder one level deep, and never touches a file that exists
+//   or appears between the test for it and the creation (stand-in hook).
 // - Tables: the model's constant tables and the colour-adjustment mapping.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "api_support.h"
+#include "standin/files.h"
 #include "standin/world.h"
 #include "win/kernel.h"
 
@@ -87,6 +89,27 @@ TEST_F(ApiSupportFiles, AnExistingFileIsNeverTouched) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "data");
+}
+
+// Makes the file that was just found missing appear, as another program
+// would, with content of its own.
+void MakeFileAppear(const std::u16string& path) {
+  if (path.find(u"appears.kst") == std::u16string::npos) return;
+  std::ofstream(standin::HostPathOf(path)) << "theirs";
+}
+
+TEST_F(ApiSupportFiles, AFileAppearingMeanwhileIsLeftIntact) {
+  std::filesystem::create_directories(Host(u"C:\\work"));
+  standin::SetMissingFileHook(MakeFileAppear);
+  char full[MAX_PATH] = {};
+  int answer = CheckFileCreatable("C:\\work\\appears.kst", full);
+  standin::SetMissingFileHook(nullptr);
+  EXPECT_EQ(answer, 1);
+  EXPECT_STREQ(full, "C:\\work\\appears.kst");
+  std::ifstream in(Host(u"C:\\work\\appears.kst"));
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "theirs");
 }
 
 TEST(ApiSupportTables, ConstantTablesAndAdjustItems) {

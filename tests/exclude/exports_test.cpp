@@ -9,6 +9,10 @@
 //   process-wide versions start from their load state).
 // - IniFileName: the needed size, one byte short, the per-user folder of a
 //   terminal-server printer, names too long to take.
+// - Unload: a program that unloads the DLL with handles still open leaves
+//   no block behind (the DLL frees them at its unload).
+// - ConfigDll: the stand-in spooler's DocumentPropertiesW reaches the
+//   interface DLL double in the driver folder, as the enable step will.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "api_client.h"
 #include "standin/core.h"
@@ -83,6 +88,39 @@ TEST_F(ExcludeDll, LoadUseAndUnloadLeaveNoBlockBehind) {
   EXPECT_EQ(a.disable(api), 1);
   tplxapi::UnloadApi(&session_);
   EXPECT_EQ(standin::LiveAllocations(), before);
+}
+
+TEST_F(ExcludeDll, UnloadWithHandlesOpenLeavesNoBlockBehind) {
+  size_t before = standin::LiveAllocations();
+  Load();
+  const tplxapi::ApiExports& a = session_.api;
+  ASSERT_NE(a.excGetExclusive(kPrinter), nullptr);
+  ASSERT_NE(a.excGetExclusive(kPrinter), nullptr);
+  ASSERT_NE(a.enable(kPrinter), 0u);
+  ASSERT_NE(a.enable(kPrinter), 0u);
+  tplxapi::UnloadApi(&session_);
+  EXPECT_EQ(standin::LiveAllocations(), before);
+}
+
+TEST_F(ExcludeDll, DocumentPropertiesReachTheInterfaceDllDouble) {
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libztaee130_double.so",
+                                     standin::DriverFolder() + u"\\ZTAEE130.DLL"));
+  std::u16string name = u"Sample Printer";
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
+  ASSERT_GE(size, static_cast<LONG>(sizeof(DEVMODEW)));
+  std::vector<BYTE> buffer(static_cast<size_t>(size), 0);
+  auto* out = reinterpret_cast<DEVMODEW*>(buffer.data());
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name.data(), out, nullptr, DM_OUT_BUFFER), 1);
+  EXPECT_EQ(std::u16string(out->dmDeviceName), name);
+  EXPECT_EQ(out->dmSize, sizeof(DEVMODEW));
+  EXPECT_EQ(static_cast<LONG>(out->dmSize + out->dmDriverExtra), size);
+  DEVMODEW in = *out;
+  in.dmCopies = 7;
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name.data(), out, &in, DM_OUT_BUFFER | DM_IN_BUFFER), 1);
+  EXPECT_EQ(out->dmCopies, 7);
+  ClosePrinter(printer);
 }
 
 TEST_F(ExcludeDll, ValuesThatAreNotLiveHandlesAnswerAsTheNullHandle) {

@@ -307,7 +307,7 @@ TEST_F(CustomMediaTest, EnoughStoredMediaFollowTheBaseMedia) {
 TEST_F(CustomMediaTest, AStringNodeHoldsNoOptionCode) {
   // A control and a rule group of the text item, whose value name of 7 is
   // "S_DEFAULT".
-  ControlRecord controls[] = {{kText, 2101, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr}};
+  ControlRecord controls[] = {{kText, 2101, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr}};
   DialogRecord dialogs[] = {{1006, 0, 0, "XPD_IDD_TEXT", 0, controls, 0, 1, nullptr, 0}};
   DialogTable table = {1, dialogs};
   context_->dialogs = &table;

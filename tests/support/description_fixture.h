@@ -36,7 +36,7 @@ inline constexpr ValueNameEntry kValues[] = {
 };
 inline constexpr ValueNameEntry kResources[] = {{0, 0, 3001, 1, 0, "IDS_EXTRA", 0}};
 inline constexpr MessageEntry kMessages[] = {{428, 235, 0, "XPD_TestMessage", 0}};
-inline ControlRecord kControls[] = {{330, 2001, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr}};
+inline ControlRecord kControls[] = {{330, 2001, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr}};
 inline const DialogRecord kDialogs[] = {{1001, 340, 1, "XPD_IDD_MAIN", 20101, kControls, 0, 1, nullptr, 0}};
 inline constexpr ItemNameTable kItemTable = {sizeof kItems / sizeof kItems[0], kItems};
 inline constexpr ValueNameTable kValueTable = {sizeof kValues / sizeof kValues[0], kValues};

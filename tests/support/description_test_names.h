@@ -35,7 +35,7 @@ inline constexpr MessageEntry kMessages[] = {
     {428, 235, 0, "XPD_ScaleIllegalMessage", 0},
 };
 inline ControlRecord kControls[] = {
-    {130, 2001, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
+    {130, 2001, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
 };
 inline const DialogRecord kDialogs[] = {
     {1001, 140, 1, "XPD_IDD_PRESET", 20101, kControls, 0, 1, nullptr, 0},

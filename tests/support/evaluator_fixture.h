@@ -72,7 +72,7 @@ inline constexpr MessageEntry kMessages[] = {
 };
 // The media control: its name key is the media item's.
 inline ControlRecord kControls[] = {
-    {54, 2100, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
+    {54, 2100, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
 };
 inline DialogRecord kDialogs[] = {
     {1005, 0, 0, "XPD_IDD_FINISH", 0, kControls, 0, 1, nullptr, 0},

@@ -63,6 +63,22 @@ bool Number(const std::string& text, long long* value) {
   return end != nullptr && *end == 0;
 }
 
+// A capability or status id given by number or by its CAPS_/STATUS_ name;
+// `label` becomes "NAME (id)" when the id has a name.
+template <size_t N>
+bool IdOf(const std::string& word, const ApiIdName (&names)[N], long long* value, std::string* label) {
+  bool known = Number(word, value);
+  for (const ApiIdName& entry : names) {
+    if (known ? entry.id == static_cast<uint32_t>(*value) : word == entry.name) {
+      *value = entry.id;
+      *label = std::string(entry.name) + " (" + std::to_string(entry.id) + ")";
+      return true;
+    }
+  }
+  *label = word;
+  return known;
+}
+
 const char* ExcWords(int result) {
   switch (result) {
     case 0: return "done";
@@ -200,6 +216,7 @@ const char* CommandHelp() {
          "  exc-ini PRINTER | exc-devmode PRINTER [FLAGS]\n"
          "  drv-ver PRINTER | drv-enable PRINTER | drv-init FLAG VERSION | drv-disable | drv-handle VALUE\n"
          "  drv-caps ID | drv-status ID VERSION | drv-setstatus ID VERSION MODE | drv-devmode FLAGS\n"
+         "  (ID: a number or a CAPS_/STATUS_ name)\n"
          "  drv-save | drv-restore | drv-lasterror\n";
 }
 
@@ -209,6 +226,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
   const ApiExports& a = s->api;
   size_t n = w.size();
   long long v1 = 0, v2 = 0, v3 = 0;
+  std::string label;
   if (c == "exc-open" && n == 2) {
     s->excHandle = a.excGetExclusive(w[1].c_str());
     out << "ExcGetExclusive(" << w[1] << ") -> " << (s->excHandle == nullptr ? "null" : "handle")
@@ -283,22 +301,23 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
   } else if (c == "drv-handle" && n == 2 && Number(w[1], &v1)) {
     s->apiHandle = static_cast<uint32_t>(v1);
     out << "api handle set to " << w[1] << "\n";
-  } else if (c == "drv-caps" && n == 2 && Number(w[1], &v1)) {
+  } else if (c == "drv-caps" && n == 2 && IdOf(w[1], kCapsIdNames, &v1, &label)) {
     std::vector<BYTE> buffer(4096);
-    PrintDrv(out, "TPLXDrvGetCaps(" + w[1] + ")",
+    PrintDrv(out, "TPLXDrvGetCaps(" + label + ")",
              a.getCaps(s->apiHandle, static_cast<uint32_t>(v1), buffer.data()));
-  } else if (c == "drv-status" && n == 3 && Number(w[1], &v1) && Number(w[2], &v2)) {
+  } else if (c == "drv-status" && n == 3 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2)) {
     std::vector<BYTE> record(4096);
     uint32_t version = static_cast<uint32_t>(v2);
     std::memcpy(record.data(), &version, sizeof version);
-    PrintDrv(out, "TPLXDrvGetStatus(" + w[1] + ")",
+    PrintDrv(out, "TPLXDrvGetStatus(" + label + ")",
              a.getStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), version));
-  } else if (c == "drv-setstatus" && n == 4 && Number(w[1], &v1) && Number(w[2], &v2) && Number(w[3], &v3)) {
+  } else if (c == "drv-setstatus" && n == 4 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2) &&
+             Number(w[3], &v3)) {
     std::vector<BYTE> record(4096);
     std::vector<uint8_t> changed(64);
     uint32_t version = static_cast<uint32_t>(v2);
     std::memcpy(record.data(), &version, sizeof version);
-    PrintDrv(out, "TPLXDrvSetStatus(" + w[1] + ")",
+    PrintDrv(out, "TPLXDrvSetStatus(" + label + ")",
              a.setStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), changed.data(),
                          static_cast<int32_t>(v3)));
   } else if (c == "drv-devmode" && n == 2 && Number(w[1], &v1)) {

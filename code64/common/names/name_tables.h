@@ -52,6 +52,9 @@ struct ControlRecord {
   HWND window;
   uint32_t state;
   void* extra;
+  // The description node the control shows: bound by the dialog engine,
+  // and by the constraint DLL for the controls it attaches.
+  const uint8_t* node;
 };
 
 // A data-described dialog with its controls.

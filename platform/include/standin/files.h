@@ -34,4 +34,10 @@ void FailFileWritesAfter(int64_t bytes);
 // killed mid-write leaves.
 void SetReplaceHook(void (*hook)());
 
+// Calls `hook` (null: nothing) with the Windows path each time
+// GetFileAttributesW in this process finds a path missing, after the
+// answer is made and before it returns; a test hook that creates the file
+// there makes it appear between a caller's test and its next step.
+void SetMissingFileHook(void (*hook)(const std::u16string& windowsPath));
+
 }  // namespace standin

@@ -19,6 +19,11 @@ std::string CurrentWorldRoot();
 // user, computer, session_id, is_admin, host_image, windows_dir, system_dir,
 // utc_offset (minutes east of UTC for the local time; the host's when
 // unset), ...
+// font_families: the installed font families that EnumFontFamiliesW
+// lists, separated by ";", each a face name with an optional ":raster" or
+// ":device" (TrueType otherwise); a name beginning with "@" is the
+// vertical form of a family. Unset: "Standin Sans;@Standin Sans;Standin
+// Serif;Standin Mono;Standin System:raster".
 void SetProfileValue(const std::string& key, const std::string& value);
 std::string GetProfileValue(const std::string& key, const std::string& dflt = "");
 // Host path that a Windows path maps to ("" when the path is refused).

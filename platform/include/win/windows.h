@@ -14,3 +14,4 @@
 #include "ddi.h"
 #include "icm.h"
 #include "printdc.h"
+#include "gdi.h"
