@@ -11,7 +11,10 @@
 // - Collation follows the sort type's choices (none by default).
 // - Print quality: a DMRES keyword gets item 14's description default (a
 //   fixture whose default is 1200); a refused value takes what the module
-//   answering notification 32 leaves in the record; the user-macro probe
+//   answering notification 32 leaves in the record; with item 38
+//   "Numeric" the resolution ids of the dpi are walked until item 152
+//   accepts one, and only when none does the modules are asked (an answered
+//   id gives its dpi, an unknown id nothing); the user-macro probe
 //   runs in a snapshot, so only item 14 changes whatever the quality load
 //   writes.
 #include "devmode/devmode_merge.h"
@@ -59,6 +62,7 @@ constexpr size_t kDitherTypeAt = offsetof(DEVMODEW, dmDitherType);
 struct ModuleScript {
   BYTE* imageSeen = nullptr;
   uint16_t rowSeen = 0;
+  uint64_t valueSeen = 0;
   int16_t lengthAnswer = 0;
   uint64_t qualityAnswer = 0;
   int qualityCalls = 0;
@@ -76,6 +80,7 @@ int32_t ScriptedNotify(SettingsContext*, uint32_t code, void* parameter, void*) 
     auto* notice = static_cast<QualityNotice*>(parameter);
     gScript.imageSeen = notice->image;
     gScript.rowSeen = notice->row != nullptr ? notice->row->id : 0;
+    gScript.valueSeen = notice->value;
     ++gScript.qualityCalls;
     if (gScript.qualityAnswer != 0) notice->value = gScript.qualityAnswer;
     return 1;
@@ -344,6 +349,37 @@ TEST_F(DevmodeMergeTest, RefusedQualityTakesTheModulesAnswer) {
   Merge(source);
   EXPECT_GE(gScript.qualityCalls, 1);
   EXPECT_EQ(Short(kItemPrintQuality), 300);
+}
+
+TEST_F(DevmodeMergeTest, ResolutionIdsAreWalkedUntilItem152Accepts) {
+  UseDescription("MERGEIDS.XPD");
+  context_->work->applyFlags = 0x10000008;  // no resolution fit
+  struct Row {
+    const char* name;
+    int16_t quality;
+    uint64_t answer;
+    bool asked;
+    int32_t qualityAfter;
+  };
+  const Row rows[] = {
+      {"600: ids 3, 17-19 refused, 36 taken", 600, 0, false, 600},
+      {"1200: id 4 refused, 37 taken", 1200, 0, false, 1200},
+      {"2400: id 5 refused, none left, module answers 37", 2400, 37, true, 1200},
+      {"2400: module answers an unknown id", 2400, 99, true, 2400},
+  };
+  for (const Row& row : rows) {
+    gScript = ModuleScript{};
+    gScript.qualityAnswer = row.answer;
+    std::vector<BYTE> source = Source(DM_PRINTQUALITY);
+    StoreI16(source.data(), kQualityAt, row.quality);
+    Merge(source);
+    EXPECT_EQ(gScript.qualityCalls, row.asked ? 1 : 0) << row.name;
+    if (row.asked) {
+      EXPECT_EQ(gScript.rowSeen, kItemDstResolutionBoth) << row.name;
+      EXPECT_EQ(gScript.valueSeen, 2400u) << row.name;
+    }
+    EXPECT_EQ(Short(kItemPrintQuality), row.qualityAfter) << row.name;
+  }
 }
 
 TEST_F(DevmodeMergeTest, UserMacroProbeChangesOnlyTheQuality) {
