@@ -46,6 +46,15 @@ constexpr uint32_t kDuplexList9 = 9;
 constexpr uint32_t kDuplexList10 = 10;
 constexpr uint32_t kDuplexList11 = 11;
 constexpr uint32_t kDuplexList12 = 12;
+// The duplex types that replace one that does not fit: for list 0's
+// combinations 17 (a type of list 9), 20 (of list 10), else 1; for list
+// 1's 19 (of list 11), 22 (of list 12), else 3.
+constexpr ULONG_PTR kTypeForList9 = 17;
+constexpr ULONG_PTR kTypeForList10 = 20;
+constexpr ULONG_PTR kTypeMatchesFallback = 1;
+constexpr ULONG_PTR kTypeForList11 = 19;
+constexpr ULONG_PTR kTypeForList12 = 22;
+constexpr ULONG_PTR kTypeCrossesFallback = 3;
 
 // Model functions: the colour lock's xdmColor (19) and the A4 fit (4).
 constexpr uint32_t kModelFunctionColorLock = 19;
@@ -63,6 +72,9 @@ constexpr int kFitTolerance = 1;
 constexpr ULONG_PTR kExtPrintAreaFit = 2;
 constexpr ULONG_PTR kScaleTypeZoom = 1;
 constexpr ULONG_PTR kFullScale = 100;
+// Duplex types that still allow the A4 fit.
+constexpr ULONG_PTR kFirstPlainDuplexType = 1;
+constexpr ULONG_PTR kLastPlainDuplexType = 3;
 
 // User macros of item 179 and the settings-file read of their quality
 // file (quality items of a quality file).
@@ -91,16 +103,28 @@ void SettleDuplex(SettingsContext* context) {
   bool matches = (duplex == kDuplexVertical) == landscape;
   if (GetItemValue(context, kItemDuplexOn) == 0) {
     SetItemValue(context, kItemDuplexOn, 1);
-    SetItemValue(context, kItemDuplexType, matches ? 1 : 3);
+    SetItemValue(context, kItemDuplexType, matches ? kTypeMatchesFallback : kTypeCrossesFallback);
     return;
   }
   uint32_t type = Item(context, kItemDuplexType);
   if (matches) {
     if (InList(kDuplexListFlipMatches, type)) return;
-    SetItemValue(context, kItemDuplexType, InList(kDuplexList9, type) ? 17 : InList(kDuplexList10, type) ? 20 : 1);
+    ULONG_PTR replacement = kTypeMatchesFallback;
+    if (InList(kDuplexList9, type)) {
+      replacement = kTypeForList9;
+    } else if (InList(kDuplexList10, type)) {
+      replacement = kTypeForList10;
+    }
+    SetItemValue(context, kItemDuplexType, replacement);
   } else {
     if (InList(kDuplexListFlipCrosses, type)) return;
-    SetItemValue(context, kItemDuplexType, InList(kDuplexList11, type) ? 19 : InList(kDuplexList12, type) ? 22 : 3);
+    ULONG_PTR replacement = kTypeCrossesFallback;
+    if (InList(kDuplexList11, type)) {
+      replacement = kTypeForList11;
+    } else if (InList(kDuplexList12, type)) {
+      replacement = kTypeForList12;
+    }
+    SetItemValue(context, kItemDuplexType, replacement);
   }
 }
 
@@ -135,7 +159,8 @@ bool A4FitRequest(const BYTE* source, uint32_t both, SettingsContext* context, i
   if (Item(context, kItemOutPaperSize) != kPaperSameAsSource || GetItemValue(context, kItemNupOn) != 0) return false;
   ULONG_PTR duplexOn = GetItemValue(context, kItemDuplexOn);
   ULONG_PTR duplexType = GetItemValue(context, kItemDuplexType);
-  if (duplexOn != 0 && !(duplexOn == 1 && duplexType >= 1 && duplexType <= 3)) return false;
+  bool plainDuplex = duplexType >= kFirstPlainDuplexType && duplexType <= kLastPlainDuplexType;
+  if (duplexOn != 0 && !(duplexOn == 1 && plainDuplex)) return false;
   if (user) {
     SIZE size = {};
     GetUserSlotPaperSize(context, &size, static_cast<uint32_t>(sourcePaper));
