@@ -5,14 +5,20 @@
 //   over-long settings ini name fails IsSettingsStateValid.
 // - The DEVMODE case table: what becomes of the incoming private part
 //   (taken, converted through the sample description's rules, or replaced
-//   by the context's own), with the public part always reaching the merge
-//   and the caller's DEVMODE byte-identical afterwards.
-// - The environment the context keeps: eleven status bytes, the front
+//   by the context's own), with the public part always merged (its
+//   dmCopies reaches item 12) and the caller's DEVMODE byte-identical
+//   afterwards.
+// - The environment the context keeps: ten status bytes (the eleventh,
+//   the server-client mode, the merge derives from the printer), the front
 //   function word, the job support bits under 0x400000 and xdmLockPrnMethod
 //   under the print-method lock; 736, 737 and 740 come from the DEVMODE.
 // - The order of the steps, seen in the call log with a module row that
-//   logs notifications, for the flags of the rendering DLL, the constraint
-//   interfaces, the interface DLL and a settings-file read.
+//   logs notifications (the merge shows through its sort-type question, its
+//   completion through the stamp load, notifications 36 and 13 and event
+//   124), for the flags of the rendering DLL, the constraint interfaces,
+//   the interface DLL and a settings-file read; the action rules run only
+//   for the flags of their group (the sample's staple rule switches
+//   stapling off without a finisher).
 // - Flags without 0x8 or 0x2000000 change nothing; without memory the
 //   answer is 0 with the request flags and item 1040 already written.
 // - The ground-pattern plug-in step and the image-form job step.
@@ -44,14 +50,11 @@ using devmodefixture::SeamLog;
 
 constexpr uint16_t kMarkItem = 89;  // xdmScaleH: a private item no step writes
 constexpr uint32_t kOwnMark = 111;
-constexpr uint32_t kIncomingMark = 777;
+constexpr uint32_t kIncomingMark = 222;  // both marks within item 89's range 20-400
+constexpr size_t kFieldsOffset = 72;  // dmFields
 constexpr size_t kCopiesOffset = 86;  // dmCopies, a public field
 constexpr uint16_t kColorMatchingMode = 133;
 constexpr uint16_t kLockPrintType = 10424;
-
-std::vector<BYTE> gMergeSource;
-
-void CaptureMerge(BYTE*, BYTE* source, SettingsContext*) { gMergeSource.assign(source, source + GetDevmodeSize()); }
 
 // Marks both companion tools installed (or not) in the registry.
 void SetCompanionTools(uint32_t installed) {
@@ -96,14 +99,11 @@ class SettingsStateTest : public DevmodeTest {
   void SetUp() override {
     DevmodeTest::SetUp();
     if (HasFatalFailure()) return;
-    gMergeSource.clear();
     // The context's image is a DEVMODE of this model.
     SetItemValue(context_, kItemMachineId, 117);
     SetItemValue(context_, kItemDriverType, 1);
     SetItemValue(context_, kMarkItem, kOwnMark);
     ownHead_ = OwnDevmode();
-    doubles_.mergeDevmodeIntoItems = CaptureMerge;
-    SetStateSeamDoubles(&doubles_);
   }
   void TearDown() override {
     OverrideModelFunction(kModelFunctionGroundPattern, -1);
@@ -124,18 +124,18 @@ class SettingsStateTest : public DevmodeTest {
 
  protected:
   // The context's own DEVMODE with the incoming mark and a public field of
-  // its own.
+  // its own, marked in dmFields.
   std::vector<BYTE> Incoming() {
     std::vector<BYTE> devmode = ownHead_;
     SetIn(devmode, kMarkItem, kIncomingMark);
     StoreU16(devmode.data(), kCopiesOffset, 42);
+    StoreU32(devmode.data(), kFieldsOffset, LoadU32(devmode.data(), kFieldsOffset) | DM_COPIES);
     return devmode;
   }
   void PutBackOwnHead() { std::memcpy(context_->image, ownHead_.data(), ownHead_.size()); }
   uint32_t Mark() { return static_cast<uint32_t>(GetItemValue(context_, kMarkItem)); }
 
   std::vector<BYTE> ownHead_;
-  StateSeamDoubles doubles_ = {};
 };
 
 // ---- Belonging.
@@ -243,15 +243,14 @@ TEST_F(SettingsStateTest, DevmodeCaseTable) {
     SetIn(incoming, kColorMatchingMode, 2);
     row.mutate(this, incoming);
     const std::vector<BYTE> given = incoming;
-    gMergeSource.clear();
+    SetItemValue(context_, kItemCopies, 1);
     EXPECT_EQ(ApplySettingsState(context_, reinterpret_cast<const DEVMODEW*>(incoming.data()), kApplyRequest), 1)
         << row.name;
     EXPECT_EQ(incoming, given) << row.name;
     EXPECT_EQ(Mark(), row.privateTaken ? kIncomingMark : kOwnMark) << row.name;
     EXPECT_EQ(GetDevmodePrivVersion(context_->image), row.versionAfter) << row.name;
-    ASSERT_EQ(gMergeSource.size(), GetDevmodeSize()) << row.name;
-    EXPECT_EQ(LoadU16(gMergeSource.data(), kCopiesOffset), 42) << row.name;
-    EXPECT_EQ(LoadU16(gMergeSource.data(), kDmSizeOffset), 220) << row.name;
+    EXPECT_EQ(GetItemValue(context_, kItemCopies), 42u) << row.name;
+    EXPECT_EQ(LoadU16(context_->image, kDmSizeOffset), 220) << row.name;
   }
   // The 331 DEVMODE went through the sample description's rules, which set
   // the colour matching mode to photo (1) on the way to 332.
@@ -276,9 +275,12 @@ TEST_F(SettingsStateTest, TheContextKeepsItsEnvironment) {
                                kApplyRequest | kApplyKeepJobSupport),
             1);
   for (uint16_t id : {kItemCallSrc, kItemOSKind, kItemBatchInst, kItemPrintLog, kItemBiDirect, kItemNoPermission,
-                      kItemServerClientMode, kItemPropertyType, kItemTSE, kItemAdmin, kItemBidiFunc}) {
+                      kItemPropertyType, kItemTSE, kItemAdmin, kItemBidiFunc}) {
     EXPECT_EQ(DmGetStatusByte(context_->image, id), 0x11) << id;
   }
+  // The merge's completion derives the server-client mode from the
+  // printer again: the sample printer is local.
+  EXPECT_EQ(DmGetStatusByte(context_->image, kItemServerClientMode), 0);
   for (uint16_t id : {kItemUserCodeFIX, kItemUserCodeGet, kItemUserCodeDLL}) {
     EXPECT_EQ(DmGetStatusByte(context_->image, id), 0xEE) << id;
   }
@@ -320,6 +322,7 @@ TEST_F(SettingsStateTest, PrintMethodLockKeepsTheContextsLockPrnMethod) {
 struct OrderRow {
   uint32_t flags;
   std::vector<std::string> steps;
+  bool actions;
 };
 
 TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
@@ -328,7 +331,8 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   context_->work->location = kLocationRemote;
   LogModuleNotifications();
   const std::vector<std::string> locks = {"ApplyAdministratorLocks", "notify 60", "notify 59"};
-  const std::vector<std::string> merge = {"MergeDevmodeIntoItems"};
+  const std::vector<std::string> merge = {"HasSortTypeChoices"};
+  const std::vector<std::string> completion = {"LoadSelectedStamp", "notify 36", "notify 13", "event 124"};
   auto join = [](std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -336,28 +340,25 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   };
   const OrderRow rows[] = {
       // The rendering DLL's DrvEnablePDEV.
-      {0x10008, join({merge, {"CompleteDevmodeMerge", "notify 52"}})},
+      {0x10008, join({merge, completion, {"notify 52"}}), false},
       // The constraint interfaces with a DEVMODE.
-      {0x2220000A, join({locks,
-                         merge,
-                         {"LoadStoredItemsOfBlock", "CompleteDevmodeMerge", "notify 52",
-                          "ApplyAllItemActions"}})},
+      {0x2220000A, join({locks, merge, {"LoadStoredItemsOfBlock"}, completion, {"notify 52"}}), true},
       // The interface DLL from its dialogs: the DEVMODE is rewritten (the
       // paper refresh sends 53); the others only apply the output paper.
-      {0x408000C, join({locks,
-                        merge,
-                        {"LoadStoredItemsOfBlock", "CompleteDevmodeMerge", "notify 52",
-                         "ApplyAllItemActions", "notify 53"}})},
+      {0x408000C, join({locks, merge, {"LoadStoredItemsOfBlock"}, completion, {"notify 52", "notify 53"}}), true},
       // A settings-file read: no reload of the stored items.
-      {0x10000008, join({merge,
-                         {"CompleteDevmodeMerge", "notify 52", "ApplyAllItemActions"}})},
+      {0x10000008, join({merge, completion, {"notify 52"}}), true},
   };
   for (const OrderRow& row : rows) {
     std::vector<BYTE> incoming = Incoming();
+    SetIn(incoming, kItemStapleOn, 1);
     ClearStateSeamLog();
     EXPECT_EQ(ApplySettingsState(context_, reinterpret_cast<const DEVMODEW*>(incoming.data()), row.flags), 1);
     EXPECT_EQ(SeamLog(), row.steps) << std::hex << row.flags;
     EXPECT_EQ(context_->work->applyFlags, row.flags);
+    // The sample's staple rule switches stapling off without a finisher
+    // when the action rules run.
+    EXPECT_EQ(GetItemValue(context_, kItemStapleOn), row.actions ? 0u : 1u) << std::hex << row.flags;
   }
 }
 

@@ -39,10 +39,17 @@ inline std::vector<std::string> SeamLog() {
 
 // A notification handler that writes "notify <code>" into the call log.
 inline int32_t LogNotify(SettingsContext*, uint32_t code, void*, void*) {
-  static const std::string kNames[] = {"notify 26", "notify 27", "notify 52", "notify 53", "notify 59", "notify 60"};
+  static const std::string kNames[] = {"notify 13", "notify 26", "notify 27", "notify 36", "notify 44",
+                                       "notify 52", "notify 53", "notify 59", "notify 60"};
   for (const std::string& name : kNames) {
     if (name == "notify " + std::to_string(code)) LogStateSeamCall(name.c_str());
   }
+  return 0;
+}
+
+// An event handler that writes "event 124" into the call log.
+inline int32_t LogEvent(SettingsContext*, uint16_t code, void*) {
+  if (code == 124) LogStateSeamCall("event 124");
   return 0;
 }
 
@@ -98,9 +105,9 @@ class DevmodeTest : public sampleprinter::SampleContextTest {
   }
 
   // Replaces the context's feature modules by one row that logs the
-  // notifications it hears.
+  // notifications and the event it hears.
   void LogModuleNotifications() {
-    const FeatureModule row = {0, nullptr, nullptr, nullptr, LogNotify};
+    const FeatureModule row = {0, nullptr, LogEvent, nullptr, LogNotify};
     LoadFeatureModuleRows(context_, &row, 1);
   }
 

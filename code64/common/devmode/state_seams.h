@@ -1,9 +1,10 @@
 // Operations that the settings state, the default image, the default
-// section and the path macros call and whose own modules come later: the
-// DEVMODE merge and write-back, the administrator locks, the stored items
-// and settings-file transfers and the user paper list. Each has its real declaration and the least behaviour its
-// callers need; each call is logged, and a test can put a double in its
-// place.
+// section, the path macros and the DEVMODE merge call and whose own modules
+// come later: the administrator locks, the stored items and settings-file
+// transfers, the user paper list and the quality, stamp and user-set-name
+// loads of the lists kept in the settings file. Each has its real
+// declaration and the least behaviour its callers need; each call is
+// logged, and a test can put a double in its place.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +13,23 @@
 
 struct SettingsContext;
 
-// ---- DEVMODE merge and write-back.
-
-// Merges the public fields of `source` (a DEVMODE) into the items of the
-// context's image `target`. For now nothing is merged.
-void MergeDevmodeIntoItems(BYTE* target, BYTE* source, SettingsContext* context);
-// Settles the settings that hang on the merged public fields. For now
-// nothing is settled.
-void CompleteDevmodeMerge(BYTE* target, BYTE* source, SettingsContext* context);
-// Runs the action rules of every item row with a description node; the
-// number of rows. For now none runs: 0.
-int ApplyAllItemActions(SettingsContext* context);
-
 // ---- Settings-file lists.
 
 // True when item 119 (sort type) offers a choice beyond the single value
 // 0. For now there is no choice: false.
 bool HasSortTypeChoices(SettingsContext* context);
+// Formats the key "QualityList%d" of quality entry n into `buffer` (at
+// least 16 characters); returns the buffer.
+WCHAR* FormatQualityKey(WCHAR* buffer, int n);
+// Reads quality entry n's file into the quality items, then its name into
+// wdmUserSetName. For now nothing is loaded.
+void LoadQualityByIndex(SettingsContext* context, int n);
+// Reads `key` followed by "Name" from the printer's section into
+// wdmUserSetName. For now nothing is read.
+void LoadUserSetName(SettingsContext* context, const WCHAR* key);
+// Loads the stamp that item 118 selects when the watermark function is on
+// and its kind is allowed; 1 when loaded. For now nothing is loaded: 0.
+int LoadSelectedStamp(SettingsContext* context);
 
 // ---- Administrator locks.
 
@@ -72,10 +73,10 @@ int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot);
 
 // One slot per operation above; a null slot keeps its least behaviour.
 struct StateSeamDoubles {
-  void (*mergeDevmodeIntoItems)(BYTE* target, BYTE* source, SettingsContext* context);
-  void (*completeDevmodeMerge)(BYTE* target, BYTE* source, SettingsContext* context);
-  int (*applyAllItemActions)(SettingsContext* context);
   bool (*hasSortTypeChoices)(SettingsContext* context);
+  void (*loadQualityByIndex)(SettingsContext* context, int n);
+  void (*loadUserSetName)(SettingsContext* context, const WCHAR* key);
+  int (*loadSelectedStamp)(SettingsContext* context);
   int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
   int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);
