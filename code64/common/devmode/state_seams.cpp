@@ -52,13 +52,6 @@ int ApplyAllItemActions(SettingsContext* context) {
   return gDoubles.applyAllItemActions != nullptr ? gDoubles.applyAllItemActions(context) : 0;
 }
 
-// ---- Settings-file lists.
-
-bool HasSortTypeChoices(SettingsContext* context) {
-  LogStateSeamCall("HasSortTypeChoices");
-  return gDoubles.hasSortTypeChoices != nullptr ? gDoubles.hasSortTypeChoices(context) : false;
-}
-
 // ---- Administrator locks.
 
 int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {

@@ -24,12 +24,6 @@ void CompleteDevmodeMerge(BYTE* target, BYTE* source, SettingsContext* context);
 // number of rows. For now none runs: 0.
 int ApplyAllItemActions(SettingsContext* context);
 
-// ---- Settings-file lists.
-
-// True when item 119 (sort type) offers a choice beyond the single value
-// 0. For now there is no choice: false.
-bool HasSortTypeChoices(SettingsContext* context);
-
 // ---- Administrator locks.
 
 // Forces the locked values from printer data onto the items; 1 when every
@@ -75,7 +69,6 @@ struct StateSeamDoubles {
   void (*mergeDevmodeIntoItems)(BYTE* target, BYTE* source, SettingsContext* context);
   void (*completeDevmodeMerge)(BYTE* target, BYTE* source, SettingsContext* context);
   int (*applyAllItemActions)(SettingsContext* context);
-  bool (*hasSortTypeChoices)(SettingsContext* context);
   int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
   int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);
