@@ -22,17 +22,6 @@ int FreeSnapshotFontLists(SettingsContext* context) {
 
 int FreeSettingsFontLists(SettingsContext* /*context*/) { return 1; }
 
-void FreeResourceDlls(SettingsContext* context) {
-  if (context == nullptr) return;
-  context->resourceModule = nullptr;
-  context->secondModule = nullptr;
-}
-
-int LoadResString(SettingsContext* /*context*/, uint32_t /*stringId*/, WCHAR* buffer, int size, int /*decorate*/) {
-  if (buffer != nullptr && size > 0) buffer[0] = 0;
-  return 0;
-}
-
 WCHAR* GetDriverName(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return nullptr;
   return context->work->driverName;

@@ -91,22 +91,3 @@ int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, 
   }
   return 0;
 }
-
-// ---- User paper sizes.
-
-int LoadFreeSizeList(SettingsContext* context) {
-  LogStateSeamCall("LoadFreeSizeList");
-  return gDoubles.loadFreeSizeList != nullptr ? gDoubles.loadFreeSizeList(context) : 1;
-}
-
-int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot) {
-  LogStateSeamCall("CopyFreeSizeToSourceEditItems");
-  if (gDoubles.copyFreeSizeToSourceEditItems != nullptr) return gDoubles.copyFreeSizeToSourceEditItems(context, slot);
-  return 1;
-}
-
-int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot) {
-  LogStateSeamCall("CopyFreeSizeToOutputEditItems");
-  if (gDoubles.copyFreeSizeToOutputEditItems != nullptr) return gDoubles.copyFreeSizeToOutputEditItems(context, slot);
-  return 1;
-}

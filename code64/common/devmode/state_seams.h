@@ -1,9 +1,9 @@
 // Operations that the settings state, the default image, the default
 // section and the path macros call and whose own modules come later: the
 // DEVMODE merge and write-back, the administrator locks, the stored items
-// and settings-file transfers and the user paper list. Each has its real declaration and the least behaviour its
-// callers need; each call is logged, and a test can put a double in its
-// place.
+// and settings-file transfers. Each has its real declaration and the least
+// behaviour its callers need; each call is logged, and a test can put a
+// double in its place.
 #pragma once
 
 #include <cstdint>
@@ -50,18 +50,6 @@ int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, Set
 int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
                    uint16_t firstId, uint16_t lastId);
 
-// ---- User paper sizes.
-
-// Loads the user paper list of the settings file into the work area's
-// table; 1. For now nothing is loaded.
-int LoadFreeSizeList(SettingsContext* context);
-// Copies the slot into the source edit items 941-945; 1. For now nothing
-// is copied.
-int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot);
-// Copies the slot into the output edit items 936-940; 1. For now nothing
-// is copied.
-int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot);
-
 // ---- Doubles and the call log, for tests.
 
 // One slot per operation above; a null slot keeps its least behaviour.
@@ -76,9 +64,6 @@ struct StateSeamDoubles {
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
                         WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);
-  int (*loadFreeSizeList)(SettingsContext* context);
-  int (*copyFreeSizeToSourceEditItems)(SettingsContext* context, uint32_t slot);
-  int (*copyFreeSizeToOutputEditItems)(SettingsContext* context, uint32_t slot);
 };
 
 // Puts the doubles in force (copied); null puts every least behaviour
