@@ -9,17 +9,6 @@
 
 int LoadStoredSettingsOnOpen(SettingsContext* /*context*/) { return 1; }
 
-int SaveSettingsSnapshot(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
-  if (context->image != nullptr) std::memcpy(context->work->savedCopy, context->image, GetSettingsImageSize());
-  return 1;
-}
-
-int FreeSnapshotFontLists(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
-  return 1;
-}
-
 int FreeSettingsFontLists(SettingsContext* /*context*/) { return 1; }
 
 WCHAR* GetDriverName(SettingsContext* context) {

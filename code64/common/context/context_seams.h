@@ -13,12 +13,6 @@ struct SettingsContext;
 // Loads the printer's stored settings into the context; 1. For now
 // nothing is loaded.
 int LoadStoredSettingsOnOpen(SettingsContext* context);
-// Copies the current image over the saved copy; 0 without a saved copy,
-// else 1. For now without the font lists.
-int SaveSettingsSnapshot(SettingsContext* context);
-// Frees the font lists of the saved copy; 0 when the context or its saved
-// copy is missing, else 1. For now there are none.
-int FreeSnapshotFontLists(SettingsContext* context);
 // Frees the font lists of the current image; 1. For now there are none.
 int FreeSettingsFontLists(SettingsContext* context);
 
