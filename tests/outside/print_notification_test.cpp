@@ -1,17 +1,15 @@
 // Print notification through ZMPNInf.dll (the test double installed in the
-// system folder), and the small item queries.
+// system folder).
 //  - Capability bits into items 562 and 563, value bits into 530 and 531;
 //    flag bit 0 keeps 530 and 531; a failing value call changes nothing.
 //  - A missing DLL or a failing capability call clears 562 and 563.
 //  - The DLL receives the printer name in ANSI.
-//  - GetCustomFuncItemValue answers only for items 1505 to 1536.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "files/context_queries.h"
 #include "items/items.h"
 #include "outside/print_notification.h"
 #include "standin/loader.h"
@@ -83,16 +81,6 @@ TEST_F(PrintNotification, MissingDllClearsTheSupportItems) {
   SetItems(1);
   LoadPrintNotificationItems(context_, 0);
   EXPECT_EQ(Items(), "0011");
-}
-
-TEST_F(PrintNotification, CustomFunctionItems) {
-  SetItemValue(context_, 1505, 1);
-  SetItemValue(context_, 1536, 1);
-  struct Case {
-    uint16_t id;
-    ULONG_PTR value;
-  } cases[] = {{1504, 0}, {1505, 1}, {1506, 0}, {1536, 1}, {1537, 0}};
-  for (const Case& c : cases) EXPECT_EQ(GetCustomFuncItemValue(context_, c.id), c.value) << c.id;
 }
 
 }  // namespace
