@@ -1,6 +1,8 @@
 // Device-capability lists on the sample description.
 //  - Bins with their names, papers with their names and sizes: each pair
 //    agrees in count and order (names from the UI resource DLL).
+//  - A paper option without its value-name row is left out of the
+//    numbers, the names and the sizes alike, so they still pair up.
 //  - The custom-size extents in 0.1 mm under both display units.
 #include <gtest/gtest.h>
 
@@ -64,6 +66,38 @@ TEST_F(CapabilityLists, NumbersNamesAndSizesPairUp) {
   EXPECT_TRUE(sawA4);
   EXPECT_EQ(ListPaperNumbers(context_, nullptr, 12), -1);  // copies: no option list
   EXPECT_EQ(GetLandscapeRotation(context_), 90);
+}
+
+TEST_F(CapabilityLists, OptionWithoutValueNameRowIsInNoList) {
+  int32_t before = ListPaperNumbers(context_, nullptr, 8);
+  ASSERT_GT(before, 1);
+  // The same value-name table without the row of A5 (item 8, code 11).
+  const ValueNameTable* full = context_->valueNames;
+  std::vector<ValueNameEntry> rows;
+  for (uint32_t i = 0; i < full->count; ++i) {
+    const ValueNameEntry& row = full->rows[i];
+    if (!(row.itemId == 8 && row.code == 11)) rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size() + 1, static_cast<size_t>(full->count));
+  ValueNameTable partial = *full;
+  partial.count = static_cast<decltype(partial.count)>(rows.size());
+  partial.rows = rows.data();
+  context_->valueNames = &partial;
+  int32_t papers = ListPaperNumbers(context_, nullptr, 8);
+  EXPECT_EQ(papers, before - 1);
+  EXPECT_EQ(ListPaperNames(context_, nullptr, 64, 8), papers);
+  EXPECT_EQ(ListPaperSizes(context_, nullptr, 8), papers);
+  std::vector<uint16_t> numbers(papers > 0 ? papers : 0);
+  std::vector<WCHAR> names(numbers.size() * 64);
+  ListPaperNumbers(context_, numbers.data(), 8);
+  ListPaperNames(context_, names.data(), 64, 8);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_NE(numbers[i], 11);
+    if (numbers[i] == 9) {
+      EXPECT_EQ(std::u16string(&names[i * 64]), u"A4");
+    }
+  }
+  context_->valueNames = full;
 }
 
 TEST_F(CapabilityLists, ExtentsInTenthMillimetresInBothUnits) {
