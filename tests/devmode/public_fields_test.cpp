@@ -82,7 +82,9 @@ TEST_F(PublicFieldsTest, CheckKeepsQualityKeywords) {
   SyncPublicDevmode(context_->image, kSyncCheck, context_);
   EXPECT_EQ(Signed(kItemPrintQuality), -2);
   EXPECT_NE(Get(kItemFields) & DM_PRINTQUALITY, 0u);
-  EXPECT_EQ(Get(kItemCollate), 1u);  // the sort type offers a choice: a set bit is kept
+  // The sort type offers a choice, so collation follows the sort switch
+  // (off) and DM_COLLATE is set.
+  EXPECT_EQ(Get(kItemCollate), 0u);
   EXPECT_NE(Get(kItemFields) & DM_COLLATE, 0u);
   Set(kItemPrintQuality, static_cast<uint16_t>(-7));
   SyncPublicDevmode(context_->image, kSyncCheck, context_);
