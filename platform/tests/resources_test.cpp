@@ -60,7 +60,7 @@ TEST(Resources, StringsOfBothLanguageModules) {
       {154, u"inch", u"インチ"},
       {752, u"Custom Size", u"カスタム用紙サイズ"},
       {13273, u"Length (%s to %s)", u"長さ（%s～%s）"},
-      {31, u"", u""},
+      {38, u"", u""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(String(us, c.id), std::u16string(c.english)) << c.id;

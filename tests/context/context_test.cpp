@@ -355,9 +355,12 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   // printer queries of the default image, which fall back (the printer's
   // stored DEVMODE twice: the image's head and the document defaults; the
   // driver folder of the resource DLL, the driver ini and the
-  // terminal-server test), and the scratch text of xdmOther, which is then
-  // left empty.
-  EXPECT_EQ(failures, requests - 6);
+  // terminal-server test), the scratch text of xdmOther, which is then
+  // left empty, and whatever loading the UI resource DLL for the texts of
+  // the default image allocates (a failed load leaves those texts empty
+  // and is tried again at the next text).
+  EXPECT_LE(failures, requests - 6);
+  EXPECT_GE(failures, 13 - 6);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

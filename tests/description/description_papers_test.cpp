@@ -136,6 +136,11 @@ TEST_F(DescriptionPapersTest, SpecialSizesFromTheFreeSizeItems) {
   Set(kItemFreeSizeLength, 14031);
   Set(kItemPaperWidth, 1000);
   Set(kItemPaperLength, 2000);
+  // The custom sizes reach their slots from their own items; a user size
+  // is read from its FreeSize section, which this settings file lacks, so
+  // it is an unnamed size of 0 by 0.
+  for (uint16_t id : {340, 344}) Set(id, 9921);
+  for (uint16_t id : {341, 345}) Set(id, 14031);
   struct Case {
     const char* name;
     ULONG_PTR fields;
@@ -145,8 +150,8 @@ TEST_F(DescriptionPapersTest, SpecialSizesFromTheFreeSizeItems) {
     std::pair<LONG, LONG> size;
   };
   const Case cases[] = {
-      {"a user size named by dmPaperSize", DM_PAPERSIZE, 384, 0, 1, {2100, 2970}},
-      {"a user size in landscape", DM_PAPERSIZE, 384, 0, 2, {2970, 2100}},
+      {"a user size named by dmPaperSize", DM_PAPERSIZE, 384, 0, 1, {0, 0}},
+      {"a user size in landscape", DM_PAPERSIZE, 384, 0, 2, {0, 0}},
       {"over-size custom paper from its slot", DM_PAPERSIZE, 256, 1, 2, {2970, 2100}},
       {"custom paper from the DEVMODE's own size", DM_PAPERSIZE, 256, 0, 2, {1000, 2000}},
   };
@@ -168,7 +173,7 @@ TEST_F(DescriptionPapersTest, SpecialSizesFromTheFreeSizeItems) {
   EXPECT_EQ(Pair(size), std::make_pair(0, 0));
   Set(kItemBodyPrint, 385);
   EXPECT_EQ(GetBodyPrintPaperSize(context_, &size), 1);
-  EXPECT_EQ(Pair(size), std::make_pair(2100, 2970));
+  EXPECT_EQ(Pair(size), std::make_pair(0, 0));
   Set(kItemPfectBindFinSize, 9);
   EXPECT_EQ(GetPerfectBindPaperSize(context_, &size), 0);
 }

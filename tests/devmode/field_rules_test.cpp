@@ -84,7 +84,8 @@ TEST_F(FieldRulesTest, PaperStampAndMacroQuestions) {
   EXPECT_EQ(IsSameAsSourcePaper(9), 0);
   for (ULONG_PTR paper : {384, 393, 448, 256}) EXPECT_EQ(IsUserOrSpecialPaper(paper), 1) << paper;
   for (ULONG_PTR paper : {383, 394, 9}) EXPECT_EQ(IsUserOrSpecialPaper(paper), 0) << paper;
-  EXPECT_EQ(IsUserPaperId(context_, 384), 0);
+  EXPECT_EQ(IsUserPaperId(context_, 384), 1);  // a slot of the user paper table
+  EXPECT_EQ(IsUserPaperId(context_, 9), 0);
   SetItemValue(context_, kItemPaperSize, 9);
   EXPECT_EQ(GetSourceUserPaperSlot(context_), -1);
   SetItemValue(context_, kItemOutPaperSize, 1024);

@@ -82,8 +82,10 @@ TEST_F(PublicFieldsTest, CheckKeepsQualityKeywords) {
   SyncPublicDevmode(context_->image, kSyncCheck, context_);
   EXPECT_EQ(Signed(kItemPrintQuality), -2);
   EXPECT_NE(Get(kItemFields) & DM_PRINTQUALITY, 0u);
-  EXPECT_EQ(Get(kItemCollate), 0u);  // the sort type offers no choice
-  EXPECT_EQ(Get(kItemFields) & DM_COLLATE, 0u);
+  // The sort type offers a choice, so collation follows the sort switch
+  // (off) and DM_COLLATE is set.
+  EXPECT_EQ(Get(kItemCollate), 0u);
+  EXPECT_NE(Get(kItemFields) & DM_COLLATE, 0u);
   Set(kItemPrintQuality, static_cast<uint16_t>(-7));
   SyncPublicDevmode(context_->image, kSyncCheck, context_);
   EXPECT_EQ(Get(kItemPrintQuality), 600u);

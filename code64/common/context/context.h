@@ -54,6 +54,21 @@ constexpr int kTextBufferChars = 1025;
 // Item rows the tray and paper rules keep for their frequent reads.
 constexpr int kCachedItemRowSlots = 64;
 
+// One slot of the user paper table: slots 0-9 the user paper sizes, 10 the
+// custom paper size 256, 11 the custom print size 448 (for those two the
+// first display name holds a wide text of at most 32 characters).
+constexpr int kFreeSizeSlotCount = 12;
+constexpr int kFreeSizeNameBytes = 64;
+struct FreeSizeSlot {
+  char displayName1[kFreeSizeNameBytes];
+  char displayName2[kFreeSizeNameBytes];
+  char userName[kFreeSizeNameBytes];
+  int32_t width;   // 1/1200 inch
+  int32_t length;  // 1/1200 inch
+  int16_t tray;
+  int16_t orientation;
+};
+
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
   WCHAR settingsFilePath[MAX_PATH];
@@ -112,6 +127,8 @@ struct ContextWorkArea {
   FontListBlocks* fontListBlocks;
   // Rows of the tray and paper-rule items, each found at its first read.
   SettingItem* cachedItemRows[kCachedItemRowSlots];
+  // The user paper table, filled from the settings file once per context.
+  FreeSizeSlot freeSizes[kFreeSizeSlotCount];
 };
 
 struct SettingsContext {

@@ -9,29 +9,7 @@
 
 int LoadStoredSettingsOnOpen(SettingsContext* /*context*/) { return 1; }
 
-int SaveSettingsSnapshot(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
-  if (context->image != nullptr) std::memcpy(context->work->savedCopy, context->image, GetSettingsImageSize());
-  return 1;
-}
-
-int FreeSnapshotFontLists(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
-  return 1;
-}
-
 int FreeSettingsFontLists(SettingsContext* /*context*/) { return 1; }
-
-void FreeResourceDlls(SettingsContext* context) {
-  if (context == nullptr) return;
-  context->resourceModule = nullptr;
-  context->secondModule = nullptr;
-}
-
-int LoadResString(SettingsContext* /*context*/, uint32_t /*stringId*/, WCHAR* buffer, int size, int /*decorate*/) {
-  if (buffer != nullptr && size > 0) buffer[0] = 0;
-  return 0;
-}
 
 WCHAR* GetDriverName(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return nullptr;

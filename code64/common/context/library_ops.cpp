@@ -2,6 +2,7 @@
 #include "context/library_ops.h"
 
 #include "context/context_seams.h"
+#include "outside/resource_strings.h"
 #include "devmode/default_settings.h"
 #include "items/settings_image.h"
 

@@ -7,7 +7,7 @@
 #include "description/description_query.h"
 #include "devmode/field_rules.h"
 #include "devmode/value_validation.h"
-#include "files/files_seams.h"
+#include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"

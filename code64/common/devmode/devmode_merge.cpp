@@ -17,6 +17,8 @@
 #include "devmode/resolution_fit.h"
 #include "devmode/snapshots.h"
 #include "devmode/state_seams.h"
+#include "files/settings_lists.h"
+#include "rules/command_values.h"
 #include "devmode/value_validation.h"
 #include "files/files_seams.h"
 #include "items/byte_fields.h"

@@ -3,7 +3,7 @@
 #include "devmode/field_rules.h"
 
 #include "devmode/value_validation.h"
-#include "files/files_seams.h"
+#include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/value_lists.h"

@@ -11,6 +11,8 @@
 #include "devmode/field_rules.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/state_seams.h"
+#include "files/settings_lists.h"
+#include "rules/command_values.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"
 #include "files/settings_lists.h"

@@ -8,7 +8,7 @@
 #include "description/description_papers.h"
 #include "devmode/field_rules.h"
 #include "devmode/state_seams.h"
-#include "files/files_seams.h"
+#include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
@@ -199,7 +199,7 @@ void ApplyOutputPaperToItems(uint32_t paper, uint16_t item, SettingsContext* con
     int32_t width = 0;
     int32_t length = 0;
     int slot = LoadUserSlot(context, paper, &width, &length);
-    CopyFreeSizeToOutputEditItems(context, static_cast<uint32_t>(slot));
+    CopyFreeSizeToEditItems(context, static_cast<uint32_t>(slot));
     if (mode == kPaperModeRotated && IsLandscape(context)) std::swap(width, length);
     int32_t lengthDots = InternalToDots(length, Item(context, kItemDstResolutionH));
     int32_t widthDots = InternalToDots(width, Item(context, kItemDstResolutionW));

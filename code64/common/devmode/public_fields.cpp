@@ -10,6 +10,7 @@
 #include "devmode/default_settings.h"
 #include "devmode/state_seams.h"
 #include "devmode/value_validation.h"
+#include "rules/command_values.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"

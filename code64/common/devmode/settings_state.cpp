@@ -18,7 +18,7 @@
 #include "devmode/field_rules.h"
 #include "devmode/settings_versions.h"
 #include "devmode/state_seams.h"
-#include "files/files_seams.h"
+#include "files/settings_lists.h"
 #include "files/registry_values.h"
 #include "items/item_ids.h"
 #include "items/items.h"

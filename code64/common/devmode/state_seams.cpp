@@ -35,46 +35,6 @@ const char* GetStateSeamLogEntry(int index) {
   return index >= 0 && index < kept ? gLog[index] : nullptr;
 }
 
-// ---- Settings-file lists.
-
-bool HasSortTypeChoices(SettingsContext* context) {
-  LogStateSeamCall("HasSortTypeChoices");
-  return gDoubles.hasSortTypeChoices != nullptr ? gDoubles.hasSortTypeChoices(context) : false;
-}
-
-WCHAR* FormatQualityKey(WCHAR* buffer, int n) {
-  LogStateSeamCall("FormatQualityKey");
-  static const char16_t kPrefix[] = u"QualityList";
-  size_t length = 0;
-  for (; kPrefix[length] != 0; ++length) buffer[length] = kPrefix[length];
-  char16_t digits[12] = {};
-  int count = 0;
-  auto value = static_cast<uint32_t>(n < 0 ? -static_cast<int64_t>(n) : n);
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  if (n < 0) buffer[length++] = u'-';
-  while (count > 0) buffer[length++] = digits[--count];
-  buffer[length] = 0;
-  return buffer;
-}
-
-void LoadQualityByIndex(SettingsContext* context, int n) {
-  LogStateSeamCall("LoadQualityByIndex");
-  if (gDoubles.loadQualityByIndex != nullptr) gDoubles.loadQualityByIndex(context, n);
-}
-
-void LoadUserSetName(SettingsContext* context, const WCHAR* key) {
-  LogStateSeamCall("LoadUserSetName");
-  if (gDoubles.loadUserSetName != nullptr) gDoubles.loadUserSetName(context, key);
-}
-
-int LoadSelectedStamp(SettingsContext* context) {
-  LogStateSeamCall("LoadSelectedStamp");
-  return gDoubles.loadSelectedStamp != nullptr ? gDoubles.loadSelectedStamp(context) : 0;
-}
-
 // ---- Administrator locks.
 
 int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {
@@ -113,23 +73,4 @@ int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, 
     return gDoubles.writeItemRange(path, flags, context, section, keyBuffer, firstId, lastId);
   }
   return 0;
-}
-
-// ---- User paper sizes.
-
-int LoadFreeSizeList(SettingsContext* context) {
-  LogStateSeamCall("LoadFreeSizeList");
-  return gDoubles.loadFreeSizeList != nullptr ? gDoubles.loadFreeSizeList(context) : 1;
-}
-
-int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot) {
-  LogStateSeamCall("CopyFreeSizeToSourceEditItems");
-  if (gDoubles.copyFreeSizeToSourceEditItems != nullptr) return gDoubles.copyFreeSizeToSourceEditItems(context, slot);
-  return 1;
-}
-
-int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot) {
-  LogStateSeamCall("CopyFreeSizeToOutputEditItems");
-  if (gDoubles.copyFreeSizeToOutputEditItems != nullptr) return gDoubles.copyFreeSizeToOutputEditItems(context, slot);
-  return 1;
 }

@@ -1,10 +1,8 @@
 // Operations that the settings state, the default image, the default
-// section, the path macros and the DEVMODE merge call and whose own modules
-// come later: the administrator locks, the stored items and settings-file
-// transfers, the user paper list and the quality, stamp and user-set-name
-// loads of the lists kept in the settings file. Each has its real
-// declaration and the least behaviour its callers need; each call is
-// logged, and a test can put a double in its place.
+// section and the path macros call and whose own modules come later: the
+// administrator locks, the stored items and settings-file transfers. Each
+// has its real declaration and the least behaviour its callers need; each
+// call is logged, and a test can put a double in its place.
 #pragma once
 
 #include <cstdint>
@@ -13,23 +11,6 @@
 
 struct SettingsContext;
 
-// ---- Settings-file lists.
-
-// True when item 119 (sort type) offers a choice beyond the single value
-// 0. For now there is no choice: false.
-bool HasSortTypeChoices(SettingsContext* context);
-// Formats the key "QualityList%d" of quality entry n into `buffer` (at
-// least 16 characters); returns the buffer.
-WCHAR* FormatQualityKey(WCHAR* buffer, int n);
-// Reads quality entry n's file into the quality items, then its name into
-// wdmUserSetName. For now nothing is loaded.
-void LoadQualityByIndex(SettingsContext* context, int n);
-// Reads `key` followed by "Name" from the printer's section into
-// wdmUserSetName. For now nothing is read.
-void LoadUserSetName(SettingsContext* context, const WCHAR* key);
-// Loads the stamp that item 118 selects when the watermark function is on
-// and its kind is allowed; 1 when loaded. For now nothing is loaded: 0.
-int LoadSelectedStamp(SettingsContext* context);
 
 // ---- Administrator locks.
 
@@ -57,26 +38,10 @@ int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, Set
 int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
                    uint16_t firstId, uint16_t lastId);
 
-// ---- User paper sizes.
-
-// Loads the user paper list of the settings file into the work area's
-// table; 1. For now nothing is loaded.
-int LoadFreeSizeList(SettingsContext* context);
-// Copies the slot into the source edit items 941-945; 1. For now nothing
-// is copied.
-int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot);
-// Copies the slot into the output edit items 936-940; 1. For now nothing
-// is copied.
-int CopyFreeSizeToOutputEditItems(SettingsContext* context, uint32_t slot);
-
 // ---- Doubles and the call log, for tests.
 
 // One slot per operation above; a null slot keeps its least behaviour.
 struct StateSeamDoubles {
-  bool (*hasSortTypeChoices)(SettingsContext* context);
-  void (*loadQualityByIndex)(SettingsContext* context, int n);
-  void (*loadUserSetName)(SettingsContext* context, const WCHAR* key);
-  int (*loadSelectedStamp)(SettingsContext* context);
   int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
   int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);
@@ -84,9 +49,6 @@ struct StateSeamDoubles {
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
                         WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);
-  int (*loadFreeSizeList)(SettingsContext* context);
-  int (*copyFreeSizeToSourceEditItems)(SettingsContext* context, uint32_t slot);
-  int (*copyFreeSizeToOutputEditItems)(SettingsContext* context, uint32_t slot);
 };
 
 // Puts the doubles in force (copied); null puts every least behaviour

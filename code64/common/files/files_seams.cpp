@@ -1,23 +1,28 @@
 // Least behaviour of the operations whose own modules come later.
 #include "files/files_seams.h"
 
+#include "context/context.h"
+
 namespace {
 
-constexpr uint32_t kFirstUserSize = 384;
-constexpr uint32_t kLastUserSize = 393;
+uint32_t gLastFlags = 0;
+WCHAR gLastSection[kPrinterNameChars] = {};
 
 }  // namespace
 
-int GetFreeSizeSlotCount(SettingsContext* /*context*/) { return 0; }
-
-uint32_t GetPaperIdOfSlot(int /*slot*/, int /*slotCount*/, SettingsContext* /*context*/) { return 0; }
-
-int GetSlotOfPaperId(uint32_t /*paperId*/, SettingsContext* /*context*/) { return 0; }
-
-int IsFreeSizePaper(uint32_t paperId) { return paperId >= kFirstUserSize && paperId <= kLastUserSize ? 1 : 0; }
-
-uint32_t StoreCustomPaperSlot(SettingsContext* /*context*/, uint32_t paperId, int /*slot*/) { return paperId; }
-
-int ReadUserPaperSlotSize(SettingsContext* /*context*/, int /*slot*/, int32_t* /*width*/, int32_t* /*length*/) {
+int SaveSettingsFile(HANDLE /*printer*/, const WCHAR* /*path*/, uint32_t flags, SettingsContext* context) {
+  gLastFlags = flags;
+  gLastSection[0] = 0;
+  if (context != nullptr && context->work != nullptr) {
+    int n = 0;
+    for (; n + 1 < kPrinterNameChars && context->work->printerName[n] != 0; ++n) {
+      gLastSection[n] = context->work->printerName[n];
+    }
+    gLastSection[n] = 0;
+  }
   return 0;
 }
+
+uint32_t GetLastSaveSettingsFlags() { return gLastFlags; }
+
+const WCHAR* GetLastSaveSettingsSection() { return gLastSection; }

@@ -1,16 +1,139 @@
-// Lists kept in the model settings file: the keys and the section of the
-// printer's presets.
+// Lists kept in the model settings file beside the printer's settings:
+// presets, user quality sets, stamps and the ten user paper sizes (with
+// the user paper table of the work area), the custom-size unit
+// conversions and the chapter limits.
 #pragma once
+
+#include <cstdint>
 
 #include "win/types.h"
 
 struct SettingsContext;
 
-// The section of the model settings file that holds the printer's lists
-// (the printer name): the printer name recorded in the work area.
-const WCHAR* GetPresetSectionName(SettingsContext* context);
+// Transfer flags that pick the items of one list.
+constexpr uint32_t kListQualityItems = 0x10;
+constexpr uint32_t kListUserQualityItems = 0x2010;
+constexpr uint32_t kListStampItems = 0x20;
+constexpr uint32_t kListFreeSizeItems = 0x80;
+constexpr uint32_t kListSourceFreeSizeItems = 0x200;
 
-// Formats the preset key of entry n into `buffer` (at least 32
-// characters): "PresetList%d", followed by "Name" for kind 1 and "Comment"
-// for kind 2. Returns the buffer.
+// Change-word bit that marks the user paper list as loaded.
+constexpr uint32_t kChangeFreeSizeListLoaded = 1u << 26;
+
+// User paper ids.
+constexpr uint32_t kFirstFreeSizePaper = 384;
+constexpr uint32_t kLastFreeSizePaper = 393;
+constexpr uint32_t kCustomPaperId = 256;
+constexpr uint32_t kCustomPrintPaperId = 448;
+constexpr int kFreeSizeCount = 10;
+// Stamp number saved without raising the count.
+constexpr int kScratchStamp = 256;
+// Characters of the key and section buffers of these lists.
+constexpr int kListNameChars = 64;
+
+// ---- Keys and sections (each returns its buffer of kListNameChars).
+
+// "PresetList%d", with "Name" for kind 1 and "Comment" for kind 2.
 WCHAR* FormatPresetKey(WCHAR* buffer, int n, int kind);
+// "QualityList%d".
+WCHAR* FormatQualityKey(WCHAR* buffer, int n);
+// "Stamp%d%s" and "FreeSize%d%s" with the language code of item 169.
+WCHAR* FormatStampSectionName(WCHAR* buffer, int n, SettingsContext* context);
+WCHAR* FormatFreeSizeSectionName(WCHAR* buffer, int n, SettingsContext* context);
+// The printer's section: the printer name.
+const WCHAR* GetPresetSectionName(SettingsContext* context);
+// The stamp count's section: the language code, copied into the work
+// area's language buffer.
+const WCHAR* GetStampSectionName(SettingsContext* context);
+
+// ---- Quality sets.
+
+// "QualityCount" of the printer's section; 0 when absent.
+int ReadQualityCount(SettingsContext* context);
+// Reads the quality file named by "QualityList" n (or by the key) into the
+// quality items, then the set's name into item 948. 1 when the file was
+// read, else 0 (the name is set either way).
+int LoadQualityByIndex(SettingsContext* context, int n);
+int LoadQualityByKey(SettingsContext* context, const WCHAR* key);
+// The same from the per-user copy of the file (extension "ksq").
+int LoadUserQualityByIndex(SettingsContext* context, int n);
+int LoadUserQualityByKey(SettingsContext* context, const WCHAR* key);
+// The key followed by "Name" of the printer's section into item 948.
+void LoadUserSetName(SettingsContext* context, const WCHAR* key);
+// Writes the quality items to the file named by "QualityList" n or the
+// key: 1 when written.
+int SaveQualityByIndex(SettingsContext* context, int n);
+int SaveQualityByKey(SettingsContext* context, const WCHAR* key);
+
+// ---- Stamps.
+
+// "StampCount" of the language section; 0 when absent.
+int ReadStampCount(SettingsContext* context);
+void WriteStampCount(SettingsContext* context, int count);
+// Reads section "Stamp" n {lang} into the stamp items and selects stamp n
+// in item 118.
+void LoadStampEntry(SettingsContext* context, int n);
+// Raises the count to n + 1 when n is at or above it (not for 256),
+// selects stamp n and writes the stamp items to its section.
+void SaveStampEntry(SettingsContext* context, int n);
+// Reads or writes the stamp items of a section: 1 when done. Saving drops
+// every preset value cache.
+int LoadStampSection(SettingsContext* context, const WCHAR* section);
+int SaveStampSection(SettingsContext* context, const WCHAR* section);
+// Loads the stamp of item 118 when the watermark function is on and its
+// kind is allowed; else 0.
+int LoadSelectedStamp(SettingsContext* context);
+
+// ---- User paper sizes.
+
+int GetFreeSizeCount(SettingsContext* context);
+int GetFreeSizeSlotCount(SettingsContext* context);
+int IsFreeSizePaper(uint32_t paperId);
+// The paper id of a slot among the first `slotCount` rows of the slot and
+// paper table; 0 when none.
+uint32_t GetPaperIdOfSlot(int slot, int slotCount, SettingsContext* context);
+// The slot of a paper id; 0 (a real slot) when the table does not hold it.
+int GetSlotOfPaperId(uint32_t paperId, SettingsContext* context);
+// Clear the edit items 936-940, read section "FreeSize" n {lang} into them
+// and copy them into the slot's items. 1 when the file was read.
+int LoadFreeSizeEntry(SettingsContext* context, int n);
+int LoadFreeSizeSection(SettingsContext* context, const WCHAR* section);
+// The same into the source edit items 941-945; the slot items stay.
+int LoadSourceFreeSizeEntry(SettingsContext* context, int n);
+int LoadSourceFreeSizeSection(SettingsContext* context, const WCHAR* section);
+// Write the edit items to the section, then copy them into the slot's
+// items. 1 when written.
+int SaveFreeSizeEntry(SettingsContext* context, int n);
+int SaveFreeSizeSection(SettingsContext* context, const WCHAR* section);
+// Copies items 937-940 into the four items of the slot whose section name
+// equals `section`; 0 when no slot's does.
+int CopyFreeSizeEditItemsToSlotItems(SettingsContext* context, const WCHAR* section);
+// Table slot n into its four slot items.
+void ApplyFreeSizeToItems(SettingsContext* context, int n);
+// Table slot into the edit items 936-940 (or 941-945); 1, 0 for a slot
+// outside the table.
+int CopyFreeSizeToEditItems(SettingsContext* context, uint32_t slot);
+int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot);
+// The edit items 936-940 (or 941-945) into table slot n with its decorated
+// display names.
+void StoreFreeSizeFromEditItems(SettingsContext* context, int n);
+void StoreFreeSizeFromSourceEditItems(SettingsContext* context, int n);
+// Paper 256 or 448: its current custom size and display text into the
+// slot. Returns the paper id; other ids store nothing.
+uint32_t StoreCustomPaperSlot(SettingsContext* context, uint32_t paperId, int slot);
+// Width and length (1/1200 inch) of a table slot: 1, or 0 with the outs
+// untouched for a slot outside the table.
+int ReadUserPaperSlotSize(SettingsContext* context, int slot, int32_t* width, int32_t* length);
+// Fills the table from the settings file once per context; 1.
+int LoadFreeSizeList(SettingsContext* context);
+
+// ---- Units and chapters.
+
+// True when item 8 is 256 and the display unit is not metric.
+int IsCustomPaperInInches(SettingsContext* context);
+// The smallest 0.1 mm value that converts back to x hundredths of an inch.
+uint32_t ConvertHundredthInchToTenthMm(uint32_t x);
+uint32_t ConvertTenthMmToHundredthInch(uint32_t y);
+// "ChapterMax" and "ChapterTrayMax" of the printer's section into items
+// 1015 and 1016.
+void LoadChapterLimits(SettingsContext* context);

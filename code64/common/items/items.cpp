@@ -5,7 +5,7 @@
 #include <string>
 
 #include "context/context.h"
-#include "context/context_seams.h"
+#include "outside/resource_strings.h"
 #include "names/name_tables.h"
 #include "rules/paper_rules.h"
 #include "items/settings_image.h"

@@ -8,6 +8,7 @@
 #include "items/items.h"
 #include "modules/module_list.h"
 #include "items/settings_image.h"
+#include "files/settings_lists.h"
 #include "system/system_seams.h"
 #include "items/units.h"
 #include "items/value_lists.h"

@@ -37,8 +37,3 @@ int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id);
 // Reads the settings of a settings file into the context's items under the
 // transfer flags: 1 on success, 0 on failure. For now nothing is read: 0.
 int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
-// Number of stamps kept in the settings file; for now 0.
-int ReadStampCount(SettingsContext* context);
-// Loads stamp n of the settings file into the stamp items and selects it
-// in item 118. For now nothing is loaded.
-void LoadStampEntry(SettingsContext* context, int n);

@@ -181,11 +181,26 @@ const WCHAR* GetHelpLanguageCode(SettingsContext* context) {
   return GetLanguageCodeFromFileName(ReadHelpFileName(context));
 }
 
-WCHAR* CopyHelpLanguageCode(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return nullptr;
-  const WCHAR* code = GetHelpLanguageCode(context);
+namespace {
+
+// Both copies share the work area's one language buffer.
+WCHAR* CopyIntoLanguageBuffer(SettingsContext* context, const WCHAR* code) {
   WCHAR* target = context->work->languageCode;
   size_t length = std::char_traits<char16_t>::length(code);
   std::memcpy(target, code, (length + 1) * sizeof(WCHAR));
   return target;
 }
+
+}  // namespace
+
+WCHAR* CopyHelpLanguageCode(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  return CopyIntoLanguageBuffer(context, GetHelpLanguageCode(context));
+}
+
+WCHAR* CopyLanguageCode(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  return CopyIntoLanguageBuffer(context, GetItemLanguageCode(context));
+}
+
+const WCHAR* GetSettingsLanguageCode(SettingsContext* context) { return GetItemLanguageCode(context); }

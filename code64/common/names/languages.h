@@ -67,3 +67,8 @@ const WCHAR* GetHelpLanguageCode(SettingsContext* context);
 // Copies GetHelpLanguageCode into the work area's language code and
 // returns that buffer; null without a work area.
 WCHAR* CopyHelpLanguageCode(SettingsContext* context);
+// Copies GetItemLanguageCode into the same buffer (so each copy overwrites
+// the other's) and returns it; null without a work area.
+WCHAR* CopyLanguageCode(SettingsContext* context);
+// GetItemLanguageCode, not copied.
+const WCHAR* GetSettingsLanguageCode(SettingsContext* context);

@@ -8,3 +8,8 @@ WCHAR* GetPrinterName(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return empty;
   return context->work->printerName;
 }
+
+int GetPaperSizeLimits(SettingsContext* /*context*/, int16_t /*tray*/, int16_t /*orientation*/, int32_t* /*maximum*/,
+                       int32_t* /*minimum*/, int /*isLength*/) {
+  return 0;
+}

@@ -10,10 +10,6 @@
 struct ControlRecord;
 struct SettingsContext;
 
-// Loads user paper slot n from the settings file into the edit items; 1
-// when read. For now nothing is loaded: 0.
-int LoadFreeSizeEntry(SettingsContext* context, int slot);
-
 // The size range of a custom-size length or width control of the current
 // dialog in 1/1200 inch: 1 when a row was found. For now no row: 0.
 int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, int32_t* maximum, int32_t* minimum);

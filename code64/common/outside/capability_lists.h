@@ -1,0 +1,34 @@
+// Device-capability lists answered from the compiled description: paper
+// sources, papers, their names and sizes, and the custom-size extents.
+// Every list builder returns the number of entries, or -1 when the item
+// has no usable node or nothing is listed; a null buffer only counts.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct SettingsContext;
+
+// Notification that asks the feature modules whether disabled paper
+// sources are to be listed too.
+constexpr uint32_t kNotifyListAllSources = 33;
+// Kind of GetPaperExtent that asks for the minimum.
+constexpr int kExtentMinimum = 4;
+
+// The paper sources (DC_BINS) and their names (DC_BINNAMES, `width`
+// characters each, zero-filled). The item id is not read.
+int32_t ListBinNumbers(SettingsContext* context, uint16_t* buffer, uint16_t item);
+int32_t ListBinNames(SettingsContext* context, WCHAR* buffer, int width, uint16_t item);
+// The papers of item 8 (enabled options only) or the options of another
+// list item, their names and (item 8) their sizes {width, length} in
+// 0.1 mm. All four lists skip the same options, so they pair by index.
+int32_t ListPaperNumbers(SettingsContext* context, uint16_t* buffer, uint16_t item);
+int32_t ListPaperNames(SettingsContext* context, WCHAR* buffer, int width, uint16_t item);
+int32_t ListPaperSizes(SettingsContext* context, int32_t* buffer, uint16_t item);
+
+// The landscape rotation of the model record (90).
+int32_t GetLandscapeRotation(SettingsContext* context);
+// Kind 4: the minimum custom size, else the maximum, in 0.1 mm into the
+// outs when given; returns length * 65536 + width.
+uint32_t GetPaperExtent(SettingsContext* context, int16_t* width, int16_t* length, int kind);

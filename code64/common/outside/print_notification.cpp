@@ -1,0 +1,85 @@
+// Print-notification support and notice items from ZMPNInf.dll.
+#include "outside/print_notification.h"
+
+#include <string>
+
+#include "context/context.h"
+#include "context/library_memory.h"
+#include "items/items.h"
+#include "items/text_convert.h"
+#include "outside/outside_seams.h"
+#include "win/files.h"
+#include "win/loader.h"
+
+namespace {
+
+constexpr uint16_t kItemJobCompleteOn = 530;        // xdmFunc2SelectJobComplete
+constexpr uint16_t kItemJobErrorOn = 531;           // xdmFunc2SelectJobErr
+constexpr uint16_t kItemJobCompleteSupported = 562; // xdmSupportFunc2SelectJobComplete
+constexpr uint16_t kItemJobErrorSupported = 563;    // xdmSupportFunc2SelectJobErr
+constexpr uint32_t kBitJobComplete = 0x1;
+constexpr uint32_t kBitJobError = 0x2;
+constexpr int kAnsiNameBytes = 260;
+constexpr char16_t kDllName[] = u"ZMPNInf.dll";
+
+using CapabilityEntry = uint32_t (*)(const char* printerName, uint32_t* flags);
+using ValueEntry = uint32_t (*)(uint32_t* flags);
+
+// Frees the DLL when the call ends, on every path.
+class ScopedLibrary {
+ public:
+  explicit ScopedLibrary(HMODULE module) : module_(module) {}
+  ~ScopedLibrary() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  ScopedLibrary(const ScopedLibrary&) = delete;
+  ScopedLibrary& operator=(const ScopedLibrary&) = delete;
+  HMODULE get() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
+HMODULE LoadNotificationDll() {
+  WCHAR folder[MAX_PATH] = {};
+  UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  std::u16string path(folder, length);
+  path += u"\\";
+  path += kDllName;
+  return LoadLibraryW(path.c_str());
+}
+
+void SetSupport(SettingsContext* context, uint32_t bits) {
+  SetItemValue(context, kItemJobCompleteSupported, (bits & kBitJobComplete) ? 1 : 0);
+  SetItemValue(context, kItemJobErrorSupported, (bits & kBitJobError) ? 1 : 0);
+}
+
+}  // namespace
+
+void LoadPrintNotificationItems(SettingsContext* context, uint32_t flags) {
+  if (context == nullptr) return;
+  ScopedMem nameBlock(AllocZero(kAnsiNameBytes));
+  auto* name = static_cast<char*>(nameBlock.get());
+  ScopedLibrary library(name != nullptr ? LoadNotificationDll() : nullptr);
+  auto capability = reinterpret_cast<CapabilityEntry>(
+      library.get() != nullptr ? GetProcAddress(library.get(), "ZMGetPrintNotificationCapability") : nullptr);
+  auto value = reinterpret_cast<ValueEntry>(
+      library.get() != nullptr ? GetProcAddress(library.get(), "ZMGetPrintNotificationValue") : nullptr);
+  if (capability == nullptr || value == nullptr) {
+    SetSupport(context, 0);
+    return;
+  }
+  WideToAnsi(name, GetPrinterName(context), kAnsiNameBytes);
+  uint32_t supported = 0;
+  if (capability(name, &supported) != 0) {
+    SetSupport(context, 0);
+    return;
+  }
+  SetSupport(context, supported);
+  if (flags & kNotificationSupportOnly) return;
+  uint32_t on = 0;
+  if (value(&on) != 0) return;
+  SetItemValue(context, kItemJobCompleteOn, (on & kBitJobComplete) ? 1 : 0);
+  SetItemValue(context, kItemJobErrorOn, (on & kBitJobError) ? 1 : 0);
+}

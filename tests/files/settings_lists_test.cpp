@@ -1,0 +1,123 @@
+// Lists kept in the model settings file and the user paper table.
+//  - Stamps: the count grows past a saved number (not for 256) and the
+//    section written is "Stamp" n and the language code.
+//  - The slot and paper table both ways, slot 0 for an unknown paper; the
+//    custom-size unit conversions.
+//  - The user paper list is read once per context; a section of another
+//    language matches no slot.
+//  - A quality set is loaded with its name and saved to its file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "context/context.h"
+#include "files/file_paths.h"
+#include "files/files_seams.h"
+#include "files/ini_access.h"
+#include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "standin/world.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+class SettingsLists : public sampleprinter::SampleContextTest {
+ protected:
+  void SetUp() override {
+    SampleContextTest::SetUp();
+    // The working folder that holds the model settings file.
+    std::filesystem::path file = standin::HostPathOf(GetSettingsFilePath(context_));
+    std::filesystem::create_directories(file.parent_path());
+  }
+  std::u16string Item(uint16_t id) {
+    WCHAR text[1025] = {};
+    GetItemString(context_, FindItem(context_, id), text);
+    return text;
+  }
+};
+
+TEST_F(SettingsLists, SavingAStampGrowsTheCount) {
+  const WCHAR* file = GetSettingsFilePath(context_);
+  ASSERT_NE(file[0], 0);
+  struct Case {
+    int stamp;
+    int countBefore;
+    int countAfter;
+    const char16_t* section;
+  } cases[] = {{5, 3, 6, u"Stamp5us"}, {1, 3, 3, u"Stamp1us"}, {256, 3, 3, u"Stamp256us"}};
+  for (const Case& c : cases) {
+    std::u16string before(1, static_cast<char16_t>(u'0' + c.countBefore));
+    WriteIniString(u"us", u"StampCount", before.c_str(), file);
+    SaveStampEntry(context_, c.stamp);
+    EXPECT_EQ(ReadStampCount(context_), c.countAfter) << c.stamp;
+    EXPECT_EQ(std::u16string(GetLastSaveSettingsSection()), c.section);
+    EXPECT_EQ(GetLastSaveSettingsFlags(), kListStampItems);
+    EXPECT_EQ(GetItemValue(context_, kItemWmId), static_cast<ULONG_PTR>(c.stamp));
+  }
+  // The printer name is back in its place after the section swap.
+  EXPECT_EQ(std::u16string(context_->work->printerName), u"Sample Printer");
+}
+
+TEST_F(SettingsLists, SlotAndPaperTable) {
+  struct Case {
+    uint32_t paper;
+    int slot;
+  } slots[] = {{448, 11}, {256, 10}, {384, 0}, {393, 9}, {9, 0}};
+  for (const Case& c : slots) EXPECT_EQ(GetSlotOfPaperId(c.paper, context_), c.slot) << c.paper;
+  struct PaperCase {
+    int slot;
+    int count;
+    uint32_t paper;
+  } papers[] = {{11, 12, 448}, {11, 10, 0}, {0, 12, 384}, {12, 12, 0}, {-1, 12, 0}};
+  for (const PaperCase& c : papers) EXPECT_EQ(GetPaperIdOfSlot(c.slot, c.count, context_), c.paper) << c.slot;
+  EXPECT_EQ(IsFreeSizePaper(393), 1);
+  EXPECT_EQ(IsFreeSizePaper(256), 0);
+  EXPECT_EQ(ConvertHundredthInchToTenthMm(850), 2159u);
+  EXPECT_EQ(ConvertTenthMmToHundredthInch(2159), 850u);
+  EXPECT_EQ(ConvertHundredthInchToTenthMm(1), 3u);
+}
+
+TEST_F(SettingsLists, FreeSizeListIsReadOncePerContext) {
+  EXPECT_EQ(LoadFreeSizeList(context_), 1);
+  EXPECT_NE(GetChangeBits(context_) & kChangeFreeSizeListLoaded, 0u);
+  context_->work->freeSizes[0].width = 1234;
+  EXPECT_EQ(LoadFreeSizeList(context_), 1);
+  EXPECT_EQ(context_->work->freeSizes[0].width, 1234);  // not read again
+  int32_t width = 0;
+  int32_t length = -1;
+  EXPECT_EQ(ReadUserPaperSlotSize(context_, 0, &width, &length), 1);
+  EXPECT_EQ(width, 1234);
+  EXPECT_EQ(ReadUserPaperSlotSize(context_, 12, &width, &length), 0);
+}
+
+TEST_F(SettingsLists, SectionOfAnotherLanguageMatchesNoSlot) {
+  SetItemValue(context_, kItemFreeSizeWidth, 4000);
+  EXPECT_EQ(CopyFreeSizeEditItemsToSlotItems(context_, u"FreeSize2jp"), 0);
+  EXPECT_EQ(GetItemValue(context_, 1158), 0u);  // wdmFreeSize3Width
+  EXPECT_EQ(CopyFreeSizeEditItemsToSlotItems(context_, u"FreeSize2us"), 1);
+  EXPECT_EQ(GetItemValue(context_, 1158), 4000u);
+}
+
+TEST_F(SettingsLists, QualityLoadedWithItsNameAndSaved) {
+  const WCHAR* file = GetSettingsFilePath(context_);
+  const WCHAR* section = GetPresetSectionName(context_);
+  WriteIniString(section, u"QualityCount", u"1", file);
+  WriteIniString(section, u"QualityList0", u"C:\\fine.ksq", file);
+  WriteIniString(section, u"QualityList0Name", u"Fine", file);
+  EXPECT_EQ(ReadQualityCount(context_), 1);
+  LoadQualityByIndex(context_, 0);
+  EXPECT_EQ(Item(948), u"Fine");
+  SaveQualityByIndex(context_, 0);
+  EXPECT_EQ(GetLastSaveSettingsFlags(), kListQualityItems);
+  // An index without a path writes nothing and empties the name.
+  EXPECT_EQ(SaveQualityByIndex(context_, 4), 0);
+  LoadQualityByIndex(context_, 4);
+  EXPECT_EQ(Item(948), u"");
+  WCHAR key[kListNameChars];
+  EXPECT_EQ(std::u16string(FormatPresetKey(key, 2, 2)), u"PresetList2Comment");
+  EXPECT_EQ(std::u16string(FormatQualityKey(key, 7)), u"QualityList7");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Texts of the UI resource DLL, their decoration and number formatting.
+//  - The resource DLL: empty texts without it, loaded once per context,
+//    tried again after a failed load, freed at release.
+//  - Decoration by kind: tray name, user paper slot with its size and unit
+//    (and commas in a European language), unit names, the custom media
+//    name cut between whole double-byte characters; a long result never
+//    passes the buffer.
+//  - FormatScaledNumber and LocalizeDecimalSeparator tables; the bitmap
+//    test on info headers of 40 and 12 bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "context/context.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "items/units.h"
+#include "modules/model_functions.h"
+#include "outside/resource_strings.h"
+#include "standin/loader.h"
+#include "standin/spooler.h"
+#include "standin/world.h"
+#include "support/sample_printer.h"
+#include "win/files.h"
+
+namespace {
+
+class ResourceStrings : public sampleprinter::SampleContextTest {
+ protected:
+  static bool InstallUsDll() {
+    return standin::InstallModule(std::string(TPLX_BIN_DIR) + "/ZTAEC1US.DLL",
+                                  standin::DriverFolder() + u"ZTAEC1US.DLL");
+  }
+  std::u16string Load(uint32_t id, int size = 260, int decorate = 1) {
+    WCHAR buffer[1025] = {};
+    int n = LoadResString(context_, id, buffer, size, decorate);
+    EXPECT_EQ(static_cast<size_t>(n), std::u16string(buffer).size());
+    return buffer;
+  }
+  void SetText(uint16_t id, const std::u16string& text) {
+    SettingItem* row = FindItem(context_, id);
+    ASSERT_NE(row, nullptr);
+    SetItemString(context_, row, text.c_str());
+  }
+};
+
+TEST_F(ResourceStrings, DllLoadedOncePerContextAndRetriedAfterFailure) {
+  std::filesystem::remove(standin::HostPathOf(standin::DriverFolder() + u"ZTAEC1US.DLL"));
+  EXPECT_EQ(Load(30), u"");
+  EXPECT_EQ(context_->resourceModule, nullptr);
+  ASSERT_TRUE(InstallUsDll());
+  EXPECT_EQ(Load(30, 260, 0), u"Tray 2");
+  HMODULE first = context_->resourceModule;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(LoadResourceDll(context_), first);
+  FreeResourceDlls(context_);
+  EXPECT_EQ(context_->resourceModule, nullptr);
+  EXPECT_EQ(context_->secondModule, nullptr);
+  EXPECT_EQ(Load(99999), u"");  // a string the DLL does not hold
+}
+
+TEST_F(ResourceStrings, DecorationByKind) {
+  ASSERT_TRUE(InstallUsDll());
+  SetText(1497, u"T2");  // wdmPrintPostTray2Name
+  FreeSizeSlot& slot = context_->work->freeSizes[3];
+  std::strcpy(slot.userName, "Poster");
+  slot.width = SetItemFromUserUnits(context_, 0, 2000);
+  slot.length = SetItemFromUserUnits(context_, 0, 3000);
+  EXPECT_EQ(Load(30), u"Tray 2:T2");
+  EXPECT_EQ(Load(30, 260, 0), u"Tray 2");
+  EXPECT_EQ(Load(112), u"Poster(200.0 x 300.0mm)");
+  EXPECT_EQ(Load(153), u"mm");
+  EXPECT_EQ(Load(154), u"mm");  // kind 3 names the current unit
+  EXPECT_EQ(Load(13273), u"Length (0 to 0)");  // no size dialog outside the interface DLL
+  SetItemValue(context_, kItemDspUnit, 1);
+  EXPECT_EQ(Load(153), u"inch");
+  EXPECT_EQ(Load(13275), u"Width (0.00 to 0.00)");
+  SetItemValue(context_, kItemDspUnit, 0);
+  SetItemValue(context_, kItemLanguageId, 2);  // a European language; the DLL stays loaded
+  EXPECT_EQ(Load(112), u"Poster(200,0 x 300,0mm)");
+}
+
+TEST_F(ResourceStrings, LongTextsStayInsideTheBuffer) {
+  ASSERT_TRUE(InstallUsDll());
+  FreeSizeSlot& slot = context_->work->freeSizes[3];
+  std::memset(slot.userName, 'N', sizeof slot.userName - 1);
+  slot.width = 120000;
+  slot.length = 120000;
+  for (int size : {1, 2, 8, 33, 64}) {
+    WCHAR buffer[80];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    int n = LoadResString(context_, 112, buffer, size, 1);
+    EXPECT_LT(n, size);
+    EXPECT_EQ(buffer[n], 0);
+    EXPECT_EQ(buffer[size], u'#') << size;
+  }
+}
+
+TEST_F(ResourceStrings, MediaNameIsCutBetweenDoubleByteCharacters) {
+  ASSERT_TRUE(InstallUsDll());
+  standin::SetProfileValue("acp", "932");
+  OverrideModelFunction(12, 1);
+  context_->work->modelFlags |= 1;
+  SetText(1555, std::u16string(40, u'\u3042'));  // 40 double-byte characters
+  WCHAR buffer[33] = {};
+  LoadResString(context_, 13708, buffer, 33, 1);
+  EXPECT_EQ(std::u16string(buffer), std::u16string(16, u'\u3042'));  // 32 bytes
+  SetText(1555, u"Gloss");
+  LoadResString(context_, 13708, buffer, 33, 1);
+  EXPECT_EQ(std::u16string(buffer), u"Gloss");
+  OverrideModelFunction(12, 2);
+  standin::SetProfileValue("acp", "1252");
+}
+
+TEST_F(ResourceStrings, ScaledNumbers) {
+  struct Case {
+    uint32_t scale;
+    int32_t value;
+    uint16_t pending;
+    const char16_t* text;
+  } cases[] = {
+      {10, 2159, 0, u"215.9"},        {100, 850, 0, u"8.50"},  {10000, 12345, 0, u"1.2345"},
+      {1, 42, 0, u"42"},              {10, -25, 702, u"-2.5"}, {10, -25, 0, u"-2.5"},
+      {1000, 5, 0, u"0.005"},         {0, 7, 0, u"7"},
+  };
+  for (const Case& c : cases) {
+    context_->work->pendingItem = c.pending;
+    WCHAR buffer[kScaledNumberChars] = {};
+    EXPECT_EQ(std::u16string(FormatScaledNumber(buffer, c.scale, c.value, context_)), c.text) << c.value;
+  }
+  SetItemValue(context_, kItemLanguageId, 2);
+  WCHAR buffer[kScaledNumberChars] = {};
+  EXPECT_EQ(std::u16string(FormatScaledNumber(buffer, 10, 2159, context_)), u"215,9");
+}
+
+TEST(DecimalSeparator, OnlyAfterTheLastBracket) {
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {{u"A.1(2.5 x 3.0", u"A.1(2,5 x 3,0"}, {u"1.5", u"1,5"}, {u"", u""}, {u"(.", u"(,"}};
+  for (const Case& c : cases) {
+    std::u16string text = c.in;
+    LocalizeDecimalSeparator(text.data());
+    EXPECT_EQ(text, c.out);
+  }
+}
+
+TEST(BitmapFile, OnlyAnInfoHeaderOfFortyBytes) {
+  standin::TempWorld world;
+  struct Case {
+    const char16_t* path;
+    uint32_t headerSize;
+    int result;
+  } cases[] = {{u"C:\\info40.bmp", 40, 1}, {u"C:\\os2.bmp", 12, 0}};
+  for (const Case& c : cases) {
+    std::ofstream file(standin::HostPathOf(c.path), std::ios::binary);
+    char bytes[64] = {'B', 'M'};
+    std::memcpy(bytes + 14, &c.headerSize, 4);
+    file.write(bytes, sizeof bytes);
+    file.close();
+    HFILE handle = HFILE_ERROR;
+    EXPECT_EQ(OpenBitmapFile(c.path, &handle), c.result);
+    if (c.result == 1) {
+      EXPECT_NE(handle, HFILE_ERROR);
+      EXPECT_EQ(_lclose(handle), 0);
+    }
+  }
+  HFILE handle = 0;
+  EXPECT_EQ(OpenBitmapFile(u"C:\\missing.bmp", &handle), 0);
+  EXPECT_EQ(handle, HFILE_ERROR);
+}
+
+}  // namespace
