@@ -327,7 +327,7 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   OverrideModelFunction(kModelFunctionUiPlugins, 1);
   context_->work->location = kLocationRemote;
   LogModuleNotifications();
-  const std::vector<std::string> locks = {"ApplyAdministratorLocks", "notify 60", "notify 59"};
+  const std::vector<std::string> locks = {"event 312", "notify 60", "notify 59"};
   const std::vector<std::string> merge = {"MergeDevmodeIntoItems"};
   auto join = [](std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;

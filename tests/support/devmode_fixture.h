@@ -1,8 +1,8 @@
 // Fixtures of the settings-state tests: a context of the sample printer
 // with the state seams' doubles and call log reset around each test, a
-// feature-module row that writes the notifications it hears into the call
-// log, and small description files of tests/devmode/fixtures compiled
-// against the library's own name tables.
+// feature-module row that writes the notifications it hears (and the event
+// of applied locks) into the call log, and small description files of
+// tests/devmode/fixtures compiled against the library's own name tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,6 +43,13 @@ inline int32_t LogNotify(SettingsContext*, uint32_t code, void*, void*) {
   for (const std::string& name : kNames) {
     if (name == "notify " + std::to_string(code)) LogStateSeamCall(name.c_str());
   }
+  return 0;
+}
+
+// An event handler that writes "event 312" into the call log when the
+// administrator's locks have been applied.
+inline int32_t LogEvent(SettingsContext*, uint16_t code, void*) {
+  if (code == 312) LogStateSeamCall("event 312");
   return 0;
 }
 
@@ -98,9 +105,9 @@ class DevmodeTest : public sampleprinter::SampleContextTest {
   }
 
   // Replaces the context's feature modules by one row that logs the
-  // notifications it hears.
+  // notifications it hears and the event of applied locks.
   void LogModuleNotifications() {
-    const FeatureModule row = {0, nullptr, nullptr, nullptr, LogNotify};
+    const FeatureModule row = {0, nullptr, LogEvent, nullptr, LogNotify};
     LoadFeatureModuleRows(context_, &row, 1);
   }
 

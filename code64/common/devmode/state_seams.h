@@ -1,6 +1,6 @@
 // Operations that the settings state, the default image, the default
 // section and the path macros call and whose own modules come later: the
-// DEVMODE merge and write-back, the administrator locks, the stored items
+// DEVMODE merge and write-back, the stored items
 // and settings-file transfers and the user paper list. Each has its real declaration and the least behaviour its
 // callers need; each call is logged, and a test can put a double in its
 // place.
@@ -29,18 +29,6 @@ int ApplyAllItemActions(SettingsContext* context);
 // True when item 119 (sort type) offers a choice beyond the single value
 // 0. For now there is no choice: false.
 bool HasSortTypeChoices(SettingsContext* context);
-
-// ---- Administrator locks.
-
-// Forces the locked values from printer data onto the items; 1 when every
-// one could be read. For now there are none: 1.
-int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context);
-// Reads printer data "LockDefaultData" into the shadow copy: 1 when read.
-// For now there is none: 0.
-int ReadLockDefaultData(HANDLE printer, SettingsContext* context);
-// Writes the shadow copy as printer data "LockDefaultData" (leaving out
-// what must not be stored): 1 when written. For now nothing is written: 0.
-int WriteLockDefaultData(HANDLE printer, SettingsContext* context);
 
 // ---- Stored items and settings-file transfers.
 
@@ -76,9 +64,6 @@ struct StateSeamDoubles {
   void (*completeDevmodeMerge)(BYTE* target, BYTE* source, SettingsContext* context);
   int (*applyAllItemActions)(SettingsContext* context);
   bool (*hasSortTypeChoices)(SettingsContext* context);
-  int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
-  int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
-  int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*loadStoredItemsOfBlock)(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
