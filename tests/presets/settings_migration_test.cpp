@@ -4,7 +4,8 @@
 //   and "Readonly" are copied; the context's settings and change word are
 //   as before.
 // - Without a source file the target stays byte-identical (writing it
-//   anyway would replace the user's file with the current settings).
+//   anyway would replace the user's file with the current settings); so
+//   does a file migrated onto itself.
 #include "presets/settings_migration.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,9 @@ TEST_F(SettingsMigrationTest, AMissingSourceLeavesTheTargetAlone) {
   WriteBytes(target_, "[condition]\r\nConditionOption0_0=Opt_LCT1\r\n[Sample Printer]\r\nxdmBodyPrint=1\r\n");
   std::string before = ReadBytes(target_);
   MigrateSettingsFile(target_.c_str(), source_.c_str(), kMigrateLocalePaper, context_);
+  EXPECT_EQ(ReadBytes(target_), before);
+  // Nor does a file migrated onto itself lose anything.
+  MigrateSettingsFile(target_.c_str(), target_.c_str(), kMigrateLocalePaper, context_);
   EXPECT_EQ(ReadBytes(target_), before);
 }
 

@@ -45,6 +45,14 @@ void FitPaperKey(const WCHAR* section, const WCHAR* key, uint16_t paper, const W
   WriteIniString(section, key, text, target);
 }
 
+bool IsSamePath(const WCHAR* a, const WCHAR* b) {
+  auto lower = [](WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; };
+  for (;; ++a, ++b) {
+    if (lower(*a) != lower(*b)) return false;
+    if (*a == 0) return true;
+  }
+}
+
 }  // namespace
 
 void MigrateSettingsFile(const WCHAR* target, const WCHAR* source, uint32_t flags, SettingsContext* context) {
@@ -52,6 +60,8 @@ void MigrateSettingsFile(const WCHAR* target, const WCHAR* source, uint32_t flag
   // Without a source there is nothing to migrate: writing the target anyway
   // would replace the user's file with the context's current settings.
   if (!FileExists(source)) return;
+  // A file migrated onto itself would lose its sections at the first step.
+  if (IsSamePath(target, source)) return;
   ScopedMem memory(AllocZero(kBufferChars * sizeof(WCHAR)));
   if (memory.get() == nullptr) return;
   auto* buffer = static_cast<WCHAR*>(memory.get());

@@ -18,5 +18,6 @@ constexpr uint32_t kMigrateTransferFlag = 0x2000;
 // description's rules and writes them into the target, and with flag 4 on
 // a sub-model 1 model brings "xdmBodyPrint" and "xdmPfectBindFinSize" to
 // the locale default paper. The context's settings and change word are as
-// before. Without a source file (or without memory) nothing happens.
+// before. Without a source file, with the source as the target or without
+// memory nothing happens.
 void MigrateSettingsFile(const WCHAR* target, const WCHAR* source, uint32_t flags, SettingsContext* context);
