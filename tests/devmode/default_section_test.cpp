@@ -1,14 +1,15 @@
 // The shadow copy and the default section:
 // - RefreshDefaultSettings leaves the working image byte-identical however
-//   the printer-data and settings-file doubles change the items, and the
-//   shadow copy it writes is the one rebuilt from "LockDefaultData" when
-//   the default section is absent.
+//   the settings-file doubles change the items, and the shadow copy it
+//   writes as "LockDefaultData" is the one rebuilt from that value when the
+//   default section is absent, its secret items zeroed.
 // - The order of the calls, and the name swap: the section transfer sees
 //   "<printer>.DefaultSection" in the printer-name buffer, the range
 //   transfers get that section with flags 10, and the printer name is
 //   back afterwards.
-// - A failing write of either mirror, a printer name too long for the
-//   section, or no memory for the working copy give 0.
+// - A failing write of either mirror (printer data through a handle that
+//   may not write it), a printer name too long for the section, or no
+//   memory for the working copy give 0.
 #include "devmode/default_section.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "items/item_ids.h"
+#include "items/item_table.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "standin/core.h"
+#include "standin/security.h"
+#include "standin/world.h"
+#include "win/spool.h"
 #include "support/devmode_fixture.h"
 
 namespace {
@@ -29,10 +35,8 @@ using devmodefixture::SeamLog;
 constexpr BYTE kLockedPattern = 0x5A;
 constexpr uint16_t kChangedItem = 89;
 
-int gLockWrite = 1;
 int gTransfer = 1;
 int gRange = 1;
-std::vector<BYTE> gWrittenShadow;
 std::u16string gSectionSeenByTransfer;
 uint32_t gTransferFlags = 0;
 struct RangeCall {
@@ -45,15 +49,6 @@ struct RangeCall {
 std::vector<RangeCall> gRangeCalls;
 std::u16string gLongName(250, u'p');
 
-int ReadLocked(HANDLE, SettingsContext* context) {
-  std::memset(context->work->shadowCopy, kLockedPattern, GetSettingsImageSize());
-  return 1;
-}
-int WriteLocked(HANDLE, SettingsContext* context) {
-  gWrittenShadow.assign(context->work->shadowCopy, context->work->shadowCopy + GetSettingsImageSize());
-  SetItemValue(context, kChangedItem, 4242);
-  return gLockWrite;
-}
 int Transfer(HANDLE, const WCHAR*, uint32_t flags, SettingsContext* context) {
   gSectionSeenByTransfer = context->work->printerName;
   gTransferFlags = flags;
@@ -71,32 +66,69 @@ class DefaultSectionTest : public DevmodeTest {
  protected:
   void SetUp() override {
     DevmodeTest::SetUp();
-    gLockWrite = gTransfer = gRange = 1;
-    gWrittenShadow.clear();
+    gTransfer = gRange = 1;
     gSectionSeenByTransfer.clear();
     gTransferFlags = 0;
     gRangeCalls.clear();
-    doubles_.readLockDefaultData = ReadLocked;
-    doubles_.writeLockDefaultData = WriteLocked;
     doubles_.transferSettingsItems = Transfer;
     doubles_.writeItemRange = Range;
     SetStateSeamDoubles(&doubles_);
+    // A handle that may write printer data, holding the locked default
+    // image of a byte pattern.
+    standin::SetCurrentUser(standin::GetProfileValue("user", "tester"), true);
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Sample Printer"), &admin_, &defaults));
+    readOnly_ = context_->printer;
+    context_->printer = admin_;
+    std::vector<BYTE> pattern(GetSettingsImageSize(), kLockedPattern);
+    ASSERT_EQ(SetPrinterDataW(admin_, const_cast<LPWSTR>(u"LockDefaultData"), REG_BINARY, pattern.data(),
+                              static_cast<DWORD>(pattern.size())),
+              ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    if (context_ != nullptr) context_->printer = readOnly_;
+    if (admin_ != nullptr) ClosePrinter(admin_);
+    DevmodeTest::TearDown();
+  }
+  // "LockDefaultData" as stored now.
+  std::vector<BYTE> StoredLockData() const {
+    std::vector<BYTE> data(GetSettingsImageSize() + 16);
+    DWORD needed = 0;
+    DWORD type = 0;
+    if (GetPrinterDataW(admin_, const_cast<LPWSTR>(u"LockDefaultData"), &type, data.data(),
+                        static_cast<DWORD>(data.size()), &needed) != ERROR_SUCCESS) {
+      return {};
+    }
+    data.resize(needed);
+    return data;
   }
   std::vector<BYTE> Image() const {
     return std::vector<BYTE>(context_->image, context_->image + GetSettingsImageSize());
   }
 
   StateSeamDoubles doubles_ = {};
+  HANDLE admin_ = nullptr;
+  HANDLE readOnly_ = nullptr;
 };
 
 TEST_F(DefaultSectionTest, WorkingImageStaysAndTheLockedDefaultsAreMirrored) {
   std::vector<BYTE> before = Image();
   EXPECT_EQ(RefreshDefaultSettings(context_), 1);
   EXPECT_EQ(Image(), before);
-  EXPECT_EQ(gWrittenShadow, std::vector<BYTE>(GetSettingsImageSize(), kLockedPattern));
-  EXPECT_EQ(SeamLog(),
-            (std::vector<std::string>{"ReadLockDefaultData", "WriteLockDefaultData", "TransferSettingsItems",
-                                      "WriteItemRange", "WriteItemRange"}));
+  // The pattern came back from printer data; the password item is stored
+  // as zeros.
+  std::vector<BYTE> stored = StoredLockData();
+  ASSERT_EQ(stored.size(), GetSettingsImageSize());
+  SettingItem* password = FindItem(context_, kItemJobPassword);
+  ASSERT_NE(password, nullptr);
+  // Found where the working image keeps it: the pattern also covers the
+  // block starts of the locked image.
+  ASSERT_NE(GetItemAddress(context_, password), nullptr);
+  size_t at = static_cast<size_t>(GetItemAddress(context_, password) - context_->image);
+  EXPECT_EQ(stored[at], 0);
+  EXPECT_EQ(context_->work->shadowCopy[at], kLockedPattern);
+  EXPECT_EQ(stored[0], kLockedPattern);
+  EXPECT_EQ(SeamLog(), (std::vector<std::string>{"TransferSettingsItems", "WriteItemRange", "WriteItemRange"}));
   EXPECT_EQ(gSectionSeenByTransfer, u"Sample Printer.DefaultSection");
   EXPECT_EQ(gTransferFlags, 2u);
   const std::u16string section = u"Sample Printer.DefaultSection";
@@ -107,17 +139,18 @@ TEST_F(DefaultSectionTest, WorkingImageStaysAndTheLockedDefaultsAreMirrored) {
 TEST_F(DefaultSectionTest, AFailingWriteGivesZero) {
   struct Row {
     const char* name;
-    int lockWrite, transfer, range;
+    bool lockWrite;
+    int transfer, range;
     bool longName;
   };
   const Row rows[] = {
-      {"LockDefaultData", 0, 1, 1, false},
-      {"section items", 1, 0, 1, false},
-      {"section ranges", 1, 1, 0, false},
-      {"printer name too long for the section", 1, 1, 1, true},
+      {"LockDefaultData", false, 1, 1, false},
+      {"section items", true, 0, 1, false},
+      {"section ranges", true, 1, 0, false},
+      {"printer name too long for the section", true, 1, 1, true},
   };
   for (const Row& row : rows) {
-    gLockWrite = row.lockWrite;
+    context_->printer = row.lockWrite ? admin_ : readOnly_;
     gTransfer = row.transfer;
     gRange = row.range;
     const std::u16string name = row.longName ? gLongName : u"Sample Printer";

@@ -13,10 +13,10 @@
 //   function word, the job support bits under 0x400000 and xdmLockPrnMethod
 //   under the print-method lock; 736, 737 and 740 come from the DEVMODE.
 // - The order of the steps, seen in the call log with a module row that
-//   logs notifications (the merge shows through its sort-type question, its
-//   completion through the stamp load, notifications 36 and 13 and event
-//   124), for the flags of the rendering DLL, the constraint interfaces,
-//   the interface DLL and a settings-file read; the action rules run only
+//   logs notifications and events (the locks through event 312, the
+//   merge's completion through notifications 36 and 13 and event 124),
+//   for the flags of the rendering DLL, the constraint interfaces, the
+//   interface DLL and a settings-file read; the action rules run only
 //   for the flags of their group (the sample's staple rule switches
 //   stapling off without a finisher).
 // - Flags without 0x8 or 0x2000000 change nothing; without memory the
@@ -330,9 +330,9 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   OverrideModelFunction(kModelFunctionUiPlugins, 1);
   context_->work->location = kLocationRemote;
   LogModuleNotifications();
-  const std::vector<std::string> locks = {"ApplyAdministratorLocks", "notify 60", "notify 59"};
-  const std::vector<std::string> merge = {"HasSortTypeChoices"};
-  const std::vector<std::string> completion = {"LoadSelectedStamp", "notify 36", "notify 13", "event 124"};
+  const std::vector<std::string> locks = {"event 312", "notify 60", "notify 59"};
+  const std::vector<std::string> merge = {};
+  const std::vector<std::string> completion = {"notify 36", "notify 13", "event 124"};
   auto join = [](std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());

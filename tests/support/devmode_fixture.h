@@ -1,8 +1,8 @@
 // Fixtures of the settings-state tests: a context of the sample printer
 // with the state seams' doubles and call log reset around each test, a
-// feature-module row that writes the notifications it hears into the call
-// log, and small description files of tests/devmode/fixtures compiled
-// against the library's own name tables.
+// feature-module row that writes the notifications it hears (and the event
+// of applied locks) into the call log, and small description files of
+// tests/devmode/fixtures compiled against the library's own name tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,9 +47,11 @@ inline int32_t LogNotify(SettingsContext*, uint32_t code, void*, void*) {
   return 0;
 }
 
-// An event handler that writes "event 124" into the call log.
+// An event handler that writes "event 124" (merge completed) and "event
+// 312" (administrator's locks applied) into the call log.
 inline int32_t LogEvent(SettingsContext*, uint16_t code, void*) {
   if (code == 124) LogStateSeamCall("event 124");
+  if (code == 312) LogStateSeamCall("event 312");
   return 0;
 }
 
@@ -105,7 +107,7 @@ class DevmodeTest : public sampleprinter::SampleContextTest {
   }
 
   // Replaces the context's feature modules by one row that logs the
-  // notifications and the event it hears.
+  // notifications it hears, the merge's event and the event of applied locks.
   void LogModuleNotifications() {
     const FeatureModule row = {0, nullptr, LogEvent, nullptr, LogNotify};
     LoadFeatureModuleRows(context_, &row, 1);

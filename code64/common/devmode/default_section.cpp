@@ -15,6 +15,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "locks/admin_locks.h"
 #include "modules/module_seams.h"
 #include "outside/outside_seams.h"
 

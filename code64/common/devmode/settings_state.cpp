@@ -23,6 +23,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "locks/admin_locks.h"
 #include "modules/model_functions.h"
 #include "modules/module_list.h"
 #include "outside/ui_plugins.h"

@@ -35,23 +35,6 @@ const char* GetStateSeamLogEntry(int index) {
   return index >= 0 && index < kept ? gLog[index] : nullptr;
 }
 
-// ---- Administrator locks.
-
-int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {
-  LogStateSeamCall("ApplyAdministratorLocks");
-  return gDoubles.applyAdministratorLocks != nullptr ? gDoubles.applyAdministratorLocks(printer, context) : 1;
-}
-
-int ReadLockDefaultData(HANDLE printer, SettingsContext* context) {
-  LogStateSeamCall("ReadLockDefaultData");
-  return gDoubles.readLockDefaultData != nullptr ? gDoubles.readLockDefaultData(printer, context) : 0;
-}
-
-int WriteLockDefaultData(HANDLE printer, SettingsContext* context) {
-  LogStateSeamCall("WriteLockDefaultData");
-  return gDoubles.writeLockDefaultData != nullptr ? gDoubles.writeLockDefaultData(printer, context) : 0;
-}
-
 // ---- Stored items and settings-file transfers.
 
 int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, uint32_t mode) {

@@ -1,8 +1,8 @@
 // Operations that the settings state, the default image, the default
 // section and the path macros call and whose own modules come later: the
-// administrator locks, the stored items and settings-file transfers. Each
-// has its real declaration and the least behaviour its callers need; each
-// call is logged, and a test can put a double in its place.
+// stored items and settings-file transfers. Each has its real declaration
+// and the least behaviour its callers need; each call is logged, and a test
+// can put a double in its place.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +10,6 @@
 #include "win/types.h"
 
 struct SettingsContext;
-
-
-// ---- Administrator locks.
-
-// Forces the locked values from printer data onto the items; 1 when every
-// one could be read. For now there are none: 1.
-int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context);
-// Reads printer data "LockDefaultData" into the shadow copy: 1 when read.
-// For now there is none: 0.
-int ReadLockDefaultData(HANDLE printer, SettingsContext* context);
-// Writes the shadow copy as printer data "LockDefaultData" (leaving out
-// what must not be stored): 1 when written. For now nothing is written: 0.
-int WriteLockDefaultData(HANDLE printer, SettingsContext* context);
 
 // ---- Stored items and settings-file transfers.
 
@@ -42,9 +29,6 @@ int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, 
 
 // One slot per operation above; a null slot keeps its least behaviour.
 struct StateSeamDoubles {
-  int (*applyAdministratorLocks)(HANDLE printer, SettingsContext* context);
-  int (*readLockDefaultData)(HANDLE printer, SettingsContext* context);
-  int (*writeLockDefaultData)(HANDLE printer, SettingsContext* context);
   int (*loadStoredItemsOfBlock)(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,

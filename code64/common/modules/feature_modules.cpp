@@ -2,6 +2,7 @@
 // dispatch and the library feature switches.
 #include "modules/feature_modules.h"
 
+#include "locks/lock_module.h"
 #include "modules/module_seams.h"
 
 namespace {

@@ -10,8 +10,6 @@ int32_t PaperSizeModuleNotify(SettingsContext*, uint32_t, void*, void*) { return
 int32_t ChapterModuleEvent(SettingsContext*, uint16_t, void*) { return 0; }
 int32_t ChapterModuleNotify(SettingsContext*, uint32_t, void*, void*) { return 0; }
 int32_t FontModuleNotify(SettingsContext*, uint32_t, void*, void*) { return 0; }
-int32_t LockModuleEvent(SettingsContext*, uint16_t, void*) { return 0; }
-int32_t LockModuleNotify(SettingsContext*, uint32_t, void*, void*) { return 0; }
 int32_t GeneralModuleEvent(SettingsContext*, uint16_t, void*) { return 0; }
 int32_t GeneralModuleNotify(SettingsContext*, uint32_t, void*, void*) { return 0; }
 

@@ -1,6 +1,6 @@
 // Operations that the feature-module table and the preset caches call and
 // whose own modules come later (the colour-matching, custom paper size,
-// chapter, general, watermark, font and lock modules; settings files and
+// chapter, general, watermark and font modules; settings files and
 // the lists kept in the settings file).
 // Each has its real declaration and the least behaviour its callers need
 // until its module replaces it.
@@ -21,8 +21,6 @@ int32_t PaperSizeModuleNotify(SettingsContext* context, uint32_t code, void* par
 int32_t ChapterModuleEvent(SettingsContext* context, uint16_t code, void* privateBlock);
 int32_t ChapterModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void* privateBlock);
 int32_t FontModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void* privateBlock);
-int32_t LockModuleEvent(SettingsContext* context, uint16_t code, void* privateBlock);
-int32_t LockModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void* privateBlock);
 int32_t GeneralModuleEvent(SettingsContext* context, uint16_t code, void* privateBlock);
 int32_t GeneralModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void* privateBlock);
 

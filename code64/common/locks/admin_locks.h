@@ -1,0 +1,26 @@
+// The administrator's locked values: forcing them from printer data onto a
+// context's items, and the locked default image kept in printer data.
+#pragma once
+
+#include "win/types.h"
+
+struct SettingsContext;
+
+// Module event sent once the locked values are applied: the lock module
+// captures its reference values.
+constexpr uint16_t kEventLocksApplied = 312;
+
+// For every set lock bit, sets the items that switch its function on and
+// reads its locked values from printer data into their items, then sends
+// event 312. A value missing in printer data is skipped and the others are
+// applied: 1 when every value could be read, 0 otherwise.
+int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context);
+// Reads printer data "LockDefaultData" into the context's shadow copy: 1
+// when read; 0 without a shadow copy or when the value is missing or
+// larger than the image.
+int ReadLockDefaultData(HANDLE printer, SettingsContext* context);
+// Writes the shadow copy as printer data "LockDefaultData", with every
+// password and authentication secret zeroed (every user of the printer can
+// read printer data): 1 when written; 0 without a shadow copy, without
+// memory or when the write fails. The shadow copy itself is not changed.
+int WriteLockDefaultData(HANDLE printer, SettingsContext* context);
