@@ -7,8 +7,6 @@
 #include "context/context.h"
 #include "items/settings_image.h"
 
-int LoadStoredSettingsOnOpen(SettingsContext* /*context*/) { return 1; }
-
 int SaveSettingsSnapshot(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
   if (context->image != nullptr) std::memcpy(context->work->savedCopy, context->image, GetSettingsImageSize());

@@ -1,7 +1,7 @@
 // Operations that the context open and close call and whose own modules
-// come later (stored settings, font lists, resource strings, driver
-// names). Each has its real declaration and the least
-// behaviour the context needs until its module replaces it.
+// come later (font lists, resource strings, driver names). Each has its
+// real declaration and the least behaviour the context needs until its
+// module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 
 struct SettingsContext;
 
-// Loads the printer's stored settings into the context; 1. For now
-// nothing is loaded.
-int LoadStoredSettingsOnOpen(SettingsContext* context);
 // Copies the current image over the saved copy; 0 without a saved copy,
 // else 1. For now without the font lists.
 int SaveSettingsSnapshot(SettingsContext* context);
