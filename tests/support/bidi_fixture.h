@@ -102,7 +102,7 @@ class BidiTest : public sampleprinter::SampleContextTest {
     for (HANDLE printer : handles_) ClosePrinter(printer);
     for (uint32_t f : {0u, 7u, 11u, 12u, 13u, 19u}) OverrideModelFunction(f, 2);
     SetBidiSeamDoubles(nullptr);
-    std::filesystem::remove(CachePath());
+    std::filesystem::remove(standin::HostPathOf(CachePath()));
     unsetenv("ZT4MAN_SCRIPT");
     unsetenv("ZT4MAN_LOG");
     SampleContextTest::TearDown();
@@ -189,11 +189,15 @@ class BidiTest : public sampleprinter::SampleContextTest {
   }
 
   static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+ public:
   static std::string Narrow(const WCHAR* text) {
     std::string out;
     for (size_t i = 0; text[i] != 0; ++i) out += static_cast<char>(text[i]);
     return out;
   }
+
+ protected:
   uint32_t Item(uint16_t id, SettingsContext* context = nullptr) {
     return static_cast<uint32_t>(GetItemValue(context != nullptr ? context : context_, id));
   }

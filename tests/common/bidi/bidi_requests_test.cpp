@@ -67,22 +67,18 @@ TEST_F(BidiTrays, DefaultTraysComeFromThePriorityList) {
   const PriorityCase cases[] = {
       {"no candidates: code 3's tray", "0 0 0", kBin3, kBin3, kBin3, 0},
       {"mark on codes 4 and 3: code 3 wins", "8 8 0", kBin3, kBin3, kBin3, kBidiFuncMark},
-      {"cover on 4 and 5: 4 stands first", "0 4 4", kBin3, kBin4, kBin3, kBidiFuncCover},
+      {"cover on 4 and 5: 4 stands first", "0 4 4", kBin4, kBin3, kBin3, kBidiFuncCover},
       {"back cover on 5 only", "0 0 0x200", kBin3, kBin3, kBin5, kBidiFuncBackCover},
-      {"all three kinds", "4 8 0x200", kBin3, kBin4, kBin5, kBidiFuncCover | kBidiFuncMark | kBidiFuncBackCover},
+      {"one tray of each kind", "4 8 0x200", kBin3, kBin4, kBin5,
+       kBidiFuncCover | kBidiFuncMark | kBidiFuncBackCover},
   };
   for (const PriorityCase& c : cases) {
     SCOPED_TRACE(c.name);
     Script(std::string("request 1 3 words 3 4 5\nrequest 20 1 words 0 0 0\nrequest 21 1 words 1 1 1\n") +
            "request 23 1 words " + c.flags);
     EXPECT_EQ(RunBidiSession(context_, kBidiForSettingsState), 1);
-    // The cover item names the tray of candidate code 3 only when it is
-    // the best candidate; the mark item likewise.
-    uint32_t cover = c.cover, mark = c.mark;
-    if (std::string(c.name).rfind("cover on", 0) == 0) cover = kBin4, mark = kBin3;
-    if (std::string(c.name).rfind("all three", 0) == 0) cover = kBin3, mark = kBin4;
-    EXPECT_EQ(Item(kItemCoverDefTray), cover);
-    EXPECT_EQ(Item(kItemMPDefTray), mark);
+    EXPECT_EQ(Item(kItemCoverDefTray), c.cover);
+    EXPECT_EQ(Item(kItemMPDefTray), c.mark);
     EXPECT_EQ(Item(kItemReverseCoverDefTray), c.backCover);
     EXPECT_EQ(GetBidiFuncFlags(context_), c.funcBits);
     EXPECT_EQ(Item(kTray3Field), 1u);
