@@ -3,6 +3,7 @@
 #include "bidi/bidi_cache.h"
 
 #include <cstring>
+#include <string>
 
 #include "bidi/bidi_seams.h"
 #include "bidi/bidi_session.h"
@@ -11,6 +12,7 @@
 #include "files/file_names.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"
+#include "files/ini_text_writer.h"
 #include "files/printer_data.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -36,6 +38,10 @@ constexpr uint32_t kValueChars = 16;
 // doubles up to the limit.
 constexpr uint32_t kKeyListStartChars = 16384;
 constexpr uint32_t kKeyListMaxChars = 4u << 20;
+// Room for the key names of every cache item and the fixed keys, and the
+// characters a cache value keeps when the section is written anew.
+constexpr uint32_t kCacheKeyNameSlots = 1024;
+constexpr uint32_t kCacheValueChars = 1024;
 
 // Ranges of the device-answer items of data block 2.
 struct IdRange {
@@ -124,6 +130,64 @@ int WriteCacheKey(SettingsContext* context, const WCHAR* key, const WCHAR* value
   return 1;
 }
 
+// The key names of the cache items, gathered once per rewrite.
+struct CacheKeyNames {
+  const WCHAR* names[kCacheKeyNameSlots] = {};
+  uint32_t count = 0;
+};
+
+void GatherCacheKeyNames(SettingsContext* context, CacheKeyNames* out) {
+  for (const char16_t* fixed : kFixedCacheKeys) out->names[out->count++] = fixed;
+  for (SettingItem* row = context->items->rows; row < context->items->rows + context->items->count; ++row) {
+    if (out->count == kCacheKeyNameSlots) return;
+    if (!IsBidiCacheItem(context, row->id)) continue;
+    const WCHAR* name = GetItemKeyName(context, row->id);
+    if (name != nullptr) out->names[out->count++] = name;
+  }
+}
+
+bool IsListedKey(const CacheKeyNames& names, const WCHAR* key) {
+  for (uint32_t i = 0; i < names.count; ++i) {
+    if (IsSameKey(key, names.names[i])) return true;
+  }
+  return false;
+}
+
+// Writes the section anew with its cache keys only (one rewrite of the
+// file); nothing is written when every key is a cache key. False when the
+// text cannot be built or written (the section is then deleted).
+bool RewriteCacheSection(const WCHAR* path, const WCHAR* section, const WCHAR* keys, uint32_t length,
+                         SettingsContext* context) {
+  if (context->items == nullptr) return false;
+  ScopedMem namesBlock(AllocZero(sizeof(CacheKeyNames)));
+  ScopedMem valueBlock(AllocZero(kCacheValueChars * sizeof(WCHAR)));
+  auto* names = static_cast<CacheKeyNames*>(namesBlock.get());
+  auto* value = static_cast<WCHAR*>(valueBlock.get());
+  if (names == nullptr || value == nullptr) {
+    WriteIniString(section, nullptr, nullptr, path);
+    return false;
+  }
+  GatherCacheKeyNames(context, names);
+  bool foreign = false;
+  for (const WCHAR* key = keys; key < keys + length && key[0] != 0; key += std::char_traits<WCHAR>::length(key) + 1)
+    foreign = foreign || !IsListedKey(*names, key);
+  if (!foreign) return true;
+
+  IniSectionText text;
+  uint32_t offset = 0;
+  bool ok = InitIniSectionText(&text, kIniSectionTextStart) && AppendIniTextSection(&offset, section, &text);
+  for (const WCHAR* key = keys; ok && key < keys + length && key[0] != 0;
+       key += std::char_traits<WCHAR>::length(key) + 1) {
+    if (!IsListedKey(*names, key)) continue;
+    ReadIniString(section, key, u"", value, kCacheValueChars, path);
+    ok = AppendIniTextLine(&offset, key, value, &text) != 0;
+  }
+  ok = ok && WriteIniText(context, path, section, text.bytes, offset);
+  FreeIniSectionText(&text);
+  if (!ok) WriteIniString(section, nullptr, nullptr, path);
+  return ok;
+}
+
 }  // namespace
 
 bool IsBidiCacheItem(SettingsContext* context, uint16_t id) {
@@ -205,13 +269,7 @@ int PruneBidiCacheSection(const WCHAR* path, const WCHAR* section, SettingsConte
     if (keys == nullptr) break;
     uint32_t length = ReadIniString(section, nullptr, u"", keys, chars, path);
     if (length + 2 >= chars) continue;
-    for (const WCHAR* key = keys; key < keys + length && key[0] != 0;) {
-      size_t n = 0;
-      while (key[n] != 0) ++n;
-      if (!IsBidiCacheKey(context, key)) WriteIniString(section, key, nullptr, path);
-      key += n + 1;
-    }
-    return 1;
+    return RewriteCacheSection(path, section, keys, length, context) ? 1 : 0;
   }
   WriteIniString(section, nullptr, nullptr, path);
   return 0;

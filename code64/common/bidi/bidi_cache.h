@@ -55,8 +55,10 @@ int WriteBidiCacheFile(SettingsContext* context);
 // Deletes the printer's whole section from the cache file; 1, 0 without a
 // path.
 int ClearBidiIniSection(SettingsContext* context);
-// Removes every key of the section that is not a cache key: 1, or 0 when
-// the key list cannot be read whole (the section is then deleted).
+// Writes the section anew without the keys that are not cache keys (one
+// rewrite of the file, none when there are none): 1; 0 when the key list
+// cannot be read whole or the section cannot be written, and the section
+// is then deleted.
 int PruneBidiCacheSection(const WCHAR* path, const WCHAR* section, SettingsContext* context);
 
 // "BidiFlag" of the printer's section: present (any value but 7), set
