@@ -355,9 +355,10 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   // printer queries of the default image, which fall back (the printer's
   // stored DEVMODE twice: the image's head and the document defaults; the
   // driver folder of the resource DLL, the driver ini and the
-  // terminal-server test), and the scratch text of xdmOther, which is then
-  // left empty.
-  EXPECT_EQ(failures, requests - 6);
+  // terminal-server test), the scratch text of xdmOther, which is then
+  // left empty, and the path of the bidi cache that the stored-settings
+  // load looks into, which is then not read.
+  EXPECT_EQ(failures, requests - 7);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {
