@@ -385,8 +385,7 @@ int QueryDeviceOptionTable(const BidiFunctionTable* table, uint64_t request, Set
     while (end < names.length && names.bytes[end] != 0) ++end;
     uint32_t length = end - nameAt;
     if (length > kCustomMediaNameBytes) length = kCustomMediaNameBytes;
-    SetTextItem(context, rows[i].nameItem, nameAt < names.length ? names.bytes + nameAt : names.bytes, 
-                nameAt < names.length ? length : 0);
+    SetTextItem(context, rows[i].nameItem, names.bytes + nameAt, length);
     nameAt = end < names.length ? end + 1 : names.length;
 
     SetItemValue(context, rows[i].charSetItem, charSets.Word(i));
