@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "context/api_state.h"
 #include "win/types.h"
 
 struct SettingsContext;
@@ -26,16 +27,6 @@ struct ExcHandle {
   char* base;
   int32_t changeLength;
   char* changeList;
-};
-
-// The per-handle state of the TPLXDrv interface, hung from the context's
-// work area.
-struct ApiState {
-  uint8_t* statusMatrix;
-  size_t statusMatrixBytes;
-  BYTE* qualitySnapshot;
-  int32_t lastError;
-  int32_t chapterIndex;
 };
 
 // Adds a handle to the live set: true, or false when it cannot be kept.

@@ -356,11 +356,12 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   // stored DEVMODE twice: the image's head and the document defaults; the
   // driver folder of the resource DLL, the driver ini and the
   // terminal-server test), the scratch text of xdmOther, which is then
-  // left empty, and whatever loading the UI resource DLL for the texts of
-  // the default image allocates (a failed load leaves those texts empty
-  // and is tried again at the next text).
-  EXPECT_LE(failures, requests - 6);
-  EXPECT_GE(failures, 13 - 6);
+  // left empty, whatever loading the UI resource DLL for the texts of the
+  // default image allocates (a failed load leaves those texts empty and is
+  // tried again at the next text), and the path of the bidi cache that the
+  // stored-settings load looks into, which is then not read.
+  EXPECT_LE(failures, requests - 7);
+  EXPECT_GE(failures, 13 - 7);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

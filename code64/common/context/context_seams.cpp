@@ -7,7 +7,6 @@
 #include "context/context.h"
 #include "items/settings_image.h"
 
-int LoadStoredSettingsOnOpen(SettingsContext* /*context*/) { return 1; }
 
 int FreeSettingsFontLists(SettingsContext* /*context*/) { return 1; }
 

@@ -1,5 +1,5 @@
 // Operations that the context open and close call and whose own modules
-// come later (stored settings, font lists, driver names). Each has its
+// come later (font lists, driver names). Each has its
 // real declaration and the least behaviour the context needs until its
 // module replaces it.
 #pragma once
@@ -10,9 +10,6 @@
 
 struct SettingsContext;
 
-// Loads the printer's stored settings into the context; 1. For now
-// nothing is loaded.
-int LoadStoredSettingsOnOpen(SettingsContext* context);
 // Frees the font lists of the current image; 1. For now there are none.
 int FreeSettingsFontLists(SettingsContext* context);
 

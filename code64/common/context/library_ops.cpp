@@ -1,6 +1,7 @@
 // The table of replaceable operations.
 #include "context/library_ops.h"
 
+#include "bidi/bidi_cache.h"
 #include "context/context_seams.h"
 #include "outside/resource_strings.h"
 #include "devmode/default_settings.h"
