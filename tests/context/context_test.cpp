@@ -337,6 +337,13 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   uint64_t before = standin::AllocationCount();
   ReleaseSettingsContext(Open(kHandleA, 0x300), kCloseFree);
   int requests = static_cast<int>(standin::AllocationCount() - before);
+  // The stored settings loaded at open never fail the open: a value that
+  // cannot be read leaves its item as the image had it.
+  SettingsContext* probe = Open(kHandleA, 0x300);
+  uint64_t beforeLoad = standin::AllocationCount();
+  LoadStoredSettingsOnOpen(probe);
+  int loadRequests = static_cast<int>(standin::AllocationCount() - beforeLoad);
+  ReleaseSettingsContext(probe, kCloseFree);
   ASSERT_GE(requests, 13);
   int failures = 0;
   for (int n = 0; n < requests; ++n) {
@@ -356,8 +363,8 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   // stored DEVMODE twice: the image's head and the document defaults; the
   // driver folder of the resource DLL, the driver ini and the
   // terminal-server test), and the scratch text of xdmOther, which is then
-  // left empty.
-  EXPECT_EQ(failures, requests - 6);
+  // left empty; and the stored settings.
+  EXPECT_EQ(failures, requests - 6 - loadRequests);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

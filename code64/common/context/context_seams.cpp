@@ -5,9 +5,15 @@
 #include <string>
 
 #include "context/context.h"
+#include "files/stored_items.h"
 #include "items/settings_image.h"
 
-int LoadStoredSettingsOnOpen(SettingsContext* /*context*/) { return 1; }
+int LoadStoredSettingsOnOpen(SettingsContext* context) {
+  if (context == nullptr) return 1;
+  LoadStoredItemsByKind(context->printer, kStoredKindAll, context);
+  // Still to come: the cached printer answers replacing the stored ones.
+  return 1;
+}
 
 int SaveSettingsSnapshot(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || context->work->savedCopy == nullptr) return 0;
@@ -20,8 +26,6 @@ int FreeSnapshotFontLists(SettingsContext* context) {
   return 1;
 }
 
-int FreeSettingsFontLists(SettingsContext* /*context*/) { return 1; }
-
 void FreeResourceDlls(SettingsContext* context) {
   if (context == nullptr) return;
   context->resourceModule = nullptr;
@@ -31,9 +35,4 @@ void FreeResourceDlls(SettingsContext* context) {
 int LoadResString(SettingsContext* /*context*/, uint32_t /*stringId*/, WCHAR* buffer, int size, int /*decorate*/) {
   if (buffer != nullptr && size > 0) buffer[0] = 0;
   return 0;
-}
-
-WCHAR* GetDriverName(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return nullptr;
-  return context->work->driverName;
 }

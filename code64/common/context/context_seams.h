@@ -1,6 +1,6 @@
 // Operations that the context open and close call and whose own modules
-// come later (stored settings, font lists, resource strings, driver
-// names). Each has its real declaration and the least
+// come later (the cached answers loaded at open, the snapshot's font
+// lists, resource strings). Each has its real declaration and the least
 // behaviour the context needs until its module replaces it.
 #pragma once
 
@@ -10,8 +10,9 @@
 
 struct SettingsContext;
 
-// Loads the printer's stored settings into the context; 1. For now
-// nothing is loaded.
+// Loads the printer's stored settings into the context: every stored item
+// and the font lists; 1. For now the cached answers of the bidirectional
+// communication are not loaded over them.
 int LoadStoredSettingsOnOpen(SettingsContext* context);
 // Copies the current image over the saved copy; 0 without a saved copy,
 // else 1. For now without the font lists.
@@ -19,8 +20,6 @@ int SaveSettingsSnapshot(SettingsContext* context);
 // Frees the font lists of the saved copy; 0 when the context or its saved
 // copy is missing, else 1. For now there are none.
 int FreeSnapshotFontLists(SettingsContext* context);
-// Frees the font lists of the current image; 1. For now there are none.
-int FreeSettingsFontLists(SettingsContext* context);
 
 // Frees the context's resource modules and clears both handles (for now
 // none is ever loaded).
@@ -28,7 +27,3 @@ void FreeResourceDlls(SettingsContext* context);
 // Empties `buffer` and fills it with the string `stringId` of the UI
 // resource DLL; returns its length. For now always the empty string.
 int LoadResString(SettingsContext* context, uint32_t stringId, WCHAR* buffer, int size, int decorate);
-
-// The context's driver name in the work area (at most 31 characters); for
-// now the name recorded from the printer information.
-WCHAR* GetDriverName(SettingsContext* context);

@@ -16,7 +16,7 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "modules/module_seams.h"
-#include "outside/outside_seams.h"
+#include "system/printer_names.h"
 
 namespace {
 

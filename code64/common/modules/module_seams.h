@@ -1,7 +1,7 @@
 // Operations that the feature-module table and the preset caches call and
 // whose own modules come later (the colour-matching, custom paper size,
-// chapter, general, watermark, font and lock modules; settings files and
-// the lists kept in the settings file).
+// chapter, general, watermark, font and lock modules; the lists kept in
+// the settings file).
 // Each has its real declaration and the least behaviour its callers need
 // until its module replaces it.
 #pragma once
@@ -34,9 +34,6 @@ int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id);
 
 // ---- Settings file of the printer and its lists.
 
-// Reads the settings of a settings file into the context's items under the
-// transfer flags: 1 on success, 0 on failure. For now nothing is read: 0.
-int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
 // Number of stamps kept in the settings file; for now 0.
 int ReadStampCount(SettingsContext* context);
 // Loads stamp n of the settings file into the stamp items and selects it
