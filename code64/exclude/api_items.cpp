@@ -3,7 +3,7 @@
 #include "api_items.h"
 
 #include "context/context.h"
-#include "context/context_seams.h"
+#include "outside/resource_strings.h"
 #include "description/description_layout.h"
 #include "description/description_options.h"
 #include "description/description_query.h"
@@ -14,6 +14,7 @@
 #include "names/name_tables.h"
 #include "rules/condition_eval.h"
 #include "rules/rule_actions.h"
+#include "files/context_queries.h"
 
 namespace {
 

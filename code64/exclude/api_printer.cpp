@@ -17,6 +17,8 @@
 #include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/strings.h"
+#include "files/stored_items.h"
+#include "outside/resource_strings.h"
 
 namespace {
 
@@ -114,8 +116,10 @@ int SaveItemAsAction(SettingsContext* context, SettingItem* row, const WCHAR* se
 int CheckFileForKind(SettingsContext*, int kind, const char* path) {
   if (!IsAbsolutePath(path)) return 0;
   if (kind == kFileKindBitmap) {
+    WCHAR widePath[MAX_PATH] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH) <= 0) return 0;
     HFILE file = HFILE_ERROR;
-    if (OpenBitmapFile(path, &file) == 0) return 0;
+    if (OpenBitmapFile(widePath, &file) == 0) return 0;
     _lclose(file);
     return 1;
   }

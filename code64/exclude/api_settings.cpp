@@ -26,6 +26,7 @@
 #include "rules/condition_eval.h"
 #include "rules/paper_rules.h"
 #include "rules/rule_actions.h"
+#include "files/settings_lists.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "system/system_queries.h"
 #include "win/spool.h"
 #include "win/strings.h"
+#include "bidi/bidi_session.h"
+#include "outside/job_control.h"
 
 namespace {
 

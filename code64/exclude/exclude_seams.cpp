@@ -1,22 +1,11 @@
 // The least behaviour of the operations declared in exclude_seams.h.
 #include "exclude_seams.h"
 
-int RefreshBidiState(SettingsContext*, int) { return 1; }
 
-int QueryJobControlValue(HANDLE, uint32_t, int, WCHAR*) { return 0; }
 
-int SaveItem(HANDLE, SettingsContext*, SettingItem*, const WCHAR*) { return 0; }
 
-void FormatStampSectionName(WCHAR* buffer, int, SettingsContext*) {
-  if (buffer != nullptr) buffer[0] = 0;
-}
 
-int IsItemIdConstrained(SettingsContext*, uint16_t) { return 0; }
 
-int OpenBitmapFile(const char*, HFILE* handle) {
-  if (handle != nullptr) *handle = HFILE_ERROR;
-  return 0;
-}
 
 int ExcSetCommandBaseCore(ExcHandle*, const char*, int* changeLength) {
   if (changeLength != nullptr) *changeLength = 0;

@@ -1,6 +1,5 @@
 // Operations of ZTAEE140 whose own modules come later: the request cores
-// behind the exports and the library services of the bidirectional and
-// job-control bindings. Each has its real declaration and the least
+// behind the exports. Each has its real declaration and the least
 // behaviour its callers need until its module replaces it.
 #pragma once
 
@@ -13,33 +12,6 @@
 struct SettingItem;
 struct SettingsContext;
 struct ExcHandle;
-
-// ---- Library services of the outside-component bindings.
-
-// Refreshes the bidirectional state of the context (`ask` 1 when a handle
-// is being opened). For now nothing is refreshed: 1.
-int RefreshBidiState(SettingsContext* context, int ask);
-// Reads one job value (index 1: the user code) through the job-control DLL
-// into `buffer`; 0 when the DLL, its interface or the session is missing.
-// For now 0.
-int QueryJobControlValue(HANDLE printer, uint32_t index, int flag, WCHAR* buffer);
-
-// ---- Library operations of the settings-file, stamp-list and small
-// query modules, built in parallel.
-
-// Writes the row's value to its store (printer data for class 1 of block
-// 2, the settings file `file` or the model settings file for class 2):
-// 1, or 0 when the write fails. For now nothing is written: 0.
-int SaveItem(HANDLE printer, SettingsContext* context, SettingItem* row, const WCHAR* file);
-// "Stamp%d%s" of stamp entry n and the context's language code into
-// `buffer`. For now the empty text (no section is found).
-void FormatStampSectionName(WCHAR* buffer, int n, SettingsContext* context);
-// Whether the node of the name key reports option 0 as constrained (its
-// own first condition); 0 for key 0 or no node. For now 0.
-int IsItemIdConstrained(SettingsContext* context, uint16_t nameKey);
-// Opens a bitmap file whose info-header size is 40 for reading, leaving it
-// positioned after that field: 1 with the handle, else 0. For now 0.
-int OpenBitmapFile(const char* path, HFILE* handle);
 
 // ---- The Exc request cores (handle already found live).
 

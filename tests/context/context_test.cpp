@@ -21,7 +21,7 @@
 
 #include "context/context.h"
 #include "context/context_cache.h"
-#include "context/context_seams.h"
+#include "bidi/bidi_cache.h"
 #include "description/description_list.h"
 #include "context/library_memory.h"
 #include "context/library_ops.h"
@@ -337,6 +337,13 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   uint64_t before = standin::AllocationCount();
   ReleaseSettingsContext(Open(kHandleA, 0x300), kCloseFree);
   int requests = static_cast<int>(standin::AllocationCount() - before);
+  // The stored settings loaded at open never fail the open: a value that
+  // cannot be read leaves its item as the image had it.
+  SettingsContext* probe = Open(kHandleA, 0x300);
+  uint64_t beforeLoad = standin::AllocationCount();
+  LoadStoredSettingsOnOpen(probe);
+  int loadRequests = static_cast<int>(standin::AllocationCount() - beforeLoad);
+  ReleaseSettingsContext(probe, kCloseFree);
   ASSERT_GE(requests, 13);
   int failures = 0;
   for (int n = 0; n < requests; ++n) {
@@ -358,10 +365,11 @@ TEST_F(ContextTest, EveryAllocationFailingInTurn) {
   // terminal-server test), the scratch text of xdmOther, which is then
   // left empty, whatever loading the UI resource DLL for the texts of the
   // default image allocates (a failed load leaves those texts empty and is
-  // tried again at the next text), and the path of the bidi cache that the
-  // stored-settings load looks into, which is then not read.
-  EXPECT_LE(failures, requests - 7);
-  EXPECT_GE(failures, 13 - 7);
+  // tried again at the next text), the path of the bidi cache that the
+  // stored-settings load looks into, which is then not read; and the
+  // stored settings.
+  EXPECT_LE(failures, requests - 7 - loadRequests);
+  EXPECT_GE(failures, 13 - 7 - loadRequests);
 }
 
 TEST_F(ContextTest, DetachFreesTheCacheAndAttachStartsEmpty) {

@@ -8,7 +8,7 @@
 // - Form names: none is taken into an empty target; a 32-character name
 //   without terminator is held to 31 characters and a terminator, and the
 //   field behind it (dmLogPixels) is left alone.
-// - Collation follows the sort type's choices (none by default).
+// - Collation follows the sort type's choices (the sample offers some).
 // - Print quality: a DMRES keyword gets item 14's description default (a
 //   fixture whose default is 1200); a refused value takes what the module
 //   answering notification 32 leaves in the record; with item 38
@@ -23,11 +23,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "context/context.h"
 #include "devmode/state_seams.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
+#include "files/settings_lists.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -35,6 +39,8 @@
 #include "items/units.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
+#include "rules/command_values.h"
+#include "standin/world.h"
 #include "support/devmode_fixture.h"
 #include "win/spool.h"
 
@@ -88,25 +94,12 @@ int32_t ScriptedNotify(SettingsContext*, uint32_t code, void* parameter, void*) 
   return devmodefixture::LogNotify(nullptr, code, parameter, nullptr);
 }
 
-bool SortChoices(SettingsContext*) { return true; }
-
-// The quality load of the user-macro probe: writes the quality file's
-// resolution and a few other items.
-int gQualityIndex = -1;
-void LoadQualityWritingItems(SettingsContext* context, int n) {
-  gQualityIndex = n;
-  SetItemValue(context, kItemDstResolutionW, 1200);
-  SetItemValue(context, kItemScaleH, 55);
-  SetItemValue(context, kItemCopies, 7);
-}
-
 class DevmodeMergeTest : public DevmodeTest {
  protected:
   void SetUp() override {
     DevmodeTest::SetUp();
     if (HasFatalFailure()) return;
     gScript = ModuleScript{};
-    gQualityIndex = -1;
     const FeatureModule row = {0, nullptr, nullptr, nullptr, ScriptedNotify};
     LoadFeatureModuleRows(context_, &row, 1);
   }
@@ -304,16 +297,15 @@ TEST_F(DevmodeMergeTest, CollateFollowsTheSortTypeChoices) {
     bool bit;
   };
   const Row rows[] = {
-      {"no choice, asked for", false, DM_COLLATE, 1, 1, 0, false},
       {"choice, asked for", true, DM_COLLATE, 1, 0, 1, true},
       {"choice, another value", true, DM_COLLATE, 2, 1, 0, true},
       {"choice, not asked, sort on", true, 0, 0, 1, 1, true},
       {"choice, not asked, sort off", true, 0, 1, 0, 0, true},
   };
+  // The sample's sort type offers a choice; without one collate is refused
+  // (see the command-value tests).
+  ASSERT_TRUE(HasSortTypeChoices(context_));
   for (const Row& row : rows) {
-    StateSeamDoubles doubles = {};
-    doubles.hasSortTypeChoices = row.choices ? SortChoices : nullptr;
-    SetStateSeamDoubles(&doubles);
     Set(kItemSortOn, row.sortOn);
     Set(kItemFields, Fields() | DM_COLLATE);
     std::vector<BYTE> source = Source(row.fields);
@@ -322,7 +314,6 @@ TEST_F(DevmodeMergeTest, CollateFollowsTheSortTypeChoices) {
     EXPECT_EQ(Get(kItemCollate), row.expected) << row.name;
     EXPECT_EQ(HasBit(DM_COLLATE), row.bit) << row.name;
   }
-  SetStateSeamDoubles(nullptr);
 }
 
 TEST_F(DevmodeMergeTest, QualityKeywordTakesTheDescriptionDefault) {
@@ -383,9 +374,17 @@ TEST_F(DevmodeMergeTest, ResolutionIdsAreWalkedUntilItem152Accepts) {
 }
 
 TEST_F(DevmodeMergeTest, UserMacroProbeChangesOnlyTheQuality) {
-  StateSeamDoubles doubles = {};
-  doubles.loadQualityByIndex = LoadQualityWritingItems;
-  SetStateSeamDoubles(&doubles);
+  // Quality entry 1 (macro 33) is a quality file holding resolution 1200
+  // and a few other items.
+  const WCHAR* file = GetSettingsFilePath(context_);
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(file)).parent_path());
+  WriteIniString(GetPresetSectionName(context_), u"QualityList1", u"C:\\probe.ksq", file);
+  Set(kItemDstResolutionW, 1200);
+  Set(kItemScaleH, 55);
+  Set(kItemCopies, 7);
+  ASSERT_EQ(SaveQualityByIndex(context_, 1), 1);
+  Set(kItemScaleH, 100);
+  Set(kItemCopies, 1);
   // Bits 25 and 2 ask for the probe; bit 28 keeps the resolution fit out.
   context_->work->applyFlags = 0x12000004;
   Set(kItemUseUserMacro, 1);
@@ -397,12 +396,10 @@ TEST_F(DevmodeMergeTest, UserMacroProbeChangesOnlyTheQuality) {
   std::vector<BYTE> source = Source(DM_PRINTQUALITY);
   StoreI16(source.data(), kQualityAt, 600);
   MergeDevmodePrintQuality(context_->image, source.data(), context_);
-  EXPECT_EQ(gQualityIndex, 1);
   EXPECT_EQ(Short(kItemPrintQuality), 1200);
   std::vector<BYTE> after(context_->image, context_->image + GetSettingsImageSize());
   StoreI16(after.data(), kQualityAt, 600);
   EXPECT_EQ(after, before);
-  SetStateSeamDoubles(nullptr);
 }
 
 }  // namespace

@@ -9,24 +9,29 @@
 // - A4 fit of an image-form job: 2105 x 2975 picks A4 and full-scale
 //   zoom, 2120 x 2975 picks nothing; the fix-ups run in mode 2 (gamma 0
 //   becomes 5).
-// - Step 4's order: stamp, user macro (its key and, under 0x80000, its
-//   name), notifications 36 and 13, event 124; the user-macro load answers 0
+// - Step 4's order: stamp, user macro (under 0x80000 its name from the
+//   settings file), notifications 36 and 13, event 124; the user-macro load answers 0
 //   without memory.
 #include "devmode/merge_completion.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "context/context.h"
 #include "devmode/state_seams.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
+#include "files/settings_lists.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "modules/model_functions.h"
 #include "standin/core.h"
+#include "standin/world.h"
 #include "support/devmode_fixture.h"
 #include "win/spool.h"
 
@@ -44,8 +49,8 @@ constexpr uint32_t kModelFunctionColorLock = 19;
 constexpr uint32_t kModelFunctionA4Fit = 4;
 constexpr uint16_t kItemGammaC = 399;
 
-std::u16string gUserSetKey;
-void CaptureUserSetName(SettingsContext*, const WCHAR* key) { gUserSetKey = key; }
+// wdmUserSetName, where the user macro's quality name goes.
+constexpr uint16_t kItemUserSetName = 948;
 
 class MergeCompletionTest : public DevmodeTest {
  protected:
@@ -177,28 +182,34 @@ TEST_F(MergeCompletionTest, A4FitOfAnImageFormJob) {
 }
 
 TEST_F(MergeCompletionTest, StampUserMacroAndHooksInOrder) {
-  StateSeamDoubles doubles = {};
-  doubles.loadUserSetName = CaptureUserSetName;
-  SetStateSeamDoubles(&doubles);
+  const WCHAR* file = GetSettingsFilePath(context_);
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(file)).parent_path());
+  WriteIniString(GetPresetSectionName(context_), u"QualityList2Name", u"Office", file);
+  auto userSetName = [&] {
+    WCHAR text[64] = {};
+    GetItemString(context_, FindItem(context_, kItemUserSetName), text);
+    return std::u16string(text);
+  };
+  auto clearUserSetName = [&] { SetItemString(context_, FindItem(context_, kItemUserSetName), u""); };
   LogModuleNotifications();
   Set(kItemUseUserMacro, 1);
   Set(kItemUserPrintMacro, 34);
   context_->work->applyFlags = 0x80008;
-  gUserSetKey.clear();
+  clearUserSetName();
   std::vector<BYTE> source = Source(0);
   ClearStateSeamLog();
   Complete(source);
   std::vector<std::string> log = SeamLog();
-  const std::vector<std::string> head = {"LoadSelectedStamp", "FormatQualityKey", "LoadUserSetName",
-                                         "notify 36",         "notify 13",        "event 124"};
+  const std::vector<std::string> head = {"notify 36", "notify 13", "event 124"};
   ASSERT_GE(log.size(), head.size());
   EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
-  EXPECT_EQ(gUserSetKey, u"QualityList2");
+  // Macro 34 is quality entry 2: its name comes from "QualityList2Name".
+  EXPECT_EQ(userSetName(), u"Office");
   // Without bit 19 no name; a macro outside 32-39 loads nothing.
   context_->work->applyFlags = 0x8;
-  gUserSetKey.clear();
+  clearUserSetName();
   EXPECT_EQ(LoadUserMacroSettings(context_), 1);
-  EXPECT_EQ(gUserSetKey, u"");
+  EXPECT_EQ(userSetName(), u"");
   Set(kItemUserPrintMacro, 40);
   ClearStateSeamLog();
   EXPECT_EQ(LoadUserMacroSettings(context_), 1);

@@ -13,12 +13,12 @@
 
 #include "context/context.h"
 #include "files/file_paths.h"
-#include "files/files_seams.h"
 #include "files/ini_access.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "standin/world.h"
+#include "win/profile.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -30,6 +30,12 @@ class SettingsLists : public sampleprinter::SampleContextTest {
     // The working folder that holds the model settings file.
     std::filesystem::path file = standin::HostPathOf(GetSettingsFilePath(context_));
     std::filesystem::create_directories(file.parent_path());
+  }
+  // Number of characters the section holds in the file: above 0 once the
+  // settings writer has put keys there.
+  static DWORD SectionSize(const WCHAR* file, const WCHAR* section) {
+    WCHAR buffer[4096] = {};
+    return GetPrivateProfileSectionW(section, buffer, 4096, file);
   }
   std::u16string Item(uint16_t id) {
     WCHAR text[1025] = {};
@@ -52,8 +58,7 @@ TEST_F(SettingsLists, SavingAStampGrowsTheCount) {
     WriteIniString(u"us", u"StampCount", before.c_str(), file);
     SaveStampEntry(context_, c.stamp);
     EXPECT_EQ(ReadStampCount(context_), c.countAfter) << c.stamp;
-    EXPECT_EQ(std::u16string(GetLastSaveSettingsSection()), c.section);
-    EXPECT_EQ(GetLastSaveSettingsFlags(), kListStampItems);
+    EXPECT_GT(SectionSize(file, c.section), 0u) << c.stamp;
     EXPECT_EQ(GetItemValue(context_, kItemWmId), static_cast<ULONG_PTR>(c.stamp));
   }
   // The printer name is back in its place after the section swap.
@@ -109,8 +114,8 @@ TEST_F(SettingsLists, QualityLoadedWithItsNameAndSaved) {
   EXPECT_EQ(ReadQualityCount(context_), 1);
   LoadQualityByIndex(context_, 0);
   EXPECT_EQ(Item(948), u"Fine");
-  SaveQualityByIndex(context_, 0);
-  EXPECT_EQ(GetLastSaveSettingsFlags(), kListQualityItems);
+  EXPECT_EQ(SaveQualityByIndex(context_, 0), 1);
+  EXPECT_GT(SectionSize(u"C:\\fine.ksq", context_->work->printerName), 0u);
   // An index without a path writes nothing and empties the name.
   EXPECT_EQ(SaveQualityByIndex(context_, 4), 0);
   LoadQualityByIndex(context_, 4);

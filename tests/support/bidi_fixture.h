@@ -17,7 +17,7 @@
 
 #include "bidi/bidi_seams.h"
 #include "context/context.h"
-#include "context/context_seams.h"
+#include "system/printer_names.h"
 #include "files/file_paths.h"
 #include "items/items.h"
 #include "items/settings_image.h"

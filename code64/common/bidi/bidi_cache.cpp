@@ -6,6 +6,8 @@
 #include <string>
 
 #include "bidi/bidi_seams.h"
+#include "files/stored_items.h"
+#include "files/settings_files.h"
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "context/library_memory.h"
@@ -19,6 +21,7 @@
 #include "items/settings_image.h"
 #include "modules/model_functions.h"
 #include "outside/outside_seams.h"
+#include "system/printer_names.h"
 
 namespace {
 

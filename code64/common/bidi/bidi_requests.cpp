@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "bidi/bidi_seams.h"
+#include "files/custom_media.h"
+#include "files/stored_items.h"
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "context/library_memory.h"

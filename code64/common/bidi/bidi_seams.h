@@ -11,17 +11,6 @@
 
 struct SettingsContext;
 
-// Writes the context's settings into the file under the transfer flags:
-// 1 on success, 0 on failure. For now nothing is written: 0.
-int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
-// Loads the printer's stored items of a kind (-1: every block, then the
-// font lists); 1. For now nothing is loaded.
-int LoadStoredItemsByKind(HANDLE printer, int kind, SettingsContext* context);
-// Writes the changed items of a data block to printer data under the save
-// flags; 1. For now nothing is written.
-int SaveChangedItems(HANDLE printer, SettingsContext* context, int block, uint32_t flags);
-// Puts the custom-media items back to no media. For now nothing changes.
-void ResetCustomMediaItems(SettingsContext* context);
 // The driver's value in the section "Models" of the driver ini file (at
 // most 32 characters) in the work area's model key; null when it is empty.
 // For now read as the driver ini gives it.

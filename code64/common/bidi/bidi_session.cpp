@@ -11,7 +11,7 @@
 #include "bidi/bidi_seams.h"
 #include "context/api_state.h"
 #include "context/context.h"
-#include "context/context_seams.h"
+#include "system/printer_names.h"
 #include "context/library_memory.h"
 #include "files/file_names.h"
 #include "files/file_paths.h"

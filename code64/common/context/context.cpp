@@ -7,8 +7,9 @@
 
 #include "rules/condition_eval.h"
 #include "context/context_cache.h"
-#include "context/context_seams.h"
 #include "devmode/saved_copy.h"
+#include "files/font_lists.h"
+#include "system/printer_names.h"
 #include "description/description_list.h"
 #include "description/description_loader.h"
 #include "context/library_locks.h"

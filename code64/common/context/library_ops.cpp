@@ -2,7 +2,6 @@
 #include "context/library_ops.h"
 
 #include "bidi/bidi_cache.h"
-#include "context/context_seams.h"
 #include "outside/resource_strings.h"
 #include "devmode/default_settings.h"
 #include "items/settings_image.h"

@@ -17,7 +17,7 @@
 #include "items/settings_image.h"
 #include "locks/admin_locks.h"
 #include "modules/module_seams.h"
-#include "outside/outside_seams.h"
+#include "system/printer_names.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "files/settings_lists.h"
 #include "rules/command_values.h"
 #include "devmode/value_validation.h"
-#include "files/files_seams.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"

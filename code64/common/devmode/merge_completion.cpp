@@ -11,6 +11,7 @@
 #include "devmode/field_rules.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/state_seams.h"
+#include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "rules/command_values.h"
 #include "files/file_paths.h"

@@ -6,6 +6,9 @@
 
 #include "context/context.h"
 #include "context/model.h"
+#include "files/printer_config_file.h"
+#include "files/settings_files.h"
+#include "files/stored_items.h"
 #include "items/settings_image.h"
 
 namespace {
@@ -40,13 +43,13 @@ const char* GetStateSeamLogEntry(int index) {
 int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, uint32_t mode) {
   LogStateSeamCall("LoadStoredItemsOfBlock");
   if (gDoubles.loadStoredItemsOfBlock != nullptr) return gDoubles.loadStoredItemsOfBlock(printer, context, block, mode);
-  return 1;
+  return LoadStoredItems(printer, context, block, mode, nullptr);
 }
 
 int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
   LogStateSeamCall("TransferSettingsItems");
   if (gDoubles.transferSettingsItems != nullptr) return gDoubles.transferSettingsItems(printer, path, flags, context);
-  return 0;
+  return TransferSettingsItemsWorker(printer, path, flags, context);
 }
 
 int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
@@ -55,5 +58,5 @@ int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, 
   if (gDoubles.writeItemRange != nullptr) {
     return gDoubles.writeItemRange(path, flags, context, section, keyBuffer, firstId, lastId);
   }
-  return 0;
+  return WriteItemRangeWorker(path, flags, context, section, keyBuffer, firstId, lastId);
 }

@@ -13,15 +13,17 @@ struct SettingsContext;
 
 // ---- Stored items and settings-file transfers.
 
-// Loads the stored items of data block `block` from printer data; 1. For
-// now nothing is loaded.
+// Loads the stored items of data block `block` (LoadStoredItems without
+// an accessor); 1. The doubles of the tests may stand in for it.
 int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
 // Reads (flag 1) or writes (flag 2) the main items of the section in use
-// of the file: 1 or 0. For now nothing is transferred: 0.
+// of the file (TransferSettingsItemsWorker): 1 or 0. The doubles of the
+// tests may stand in for it.
 int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
 // Reads (no flag 2) or writes (flag 2) items first to last of the section
-// of the file, `keyBuffer` of 261 characters as scratch: 1 or 0. For now
-// nothing is transferred: 0.
+// of the file, `keyBuffer` of 261 characters as scratch
+// (WriteItemRangeWorker): 1 or 0. The doubles of the tests may stand in
+// for it.
 int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
                    uint16_t firstId, uint16_t lastId);
 

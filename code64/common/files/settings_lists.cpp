@@ -9,7 +9,7 @@
 #include "context/library_memory.h"
 #include "devmode/snapshots.h"
 #include "files/file_paths.h"
-#include "files/files_seams.h"
+#include "files/settings_files.h"
 #include "files/ini_access.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -20,6 +20,7 @@
 #include "modules/preset_cache.h"
 #include "names/languages.h"
 #include "outside/outside_seams.h"
+#include "system/printer_names.h"
 #include "outside/resource_strings.h"
 
 namespace {

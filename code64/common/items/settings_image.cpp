@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "context/context_seams.h"
 #include "context/model.h"
 #include "system/system_queries.h"
 #include "items/text_convert.h"

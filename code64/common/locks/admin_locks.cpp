@@ -10,7 +10,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "locks/locks_seams.h"
+#include "files/settings_file_items.h"
 #include "modules/model_functions.h"
 #include "modules/module_list.h"
 #include "system/lock_bits.h"

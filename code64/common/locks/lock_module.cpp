@@ -20,10 +20,10 @@
 #include "items/settings_image.h"
 #include "locks/admin_locks.h"
 #include "locks/lock_reset_table.h"
-#include "locks/locks_seams.h"
 #include "modules/model_functions.h"
 #include "modules/preset_cache.h"
 #include "outside/outside_seams.h"
+#include "system/printer_names.h"
 #include "presets/file_conditions.h"
 #include "system/lock_bits.h"
 

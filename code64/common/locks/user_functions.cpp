@@ -6,7 +6,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "context/model.h"
-#include "context/context_seams.h"
+#include "system/printer_names.h"
 #include "devmode/system_path_macros.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"

@@ -16,4 +16,3 @@ int32_t GeneralModuleNotify(SettingsContext*, uint32_t, void*, void*) { return 0
 int32_t EvalCmmJudgeHook(SettingsContext*, uint16_t) { return 0; }
 int32_t EvalGeneralJudgeHook(SettingsContext*, uint16_t) { return 0; }
 
-int ReadSettingsFile(HANDLE, const WCHAR*, uint32_t, SettingsContext*) { return 0; }

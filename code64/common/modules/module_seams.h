@@ -1,7 +1,6 @@
 // Operations that the feature-module table and the preset caches call and
 // whose own modules come later (the colour-matching, custom paper size,
-// chapter, general, watermark and font modules; settings files and
-// the lists kept in the settings file).
+// chapter, general, watermark and font modules).
 // Each has its real declaration and the least behaviour its callers need
 // until its module replaces it.
 #pragma once
@@ -29,9 +28,3 @@ int32_t GeneralModuleNotify(SettingsContext* context, uint32_t code, void* param
 
 int32_t EvalCmmJudgeHook(SettingsContext* context, uint16_t id);
 int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id);
-
-// ---- Settings file of the printer and its lists.
-
-// Reads the settings of a settings file into the context's items under the
-// transfer flags: 1 on success, 0 on failure. For now nothing is read: 0.
-int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "context/context.h"
-#include "context/context_seams.h"
+#include "system/printer_names.h"
 #include "items/items.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"

@@ -16,7 +16,7 @@
 #include "items/items.h"
 #include "modules/module_list.h"
 #include "names/languages.h"
-#include "outside/outside_seams.h"
+#include "system/printer_names.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/spool.h"

@@ -3,12 +3,6 @@
 
 #include "context/context.h"
 
-WCHAR* GetPrinterName(SettingsContext* context) {
-  static WCHAR empty[1] = {0};
-  if (context == nullptr || context->work == nullptr) return empty;
-  return context->work->printerName;
-}
-
 int GetPaperSizeLimits(SettingsContext* /*context*/, int16_t /*tray*/, int16_t /*orientation*/, int32_t* /*maximum*/,
                        int32_t* /*minimum*/, int /*isLength*/) {
   return 0;

@@ -1,7 +1,7 @@
-// Operations that the job-control and UI plug-in bindings call and whose
-// own modules come later (the printer-name cache). Each has its real
-// declaration and the least behaviour its callers need until its module
-// replaces it.
+// Operations that the user paper lists call and whose own module comes
+// later (the paper-size limits of the custom paper size module). Each has
+// its real declaration and the least behaviour its callers need until its
+// module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 #include "win/types.h"
 
 struct SettingsContext;
-
-// The context's printer name in the work area. For now the name the
-// context open recorded there; the empty text when it has none.
-WCHAR* GetPrinterName(SettingsContext* context);
 
 // The custom-size limits (1/1200 inch) of a tray and feed orientation for
 // the width (isLength 0) or the length: 1 when a row was found. For now

@@ -12,7 +12,7 @@
 #include "files/printer_data.h"
 #include "items/item_ids.h"
 #include "items/items.h"
-#include "outside/outside_seams.h"
+#include "system/printer_names.h"
 #include "outside/plugin_list.h"
 #include "win/loader.h"
 #include "win/strings.h"

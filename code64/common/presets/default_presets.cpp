@@ -24,7 +24,7 @@
 #include "names/name_tables.h"
 #include "presets/file_conditions.h"
 #include "presets/preset_list.h"
-#include "presets/presets_seams.h"
+#include "files/settings_files.h"
 #include "presets/settings_migration.h"
 #include "rules/rule_actions.h"
 
@@ -265,7 +265,7 @@ int AddDefaultPresets(const WCHAR* listFile, const WCHAR* section, uint32_t flag
           } else if (FindPresetByFileName(buffers->copy, buffers->name, count, entries, nullptr) == 0 && n != 1 &&
                      (flags & kDefaultPresetsMissingOnly) != 0) {
             if (add() && CheckSettingFileHeader(buffers->copy, GetPresetSectionName(context), kHeaderCheckFlags, 0,
-                                                context, nullptr, nullptr, nullptr, 0) == 0) {
+                                                context, nullptr, nullptr, 0, 0) == 0) {
               MigrateSettingsFile(buffers->copy, buffers->path, kMigrateLocalePaper, context);
             }
           }

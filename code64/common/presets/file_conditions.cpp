@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "context/context.h"
-#include "context/context_seams.h"
+#include "system/printer_names.h"
 #include "context/library_memory.h"
 #include "description/description_query.h"
 #include "files/file_names.h"
@@ -18,7 +18,6 @@
 #include "names/name_tables.h"
 #include "outside/outside_seams.h"
 #include "presets/preset_list.h"
-#include "presets/presets_seams.h"
 #include "rules/condition_eval.h"
 
 namespace {

@@ -11,8 +11,10 @@
 #include "files/ini_access.h"
 #include "modules/module_seams.h"
 #include "outside/outside_seams.h"
+#include "system/printer_names.h"
 #include "presets/locale_defaults.h"
-#include "presets/presets_seams.h"
+#include "files/settings_lists.h"
+#include "files/settings_files.h"
 #include "win/profile.h"
 
 namespace {

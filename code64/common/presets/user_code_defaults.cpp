@@ -10,6 +10,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "outside/outside_seams.h"
+#include "system/printer_names.h"
 
 namespace {
 

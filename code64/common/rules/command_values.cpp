@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint16_t kItemSortType = 119;         // xdmSortType
 constexpr uint16_t kItemNupLockedKind = 1236;   // the locked N-up kind
 constexpr uint32_t kModelFunctionColorLock = 19;
 constexpr uint32_t kColorMono = 1;

@@ -23,6 +23,7 @@
 #include "bidi/bidi_session.h"
 #include "items/item_ids.h"
 #include "outside/outside_seams.h"
+#include "system/printer_names.h"
 #include "support/bidi_fixture.h"
 
 namespace {

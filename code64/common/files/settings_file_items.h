@@ -1,0 +1,69 @@
+// One setting item in a settings file: its value written as a key line of
+// the section ("%d", "%u", 0/1 for a bit, the text) and read back from the
+// section text or the file, and the item filters of the file kinds.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct IniSectionText;
+struct SettingItem;
+struct SettingsContext;
+
+// Characters of the section and key buffers of the settings-file code.
+constexpr uint32_t kSettingsNameChars = 261;
+// Characters a decimal value is read from.
+constexpr uint32_t kIniDecimalChars = 15;
+
+// A section text being written and the offset of its end.
+struct IniOutput {
+  IniSectionText* text;
+  uint32_t* offset;
+};
+
+// The decimal value of a file's text: at most 15 characters as leading
+// blanks, an optional sign and the digits up to the first other character;
+// 0 when there are no digits.
+int32_t ParseIniDecimal(const WCHAR* text);
+
+// Reads the item under the section and key its row names (section null:
+// the printer name) from `sectionStart` (with the running offset `hint`)
+// or, without one, from the file, and stores it cut to the item's size.
+// 1 when a value was stored; 0 when the key is absent or empty (the item
+// unchanged). A row without a key, or a path without a drive letter, does
+// nothing and answers 1.
+int ReadItemFromIni(SettingsContext* context, SettingItem* row, const WCHAR* path, const char* sectionStart,
+                    uint32_t* hint);
+// Writes the item's key line: appended to `output` when given, else into
+// the file under the row's section (null: the printer name). 1 when
+// written; 0 when the write or the append fails. A row without a key, or a
+// path without a drive letter, does nothing and answers 1.
+int WriteItemToIniFile(HANDLE printer, SettingsContext* context, SettingItem* row, const WCHAR* path,
+                       const IniOutput* output);
+
+// ---- Item filters of the file kinds; each answers false for a null row.
+
+bool IsItemSavedInFiles(const SettingItem* row);
+bool IsItemSavedInPresets(const SettingItem* row);
+// Ids 10001-10442 outside named value list 5.
+bool IsSavedExtensionItem(const SettingItem* row);
+// Ids 1538-1586 when the model has custom media.
+bool IsOptionalMediaItem(const SettingsContext* context, const SettingItem* row);
+// The items a bidirectional-communication cache file carries: the saved
+// extension items and the optional media items. The one place that says
+// which items a cache transfer moves.
+bool IsCacheFileItem(const SettingsContext* context, const SettingItem* row);
+bool IsNotAuthenticationCheckItem(const SettingItem* row);
+bool IsNotNotificationSupportItem(const SettingItem* row);
+bool IsNotNotificationItem(const SettingItem* row);
+bool IsNotLockInfoItem(const SettingItem* row);
+// False for the job, stored, print-and-save and authentication passwords:
+// no settings file ever carries them.
+bool IsNotPasswordItem(const SettingItem* row);
+// Ids 0, 10386, 10418-10433 and 10442 (false for a null row).
+bool IsLockRangeId(uint16_t id);
+bool IsLockRangeItem(const SettingItem* row);
+
+// 1 when the model has custom media (model function 12 and model flag 1).
+int HasCustomMedia(const SettingsContext* context);

@@ -1,0 +1,712 @@
+// Settings files: whole-section reads and writes, the header, the range
+// transfer of the extension items and the administrator-lock test.
+#include "files/settings_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "context/context.h"
+#include "context/library_memory.h"
+#include "context/library_mutex.h"
+#include "context/model.h"
+#include "devmode/devmode_writeback.h"
+#include "devmode/field_rules.h"
+#include "devmode/settings_state.h"
+#include "devmode/settings_versions.h"
+#include "devmode/state_seams.h"
+#include "description/description_query.h"
+#include "files/file_names.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
+#include "files/ini_text.h"
+#include "files/ini_text_writer.h"
+#include "files/printer_config_file.h"
+#include "files/settings_file_items.h"
+#include "files/settings_file_seams.h"
+#include "presets/locale_defaults.h"
+#include "bidi/bidi_session.h"
+#include "files/context_queries.h"
+#include "presets/settings_migration.h"
+#include "presets/file_conditions.h"
+#include "files/settings_lists.h"
+#include "files/stored_items.h"
+#include "items/items.h"
+#include "items/paper_values.h"
+#include "items/settings_image.h"
+#include "modules/model_functions.h"
+#include "modules/module_list.h"
+#include "modules/module_seams.h"
+#include "system/lock_bits.h"
+#include "system/printer_names.h"
+#include "system/system_seams.h"
+#include "win/files.h"
+#include "win/profile.h"
+
+namespace {
+
+// Header keys and the value that stands for an absent one.
+constexpr char16_t kKeyVersion[] = u"KstVersion";
+constexpr char16_t kKeyMachine[] = u"KstMachine";
+constexpr char16_t kKeyLanguage[] = u"KstLanguage";
+constexpr char16_t kKeyOSKind[] = u"KstOSKind";
+constexpr int kHeaderAbsent = 65535;
+// Versions from which the conversion rules apply.
+constexpr uint32_t kFirstConvertibleVersion = 300;
+
+constexpr char16_t kPresetSection[] = u"TPLXKsdSection";
+// The default that tells that the driver-name section has no version.
+constexpr char16_t kNoDriverSection[] = u"*";
+
+// Rows a plain transfer covers (ids 1-1292) and the rows no file carries
+// (ids 718-935: the private header and the computed items).
+constexpr int kPlainTransferRows = 1292;
+constexpr int kFirstUncarriedRow = 717;
+constexpr int kLastUncarriedRow = 934;
+// Rows without a key name that go under their decimal id (ids 1-34).
+constexpr int kLastDecimalKeyRow = 33;
+// Rows that stand for the user paper edit items in user paper files.
+constexpr int kUserPaperRows = 5;
+constexpr uint16_t kFirstOutputPaperItem = 936;
+constexpr uint16_t kFirstSourcePaperItem = 941;
+// Stamp items that a stamp transfer puts into the stamp group.
+constexpr uint16_t kFirstStampItem = 1052;
+constexpr uint16_t kLastStampItem = 1062;
+constexpr uint32_t kGroupMaskPreset = 0xC;
+constexpr uint32_t kGroupMaskQuality = 0x30;
+constexpr uint32_t kGroupMaskStamp = 0xC0;
+
+// Items a plain read must not change.
+constexpr uint16_t kItemOSKind = 728;
+constexpr uint16_t kFirstSpecialItem = 1201;
+constexpr int kSpecialItems = 16;
+// Items the plain-read post-processing sets.
+constexpr uint16_t kItemFields = 6;
+constexpr uint16_t kItemIcmMethod = 27;
+constexpr uint16_t kItemIcmIntent = 28;
+constexpr uint16_t kItemUIModeChange = 36;
+constexpr uint16_t kItemPresetNo = 37;
+constexpr uint16_t kItemWmId = 118;
+constexpr uint16_t kItemAdjustMode = 128;
+constexpr uint16_t kItemColorMatching = 130;
+constexpr uint16_t kItemIcmType = 131;
+constexpr uint16_t kItemXdmIcmIntent = 132;
+constexpr uint16_t kItemLanguageId = 169;
+constexpr uint32_t kNoPreset = 255;
+constexpr uint32_t kDmIcmMask = 0xFE7FFFFF;
+constexpr uint32_t kDmMediaType = 0x2000000;
+constexpr uint32_t kOSKind95 = 0;
+constexpr uint32_t kOSKindNT4 = 1;
+constexpr uint32_t kOSKind98 = 3;
+constexpr uint32_t kApplyAfterFileRead = 0x10000008;
+
+// Extension items a file always carries, and the lock item written as the
+// lock summary.
+constexpr uint16_t kItemAuthMode = 10354;
+constexpr uint16_t kItemAuthSecureMode = 10355;
+constexpr uint16_t kItemLockInfo = 10386;
+
+// Custom media types and the items that may hold one.
+constexpr uint16_t kItemHidden2Func21 = 468;
+constexpr uint32_t kFirstCustomMediaType = 1025;
+constexpr uint32_t kLastCustomMediaType = 1040;
+constexpr uint32_t kPlainMediaOption = 1;
+constexpr uint16_t kMediaTypeItems[kMaskedMediaItems] = {29, 54, 404, 405, 406, 407, 409};
+
+// Items the administrator locks guard, in the order they are tested.
+constexpr uint16_t kLockedFileItems[] = {13,  54,  56,  91,  209, 58,  15,  152, 38,   39,  67, 100,
+                                         108, 109, 101, 111, 102, 112, 113, 114, 1009, 115, 116, 697};
+constexpr uint16_t kItemNupPostKind = 91;
+
+constexpr uint32_t kNotifyClaimItem = 6;
+constexpr uint32_t kNotifyFileLoaded = 11;
+constexpr uint32_t kNotifySectionTransferred = 24;
+
+bool IsPlainRead(uint32_t flags) { return flags == kTransferRead; }
+bool IsPlainWrite(uint32_t flags) { return flags == kTransferWrite; }
+bool InGroup(const SettingItem* row, uint32_t mask) { return (row->stateGroup & mask) != 0; }
+
+// Copies a wide text into a buffer of `chars` characters, cut to fit.
+void CopyName(WCHAR* out, uint32_t chars, const WCHAR* text) {
+  uint32_t n = 0;
+  if (text != nullptr) {
+    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
+  }
+  out[n] = 0;
+}
+
+// The section a transfer uses, normalised, into `out` (261 characters).
+void ChooseSection(SettingsContext* context, uint32_t flags, WCHAR* out) {
+  bool reading = (flags & kTransferRead) != 0;
+  const WCHAR* name = nullptr;
+  if (reading && (flags & (kTransferMigration | kTransferPrinterConfig)) != 0) {
+    name = GetStampSectionName(context);
+  } else if (!reading && (flags & kTransferMigration) != 0) {
+    name = GetPrinterName(context);
+  } else if ((flags & kTransferPresetSection) != 0) {
+    name = kPresetSection;
+  } else {
+    name = GetPrinterName(context);
+  }
+  CopyName(out, kSettingsNameChars, name);
+  NormalizeIniSectionName(out);
+}
+
+// Keeps the printer-name buffer of the work area and puts it back.
+class PrinterNameKeeper {
+ public:
+  explicit PrinterNameKeeper(SettingsContext* context) : context_(context) {
+    CopyName(kept_, kPrinterNameChars, GetPrinterName(context));
+  }
+  ~PrinterNameKeeper() { Restore(); }
+  void Restore() { CopyName(context_->work->printerName, kPrinterNameChars, kept_); }
+  void Replace(const WCHAR* name) { CopyName(context_->work->printerName, kPrinterNameChars, name); }
+
+ private:
+  SettingsContext* context_;
+  WCHAR kept_[kPrinterNameChars];
+};
+
+// Gives a row another section and key for one transfer.
+class RowNameSwap {
+ public:
+  RowNameSwap(SettingItem* row, const WCHAR* section, const WCHAR* key)
+      : row_(row), section_(row->section), key_(row->key) {
+    row->section = section;
+    row->key = key;
+  }
+  ~RowNameSwap() {
+    row_->section = section_;
+    row_->key = key_;
+  }
+  RowNameSwap(const RowNameSwap&) = delete;
+  RowNameSwap& operator=(const RowNameSwap&) = delete;
+
+ private:
+  SettingItem* row_;
+  const WCHAR* section_;
+  const WCHAR* key_;
+};
+
+// 1 when a feature module claims the row for itself.
+bool IsClaimedByModule(SettingsContext* context, SettingItem* row) {
+  ItemClaimRecord record = {reinterpret_cast<uint64_t>(row), 0};
+  BroadcastModuleNotify(context, kNotifyClaimItem, &record);
+  return record.skip == 1;
+}
+
+// The filters of the file kinds before the user paper rows are mapped.
+bool SkippedByKind(SettingItem* row, uint32_t flags) {
+  bool reading = (flags & kTransferRead) != 0;
+  bool writing = (flags & kTransferWrite) != 0;
+  if ((flags & kTransferPreset) != 0 && (reading || (writing && (flags & kTransferDriverSection) != 0)) &&
+      !InGroup(row, kGroupMaskPreset)) {
+    return true;
+  }
+  if ((flags & kTransferPreset) != 0 && (flags & kTransferMigration) != 0 && !InGroup(row, kGroupMaskPreset)) {
+    return true;
+  }
+  if ((flags & kTransferQuality) != 0 && !InGroup(row, kGroupMaskQuality)) return true;
+  bool stampItem = row->id >= kFirstStampItem && row->id <= kLastStampItem;
+  if ((flags & kTransferStamp) != 0) {
+    // The stamp items join the stamp group for the context's life.
+    if (stampItem) row->stateGroup = (row->stateGroup & ~kGroupMaskStamp) | kGroupStamp;
+    if (!InGroup(row, kGroupMaskStamp)) return true;
+  } else if (writing && stampItem) {
+    return true;
+  }
+  if ((flags & kTransferPrinterConfig) != 0 && !IsItemSavedInFiles(row)) return true;
+  return false;
+}
+
+// The filters after the user paper rows are mapped.
+bool SkippedByFilters(SettingsContext* context, SettingItem* row, uint32_t flags) {
+  if (IsClaimedByModule(context, row)) return true;
+  if ((flags & kTransferUserMacro) != 0 && ItemBlock(row->typeWord) != 3) return true;
+  if ((flags & kTransferCache) != 0 && !IsCacheFileItem(context, row)) return true;
+  if (IsPlainRead(flags) && (!IsItemSavedInPresets(row) || !IsNotNotificationSupportItem(row))) return true;
+  if ((flags & kTransferPresetSection) != 0 && !InGroup(row, kGroupMaskPreset)) return true;
+  if (!IsNotAuthenticationCheckItem(row)) return true;
+  if ((flags & kTransferPrinterConfig) != 0 && !IsNotNotificationItem(row)) return true;
+  if (!IsNotLockInfoItem(row)) return true;
+  // Passwords never travel in a settings file, whatever its kind.
+  if (!IsNotPasswordItem(row)) return true;
+  return false;
+}
+
+// Formats the decimal id as a key.
+void FormatIdKey(WCHAR* out, uint16_t id) {
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + id % 10);
+    id /= 10;
+  } while (id != 0);
+  for (int i = 0; i < n; ++i) out[i] = static_cast<WCHAR>(digits[n - 1 - i]);
+  out[n] = 0;
+}
+
+// The header value of a key: from the section text when there is one,
+// else from the file.
+int ReadHeaderValue(const WCHAR* path, const WCHAR* section, const char* sectionText, uint32_t textOffset,
+                    const WCHAR* key) {
+  if (sectionText != nullptr) {
+    uint32_t hint = textOffset;
+    return ReadIniTextInt(key, kHeaderAbsent, sectionText, &hint);
+  }
+  return ReadIniInt(section, key, kHeaderAbsent, path);
+}
+
+int WriteHeaderValue(const WCHAR* path, const IniOutput* output, const WCHAR* section, const WCHAR* key,
+                     uint32_t value) {
+  WCHAR text[16];
+  char digits[16];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int i = 0; i < n; ++i) text[i] = static_cast<WCHAR>(digits[n - 1 - i]);
+  text[n] = 0;
+  if (output != nullptr) return AppendIniTextLine(output->offset, key, text, output->text);
+  return WriteIniString(section, key, text, path) != 0 ? 1 : 0;
+}
+
+// The conversion rules of each minor version after the file's, run on the
+// current settings before the file's items are read.
+void ConvertFromFileVersion(SettingsContext* context, uint32_t fileVersion) {
+  uint32_t own = ModelNumber(context->model, kModelPrivVersion);
+  if (fileVersion >= kFirstConvertibleVersion && own >= kFirstConvertibleVersion &&
+      CompareVersionNumbers(fileVersion, own) == kVersionOlderMinor) {
+    RunDevmodeConversion(fileVersion, own, context);
+  }
+}
+
+// The plain-read post-processing: list entries that arrived with the file,
+// the OS-kind fix-ups and the validation of the whole image.
+void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* specials) {
+  for (int k = 0; k < kSpecialItems; ++k) {
+    SetItemValue(context, static_cast<uint16_t>(kFirstSpecialItem + k), specials[k]);
+  }
+  int outputSlot = GetOutputUserPaperSlot(context);
+  if (outputSlot != -1) {
+    SaveFreeSizeEntry(context, outputSlot);
+    StoreFreeSizeFromEditItems(context, outputSlot);
+  }
+  int sourceSlot = GetSourceUserPaperSlot(context);
+  if (sourceSlot != -1) {
+    StoreFreeSizeFromSourceEditItems(context, sourceSlot);
+    CopyFreeSizeToEditItems(context, sourceSlot);
+    SaveFreeSizeEntry(context, sourceSlot);
+  }
+  int32_t stamp = GetSelectedStampNumber(context);
+  if (stamp != -1) {
+    int count = ReadStampCount(context);
+    if (stamp >= count) {
+      stamp = count;
+      SetItemValue(context, kItemWmId, static_cast<uint32_t>(stamp));
+    }
+    SaveStampEntry(context, stamp);
+  }
+  if (osKind == kOSKind95 || osKind == kOSKindNT4) {
+    SetItemValue(context, kItemIcmMethod, 1);
+    SetItemValue(context, kItemIcmIntent, 1);
+    SetItemValue(context, kItemFields, GetItemValue(context, kItemFields) & kDmIcmMask);
+    SetItemValue(context, kItemColorMatching, 0);
+    SetOptionById(context, kItemIcmType, static_cast<uint32_t>(GetItemDefault(kItemIcmType, context)));
+    SetOptionById(context, kItemXdmIcmIntent, static_cast<uint32_t>(GetItemDefault(kItemXdmIcmIntent, context)));
+  }
+  uint32_t fields = static_cast<uint32_t>(GetItemValue(context, kItemFields));
+  fields = (osKind == kOSKind95 || osKind == kOSKind98) ? (fields | kDmMediaType) : (fields & ~kDmMediaType);
+  SetItemValue(context, kItemFields, fields);
+  SetItemValue(context, kItemOSKind, osKind);
+  int32_t macro = GetUserMacroIndex(context);
+  if (macro != -1) SaveQualityByIndex(context, macro);
+  SetItemValue(context, kItemPresetNo, kNoPreset);
+  bool uiModeChange = GetItemValue(context, kItemUIModeChange) == 1;
+  if (uiModeChange) SetItemValue(context, kItemUIModeChange, 0);
+  SetLocaleDefaults(context);
+  bool adjust = GetItemValue(context, kItemAdjustMode) == 1;
+  if (adjust) SetItemValue(context, kItemAdjustMode, 0);
+  ApplySettingsState(context, nullptr, kApplyAfterFileRead);
+  if (adjust) SetItemValue(context, kItemAdjustMode, 1);
+  BroadcastModuleNotify(context, kNotifyFileLoaded, nullptr);
+  if (uiModeChange) SetItemValue(context, kItemUIModeChange, 1);
+}
+
+}  // namespace
+
+int IsSameMajorVersion(uint32_t a, uint32_t b) {
+  return static_cast<uint16_t>(a) / 100 == static_cast<uint16_t>(b) / 100 ? 1 : 0;
+}
+
+int WriteSettingsFileHeader(const WCHAR* path, const IniOutput* output, SettingsContext* context,
+                            const WCHAR* section, uint32_t /*textOffset*/, int versionOnly) {
+  if (context == nullptr) return 0;
+  int result = WriteHeaderValue(path, output, section, kKeyVersion,
+                                ModelNumber(context->model, kModelSettingsFileVersion));
+  if (versionOnly) return result;
+  if (WriteHeaderValue(path, output, section, kKeyMachine, ModelNumber(context->model, kModelCode)) == 0) result = 0;
+  if (WriteHeaderValue(path, output, section, kKeyLanguage,
+                       static_cast<uint32_t>(GetItemValue(context, kItemLanguageId))) == 0) {
+    result = 0;
+  }
+  if (WriteHeaderValue(path, output, section, kKeyOSKind, static_cast<uint32_t>(GetItemValue(context, kItemOSKind))) ==
+      0) {
+    result = 0;
+  }
+  return result;
+}
+
+int CheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t /*reserved*/,
+                           SettingsContext* context, const char* sectionText, const IniOutput* output,
+                           uint32_t textOffset, int sameMajor) {
+  if (context == nullptr) return 0;
+  bool reading = (flags & kTransferRead) != 0;
+  bool writing = (flags & kTransferWrite) != 0;
+  bool migration = (flags & kTransferMigration) != 0;
+  if ((flags & (kTransferStamp | kTransferUserPaper)) != 0) {
+    if (!reading || migration) {
+      if (writing) return WriteSettingsFileHeader(path, output, context, section, textOffset, 1);
+      return 1;
+    }
+    int version = ReadHeaderValue(path, section, sectionText, textOffset, kKeyVersion);
+    if (version != kHeaderAbsent) ConvertFromFileVersion(context, static_cast<uint32_t>(version));
+    return 1;
+  }
+  if ((flags & (kTransferSourcePaper | kTransferPrinterConfig)) != 0) return 1;
+  if (!reading || migration) {
+    if (writing) return WriteSettingsFileHeader(path, output, context, section, textOffset, 0);
+    return 1;
+  }
+  int version = ReadHeaderValue(path, section, sectionText, textOffset, kKeyVersion);
+  int machine = ReadHeaderValue(path, section, sectionText, textOffset, kKeyMachine);
+  int language = ReadHeaderValue(path, section, sectionText, textOffset, kKeyLanguage);
+  if (version == kHeaderAbsent || machine == kHeaderAbsent || language == kHeaderAbsent) return 0;
+  if (static_cast<uint32_t>(machine) != ModelNumber(context->model, kModelCode)) return 0;
+  if (static_cast<uint32_t>(language) != GetItemValue(context, kItemLanguageId)) return 0;
+  uint32_t own = ModelNumber(context->model, kModelSettingsFileVersion);
+  bool versionMatches = sameMajor ? IsSameMajorVersion(static_cast<uint32_t>(version), own) != 0
+                                  : static_cast<uint32_t>(version) == own;
+  if (!versionMatches) return 0;
+  ConvertFromFileVersion(context, static_cast<uint32_t>(version));
+  return 1;
+}
+
+uint32_t ReadSettingsOSKind(const WCHAR* path, SettingsContext* context) {
+  if (context == nullptr || !HasDriveLetter(path)) return kHeaderAbsent;
+  return static_cast<uint32_t>(ReadIniInt(GetPrinterName(context), kKeyOSKind, kHeaderAbsent, path));
+}
+
+int CheckLockedItemInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section, const WCHAR* key,
+                          uint16_t id) {
+  if (context == nullptr || path == nullptr || section == nullptr || key == nullptr) return 0;
+  int locked = 0;
+  switch (id) {
+    case 13:
+      locked = IsTrayLocked(context);
+      break;
+    case 54:
+      locked = IsMediaLocked(context);
+      break;
+    case 56:
+    case 91:
+      locked = IsNupLocked(context);
+      break;
+    case 209:
+      locked = IsPrintMethodLocked(context);
+      break;
+    case 58:
+      locked = IsDuplexLocked(context);
+      break;
+    case 15:
+    case 697:
+      locked = IsColorLocked(context);
+      break;
+    case 38:
+    case 39:
+    case 152:
+      locked = IsResolutionLocked(context);
+      break;
+    default:
+      locked = IsHeaderFooterLocked(context);
+      break;
+  }
+  if (locked == 0) return 1;
+  WCHAR value[kSettingsNameChars] = {};
+  if (ReadIniString(section, key, u"", value, kSettingsNameChars - 1, path) == 0 || value[0] == 0) return 0;
+  int32_t number = ParseIniDecimal(value);
+  if (id == kItemNupPostKind && IsNupKindAllLocked(context) != 0 && number >= 1 && number <= 4) return 1;
+  return static_cast<uint32_t>(number) == static_cast<uint32_t>(GetItemValue(context, id)) ? 1 : 0;
+}
+
+int CheckLockedItemsInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section, uint32_t /*flags*/) {
+  if (context == nullptr) return 0;
+  for (uint16_t id : kLockedFileItems) {
+    if (CheckLockedItemInFile(context, path, section, GetItemKeyName(context, id), id) == 0) return 0;
+  }
+  return 1;
+}
+
+int TransferSettingsItemsWorker(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->items == nullptr) return 0;
+  SetSettingFileStatus(context, kSettingFileDone);
+  if (!HasDriveLetter(path)) {
+    // A path the file operations refuse is a failure the status shows.
+    SetSettingFileStatus(context, kSettingFileNotOpened);
+    return 0;
+  }
+  bool reading = (flags & kTransferRead) != 0;
+  WCHAR section[kSettingsNameChars];
+  WCHAR key[kSettingsNameChars];
+  ChooseSection(context, flags, section);
+
+  char* fileText = nullptr;
+  const char* sectionStart = nullptr;
+  IniSectionText text;
+  uint32_t offset = 0;
+  IniOutput output = {&text, &offset};
+  struct Cleanup {
+    char** fileText;
+    IniSectionText* text;
+    ~Cleanup() {
+      FreeIniText(*fileText);
+      FreeIniSectionText(text);
+    }
+  } cleanup{&fileText, &text};
+  if (reading) {
+    fileText = LoadIniText(path);
+    if (fileText == nullptr) {
+      SetSettingFileStatus(context, kSettingFileNotOpened);
+      return 0;
+    }
+    sectionStart = FindIniTextSection(section, fileText);
+  } else {
+    if (!InitIniSectionText(&text, kIniSectionTextStart) || AppendIniTextSection(&offset, section, &text) == 0) {
+      return 0;
+    }
+  }
+  const IniOutput* out = reading ? nullptr : &output;
+  if (CheckSettingFileHeader(path, section, flags, 0, context, sectionStart, out, 0, 1) == 0) {
+    SetSettingFileStatus(context, kSettingFileReadFailed);
+    return 1;
+  }
+  if (IsPlainRead(flags) && HasAdminLock(context) != 0 &&
+      CheckLockedItemsInFile(context, path, section, flags) == 0) {
+    SetSettingFileStatus(context, kSettingFileLocked);
+    return 0;
+  }
+
+  int result = 1;
+  uint32_t hint = 0;
+  SettingItemTable* table = context->items;
+  int rowCount = (flags & kTransferCache) != 0 ? table->count : std::min<int>(kPlainTransferRows, table->count);
+  bool userPaper = (flags & (kTransferUserPaper | kTransferSourcePaper)) != 0;
+  uint16_t firstPaperItem = (flags & kTransferUserPaper) != 0 ? kFirstOutputPaperItem : kFirstSourcePaperItem;
+  for (int index = 0; index < rowCount; ++index) {
+    if (index >= kFirstUncarriedRow && index <= kLastUncarriedRow) continue;
+    SettingItem* row = &table->rows[index];
+    if (SkippedByKind(row, flags)) continue;
+    if (userPaper) {
+      if (index >= kUserPaperRows) break;
+      row = FindItem(context, static_cast<uint16_t>(firstPaperItem + index));
+      if (row == nullptr) continue;
+    }
+    if (SkippedByFilters(context, row, flags)) continue;
+    const WCHAR* keyName = row->extra != nullptr ? row->extra->keyName : nullptr;
+    if (keyName == nullptr || keyName[0] == 0) {
+      if (index > kLastDecimalKeyRow) continue;
+      FormatIdKey(key, row->id);
+    } else {
+      CopyName(key, kSettingsNameChars, keyName);
+    }
+    RowNameSwap swap(row, section, key);
+    if (reading) {
+      // An absent or empty value leaves its item as it was; that is no
+      // failure of the file.
+      ReadItemFromIni(context, row, path, sectionStart, &hint);
+    } else if (WriteItemToIniFile(printer, context, row, path, &output) == 0) {
+      result = 0;
+    }
+  }
+  if (IsPlainRead(flags)) SetItemValue(context, kItemPresetNo, kNoPreset);
+  if (IsPlainWrite(flags)) WritePrinterConfigFile(path, kTransferPrinterConfig, context);
+  if (!reading) {
+    // The profile cache must not hold the file while it is replaced.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+    if (result == 1 && !WriteIniText(context, path, section, text.bytes, offset)) result = 0;
+    // A section with an item that could not be written is not written at
+    // all, so the file never holds half a section.
+  }
+  FileTransferRecord record = {flags, reinterpret_cast<uint64_t>(path)};
+  BroadcastModuleNotify(context, kNotifySectionTransferred, &record);
+  return result;
+}
+
+int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, uint16_t firstId,
+                              uint16_t lastId) {
+  if (context == nullptr || context->work == nullptr || !HasDriveLetter(path)) return 0;
+  WCHAR section[kSettingsNameChars];
+  ChooseSection(context, flags, section);
+  bool withLocks = (flags & kTransferPrinterConfig) != 0 || IsPlainWrite(flags);
+  bool readAuth = true;
+  if (IsPlainRead(flags)) readAuth = RewriteBidiFlag(context) != 0;
+  SettingItem* lockRow = FindItem(context, kItemLockInfo);
+  BYTE* lockAddress = lockRow != nullptr ? GetItemAddress(context, lockRow) : nullptr;
+  uint32_t lockSize = lockRow != nullptr ? ItemSize(lockRow->typeWord) : 0;
+  BYTE keptLock[8] = {};
+  if (IsPlainWrite(flags) && lockAddress != nullptr && lockSize <= sizeof keptLock) {
+    std::memcpy(keptLock, lockAddress, lockSize);
+    WriteItemValue(context, lockRow, HasAdminLock(context) != 0 ? 1 : 0);
+  }
+  int result = 1;
+  for (uint32_t id = firstId; id <= lastId; ++id) {
+    bool auth = id == kItemAuthMode || id == kItemAuthSecureMode;
+    if (!auth && !(withLocks && IsLockRangeId(static_cast<uint16_t>(id)))) continue;
+    if (auth && IsPlainRead(flags) && !readAuth) continue;
+    SettingItem* row = FindItem(context, static_cast<uint16_t>(id));
+    const WCHAR* keyName = GetItemKeyName(context, static_cast<uint16_t>(id));
+    if (row == nullptr || keyName == nullptr || keyName[0] == 0) continue;
+    int read = 0;
+    {
+      RowNameSwap swap(row, section, keyName);
+      if (IsPlainWrite(flags)) {
+        if (WriteItemToIniFile(context->printer, context, row, path, nullptr) == 0) result = 0;
+      } else if (IsPlainRead(flags)) {
+        read = ReadItemFromIni(context, row, path, nullptr, nullptr);
+      }
+    }
+    // Only a value the file holds reaches printer data, under the item's
+    // own value name; an absent one is no failure.
+    if (read == 1 && result == 1 && WriteItemToPrinterData(context->printer, context, row) == 0) result = 0;
+  }
+  if (IsPlainWrite(flags) && lockAddress != nullptr && lockSize <= sizeof keptLock) {
+    std::memcpy(lockAddress, keptLock, lockSize);
+  }
+  return result;
+}
+
+int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  if (!HasDriveLetter(path)) {
+    // Refused before anything is read or changed.
+    SetSettingFileStatus(context, kSettingFileNotOpened);
+    return 0;
+  }
+  ScopedGlobalMutex mutex(context);
+  if (mutex.failed()) return 0;
+  PrinterNameKeeper names(context);
+  bool plain = (flags & ~(kTransferRead | kTransferProgram)) == 0;
+  if (plain || (flags & kTransferDriverSection) != 0) {
+    WCHAR version[kSettingsNameChars] = {};
+    const WCHAR* driver = GetDriverName(context);
+    if (driver != nullptr) {
+      ReadIniString(driver, kKeyVersion, kNoDriverSection, version, kSettingsNameChars, path);
+      if (std::u16string_view(version) != kNoDriverSection) names.Replace(driver);
+    }
+  }
+  uint32_t osKind = 0;
+  uint32_t specials[kSpecialItems] = {};
+  bool plainRead = IsPlainRead(flags | kTransferRead);
+  if (plainRead) {
+    osKind = static_cast<uint32_t>(GetItemValue(context, kItemOSKind));
+    for (int k = 0; k < kSpecialItems; ++k) {
+      specials[k] = static_cast<uint32_t>(GetItemValue(context, static_cast<uint16_t>(kFirstSpecialItem + k)));
+    }
+  }
+  int result = TransferSettingsItems(printer, path, flags | kTransferRead, context);
+  uint32_t status = GetSettingFileStatus(context);
+  // The extension items come only from a file whose header matched.
+  int rangeResult = 1;
+  if (status == kSettingFileDone) {
+    rangeResult = TransferSettingsItemRange(path, flags | kTransferRead, context, kFirstExtensionItem,
+                                            kLastExtensionItem);
+  }
+  if (result == 1) {
+    if (rangeResult == 0) {
+      result = 0;
+    } else if (status == kSettingFileReadFailed && (flags & kTransferQuality) != 0) {
+      WCHAR shipped[MAX_PATH];
+      if (BuildQualityFilePath(shipped, path, context)) MigrateSettingsFile(path, shipped, kTransferQuality, context);
+      result = 1;
+    }
+  }
+  if (plainRead && status != kSettingFileLocked) FinishPlainRead(context, osKind, specials);
+  SetSettingFileStatus(context, status);
+  return result;
+}
+
+int MaskCustomMediaTypes(SettingsContext* context, CustomMediaMask* mask) {
+  if (context == nullptr || mask == nullptr) return 0;
+  for (int n = 0; n < kMaskedMediaItems; ++n) {
+    uint32_t value = static_cast<uint32_t>(GetItemValue(context, kMediaTypeItems[n]));
+    mask->saved[n] = value;
+    mask->replaced[n] = 0;
+    if (value >= kFirstCustomMediaType && value <= kLastCustomMediaType) {
+      SetOptionById(context, kMediaTypeItems[n], kPlainMediaOption);
+      mask->replaced[n] = 1;
+    }
+  }
+  return 1;
+}
+
+void RestoreCustomMediaTypes(SettingsContext* context, const CustomMediaMask* mask) {
+  if (context == nullptr || mask == nullptr) return;
+  for (int n = 0; n < kMaskedMediaItems; ++n) {
+    // The stored value itself comes back, whatever the option map says.
+    if (mask->replaced[n] != 0) SetItemValue(context, kMediaTypeItems[n], mask->saved[n]);
+  }
+}
+
+int SaveSettingsFileWorker(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  ScopedGlobalMutex mutex(context);
+  if (mutex.failed()) return 0;
+  // A plain or preset save loads the selected list entries into the items
+  // so that the file carries them whole; the image is put back afterwards.
+  bool withEntries = (flags & ~(kTransferWrite | kTransferPreset | kTransferProgram)) == 0;
+  BYTE* image = GetSettingsImage(context);
+  size_t size = GetSettingsImageSize();
+  ScopedMem scratch(withEntries ? AllocZero(size) : nullptr);
+  if (withEntries) {
+    if (scratch.get() == nullptr || image == nullptr) return 0;
+    std::memcpy(scratch.get(), image, size);
+    int sourceSlot = GetSourceUserPaperSlot(context);
+    if (sourceSlot != -1) LoadSourceFreeSizeEntry(context, sourceSlot);
+    int outputSlot = GetOutputUserPaperSlot(context);
+    if (outputSlot != -1) LoadFreeSizeEntry(context, outputSlot);
+    int32_t stamp = GetSelectedStampNumber(context);
+    if (stamp != -1) LoadStampEntry(context, stamp);
+    int32_t macro = GetUserMacroIndex(context);
+    if (macro != -1) LoadQualityByIndex(context, macro);
+    QueryHookFlag(context);
+    UpdateDevmodeFromItems(image, context, 0);
+  }
+  int items = TransferSettingsItems(printer, path, flags | kTransferWrite, context);
+  int range = items == 1 ? TransferSettingsItemRange(path, flags | kTransferWrite, context, kFirstExtensionItem,
+                                                     kLastExtensionItem)
+                         : 0;
+  if (scratch.get() != nullptr) std::memcpy(image, scratch.get(), size);
+  return items == 1 && range == 1 ? 1 : 0;
+}
+
+int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  bool masked = HasCustomMedia(context) != 0 && (flags == 0 || (flags & kTransferLanguageSection) != 0) &&
+                GetItemValue(context, kItemHidden2Func21) == 0;
+  CustomMediaMask mask = {};
+  if (masked) MaskCustomMediaTypes(context, &mask);
+  int result = 0;
+  {
+    PrinterNameKeeper names(context);
+    if ((flags & kTransferLanguageSection) != 0) {
+      names.Replace(GetKsdSectionName(context));
+      flags &= ~kTransferLanguageSection;
+    } else if ((flags & ~(kTransferWrite | kTransferProgram)) == 0) {
+      names.Replace(GetDriverName(context));
+    }
+    result = SaveSettingsFileWorker(printer, path, flags, context);
+  }
+  if (masked) RestoreCustomMediaTypes(context, &mask);
+  return result;
+}
