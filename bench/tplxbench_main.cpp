@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "bench_printer.h"
@@ -40,10 +39,13 @@ int Usage() {
 }
 
 bool ReadFile(const std::string& path, std::string* text) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return false;
-  text->assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return true;
+  std::streamsize size = file.tellg();
+  if (size < 0) return false;
+  text->resize(static_cast<size_t>(size));
+  file.seekg(0);
+  return static_cast<bool>(file.read(text->data(), size));
 }
 
 int Generate(int argc, char** argv) {
