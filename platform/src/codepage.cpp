@@ -1,159 +1,42 @@
 // Code pages: the machine's ANSI and OEM code pages, lead bytes, the
 // conversions between 8-bit text and UTF-16, and charset information.
 //
-// Each code page other than UTF-8 is turned into two tables on first use
-// by asking the host's converter (iconv) about every byte, byte pair and
-// UTF-16 unit; the conversions themselves only read the tables. Windows
-// details that the host's tables lack are added on top: 1252's five
-// undefined bytes map to the code points of the same value, and 932 keeps
-// its single bytes 0x80, 0xA0 and 0xFD-0xFF and its default character
-// U+30FB.
+// The tables of every code page other than UTF-8 are constant data made at
+// build time from the host's converter (codepage_tables.h); the
+// conversions only read them, so a process pays nothing for a code page
+// it does not convert.
 #include "codepage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <vector>
 
+#include "codepage_tables.h"
 #include "win/kernel.h"
 #include "win/strings.h"
 #include "world.h"
 
 namespace {
 
-// Marks a byte or byte pair without a character in a decoding table.
-constexpr char16_t kUndefined = 0xFFFF;
+constexpr char16_t kUndefined = standin::kUndefinedUnit;
 constexpr unsigned char kDefaultByte = '?';
 
 enum class Kind { SingleByte, DoubleByte, Utf8 };
 
+// A code page as the conversions see it: its kind and its constant tables
+// (none for UTF-8).
 struct Table {
   uint32_t number = 0;
   Kind kind = Kind::SingleByte;
-  bool lead[256] = {};
-  char16_t single[256] = {};
-  // Double-byte pages: the character of (lead << 8) | trail.
-  std::vector<char16_t> pairs;
-  // UTF-16 unit to a byte or (lead << 8) | trail; 0 means none (except for
-  // U+0000 itself).
-  std::vector<uint16_t> encode;
-  // Character given for an invalid or undefined byte sequence.
+  const uint8_t* lead = nullptr;
+  const char16_t* single = nullptr;
+  const standin::CodePageTables* data = nullptr;
   char16_t defaultUnit = u'?';
 };
-
-bool IsDoubleBytePage(uint32_t n) { return n == 932 || n == 936 || n == 949 || n == 950; }
-
-bool IsSingleBytePage(uint32_t n) {
-  static const uint32_t kPages[] = {437, 737, 775, 850, 852, 855, 857, 860, 861, 862, 863, 864, 865, 866, 869,
-                                    874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
-  for (uint32_t p : kPages) {
-    if (p == n) return true;
-  }
-  return false;
-}
-
-// One conversion of a short input with a fresh state. Returns 0 or the
-// errno of the failure; *outLen is the output size in, the bytes made out.
-int ConvertOnce(iconv_t cd, const unsigned char* in, size_t inLen, unsigned char* out, size_t* outLen) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* ip = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
-  char* op = reinterpret_cast<char*>(out);
-  size_t il = inLen;
-  size_t ol = *outLen;
-  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return errno;
-  if (iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return errno;
-  *outLen -= ol;
-  return 0;
-}
-
-// The single UTF-16 unit the bytes decode to, or kUndefined.
-char16_t DecodeWithHost(iconv_t dec, const unsigned char* in, size_t len, int* error) {
-  unsigned char out[16];
-  size_t outLen = sizeof(out);
-  *error = ConvertOnce(dec, in, len, out, &outLen);
-  if (*error != 0 || outLen != 2) return kUndefined;
-  char16_t u = static_cast<char16_t>(out[0] | (out[1] << 8));
-  return u == kUndefined ? kUndefined : u;
-}
 
 bool IsTrailByte(const Table& t, unsigned char b) {
   if (t.number == 932) return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
   return b >= 0x40 && b <= 0xFE && b != 0x7F;
-}
-
-void AddWindows932Singles(Table* t) {
-  for (int b = 0; b < 256; ++b) t->lead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-  t->single[0x80] = 0x0080;
-  t->single[0xA0] = 0xF8F0;
-  t->single[0xFD] = 0xF8F1;
-  t->single[0xFE] = 0xF8F2;
-  t->single[0xFF] = 0xF8F3;
-  t->defaultUnit = 0x30FB;
-}
-
-std::unique_ptr<Table> BuildTable(uint32_t number) {
-  bool dbcs = IsDoubleBytePage(number);
-  std::string name = "CP" + std::to_string(number);
-  iconv_t dec = iconv_open("UTF-16LE", name.c_str());
-  if (dec == reinterpret_cast<iconv_t>(-1)) return nullptr;
-  iconv_t enc = iconv_open(name.c_str(), "UTF-16LE");
-  if (enc == reinterpret_cast<iconv_t>(-1)) {
-    iconv_close(dec);
-    return nullptr;
-  }
-  auto t = std::make_unique<Table>();
-  t->number = number;
-  t->kind = dbcs ? Kind::DoubleByte : Kind::SingleByte;
-  for (int b = 0; b < 256; ++b) {
-    unsigned char in = static_cast<unsigned char>(b);
-    int error = 0;
-    char16_t u = DecodeWithHost(dec, &in, 1, &error);
-    if (u != kUndefined) {
-      t->single[b] = u;
-    } else if (dbcs) {
-      t->lead[b] = error == EINVAL;  // an incomplete character: a lead byte
-      t->single[b] = kUndefined;
-    } else {
-      t->single[b] = static_cast<char16_t>(b);  // holes keep their own value
-    }
-  }
-  if (number == 932) AddWindows932Singles(t.get());
-  if (dbcs) {
-    t->pairs.assign(65536, kUndefined);
-    for (int lead = 0; lead < 256; ++lead) {
-      if (!t->lead[lead]) continue;
-      for (int trail = 0; trail < 256; ++trail) {
-        if (!IsTrailByte(*t, static_cast<unsigned char>(trail))) continue;
-        unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-        int error = 0;
-        t->pairs[(lead << 8) | trail] = DecodeWithHost(dec, in, 2, &error);
-      }
-    }
-  }
-  t->encode.assign(65536, 0);
-  for (uint32_t u = 1; u < 65536; ++u) {
-    if (u >= 0xD800 && u <= 0xDFFF) continue;
-    unsigned char in[2] = {static_cast<unsigned char>(u & 0xFF), static_cast<unsigned char>(u >> 8)};
-    unsigned char out[8];
-    size_t outLen = sizeof(out);
-    if (ConvertOnce(enc, in, 2, out, &outLen) != 0) continue;
-    if (outLen == 1) t->encode[u] = out[0];
-    if (outLen == 2 && t->lead[out[0]]) t->encode[u] = static_cast<uint16_t>((out[0] << 8) | out[1]);
-  }
-  // Whatever decodes but is unknown to the host's encoder (the Windows
-  // additions above) encodes back to the same bytes.
-  for (int b = 1; b < 256; ++b) {
-    char16_t u = t->single[b];
-    if (!t->lead[b] && u != kUndefined && t->encode[u] == 0) t->encode[u] = static_cast<uint16_t>(b);
-  }
-  iconv_close(enc);
-  iconv_close(dec);
-  return t;
 }
 
 const Table* Utf8Table() {
@@ -167,21 +50,29 @@ const Table* Utf8Table() {
   return &table;
 }
 
-std::mutex g_tablesMutex;
-std::map<uint32_t, std::unique_ptr<Table>> g_tables;
-
-// The tables of a code page (after CP_ACP and friends are resolved), built
-// on first use; null when the code page is not supported.
+// The tables of a code page (after CP_ACP and friends are resolved); null
+// when the code page is not supported.
 const Table* FindTable(uint32_t number) {
   if (number == CP_UTF8) return Utf8Table();
-  if (!IsDoubleBytePage(number) && !IsSingleBytePage(number)) return nullptr;
-  std::lock_guard<std::mutex> lock(g_tablesMutex);
-  auto it = g_tables.find(number);
-  if (it != g_tables.end()) return it->second.get();
-  std::unique_ptr<Table> built = BuildTable(number);
-  const Table* t = built.get();
-  g_tables[number] = std::move(built);
-  return t;
+  static const std::vector<Table> tables = [] {
+    std::vector<Table> all;
+    for (size_t i = 0; i < standin::kCodePageTableCount; ++i) {
+      const standin::CodePageTables& data = standin::kCodePageTables[i];
+      Table t;
+      t.number = data.number;
+      t.kind = data.doubleByte ? Kind::DoubleByte : Kind::SingleByte;
+      t.lead = data.lead;
+      t.single = data.single;
+      t.data = &data;
+      t.defaultUnit = data.defaultUnit;
+      all.push_back(t);
+    }
+    return all;
+  }();
+  for (const Table& t : tables) {
+    if (t.number == number) return &t;
+  }
+  return nullptr;
 }
 
 // The tables of the ANSI code page; 1252 when the profile names a code
@@ -263,7 +154,7 @@ size_t DecodeStep(const Table& t, const unsigned char* s, size_t n, char16_t* u,
     *bad = true;
     return 1;
   }
-  u[0] = t.pairs[(s[0] << 8) | s[1]];
+  u[0] = standin::CodePagePair(*t.data, static_cast<uint16_t>((s[0] << 8) | s[1]));
   if (u[0] == kUndefined) {
     u[0] = t.defaultUnit;
     *bad = true;
@@ -283,7 +174,7 @@ struct EncodeOptions {
 // Whether the code decodes back to the unit (no best-fit substitute).
 bool RoundTrips(const Table& t, uint16_t code, char16_t u) {
   if (code < 0x100) return t.single[code] == u;
-  return t.pairs[code] == u;
+  return standin::CodePagePair(*t.data, code) == u;
 }
 
 // Encodes the character that starts s[0..n), n >= 1: stores up to four
@@ -323,7 +214,7 @@ size_t EncodeStep(const Table& t, const char16_t* s, size_t n, const EncodeOptio
     }
     return pair ? 2 : 1;
   }
-  uint16_t code = (u >= 0xD800 && u <= 0xDFFF) ? 0 : t.encode[u];
+  uint16_t code = (u >= 0xD800 && u <= 0xDFFF) ? 0 : standin::CodePageEncode(*t.data, u);
   bool mapped = code != 0 || u == 0;
   if (mapped && o.noBestFit && !RoundTrips(t, code, u)) mapped = false;
   if (!mapped) {
@@ -400,6 +291,13 @@ const CharsetRow kCharsets[] = {
 }  // namespace
 
 namespace standin {
+
+const CodePageTables* FindCodePageTables(uint32_t number) {
+  for (size_t i = 0; i < kCodePageTableCount; ++i) {
+    if (kCodePageTables[i].number == number) return &kCodePageTables[i];
+  }
+  return nullptr;
+}
 
 uint32_t ResolveCodePage(uint32_t codePage) {
   if (codePage == CP_ACP || codePage == CP_THREAD_ACP) return GetACP();

@@ -11,6 +11,9 @@
 // - Utf8: surrogate pairs and ill-formed input.
 // - RtlPair: byte sizes, cut at the buffer, counts, the engine forms.
 // - Charsets: TranslateCharsetInfo over the charset table, three ways.
+// - GeneratedTables: the constant tables made at build time equal, for
+//   every byte, byte pair and UTF-16 unit of every supported code page,
+//   what the host's converter gives now (the only place that asks it).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +21,8 @@
 #include <string>
 
 #include "codepage.h"
+#include "codepage_host.h"
+#include "codepage_tables.h"
 #include "standin/world.h"
 #include "win/kernel.h"
 #include "win/strings.h"
@@ -316,6 +321,29 @@ TEST(Charsets, TranslateCharsetInfo) {
   CHARSETINFO none = {};
   EXPECT_FALSE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(uintptr_t{437}), &none, TCI_SRCCODEPAGE));
   EXPECT_FALSE(TranslateCharsetInfo(reinterpret_cast<DWORD*>(uintptr_t{DEFAULT_CHARSET}), &none, TCI_SRCCHARSET));
+}
+
+TEST(GeneratedTables, EqualTheHostConverter) {
+  for (uint32_t number : codepagehost::SupportedCodePages()) {
+    SCOPED_TRACE("code page " + std::to_string(number));
+    codepagehost::HostTable host;
+    bool known = codepagehost::BuildHostTable(number, &host);
+    const standin::CodePageTables* t = standin::FindCodePageTables(number);
+    ASSERT_EQ(t != nullptr, known);
+    EXPECT_EQ(standin::IsCodePageSupported(number), known);
+    if (!known) continue;
+    EXPECT_EQ(t->doubleByte, host.doubleByte);
+    EXPECT_EQ(t->defaultUnit, host.defaultUnit);
+    int differences = 0;
+    for (int b = 0; b < 256; ++b) {
+      if ((t->lead[b] != 0) != host.lead[b] || t->single[b] != host.single[b]) ++differences;
+    }
+    for (uint32_t c = 0; c < 65536; ++c) {
+      if (host.doubleByte && standin::CodePagePair(*t, static_cast<uint16_t>(c)) != host.pairs[c]) ++differences;
+      if (standin::CodePageEncode(*t, static_cast<char16_t>(c)) != host.encode[c]) ++differences;
+    }
+    EXPECT_EQ(differences, 0);
+  }
 }
 
 }  // namespace

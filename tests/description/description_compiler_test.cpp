@@ -16,7 +16,10 @@
 // - Seeded mutations of that file (truncations, flipped bytes, dropped
 //   quotes and braces) compile or fail cleanly and leave no block behind.
 // - Memory: a compile with each of its allocations failing in turn fails
-//   (no statement is quietly dropped) and leaves no block behind.
+//   (no statement is quietly dropped) and leaves no block behind; a compile
+//   large enough to cut its records from the state's arena keeps every
+//   record and text apart and intact through the layout and leaves no
+//   block behind either.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,9 +29,15 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "context/library_memory.h"
 #include "description/description_items.h"
+#include "description/description_layout.h"
 #include "description/description_query.h"
+#include "description/description_relocate.h"
+#include "description/description_writer.h"
+#include "names/name_tables.h"
 #include "standin/world.h"
 #include "standin/core.h"
 #include "support/description_test_names.h"
@@ -321,6 +330,51 @@ TEST(DescriptionCompiler, EveryAllocationMayFail) {
     FreeCompileState(state);
     EXPECT_EQ(standin::LiveAllocations(), baseline) << "failing request " << k;
   }
+}
+
+TEST(DescriptionCompiler, ArenaRecordsOfALargeCompile) {
+  // Two PickOne options with texts of their own per item, over the item
+  // names of the static tables: far more records than an arena's first
+  // heap blocks.
+  const NameTables* tables = GetTemplateNameTables();
+  const char* first = tables->values->rows[0].symbol;
+  const char* second = tables->values->rows[1].symbol;
+  std::string text = "*FileVersion: 1\n";
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (int i = 0; i < tables->items->count && names.size() < 1500; ++i) {
+    std::string name = tables->items->rows[i].symbol;
+    if (name.rfind("XPD_IDC_", 0) == 0 || name.rfind("XPD_IDD_", 0) == 0 || !seen.insert(name).second) continue;
+    std::string n = std::to_string(names.size());
+    text += "*OpenUI *" + name + ": PickOne\n*" + name + " " + first + ": \"T" + n + "a\"\n*" + name + " " + second +
+            ": \"T" + n + "b\"\n*OptionCommand: {\"C" + n + "\"}\n*CloseUI\n";
+    names.push_back(name);
+  }
+  size_t baseline = standin::LiveAllocations();
+  DescriptionCompileState* state =
+      ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()), nullptr);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->rejectedCount, 0u);
+  size_t size = MeasureDescription(state);
+  auto* block = static_cast<uint8_t*>(AllocZero(size));
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(SerializeDescription(block, size, state), 1);
+  ASSERT_EQ(RelocateDescription(block, size), 1);
+  size_t index = 0;
+  for (const uint8_t* node = LoadLink(block, kHdrItemList); node; node = LoadLink(node, kNodeNext), ++index) {
+    ASSERT_LT(index, names.size());
+    std::string n = std::to_string(index);
+    const uint8_t* a = GetNodeOptions(node);
+    ASSERT_NE(a, nullptr) << names[index];
+    const uint8_t* b = GetNextOption(a);
+    ASSERT_NE(b, nullptr) << names[index];
+    EXPECT_STREQ(reinterpret_cast<const char*>(LoadLink(a, kOptText)), ("T" + n + "a").c_str());
+    EXPECT_STREQ(reinterpret_cast<const char*>(LoadLink(b, kOptText)), ("T" + n + "b").c_str());
+    EXPECT_EQ(GetNextOption(b), nullptr);
+  }
+  EXPECT_EQ(index, names.size());
+  FreeMem(block);
+  EXPECT_EQ(standin::LiveAllocations(), baseline);
 }
 
 std::string SampleText() {

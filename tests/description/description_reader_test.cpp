@@ -10,7 +10,10 @@
 // - Scanners: quoted texts with escapes, hex pairs and line ends; the
 //   integer parsers; words and their delimiters.
 // - File version probe over a real file: cut to 14 characters, empty for a
-//   missing file; the data file of a printer's driver through the spooler.
+//   missing file; the data file of a printer's driver through the spooler;
+//   the file is read from its start only as far as the statement, so a
+//   statement far in, or one that runs over the end of the first read,
+//   still gives the whole version, and a file without one gives none.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -233,6 +236,41 @@ TEST(DescriptionReader, FileVersionProbe) {
   EXPECT_EQ(std::u16string(version), u"\"7.89 build 20");
   version[0] = u'x';
   ReadDescFileVersion(u"C:\\drv\\MISSING.PPD", version);
+  EXPECT_EQ(version[0], 0);
+}
+
+TEST(DescriptionReader, FileVersionBeyondTheFirstRead) {
+  standin::TempWorld world;
+  std::string host = standin::HostPathOf(u"C:\\drv\\LONG.PPD");
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  const std::string comment = "*% " + std::string(60, 'c') + "\n";
+  struct Case {
+    size_t before;      // bytes of comment lines before the statement
+    std::string value;  // as written; a quoted value may run over lines
+    std::u16string expected;
+  } cases[] = {
+      {0, "7.89", u"7.89"},
+      {5000, "7.89", u"7.89"},
+      {100000, "7.90", u"7.90"},
+      // The statement runs over the end of the first 4,096 bytes read, its
+      // quoted value over two lines; it reads as it does at the start.
+      {4085, "\"7.91\n  build 5\"", u"\"7.91\n  build "},
+      {0, "\"7.91\n  build 5\"", u"\"7.91\n  build "},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    while (text.size() + comment.size() <= c.before) text += comment;
+    text.append(c.before - text.size(), '\n');
+    text += "*FileVersion: " + c.value + "\n*Other: 1\n" + comment;
+    std::ofstream(host, std::ios::binary | std::ios::trunc) << text;
+    WCHAR version[16];
+    EXPECT_EQ(ReadDescFileVersion(u"C:\\drv\\LONG.PPD", version), 1) << c.before;
+    EXPECT_EQ(std::u16string(version), c.expected) << c.before;
+  }
+  // No version statement at all: the whole file is read and none is given.
+  std::ofstream(host, std::ios::binary | std::ios::trunc) << std::string(9000, '\n') << "*Other: 1\n";
+  WCHAR version[16] = {u'x'};
+  EXPECT_EQ(ReadDescFileVersion(u"C:\\drv\\LONG.PPD", version), 1);
   EXPECT_EQ(version[0], 0);
 }
 

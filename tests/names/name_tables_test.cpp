@@ -8,6 +8,9 @@
 // - Lookups: first match in table order, the value-name table before the
 //   resource-symbol table, controls searched over all dialogs in order,
 //   bounds of the dialog controls and the messages.
+// - The indexed lookups of the static tables answer, for every name, key and
+//   id of every table, the row a plain scan from the first row finds (and
+//   null for names and ids that are not there).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -152,6 +155,73 @@ TEST(NameTables, Lookups) {
   int count = GetMessageCount(nullptr);
   EXPECT_NE(GetMessageEntry(nullptr, count - 1), nullptr);
   EXPECT_EQ(GetMessageEntry(nullptr, count), nullptr);
+}
+
+// The first row of a table that `match` takes, by a plain scan.
+template <typename Row, typename Match>
+const Row* ScanFirst(const Row* rows, int count, Match match) {
+  for (int i = 0; i < count; ++i) {
+    if (match(rows[i])) return &rows[i];
+  }
+  return nullptr;
+}
+
+bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+TEST(NameTables, IndexedLookupsAnswerAsAScan) {
+  const NameTables* t = GetTemplateNameTables();
+  const ItemNameTable* items = t->items;
+  for (int i = 0; i < items->count; ++i) {
+    const ItemNameEntry& row = items->rows[i];
+    SCOPED_TRACE(row.symbol);
+    EXPECT_EQ(FindItemNameByName(nullptr, row.symbol),
+              ScanFirst(items->rows, items->count, [&](const ItemNameEntry& r) { return Same(r.symbol, row.symbol); }));
+    EXPECT_EQ(FindItemNameByKey(nullptr, row.nameKey),
+              ScanFirst(items->rows, items->count, [&](const ItemNameEntry& r) { return r.nameKey == row.nameKey; }));
+  }
+  // A value name or an id and code is looked for in the value-name table,
+  // then in the resource-symbol table.
+  auto scanValue = [&](auto match) {
+    const ValueNameEntry* found = ScanFirst(t->values->rows, t->values->count, match);
+    return found ? found : ScanFirst(t->resources->rows, t->resources->count, match);
+  };
+  for (const ValueNameTable* table : {t->values, t->resources}) {
+    for (int i = 0; i < table->count; ++i) {
+      const ValueNameEntry& row = table->rows[i];
+      SCOPED_TRACE(row.symbol);
+      EXPECT_EQ(FindValueNameByName(nullptr, row.symbol),
+                scanValue([&](const ValueNameEntry& r) { return Same(r.symbol, row.symbol); }));
+      uint16_t code = static_cast<uint16_t>(row.code);
+      EXPECT_EQ(FindValueName(nullptr, row.itemId, code), scanValue([&](const ValueNameEntry& r) {
+                  return r.itemId == row.itemId && static_cast<uint16_t>(r.code) == code;
+                }));
+    }
+  }
+  for (int i = 0; i < t->messages->count; ++i) {
+    const MessageEntry& row = t->messages->rows[i];
+    EXPECT_EQ(FindMessageByName(nullptr, row.symbol), ScanFirst(t->messages->rows, t->messages->count,
+                                                                [&](const MessageEntry& r) { return Same(r.symbol, row.symbol); }));
+    EXPECT_EQ(FindMessage(nullptr, row.messageId), ScanFirst(t->messages->rows, t->messages->count, [&](const MessageEntry& r) {
+                return r.messageId == row.messageId;
+              }));
+  }
+  for (int i = 0; i < t->dialogCount; ++i) {
+    const DialogRecord& row = t->dialogs[i];
+    EXPECT_EQ(FindDialogByName(nullptr, row.symbol),
+              ScanFirst(t->dialogs, t->dialogCount, [&](const DialogRecord& r) { return Same(r.symbol, row.symbol); }));
+    EXPECT_EQ(FindDialog(nullptr, row.dialogId),
+              ScanFirst(t->dialogs, t->dialogCount, [&](const DialogRecord& r) { return r.dialogId == row.dialogId; }));
+  }
+  // Names that are no row's, prefixes and extensions of real ones included.
+  for (const char* missing : {"", "XPD_", "XPD_PaperSiz", "XPD_PaperSizeX", "XDMBIN_TRAY", "XPD_IDD_BASICX"}) {
+    EXPECT_EQ(FindItemNameByName(nullptr, missing), nullptr) << missing;
+    EXPECT_EQ(FindValueNameByName(nullptr, missing), nullptr) << missing;
+    EXPECT_EQ(FindMessageByName(nullptr, missing), nullptr) << missing;
+    EXPECT_EQ(FindDialogByName(nullptr, missing), nullptr) << missing;
+  }
+  EXPECT_EQ(FindItemNameByName(nullptr, nullptr), nullptr);
+  EXPECT_EQ(FindDialog(nullptr, 0xFFFF), nullptr);
+  EXPECT_EQ(FindMessage(nullptr, 0xFFFF), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The library's allocator: every block is zero-filled from the global
-// heap and given back with FreeMem.
+// heap and given back with FreeMem; and arenas for work that makes many
+// small blocks and drops them all at once.
 #pragma once
 
 #include <cstddef>
@@ -28,3 +29,39 @@ class ScopedMem {
  private:
   void* block_;
 };
+
+// An arena: zero-filled chunks of the global heap from which blocks are cut
+// in order and never given back one by one; FreeArena gives back all of
+// them. A zero-filled MemArena is an empty arena.
+struct MemArenaChunk;
+struct MemArena {
+  MemArenaChunk* chunks;  // the chunk being cut first
+  size_t nextSize;        // bytes of the next chunk
+  size_t heapBlocks;      // blocks given from the global heap so far
+};
+
+// Makes an arena this thread's current one for the life of the object:
+// AllocFromArena cuts its blocks from it, and FreeMem ignores blocks of it.
+// The arena that was current before comes back afterwards.
+class ArenaScope {
+ public:
+  explicit ArenaScope(MemArena* arena);
+  ~ArenaScope();
+  ArenaScope(const ArenaScope&) = delete;
+  ArenaScope& operator=(const ArenaScope&) = delete;
+
+ private:
+  MemArena* previous_;
+};
+
+// A new zero-filled block of `size` bytes (aligned to 16) from this
+// thread's current arena, or from the global heap (AllocZero) when there
+// is none. The first kArenaHeapBlocks blocks of an arena still come from
+// the global heap one by one, so small work allocates as it would without
+// an arena (each block a request of its own that may fail on its own);
+// only work that makes more blocks cuts them from chunks. Null for size 0
+// or when memory runs out.
+constexpr size_t kArenaHeapBlocks = 4096;
+void* AllocFromArena(size_t size);
+// Gives back every chunk of the arena and leaves it empty.
+void FreeArena(MemArena* arena);

@@ -288,7 +288,7 @@ int32_t ReadRuleNumber(DescriptionCompileState* state, StatementBuffers* st, int
 }
 
 bool AppendNumberedRule(DescriptionCompileState* state, int kind, int32_t number, uint8_t* entries) {
-  auto* rule = static_cast<NumberedRule*>(AllocZero(sizeof(NumberedRule)));
+  auto* rule = static_cast<NumberedRule*>(AllocFromArena(sizeof(NumberedRule)));
   if (!rule) {
     state->outOfMemory = true;
     return false;
@@ -385,6 +385,9 @@ DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const Name
     CloseDescReader(reader);
     return nullptr;
   }
+  // The compile's records come from the state's arena, which the state
+  // gives back in one go when it is freed.
+  ArenaScope arena(&state->arena);
   BeginDescSymbols(state);
   int result;
   do {
@@ -415,12 +418,12 @@ DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const Name
 
 }  // namespace
 
-uint8_t* NewDescRecord(size_t bytes) { return static_cast<uint8_t*>(AllocZero(bytes)); }
+uint8_t* NewDescRecord(size_t bytes) { return static_cast<uint8_t*>(AllocFromArena(bytes)); }
 
 char* CopyDescText(const char* text) {
   if (!text) return nullptr;
   size_t n = std::strlen(text);
-  auto* copy = static_cast<char*>(AllocZero(n + 1));
+  auto* copy = static_cast<char*>(AllocFromArena(n + 1));
   if (copy) std::memcpy(copy, text, n);
   return copy;
 }
@@ -437,8 +440,26 @@ DescriptionCompileState* NewCompileState(const NameTables* names) {
   return state;
 }
 
+namespace {
+void FreeCompileParts(DescriptionCompileState* state);
+}  // namespace
+
 void FreeCompileState(DescriptionCompileState* state) {
   if (!state) return;
+  {
+    // Blocks of the arena are given back with it; the walks below free the
+    // blocks that were made outside a compile.
+    ArenaScope arena(&state->arena);
+    FreeCompileParts(state);
+    FreeArena(&state->arena);
+  }
+  FreeMem(state->header);
+  FreeMem(state);
+}
+
+namespace {
+
+void FreeCompileParts(DescriptionCompileState* state) {
   FreeDescItems(state);
   FreeDescHeaderParts(state);
   for (CommandStringEntry* c = state->commandStrings; c;) {
@@ -472,9 +493,10 @@ void FreeCompileState(DescriptionCompileState* state) {
     r = next;
   }
   FreeMem(state->openItemName);
-  FreeMem(state->header);
-  FreeMem(state);
+  state->openItemName = nullptr;
 }
+
+}  // namespace
 
 DescriptionCompileState* ParseDescriptionFile(const WCHAR* path) { return ParseDescriptionFileWith(path, nullptr); }
 
@@ -489,8 +511,8 @@ DescriptionCompileState* ParseDescriptionText(const uint8_t* text, uint32_t size
 void RecordRejected(DescriptionCompileState* state, uint32_t line, const char* keyword) {
   size_t n = keyword ? std::strlen(keyword) : 0;
   if (n > kMaxRejectedKeyword) n = kMaxRejectedKeyword;
-  auto* r = static_cast<RejectedStatement*>(AllocZero(sizeof(RejectedStatement)));
-  char* copy = r ? static_cast<char*>(AllocZero(n + 1)) : nullptr;
+  auto* r = static_cast<RejectedStatement*>(AllocFromArena(sizeof(RejectedStatement)));
+  char* copy = r ? static_cast<char*>(AllocFromArena(n + 1)) : nullptr;
   if (!copy) {
     FreeMem(r);
     state->outOfMemory = true;
@@ -559,7 +581,7 @@ void EndDescSymbols(DescriptionCompileState* state) {
 
 bool AddDescSymbol(DescriptionCompileState* state, const char* name, int32_t value, int list) {
   if (!state || !name || list < 0 || list >= kRuleKindCount) return false;
-  auto* s = static_cast<DescSymbol*>(AllocZero(sizeof(DescSymbol)));
+  auto* s = static_cast<DescSymbol*>(AllocFromArena(sizeof(DescSymbol)));
   if (s) s->name = CopyDescText(name);
   // Only the first symbol of a name is ever found, so only it is indexed.
   bool indexed = s && s->name &&
@@ -730,7 +752,7 @@ int ParseJudgeKeyword(DescriptionCompileState* state, StatementBuffers* st) {
     FreeMem(code);
     return 0;
   }
-  auto* judge = static_cast<JudgeRule*>(AllocZero(sizeof(JudgeRule)));
+  auto* judge = static_cast<JudgeRule*>(AllocFromArena(sizeof(JudgeRule)));
   if (!judge) {
     FreeMem(code);
     state->outOfMemory = true;

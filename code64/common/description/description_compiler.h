@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "context/library_memory.h"
 #include "description/description_index.h"
 #include "description/description_reader.h"
 #include "names/name_tables.h"
@@ -149,6 +150,9 @@ struct DescriptionCompileState {
   // An allocation failed: the compile ends after the statement and fails,
   // whatever it had built.
   bool outOfMemory;
+  // The records made while compiling (NewDescRecord, CopyDescText and the
+  // lists above) are cut from this arena and given back with it.
+  MemArena arena;
 };
 
 // Keyword handlers take the state and the statement; 1 accepts.
@@ -246,6 +250,7 @@ int LookupAlertButtons(const char* word);
 int LookupAlertKind(const char* word);
 
 // Allocation of a record of the image layout (zero-filled), and of a copy
-// of a text; both freed with FreeMem.
+// of a text; both freed with FreeMem. During a compile they come from the
+// compile state's arena (FreeMem then leaves them to it).
 uint8_t* NewDescRecord(size_t bytes);
 char* CopyDescText(const char* text);

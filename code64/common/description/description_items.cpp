@@ -1249,7 +1249,7 @@ int ParseCommandStringKeyword(DescriptionCompileState* state, StatementBuffers* 
   char* text = nullptr;
   if (!TakeQuotedText(&st->value, nullptr, &text)) state->outOfMemory = true;
   if (!text) return 0;
-  auto* entry = static_cast<CommandStringEntry*>(AllocZero(sizeof(CommandStringEntry)));
+  auto* entry = static_cast<CommandStringEntry*>(AllocFromArena(sizeof(CommandStringEntry)));
   if (!entry) {
     FreeMem(text);
     state->outOfMemory = true;

@@ -341,26 +341,74 @@ int ReadDescStatement(StatementBuffers* b, DescriptionReader* r) {
   return kStatementRead;
 }
 
+namespace {
+
+// Bytes of the data file read first for its version; each further try
+// reads twice as many.
+constexpr DWORD kVersionReadStart = 4096;
+
+enum VersionScan { kVersionFound, kVersionAbsent, kVersionCut, kVersionNoMemory };
+
+// Looks for the "FileVersion" statement in the first `size` bytes of the
+// file (`whole`: they are all of it). Cut when the bytes ended before the
+// statement or before the search did.
+VersionScan ScanForVersion(const uint8_t* bytes, uint32_t size, bool whole, StatementBuffers* buffers,
+                           WCHAR* version) {
+  DescriptionReader* reader = OpenDescReaderOnBytes(bytes, size);
+  if (!reader) return kVersionNoMemory;
+  VersionScan scan = whole ? kVersionAbsent : kVersionCut;
+  int result;
+  do {
+    result = ReadDescStatement(buffers, reader);
+    if (result == kStatementRead && std::strcmp(buffers->keyword.data, "FileVersion") == 0) {
+      // A statement that reached the end of the bytes read may go on.
+      if (!whole && reader->left == 0) break;
+      scan = AnsiToWideKept(buffers->value.data, version, 14) ? kVersionFound : kVersionNoMemory;
+      break;
+    }
+  } while (result == kStatementRead || result == kStatementMalformed);
+  if (result == kStatementNoMemory) scan = kVersionNoMemory;
+  CloseDescReader(reader);
+  return scan;
+}
+
+}  // namespace
+
 int ReadDescFileVersion(const WCHAR* path, WCHAR* version) {
   if (!version) return 1;
   std::memset(version, 0, 16 * sizeof(WCHAR));
-  DescriptionReader* reader = OpenDescReader(path);
-  if (!reader) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1;
-  StatementBuffers* buffers = NewStatementBuffers();
-  bool complete = buffers != nullptr;
-  if (buffers) {
-    int result;
-    do {
-      result = ReadDescStatement(buffers, reader);
-      if (result == kStatementRead && std::strcmp(buffers->keyword.data, "FileVersion") == 0) {
-        complete = AnsiToWideKept(buffers->value.data, version, 14);
-        break;
-      }
-    } while (result == kStatementRead || result == kStatementMalformed);
-    if (result == kStatementNoMemory) complete = false;
-    FreeStatementBuffers(buffers);
+  if (!path) return 1;
+  // The version statement stands near the start: the file is read from its
+  // start only as far as needed to find it, never mapped whole.
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1;
+  DWORD fileSize = GetFileSize(file, nullptr);
+  StatementBuffers* buffers = fileSize == INVALID_FILE_SIZE ? nullptr : NewStatementBuffers();
+  bool complete = fileSize == INVALID_FILE_SIZE || buffers != nullptr;
+  uint8_t* bytes = nullptr;
+  DWORD have = 0;
+  for (DWORD want = kVersionReadStart; buffers != nullptr;) {
+    if (want > fileSize) want = fileSize;
+    auto* grown = static_cast<uint8_t*>(AllocZero(want + 1));
+    if (!grown) {
+      complete = false;
+      break;
+    }
+    if (have) std::memcpy(grown, bytes, have);
+    FreeMem(bytes);
+    bytes = grown;
+    DWORD got = 0;
+    if (want > have && (!ReadFile(file, bytes + have, want - have, &got, nullptr) || got != want - have)) break;
+    have = want;
+    VersionScan scan = ScanForVersion(bytes, have, have == fileSize, buffers, version);
+    if (scan == kVersionNoMemory) complete = false;
+    if (scan != kVersionCut) break;
+    std::memset(version, 0, 16 * sizeof(WCHAR));
+    want = have > fileSize / 2 ? fileSize : have * 2;
   }
-  CloseDescReader(reader);
+  FreeMem(bytes);
+  FreeStatementBuffers(buffers);
+  CloseHandle(file);
   if (!complete) std::memset(version, 0, 16 * sizeof(WCHAR));
   return complete ? 1 : 0;
 }
@@ -448,7 +496,8 @@ int TakeQuotedText(StatementBuffer* b, char* delimiter, char** text) {
   }
   uint32_t n = out - textStart;
   if (n == 0) return 1;
-  auto* copy = static_cast<char*>(AllocZero(n + 1));
+  // During a compile the text is one of its records (the compile's arena).
+  auto* copy = static_cast<char*>(AllocFromArena(n + 1));
   if (!copy) return 0;
   std::memcpy(copy, b->data + textStart, n);
   if (delimiter) *delimiter = static_cast<char>(At(b, in));

@@ -144,7 +144,12 @@ enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   if (bytes == 0 || !Fits(c, offset, bytes)) return kClaimBad;
   if (c->map[offset] == (kMapStart | kind)) return kClaimSeen;
-  for (size_t i = offset; i < offset + bytes; ++i) {
+  // Every byte must be free: eight at a time, then the rest.
+  size_t i = offset;
+  for (; i + 8 <= offset + bytes; i += 8) {
+    if (LoadU64(c->map, i) != 0) return kClaimBad;
+  }
+  for (; i < offset + bytes; ++i) {
     if (c->map[i] != 0) return kClaimBad;
   }
   c->map[offset] = static_cast<uint8_t>(kMapStart | kind);
@@ -170,7 +175,17 @@ bool CheckText(Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
   for (size_t i = offset; i < c->size; ++i) {
+    // Eight free bytes of which none is 0 are passed at once.
+    if (i + 8 <= c->size && LoadU64(c->map, i) == 0) {
+      uint64_t bytes = LoadU64(c->block, i);
+      if (((bytes - kOnes) & ~bytes & kHighs) == 0) {
+        i += 7;
+        continue;
+      }
+    }
     uint8_t mark = c->map[i];
     if (mark == kMapText || (IsFreeOrData(mark) && c->block[i] == 0)) {
       MarkData(c, offset, i + 1, kMapText);
@@ -510,7 +525,13 @@ void RelocateCheckedBlock(uint8_t* block, size_t size, const uint8_t* map) {
   RelocateLink(block, kHdrItemList, false);
   for (size_t field = kHdrFirstSlot; field < kHdrFirstSlot + 8 * kHdrSlotCount; field += 8) RelocateLink(block, field, false);
   for (size_t field = kHdrUiResDllName; field <= kHdrRuleGroups; field += 8) RelocateLink(block, field, false);
+  constexpr uint64_t kStartBits = 0x8080808080808080ull;
   for (size_t at = kDescHeaderSize; at < size; ++at) {
+    // Eight bytes with no record start are passed at once.
+    if ((at & 7) == 0 && at + 8 <= size && (LoadU64(map, at) & kStartBits) == 0) {
+      at += 7;
+      continue;
+    }
     if ((map[at] & kMapStart) == 0) continue;
     const KindLayout& kind = kKinds[map[at] & kMapKindBits];
     if (kind.linkArray) {

@@ -1,0 +1,46 @@
+// Printers of the benchmarks in the current stand-in world.
+#include "bench_printer.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "standin/spooler.h"
+#include "standin/world.h"
+#include "win/spool.h"
+
+std::string BenchDataFilePath(const std::u16string& fileName) {
+  return (std::filesystem::path(standin::HostPathOf(standin::DriverFolder())) /
+          std::filesystem::path(std::string(fileName.begin(), fileName.end())))
+      .string();
+}
+
+HANDLE InstallBenchPrinter(const std::string& text, const std::u16string& fileName,
+                           const std::u16string& printerName) {
+  std::filesystem::create_directories(standin::HostPathOf(standin::DriverFolder()));
+  {
+    std::ofstream file(BenchDataFilePath(fileName), std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) return nullptr;
+  }
+  standin::DriverSpec driver;
+  driver.name = u"Bench " + printerName;
+  driver.driverFile = u"ZTAEE100.DLL";
+  driver.configFile = u"ZTAEE130.DLL";
+  driver.dataFile = fileName;
+  standin::PrinterSpec printer;
+  printer.name = printerName;
+  printer.driver = driver.name;
+  std::u16string name = printerName;
+  HANDLE handle = nullptr;
+  if (!standin::AddDriver(driver) || !standin::AddPrinter(printer) || !OpenPrinterW(name.data(), &handle, nullptr))
+    return nullptr;
+  return handle;
+}
+
+BenchLoadContext::BenchLoadContext(HANDLE printer)
+    : model(*GetModelRecord()), work(std::make_unique<ContextWorkArea>()), context{} {
+  context.printer = printer;
+  context.printer2 = printer;
+  context.model = &model;
+  context.work = work.get();
+}

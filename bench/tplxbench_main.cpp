@@ -1,0 +1,155 @@
+// tplxbench: the benchmarks' helper program. Writes generated data files,
+// and runs single operations in a process of their own so that
+// bench/instructions.sh can count their instructions:
+//   tplxbench generate [--seed N] [--scale F] OUT
+//   tplxbench compile FILE          compile and lay out a data file
+//   tplxbench setup WORLD FILE      a world with printer "Bench" on FILE; loads
+//                                   it once, which writes the .BCS cache
+//   tplxbench load WORLD            load printer "Bench"'s description
+//   tplxbench idle                  nothing: the cost of starting the process
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench_printer.h"
+#include "context/library_memory.h"
+#include "description/description_compiler.h"
+#include "description/description_list.h"
+#include "description/description_loader.h"
+#include "description/description_writer.h"
+#include "description_generator.h"
+#include "standin/world.h"
+#include "win/spool.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Bench";
+constexpr char16_t kDataFile[] = u"BENCH.XPD";
+
+int Usage() {
+  std::fputs(
+      "usage: tplxbench generate [--seed N] [--scale F] OUT\n"
+      "       tplxbench compile FILE\n"
+      "       tplxbench setup WORLD FILE\n"
+      "       tplxbench load WORLD\n"
+      "       tplxbench idle\n",
+      stderr);
+  return 2;
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return false;
+  std::streamsize size = file.tellg();
+  if (size < 0) return false;
+  text->resize(static_cast<size_t>(size));
+  file.seekg(0);
+  return static_cast<bool>(file.read(text->data(), size));
+}
+
+int Generate(int argc, char** argv) {
+  uint32_t seed = 1;
+  double scale = 1.0;
+  std::string out;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--seed" && i + 1 < argc) {
+      seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--scale" && i + 1 < argc) {
+      scale = std::strtod(argv[++i], nullptr);
+    } else if (out.empty()) {
+      out = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (out.empty() || !(scale > 0 && scale <= 1)) return Usage();
+  GeneratedCounts counts;
+  std::string text = GenerateDescription(seed, scale, &counts);
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << text;
+  if (text.empty() || !file) {
+    std::fprintf(stderr, "tplxbench: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu bytes, %d items, %d options, %d judges, %d rules, %d constraint directions, %d commands\n",
+              out.c_str(), text.size(), counts.items, counts.options, counts.judges, counts.rules, counts.directions,
+              counts.commands);
+  return 0;
+}
+
+int Compile(const std::string& path) {
+  std::string text;
+  if (!ReadFile(path, &text)) {
+    std::fprintf(stderr, "tplxbench: cannot read %s\n", path.c_str());
+    return 1;
+  }
+  DescriptionCompileState* state =
+      ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()), nullptr);
+  if (state == nullptr) {
+    std::fprintf(stderr, "tplxbench: %s did not compile\n", path.c_str());
+    return 1;
+  }
+  uint32_t rejected = state->rejectedCount;
+  size_t size = MeasureDescription(state);
+  auto* block = static_cast<uint8_t*>(AllocZero(size));
+  // The layout frees the compile state.
+  int laidOut = block != nullptr ? SerializeDescription(block, size, state) : 0;
+  if (block == nullptr) FreeCompileState(state);
+  FreeMem(block);
+  if (laidOut != 1) {
+    std::fprintf(stderr, "tplxbench: %s did not lay out\n", path.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu bytes of image, %u statements rejected\n", path.c_str(), size, rejected);
+  return rejected == 0 ? 0 : 1;
+}
+
+int Load(const std::string& world, const std::string* dataFile) {
+  if (!standin::UseWorld(world)) {
+    std::fprintf(stderr, "tplxbench: cannot use the world %s\n", world.c_str());
+    return 1;
+  }
+  HANDLE printer = nullptr;
+  if (dataFile != nullptr) {
+    std::string text;
+    if (!ReadFile(*dataFile, &text)) {
+      std::fprintf(stderr, "tplxbench: cannot read %s\n", dataFile->c_str());
+      return 1;
+    }
+    printer = InstallBenchPrinter(text, kDataFile, kPrinter);
+  } else {
+    std::u16string name = kPrinter;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) printer = nullptr;
+  }
+  if (printer == nullptr) {
+    std::fprintf(stderr, "tplxbench: no printer Bench in %s\n", world.c_str());
+    return 1;
+  }
+  BenchLoadContext load(printer);
+  const DescriptionImage* image = LoadDescription(&load.context);
+  uint32_t origin = GetDescriptionOrigin(image);
+  std::printf("%s\n", image == nullptr                       ? "not loaded"
+                      : origin == kDescriptionFromCache ? "loaded from the .BCS cache"
+                                                        : "compiled");
+  FreeAllDescriptions();
+  ClosePrinter(printer);
+  return image != nullptr ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string command = argv[1];
+  if (command == "generate") return Generate(argc, argv);
+  if (command == "compile" && argc == 3) return Compile(argv[2]);
+  if (command == "setup" && argc == 4) {
+    std::string file = argv[3];
+    return Load(argv[2], &file);
+  }
+  if (command == "load" && argc == 3) return Load(argv[2], nullptr);
+  if (command == "idle" && argc == 2) return 0;
+  return Usage();
+}
