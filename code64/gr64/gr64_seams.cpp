@@ -19,3 +19,24 @@ ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache) {
 }
 
 void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
+
+namespace {
+
+int ExpandEmptyGroup(uint32_t* length) {
+  if (length != nullptr) *length = 0;
+  return 0;
+}
+
+}  // namespace
+
+int ExpandJobStartCommands(SettingsContext* /*context*/, uint32_t /*size*/, BYTE* /*buffer*/, uint32_t* length) {
+  return ExpandEmptyGroup(length);
+}
+
+int ExpandPageStartCommands(SettingsContext* /*context*/, uint32_t /*size*/, BYTE* /*buffer*/, uint32_t* length) {
+  return ExpandEmptyGroup(length);
+}
+
+int ExpandPageEndCommands(SettingsContext* /*context*/, uint32_t /*size*/, BYTE* /*buffer*/, uint32_t* length) {
+  return ExpandEmptyGroup(length);
+}

@@ -1,6 +1,6 @@
 // Operations that the device's enabling and disabling call and whose own
-// modules come later: the clip cache of the clipping module and the
-// device-font table. Each has its real declaration and the least behaviour
+// modules come later: the clip cache of the clipping module, the
+// device-font table and the command groups' PJL expansion. Each has its real declaration and the least behaviour
 // its callers need until its module replaces it.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "win/ddi.h"
 #include "win/types.h"
 
+struct SettingsContext;
 struct TplxPdev;
 
 // ---- Clip cache (clipping).
@@ -35,3 +36,14 @@ struct DeviceFontTable;
 // Frees the table's glyph sets, metric blocks and the table itself through
 // the pool; null is ignored. For now the table is always empty (null).
 void FreeDeviceFonts(TplxPdev* pdev, DeviceFontTable* table);
+
+// ---- Command groups (PJL expansion).
+
+// The measure-or-fill operations of the job-start, page-start and
+// page-end command groups: with no buffer the text's length goes to
+// `length`; with a buffer of `size` bytes the text is written there and
+// its length given. Negative on failure. For now every group is empty:
+// length 0, answer 0.
+int ExpandJobStartCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
+int ExpandPageStartCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
+int ExpandPageEndCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);

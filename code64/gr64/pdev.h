@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gr64/record_stream.h"
 #include "win/ddi.h"
 #include "win/icm.h"
 #include "win/kernel.h"
@@ -32,12 +33,6 @@ constexpr uint32_t kPdevPageOpen = 0x8000;
 constexpr uint32_t kPdevJobTakenOver = 0x100000;
 
 constexpr int kGlyphCacheBuckets = 1024;
-
-// The page's record stream. The record writer's chunk chain joins the
-// back pointer to the PDEV that owns it.
-struct RecordStream {
-  TplxPdev* pdev;
-};
 
 struct TplxPdev {
   uint32_t openingSignature;

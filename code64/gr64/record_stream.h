@@ -1,0 +1,129 @@
+// The record stream of a PDEV and the blocks of the print stream: drawing
+// records are reserved in a chain of chunks and leave as record-data blocks
+// (0xF5) at page end or when more than 1 MB is pending; the command-group
+// texts leave as text blocks of their own. Every byte reaches the output in
+// writes of at most 4,096 bytes, and the first failed write marks the PDEV
+// so that the rest of the job fails.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct SettingsContext;
+struct TplxPdev;
+
+// Block types of the print stream.
+constexpr uint8_t kBlockPageMark = 0xF0;
+constexpr uint8_t kBlockPageEnd = 0xF1;
+constexpr uint8_t kBlockJobStart = 0xF3;
+constexpr uint8_t kBlockPageStart = 0xF4;
+constexpr uint8_t kBlockRecords = 0xF5;
+constexpr uint8_t kBlockSettings = 0xF7;
+// A block's header: type, three zero bytes, payload length (32-bit).
+constexpr uint32_t kBlockHeaderSize = 8;
+
+// Data bytes of the embedded first chunk, and the unit further chunks are
+// sized in.
+constexpr uint32_t kChunkUnit = 10240;
+// Pending bytes above which a reservation that needs a new chunk first
+// sends what is pending.
+constexpr uint32_t kFlushThreshold = 0x100000;
+// The largest single write to the output.
+constexpr uint32_t kOutputPiece = 4096;
+
+// The output module's (or a filter's) write entry.
+using OutputWriteEntry = BOOL(WINAPI*)(HANDLE output, LPVOID bytes, DWORD count, LPDWORD written);
+
+// A chunk of records: its header, then its data bytes.
+struct RecordChunk {
+  RecordChunk* next;
+  BYTE* write;  // the next free byte
+  BYTE* end;    // one past the last data byte
+};
+
+// The embedded first chunk with its data.
+struct FirstRecordChunk {
+  RecordChunk header;
+  BYTE data[kChunkUnit];
+};
+
+// A point of the stream that a record reserved in several pieces (or
+// trimmed afterwards) can be taken back to.
+struct RecordMark {
+  RecordChunk* chunk;  // the current chunk when the mark was taken
+  BYTE* write;         // its write position then
+  uint32_t pending;
+  uint32_t records;
+  uint32_t flushes;  // the stream's flush count then
+  uint32_t sends;    // the stream's count of flushes that sent records
+};
+
+struct RecordStream {
+  TplxPdev* pdev;
+  FirstRecordChunk first;
+  RecordChunk* head;
+  RecordChunk* current;
+  uint32_t pending;  // bytes reserved since the last reset
+  uint32_t records;  // reservations since the last reset
+  HMODULE outputModule;
+  HANDLE output;
+  OutputWriteEntry write;
+  // Flushes made since the PDEV was created, and those of them that sent
+  // records (the others discarded page 1 of a batch merge); a mark taken
+  // before a flush that sent records can no longer be rolled back to.
+  uint32_t flushes;
+  uint32_t sends;
+};
+
+// Head and current := the first chunk, emptied; pending bytes and record
+// count := 0. Chunks after the first are not freed.
+void ResetRecordStream(RecordStream* stream);
+// n bytes for one record in the current chunk, or in a new chunk when the
+// record would not leave a byte free behind it (sending what is pending
+// first when it is more than 1 MB); null when that flush fails or the
+// pool is exhausted.
+BYTE* ReserveRecord(RecordStream* stream, uint32_t n);
+// Moves the current chunk's write position back to `end` rounded up to a
+// multiple of 4; the pending count keeps the reserved size.
+void AlignRecordEnd(RecordStream* stream, BYTE* end);
+// Sends the pending records (nothing when none is pending: 1), then frees
+// the chunks and resets the stream, also when the write failed; the
+// write's result.
+int FlushRecordStream(RecordStream* stream);
+// One 0xF5 block per chunk from the head along the chain (an empty chunk
+// gives a block of length 0); in batch-merge mode on page 1 nothing is
+// sent. 0 at the first failed write.
+int WriteRecordChunks(RecordStream* stream);
+// Frees every chunk after the embedded first one.
+void FreeRecordChunks(RecordStream* stream);
+// Writes n bytes to the output in pieces of at most 4,096 bytes; with
+// nothing bound they are dropped. A failed or short write sets the PDEV's
+// output-failed flag and answers 0.
+int WriteOutput(RecordStream* stream, const BYTE* bytes, uint32_t n);
+
+// Takes a mark at the stream's current end.
+RecordMark MarkRecordStream(const RecordStream* stream);
+// Takes the stream back to the mark: the chunks opened since are freed and
+// the pending bytes and record count are those of the mark; 1. When a
+// flush has sent records since the mark, the part already sent cannot be
+// taken back: the output is marked failed (so that the job fails rather
+// than sending a broken record) and the answer is 0.
+int RollBackRecordStream(RecordStream* stream, const RecordMark& mark);
+
+// A measure-or-fill operation of a command group: with no buffer it
+// measures the text into `length`; with a buffer of `size` bytes it fills
+// it and gives the bytes written. Negative on failure.
+using CommandExpander = int (*)(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
+
+// A block of `type` whose payload is the expander's text: measured, built
+// in a pool buffer of length + 12 bytes and written as 8 + length bytes.
+// 0 when the expander fails (nothing written), memory runs out or the
+// write fails.
+int WriteTextBlock(RecordStream* stream, SettingsContext* context, uint8_t type, CommandExpander expander);
+// The job-start block (0xF3).
+int WriteJobHeaderBlock(RecordStream* stream, SettingsContext* context);
+// The page-start block (0xF4) and the empty block 0xF0 behind it.
+int WritePageStartBlock(RecordStream* stream, SettingsContext* context);
+// The page-end block (0xF1).
+int WritePageEndBlock(RecordStream* stream, SettingsContext* context);
