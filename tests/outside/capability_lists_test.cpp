@@ -111,7 +111,16 @@ TEST_F(CapabilityLists, ExtentsInTenthMillimetresInBothUnits) {
     EXPECT_EQ(GetPaperExtent(context_, &width, &length, 3), (6000u << 16) | 3050u) << unit;
     EXPECT_EQ(width, 3050);
     EXPECT_EQ(length, 6000);
+    int32_t wide = 0;
+    int32_t tall = 0;
+    EXPECT_EQ(GetPaperExtentLong(context_, &wide, &tall, 0), 1) << unit;
+    EXPECT_EQ(wide, 900);
+    EXPECT_EQ(tall, 1480);
+    EXPECT_EQ(GetPaperExtentLong(context_, &wide, &tall, 1), 1) << unit;
+    EXPECT_EQ(wide, 3050);
+    EXPECT_EQ(tall, 6000);
   }
+  EXPECT_EQ(GetPaperExtentLong(nullptr, nullptr, nullptr, 1), 0);
 }
 
 }  // namespace

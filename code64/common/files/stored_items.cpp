@@ -339,3 +339,8 @@ int SaveStoredItems(HANDLE printer, SettingsContext* context) {
   SaveChangedItems(printer, context, 1, 0);
   return 1;
 }
+
+int SaveSubBlock3Items(SettingsContext* context) {
+  if (context == nullptr) return 1;
+  return SaveChangedItems(context->printer, context, 3, kStoredModeChapter);
+}

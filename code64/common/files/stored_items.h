@@ -50,6 +50,9 @@ int LoadStoredItemsByKind(HANDLE printer, int kind, SettingsContext* context);
 int LoadStoredItems(HANDLE printer, SettingsContext* context, int block, uint32_t mode, void* accessor);
 // SaveChangedItems for block 3, then block 1, flags 0. 1.
 int SaveStoredItems(HANDLE printer, SettingsContext* context);
+// The changed items of block 3 of the context's printer, saved in the
+// chapter mode (mode 2). 1.
+int SaveSubBlock3Items(SettingsContext* context);
 // Saves the changed stored items of the block under the global mutex;
 // failed writes are not reported. 1.
 int SaveChangedItems(HANDLE printer, SettingsContext* context, int block, uint32_t flags);

@@ -165,3 +165,13 @@ uint32_t GetPaperExtent(SettingsContext* context, int16_t* width, int16_t* lengt
   if (length != nullptr) *length = static_cast<int16_t>(l);
   return (static_cast<uint32_t>(static_cast<uint16_t>(l)) << 16) | static_cast<uint16_t>(w);
 }
+
+int GetPaperExtentLong(SettingsContext* context, int32_t* width, int32_t* length, int maximum) {
+  int32_t minimumSize[2] = {};
+  int32_t maximumSize[2] = {};
+  if (context == nullptr || !GetCustomPaperLimitsRaw(context, minimumSize, maximumSize)) return 0;
+  const int32_t* chosen = maximum != 0 ? maximumSize : minimumSize;
+  if (width != nullptr) *width = ToTenthMm(chosen[0]);
+  if (length != nullptr) *length = ToTenthMm(chosen[1]);
+  return 1;
+}

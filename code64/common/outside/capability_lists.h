@@ -32,3 +32,7 @@ int32_t GetLandscapeRotation(SettingsContext* context);
 // Kind 4: the minimum custom size, else the maximum, in 0.1 mm into the
 // outs when given; returns length * 65536 + width.
 uint32_t GetPaperExtent(SettingsContext* context, int16_t* width, int16_t* length, int kind);
+// The same extents as 32-bit values: the maximum when `maximum` is
+// non-zero, else the minimum, in 0.1 mm into the outs when given; 1, or 0
+// when the limits cannot be read.
+int GetPaperExtentLong(SettingsContext* context, int32_t* width, int32_t* length, int maximum);
