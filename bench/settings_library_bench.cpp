@@ -6,8 +6,8 @@
 // the context cache, judging every option of every item as a dialog
 // refresh does, and applying a DEVMODE with the rendering DLL's flags.
 // Memory the loaded description and one context hold is reported beside
-// the times (counters "held_bytes"). Writing and reading back a settings
-// file is not measured yet: settings files are still being built.
+// the times (counters "held_bytes"). Last, writing the context's settings
+// to a saved-settings file and reading them back.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -29,6 +29,7 @@
 #include "description/description_writer.h"
 #include "description_generator.h"
 #include "devmode/settings_state.h"
+#include "files/settings_files.h"
 #include "items/settings_image.h"
 #include "rules/condition_eval.h"
 #include "standin/world.h"
@@ -237,5 +238,24 @@ void BM_ApplyDevmode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ApplyDevmode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsFileRoundTrip(benchmark::State& state) {
+  Input* input = GetInput(state);
+  if (input == nullptr) return;
+  OpenContext open(input);
+  if (open.context == nullptr) {
+    state.SkipWithError("the context did not open");
+    return;
+  }
+  const WCHAR* path = u"C:\\BenchSettings.kst";
+  for (auto _ : state) {
+    if (SaveSettingsFile(input->printer, path, kTransferWrite, open.context) != 1 ||
+        ReadSettingsFile(input->printer, path, kTransferRead, open.context) != 1) {
+      state.SkipWithError("the settings file did not make the round trip");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_SettingsFileRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
