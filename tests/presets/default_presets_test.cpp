@@ -6,8 +6,9 @@
 // - The rebuild drops a listed ksr copy of a shipped preset whose condition
 //   fails, keeps a ksr preset that no default file names and one without
 //   extension, drops a preset whose file picks a preset that the
-//   preset-choice control's rule forbids, and numbers the rest without
-//   gaps; with "NumDeficonfiles" 0 it still rebuilds.
+//   preset-choice control's rule forbids (a file whose header is another
+//   model's is not read and stays), and numbers the rest without gaps;
+//   with "NumDeficonfiles" 0 it still rebuilds.
 // - List entries with a drive letter, "..\", ".\..\" or a further
 //   separator create, change and delete nothing outside the driver and
 //   working folders, and the entries after them are still handled.
@@ -27,6 +28,7 @@
 #include "files/folders.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/paper_values.h"
 #include "items/settings_image.h"
 #include "names/name_tables.h"
 #include "presets/file_conditions.h"
@@ -168,18 +170,30 @@ TEST_F(DefaultPresetsTest, RebuildKeepsOnlyPresetsThatApply) {
 
 TEST_F(DefaultPresetsTest, APresetThatPicksAForbiddenPresetIsDropped) {
   UsePresetChoiceDescription();
+  // A preset file this printer reads: its header names the printer's own
+  // version, model and language, and it carries a preset item.
+  const std::u16string other = work_ + u"Other.kst";
+  WriteBytes(other, "[Sample Printer]\r\n" + HeaderLines() + "dmColor=2\r\n");
   SetItemValue(context_, kItemLockDstResolutionBoth, 1);
   SetItemValue(context_, kItemPresetNo, 3);
   ASSERT_EQ(GetItemValue(context_, kItemPresetNo), 3u);
   std::vector<BYTE> image(context_->image, context_->image + GetSettingsImageSize());
-  EXPECT_EQ(CanApplyPresetFile((work_ + u"Other.kst").c_str(), context_), 0);
+  EXPECT_EQ(CanApplyPresetFile(other.c_str(), context_), 0);
+  EXPECT_EQ(GetSettingFileStatus(context_), 0u);
   EXPECT_EQ(std::vector<BYTE>(context_->image, context_->image + GetSettingsImageSize()), image);
   WriteKey(list_, language_, u"NumDeficonfiles", u"0");
-  List({work_ + u"Other.kst", work_ + u"Mine.ksr"});
+  List({other, work_ + u"Mine.ksr"});
   EXPECT_EQ(RefreshPresetList(context_, 0), 1);
   EXPECT_EQ(Listed(), (std::vector<std::u16string>{work_ + u"Mine.ksr"}));
+  // A file whose header is another model's is not read: the rule is not
+  // asked and the preset stays.
+  WriteBytes(work_ + u"Foreign.kst", "[Sample Printer]\r\nKstVersion=1\r\nKstMachine=1\r\nKstLanguage=1\r\n");
+  EXPECT_EQ(CanApplyPresetFile((work_ + u"Foreign.kst").c_str(), context_), 1);
+  EXPECT_EQ(GetSettingFileStatus(context_), 1u);
+  Remove(work_ + u"Foreign.kst");
   SetItemValue(context_, kItemPresetNo, 0);
-  EXPECT_EQ(CanApplyPresetFile((work_ + u"Other.kst").c_str(), context_), 1);
+  EXPECT_EQ(CanApplyPresetFile(other.c_str(), context_), 1);
+  Remove(other);
 }
 
 TEST_F(DefaultPresetsTest, NoDefaultFilesChangesNothing) {

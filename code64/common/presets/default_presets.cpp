@@ -48,9 +48,6 @@ constexpr int kInstallDefaultFile = 2;
 constexpr int kInstallUserCopy = 1;
 // Header check of the user's copy: flags and the same-major flag.
 constexpr uint32_t kHeaderCheckFlags = 1;
-// Transfer states after which the preset-choice rules are asked.
-constexpr uint32_t kStatusRead = 0;
-constexpr uint32_t kStatusConverted = 2;
 
 WCHAR Lower(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; }
 
@@ -213,8 +210,11 @@ int CanApplyPresetFile(const WCHAR* path, SettingsContext* context) {
   std::memcpy(kept.get(), context->image, size);
   ReadSettingsFile(context->printer, path, kPresetReadFlags, context);
   int answer = 1;
+  // The preset-choice rule is asked after a read and when the file could
+  // not be loaded (the current settings decide); a file with another
+  // header (status 1) or one the locks refuse (status 3) stays.
   uint32_t status = GetSettingFileStatus(context);
-  if (status == kStatusRead || status == kStatusConverted) {
+  if (status == kSettingFileDone || status == kSettingFileNotOpened) {
     const uint8_t* node = FindPresetChoiceNode(context);
     if (node != nullptr && EvalNodeSwitch(node, context) > 0) answer = 0;
   }
