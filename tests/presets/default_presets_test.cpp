@@ -2,7 +2,9 @@
 // Default1-3.ksd in the driver folder and their list in the working folder:
 // - A full list of 16 gets nothing more; flags 0xC1 never add the first
 //   default file and skip one already listed under the same first eight
-//   characters of its file name.
+//   characters of its file name; the added preset's copy is migrated from
+//   the shipped file while its header is not this printer's, and left
+//   alone once it is.
 // - The rebuild drops a listed ksr copy of a shipped preset whose condition
 //   fails, keeps a ksr preset that no default file names and one without
 //   extension, drops a preset whose file picks a preset that the
@@ -147,6 +149,15 @@ TEST_F(DefaultPresetsTest, RefreshFlagsSkipTheFirstFileAndListedOnes) {
   EXPECT_EQ(Listed(), (std::vector<std::u16string>{work_ + u"DEFAULT2 copy.ksr", work_ + u"Default3.ksr"}));
   EXPECT_EQ(ReadKey(SettingsFile(), kSection, u"PresetList1Name"), u"Name 3");
   EXPECT_EQ(ReadKey(SettingsFile(), kSection, u"PresetList1Comment"), u"Comment 3");
+  // The added preset's copy had no header of this printer: it was migrated
+  // from the shipped file; once its header matches it is left alone.
+  const std::u16string copy = work_ + u"Default3.ksr";
+  EXPECT_NE(ReadKey(copy, kSection, u"KstVersion"), u"<absent>");
+  WriteKey(copy, kSection, u"Marker", u"kept");
+  std::string migrated = ReadBytes(copy);
+  EXPECT_EQ(AddDefaultPresets(list_.c_str(), language_.c_str(), kDefaultPresetsRefresh, context_, 1, entries.data()),
+            1);
+  EXPECT_EQ(ReadBytes(copy), migrated);
   int index = -1;
   EXPECT_EQ(FindPresetByFileName(u"C:\\x\\default2.ksr", nullptr, 1, entries.data(), &index), 1);
   EXPECT_EQ(index, 0);
