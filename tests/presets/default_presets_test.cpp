@@ -2,12 +2,15 @@
 // Default1-3.ksd in the driver folder and their list in the working folder:
 // - A full list of 16 gets nothing more; flags 0xC1 never add the first
 //   default file and skip one already listed under the same first eight
-//   characters of its file name.
+//   characters of its file name; the added preset's copy is migrated from
+//   the shipped file while its header is not this printer's, and left
+//   alone once it is.
 // - The rebuild drops a listed ksr copy of a shipped preset whose condition
 //   fails, keeps a ksr preset that no default file names and one without
 //   extension, drops a preset whose file picks a preset that the
-//   preset-choice control's rule forbids, and numbers the rest without
-//   gaps; with "NumDeficonfiles" 0 it still rebuilds.
+//   preset-choice control's rule forbids (a file whose header is another
+//   model's is not read and stays), and numbers the rest without gaps;
+//   with "NumDeficonfiles" 0 it still rebuilds.
 // - List entries with a drive letter, "..\", ".\..\" or a further
 //   separator create, change and delete nothing outside the driver and
 //   working folders, and the entries after them are still handled.
@@ -27,6 +30,7 @@
 #include "files/folders.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/paper_values.h"
 #include "items/settings_image.h"
 #include "names/name_tables.h"
 #include "presets/file_conditions.h"
@@ -145,6 +149,15 @@ TEST_F(DefaultPresetsTest, RefreshFlagsSkipTheFirstFileAndListedOnes) {
   EXPECT_EQ(Listed(), (std::vector<std::u16string>{work_ + u"DEFAULT2 copy.ksr", work_ + u"Default3.ksr"}));
   EXPECT_EQ(ReadKey(SettingsFile(), kSection, u"PresetList1Name"), u"Name 3");
   EXPECT_EQ(ReadKey(SettingsFile(), kSection, u"PresetList1Comment"), u"Comment 3");
+  // The added preset's copy had no header of this printer: it was migrated
+  // from the shipped file; once its header matches it is left alone.
+  const std::u16string copy = work_ + u"Default3.ksr";
+  EXPECT_NE(ReadKey(copy, kSection, u"KstVersion"), u"<absent>");
+  WriteKey(copy, kSection, u"Marker", u"kept");
+  std::string migrated = ReadBytes(copy);
+  EXPECT_EQ(AddDefaultPresets(list_.c_str(), language_.c_str(), kDefaultPresetsRefresh, context_, 1, entries.data()),
+            1);
+  EXPECT_EQ(ReadBytes(copy), migrated);
   int index = -1;
   EXPECT_EQ(FindPresetByFileName(u"C:\\x\\default2.ksr", nullptr, 1, entries.data(), &index), 1);
   EXPECT_EQ(index, 0);
@@ -168,18 +181,30 @@ TEST_F(DefaultPresetsTest, RebuildKeepsOnlyPresetsThatApply) {
 
 TEST_F(DefaultPresetsTest, APresetThatPicksAForbiddenPresetIsDropped) {
   UsePresetChoiceDescription();
+  // A preset file this printer reads: its header names the printer's own
+  // version, model and language, and it carries a preset item.
+  const std::u16string other = work_ + u"Other.kst";
+  WriteBytes(other, "[Sample Printer]\r\n" + HeaderLines() + "dmColor=2\r\n");
   SetItemValue(context_, kItemLockDstResolutionBoth, 1);
   SetItemValue(context_, kItemPresetNo, 3);
   ASSERT_EQ(GetItemValue(context_, kItemPresetNo), 3u);
   std::vector<BYTE> image(context_->image, context_->image + GetSettingsImageSize());
-  EXPECT_EQ(CanApplyPresetFile((work_ + u"Other.kst").c_str(), context_), 0);
+  EXPECT_EQ(CanApplyPresetFile(other.c_str(), context_), 0);
+  EXPECT_EQ(GetSettingFileStatus(context_), 0u);
   EXPECT_EQ(std::vector<BYTE>(context_->image, context_->image + GetSettingsImageSize()), image);
   WriteKey(list_, language_, u"NumDeficonfiles", u"0");
-  List({work_ + u"Other.kst", work_ + u"Mine.ksr"});
+  List({other, work_ + u"Mine.ksr"});
   EXPECT_EQ(RefreshPresetList(context_, 0), 1);
   EXPECT_EQ(Listed(), (std::vector<std::u16string>{work_ + u"Mine.ksr"}));
+  // A file whose header is another model's is not read: the rule is not
+  // asked and the preset stays.
+  WriteBytes(work_ + u"Foreign.kst", "[Sample Printer]\r\nKstVersion=1\r\nKstMachine=1\r\nKstLanguage=1\r\n");
+  EXPECT_EQ(CanApplyPresetFile((work_ + u"Foreign.kst").c_str(), context_), 1);
+  EXPECT_EQ(GetSettingFileStatus(context_), 1u);
+  Remove(work_ + u"Foreign.kst");
   SetItemValue(context_, kItemPresetNo, 0);
-  EXPECT_EQ(CanApplyPresetFile((work_ + u"Other.kst").c_str(), context_), 1);
+  EXPECT_EQ(CanApplyPresetFile(other.c_str(), context_), 1);
+  Remove(other);
 }
 
 TEST_F(DefaultPresetsTest, NoDefaultFilesChangesNothing) {

@@ -1,8 +1,13 @@
 // Migration of a shipped settings file into the printer's copy:
-// - With flag 4 on a sub-model 1 model under an A4 locale, a paper key of
-//   1 becomes 9 while 0 and 9 stay; the "condition" and "disable" sections
-//   and "Readonly" are copied; the context's settings and change word are
-//   as before.
+// - With flag 4 (a preset migration) the copy's printer section is written
+//   anew with the header and the preset items read from the shipped file's
+//   language-code section; the paper keys xdmBodyPrint and
+//   xdmPfectBindFinSize are no preset items, so the copy no longer holds
+//   them and the locale step finds nothing to change. The "condition" and
+//   "disable" sections and "Readonly" are copied; the context's settings
+//   and change word are as before.
+// - Without flag 4 every item travels: a paper of 1 stays 1 even on a
+//   sub-model 1 model under an A4 locale.
 // - Without a source file the target stays byte-identical (writing it
 //   anyway would replace the user's file with the current settings); so
 //   does a file migrated onto itself.
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "context/model.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "presets/file_conditions.h"
@@ -45,27 +51,30 @@ class SettingsMigrationTest : public presetsfixture::PresetsTest {
   std::u16string source_, target_;
 };
 
-TEST_F(SettingsMigrationTest, PaperKeysFollowTheLocale) {
+TEST_F(SettingsMigrationTest, APresetMigrationCarriesPresetItemsOnly) {
   ASSERT_EQ(context_->model->fields[kModelSubModel].number, 1u);
+  const std::u16string language = GetKsdSectionName(context_);
   WriteKey(source_, u"condition", u"ConditionOption0_0", u"Opt_LCT1");
   WriteKey(source_, u"disable", u"Other Driver", u"1");
-  WriteKey(source_, GetKsdSectionName(context_), u"Readonly", u"1");
+  WriteKey(source_, language, u"Readonly", u"1");
+  WriteKey(source_, language, u"dmColor", u"2");
+  WriteKey(source_, language, u"xdmBodyPrint", u"1");
   WriteKey(target_, u"condition", u"ConditionOption5_0", u"Opt_Stale");
   struct Row {
     const char16_t* body;
     const char16_t* finish;
-    const char16_t* bodyAfter;
-    const char16_t* finishAfter;
   };
-  const Row rows[] = {{u"1", u"0", u"9", u"0"}, {u"9", u"1", u"9", u"9"}};
+  const Row rows[] = {{u"1", u"0"}, {u"9", u"1"}};
   for (const Row& row : rows) {
     WriteKey(target_, kSection, u"xdmBodyPrint", row.body);
     WriteKey(target_, kSection, u"xdmPfectBindFinSize", row.finish);
     std::vector<BYTE> image = Image();
     uint32_t changes = GetChangeBits(context_);
     MigrateSettingsFile(target_.c_str(), source_.c_str(), kMigrateLocalePaper, context_);
-    EXPECT_EQ(ReadKey(target_, kSection, u"xdmBodyPrint"), row.bodyAfter);
-    EXPECT_EQ(ReadKey(target_, kSection, u"xdmPfectBindFinSize"), row.finishAfter);
+    EXPECT_NE(ReadKey(target_, kSection, u"KstVersion"), u"<absent>");
+    EXPECT_EQ(ReadKey(target_, kSection, u"dmColor"), u"2");
+    EXPECT_EQ(ReadKey(target_, kSection, u"xdmBodyPrint"), u"<absent>");
+    EXPECT_EQ(ReadKey(target_, kSection, u"xdmPfectBindFinSize"), u"<absent>");
     EXPECT_EQ(Image(), image);
     EXPECT_EQ(GetChangeBits(context_), changes);
   }
@@ -75,14 +84,14 @@ TEST_F(SettingsMigrationTest, PaperKeysFollowTheLocale) {
   EXPECT_EQ(ReadKey(target_, kSection, u"Readonly"), u"1");
 }
 
-TEST_F(SettingsMigrationTest, WithoutFlagFourOrSubModelOnePapersStay) {
-  WriteKey(source_, u"other", u"x", u"1");
-  WriteKey(target_, kSection, u"xdmBodyPrint", u"1");
+TEST_F(SettingsMigrationTest, WithoutFlagFourPapersStay) {
+  ASSERT_EQ(context_->model->fields[kModelSubModel].number, 1u);
+  ASSERT_EQ(GetItemValue(context_, kItemBodyPrint), 0u);
+  WriteKey(source_, GetKsdSectionName(context_), u"xdmBodyPrint", u"1");
+  WriteKey(target_, kSection, u"xdmBodyPrint", u"9");
   MigrateSettingsFile(target_.c_str(), source_.c_str(), 0, context_);
   EXPECT_EQ(ReadKey(target_, kSection, u"xdmBodyPrint"), u"1");
-  context_->model->fields[kModelSubModel].number = 2;
-  MigrateSettingsFile(target_.c_str(), source_.c_str(), kMigrateLocalePaper, context_);
-  EXPECT_EQ(ReadKey(target_, kSection, u"xdmBodyPrint"), u"1");
+  EXPECT_EQ(GetItemValue(context_, kItemBodyPrint), 0u);
 }
 
 TEST_F(SettingsMigrationTest, AMissingSourceLeavesTheTargetAlone) {

@@ -1,6 +1,7 @@
 // Fixtures of the lock and preset tests: a context of the sample printer
 // with a second handle that may write the printer's data, and helpers for
-// ini files, raw file bytes and item ids by key name.
+// ini files, raw file bytes, item ids by key name and the header lines a
+// settings file needs before the printer reads it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/model.h"
 #include "files/file_paths.h"
+#include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
 #include "standin/security.h"
@@ -120,6 +123,14 @@ class PresetsTest : public sampleprinter::SampleContextTest {
     return bytes;
   }
   static void Remove(const std::u16string& path) { DeleteFileW(path.c_str()); }
+
+  // The header lines ("KstVersion", "KstMachine", "KstLanguage") that let
+  // this context read a settings file: its own version, model and language.
+  std::string HeaderLines() const {
+    return "KstVersion=" + std::to_string(ModelNumber(context_->model, kModelSettingsFileVersion)) +
+           "\r\nKstMachine=" + std::to_string(ModelNumber(context_->model, kModelCode)) +
+           "\r\nKstLanguage=" + std::to_string(GetItemValue(context_, kItemLanguageId)) + "\r\n";
+  }
 
   // The model settings file of the printer and the folder it lies in (with
   // its trailing backslash).

@@ -46,11 +46,10 @@ constexpr uint32_t kPresetReadFlags = 0x8004;
 // Install modes of InstallDriverFile.
 constexpr int kInstallDefaultFile = 2;
 constexpr int kInstallUserCopy = 1;
-// Header check of the user's copy: flags and the same-major flag.
-constexpr uint32_t kHeaderCheckFlags = 1;
-// Transfer states after which the preset-choice rules are asked.
-constexpr uint32_t kStatusRead = 0;
-constexpr uint32_t kStatusConverted = 2;
+// Header check of the user's copy: a read of its printer section from the
+// file itself, whose version must be the model's own exactly.
+constexpr uint32_t kHeaderCheckFlags = kTransferRead;
+constexpr int kExactVersion = 0;
 
 WCHAR Lower(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; }
 
@@ -213,8 +212,11 @@ int CanApplyPresetFile(const WCHAR* path, SettingsContext* context) {
   std::memcpy(kept.get(), context->image, size);
   ReadSettingsFile(context->printer, path, kPresetReadFlags, context);
   int answer = 1;
+  // The preset-choice rule is asked after a read and when the file could
+  // not be loaded (the current settings decide); a file with another
+  // header (status 1) or one the locks refuse (status 3) stays.
   uint32_t status = GetSettingFileStatus(context);
-  if (status == kStatusRead || status == kStatusConverted) {
+  if (status == kSettingFileDone || status == kSettingFileNotOpened) {
     const uint8_t* node = FindPresetChoiceNode(context);
     if (node != nullptr && EvalNodeSwitch(node, context) > 0) answer = 0;
   }
@@ -265,7 +267,7 @@ int AddDefaultPresets(const WCHAR* listFile, const WCHAR* section, uint32_t flag
           } else if (FindPresetByFileName(buffers->copy, buffers->name, count, entries, nullptr) == 0 && n != 1 &&
                      (flags & kDefaultPresetsMissingOnly) != 0) {
             if (add() && CheckSettingFileHeader(buffers->copy, GetPresetSectionName(context), kHeaderCheckFlags, 0,
-                                                context, nullptr, nullptr, 0, 0) == 0) {
+                                                context, nullptr, nullptr, 0, kExactVersion) == 0) {
               MigrateSettingsFile(buffers->copy, buffers->path, kMigrateLocalePaper, context);
             }
           }
