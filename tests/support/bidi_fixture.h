@@ -3,7 +3,8 @@
 // the printer's bidi attribute, the driver ini's model list, test module
 // rows that answer the tray notifications, model functions under the
 // test's control, and contexts opened with or without the right to write
-// the printer's data.
+// the printer's data. The world lives as long as the test suite, so each
+// test's printer data is put back as the test found it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "bidi/bidi_seams.h"
 #include "context/context.h"
 #include "system/printer_names.h"
 #include "files/file_paths.h"
@@ -93,19 +93,62 @@ class BidiTest : public sampleprinter::SampleContextTest {
     Answers() = ModuleAnswers();
     UseTestModules(context_);
     for (uint32_t f : {0u, 7u, 11u, 12u, 13u, 19u}) OverrideModelFunction(f, 0);
-    SetBidiSeamDoubles(nullptr);
     std::filesystem::remove(logPath_);
     standin::ResetModuleCounts();
+    keptData_ = ReadAllPrinterData();
   }
   void TearDown() override {
     for (SettingsContext* context : extra_) ReleaseSettingsContext(context, kCloseFree);
     for (HANDLE printer : handles_) ClosePrinter(printer);
     for (uint32_t f : {0u, 7u, 11u, 12u, 13u, 19u}) OverrideModelFunction(f, 2);
-    SetBidiSeamDoubles(nullptr);
     std::filesystem::remove(standin::HostPathOf(CachePath()));
     unsetenv("ZT4MAN_SCRIPT");
     unsetenv("ZT4MAN_LOG");
     SampleContextTest::TearDown();
+    RestorePrinterData(keptData_);
+  }
+
+  // Every printer-data value of the printer, read through an
+  // administrator's handle.
+  struct DataValue {
+    std::u16string name;
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+  };
+  static HANDLE AdminHandle() {
+    PRINTER_DEFAULTSW defaults = {};
+    defaults.DesiredAccess = PRINTER_ALL_ACCESS;
+    HANDLE printer = nullptr;
+    std::u16string name = kPrinter;
+    return OpenPrinterW(name.data(), &printer, &defaults) ? printer : nullptr;
+  }
+  static std::vector<DataValue> ReadAllPrinterData() {
+    std::vector<DataValue> values;
+    HANDLE printer = AdminHandle();
+    if (printer == nullptr) return values;
+    DWORD nameBytes = 0, dataBytes = 0;
+    if (EnumPrinterDataW(printer, 0, nullptr, 0, &nameBytes, nullptr, nullptr, 0, &dataBytes) == ERROR_SUCCESS) {
+      std::vector<WCHAR> name(nameBytes / sizeof(WCHAR) + 1);
+      std::vector<BYTE> data(dataBytes + 1);
+      for (DWORD index = 0;; ++index) {
+        DWORD type = 0, gotName = 0, gotData = 0;
+        if (EnumPrinterDataW(printer, index, name.data(), static_cast<DWORD>(name.size() * sizeof(WCHAR)), &gotName,
+                             &type, data.data(), static_cast<DWORD>(data.size()), &gotData) != ERROR_SUCCESS)
+          break;
+        values.push_back({name.data(), type, std::vector<BYTE>(data.begin(), data.begin() + gotData)});
+      }
+    }
+    ClosePrinter(printer);
+    return values;
+  }
+  static void RestorePrinterData(const std::vector<DataValue>& kept) {
+    std::vector<DataValue> now = ReadAllPrinterData();
+    HANDLE printer = AdminHandle();
+    ASSERT_NE(printer, nullptr);
+    for (const DataValue& value : now) DeletePrinterDataW(printer, value.name.c_str());
+    for (DataValue value : kept)
+      SetPrinterDataW(printer, value.name.c_str(), value.type, value.bytes.data(), static_cast<DWORD>(value.bytes.size()));
+    ClosePrinter(printer);
   }
 
   void Install(const char* build) {
@@ -214,6 +257,7 @@ class BidiTest : public sampleprinter::SampleContextTest {
   std::string logPath_;
   std::vector<SettingsContext*> extra_;
   std::vector<HANDLE> handles_;
+  std::vector<DataValue> keptData_;
 };
 
 }  // namespace bidifixture

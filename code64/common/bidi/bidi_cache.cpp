@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "bidi/bidi_seams.h"
 #include "files/stored_items.h"
 #include "files/settings_files.h"
 #include "bidi/bidi_session.h"
@@ -15,11 +14,11 @@
 #include "files/file_paths.h"
 #include "files/ini_access.h"
 #include "files/ini_text_writer.h"
+#include "files/settings_file_items.h"
 #include "files/printer_data.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "modules/model_functions.h"
 #include "outside/outside_seams.h"
 #include "system/printer_names.h"
 
@@ -45,15 +44,6 @@ constexpr uint32_t kKeyListMaxChars = 4u << 20;
 // characters a cache value keeps when the section is written anew.
 constexpr uint32_t kCacheKeyNameSlots = 1024;
 constexpr uint32_t kCacheValueChars = 1024;
-
-// Ranges of the device-answer items of data block 2.
-struct IdRange {
-  uint16_t first;
-  uint16_t last;
-};
-constexpr IdRange kCacheItemRanges[] = {{10012, 10109}, {10111, 10272}, {10274, 10274}, {10276, 10280},
-                                        {10285, 10288}, {10290, 10353}, {10434, 10434}};
-constexpr IdRange kCustomMediaRange = {1538, 1586};
 constexpr uint32_t kFirstBitType = 16;
 constexpr uint32_t kLastBitType = 47;
 
@@ -69,10 +59,6 @@ class CachePath {
  private:
   ScopedMem block_;
 };
-
-bool HasCustomMedia(SettingsContext* context) {
-  return HasModelFunction(kModelFunctionCustomMedia) && HasModelFlag(context, kModelFlagCustomMedia);
-}
 
 WCHAR FoldCase(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
 
@@ -143,7 +129,7 @@ void GatherCacheKeyNames(SettingsContext* context, CacheKeyNames* out) {
   for (const char16_t* fixed : kFixedCacheKeys) out->names[out->count++] = fixed;
   for (SettingItem* row = context->items->rows; row < context->items->rows + context->items->count; ++row) {
     if (out->count == kCacheKeyNameSlots) return;
-    if (!IsBidiCacheItem(context, row->id)) continue;
+    if (!IsCacheFileItem(context, row)) continue;
     const WCHAR* name = GetItemKeyName(context, row->id);
     if (name != nullptr) out->names[out->count++] = name;
   }
@@ -193,29 +179,18 @@ bool RewriteCacheSection(const WCHAR* path, const WCHAR* section, const WCHAR* k
 
 }  // namespace
 
-bool IsBidiCacheItem(SettingsContext* context, uint16_t id) {
-  for (const IdRange& range : kCacheItemRanges) {
-    if (id >= range.first && id <= range.last) return true;
-  }
-  return id >= kCustomMediaRange.first && id <= kCustomMediaRange.last && HasCustomMedia(context);
-}
-
 bool IsBidiCacheKey(SettingsContext* context, const WCHAR* key) {
   if (key == nullptr || key[0] == 0) return false;
   for (const char16_t* fixed : kFixedCacheKeys) {
     if (IsSameKey(key, fixed)) return true;
   }
-  auto matches = [&](const IdRange& range) {
-    for (uint32_t id = range.first; id <= range.last; ++id) {
-      const WCHAR* name = GetItemKeyName(context, static_cast<uint16_t>(id));
-      if (name != nullptr && IsSameKey(key, name)) return true;
-    }
-    return false;
-  };
-  for (const IdRange& range : kCacheItemRanges) {
-    if (matches(range)) return true;
+  if (context == nullptr || context->items == nullptr) return false;
+  for (SettingItem* row = context->items->rows; row < context->items->rows + context->items->count; ++row) {
+    if (!IsCacheFileItem(context, row)) continue;
+    const WCHAR* name = GetItemKeyName(context, row->id);
+    if (name != nullptr && IsSameKey(key, name)) return true;
   }
-  return HasCustomMedia(context) && matches(kCustomMediaRange);
+  return false;
 }
 
 bool BuildBidiCachePath(WCHAR* buffer, SettingsContext* context) {
@@ -232,10 +207,10 @@ int ReadBidiCacheSection(const WCHAR* path, SettingsContext* context) {
   if (kept.get() == nullptr) return 0;
   BYTE* keptImage = static_cast<BYTE*>(kept.get());
   std::memcpy(keptImage, context->image, imageSize);
-  int result = ReadSettingsFileForBidi(context->printer, path, kTransferBidiCache, context);
+  int result = ReadSettingsFile(context->printer, path, kTransferCache, context);
   for (uint16_t i = 0; context->items != nullptr && i < context->items->count; ++i) {
     const SettingItem* row = &context->items->rows[i];
-    if (IsBidiCacheItem(context, row->id)) TakeItem(context, row, keptImage);
+    if (IsCacheFileItem(context, row)) TakeItem(context, row, keptImage);
   }
   std::memcpy(context->image, keptImage, imageSize);
   ReadBidiIniFunc(path, context);
@@ -283,7 +258,7 @@ int WriteBidiCacheFile(SettingsContext* context) {
   CachePath cache(context);
   if (!cache.ok()) return 0;
   const WCHAR* section = GetPrinterName(context);
-  int result = SaveSettingsFile(context->printer, cache.path(), kTransferBidiCache, context);
+  int result = SaveSettingsFile(context->printer, cache.path(), kTransferCache, context);
   PruneBidiCacheSection(cache.path(), section, context);
   WriteIniString(section, kBidiFlagKey, u"1", cache.path());
   WCHAR func[kValueChars];

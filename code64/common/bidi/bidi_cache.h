@@ -5,8 +5,8 @@
 // function data; and the copy of a print server's cached answers.
 //
 // The working folder is writable by every user, so the cache carries only
-// device answers: the items the requests and the tray notifications set
-// (IsBidiCacheItem) and the Bidi keys. Nothing else in a cache section is
+// device answers: the items the settings files' cache filter names
+// (IsCacheFileItem) and the Bidi keys. Nothing else in a cache section is
 // ever taken into the settings or passed on to printer data.
 #pragma once
 
@@ -16,20 +16,13 @@
 
 struct SettingsContext;
 
-// The cache file's name in the working folder and the transfer flag of
-// the settings-file reader and writer for it.
+// The cache file's name in the working folder.
 constexpr char16_t kBidiCacheFileName[] = u"ZT00C171.ini";
-constexpr uint32_t kTransferBidiCache = 0x100;
 // "BidiFlag" as read when the section has none.
 constexpr int kBidiIniFlagAbsent = 7;
 
-// True for the items a cache section may carry: the device answers
-// 10012-10109, 10111-10272, 10274, 10276-10280, 10285-10288, 10290-10353,
-// 10434, and the custom-media items 1538-1586 when the model has custom
-// media (model function 12 and model flag 1).
-bool IsBidiCacheItem(SettingsContext* context, uint16_t id);
 // True for a key a cache section may hold: a header key, a Bidi key or the
-// key name of a cache item (case ignored).
+// key name of an item IsCacheFileItem admits (case ignored).
 bool IsBidiCacheKey(SettingsContext* context, const WCHAR* key);
 
 // The cache file's path into `buffer` of 260 characters: true, or false

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "bidi/bidi_seams.h"
 #include "files/custom_media.h"
 #include "files/stored_items.h"
 #include "bidi/bidi_session.h"

@@ -5,27 +5,13 @@
 #include "system/printer_names.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"
-#include "files/settings_files.h"
 
 namespace {
 
 constexpr char16_t kModelsSection[] = u"Models";
 constexpr uint32_t kModelKeyChars = 33;
 
-BidiSeamDoubles g_doubles = {};
-
 }  // namespace
-
-void SetBidiSeamDoubles(const BidiSeamDoubles* doubles) { g_doubles = doubles != nullptr ? *doubles : BidiSeamDoubles{}; }
-
-
-int ReadSettingsFileForBidi(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
-  if (g_doubles.readSettingsFile != nullptr) return g_doubles.readSettingsFile(printer, path, flags, context);
-  return ReadSettingsFile(printer, path, flags, context);
-}
-
-
-
 
 WCHAR* ReadModelList(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return nullptr;

@@ -37,6 +37,15 @@ constexpr uint32_t kAbsentMarkExtra = 9;
 // Characters a number is formatted into.
 constexpr int kNumberChars = 24;
 
+// The extension items that hold the printer's answers to bidirectional
+// communication (the trays, options, memory and function flags it reports).
+struct IdRange {
+  uint16_t first;
+  uint16_t last;
+};
+constexpr IdRange kDeviceAnswerRanges[] = {{10012, 10109}, {10111, 10272}, {10274, 10274}, {10276, 10280},
+                                           {10285, 10288}, {10290, 10353}, {10434, 10434}};
+
 bool InRange(uint16_t id, uint16_t first, uint16_t last) { return id >= first && id <= last; }
 
 bool IsAnsiTextType(uint32_t type) { return type == kTypePassword || type == kTypeAnsiText || type == kTypeAnsiString; }
@@ -244,8 +253,15 @@ bool IsOptionalMediaItem(const SettingsContext* context, const SettingItem* row)
   return row != nullptr && InRange(row->id, 1538, 1586) && HasCustomMedia(context) != 0;
 }
 
+bool IsCacheFileItemId(const SettingsContext* context, uint16_t id) {
+  for (const IdRange& range : kDeviceAnswerRanges) {
+    if (InRange(id, range.first, range.last)) return true;
+  }
+  return InRange(id, 1538, 1586) && HasCustomMedia(context) != 0;
+}
+
 bool IsCacheFileItem(const SettingsContext* context, const SettingItem* row) {
-  return IsSavedExtensionItem(row) || IsOptionalMediaItem(context, row);
+  return row != nullptr && IsCacheFileItemId(context, row->id);
 }
 
 bool IsNotAuthenticationCheckItem(const SettingItem* row) {

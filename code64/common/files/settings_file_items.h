@@ -50,10 +50,14 @@ bool IsItemSavedInPresets(const SettingItem* row);
 bool IsSavedExtensionItem(const SettingItem* row);
 // Ids 1538-1586 when the model has custom media.
 bool IsOptionalMediaItem(const SettingsContext* context, const SettingItem* row);
-// The items a bidirectional-communication cache file carries: the saved
-// extension items and the optional media items. The one place that says
-// which items a cache transfer moves.
+// The items a bidirectional-communication cache file (transfer flag 0x100)
+// carries, and the one place that says so: the device answers 10012-10109,
+// 10111-10272, 10274, 10276-10280, 10285-10288, 10290-10353 and 10434, and
+// the optional media items. The cache lies in a folder every user can
+// write, so no other extension item (locks, logging, user codes) travels
+// in it. The id form answers the same for the item with that id.
 bool IsCacheFileItem(const SettingsContext* context, const SettingItem* row);
+bool IsCacheFileItemId(const SettingsContext* context, uint16_t id);
 bool IsNotAuthenticationCheckItem(const SettingItem* row);
 bool IsNotNotificationSupportItem(const SettingItem* row);
 bool IsNotNotificationItem(const SettingItem* row);

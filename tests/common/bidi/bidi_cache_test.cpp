@@ -1,18 +1,17 @@
 // The working-folder cache ZT00C171.ini, the stored settings at open and
-// the printer's function data. The settings-file reader and writer are
-// doubles that take and write every extension item (as a reader or writer
-// without the cache's narrowed item set would), so that these tests show
-// what the cache itself lets through. Groups:
+// the printer's function data, through the real settings-file reader and
+// writer and the real stored items. Planted sections carry a valid header,
+// so that only the cache's item set decides what is taken. Groups:
 // - BidiCacheItems: the items a cache section may carry.
 // - BidiCacheFlow: a user who cannot write printer data gets a cache
-//   section with the device answers and the Bidi keys; an administrator's
-//   next open moves them to printer data and removes the section;
-//   server-client mode ignores the cache; "BidiFuncData" bit 0; a server
-//   copy without "BidiFlag"; malformed "BidiFunc" values.
+//   section with the header, the device answers and the Bidi keys; an
+//   administrator's next open moves them to printer data and removes the
+//   section; server-client mode ignores the cache; "BidiFuncData" bit 0; a
+//   server copy without "BidiFlag"; malformed "BidiFunc" values.
 // - BidiCacheGuard: a planted section with "BidiFlag" 1 and lock, logging,
 //   user-code and locked-resolution keys changes none of them, in the
-//   context or in what an administrator's open passes on to printer data,
-//   while its tray paper is taken.
+//   context or in the printer data an administrator's open writes, while
+//   its tray paper is taken; keys that are no cache keys are pruned.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +20,8 @@
 
 #include "bidi/bidi_cache.h"
 #include "bidi/bidi_session.h"
+#include "files/settings_file_items.h"
+#include "files/settings_files.h"
 #include "items/item_ids.h"
 #include "outside/outside_seams.h"
 #include "system/printer_names.h"
@@ -38,81 +39,12 @@ constexpr uint16_t kTray3Paper = 10175;
 constexpr uint16_t kGuarded[] = {kItemLogging, kItemLockWordFirst, kItemLockResolution,
                                  kItemLockDstResolutionBoth, kItemLockDefault};
 
-bool IsTextItem(const SettingItem* row) {
-  uint32_t type = ItemValueType(row->typeWord);
-  return type == 7 || type == 8 || type == 10 || type == 11;
-}
-
-// What the doubles saw.
-struct Seen {
-  int reads = 0;
-  std::u16string readSection;
-  int saves = 0;
-  uint32_t saveFlags = 0;
-  std::vector<std::pair<int, uint32_t>> savedBlocks;
-  std::vector<uint32_t> valuesAtSave;
-};
-Seen& Doubles() {
-  static Seen seen;
-  return seen;
-}
-
-bool IsTransferred(uint32_t id) { return (id >= 10001 && id <= 10442) || (id >= 1538 && id <= 1586); }
-
-int WriteEveryItem(HANDLE, const WCHAR* path, uint32_t flags, SettingsContext* context) {
-  ++Doubles().saves;
-  Doubles().saveFlags = flags;
-  const WCHAR* section = GetPrinterName(context);
-  for (uint32_t id = 10001; id <= 10442; ++id) {
-    SettingItem* row = FindItem(context, static_cast<uint16_t>(id));
-    const WCHAR* key = GetItemKeyName(context, static_cast<uint16_t>(id));
-    if (row == nullptr || key == nullptr || IsTextItem(row)) continue;
-    std::string value = std::to_string(static_cast<uint32_t>(ReadItemValue(context, row)));
-    WritePrivateProfileStringW(section, key, std::u16string(value.begin(), value.end()).c_str(), path);
-  }
-  WritePrivateProfileStringW(section, u"xdmDllLogCode", u"TAKEN", path);
-  WritePrivateProfileStringW(section, u"1", u"1", path);
-  return 1;
-}
-
-int ReadEveryItem(HANDLE, const WCHAR* path, uint32_t, SettingsContext* context) {
-  ++Doubles().reads;
-  const WCHAR* section = GetPrinterName(context);
-  Doubles().readSection = section;
-  for (SettingItem* row = context->items->rows; row < context->items->rows + context->items->count; ++row) {
-    const WCHAR* key = GetItemKeyName(context, row->id);
-    if (!IsTransferred(row->id) || key == nullptr) continue;
-    WCHAR value[300] = {};
-    GetPrivateProfileStringW(section, key, u"<none>", value, 300, path);
-    if (std::u16string(value) == u"<none>") continue;
-    if (IsTextItem(row)) {
-      SetItemString(context, row, value);
-    } else {
-      WriteItemValue(context, row, std::strtoul(BidiTest::Narrow(value).c_str(), nullptr, 10));
-    }
-  }
-  return 1;
-}
-
-int RecordSave(HANDLE, SettingsContext* context, int block, uint32_t flags) {
-  Doubles().savedBlocks.emplace_back(block, flags);
-  Doubles().valuesAtSave.clear();
-  for (uint16_t id : kGuarded) Doubles().valuesAtSave.push_back(static_cast<uint32_t>(GetItemValue(context, id)));
-  return 1;
-}
-
 class BidiCacheItems : public BidiTest {};
 
 class BidiCacheFlow : public BidiTest {
  protected:
   void SetUp() override {
     BidiTest::SetUp();
-    Doubles() = Seen();
-    BidiSeamDoubles doubles = {};
-    doubles.saveSettingsFile = WriteEveryItem;
-    doubles.readSettingsFile = ReadEveryItem;
-    doubles.saveChangedItems = RecordSave;
-    SetBidiSeamDoubles(&doubles);
   }
   // Printer data written through an administrator's handle.
   void SetPrinterValue(const char16_t* name, uint32_t value) {
@@ -131,6 +63,11 @@ class BidiCacheFlow : public BidiTest {
              const char16_t* section = bidifixture::kPrinter, std::u16string path = u"") {
     if (path.empty()) path = CachePath();
     for (const auto& [key, value] : keys) WritePrivateProfileStringW(section, key, value, path.c_str());
+  }
+  // The header keys this printer's settings-file reader accepts.
+  void PlantHeader(const char16_t* section = bidifixture::kPrinter, std::u16string path = u"") {
+    if (path.empty()) path = CachePath();
+    ASSERT_EQ(WriteSettingsFileHeader(path.c_str(), nullptr, context_, section, 0, 0), 1);
   }
 };
 
@@ -154,8 +91,11 @@ TEST_F(BidiCacheItems, OnlyDeviceAnswersBelongInTheCache) {
     SCOPED_TRACE(c.id);
     OverrideModelFunction(kModelFunctionCustomMedia, c.customMedia ? 1 : 0);
     context_->work->modelFlags = c.customMedia ? kModelFlagCustomMedia : 0;
-    EXPECT_EQ(IsBidiCacheItem(context_, c.id), c.expected);
+    EXPECT_EQ(IsCacheFileItemId(context_, c.id), c.expected);
+    SettingItem* row = FindItem(context_, c.id);
+    if (row != nullptr) EXPECT_EQ(IsCacheFileItem(context_, row), c.expected);
   }
+  EXPECT_FALSE(IsCacheFileItem(context_, nullptr));
   EXPECT_TRUE(IsBidiCacheKey(context_, u"bidiflag"));
   EXPECT_TRUE(IsBidiCacheKey(context_, u"XDMTRAYFIELD0"));
   EXPECT_FALSE(IsBidiCacheKey(context_, u"xdmLogging"));
@@ -164,10 +104,15 @@ TEST_F(BidiCacheItems, OnlyDeviceAnswersBelongInTheCache) {
 
 TEST_F(BidiCacheFlow, UserCacheMovesToPrinterDataAtAnAdministratorsOpen) {
   SetPrinterValue(u"BidiFlag", 0);
+  ASSERT_NE(Item(kTray3Field), 1u);
+  ASSERT_NE(Item(kItemPrinterMemory), 2048u);
+  // Keys a writer of the whole section must not keep.
+  Plant({{u"xdmLogging", u"5"}, {u"1", u"1"}});
   bidifixture::Answers().detailsWanted = false;
   Script("request 1 1 words 3\nrequest 11 1 words 2097152");
   EXPECT_EQ(QueryDeviceConfig(context_, nullptr, kBidiForSettingsState), 1);
-  EXPECT_EQ(Doubles().saveFlags, kTransferBidiCache);
+  EXPECT_NE(CacheValue(u"KstVersion"), "<none>");
+  EXPECT_NE(CacheValue(u"KstMachine"), "<none>");
   EXPECT_EQ(CacheValue(u"BidiFlag"), "1");
   EXPECT_EQ(CacheValue(u"BidiExFlag"), "1");
   EXPECT_EQ(CacheValue(u"BidiFunc"), std::to_string(GetBidiFuncFlags(context_)));
@@ -178,16 +123,18 @@ TEST_F(BidiCacheFlow, UserCacheMovesToPrinterDataAtAnAdministratorsOpen) {
     EXPECT_EQ(CacheValue(key), "<none>") << BidiTest::Narrow(key);
   EXPECT_EQ(PrinterValue(u"BidiFlag"), 0u);
 
-  Doubles().savedBlocks.clear();
   SettingsContext* admin = OpenContextForTest(true);
   ASSERT_NE(admin, nullptr);
-  EXPECT_EQ(Doubles().reads, 1);
   EXPECT_EQ(Item(kTray3Field, admin), 1u);
   EXPECT_EQ(Item(kItemPrinterMemory, admin), 2048u);
-  ASSERT_EQ(Doubles().savedBlocks.size(), 1u);
-  EXPECT_EQ(Doubles().savedBlocks[0], std::make_pair(2, 0x80000001u));
   EXPECT_EQ(CacheValue(u"BidiFlag"), "<none>");
   EXPECT_EQ(CacheValue(u"xdmTrayField0"), "<none>");
+  // The answers are now in printer data: a user's open without a cache
+  // section finds them there.
+  SettingsContext* later = OpenContextForTest(false);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(Item(kTray3Field, later), 1u);
+  EXPECT_EQ(Item(kItemPrinterMemory, later), 2048u);
 
   // An administrator's own conversation writes printer data, no cache.
   EXPECT_EQ(QueryDeviceConfig(admin, nullptr, kBidiForSettingsState), 1);
@@ -196,17 +143,22 @@ TEST_F(BidiCacheFlow, UserCacheMovesToPrinterDataAtAnAdministratorsOpen) {
 }
 
 TEST_F(BidiCacheFlow, ServerClientModeIgnoresTheCache) {
+  PlantHeader();
   Plant({{u"BidiFlag", u"1"}, {u"xdmTrayField0", u"1"}});
   DmSetStatusByte(context_->image, kItemServerClientMode, 1);
   SetItemValue(context_, kTray3Field, 0);
   EXPECT_EQ(LoadStoredSettingsOnOpen(context_), 1);
-  EXPECT_EQ(Doubles().reads, 0);
   EXPECT_EQ(Item(kTray3Field), 0u);
+  // The same section is taken outside server-client mode.
+  DmSetStatusByte(context_->image, kItemServerClientMode, 0);
+  EXPECT_EQ(LoadStoredSettingsOnOpen(context_), 1);
+  EXPECT_EQ(Item(kTray3Field), 1u);
+  DmSetStatusByte(context_->image, kItemServerClientMode, 1);
 
   WritePrivateProfileStringW(bidifixture::kPrinter, nullptr, nullptr, CachePath().c_str());
   Script("request 1 1 words 3");
   EXPECT_EQ(QueryDeviceConfig(context_, nullptr, kBidiForSettingsState), 1);
-  EXPECT_EQ(Doubles().saves, 0);
+  EXPECT_EQ(CacheValue(u"KstVersion"), "<none>");
   EXPECT_EQ(CacheValue(u"BidiFlag"), "<none>");
 
   // The two-colour flag goes to printer data even with a cached flag.
@@ -247,19 +199,21 @@ TEST_F(BidiCacheFlow, TwoColourBitOfBidiFuncData) {
 TEST_F(BidiCacheFlow, ServerCopyWithoutBidiFlagDeletesTheLocalSection) {
   std::u16string server = CachePath() + u".server";
   Plant({{u"BidiFlag", u"1"}, {u"xdmTrayField0", u"1"}});
-  Plant({{u"xdmTrayField0", u"1"}}, u"Server Printer", server);
+  PlantHeader(u"Server Printer", server);
+  Plant({{u"xdmTrayField0", u"1"}, {u"xdmTray1Paper", u"8"}}, u"Server Printer", server);
   SettingsContext* admin = OpenContextForTest(true);
   ASSERT_NE(admin, nullptr);
-  Doubles() = Seen();
+  SetItemValue(admin, kTray3Field, 0);
+  SetItemValue(admin, kTray3Paper, 0);
   EXPECT_EQ(RefreshCachedPrinterSettings(server.c_str(), u"Server Printer", admin), 1);
-  EXPECT_EQ(Doubles().reads, 0);
+  EXPECT_EQ(Item(kTray3Field, admin), 0u);
   EXPECT_EQ(CacheValue(u"BidiFlag"), "<none>");
 
   Plant({{u"BidiFlag", u"1"}, {u"BidiFunc", u"3"}, {u"xdmTray1Paper", u"9"}}, u"Server Printer", server);
   EXPECT_EQ(RefreshCachedPrinterSettings(server.c_str(), u"Server Printer", admin), 1);
-  EXPECT_EQ(Doubles().readSection, u"Server Printer");
   EXPECT_EQ(BidiTest::Narrow(GetPrinterName(admin)), BidiTest::Narrow(bidifixture::kPrinter));
   EXPECT_EQ(Item(kTray3Paper, admin), 9u);
+  EXPECT_EQ(Item(kTray3Field, admin), 1u);
   EXPECT_EQ(GetBidiFuncFlags(admin), 3);
   EXPECT_EQ(CacheValue(u"BidiFlag"), "1");
   EXPECT_EQ(CacheValue(u"xdmTray1Paper"), "9");
@@ -289,8 +243,9 @@ TEST_F(BidiCacheGuard, PlantedSectionChangesOnlyDeviceAnswers) {
   std::vector<uint32_t> before;
   for (uint16_t id : kGuarded) before.push_back(Item(id, plain));
   std::string userCode = Text(kItemDllLogCode, plain);
-  Doubles() = Seen();
+  ASSERT_NE(Item(kTray3Paper, plain), 7u);
 
+  PlantHeader();
   Plant({{u"BidiFlag", u"1"},
          {u"xdmLock000InfoBitResolution", Item(kItemLockResolution, plain) ? u"0" : u"1"},
          {u"xdmLockDstResolutionBoth", Item(kItemLockDstResolutionBoth, plain) ? u"0" : u"1"},
@@ -305,7 +260,6 @@ TEST_F(BidiCacheGuard, PlantedSectionChangesOnlyDeviceAnswers) {
   EXPECT_EQ(Item(kTray3Paper, user), 7u);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Item(kGuarded[i], user), before[i]) << kGuarded[i];
   EXPECT_EQ(Text(kItemDllLogCode, user), userCode);
-  EXPECT_TRUE(Doubles().savedBlocks.empty());
   EXPECT_EQ(CacheValue(u"BidiFlag"), "1");
 
   // An administrator's open passes the same on to printer data.
@@ -314,9 +268,26 @@ TEST_F(BidiCacheGuard, PlantedSectionChangesOnlyDeviceAnswers) {
   EXPECT_EQ(Item(kTray3Paper, admin), 7u);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Item(kGuarded[i], admin), before[i]) << kGuarded[i];
   EXPECT_EQ(Text(kItemDllLogCode, admin), userCode);
-  ASSERT_EQ(Doubles().savedBlocks.size(), 1u);
-  EXPECT_EQ(Doubles().valuesAtSave, before);
   EXPECT_EQ(CacheValue(u"BidiFlag"), "<none>");
+  // What an open now finds in printer data: the tray paper, no planted key.
+  SettingsContext* later = OpenContextForTest(false);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(Item(kTray3Paper, later), 7u);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Item(kGuarded[i], later), before[i]) << kGuarded[i];
+  EXPECT_EQ(Text(kItemDllLogCode, later), userCode);
+}
+
+TEST_F(BidiCacheGuard, PruneKeepsOnlyCacheKeys) {
+  SetItemValue(context_, kTray3Field, 1);
+  EXPECT_EQ(WriteBidiCacheFile(context_), 1);
+  Plant({{u"xdmLogging", u"5"}, {u"xdmDllLogCode", u"EVIL"}, {u"1", u"1"}});
+  EXPECT_EQ(PruneBidiCacheSection(CachePath().c_str(), bidifixture::kPrinter, context_), 1);
+  for (const char16_t* key : {u"xdmLogging", u"xdmDllLogCode", u"1"})
+    EXPECT_EQ(CacheValue(key), "<none>") << BidiTest::Narrow(key);
+  EXPECT_EQ(CacheValue(u"xdmTrayField0"), "1");
+  EXPECT_NE(CacheValue(u"KstVersion"), "<none>");
+  EXPECT_EQ(CacheValue(u"BidiFlag"), "1");
+  EXPECT_EQ(CacheValue(u"BidiFunc"), std::to_string(GetBidiFuncFlags(context_)));
 }
 
 }  // namespace
