@@ -28,10 +28,9 @@ struct SettingsCase {
   uint32_t eudc;
   uint32_t glyphDownload;
   // The items are written on the PDEV's context after enabling and the
-  // settings read again: for item 166 (see above), for the print method (a
-  // job item, which the settings applied at enabling do not take from a
-  // DEVMODE) and for poster n-up (which the applied settings do not keep
-  // on the sample printer).
+  // settings read again: for item 166 (see above), and for the print
+  // method (a job item) and poster n-up, which do not come back from the
+  // PDEV's context when a DEVMODE gives them.
   bool onContext = false;
 };
 

@@ -240,10 +240,9 @@ TEST_F(PdevTest, EnablingHoldsItsSettingsAndCompletionStoresTheDevice) {
   EnabledPdev e = Enable(printer_, &devmode);
   rendering::SetPrinterDefault(nullptr);
   ASSERT_NE(e.pdev, nullptr);
-  // The print method is a job item, which the settings applied at
-  // enabling do not carry over from the DEVMODE; it is written on the
-  // PDEV's context and the settings read again, as a job's settings
-  // would reach it.
+  // The print method (a job item) given in the DEVMODE does not come back
+  // from the PDEV's context after enabling, so it is written on the
+  // context and the settings read again.
   SetItemValue(e.pdev->context, kItemPrnMethod, 7);
   ASSERT_EQ(LoadPdevSettings(e.pdev), 1);
   EXPECT_EQ(e.pdev->copies, 3);
