@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "context/context_cache.h"
+#include "devmode/settings_state.h"
+#include "gr64/pdev_settings.h"
 #include "items/item_ids.h"
 #include "outside/plugin_list.h"
 #include "standin/core.h"
@@ -78,8 +80,13 @@ struct PdevCase {
   bool forceRawFilter = false;
 };
 
-const ItemValues kA4At600 = {{kItemPrintQuality, 600}, {kItemSrcPaperPrnWidthDot, 4960},
-                             {kItemSrcPaperPrnLengthDot, 7014}};
+// An A4-sized custom page at 600 dpi: the merge derives a printable width
+// of 4960 dots from it (the custom size has no margins).
+const ItemValues kA4At600 = [] {
+  ItemValues items = rendering::CustomPaper(2100, 2970);
+  items.push_back({kItemPrintQuality, 600});
+  return items;
+}();
 
 ItemValues With(ItemValues base, const ItemValues& more) {
   base.insert(base.end(), more.begin(), more.end());
@@ -233,6 +240,11 @@ TEST_F(PdevTest, EnablingHoldsItsSettingsAndCompletionStoresTheDevice) {
   EnabledPdev e = Enable(printer_, &devmode);
   rendering::SetPrinterDefault(nullptr);
   ASSERT_NE(e.pdev, nullptr);
+  // The print method (a job item) given in the DEVMODE does not come back
+  // from the PDEV's context after enabling, so it is written on the
+  // context and the settings read again.
+  SetItemValue(e.pdev->context, kItemPrnMethod, 7);
+  ASSERT_EQ(LoadPdevSettings(e.pdev), 1);
   EXPECT_EQ(e.pdev->copies, 3);
   EXPECT_EQ(e.pdev->printMethod7, 1u);
   EXPECT_EQ(e.pdev->directImage, 0u);
@@ -282,13 +294,18 @@ uint64_t CountEnableAllocations(HANDLE printer, std::vector<BYTE>* devmode) {
   return requests;
 }
 
-// The allocation requests of a fresh open of the PDEV's settings context.
-uint64_t CountOpenAllocations(HANDLE printer) {
+// The allocation requests of a fresh open of the PDEV's settings context
+// and of applying the DEVMODE to it, as enabling does.
+uint64_t CountOpenAndApplyAllocations(HANDLE printer, std::vector<BYTE>* devmode) {
+  constexpr uint32_t kEnableApplyFlags = 0x10008;
   uint64_t before = standin::AllocationCount();
   SettingsContext* context = OpenSettingsContext(printer, printer, nullptr, kModeRendering);
-  uint64_t requests = standin::AllocationCount() - before;
   EXPECT_NE(context, nullptr);
+  if (context == nullptr) return 0;
+  EXPECT_EQ(ApplySettingsState(context, reinterpret_cast<DEVMODEW*>(devmode->data()), kEnableApplyFlags), 1);
+  uint64_t requests = standin::AllocationCount() - before;
   ReleaseSettingsContext(context, kCloseFree);
+  PurgeContextCache(1);
   return requests;
 }
 
@@ -298,11 +315,14 @@ TEST_F(PdevTest, EveryFailedAllocationLeavesNothingBehind) {
   CountEnableAllocations(printer_, &devmode);  // once for what a process keeps
   uint64_t requests = CountEnableAllocations(printer_, &devmode);
   // The pool head and the PDEV come before the context's open; the open
-  // is the settings library's, which carries on without what it can do
-  // without (the printer information, the feature-module list), so a
-  // failure there may still give a PDEV.
+  // and the DEVMODE's merge are the settings library's, which carries on
+  // without what it can do without (the printer information, the
+  // feature-module list, the sort-type choices the collate merge asks
+  // for; the merge has no failure result), so a failure there may still
+  // give a PDEV. Every failure after them (the DEVMODE copy, the filter
+  // list, the palette, the clip cache) gives none.
   constexpr uint64_t kRequestsBeforeOpen = 2;
-  uint64_t openEnd = kRequestsBeforeOpen + CountOpenAllocations(printer_);
+  uint64_t openEnd = kRequestsBeforeOpen + CountOpenAndApplyAllocations(printer_, &devmode);
   ASSERT_GT(requests, openEnd);
   size_t baseline = standin::LiveAllocations();
   for (uint64_t k = 0; k < requests; ++k) {

@@ -16,6 +16,7 @@
 #include "context/context_cache.h"
 #include "gr64/driver_entry.h"
 #include "gr64/pdev.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "standin/spooler.h"
@@ -30,8 +31,18 @@ inline HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(uintptr_t{0
 
 using ItemValues = std::vector<std::pair<uint16_t, ULONG_PTR>>;
 
+// The items of a custom paper size of the given width and length in 0.1 mm,
+// as an application gives it: dmPaperSize DMPAPER_USER with both sizes
+// (MakeDevmode sets their dmFields bits). The merge derives the page
+// geometry from them; the sample description gives the custom size no
+// margins, so a 2100 x 2970 page at 600 dpi prints 4960 x 7015 dots.
+inline ItemValues CustomPaper(ULONG_PTR widthTenthMm, ULONG_PTR lengthTenthMm) {
+  return {{kItemPaperSize, DMPAPER_USER}, {kItemPaperWidth, widthTenthMm}, {kItemPaperLength, lengthTenthMm}};
+}
+
 // A DEVMODE of this driver (public and private part) whose items hold the
-// values given over the library's defaults.
+// values given over the library's defaults. A custom paper size carries
+// both size bits in dmFields, as the merge takes it only then.
 inline std::vector<BYTE> MakeDevmode(HANDLE printer, const ItemValues& items) {
   SettingsContext* context = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
   EXPECT_NE(context, nullptr);
@@ -43,6 +54,7 @@ inline std::vector<BYTE> MakeDevmode(HANDLE printer, const ItemValues& items) {
   std::memcpy(&header, devmode.data(), sizeof header);
   header.dmSize = static_cast<WORD>(GetPublicDevmodeSize());
   header.dmDriverExtra = static_cast<WORD>(GetPrivateDevmodeSize());
+  if (header.dmPaperSize == DMPAPER_USER) header.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
   std::memcpy(devmode.data(), &header, sizeof header);
   return devmode;
 }
