@@ -1,11 +1,15 @@
 // Small queries on a context's items and feature modules.
 #include "files/context_queries.h"
 
+#include "context/context.h"
 #include "description/description_query.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
 #include "items/items.h"
 #include "modules/model_functions.h"
 #include "modules/module_list.h"
 #include "rules/condition_eval.h"
+#include "system/printer_names.h"
 
 namespace {
 
@@ -16,6 +20,9 @@ constexpr uint32_t kNotifyHookFlag = 12;
 
 constexpr uint16_t kListTypePickOne = 1;
 constexpr uint16_t kListTypePickMany = 2;
+
+constexpr char16_t kModelsSection[] = u"Models";
+constexpr uint32_t kModelKeyChars = 33;
 
 }  // namespace
 
@@ -54,4 +61,15 @@ uint32_t QueryHookFlag(SettingsContext* context) {
   uint32_t flag = 1;
   if (context != nullptr) BroadcastModuleNotify(context, kNotifyHookFlag, &flag);
   return flag;
+}
+
+WCHAR* ReadModelList(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  WCHAR* key = context->work->modelKey;
+  key[0] = 0;
+  const WCHAR* driver = GetDriverName(context);
+  const WCHAR* ini = GetDriverIniFilePath(context);
+  if (driver == nullptr || driver[0] == 0 || ini[0] == 0) return nullptr;
+  ReadIniString(kModelsSection, driver, u"", key, kModelKeyChars, ini);
+  return key[0] != 0 ? key : nullptr;
 }

@@ -26,3 +26,7 @@ uint32_t SetDeviceOptionItem(uint32_t kind, uint16_t item, ULONG_PTR value, Sett
 // A word set to 1 offered to the feature modules with notification 12;
 // the word afterwards (a module may clear it).
 uint32_t QueryHookFlag(SettingsContext* context);
+
+// The driver's value in the section "Models" of the driver ini file (at
+// most 32 characters) in the work area's model key; null when it is empty.
+WCHAR* ReadModelList(SettingsContext* context);
