@@ -172,21 +172,7 @@ void InitDerivedSettings(SettingsContext* context) {
   ClearPrintLogFlag(context);
   PutBiDirectFlag(context, 0);
   ClearNoPermissionFlag(context);
-  if (GetItemValue(context, kItemUIModeChange) != 0) {
-    SetPresentUiMode(context);
-  } else {
-    ClearPresentUiMode(context);
-  }
-  if (IsBidiAttributeSet(context)) {
-    SetBidiSupportFlag(context);
-  } else {
-    ClearBidiSupportFlag(context);
-  }
-  if (IsRemotePrinter(context)) {
-    SetRemotePrinterStatus(context);
-  } else {
-    ClearRemotePrinterStatus(context);
-  }
+  RefreshEnvironmentStatus(context);
   if (GetItemValue(context, kItemLogCodeUse) != 0) {
     SetUserCodeFixFlag(context);
   } else {

@@ -26,19 +26,7 @@ bool HasImage(const BYTE* image, const SettingsContext* context) { return image 
 
 }  // namespace
 
-void UpdateDevmodeFromItems(BYTE* image, SettingsContext* context, uint32_t kind) {
-  if (!HasImage(image, context)) return;
-  RefreshPaperItems(image, context, kind);
-  SetDevmodeDuplex(image, context);
-  SetDevmodeMediaType(image, context);
-}
-
-void RefreshPaperItems(BYTE* image, SettingsContext* context, uint32_t kind) {
-  if (!HasImage(image, context)) return;
-  SetQualityFromResolution(image, context);
-  ApplySourcePaper(static_cast<uint32_t>(GetItemValue(context, kItemPaperSize)), kItemPaperSize, context, image);
-  ApplyOutputPaper(static_cast<uint32_t>(GetItemValue(context, kItemOutPaperSize)), kItemOutPaperSize, context,
-                   image);
+void RefreshEnvironmentStatus(SettingsContext* context) {
   if (GetItemValue(context, kItemUIModeChange) != 0) {
     SetPresentUiMode(context);
   } else {
@@ -54,6 +42,22 @@ void RefreshPaperItems(BYTE* image, SettingsContext* context, uint32_t kind) {
   } else {
     ClearRemotePrinterStatus(context);
   }
+}
+
+void UpdateDevmodeFromItems(BYTE* image, SettingsContext* context, uint32_t kind) {
+  if (!HasImage(image, context)) return;
+  RefreshPaperItems(image, context, kind);
+  SetDevmodeDuplex(image, context);
+  SetDevmodeMediaType(image, context);
+}
+
+void RefreshPaperItems(BYTE* image, SettingsContext* context, uint32_t kind) {
+  if (!HasImage(image, context)) return;
+  SetQualityFromResolution(image, context);
+  ApplySourcePaper(static_cast<uint32_t>(GetItemValue(context, kItemPaperSize)), kItemPaperSize, context, image);
+  ApplyOutputPaper(static_cast<uint32_t>(GetItemValue(context, kItemOutPaperSize)), kItemOutPaperSize, context,
+                   image);
+  RefreshEnvironmentStatus(context);
   if (kind == 1 || kind == 3 || kind == 4) SetOtherTextByDriverType(context);
   SetItemValue(context, kItemUIStart, 0);
   BroadcastModuleNotify(context, kNotifyPaperRefreshed, nullptr);

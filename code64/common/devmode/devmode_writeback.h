@@ -13,6 +13,10 @@ struct SettingsContext;
 // 2 after an applied DEVMODE, 3 from the constraint interfaces, 0 from the
 // settings-file writer.
 void UpdateDevmodeFromItems(BYTE* image, SettingsContext* context, uint32_t kind);
+// The three environment status bytes that follow the context: the present
+// UI mode (item UIModeChange), bidi support (the printer's bidi attribute)
+// and the remote-printer status.
+void RefreshEnvironmentStatus(SettingsContext* context);
 // The resolution from item 38, the source and output paper geometry, the
 // environment bytes, xdmOther for kinds 1, 3 and 4, then notification 53.
 void RefreshPaperItems(BYTE* image, SettingsContext* context, uint32_t kind);

@@ -12,8 +12,6 @@
 #include "devmode/paper_geometry.h"
 #include "devmode/state_seams.h"
 #include "files/settings_files.h"
-#include "files/settings_lists.h"
-#include "rules/command_values.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"
 #include "files/settings_lists.h"
@@ -210,24 +208,6 @@ bool ApplySourceGeometry(BYTE* target, uint32_t fields, SettingsContext* context
   return false;
 }
 
-// Step 9: the environment bytes.
-void RefreshEnvironment(SettingsContext* context) {
-  if (GetItemValue(context, kItemUIModeChange) != 0) {
-    SetPresentUiMode(context);
-  } else {
-    ClearPresentUiMode(context);
-  }
-  if (IsBidiAttributeSet(context)) {
-    SetBidiSupportFlag(context);
-  } else {
-    ClearBidiSupportFlag(context);
-  }
-  if (IsRemotePrinter(context)) {
-    SetRemotePrinterStatus(context);
-  } else {
-    ClearRemotePrinterStatus(context);
-  }
-}
 
 // Step 10: an empty xdmOther gets the sub-model's text.
 void FillOtherText(SettingsContext* context) {
@@ -260,7 +240,7 @@ void CompleteDevmodeMerge(BYTE* target, BYTE* source, SettingsContext* context) 
   }
   ApplyOutputPaper(Item(context, kItemOutPaperSize), kItemOutPaperSize, context, target);
   // Steps 9 to 11.
-  RefreshEnvironment(context);
+  RefreshEnvironmentStatus(context);  // step 9: the environment bytes
   FillOtherText(context);
   SetItemValue(context, kItemUIStart, 0);
   ApplyDefaultFixups(target, context, kFixupModeKeepValid);
