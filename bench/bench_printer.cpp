@@ -22,12 +22,12 @@ HANDLE InstallBenchPrinter(const std::string& text, const std::u16string& fileNa
     file << text;
     if (!file) return nullptr;
   }
-  standin::DriverSpec driver;
+  standin::DriverSetup driver;
   driver.name = u"Bench " + printerName;
   driver.driverFile = u"ZTAEE100.DLL";
   driver.configFile = u"ZTAEE130.DLL";
   driver.dataFile = fileName;
-  standin::PrinterSpec printer;
+  standin::PrinterSetup printer;
   printer.name = printerName;
   printer.driver = driver.name;
   std::u16string name = printerName;

@@ -22,13 +22,13 @@ std::u16string ValueName(int i) {
 void BM_ReadPrinterData(benchmark::State& state) {
   standin::TempWorld world;
   standin::SetProfileValue("is_admin", "1");
-  standin::DriverSpec d;
+  standin::DriverSetup d;
   d.name = u"Bench Driver";
   d.driverFile = u"ZTAEE100.DLL";
   d.configFile = u"ZTAEE130.DLL";
   d.dataFile = u"ZTAEE1.XPD";
   standin::AddDriver(d);
-  standin::PrinterSpec p;
+  standin::PrinterSetup p;
   p.name = u"Bench";
   p.driver = d.name;
   standin::AddPrinter(p);

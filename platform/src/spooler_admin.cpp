@@ -38,7 +38,7 @@ bool FindPrinterOrFail(std::u16string_view name, PrinterRecord* p) {
 
 }  // namespace
 
-bool AddDriver(const DriverSpec& info) {
+bool AddDriver(const DriverSetup& info) {
   if (info.name.empty() || info.driverFile.empty() || info.configFile.empty() || info.dataFile.empty()) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
@@ -63,10 +63,10 @@ bool AddDriver(const DriverSpec& info) {
   return spool::SaveDriver(d) || Fail(ERROR_CANTWRITE);
 }
 
-std::vector<DriverSpec> InstalledDrivers() {
-  std::vector<DriverSpec> list;
+std::vector<DriverSetup> InstalledDrivers() {
+  std::vector<DriverSetup> list;
   for (DriverRecord& d : spool::LoadDrivers()) {
-    DriverSpec s;
+    DriverSetup s;
     s.name = std::move(d.name);
     s.environment = std::move(d.environment);
     s.version = d.version;
@@ -93,7 +93,7 @@ bool DeleteDriver(std::u16string_view name, std::u16string_view environment) {
   return spool::RemoveDriver(d.id) || Fail(ERROR_CANTWRITE);
 }
 
-bool AddPrinter(const PrinterSpec& info) {
+bool AddPrinter(const PrinterSetup& info) {
   if (!IsValidName(info.name, MAX_PRINTER_NAME)) return Fail(ERROR_INVALID_PRINTER_NAME);
   if (!info.server.empty() && !IsValidName(info.server, MAX_PATH)) return Fail(ERROR_INVALID_PRINTER_NAME);
   PrinterRecord p;
@@ -151,7 +151,7 @@ bool SetPrinterDevmode(std::u16string_view name, const std::vector<uint8_t>& dev
   return spool::SaveDevmode(p.id, devmode) || Fail(ERROR_CANTWRITE);
 }
 
-bool AddForm(std::u16string_view printer, const FormSpec& form) {
+bool AddForm(std::u16string_view printer, const FormSetup& form) {
   if (form.name.empty() || form.name.size() > 63) return Fail(ERROR_INVALID_FORM_NAME);
   if (form.cx <= 0 || form.cy <= 0) return Fail(ERROR_INVALID_FORM_SIZE);
   StoreLock lock;

@@ -279,7 +279,7 @@ TEST_F(EngineDrawDevice, LongPathFallsBackToBrushFills) {
 }
 
 TEST_F(EngineDrawDevice, TextFallsBackOpaqueFirst) {
-  FONTOBJ* font = standin::CreateFont(standin::FontSpec{});
+  FONTOBJ* font = standin::CreateFont(standin::FontParams{});
   STROBJ* text = standin::CreateString(font, u"A", POINTL{10, 30});
   BRUSHOBJ* fore = standin::CreateSolidBrush(so_, kBlack);
   BRUSHOBJ* opaque = standin::CreateSolidBrush(so_, 0x00FF00);
@@ -307,7 +307,7 @@ TEST_F(EngineDrawDevice, TextFallsBackOpaqueFirst) {
 
 TEST(EngineDraw, TextOnABitmap) {
   Canvas canvas(48);
-  FONTOBJ* font = standin::CreateFont(standin::FontSpec{});
+  FONTOBJ* font = standin::CreateFont(standin::FontParams{});
   STROBJ* text = standin::CreateString(font, u"AB", POINTL{10, 30});
   BRUSHOBJ* fore = standin::CreateSolidBrush(canvas.so, kBlack);
   BRUSHOBJ* opaque = standin::CreateSolidBrush(canvas.so, 0x00FF00);

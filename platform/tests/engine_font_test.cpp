@@ -62,7 +62,7 @@ TEST(EngineFont, GlyphOfAAtTwoSizes) {
       {0.05f, 33, 50, 0x805bb323d646aa33ull, 0x2f8377d1dd215cc7ull},
   };
   for (const Row& r : rows) {
-    standin::FontSpec params;
+    standin::FontParams params;
     params.transform = XFORML{r.scale, 0, 0, r.scale, 0, 0};
     FONTOBJ* font = standin::CreateFont(params);
     const GLYPHDATA* bits = Glyph(font, FO_GLYPHBITS, u'A');
@@ -98,7 +98,7 @@ TEST(EngineFont, MetricsAndNames) {
   for (int i = 0; i < 4; ++i) names.push_back(standin::kResidentFaceNames[i]);
   ULONG lastUniq = 0;
   for (const std::u16string& name : names) {
-    standin::FontSpec params;
+    standin::FontParams params;
     params.family = name;
     params.face = name + u" Face";
     params.unitsPerEm = 2048;
@@ -139,7 +139,7 @@ TEST(EngineFont, MetricsAndNames) {
     EXPECT_FLOAT_EQ(m.eM22, 0.024f);
     standin::DeleteFont(font);
   }
-  standin::FontSpec params;
+  standin::FontParams params;
   params.uniqueZero = true;
   FONTOBJ* uncached = standin::CreateFont(params);
   EXPECT_EQ(uncached->iUniq, 0u);
@@ -147,7 +147,7 @@ TEST(EngineFont, MetricsAndNames) {
 }
 
 TEST(EngineFont, GlyphWithoutBits) {
-  standin::FontSpec params;
+  standin::FontParams params;
   params.withoutBits = {u'B'};
   FONTOBJ* font = standin::CreateFont(params);
   HGLYPH b = u'B';

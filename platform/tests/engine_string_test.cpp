@@ -24,7 +24,7 @@ std::vector<LONG> Xs(const STROBJ* s) {
 TEST(EngineString, PositionsFromAdvances) {
   // At 0.024 pixels a unit: 'A' 666 units -> 16 pixels, 'B' 333 -> 8,
   // ' ' 666 -> 16, 'C' 500 -> 12; ascent 19, height 24.
-  standin::FontSpec proportional;
+  standin::FontParams proportional;
   FONTOBJ* font = standin::CreateFont(proportional);
   STROBJ* s = standin::CreateString(font, u"AB C", POINTL{100, 50});
   ASSERT_NE(s, nullptr);
@@ -41,7 +41,7 @@ TEST(EngineString, PositionsFromAdvances) {
   EXPECT_EQ(std::u16string(s->pwszOrg, s->cGlyphs), u"AB C");
   standin::DeleteString(s);
 
-  standin::StringSpec reversed;
+  standin::StringParams reversed;
   reversed.reversed = true;
   s = standin::CreateString(font, u"AB C", POINTL{100, 50}, reversed);
   EXPECT_EQ(Xs(s), (std::vector<LONG>{100, 84, 76, 60}));
@@ -49,7 +49,7 @@ TEST(EngineString, PositionsFromAdvances) {
   EXPECT_EQ(s->rclBkGround.left, 60);
   standin::DeleteString(s);
 
-  standin::StringSpec vertical;
+  standin::StringParams vertical;
   vertical.vertical = true;
   vertical.glyphIndex = true;
   s = standin::CreateString(font, u"AB", POINTL{10, 10}, vertical);
@@ -59,7 +59,7 @@ TEST(EngineString, PositionsFromAdvances) {
   standin::DeleteString(s);
   standin::DeleteFont(font);
 
-  standin::FontSpec fixed;
+  standin::FontParams fixed;
   fixed.fixedPitch = true;
   font = standin::CreateFont(fixed);
   s = standin::CreateString(font, u"AB C", POINTL{100, 50});
@@ -71,8 +71,8 @@ TEST(EngineString, PositionsFromAdvances) {
 }
 
 TEST(EngineString, EnumerationInBatches) {
-  FONTOBJ* font = standin::CreateFont(standin::FontSpec{});
-  standin::StringSpec params;
+  FONTOBJ* font = standin::CreateFont(standin::FontParams{});
+  standin::StringParams params;
   params.givePositions = false;
   params.batchSize = 2;
   STROBJ* s = standin::CreateString(font, u"Hello", POINTL{0, 20}, params);

@@ -48,7 +48,7 @@ namespace {
 const char16_t kDriver[] = u"Test Driver";
 
 void InstallDriver() {
-  standin::DriverSpec d;
+  standin::DriverSetup d;
   d.name = kDriver;
   d.driverFile = u"ZTAEE100.DLL";
   d.configFile = u"ZTAEE130.DLL";
@@ -59,7 +59,7 @@ void InstallDriver() {
 }
 
 void AddPrinter(const char16_t* name, const char16_t* server = u"") {
-  standin::PrinterSpec p;
+  standin::PrinterSetup p;
   p.name = name;
   p.driver = kDriver;
   p.server = server;
@@ -847,7 +847,7 @@ TEST_F(SpoolerTest, DeletedPrinterTakesItsData) {
 }
 
 TEST_F(SpoolerTest, AddPrinterRefusals) {
-  standin::PrinterSpec p;
+  standin::PrinterSetup p;
   p.driver = kDriver;
   struct Case {
     const char16_t* name;
@@ -876,7 +876,7 @@ class DriverDllTest : public ::testing::Test {
     standin::SetProfileValue("is_admin", "0");
     std::u16string path = standin::DriverFolder() + u"PROBE130.DLL";
     ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libspooler_driver_probe.so", path));
-    standin::DriverSpec d;
+    standin::DriverSetup d;
     d.name = kDriver;
     d.driverFile = u"PROBE100.DLL";
     d.configFile = u"probe130.dll";
@@ -956,7 +956,7 @@ TEST_F(DriverDllTest, DocumentPropertiesAndCapabilitiesReachTheDll) {
 }
 
 TEST_F(DriverDllTest, MissingConfigDllFailsAsWindowsDoes) {
-  standin::PrinterSpec p;
+  standin::PrinterSetup p;
   p.name = u"Bare";
   p.driver = u"Bare Driver";
   ASSERT_TRUE(standin::AddPrinter(p));

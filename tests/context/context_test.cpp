@@ -45,12 +45,12 @@ HANDLE kHandleB = nullptr;
 HANDLE kHandleNoDataFile = nullptr;
 
 HANDLE AddPrinterOf(const char16_t* printerName, const char16_t* driverName, const char16_t* dataFile) {
-  standin::DriverSpec driver;
+  standin::DriverSetup driver;
   driver.name = driverName;
   driver.driverFile = u"ZTAEE100.DLL";
   driver.configFile = u"ZTAEE130.DLL";
   driver.dataFile = dataFile;
-  standin::PrinterSpec printer;
+  standin::PrinterSetup printer;
   printer.name = printerName;
   printer.driver = driverName;
   HANDLE handle = nullptr;
@@ -414,13 +414,13 @@ class SpoolerPrinterTest : public ContextTest {
  protected:
   void SetUp() override {
     ContextTest::SetUp();
-    standin::DriverSpec driver;
+    standin::DriverSetup driver;
     driver.name = u"ZANTO Aurel C2110 TPLX";
     driver.driverFile = u"ZTAEE100.DLL";
     driver.configFile = u"ZTAEE130.DLL";
     driver.dataFile = u"ZTAEE1.XPD";
     ASSERT_TRUE(standin::AddDriver(driver));
-    standin::PrinterSpec printer;
+    standin::PrinterSetup printer;
     printer.name = u"Office Colour";
     printer.driver = driver.name;
     ASSERT_TRUE(standin::AddPrinter(printer));

@@ -111,12 +111,12 @@ class DescriptionLoaderTest : public ::testing::Test {
   HANDLE AddPrinter(const std::u16string& dataFile, const Bytes& text) {
     WriteDataFile(dataFile, text);
     std::u16string suffix = std::u16string(1, static_cast<char16_t>(u'A' + handles_.size()));
-    standin::DriverSpec driver;
+    standin::DriverSetup driver;
     driver.name = u"ZANTO Test " + suffix;
     driver.driverFile = u"ZTAEE100.DLL";
     driver.configFile = u"ZTAEE130.DLL";
     driver.dataFile = dataFile;
-    standin::PrinterSpec printer;
+    standin::PrinterSetup printer;
     printer.name = u"Printer " + suffix;
     printer.driver = driver.name;
     HANDLE handle = nullptr;

@@ -276,13 +276,13 @@ TEST(DescriptionReader, FileVersionBeyondTheFirstRead) {
 
 TEST(DescriptionReader, DriverDataFileOfAPrinter) {
   standin::TempWorld world;
-  standin::DriverSpec driver;
+  standin::DriverSetup driver;
   driver.name = u"TPLX Test Driver";
   driver.driverFile = u"ZTAEE100.DLL";
   driver.configFile = u"ZTAEE130.DLL";
   driver.dataFile = u"MODEL.XPD";
   ASSERT_TRUE(standin::AddDriver(driver));
-  standin::PrinterSpec printer;
+  standin::PrinterSetup printer;
   printer.name = u"Desk";
   printer.driver = driver.name;
   ASSERT_TRUE(standin::AddPrinter(printer));

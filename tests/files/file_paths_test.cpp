@@ -185,7 +185,7 @@ TEST_F(FilePaths, ResourceDllWithoutALanguagePlace) {
 }
 
 TEST_F(FilePaths, DeepDriverFolderGivesEmptyPaths) {
-  standin::DriverSpec driver;
+  standin::DriverSetup driver;
   driver.name = u"Deep Model";
   // Folders below the driver folder that make the driver file's folder
   // 259 characters long.
@@ -195,7 +195,7 @@ TEST_F(FilePaths, DeepDriverFolderGivesEmptyPaths) {
   driver.configFile = u"ZTAEE130.DLL";
   driver.dataFile = u"ZTAEE1.XPD";
   ASSERT_TRUE(standin::AddDriver(driver));
-  standin::PrinterSpec printer;
+  standin::PrinterSetup printer;
   printer.name = u"Deep";
   printer.driver = driver.name;
   ASSERT_TRUE(standin::AddPrinter(printer));

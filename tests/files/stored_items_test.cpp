@@ -175,10 +175,10 @@ TEST_F(StoredItemsTest, SaveStoredItemsMovesTheChapterRowsIntoTheSettingsFile) {
 }
 
 TEST_F(StoredItemsTest, TwoPrintersSavingAtOnceKeepBothSections) {
-  standin::PrinterSpec spec;
-  spec.name = u"Second Printer";
-  spec.driver = settingsfilesfixture::kDriver;
-  standin::AddPrinter(spec);
+  standin::PrinterSetup setup;
+  setup.name = u"Second Printer";
+  setup.driver = settingsfilesfixture::kDriver;
+  standin::AddPrinter(setup);
   HANDLE second = OpenAdmin(u"Second Printer");
   ASSERT_NE(second, nullptr);
   SettingsContext* other = CreateSettingsContext(second, second, nullptr, 0, 0, 0, nullptr);

@@ -160,13 +160,13 @@ namespace {
 TEST(HelpFile, LanguageOfThePrintersHelpFile) {
   standin::TempWorld world;
   standin::SetProfileValue("is_admin", "1");
-  standin::DriverSpec driver;
+  standin::DriverSetup driver;
   driver.name = u"TPLX Test Model";
   driver.driverFile = u"ZTAEE100.DLL";
   driver.configFile = u"ZTAEE130.DLL";
   driver.dataFile = u"ZTAEE1.XPD";
   ASSERT_TRUE(standin::AddDriver(driver));
-  standin::PrinterSpec info;
+  standin::PrinterSetup info;
   info.name = u"Office";
   info.driver = driver.name;
   ASSERT_TRUE(standin::AddPrinter(info));

@@ -36,7 +36,7 @@ class FilesTest : public ::testing::Test {
     ResetSystemQueryAnswers();
     standin::SetCurrentUser("alice", true);
     SetVersion(10, 0, 1);
-    standin::DriverSpec driver;
+    standin::DriverSetup driver;
     driver.name = kDriver;
     driver.driverFile = u"ZTAEE100.DLL";
     driver.configFile = u"ZTAEE130.DLL";
@@ -56,7 +56,7 @@ class FilesTest : public ::testing::Test {
   }
 
   void AddPrinter(const char16_t* name, const char16_t* server) {
-    standin::PrinterSpec printer;
+    standin::PrinterSetup printer;
     printer.name = name;
     printer.driver = kDriver;
     printer.server = server;

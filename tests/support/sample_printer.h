@@ -30,12 +30,12 @@ inline HANDLE InstallSamplePrinter(const std::u16string& printerName = u"Sample 
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(std::string(TPLX_SOURCE_DIR) + "/data/ZTAEE1.XPD", folder / "ZTAEE1.XPD",
                              std::filesystem::copy_options::overwrite_existing);
-  standin::DriverSpec driver;
+  standin::DriverSetup driver;
   driver.name = driverName;
   driver.driverFile = u"ZTAEE100.DLL";
   driver.configFile = u"ZTAEE130.DLL";
   driver.dataFile = u"ZTAEE1.XPD";
-  standin::PrinterSpec printer;
+  standin::PrinterSetup printer;
   printer.name = printerName;
   printer.driver = driverName;
   std::u16string name = printerName;

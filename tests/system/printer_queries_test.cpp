@@ -26,7 +26,7 @@ class PrinterQueries : public ::testing::Test {
  protected:
   void SetUp() override {
     standin::SetProfileValue("is_admin", "1");
-    standin::DriverSpec driver;
+    standin::DriverSetup driver;
     driver.name = kDriver;
     driver.driverFile = u"ZTAEE100.DLL";
     driver.configFile = u"ZTAEE130.DLL";
@@ -42,7 +42,7 @@ class PrinterQueries : public ::testing::Test {
     ClosePrinter(remote_);
   }
   void AddPrinter(const char16_t* name, const char16_t* server) {
-    standin::PrinterSpec printer;
+    standin::PrinterSetup printer;
     printer.name = name;
     printer.driver = kDriver;
     printer.server = server;

@@ -88,14 +88,14 @@ class TerminalServer : public SystemQueries {
   void SetUp() override {
     SystemQueries::SetUp();
     standin::SetProfileValue("is_admin", "1");
-    standin::DriverSpec driver;
+    standin::DriverSetup driver;
     driver.name = u"TPLX Test Model";
     driver.driverFile = u"ZTAEE100.DLL";
     driver.configFile = u"ZTAEE130.DLL";
     driver.dataFile = u"ZTAEE1.XPD";
     ASSERT_TRUE(standin::AddDriver(driver));
     for (const char16_t* name : {u"First", u"Second"}) {
-      standin::PrinterSpec printer;
+      standin::PrinterSetup printer;
       printer.name = name;
       printer.driver = driver.name;
       ASSERT_TRUE(standin::AddPrinter(printer));

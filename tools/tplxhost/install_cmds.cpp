@@ -25,7 +25,7 @@ const char kInstallUsage[] =
 
 struct Package {
   std::string folder;
-  standin::DriverSpec driver;
+  standin::DriverSetup driver;
   std::vector<std::string> binaries;
   std::vector<std::string> files;
 };
@@ -108,7 +108,7 @@ bool ReadPackage(const std::string& path, Package* pkg, std::string* error) {
     auto it = values.find(key);
     return it == values.end() ? std::string() : it->second;
   };
-  standin::DriverSpec& d = pkg->driver;
+  standin::DriverSetup& d = pkg->driver;
   d.name = ToUtf16(get("driver/name"));
   std::string environment = get("driver/environment");
   if (!environment.empty()) d.environment = ToUtf16(environment);

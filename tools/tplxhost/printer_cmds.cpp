@@ -87,12 +87,12 @@ int AddPrinter(const std::string& name, const std::string& driverName, const std
   if (!RequireWorld()) return 1;
   std::string driver = driverName;
   if (driver.empty()) {
-    std::vector<standin::DriverSpec> drivers = standin::InstalledDrivers();
+    std::vector<standin::DriverSetup> drivers = standin::InstalledDrivers();
     if (drivers.empty()) return Fail("no driver is installed: run 'tplxhost install' first");
     if (drivers.size() > 1) return Fail("several drivers are installed: name one with --driver");
     driver = ToUtf8(drivers[0].name);
   }
-  standin::PrinterSpec info;
+  standin::PrinterSetup info;
   info.name = ToUtf16(name);
   info.driver = ToUtf16(driver);
   info.server = ToUtf16(server);

@@ -813,7 +813,7 @@ class Parser {
 
   void Font(Words& w, const std::string&) {
     auto font = std::make_shared<FontState>();
-    standin::FontSpec& params = font->params;
+    standin::FontParams& params = font->params;
     double size = 24;
     bool matrix = false;
     while (!w.Done()) {

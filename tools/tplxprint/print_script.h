@@ -65,7 +65,7 @@ struct PenState {
 };
 
 struct FontState {
-  standin::FontSpec params;
+  standin::FontParams params;
 };
 
 struct DrawState {
@@ -95,7 +95,7 @@ struct DrawOp {
   // Text.
   POINTL at{};
   std::u16string text;
-  standin::StringSpec string;
+  standin::StringParams string;
   bool opaque = false;
   RECTL opaqueRect{};
   bool extra = false;

@@ -158,7 +158,7 @@ void DeleteTransform(XFORMOBJ* xform);
 // font units: aveWidth for codes below 0x100 scaled by (2 + code % 3) / 3
 // (at most maxWidth), maxWidth for larger codes; fixedPitch gives every
 // glyph aveWidth.
-struct FontSpec {
+struct FontParams {
   std::u16string family = u"Standin Sans";
   std::u16string face = u"Standin Sans";
   std::u16string style = u"Regular";
@@ -181,7 +181,7 @@ struct FontSpec {
 // The code-page-932 resident faces, for names of fonts that must be sent
 // by code.
 extern const char16_t* const kResidentFaceNames[4];
-FONTOBJ* CreateFont(const FontSpec& params);
+FONTOBJ* CreateFont(const FontParams& params);
 void DeleteFont(FONTOBJ* font);
 
 // A string at a start point on the baseline. Positions follow the glyphs'
@@ -189,14 +189,14 @@ void DeleteFont(FONTOBJ* font);
 // reversed; fixed pitch gives ulCharInc and SO_FLAG_DEFAULT_PLACEMENT.
 // Without givePositions pgp is null and STROBJ_bEnum hands out batches of
 // batchSize glyphs (0: all at once).
-struct StringSpec {
+struct StringParams {
   bool vertical = false;
   bool reversed = false;
   bool glyphIndex = false;
   bool givePositions = true;
   ULONG batchSize = 0;
 };
-STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& params = {});
+STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringParams& params = {});
 void DeleteString(STROBJ* string);
 
 }  // namespace standin

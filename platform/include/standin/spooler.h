@@ -14,7 +14,7 @@ namespace standin {
 
 inline constexpr char16_t kDriverEnvironment[] = u"Windows x64";
 
-struct DriverSpec {
+struct DriverSetup {
   std::u16string name;
   std::u16string environment = kDriverEnvironment;
   uint32_t version = 3;
@@ -31,13 +31,13 @@ struct DriverSpec {
 // Installs a driver, or replaces the one of the same name and environment.
 // ERROR_INVALID_PARAMETER without a name or driver, config or data file;
 // ERROR_INVALID_ENVIRONMENT for an unknown environment.
-bool AddDriver(const DriverSpec& info);
+bool AddDriver(const DriverSetup& info);
 // The installed drivers, in the order they were first added.
-std::vector<DriverSpec> InstalledDrivers();
+std::vector<DriverSetup> InstalledDrivers();
 // Removes a driver; ERROR_PRINTER_DRIVER_IN_USE while a printer uses it.
 bool DeleteDriver(std::u16string_view name, std::u16string_view environment = kDriverEnvironment);
 
-struct PrinterSpec {
+struct PrinterSetup {
   std::u16string name;
   std::u16string driver;
   std::u16string port = u"LPT1:";
@@ -58,7 +58,7 @@ struct PrinterSpec {
 // connection). Without the DLL the printer has no default DEVMODE.
 // ERROR_INVALID_PRINTER_NAME, ERROR_UNKNOWN_PRINTER_DRIVER,
 // ERROR_PRINTER_ALREADY_EXISTS.
-bool AddPrinter(const PrinterSpec& info);
+bool AddPrinter(const PrinterSetup& info);
 // Deletes a printer with its data, forms, jobs and DEVMODE, after telling
 // its driver PRINTER_EVENT_DELETE (DELETE_CONNECTION for a connection).
 bool DeletePrinter(std::u16string_view name);
@@ -67,7 +67,7 @@ bool SetPrinterAttributes(std::u16string_view name, uint32_t attributes);
 // Stores a printer's default DEVMODE as given (empty removes it).
 bool SetPrinterDevmode(std::u16string_view name, const std::vector<uint8_t>& devmode);
 
-struct FormSpec {
+struct FormSetup {
   std::u16string name;
   int32_t cx = 0;  // thousandths of a millimetre
   int32_t cy = 0;
@@ -78,7 +78,7 @@ struct FormSpec {
 // Defines a form for one printer (FORM_PRINTER) or, with an empty printer
 // name, a user form (FORM_USER). ERROR_FILE_EXISTS when a form of that
 // name is already visible there; ERROR_INVALID_FORM_SIZE for a size <= 0.
-bool AddForm(std::u16string_view printer, const FormSpec& form);
+bool AddForm(std::u16string_view printer, const FormSetup& form);
 // Removes a printer or user form; built-in forms cannot be removed.
 bool DeleteForm(std::u16string_view printer, std::u16string_view name);
 

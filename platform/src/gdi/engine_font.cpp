@@ -25,7 +25,7 @@ struct Glyph {
 
 struct Font {
   FONTOBJ obj{};
-  FontSpec params;
+  FontParams params;
   std::vector<uint64_t> ifi;  // IFIMETRICS and its names
   XFORMOBJ* xform = nullptr;
   std::map<std::pair<ULONG, HGLYPH>, std::unique_ptr<Glyph>> glyphs;
@@ -42,13 +42,13 @@ FontState& Fonts() {
 }
 
 // Advance of a glyph in font units.
-LONG AdvanceUnits(const FontSpec& params, HGLYPH code) {
+LONG AdvanceUnits(const FontParams& params, HGLYPH code) {
   if (params.fixedPitch) return params.aveWidth;
   if (code >= 0x100) return params.maxWidth;
   return std::min<LONG>(params.maxWidth, params.aveWidth * static_cast<LONG>(2 + code % 3) / 3);
 }
 
-GlyphCell CellOf(const FontSpec& params, HGLYPH code) {
+GlyphCell CellOf(const FontParams& params, HGLYPH code) {
   double sx = std::hypot(params.transform.eM11, params.transform.eM12);
   double sy = std::hypot(params.transform.eM21, params.transform.eM22);
   GlyphCell cell;
@@ -111,7 +111,7 @@ std::vector<PathFigure> Outline(HGLYPH code, const GlyphCell& cell) {
   return figures;
 }
 
-void FillIfi(const FontSpec& params, std::vector<uint64_t>* storage) {
+void FillIfi(const FontParams& params, std::vector<uint64_t>* storage) {
   const std::u16string* names[4] = {&params.family, &params.style, &params.face, &params.face};
   size_t size = sizeof(IFIMETRICS);
   for (const std::u16string* n : names) size += (n->size() + 1) * sizeof(char16_t);
@@ -157,7 +157,7 @@ void FillIfi(const FontSpec& params, std::vector<uint64_t>* storage) {
 // when the font gives no such form of the glyph.
 Glyph* GlyphOf(Font& font, ULONG mode, HGLYPH code) {
   if (mode != FO_HGLYPHS && mode != FO_GLYPHBITS && mode != FO_PATHOBJ) return nullptr;
-  const FontSpec& params = font.params;
+  const FontParams& params = font.params;
   if (mode == FO_GLYPHBITS &&
       std::find(params.withoutBits.begin(), params.withoutBits.end(), static_cast<WCHAR>(code)) != params.withoutBits.end()) {
     return nullptr;
@@ -193,7 +193,7 @@ bool GlyphCellOf(const FONTOBJ* font, HGLYPH glyph, GlyphCell* cell, bool* fixed
 
 }  // namespace engine
 
-FONTOBJ* CreateFont(const FontSpec& params) {
+FONTOBJ* CreateFont(const FontParams& params) {
   auto record = std::make_unique<engine::Font>();
   record->params = params;
   engine::FillIfi(params, &record->ifi);

@@ -71,7 +71,7 @@ BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos) {
 
 namespace standin {
 
-STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringSpec& params) {
+STROBJ* CreateString(FONTOBJ* font, const std::u16string& text, POINTL start, const StringParams& params) {
   auto record = std::make_unique<engine::String>();
   record->text = text;
   record->given = params.givePositions;

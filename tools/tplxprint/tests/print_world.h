@@ -39,13 +39,13 @@ class PrintWorld {
     std::filesystem::copy_file(std::string(TPLX_SOURCE_DIR) + "/data/ZTAEE1.XPD",
                                standin::HostPathOf(folder + u"ZTAEE1.XPD"),
                                std::filesystem::copy_options::overwrite_existing);
-    standin::DriverSpec driver;
+    standin::DriverSetup driver;
     driver.name = u"ZANTO Aurel C2110 TPLX";
     driver.driverFile = u"STUBDRV.DLL";
     driver.configFile = u"STUBUI.DLL";
     driver.dataFile = u"ZTAEE1.XPD";
     EXPECT_TRUE(standin::AddDriver(driver));
-    standin::PrinterSpec printer;
+    standin::PrinterSetup printer;
     printer.name = kPrinter;
     printer.driver = driver.name;
     EXPECT_TRUE(standin::AddPrinter(printer));
