@@ -14,6 +14,7 @@
 #include "context/context.h"
 #include "standin/loader.h"
 #include "standin/security.h"
+#include "support/file_bytes.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "system/system_queries.h"
@@ -95,25 +96,9 @@ class FilesTest : public ::testing::Test {
     ResetSystemQueryAnswers();
   }
 
-  static void WriteBytes(const std::u16string& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(file);
-  }
+  static void WriteBytes(const std::u16string& path, const std::string& bytes) { filebytes::WriteBytes(path, bytes); }
   // The file's bytes; "<missing>" when it cannot be opened.
-  static std::string ReadBytes(const std::u16string& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-    CloseHandle(file);
-    return bytes;
-  }
+  static std::string ReadBytes(const std::u16string& path) { return filebytes::ReadBytes(path); }
   static void MakeFolder(const std::u16string& path) {
     ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) << GetLastError();
   }

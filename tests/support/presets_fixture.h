@@ -16,6 +16,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "standin/security.h"
+#include "support/file_bytes.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"
 #include "win/files.h"
@@ -103,25 +104,9 @@ class PresetsTest : public sampleprinter::SampleContextTest {
     text.resize(length);
     return text;
   }
-  static void WriteBytes(const std::u16string& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(file);
-  }
+  static void WriteBytes(const std::u16string& path, const std::string& bytes) { filebytes::WriteBytes(path, bytes); }
   // The file's bytes; "<missing>" when it cannot be opened.
-  static std::string ReadBytes(const std::u16string& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-    CloseHandle(file);
-    return bytes;
-  }
+  static std::string ReadBytes(const std::u16string& path) { return filebytes::ReadBytes(path); }
   static void Remove(const std::u16string& path) { DeleteFileW(path.c_str()); }
 
   // The header lines ("KstVersion", "KstMachine", "KstLanguage") that let
