@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "gr64/ddi_seams.h"
 #include "gr64/pdev.h"
+#include "gr64/render_library_ops.h"
 #include "win/loader.h"
 
 namespace {
@@ -63,8 +65,10 @@ GR64_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reser
   if (reason == DLL_PROCESS_ATTACH) {
     gInstance = instance;
     AttachSettingsLibrary();
+    UseRenderLibraryOps();
   } else if (reason == DLL_PROCESS_DETACH) {
     DetachSettingsLibrary();
+    SetLibraryOps(nullptr);
   }
   return TRUE;
 }

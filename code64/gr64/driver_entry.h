@@ -17,9 +17,10 @@ constexpr ULONG kMinEngineVersion = 0x30000;
 constexpr ULONG kDriverVersion = 0x30101;
 constexpr int kDdiTableRows = 30;
 
-// Process attach keeps the instance handle and attaches the settings
-// library; process detach frees its cached contexts, descriptions and
-// locks. Always TRUE.
+// Process attach keeps the instance handle, attaches the settings library
+// and puts this DLL's build of its replaceable operations in force;
+// process detach frees its cached contexts, descriptions and locks and
+// puts the library's own operations back. Always TRUE.
 GR64_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 // Hands the engine the driver version and the function table:
 // ERROR_BAD_DRIVER_LEVEL for an engine older than 0x30000,

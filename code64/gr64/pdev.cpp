@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "devmode/settings_state.h"
 #include "gr64/dev_info.h"
 #include "gr64/driver_entry.h"
@@ -72,7 +73,7 @@ int EnablePdev(TplxPdev* pdev, DEVMODEW* devmode, ULONG patternCount, HSURF* pat
   if (pdev->module == nullptr) return 0;
   pdev->context = OpenSettingsContext(pdev->printer, pdev->printer, nullptr, kPdevOpenMode);
   if (pdev->context == nullptr) return 0;
-  if (ApplySettingsState(pdev->context, devmode, kEnableApplyFlags) == 0) return 0;
+  if (GetLibraryOps()->applySettingsState(pdev->context, devmode, kEnableApplyFlags) == 0) return 0;
   if (devmode != nullptr && KeepDevmodeCopy(pdev, devmode) == 0) return 0;
   if (LoadPdevSettings(pdev) == 0) return 0;
   FillGdiInfo(pdev, gdiInfoSize, gdiInfo);

@@ -9,6 +9,7 @@
 #include "files/settings_files.h"
 #include "bidi/bidi_session.h"
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "files/file_names.h"
 #include "files/file_paths.h"
@@ -207,7 +208,7 @@ int ReadBidiCacheSection(const WCHAR* path, SettingsContext* context) {
   if (kept.get() == nullptr) return 0;
   BYTE* keptImage = static_cast<BYTE*>(kept.get());
   std::memcpy(keptImage, context->image, imageSize);
-  int result = ReadSettingsFile(context->printer, path, kTransferCache, context);
+  int result = GetLibraryOps()->readSettingsFile(context->printer, path, kTransferCache, context);
   for (uint16_t i = 0; context->items != nullptr && i < context->items->count; ++i) {
     const SettingItem* row = &context->items->rows[i];
     if (IsCacheFileItem(context, row)) TakeItem(context, row, keptImage);
@@ -334,11 +335,16 @@ int StoreBidiFuncData(SettingsContext* context, uint16_t id, uint32_t value) {
   return UpdateBidiFuncData(context->printer, context, id, value);
 }
 
-int LoadStoredSettingsOnOpen(SettingsContext* context) {
-  if (context == nullptr) return 1;
+int LoadStoredItemsAndBidiCache(SettingsContext* context) {
+  if (context == nullptr) return 0;
   LoadStoredItemsByKind(context->printer, kStoredItemsAll, context);
-  if (GetServerClientMode(context) == 1 || !IsBidiIniFlagSet(context)) return 1;
+  if (GetServerClientMode(context) == 1 || !IsBidiIniFlagSet(context)) return 0;
   LoadBidiIniCache(context);
+  return 1;
+}
+
+int LoadStoredSettingsOnOpen(SettingsContext* context) {
+  if (LoadStoredItemsAndBidiCache(context) == 0) return 1;
   if (RewriteBidiFlag(context)) {
     SaveChangedItems(context->printer, context, 2, kSaveBlock2Forced);
     ClearBidiIniSection(context);

@@ -80,6 +80,9 @@ int StoreBidiFuncData(SettingsContext* context, uint16_t id, uint32_t value);
 // server-client mode), which move to printer data and leave the cache
 // when this caller may write printer data. 1.
 int LoadStoredSettingsOnOpen(SettingsContext* context);
+// Its first steps: the stored items, then the cached answers under the
+// same condition. 1 when the cached answers were read, else 0.
+int LoadStoredItemsAndBidiCache(SettingsContext* context);
 
 // Copies a print server's cached answers (the section of the server-side
 // printer name in the server's copy `path`) into the local cache under the

@@ -119,7 +119,7 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
     FreeMem(context->items->rows);
     FreeMem(context->items);
   }
-  if (context->dialogs != nullptr) {
+  if (context->dialogs != nullptr && context->dialogs != GetSharedDialogTable()) {
     for (uint16_t i = 0; i < context->dialogs->count; ++i) FreeMem(context->dialogs->rows[i].controls);
     FreeMem(context->dialogs->rows);
     FreeMem(context->dialogs);
@@ -138,7 +138,7 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
 // Builds a new context; null when a block cannot be allocated or the
 // description cannot be loaded.
 SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlags, uint32_t openMode,
-                              const PRINTER_INFO_2W* info) {
+                              const PRINTER_INFO_2W* info, DialogTableUse dialogUse) {
   auto* context = static_cast<SettingsContext*>(AllocZero(sizeof(SettingsContext)));
   if (context == nullptr) return nullptr;
   const ContextTemplate* source = GetContextTemplate();
@@ -151,8 +151,13 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
   // Reads before the image is built give 0; writes to it do nothing.
   context->image = const_cast<BYTE*>(source->imagePlaceholder);
 
-  if (!CopyItemTable(context, source->items) || !CopyDialogTable(context, source->dialogs) ||
-      !CopyModelRecord(context, source->model)) {
+  bool dialogsTaken = true;
+  if (dialogUse == DialogTableUse::kShared) {
+    context->dialogs = GetSharedDialogTable();
+  } else {
+    dialogsTaken = CopyDialogTable(context, source->dialogs);
+  }
+  if (!CopyItemTable(context, source->items) || !dialogsTaken || !CopyModelRecord(context, source->model)) {
     FreeContext(context, false);
     return nullptr;
   }
@@ -226,12 +231,27 @@ const ContextTemplate* GetContextTemplate() {
 
 bool IsImagePlaceholder(const BYTE* image) { return image == kImagePlaceholder; }
 
-SettingsContext* OpenSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint32_t openMode) {
-  return CreateSettingsContext(printer, printer2, reserved, 0, openMode, 0, nullptr);
+DialogTable* GetSharedDialogTable() {
+  // The records are only read through it: the contexts that share it
+  // never change a dialog or control record.
+  static DialogTable table = {GetDialogTemplateTable()->count,
+                              const_cast<DialogRecord*>(GetDialogTemplateTable()->rows)};
+  return &table;
 }
 
-SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* /*reserved*/, uint16_t openFlags,
+SettingsContext* OpenSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint32_t openMode) {
+  return GetLibraryOps()->createSettingsContext(printer, printer2, reserved, 0, openMode, 0, nullptr);
+}
+
+SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
                                        uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info) {
+  return CreateSettingsContextWith(printer, printer2, reserved, openFlags, openMode, subMode, info,
+                                   DialogTableUse::kOwnCopy);
+}
+
+SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* /*reserved*/, uint16_t openFlags,
+                                           uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
+                                           DialogTableUse dialogUse) {
   if (gInSpoolerCall.load() == 1) openMode |= kModeInSpoolerCall;
   ScopedMem fetched(info == nullptr ? GetPrinterInfo(printer, kPrinterInfoLevel2) : nullptr);
   if (info == nullptr) info = static_cast<const PRINTER_INFO_2W*>(fetched.get());
@@ -244,10 +264,12 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* /*
     cached->printer2 = printer2;
     return cached;
   }
-  return BuildContext(printer, printer2, openFlags, openMode, info);
+  return BuildContext(printer, printer2, openFlags, openMode, info, dialogUse);
 }
 
-void CloseSettingsContext(SettingsContext* context) { ReleaseSettingsContext(context, kCloseToCache2); }
+void CloseSettingsContext(SettingsContext* context) {
+  GetLibraryOps()->releaseSettingsContext(context, kCloseToCache2);
+}
 
 void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType) {
   if (context == nullptr) return;

@@ -177,6 +177,16 @@ SettingsContext* OpenSettingsContext(HANDLE printer, HANDLE printer2, void* rese
 // block cannot be allocated; the caller closes what it gets.
 SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
                                        uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info);
+// How a new context takes the dialog table: a copy of its own, or the
+// template's table, which every context that shares it only reads.
+enum class DialogTableUse { kOwnCopy, kShared };
+// CreateSettingsContext with the dialog table taken as `dialogUse` says.
+SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
+                                           uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
+                                           DialogTableUse dialogUse);
+// The template's dialog table as the contexts that share it hold it; a
+// context holding it frees no dialog records.
+DialogTable* GetSharedDialogTable();
 // Closes the context into cache table 2.
 void CloseSettingsContext(SettingsContext* context);
 // Closes the context: types 0 and 4 offer it to cache table 2 or 1, any

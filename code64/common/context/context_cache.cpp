@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "items/items.h"
 #include "context/library_locks.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "items/item_ids.h"
 
@@ -102,7 +103,7 @@ int PurgeContextCache(int force) {
   SettingsContext* taken[2 * kSlotsPerTable] = {};
   int count = TakeExpiredContexts(1, now, force, taken);
   count += TakeExpiredContexts(2, now, force, taken + count);
-  for (int i = 0; i < count; ++i) ReleaseSettingsContext(taken[i], kCloseFree);
+  for (int i = 0; i < count; ++i) GetLibraryOps()->releaseSettingsContext(taken[i], kCloseFree);
   return count;
 }
 

@@ -2,9 +2,17 @@
 #include "context/library_ops.h"
 
 #include "bidi/bidi_cache.h"
-#include "outside/resource_strings.h"
+#include "context/context.h"
+#include "description/description_papers.h"
 #include "devmode/default_settings.h"
+#include "devmode/devmode_merge.h"
+#include "devmode/merge_completion.h"
+#include "devmode/paper_geometry.h"
+#include "devmode/settings_state.h"
+#include "files/settings_files.h"
+#include "files/settings_lists.h"
 #include "items/settings_image.h"
+#include "outside/resource_strings.h"
 
 namespace {
 
@@ -13,13 +21,26 @@ constexpr LibraryOps kDefaultOps = {
     LoadStoredSettingsOnOpen,
     FreeResourceDlls,
     WritePrivateHeaderNames,
+    CreateSettingsContext,
+    ReleaseSettingsContext,
+    ApplySettingsState,
+    ReadSettingsFile,
+    LoadUserMacroSettings,
+    MergeDevmodeIntoItems,
+    ApplyPaperSizeToDevmode,
+    ApplyOutputPaperToItems,
+    GetSpecialPaperSize,
+    GetUserSlotPaperSize,
+    StoreFreeSizeFromEditItems,
+    StoreFreeSizeFromSourceEditItems,
+    DecorateMediaName,
 };
 
 LibraryOps gOps = kDefaultOps;
 
 template <typename Fn>
-Fn Pick(Fn given, Fn fallback) {
-  return given != nullptr ? given : fallback;
+void Pick(Fn* slot, Fn given, Fn fallback) {
+  *slot = given != nullptr ? given : fallback;
 }
 
 }  // namespace
@@ -33,8 +54,23 @@ void SetLibraryOps(const LibraryOps* ops) {
     gOps = kDefaultOps;
     return;
   }
-  gOps.createDefaultSettings = Pick(ops->createDefaultSettings, kDefaultOps.createDefaultSettings);
-  gOps.loadStoredSettingsOnOpen = Pick(ops->loadStoredSettingsOnOpen, kDefaultOps.loadStoredSettingsOnOpen);
-  gOps.freeResourceDlls = Pick(ops->freeResourceDlls, kDefaultOps.freeResourceDlls);
-  gOps.writePrivateHeaderNames = Pick(ops->writePrivateHeaderNames, kDefaultOps.writePrivateHeaderNames);
+  const LibraryOps& d = kDefaultOps;
+  Pick(&gOps.createDefaultSettings, ops->createDefaultSettings, d.createDefaultSettings);
+  Pick(&gOps.loadStoredSettingsOnOpen, ops->loadStoredSettingsOnOpen, d.loadStoredSettingsOnOpen);
+  Pick(&gOps.freeResourceDlls, ops->freeResourceDlls, d.freeResourceDlls);
+  Pick(&gOps.writePrivateHeaderNames, ops->writePrivateHeaderNames, d.writePrivateHeaderNames);
+  Pick(&gOps.createSettingsContext, ops->createSettingsContext, d.createSettingsContext);
+  Pick(&gOps.releaseSettingsContext, ops->releaseSettingsContext, d.releaseSettingsContext);
+  Pick(&gOps.applySettingsState, ops->applySettingsState, d.applySettingsState);
+  Pick(&gOps.readSettingsFile, ops->readSettingsFile, d.readSettingsFile);
+  Pick(&gOps.loadUserMacroSettings, ops->loadUserMacroSettings, d.loadUserMacroSettings);
+  Pick(&gOps.mergeDevmodeIntoItems, ops->mergeDevmodeIntoItems, d.mergeDevmodeIntoItems);
+  Pick(&gOps.applyPaperSizeToDevmode, ops->applyPaperSizeToDevmode, d.applyPaperSizeToDevmode);
+  Pick(&gOps.applyOutputPaperToItems, ops->applyOutputPaperToItems, d.applyOutputPaperToItems);
+  Pick(&gOps.getSpecialPaperSize, ops->getSpecialPaperSize, d.getSpecialPaperSize);
+  Pick(&gOps.getUserSlotPaperSize, ops->getUserSlotPaperSize, d.getUserSlotPaperSize);
+  Pick(&gOps.storeFreeSizeFromEditItems, ops->storeFreeSizeFromEditItems, d.storeFreeSizeFromEditItems);
+  Pick(&gOps.storeFreeSizeFromSourceEditItems, ops->storeFreeSizeFromSourceEditItems,
+       d.storeFreeSizeFromSourceEditItems);
+  Pick(&gOps.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
 }

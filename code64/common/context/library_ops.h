@@ -1,9 +1,12 @@
 // The operations of the settings library that a DLL replaces with its own
-// build: one small table, filled by each DLL when it loads.
+// build: one small table, filled by each DLL when it loads. The library's
+// own forms are the defaults; the library calls each of them through the
+// table, so a DLL's form is reached from every caller.
 #pragma once
 
 #include <cstdint>
 
+#include "win/spool.h"
 #include "win/types.h"
 
 struct SettingsContext;
@@ -17,6 +20,34 @@ struct LibraryOps {
   void (*freeResourceDlls)(SettingsContext* context);
   // Writes the names and the common block of the private header.
   void (*writePrivateHeaderNames)(SettingsContext* context);
+  // Takes a context back from the cache or builds a new one.
+  SettingsContext* (*createSettingsContext)(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
+                                            uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info);
+  // Offers a context to the cache or frees it.
+  void (*releaseSettingsContext)(SettingsContext* context, uint16_t closeType);
+  // Applies a DEVMODE (or the context's own image) to the context.
+  int (*applySettingsState)(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags);
+  // Reads a settings file into the context.
+  int (*readSettingsFile)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+  // Reads the quality file of the selected user macro.
+  int (*loadUserMacroSettings)(SettingsContext* context);
+  // Merges the marked public fields of a DEVMODE into the context's image.
+  void (*mergeDevmodeIntoItems)(BYTE* target, BYTE* source, SettingsContext* context);
+  // The source paper items and the DEVMODE sizes from a paper value.
+  void (*applyPaperSizeToDevmode)(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image,
+                                  uint32_t mode);
+  // The output paper items from an output paper value.
+  void (*applyOutputPaperToItems)(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image,
+                                  uint32_t mode);
+  // The size of a user or custom paper, stored or current.
+  int (*getSpecialPaperSize)(SettingsContext* context, SIZE* size, uint32_t paperId, int kind);
+  // The size of the user paper slot of a paper id.
+  int (*getUserSlotPaperSize)(SettingsContext* context, SIZE* size, uint32_t paperId);
+  // The user paper edit items (or their source twins) into a table slot.
+  void (*storeFreeSizeFromEditItems)(SettingsContext* context, int n);
+  void (*storeFreeSizeFromSourceEditItems)(SettingsContext* context, int n);
+  // The custom media name of `item` put in place of a loaded string.
+  void (*decorateMediaName)(SettingsContext* context, uint16_t item, WCHAR* buffer, int size);
 };
 
 // The table in force; never null.

@@ -3,6 +3,7 @@
 #include "description/description_papers.h"
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "devmode/field_rules.h"
@@ -185,14 +186,14 @@ int GetOutputPaperSize(SettingsContext* context, SIZE* size) {
 int GetBodyPrintPaperSize(SettingsContext* context, SIZE* size) {
   uint32_t paper = PaperValue(context, kItemBodyPrint);
   if (!IsUserSize(paper)) return 0;
-  GetUserSlotPaperSize(context, size, paper);
+  GetLibraryOps()->getUserSlotPaperSize(context, size, paper);
   return 1;
 }
 
 int GetPerfectBindPaperSize(SettingsContext* context, SIZE* size) {
   uint32_t paper = PaperValue(context, kItemPfectBindFinSize);
   if (!IsUserSize(paper)) return 0;
-  GetUserSlotPaperSize(context, size, paper);
+  GetLibraryOps()->getUserSlotPaperSize(context, size, paper);
   return 1;
 }
 
@@ -232,11 +233,11 @@ int GetSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId, 
 }
 
 int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
-  return GetSpecialPaperSize(context, size, paperId, kSpecialSizeFromDevmode);
+  return GetLibraryOps()->getSpecialPaperSize(context, size, paperId, kSpecialSizeFromDevmode);
 }
 
 int GetStoredSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
-  return GetSpecialPaperSize(context, size, paperId, kSpecialSizeStored);
+  return GetLibraryOps()->getSpecialPaperSize(context, size, paperId, kSpecialSizeStored);
 }
 
 int GetUserSlotPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {

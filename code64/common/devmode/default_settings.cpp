@@ -101,6 +101,10 @@ void SetHelpLanguageItems(SettingsContext* context) {
 }  // namespace
 
 BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t kind) {
+  return CreateDefaultSettingsWith(context, kind, StoredDevmodeDefaults::kFillBlock3);
+}
+
+BYTE* CreateDefaultSettingsWith(SettingsContext* context, uint16_t kind, StoredDevmodeDefaults block3) {
   if (context == nullptr) return nullptr;
   auto* image = static_cast<BYTE*>(AllocZero(GetSettingsImageSize()));
   if (image == nullptr) return nullptr;
@@ -110,13 +114,13 @@ BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t kind) {
   context->image = image;
   if (LoadPrinterDevmode(context) && kind != kDefaultKindFromDescription) {
     SetSettingsHeaderSizes(image);
-    if (context->items != nullptr) {
+    if (block3 == StoredDevmodeDefaults::kFillBlock3 && context->items != nullptr) {
       for (uint16_t i = kFirstBlock3Row; i < context->items->count; ++i) {
         const SettingItem& row = context->items->rows[i];
         if (ItemBlock(row.typeWord) == kBlock3) SetItemOptionOrText(context, row.id, DefaultOf(context, row.id));
       }
     }
-    SetDriverVersionItem(context);
+    if (block3 == StoredDevmodeDefaults::kFillBlock3) SetDriverVersionItem(context);
     if (kind == kDefaultKindWithPaper) RefreshPaperItems(image, context, kDefaultKindWithPaper);
   } else {
     InitDefaultSettings(context);

@@ -19,6 +19,13 @@ constexpr uint16_t kDefaultKindFromDescription = 3;
 // context's image). The context's image is the same on return. Null for a
 // null context or when memory runs out.
 BYTE* CreateDefaultSettings(SettingsContext* context, uint16_t kind);
+// What the image built from the printer's stored DEVMODE gets beside it:
+// the description defaults of data block 3 and the driver version text,
+// or neither (block 3 stays zero until later steps write it).
+enum class StoredDevmodeDefaults { kFillBlock3, kLeaveBlock3 };
+// CreateDefaultSettings with the stored-DEVMODE branch as `block3` says;
+// the branch built from the description's defaults is the same.
+BYTE* CreateDefaultSettingsWith(SettingsContext* context, uint16_t kind, StoredDevmodeDefaults block3);
 // Fills the context's image with the description's defaults and the
 // derived values: InitItemDefaults, the driver version item, the public
 // fields, the derived fields, InitDerivedSettings and the help language.

@@ -168,6 +168,8 @@ void KeepWithBitOrDefault(SettingsContext* context, uint16_t id, int (*valid)(UL
   }
 }
 
+}  // namespace
+
 // The description's size of the current paper (landscape turned) into the
 // DEVMODE sizes.
 void TakeDescriptionPaperSize(SettingsContext* context) {
@@ -177,9 +179,7 @@ void TakeDescriptionPaperSize(SettingsContext* context) {
   PutShort(context, kItemPaperWidth, size.cx);
 }
 
-// Step 5, custom size: the source's size and number; the modules may
-// change the sizes, which then go to the custom-size items in 1/1200 inch.
-void TakeCustomSize(BYTE* target, const BYTE* source, SettingsContext* context) {
+void TakeCustomSizeFields(const BYTE* source, SettingsContext* context) {
   PutShort(context, kItemPaperSize, SourceShort(source, offsetof(DEVMODEW, dmPaperSize)));
   PutShort(context, kItemPaperLength, SourceShort(source, offsetof(DEVMODEW, dmPaperLength)));
   PutShort(context, kItemPaperWidth, SourceShort(source, offsetof(DEVMODEW, dmPaperWidth)));
@@ -189,12 +189,28 @@ void TakeCustomSize(BYTE* target, const BYTE* source, SettingsContext* context) 
   } else {
     ClearFieldBits(context, DM_PAPERSIZE);
   }
-  BYTE* image = target;
-  BroadcastModuleNotify(context, kNotifyCustomPaperTaken, &image);
+}
+
+void SetCustomSizeItems(SettingsContext* context) {
   auto length = static_cast<uint32_t>(ShortItem(context, kItemPaperLength));
   auto width = static_cast<uint32_t>(ShortItem(context, kItemPaperWidth));
   SetItemValue(context, kItemPaperFreeSizeLength, UserToDeviceUnits(kUnitTenthMm, length, kInternalDpi));
   SetItemValue(context, kItemPaperFreeSizeWidth, UserToDeviceUnits(kUnitTenthMm, width, kInternalDpi));
+}
+
+void PublishCustomSize(BYTE* target, SettingsContext* context) {
+  BYTE* image = target;
+  BroadcastModuleNotify(context, kNotifyCustomPaperTaken, &image);
+  SetCustomSizeItems(context);
+}
+
+namespace {
+
+// Step 5, custom size: the source's size and number; the modules may
+// change the sizes, which then go to the custom-size items in 1/1200 inch.
+void TakeCustomSize(BYTE* target, const BYTE* source, SettingsContext* context) {
+  TakeCustomSizeFields(source, context);
+  PublishCustomSize(target, context);
 }
 
 // Step 5, a user paper size: its slot's size in 0.1 mm, or under the
@@ -218,23 +234,6 @@ void TakeUserPaper(SettingsContext* context, uint32_t paper) {
   SetFieldBits(context, kSizeBits);
 }
 
-// Step 5, DM_PAPERSIZE: a user size, a valid standard size or the default.
-void TakePaperSize(const BYTE* source, SettingsContext* context) {
-  int32_t paper = SourceShort(source, offsetof(DEVMODEW, dmPaperSize));
-  auto value = static_cast<uint32_t>(static_cast<uint16_t>(paper));
-  if (IsUserOrSpecialPaper(value)) {
-    TakeUserPaper(context, value);
-  } else if (IsPaperSizeValid(value, context) == 1) {
-    PutShort(context, kItemPaperSize, paper);
-    ClearFieldBits(context, kSizeBits);
-    if (GetItemValue(context, kItemFreeShortOver) != 1) TakeDescriptionPaperSize(context);
-  } else {
-    PutDefault(context, kItemPaperSize, Model(kModelPaperSize));
-    ClearFieldBits(context, kSizeBits);
-  }
-  SetFieldBits(context, DM_PAPERSIZE);
-}
-
 // A positive custom size marked by both size bits and no DM_PAPERSIZE.
 bool HoldsCustomSize(SettingsContext* context, uint32_t fields) {
   return (fields & kSizeBits) == kSizeBits && (fields & DM_PAPERSIZE) == 0 &&
@@ -250,10 +249,25 @@ void TurnPaperSize(SettingsContext* context) {
   TakeDescriptionPaperSize(context);
 }
 
-// Step 5, DM_FORMNAME: an empty name empties the target's; a name is taken
-// only over a name the target already has, at most 31 characters with a
-// terminator however long the source's field is.
-void TakeFormName(const BYTE* source, SettingsContext* context) {
+}  // namespace
+
+void TakeDevmodePaperSize(const BYTE* source, SettingsContext* context) {
+  int32_t paper = SourceShort(source, offsetof(DEVMODEW, dmPaperSize));
+  auto value = static_cast<uint32_t>(static_cast<uint16_t>(paper));
+  if (IsUserOrSpecialPaper(value)) {
+    TakeUserPaper(context, value);
+  } else if (IsPaperSizeValid(value, context) == 1) {
+    PutShort(context, kItemPaperSize, paper);
+    ClearFieldBits(context, kSizeBits);
+    if (GetItemValue(context, kItemFreeShortOver) != 1) TakeDescriptionPaperSize(context);
+  } else {
+    PutDefault(context, kItemPaperSize, Model(kModelPaperSize));
+    ClearFieldBits(context, kSizeBits);
+  }
+  SetFieldBits(context, DM_PAPERSIZE);
+}
+
+void TakeDevmodeFormName(const BYTE* source, SettingsContext* context) {
   SettingItem* row = FindItem(context, kItemFormName);
   size_t offset = offsetof(DEVMODEW, dmFormName);
   if (LoadU16(source, offset) == 0) {
@@ -270,6 +284,23 @@ void TakeFormName(const BYTE* source, SettingsContext* context) {
   SetItemString(context, row, name);
   SetFieldBits(context, DM_FORMNAME);
 }
+
+void MergeDevmodePaper(BYTE* target, BYTE* source, uint32_t fields, SettingsContext* context) {
+  bool custom = (fields & kSizeBits) == kSizeBits && (fields & DM_PAPERSIZE) == 0 &&
+                SourceShort(source, offsetof(DEVMODEW, dmPaperWidth)) > 0 &&
+                SourceShort(source, offsetof(DEVMODEW, dmPaperLength)) > 0;
+  if (custom) {
+    TakeCustomSize(target, source, context);
+  } else if ((fields & DM_PAPERSIZE) != 0) {
+    TakeDevmodePaperSize(source, context);
+  } else if ((fields & DM_ORIENTATION) != 0) {
+    TurnPaperSize(context);
+  } else if ((fields & DM_FORMNAME) != 0) {
+    TakeDevmodeFormName(source, context);
+  }
+}
+
+namespace {
 
 // Step 11: collation only where the sort type offers a choice.
 void MergeCollate(const BYTE* source, uint32_t fields, SettingsContext* context) {
@@ -338,6 +369,11 @@ void ProbeUserMacroResolution(SettingsContext* context) {
 }  // namespace
 
 void MergeDevmodeIntoItems(BYTE* target, BYTE* source, SettingsContext* context) {
+  MergeDevmodeIntoItemsWith(target, source, context, MergeDevmodePaper);
+}
+
+void MergeDevmodeIntoItemsWith(BYTE* target, BYTE* source, SettingsContext* context, DevmodePaperMerge paperStep) {
+  if (paperStep == nullptr) return;
   if (target == nullptr || source == nullptr || context == nullptr || target != context->image) return;
   uint32_t fields = SourceFields(source);
   // Step 1.
@@ -361,18 +397,7 @@ void MergeDevmodeIntoItems(BYTE* target, BYTE* source, SettingsContext* context)
   }
   if (GetItemValue(context, kItemFreeShortOver) == 1) fields = (fields & ~kSizeBits) | DM_PAPERSIZE;
   // Step 5.
-  bool custom = (fields & kSizeBits) == kSizeBits && (fields & DM_PAPERSIZE) == 0 &&
-                SourceShort(source, offsetof(DEVMODEW, dmPaperWidth)) > 0 &&
-                SourceShort(source, offsetof(DEVMODEW, dmPaperLength)) > 0;
-  if (custom) {
-    TakeCustomSize(target, source, context);
-  } else if ((fields & DM_PAPERSIZE) != 0) {
-    TakePaperSize(source, context);
-  } else if ((fields & DM_ORIENTATION) != 0) {
-    TurnPaperSize(context);
-  } else if ((fields & DM_FORMNAME) != 0) {
-    TakeFormName(source, context);
-  }
+  paperStep(target, source, fields, context);
   // Step 6: the scale is taken but never marked.
   if ((fields & DM_SCALE) != 0) {
     int32_t scale = SourceShort(source, offsetof(DEVMODEW, dmScale));

@@ -30,6 +30,30 @@ struct QualityNotice {
 // image `target`, one item write per field. Nothing happens when either
 // image is null or `target` is not the context's own image.
 void MergeDevmodeIntoItems(BYTE* target, BYTE* source, SettingsContext* context);
+// The paper part of the merge (its step 5) for the source's dmFields
+// `fields` as the earlier steps adjusted them.
+using DevmodePaperMerge = void (*)(BYTE* target, BYTE* source, uint32_t fields, SettingsContext* context);
+// MergeDevmodeIntoItems with `paperStep` as its paper part.
+void MergeDevmodeIntoItemsWith(BYTE* target, BYTE* source, SettingsContext* context, DevmodePaperMerge paperStep);
+// The library's paper part: a custom size (both size bits, no
+// DM_PAPERSIZE), else the paper size, else an orientation change of a
+// standard paper, else the form name.
+void MergeDevmodePaper(BYTE* target, BYTE* source, uint32_t fields, SettingsContext* context);
+
+// Steps of the paper part, on the context's image. The source's paper,
+// length and width with both size bits, DM_PAPERSIZE as item 471 says.
+void TakeCustomSizeFields(const BYTE* source, SettingsContext* context);
+// Items 341 and 340 from dmPaperLength and dmPaperWidth in 1/1200 inch.
+void SetCustomSizeItems(SettingsContext* context);
+// Notification 44 with the target image, then SetCustomSizeItems.
+void PublishCustomSize(BYTE* target, SettingsContext* context);
+// The source's paper size: a user size from its slot, a valid standard
+// one with the description's size, else the default; sets DM_PAPERSIZE.
+void TakeDevmodePaperSize(const BYTE* source, SettingsContext* context);
+// The description's size of the current paper into the DEVMODE sizes.
+void TakeDescriptionPaperSize(SettingsContext* context);
+// The source's form name over a name the image already has.
+void TakeDevmodeFormName(const BYTE* source, SettingsContext* context);
 // The print quality of `source` into item 14: DMRES keywords and refused
 // values get a default or a module's answer, then the resolution item, the
 // user macro and the resolution fit have their say; sets DM_PRINTQUALITY.

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "description/description_papers.h"
 #include "devmode/default_fixups.h"
@@ -83,7 +84,6 @@ constexpr uint32_t kUserMacroFirst = 32;
 constexpr uint32_t kUserMacroLast = 39;
 constexpr uint32_t kQualityFileFlags = 0x1010;
 constexpr uint32_t kPathChars = 261;
-constexpr uint32_t kQualityKeyChars = 32;
 
 uint32_t Item(SettingsContext* context, uint16_t id) { return static_cast<uint32_t>(GetItemValue(context, id)); }
 int32_t ShortItem(SettingsContext* context, uint16_t id) { return static_cast<int16_t>(Item(context, id)); }
@@ -164,7 +164,7 @@ bool A4FitRequest(const BYTE* source, uint32_t both, SettingsContext* context, i
   if (duplexOn != 0 && !(duplexOn == 1 && plainDuplex)) return false;
   if (user) {
     SIZE size = {};
-    GetUserSlotPaperSize(context, &size, static_cast<uint32_t>(sourcePaper));
+    GetLibraryOps()->getUserSlotPaperSize(context, &size, static_cast<uint32_t>(sourcePaper));
     *width = size.cx;
     *length = size.cy;
   } else {
@@ -227,7 +227,7 @@ void CompleteDevmodeMerge(BYTE* target, BYTE* source, SettingsContext* context) 
   SettleColor(source, both, context);
   // Step 4.
   LoadSelectedStamp(context);
-  LoadUserMacroSettings(context);
+  GetLibraryOps()->loadUserMacroSettings(context);
   BroadcastModuleNotify(context, kNotifyColorModesChanged, nullptr);
   NotifyHooksEvent13(context);
   BroadcastModuleEvent(context, kEventColorMatchRefresh);
@@ -250,14 +250,20 @@ int LoadUserMacroSettings(SettingsContext* context) {
   if (context == nullptr || GetItemValue(context, kItemUseUserMacro) != 1) return 1;
   uint32_t macro = Item(context, kItemUserPrintMacro);
   if (macro < kUserMacroFirst || macro > kUserMacroLast) return 1;
+  WCHAR key[kUserMacroKeyChars] = {};
+  if (ReadUserMacroQualityFile(context, static_cast<int>(macro - kUserMacroFirst), key) == 0) return 0;
+  if ((RequestFlags(context) & kRequestUserSetName) != 0) LoadUserSetName(context, key);
+  return 1;
+}
+
+int ReadUserMacroQualityFile(SettingsContext* context, int n, WCHAR* key) {
+  if (context == nullptr || key == nullptr) return 0;
   ScopedMem pathBlock(AllocZero(kPathChars * sizeof(WCHAR)));
   auto* path = static_cast<WCHAR*>(pathBlock.get());
   if (path == nullptr) return 0;
-  WCHAR key[kQualityKeyChars] = {};
-  FormatQualityKey(key, static_cast<int>(macro - kUserMacroFirst));
+  FormatQualityKey(key, n);
   ReadIniString(GetPresetSectionName(context), key, u"", path, kPathChars, GetSettingsFilePath(context));
-  ReadSettingsFile(context->printer, path, kQualityFileFlags, context);
-  if ((RequestFlags(context) & kRequestUserSetName) != 0) LoadUserSetName(context, key);
+  GetLibraryOps()->readSettingsFile(context->printer, path, kQualityFileFlags, context);
   return 1;
 }
 

@@ -24,6 +24,13 @@ void CompleteDevmodeMerge(BYTE* target, BYTE* source, SettingsContext* context);
 // entry's settings file into the context (and, under request flag 0x80000,
 // the entry's name). 0 when its buffer cannot be allocated, else 1.
 int LoadUserMacroSettings(SettingsContext* context);
+// Characters of the key buffer of ReadUserMacroQualityFile.
+constexpr int kUserMacroKeyChars = 32;
+// Reads the settings file named under key "QualityList" n of the
+// printer's section into the context (read flags 0x1010; an absent key
+// passes an empty path on), and leaves the key in `key`. 0 when the path
+// buffer cannot be allocated (nothing read), else 1.
+int ReadUserMacroQualityFile(SettingsContext* context, int n, WCHAR* key);
 // Notification 11 (settings were loaded) and 13 (a merge was settled) to
 // the feature modules, without parameter.
 void NotifyHooksEvent11(SettingsContext* context);

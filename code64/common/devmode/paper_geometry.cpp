@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "description/description_papers.h"
 #include "devmode/field_rules.h"
 #include "devmode/state_seams.h"
@@ -113,6 +114,11 @@ void ApplyCustomPaperFromDevmode(BYTE* image, SettingsContext* context) {
 }
 
 void ApplyPaperSizeToDevmode(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image, uint32_t mode) {
+  ApplyPaperSizeTurned(paper, item, context, image,
+                       mode == kPaperModeRotated ? UserSizeTurn::kItemsInLandscape : UserSizeTurn::kNever);
+}
+
+void ApplyPaperSizeTurned(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image, UserSizeTurn turn) {
   if (image == nullptr || context == nullptr) return;
   Margins margins = MarginsOf(context, item, paper);
   SetItemValue(context, kItemFreeShortOver, 0);
@@ -124,7 +130,7 @@ void ApplyPaperSizeToDevmode(uint32_t paper, uint16_t item, SettingsContext* con
     uint32_t dpi = Item(context, kItemDstResolutionW);
     width = ClampToLimits(context, kItemFreeSizeWidth, width);
     length = ClampToLimits(context, kItemFreeSizeLength, length);
-    bool swap = mode == kPaperModeRotated && IsLandscape(context);
+    bool swap = turn != UserSizeTurn::kNever && IsLandscape(context);
     if (swap) std::swap(width, length);
     bool overSize = length > kOverSizeLimit || width > kOverSizeLimit;
     SetItemValue(context, kItemFreeShortOver, overSize ? 1 : 0);
@@ -136,7 +142,7 @@ void ApplyPaperSizeToDevmode(uint32_t paper, uint16_t item, SettingsContext* con
     Put(context, kItemSrcPaperPrnWidthDot, PrintableExtent(widthDots, margins.area.left));
     Put(context, kItemSrcXOffset, margins.area.left);
     Put(context, kItemSrcYOffset, margins.area.top);
-    if (swap) std::swap(width, length);
+    if (swap && turn == UserSizeTurn::kItemsInLandscape) std::swap(width, length);
     if (overSize) {
       SetItemValue(context, kItemPaperLength, 0);
       SetItemValue(context, kItemPaperWidth, 0);
@@ -169,29 +175,42 @@ void ApplyPaperSizeToDevmode(uint32_t paper, uint16_t item, SettingsContext* con
 }
 
 void ApplySourcePaper(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image) {
-  ApplyPaperSizeToDevmode(paper, item, context, image, kPaperModePlain);
+  GetLibraryOps()->applyPaperSizeToDevmode(paper, item, context, image, kPaperModePlain);
   UpdateBindingSizeItems(context);
 }
 
 void ApplySourcePaperRotated(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image) {
-  ApplyPaperSizeToDevmode(paper, item, context, image, kPaperModeRotated);
+  GetLibraryOps()->applyPaperSizeToDevmode(paper, item, context, image, kPaperModeRotated);
   UpdateBindingSizeItems(context);
 }
 
 void ApplyOutputPaperToItems(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image, uint32_t mode) {
   if (image == nullptr || context == nullptr) return;
+  SetOutputPaperSizeItems(context);
+  if (paper == kPaperSameAsSource && IsUserOrSpecialPaper(Item(context, kItemPaperSize))) {
+    CopySourcePaperToOutputItems(context);
+    return;
+  }
+  ApplyOutputPaperGeometry(paper, item, context,
+                           mode == kPaperModeRotated ? OutputSizeTurn::kByOrientation : OutputSizeTurn::kNever);
+}
+
+void SetOutputPaperSizeItems(SettingsContext* context) {
   SIZE outSize = {};
   if (GetOutputPaperSize(context, &outSize) == 1) {
     Put(context, kItemDstPaperLengthMM, outSize.cy);
     Put(context, kItemDstPaperWidthMM, outSize.cx);
   }
-  if (paper == kPaperSameAsSource && IsUserOrSpecialPaper(Item(context, kItemPaperSize))) {
-    for (uint16_t i = 0; i <= kItemSrcYOffset - kItemSrcPaperLengthDot; ++i) {
-      SetItemValue(context, static_cast<uint16_t>(kItemDstPaperLengthDot + i),
-                   GetItemValue(context, static_cast<uint16_t>(kItemSrcPaperLengthDot + i)));
-    }
-    return;
+}
+
+void CopySourcePaperToOutputItems(SettingsContext* context) {
+  for (uint16_t i = 0; i <= kItemSrcYOffset - kItemSrcPaperLengthDot; ++i) {
+    SetItemValue(context, static_cast<uint16_t>(kItemDstPaperLengthDot + i),
+                 GetItemValue(context, static_cast<uint16_t>(kItemSrcPaperLengthDot + i)));
   }
+}
+
+void ApplyOutputPaperGeometry(uint32_t paper, uint16_t item, SettingsContext* context, OutputSizeTurn turn) {
   SettingItem* row = FindItem(context, item);
   uint16_t mapItem = row != nullptr && IsValueInOptionMap(context, row, paper) ? item : kItemPaperSize;
   Margins margins = MarginsOf(context, mapItem, paper);
@@ -200,7 +219,12 @@ void ApplyOutputPaperToItems(uint32_t paper, uint16_t item, SettingsContext* con
     int32_t length = 0;
     int slot = LoadUserSlot(context, paper, &width, &length);
     CopyFreeSizeToEditItems(context, static_cast<uint32_t>(slot));
-    if (mode == kPaperModeRotated && IsLandscape(context)) std::swap(width, length);
+    bool swap = false;
+    if (turn == OutputSizeTurn::kByOrientation) swap = IsLandscape(context);
+    if (turn == OutputSizeTurn::kBySlotOrientation) {
+      swap = slot >= 0 && slot < kFreeSizeSlotCount && context->work->freeSizes[slot].orientation == kLandscape;
+    }
+    if (swap) std::swap(width, length);
     int32_t lengthDots = InternalToDots(length, Item(context, kItemDstResolutionH));
     int32_t widthDots = InternalToDots(width, Item(context, kItemDstResolutionW));
     Put(context, kItemDstPaperLengthDot, lengthDots);
@@ -219,12 +243,12 @@ void ApplyOutputPaperToItems(uint32_t paper, uint16_t item, SettingsContext* con
 }
 
 void ApplyOutputPaper(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image) {
-  ApplyOutputPaperToItems(paper, item, context, image, kPaperModePlain);
+  GetLibraryOps()->applyOutputPaperToItems(paper, item, context, image, kPaperModePlain);
   UpdateBindingSizeItems(context);
 }
 
 void ApplyOutputPaperRotated(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image) {
-  ApplyOutputPaperToItems(paper, item, context, image, kPaperModeRotated);
+  GetLibraryOps()->applyOutputPaperToItems(paper, item, context, image, kPaperModeRotated);
   UpdateBindingSizeItems(context);
 }
 

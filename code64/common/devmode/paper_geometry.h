@@ -39,12 +39,32 @@ void ApplyCustomPaperFromDevmode(BYTE* image, SettingsContext* context);
 // Items 40-45, 85 and the DEVMODE size fields from paper `paper` of item
 // `item` (a user paper from its slot, a standard one from the paper table).
 void ApplyPaperSizeToDevmode(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image, uint32_t mode);
+// When a user paper size is turned to landscape (width and length
+// exchanged): never; for the items 40-45 only, the DEVMODE sizes keeping
+// the slot's order; or for the items and the DEVMODE sizes.
+enum class UserSizeTurn { kNever, kItemsInLandscape, kAllInLandscape };
+// ApplyPaperSizeToDevmode with the user-size turn `turn` in place of the
+// mode.
+void ApplyPaperSizeTurned(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image, UserSizeTurn turn);
 // ApplyPaperSizeToDevmode without (or with) the landscape swap, then the
 // binding size items.
 void ApplySourcePaper(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);
 void ApplySourcePaperRotated(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);
 // Items 47-52, 596 and 597 from output paper `paper` of item `item`.
 void ApplyOutputPaperToItems(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image, uint32_t mode);
+// The steps of ApplyOutputPaperToItems. Items 596 and 597 from the output
+// paper's size.
+void SetOutputPaperSizeItems(SettingsContext* context);
+// Items 47-52 := items 40-45.
+void CopySourcePaperToOutputItems(SettingsContext* context);
+// When a user output size is turned (width and length exchanged): never,
+// when the DEVMODE's orientation is landscape, or when its slot's
+// orientation value is 2.
+enum class OutputSizeTurn { kNever, kByOrientation, kBySlotOrientation };
+// Items 47-52 from output paper `paper` of item `item` (looked up in its
+// option map, else in item 8's): a user paper from its slot, turned as
+// `turn` says, a standard one from the paper table.
+void ApplyOutputPaperGeometry(uint32_t paper, uint16_t item, SettingsContext* context, OutputSizeTurn turn);
 // ApplyOutputPaperToItems without (or with) the landscape swap, then the
 // binding size items.
 void ApplyOutputPaper(uint32_t paper, uint16_t item, SettingsContext* context, BYTE* image);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "context/model.h"
 #include "description/description_query.h"
@@ -67,15 +68,6 @@ constexpr uint32_t kUpdateAfterApply = 2;
 
 bool IsSet(uint32_t flags, uint32_t bits) { return (flags & bits) != 0; }
 
-// The private part of a DEVMODE of GetDevmodeSize bytes: behind its
-// dmSize, or behind the public size when dmSize would put it past the
-// DEVMODE's end.
-BYTE* PrivatePartOf(BYTE* devmode) {
-  uint32_t publicSize = LoadU16(devmode, kDmSizeOffset);
-  if (publicSize + GetPrivateDevmodeSize() > GetDevmodeSize()) publicSize = GetPublicDevmodeSize();
-  return devmode + publicSize;
-}
-
 PrivatePart ClassifyDevmode(const BYTE* copy) {
   if (!IsSettingsStateValid(copy)) return PrivatePart::kReplaced;
   if (IsSameModelSettings(copy)) return PrivatePart::kTaken;
@@ -108,13 +100,13 @@ bool ConvertCopy(SettingsContext* context, BYTE* copy) {
 // Step 4: the incoming DEVMODE over the working copy, judged and
 // converted or given the context's own private part; false when memory
 // runs out.
-bool PrepareIncoming(SettingsContext* context, const DEVMODEW* devmode, BYTE* copy) {
+bool PrepareIncoming(SettingsContext* context, const DEVMODEW* devmode, BYTE* copy, const SettingsStateSteps& steps) {
   CopyDevmode(devmode, reinterpret_cast<DEVMODEW*>(copy));
   switch (ClassifyDevmode(copy)) {
     case PrivatePart::kConverted:
       return ConvertCopy(context, copy);
     case PrivatePart::kReplaced:
-      std::memcpy(PrivatePartOf(copy), PrivatePartOf(context->image), GetPrivateDevmodeSize());
+      std::memcpy(steps.privatePartOf(copy), steps.privatePartOf(context->image), GetPrivateDevmodeSize());
       return true;
     case PrivatePart::kTaken:
       return true;
@@ -206,10 +198,32 @@ bool MatchesSignatureAndModel(const BYTE* image) {
          DmGetMachineId(image) == ModelNumber(model, kModelCode) && MatchesSubModel(image);
 }
 
+const SettingsStateSteps kLibrarySteps = {DevmodePrivatePart, ApplyRemotePrinterLocks, true};
+
 }  // namespace
 
+BYTE* DevmodePrivatePart(BYTE* devmode) {
+  uint32_t publicSize = LoadU16(devmode, kDmSizeOffset);
+  if (publicSize + GetPrivateDevmodeSize() > GetDevmodeSize()) publicSize = GetPublicDevmodeSize();
+  return devmode + publicSize;
+}
+
+void ApplyRemotePrinterLocks(SettingsContext* context, uint32_t flags) {
+  if (IsRemotePrinter(context) && !IsWin9x() && IsSet(flags, kApplyLocksGroup)) {
+    ApplyAdministratorLocks(context->printer, context);
+    BroadcastModuleNotify(context, kNotifyLocksApplied, nullptr);
+    BroadcastModuleNotify(context, kNotifyPresetsLocked, nullptr);
+  }
+}
+
 int ApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags) {
+  return ApplySettingsStateWith(context, devmode, flags, kLibrarySteps);
+}
+
+int ApplySettingsStateWith(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags,
+                           const SettingsStateSteps& steps) {
   if (!IsSet(flags, kApplyRequest | kApplyRequestToo)) return 1;
+  if (steps.privatePartOf == nullptr || steps.applyLocks == nullptr) return 0;
   if (context == nullptr || context->work == nullptr || context->image == nullptr ||
       IsImagePlaceholder(context->image)) {
     return 0;
@@ -225,10 +239,10 @@ int ApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32
   if (copy == nullptr) return 0;
   BYTE* image = context->image;
   std::memcpy(copy, image, devmodeSize);
-  if (devmode != nullptr && !PrepareIncoming(context, devmode, copy)) return 0;
+  if (devmode != nullptr && !PrepareIncoming(context, devmode, copy, steps)) return 0;
   // Steps 5 and 6.
   KeptEnvironment kept = RememberEnvironment(image);
-  std::memcpy(PrivatePartOf(image), PrivatePartOf(copy), GetPrivateDevmodeSize());
+  std::memcpy(steps.privatePartOf(image), steps.privatePartOf(copy), GetPrivateDevmodeSize());
   RestoreEnvironment(context, kept, flags);
   // Steps 7 to 10.
   ApplyDefaultFunctionBits(context);
@@ -240,22 +254,20 @@ int ApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32
   if (HasModelFunction(kModelFunctionGroundPattern) && IsSet(flags, kApplyGroundPatternGroup)) {
     ApplyGroundPatternPlugin(context);
   }
-  if (IsRemotePrinter(context) && !IsWin9x() && IsSet(flags, kApplyLocksGroup)) {
-    ApplyAdministratorLocks(context->printer, context);
-    BroadcastModuleNotify(context, kNotifyLocksApplied, nullptr);
-    BroadcastModuleNotify(context, kNotifyPresetsLocked, nullptr);
-  }
+  steps.applyLocks(context, flags);
   // Steps 11 to 15.
-  MergeDevmodeIntoItems(image, copy, context);
-  if (IsCompanionToolInstalled(kCompanionBatchMerger, context)) {
-    SetBmInstalledFlag(context);
-  } else {
-    ClearBmInstalledFlag(context);
-  }
-  if (IsCompanionToolInstalled(kCompanionPreview, context)) {
-    SetBrInstalledFlag(context);
-  } else {
-    ClearBrInstalledFlag(context);
+  GetLibraryOps()->mergeDevmodeIntoItems(image, copy, context);
+  if (steps.refreshCompanionTools) {
+    if (IsCompanionToolInstalled(kCompanionBatchMerger, context)) {
+      SetBmInstalledFlag(context);
+    } else {
+      ClearBmInstalledFlag(context);
+    }
+    if (IsCompanionToolInstalled(kCompanionPreview, context)) {
+      SetBrInstalledFlag(context);
+    } else {
+      ClearBrInstalledFlag(context);
+    }
   }
   if (!IsSet(flags, kApplySettingsFile) && IsSet(flags, kApplyLocksGroup)) {
     LoadStoredItemsOfBlock(context->printer, context, 1, 0);

@@ -44,6 +44,29 @@ constexpr uint32_t kNotifyPresetsLocked = 59;
 // written already), else 1.
 int ApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags);
 
+// The steps in which the builds of the library apply a DEVMODE
+// differently.
+struct SettingsStateSteps {
+  // The private part of a DEVMODE image of GetDevmodeSize bytes (the
+  // working copy and the context's image).
+  BYTE* (*privatePartOf)(BYTE* devmode);
+  // The administrator locks under the request flags, before the merge.
+  void (*applyLocks)(SettingsContext* context, uint32_t flags);
+  // Whether items 738 and 726 follow the companion tools after the merge
+  // (else they keep what the merged private part carries).
+  bool refreshCompanionTools;
+};
+// ApplySettingsState with the build's own steps; 0 for steps without their
+// operations.
+int ApplySettingsStateWith(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags,
+                           const SettingsStateSteps& steps);
+// The library's steps. The private part behind the image's dmSize (behind
+// the public size when dmSize would put it past the image's end).
+BYTE* DevmodePrivatePart(BYTE* devmode);
+// For a remote printer (not on Windows 9x) and flags of 0xC220004: the
+// administrator locks, then notifications 60 and 59.
+void ApplyRemotePrinterLocks(SettingsContext* context, uint32_t flags);
+
 // The belonging tests compare a DEVMODE (at least GetDevmodeSize bytes)
 // with the library's model record; each is false for null.
 // The seven header and private texts are within their lengths.

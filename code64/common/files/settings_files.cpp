@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "context/library_mutex.h"
 #include "context/model.h"
@@ -284,18 +285,18 @@ void ConvertFromFileVersion(SettingsContext* context, uint32_t fileVersion) {
 
 // The plain-read post-processing: list entries that arrived with the file,
 // the OS-kind fix-ups and the validation of the whole image.
-void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* specials) {
+void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* specials, AdjustModeInMerge adjustMode) {
   for (int k = 0; k < kSpecialItems; ++k) {
     SetItemValue(context, static_cast<uint16_t>(kFirstSpecialItem + k), specials[k]);
   }
   int outputSlot = GetOutputUserPaperSlot(context);
   if (outputSlot != -1) {
     SaveFreeSizeEntry(context, outputSlot);
-    StoreFreeSizeFromEditItems(context, outputSlot);
+    GetLibraryOps()->storeFreeSizeFromEditItems(context, outputSlot);
   }
   int sourceSlot = GetSourceUserPaperSlot(context);
   if (sourceSlot != -1) {
-    StoreFreeSizeFromSourceEditItems(context, sourceSlot);
+    GetLibraryOps()->storeFreeSizeFromSourceEditItems(context, sourceSlot);
     CopyFreeSizeToEditItems(context, sourceSlot);
     SaveFreeSizeEntry(context, sourceSlot);
   }
@@ -326,9 +327,9 @@ void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* 
   bool uiModeChange = GetItemValue(context, kItemUIModeChange) == 1;
   if (uiModeChange) SetItemValue(context, kItemUIModeChange, 0);
   SetLocaleDefaults(context);
-  bool adjust = GetItemValue(context, kItemAdjustMode) == 1;
+  bool adjust = adjustMode == AdjustModeInMerge::kCleared && GetItemValue(context, kItemAdjustMode) == 1;
   if (adjust) SetItemValue(context, kItemAdjustMode, 0);
-  ApplySettingsState(context, nullptr, kApplyAfterFileRead);
+  GetLibraryOps()->applySettingsState(context, nullptr, kApplyAfterFileRead);
   if (adjust) SetItemValue(context, kItemAdjustMode, 1);
   BroadcastModuleNotify(context, kNotifyFileLoaded, nullptr);
   if (uiModeChange) SetItemValue(context, kItemUIModeChange, 1);
@@ -587,6 +588,11 @@ int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext
 }
 
 int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  return ReadSettingsFileWith(printer, path, flags, context, AdjustModeInMerge::kCleared);
+}
+
+int ReadSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
+                         AdjustModeInMerge adjustMode) {
   if (context == nullptr || context->work == nullptr) return 0;
   if (!HasDriveLetter(path)) {
     // Refused before anything is read or changed.
@@ -631,7 +637,7 @@ int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, Settings
       result = 1;
     }
   }
-  if (plainRead && status != kSettingFileLocked) FinishPlainRead(context, osKind, specials);
+  if (plainRead && status != kSettingFileLocked) FinishPlainRead(context, osKind, specials, adjustMode);
   SetSettingFileStatus(context, status);
   return result;
 }

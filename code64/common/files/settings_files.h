@@ -51,6 +51,13 @@ struct FileTransferRecord {
 // be loaded or its path has no drive letter, 3 refused by the
 // administrator locks (nothing read).
 int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+// Item xdmAdjustMode (128) while a plain read applies the settings state:
+// cleared from 1 and set back afterwards, or left as the file set it.
+enum class AdjustModeInMerge { kCleared, kAsRead };
+// ReadSettingsFile with xdmAdjustMode in the closing merge as `adjustMode`
+// says.
+int ReadSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
+                         AdjustModeInMerge adjustMode);
 // Writes the context's settings into the file: 1 on success, 0 on failure
 // (the file is then as it was). The settings image is as it was.
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "devmode/snapshots.h"
 #include "files/file_paths.h"
@@ -94,7 +95,7 @@ int TransferSection(SettingsContext* context, const WCHAR* section, uint32_t fla
   CopyName(work->printerName, section);
   const WCHAR* path = GetSettingsFilePath(context);
   int done = write ? SaveSettingsFile(context->printer, path, flags, context)
-                   : ReadSettingsFile(context->printer, path, flags, context);
+                   : GetLibraryOps()->readSettingsFile(context->printer, path, flags, context);
   CopyName(work->printerName, work->sectionBuffer);
   return done;
 }
@@ -126,11 +127,12 @@ int LoadQuality(SettingsContext* context, const WCHAR* key, bool perUser) {
       size_t slash = p.find_last_of(u"\\/");
       if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) p.resize(dot);
       p += u".ksq";
-      if (p.size() < static_cast<size_t>(kPathChars)) done = ReadSettingsFile(context->printer, p.c_str(),
-                                                                             kListUserQualityItems, context);
+      if (p.size() < static_cast<size_t>(kPathChars)) {
+        done = GetLibraryOps()->readSettingsFile(context->printer, p.c_str(), kListUserQualityItems, context);
+      }
     }
   } else if (stored[0] != 0) {
-    done = ReadSettingsFile(context->printer, stored, kListQualityItems, context);
+    done = GetLibraryOps()->readSettingsFile(context->printer, stored, kListQualityItems, context);
   }
   LoadUserSetName(context, key);
   return done;
@@ -163,13 +165,25 @@ int CopySlotToEditItems(SettingsContext* context, uint32_t n, uint16_t nameItem)
 }
 
 void StoreSlotFromEditItems(SettingsContext* context, int n, uint16_t nameItem) {
-  if (!HasWork(context) || n < 0 || n >= kFreeSizeCount) return;
+  if (StoreFreeSizeSlotFields(context, n, nameItem) == 0) return;
+  FreeSizeSlot& slot = context->work->freeSizes[n];
+  WCHAR text[kPathChars + 1] = {};
+  LoadResString(context, kStringFirstFreeSize + static_cast<uint32_t>(n), text, kPathChars, 1);
+  text[kUserNameChars] = 0;
+  std::memset(slot.displayName1, 0, sizeof slot.displayName1);
+  WideToAnsiField(slot.displayName1, text, kUserNameChars);
+  std::memcpy(slot.displayName2, slot.displayName1, sizeof slot.displayName2);
+}
+
+}  // namespace
+
+int StoreFreeSizeSlotFields(SettingsContext* context, int n, uint16_t nameItem) {
+  if (!HasWork(context) || n < 0 || n >= kFreeSizeCount) return 0;
   FreeSizeSlot& slot = context->work->freeSizes[n];
   slot.width = static_cast<int32_t>(GetOptionById(context, nameItem + kEditWidth));
   slot.length = static_cast<int32_t>(GetOptionById(context, nameItem + kEditLength));
   slot.tray = static_cast<int16_t>(GetItemValue(context, nameItem + kEditTray));
   slot.orientation = static_cast<int16_t>(GetItemValue(context, nameItem + kEditOrient));
-  WCHAR text[kPathChars + 1] = {};
   SettingItem* row = FindItem(context, nameItem);
   if (row != nullptr) {
     WCHAR name[kTextBufferChars] = {};
@@ -179,14 +193,8 @@ void StoreSlotFromEditItems(SettingsContext* context, int n, uint16_t nameItem) 
       WideToAnsiField(slot.userName, name, kUserNameChars);
     }
   }
-  LoadResString(context, kStringFirstFreeSize + static_cast<uint32_t>(n), text, kPathChars, 1);
-  text[kUserNameChars] = 0;
-  std::memset(slot.displayName1, 0, sizeof slot.displayName1);
-  WideToAnsiField(slot.displayName1, text, kUserNameChars);
-  std::memcpy(slot.displayName2, slot.displayName1, sizeof slot.displayName2);
+  return 1;
 }
-
-}  // namespace
 
 // ---- Keys and sections.
 
@@ -424,7 +432,7 @@ int LoadFreeSizeList(SettingsContext* context) {
   PushSettingsSnapshot(context);
   for (int n = 0; n < kFreeSizeCount; ++n) {
     LoadFreeSizeEntry(context, n);
-    StoreFreeSizeFromEditItems(context, n);
+    GetLibraryOps()->storeFreeSizeFromEditItems(context, n);
   }
   PopSettingsSnapshot(context, 1);
   for (int n = 0; n < kFreeSizeCount; ++n) ApplyFreeSizeToItems(context, n);

@@ -118,6 +118,15 @@ int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot);
 // display names.
 void StoreFreeSizeFromEditItems(SettingsContext* context, int n);
 void StoreFreeSizeFromSourceEditItems(SettingsContext* context, int n);
+// The name items of the two edit groups (their width, length, tray and
+// orientation items follow them).
+constexpr uint16_t kFreeSizeEditNameItem = 936;
+constexpr uint16_t kSourceFreeSizeEditNameItem = 941;
+// The sizes, tray and orientation of the edit group of `nameItem` into
+// table slot n, and its name, as ANSI of at most 63 bytes, into the slot's
+// stored name; the display names stay. 1, or 0 for n outside the user
+// sizes 0-9.
+int StoreFreeSizeSlotFields(SettingsContext* context, int n, uint16_t nameItem);
 // Paper 256 or 448: its current custom size and display text into the
 // slot. Returns the paper id; other ids store nothing.
 uint32_t StoreCustomPaperSlot(SettingsContext* context, uint32_t paperId, int slot);

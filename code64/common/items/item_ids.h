@@ -202,6 +202,7 @@ constexpr uint16_t kItemBidiFunc = 743;
 // Data block 3.
 constexpr uint16_t kItemFreeSizeWidth = 937;  // wdmFreeSizeWidth
 constexpr uint16_t kItemFreeSizeLength = 938;  // wdmFreeSizeLength
+constexpr uint16_t kItemFreeSizeOrient = 940;  // wdmFreeSizeOrient
 constexpr uint16_t kItemColorMatchingText = 982;  // wdmColorMatchingText
 constexpr uint16_t kItemColorMatchingLine = 983;  // wdmColorMatchingLine
 constexpr uint16_t kItemColorMatchingImage = 984;  // wdmColorMatchingImage

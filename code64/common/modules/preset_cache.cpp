@@ -5,6 +5,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "modules/feature_modules.h"
 #include "items/item_table.h"
 #include "items/items.h"
@@ -168,7 +169,7 @@ int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   }
   // A preset whose file cannot be read is not loaded: what the context
   // holds is not that preset, so it is neither packed nor announced.
-  if (ReadSettingsFile(context->printer, path, kPresetReadFlags, context) != 1) {
+  if (GetLibraryOps()->readSettingsFile(context->printer, path, kPresetReadFlags, context) != 1) {
     context->work->settingsFileStatus = status;
     return 0;
   }

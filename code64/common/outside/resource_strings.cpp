@@ -7,6 +7,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "files/file_paths.h"
 #include "items/items.h"
@@ -227,7 +228,14 @@ void DecorateSizeRange(SettingsContext* context, uint32_t stringId, WCHAR* buffe
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+}  // namespace
+
 void DecorateMediaName(SettingsContext* context, uint16_t item, WCHAR* buffer, int size) {
+  DecorateMediaNameWith(context, item, buffer, size, MediaNameFit::kBufferBytes);
+}
+
+void DecorateMediaNameWith(SettingsContext* context, uint16_t item, WCHAR* buffer, int size, MediaNameFit fit) {
+  if (context == nullptr || buffer == nullptr || size <= 0) return;
   if (!IsLibraryFeatureEnabled(context, kFeatureMediaNames, 0) || !HasModelFunction(kModelFunctionMediaNames) ||
       !HasModelFlag(context, kModelFlagMediaNames)) {
     return;
@@ -240,7 +248,7 @@ void DecorateMediaName(SettingsContext* context, uint16_t item, WCHAR* buffer, i
   char ansi[kMediaNameChars] = {};
   WideToAnsi(ansi, name, kMediaNameChars);
   size_t length = std::strlen(ansi);
-  if (length >= static_cast<size_t>(size)) {
+  if (fit == MediaNameFit::kBufferBytes && length >= static_cast<size_t>(size)) {
     // Keep at most size - 1 bytes, never half a double-byte character.
     size_t kept = 0;
     while (kept < length) {
@@ -254,8 +262,6 @@ void DecorateMediaName(SettingsContext* context, uint16_t item, WCHAR* buffer, i
   AnsiToWide(wide, ansi, kMediaNameChars);
   Replace(buffer, size, wide);
 }
-
-}  // namespace
 
 const DecorationRow* GetDecorationTable(int* count) {
   if (count != nullptr) *count = kDecorationRows;
@@ -321,7 +327,7 @@ void AppendValueToResString(SettingsContext* context, uint32_t stringId, WCHAR* 
       DecorateSizeRange(context, stringId, buffer, size);
       break;
     case kDecorateMediaName:
-      DecorateMediaName(context, row->itemOrSlot, buffer, size);
+      GetLibraryOps()->decorateMediaName(context, row->itemOrSlot, buffer, size);
       break;
     default:
       break;

@@ -50,6 +50,17 @@ int LoadResString(SettingsContext* context, uint32_t stringId, WCHAR* buffer, in
 // row for the id; no row leaves the text. Never writes past `size`.
 void AppendValueToResString(SettingsContext* context, uint32_t stringId, WCHAR* buffer, int size);
 
+// Decoration kind 6: the custom media name of item `item` in place of the
+// text, when the media-name feature, model function and model flag are on
+// and the name is not empty. The library keeps at most size - 1 ANSI
+// bytes of it (never half a double-byte character).
+void DecorateMediaName(SettingsContext* context, uint16_t item, WCHAR* buffer, int size);
+// How much of the name DecorateMediaNameWith puts in the buffer: what
+// size - 1 ANSI bytes hold, or the whole name (bounded only by the
+// buffer's `size` characters).
+enum class MediaNameFit { kBufferBytes, kWhole };
+void DecorateMediaNameWith(SettingsContext* context, uint16_t item, WCHAR* buffer, int size, MediaNameFit fit);
+
 // Writes value / scale as decimal text with as many decimals as scale has
 // powers of ten (1 to 4; else the plain value) into `buffer` (at least
 // kScaledNumberChars), with the locale's separator; a negative value is

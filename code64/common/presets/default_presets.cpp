@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "description/description_query.h"
 #include "files/file_names.h"
@@ -210,7 +211,7 @@ int CanApplyPresetFile(const WCHAR* path, SettingsContext* context) {
   ScopedMem kept(AllocZero(size));
   if (kept.get() == nullptr) return 0;
   std::memcpy(kept.get(), context->image, size);
-  ReadSettingsFile(context->printer, path, kPresetReadFlags, context);
+  GetLibraryOps()->readSettingsFile(context->printer, path, kPresetReadFlags, context);
   int answer = 1;
   // The preset-choice rule is asked after a read and when the file could
   // not be loaded (the current settings decide); a file with another

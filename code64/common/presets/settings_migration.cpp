@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "context/model.h"
 #include "devmode/snapshots.h"
@@ -73,7 +74,7 @@ void MigrateSettingsFile(const WCHAR* target, const WCHAR* source, uint32_t flag
 
   PushSettingsSnapshot(context);
   uint32_t transfer = flags | kMigrateTransferFlag;
-  ReadSettingsFile(context->printer, source, transfer, context);
+  GetLibraryOps()->readSettingsFile(context->printer, source, transfer, context);
   SaveSettingsFile(context->printer, target, transfer, context);
 
   buffer[0] = 0;
