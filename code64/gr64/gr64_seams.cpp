@@ -3,8 +3,14 @@
 
 #include <cstring>
 
+#include "context/context.h"
+#include "description/description_layout.h"
+#include "description/description_query.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "win/spool.h"
 
 ClipCache* CreateClipCache(TplxPdev* pdev) {
   if (pdev == nullptr) return nullptr;
@@ -20,23 +26,11 @@ ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache) {
 
 void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
 
-namespace {
-
-int ExpandEmptyGroup(uint32_t* length) {
-  if (length != nullptr) *length = 0;
-  return 0;
+ChapterEntry* GetChapterEntry(SettingsContext* context, int n) {
+  if (context == nullptr || context->work == nullptr || n < 0) return nullptr;
+  if (static_cast<uint32_t>(n) >= GetOptionById(context, kItemChapterNum)) return nullptr;
+  if (context->work->chapterEntries == nullptr || static_cast<uint32_t>(n) >= context->work->chapterCount) return nullptr;
+  return static_cast<ChapterEntry*>(context->work->chapterEntries) + n;
 }
 
-}  // namespace
-
-int ExpandJobStartCommands(SettingsContext* /*context*/, uint32_t /*size*/, BYTE* /*buffer*/, uint32_t* length) {
-  return ExpandEmptyGroup(length);
-}
-
-int ExpandPageStartCommands(SettingsContext* /*context*/, uint32_t /*size*/, BYTE* /*buffer*/, uint32_t* length) {
-  return ExpandEmptyGroup(length);
-}
-
-int ExpandPageEndCommands(SettingsContext* /*context*/, uint32_t /*size*/, BYTE* /*buffer*/, uint32_t* length) {
-  return ExpandEmptyGroup(length);
-}
+const ControlRecord* FindCmmProfileControl(SettingsContext* /*context*/) { return nullptr; }

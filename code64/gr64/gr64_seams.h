@@ -1,7 +1,8 @@
-// Operations that the device's enabling and disabling call and whose own
-// modules come later: the clip cache of the clipping module, the
-// device-font table and the command groups' PJL expansion. Each has its real declaration and the least behaviour
-// its callers need until its module replaces it.
+// Operations that the device's enabling and disabling and the PJL
+// expansion call and whose own modules come later: the clip cache of the
+// clipping module, the device-font table, the chapter list and the colour-profile control. Each has its
+// real declaration and the least behaviour its callers need until its
+// module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -37,13 +38,27 @@ struct DeviceFontTable;
 // the pool; null is ignored. For now the table is always empty (null).
 void FreeDeviceFonts(TplxPdev* pdev, DeviceFontTable* table);
 
-// ---- Command groups (PJL expansion).
+// ---- Chapter list (chapter module).
 
-// The measure-or-fill operations of the job-start, page-start and
-// page-end command groups: with no buffer the text's length goes to
-// `length`; with a buffer of `size` bytes the text is written there and
-// its length given. Negative on failure. For now every group is empty:
-// length 0, answer 0.
-int ExpandJobStartCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
-int ExpandPageStartCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
-int ExpandPageEndCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
+// One chapter of the work area's chapter array (38 bytes).
+struct ChapterEntry {
+  uint16_t startPage;
+  uint16_t tray;  // stored value of wdmChapterTray
+  uint8_t kind;
+  uint8_t printFlag;
+  WCHAR pageRange[16];
+};
+static_assert(sizeof(ChapterEntry) == 38);
+
+// Entry n of the work area's chapter array; null when n is negative, not
+// below wdmChapterNum or beyond the array. For now the array is the one
+// the work area holds (chapterEntries, chapterCount entries); none is
+// made here.
+ChapterEntry* GetChapterEntry(SettingsContext* context, int n);
+
+// ---- Colour-matching dialog.
+
+struct ControlRecord;
+// The control of the colour-profile path in the colour-matching dialog;
+// for now none (null), as the rendering DLL binds no dialog.
+const ControlRecord* FindCmmProfileControl(SettingsContext* context);

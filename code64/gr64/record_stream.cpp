@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "gr64/gr64_seams.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
+#include "gr64/pjl_expand.h"
 
 namespace {
 
@@ -176,7 +176,8 @@ int WriteTextBlock(RecordStream* stream, SettingsContext* context, uint8_t type,
   if (block == nullptr) return 0;
   PutBlockHeader(block, type, length);
   uint32_t written = 0;
-  int ok = expander(context, length, block + kBlockHeaderSize, &written) >= 0 ? 1 : 0;
+  // A text that changed its length between the passes is no block.
+  int ok = expander(context, length, block + kBlockHeaderSize, &written) >= 0 && written == length ? 1 : 0;
   if (ok != 0) ok = WriteOutput(stream, block, kBlockHeaderSize + length);
   PoolFree(stream->pdev->pool, block);
   return ok;

@@ -118,8 +118,8 @@ using CommandExpander = int (*)(SettingsContext* context, uint32_t size, BYTE* b
 
 // A block of `type` whose payload is the expander's text: measured, built
 // in a pool buffer of length + 12 bytes and written as 8 + length bytes.
-// 0 when the expander fails (nothing written), memory runs out or the
-// write fails.
+// 0 when the expander fails or fills another length than it measured
+// (nothing written), memory runs out or the write fails.
 int WriteTextBlock(RecordStream* stream, SettingsContext* context, uint8_t type, CommandExpander expander);
 // The job-start block (0xF3).
 int WriteJobHeaderBlock(RecordStream* stream, SettingsContext* context);

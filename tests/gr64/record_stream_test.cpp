@@ -2,7 +2,8 @@
 // blocks (the exact-fit rule, whole chunk units, empty chunks as blocks of
 // length 0, the 1 MB rule tested only when a chunk is needed), the output
 // cut into writes of at most 4,096 bytes with the first failure marking
-// the PDEV, text blocks, page 1 of a batch merge, and the rollback mark
+// the PDEV, text blocks (none when the fill's length is not the measured
+// one), page 1 of a batch merge, and the rollback mark
 // that takes a record back or fails the job when part of it has left.
 // Everything written is read back with the inspector's decoder.
 #include "gr64/record_stream.h"
@@ -129,6 +130,13 @@ int ExpandLetters(SettingsContext* /*context*/, uint32_t size, BYTE* buffer, uin
 
 int ExpandFailing(SettingsContext*, uint32_t, BYTE*, uint32_t*) { return -1; }
 
+// Measures 8 bytes and fills 4: a text that changed between the passes.
+int ExpandShrinking(SettingsContext* /*context*/, uint32_t /*size*/, BYTE* buffer, uint32_t* written) {
+  if (buffer != nullptr) std::memset(buffer, 'a', 4);
+  *written = buffer != nullptr ? 4 : 8;
+  return 0;
+}
+
 TEST(RecordOutput, WritesAreCutAndTheFirstFailureMarksThePdev) {
   {
     SCOPED_TRACE("a text block of 4,992 bytes");
@@ -160,6 +168,12 @@ TEST(RecordOutput, WritesAreCutAndTheFirstFailureMarksThePdev) {
     EXPECT_EQ(WriteTextBlock(p.stream(), nullptr, kBlockPageStart, ExpandFailing), 0);
     EXPECT_TRUE(p.capture().writes.empty());
     EXPECT_EQ(p.pdev()->flags & kPdevOutputFailed, 0u);
+  }
+  {
+    SCOPED_TRACE("a fill of another length than measured writes nothing");
+    StreamPdev p;
+    EXPECT_EQ(WriteTextBlock(p.stream(), nullptr, kBlockPageEnd, ExpandShrinking), 0);
+    EXPECT_TRUE(p.capture().writes.empty());
   }
   {
     SCOPED_TRACE("nothing bound");

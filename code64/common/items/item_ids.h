@@ -6,6 +6,7 @@
 #include <cstdint>
 
 // Data block 1: the public DEVMODE and the private part.
+constexpr uint16_t kItemDeviceName = 1;  // dmDeviceName
 constexpr uint16_t kItemDmSpecVersion = 2;  // dmSpecVersion
 constexpr uint16_t kItemDmDriverVersion = 3;  // dmDriverVersion
 constexpr uint16_t kItemDmSize = 4;  // dmSize
@@ -127,6 +128,7 @@ constexpr uint16_t kItemDocumentName = 206;  // xdmDocumentName
 constexpr uint16_t kItemJobPassword = 207;  // xdmJOBPassword
 constexpr uint16_t kItemStoredPassword = 208;  // xdmStoredPassword
 constexpr uint16_t kItemPrnMethod = 209;  // xdmPrnMethod
+constexpr uint16_t kItemTime = 210;  // xdmTime
 constexpr uint16_t kItemLoadShare = 227;  // xdmLoadShare
 constexpr uint16_t kItemTelNo = 231;  // xdmTelNo
 constexpr uint16_t kItemTelLine = 232;  // xdmTelLine
@@ -179,6 +181,7 @@ constexpr uint16_t kItemCutPosFore = 706;  // xdmCutPosFore
 constexpr uint16_t kItemCutPosWidth = 707;  // xdmCutPosWidth
 constexpr uint16_t kItemPfectBindFinSize = 708;  // xdmPfectBindFinSize
 constexpr uint16_t kItemCutPosAdjst = 709;  // xdmCutPosAdjst
+constexpr uint16_t kItemIniFileName = 718;  // xdmIniFileName
 constexpr uint16_t kItemBatchMerger = 725;
 constexpr uint16_t kItemBRInstalled = 726;
 constexpr uint16_t kItemCallSrc = 727;
@@ -208,6 +211,11 @@ constexpr uint16_t kItemColorMatchingLine = 983;  // wdmColorMatchingLine
 constexpr uint16_t kItemColorMatchingImage = 984;  // wdmColorMatchingImage
 constexpr uint16_t kItemHFFont = 1009;  // wdmHFFont
 constexpr uint16_t kItemUIStart = 1010;  // wdmUIStart
+constexpr uint16_t kItemColorProfilePath = 1012;  // wdmColorProfilePath
+constexpr uint16_t kItemLogFileName = 1013;  // wdmLogFileName
+constexpr uint16_t kItemDriverFileName = 1014;  // wdmDriverFileName
+constexpr uint16_t kItemChapterTrayMax = 1016;  // wdmChapterTrayMax
+constexpr uint16_t kItemChapterNum = 1017;  // wdmChapterNum
 constexpr uint16_t kItemChapterTray = 1024;  // wdmChapterTray
 constexpr uint16_t kItemCtrlWorkPrompt = 1040;  // wdmCtrlWorkPrompt
 constexpr uint16_t kItemInputFreeSizeType = 1049;  // wdmInputFreeSizeType
@@ -231,6 +239,7 @@ constexpr uint16_t kItemDstPfectBindFinLengthMM = 1252;  // wdmDstPfectBindFinLe
 constexpr uint16_t kItemDstPfectBindFinWidthMM = 1253;  // wdmDstPfectBindFinWidthMM
 constexpr uint16_t kItemAjstPosVerMM = 1254;  // wdmAjstPosVerMM
 constexpr uint16_t kItemDriverVersion = 1293;  // wdmDriverVersion
+constexpr uint16_t kItemDependsFileName = 1495;  // wdmDependsFileName
 
 // Data block 2.
 constexpr uint16_t kItemCustomFunc0 = 1505;  // wdmCustomFunc0
@@ -238,7 +247,10 @@ constexpr uint16_t kItemCustomFunc1 = 1506;  // wdmCustomFunc1
 constexpr uint16_t kItemCustomMediaCount = 1538;  // wdmCustomMediaDataNum
 constexpr uint16_t kItemLogCodeUse = 10002;  // xdmLogCodeUse
 constexpr uint16_t kItemLogCode = 10003;  // xdmLogCode
+constexpr uint16_t kItemFontTableNum = 10004;  // xdmFontTableNum
 constexpr uint16_t kItemFontTable = 10005;  // xdmFontTable
+constexpr uint16_t kItemDeviceFontNum = 10006;  // xdmDeviceFontNum
+constexpr uint16_t kItemDeviceFontList = 10007;  // xdmDeviceFont
 constexpr uint16_t kItemPrinterMemory = 10012;  // xdmPrinterMemory
 constexpr uint16_t kItemMemoryType = 10013;  // xdmMemoryType
 constexpr uint16_t kItemDuplexOption = 10014;  // xdmSourceOptionTypeDuplex
