@@ -5,6 +5,9 @@
 
 #include "context/context.h"
 #include "gr64/ddi_seams.h"
+#include "gr64/device_reset.h"
+#include "gr64/doc_flow.h"
+#include "gr64/page_flow.h"
 #include "gr64/pdev.h"
 #include "win/loader.h"
 
