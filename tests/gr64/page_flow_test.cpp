@@ -4,14 +4,18 @@
 // lead byte that would be split dropped. PageFlow pins the order of the
 // blocks and records in the stream the output module receives: the job
 // blocks on page 1 only, one page for two DrvStartPage calls, a page sent
-// without a start, page 1 of a batch merge, and a failed write that fails
-// the next page.
+// without a start, page 1 of a batch merge, a failed write that fails
+// the next page, and the settings block carrying the user's output paper
+// rather than the substituted one.
 #include "gr64/page_flow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "gr64/job_settings.h"
+#include "items/item_ids.h"
+#include "items/items.h"
 #include "support/document_fixture.h"
 
 namespace {
@@ -112,6 +116,30 @@ TEST_F(PageFlow, AShortWriteFailsTheNextPage) {
   EXPECT_NE(pdev->flags & kPdevOutputFailed, 0u);
   EXPECT_FALSE(DrvStartPage(Surface(pdev)));
   EXPECT_TRUE(DrvEndDoc(Surface(pdev), 0));
+}
+
+TEST_F(PageFlow, TheSettingsBlockCarriesTheUsersOutputPaper) {
+  TplxPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_TRUE(StartDoc(pdev, nullptr, 17));
+  SettingsContext* context = pdev->context;
+  SetItemValue(context, kItemFrontFunc, GetItemValue(context, kItemFrontFunc) | kFrontFuncFitRule);
+  SetItemValue(context, kItemOutPaperSize, 1024);
+  SaveOutputPaper(context, 1);
+  SetItemValue(context, kItemOutPaperSize, 9);  // as the rule substituted it
+  pdev->settingsBlockWanted = 1;
+  PrintPages(pdev, 1);
+  EXPECT_EQ(IsOutputPaperSubstituted(context), 0) << "the rule is done after the block";
+  std::vector<BYTE> bytes = JobBytes(17);
+  tplxstream::DecodedStream decoded = tplxstream::DecodeStream(bytes.data(), bytes.size(), {});
+  uint64_t payload = 0;
+  for (const tplxstream::Entry& e : decoded.entries) {
+    if (e.kind == tplxstream::EntryKind::kBlock && e.code == kBlockSettings) payload = e.offset + kBlockHeaderSize;
+  }
+  ASSERT_NE(payload, 0u);
+  // xdmOutPaperSize is the 16-bit field at offset 400 of the image.
+  ASSERT_GT(bytes.size(), payload + 402);
+  EXPECT_EQ(bytes[payload + 400] | (bytes[payload + 401] << 8), 1024);
 }
 
 }  // namespace
