@@ -1,5 +1,6 @@
 // Least behaviour of the graphics entry points whose own modules come
-// later: the PDEV check, then the entry point's failure value.
+// later: the PDEV check, then the entry point's failure value (the surface
+// entry points: a device surface without hooks).
 #include "gr64/ddi_seams.h"
 
 #include <type_traits>
@@ -31,31 +32,31 @@ BOOL RefuseSurfaceCall(const SURFOBJ* surface) {
 
 }  // namespace
 
-BOOL APIENTRY DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) {
-  if (IsValidPdev(PdevOf(oldPdev)) == 0 || IsValidPdev(PdevOf(newPdev)) == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-  } else {
-    SetLastError(ERROR_NOT_SUPPORTED);
-  }
-  return FALSE;
-}
-
-BOOL APIENTRY DrvStartDoc(SURFOBJ* surface, LPWSTR /*documentName*/, DWORD /*jobId*/) {
-  return RefuseSurfaceCall(surface);
-}
-
-BOOL APIENTRY DrvEndDoc(SURFOBJ* surface, FLONG /*flags*/) { return RefuseSurfaceCall(surface); }
-
-BOOL APIENTRY DrvStartPage(SURFOBJ* surface) { return RefuseSurfaceCall(surface); }
-
-BOOL APIENTRY DrvSendPage(SURFOBJ* surface) { return RefuseSurfaceCall(surface); }
-
 HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
-  RefuseCall(PdevOf(dhpdev));
-  return nullptr;
+  TplxPdev* pdev = PdevOf(dhpdev);
+  if (IsValidPdev(pdev) == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // Until the surfaces are built: a device surface of the printable page
+  // that hooks no drawing call, so that documents of empty pages print.
+  SIZEL size{static_cast<LONG>(pdev->printableWidthDots), static_cast<LONG>(pdev->printableLengthDots)};
+  HSURF surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), size, BMF_24BPP);
+  if (surface == nullptr) return nullptr;
+  if (!EngAssociateSurface(surface, pdev->hdev, 0)) {
+    EngDeleteSurface(surface);
+    return nullptr;
+  }
+  pdev->surface = surface;
+  return surface;
 }
 
-VOID APIENTRY DrvDisableSurface(DHPDEV /*dhpdev*/) {}
+VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev) {
+  TplxPdev* pdev = PdevOf(dhpdev);
+  if (IsValidPdev(pdev) == 0 || pdev->surface == nullptr) return;
+  EngDeleteSurface(pdev->surface);
+  pdev->surface = nullptr;
+}
 
 BOOL APIENTRY DrvStartBanding(SURFOBJ* surface, POINTL* /*origin*/) { return RefuseSurfaceCall(surface); }
 

@@ -1,5 +1,5 @@
 // Graphics entry points of the function table whose own modules come
-// later: document and page flow, surfaces and banding, blits, brushes,
+// later: surfaces and banding, blits, brushes,
 // paths, escapes, colour transforms, device fonts and text. Each has its
 // real signature and the PDEV check (ERROR_INVALID_PARAMETER and the
 // entry point's failure value for an invalid PDEV); until its module
@@ -11,15 +11,9 @@
 #include "win/icm.h"
 #include "win/types.h"
 
-// ---- Document and page flow.
-BOOL APIENTRY DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev);
-BOOL APIENTRY DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId);
-BOOL APIENTRY DrvEndDoc(SURFOBJ* surface, FLONG flags);
-BOOL APIENTRY DrvStartPage(SURFOBJ* surface);
-BOOL APIENTRY DrvSendPage(SURFOBJ* surface);
-
-// ---- Surfaces and banding. DrvDisableSurface sets no error for an
-// invalid PDEV.
+// ---- Surfaces and banding. DrvEnableSurface makes a device surface of
+// the printable page that hooks no drawing call, and DrvDisableSurface
+// deletes it; DrvDisableSurface sets no error for an invalid PDEV.
 HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev);
 VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev);
 BOOL APIENTRY DrvStartBanding(SURFOBJ* surface, POINTL* origin);

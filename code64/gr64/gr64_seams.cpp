@@ -24,7 +24,15 @@ ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache) {
   return nullptr;
 }
 
+void InvalidateClipCache(TplxPdev* pdev) {
+  if (pdev != nullptr && pdev->clipCache != nullptr) pdev->clipCache->valid = 0;
+}
+
 void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
+
+void ClearGlyphCache(TplxPdev* /*pdev*/) {}
+
+void ApplyJobControlSettings(SettingsContext* /*context*/, HANDLE /*printer*/, DWORD /*jobId*/) {}
 
 ChapterEntry* GetChapterEntry(SettingsContext* context, int n) {
   if (context == nullptr || context->work == nullptr || n < 0) return nullptr;

@@ -1,8 +1,9 @@
-// Operations that the device's enabling and disabling and the PJL
-// expansion call and whose own modules come later: the clip cache of the
-// clipping module, the device-font table, the chapter list and the colour-profile control. Each has its
-// real declaration and the least behaviour its callers need until its
-// module replaces it.
+// Operations that the device's enabling and disabling, the document and
+// page flow and the PJL expansion call and whose own modules come later:
+// the clip cache of the clipping module, the device-font table, the glyph
+// cache, the job-control settings of a job, the chapter list and the
+// colour-profile control. Each has its real declaration and the least
+// behaviour its callers need until its module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "win/ddi.h"
 #include "win/types.h"
 
+struct PluginList;
+struct PluginNameList;
 struct SettingsContext;
 struct TplxPdev;
 
@@ -29,6 +32,9 @@ struct ClipCache {
 ClipCache* CreateClipCache(TplxPdev* pdev);
 // Gives the cache back to the pool; returns null, for the caller to store.
 ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache);
+// Forgets the clip in force at the printer, so that the next drawing sends
+// its clip again; a PDEV without a cache is left alone.
+void InvalidateClipCache(TplxPdev* pdev);
 
 // ---- Device fonts.
 
@@ -37,6 +43,18 @@ struct DeviceFontTable;
 // Frees the table's glyph sets, metric blocks and the table itself through
 // the pool; null is ignored. For now the table is always empty (null).
 void FreeDeviceFonts(TplxPdev* pdev, DeviceFontTable* table);
+
+// ---- Glyph cache.
+
+// Forgets the glyphs downloaded on the page. For now no glyph is ever
+// cached: nothing to do.
+void ClearGlyphCache(TplxPdev* pdev);
+
+// ---- Job control.
+
+// Puts the job-control DLL's answers for the job into the settings. For
+// now nothing is applied.
+void ApplyJobControlSettings(SettingsContext* context, HANDLE printer, DWORD jobId);
 
 // ---- Chapter list (chapter module).
 

@@ -1,11 +1,17 @@
-// The driver directory and the process's PATH.
+// The driver directory, the process's PATH and the document's binding to
+// the output module or the filter chain.
 #include "gr64/output_binding.h"
 
 #include <cstring>
 #include <string>
 
+#include "gr64/gr64_seams.h"
+#include "gr64/render_settings.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
+#include "gr64/text_convert.h"
+#include "outside/plugin_list.h"
+#include "win/loader.h"
 #include "win/spool.h"
 #include "win/strings.h"
 
@@ -136,4 +142,197 @@ DriverDirectoryResult LocateDriverDirectory(TplxPdev* pdev, HANDLE printer, WCHA
 
 int GetDriverDirectoryPath(TplxPdev* pdev, HANDLE printer, WCHAR* buffer, int appendName) {
   return LocateDriverDirectory(pdev, printer, buffer, appendName) == DriverDirectoryResult::kFound ? 1 : 0;
+}
+
+namespace {
+
+// Entries of the output module, looked up when they are needed.
+constexpr char kStartDocEx[] = "DrvSplStartDocEx";
+constexpr char kStartDoc[] = "DrvSplStartDoc";
+constexpr char kWritePrinter[] = "DrvSplWritePrinter";
+constexpr char kStartPage[] = "DrvSplStartPage";
+constexpr char kEndPage[] = "DrvSplEndPage";
+constexpr char kEndDoc[] = "DrvSplEndDoc";
+constexpr char kClose[] = "DrvSplClose";
+// Entries of the first filter module.
+constexpr char kGetInterface[] = "ITPLXGetInterface";
+constexpr char kDisposeInterface[] = "ITPLXDisposeInterface";
+
+template <typename Entry>
+Entry ModuleEntry(HMODULE module, const char* name) {
+  return module != nullptr ? reinterpret_cast<Entry>(GetProcAddress(module, name)) : nullptr;
+}
+
+// The entry stored at `offset` of the filter interface table.
+template <typename Entry>
+Entry TableEntry(const FilterInterface* table, size_t offset) {
+  Entry entry = nullptr;
+  if (table != nullptr) std::memcpy(&entry, reinterpret_cast<const BYTE*>(table) + offset, sizeof entry);
+  return entry;
+}
+
+bool IsFilterBound(const TplxPdev* pdev) { return pdev->filterMode != 0 && pdev->filterInterface != nullptr; }
+
+// Gives up filter mode for the rest of the PDEV's life.
+void DropFilterMode(TplxPdev* pdev) {
+  FreePluginList(pdev->filterList);
+  pdev->filterList = nullptr;
+  FreePluginNameList(pdev->filterChain);
+  pdev->filterChain = nullptr;
+  pdev->filterMode = 0;
+}
+
+// The chain of the filter list and the output module's path; filter mode
+// is given up when it cannot be built.
+void BuildChainOf(TplxPdev* pdev, const WCHAR* path) {
+  // Each UTF-16 unit gives at most two bytes.
+  BYTE text[2 * MAX_PATH + 1];
+  uint32_t length = ConvertUnicodeToMultiByte(
+      text, path, static_cast<uint32_t>(std::char_traits<WCHAR>::length(path) * sizeof(WCHAR)), kConvertDeviceText);
+  text[length] = 0;
+  FreePluginNameList(pdev->filterChain);
+  pdev->filterChain = BuildFilterChain(pdev->filterList, reinterpret_cast<const char*>(text));
+  if (pdev->filterChain == nullptr || pdev->filterChain->count == 0 || pdev->filterChain->names[0] == nullptr) {
+    DropFilterMode(pdev);
+  }
+}
+
+// Forgets the binding of the stream and the interface, without calls.
+void ClearBinding(TplxPdev* pdev) {
+  pdev->stream.outputModule = nullptr;
+  pdev->stream.output = nullptr;
+  pdev->stream.write = nullptr;
+  pdev->filterInterface = nullptr;
+  pdev->getFilterInterface = nullptr;
+  pdev->disposeFilterInterface = nullptr;
+}
+
+// Gives the interface back and unloads the module of a binding that was
+// never opened.
+void UndoBinding(TplxPdev* pdev) {
+  auto dispose = reinterpret_cast<FilterDisposeInterfaceEntry>(pdev->disposeFilterInterface);
+  if (pdev->filterInterface != nullptr && dispose != nullptr) dispose(pdev->filterInterface);
+  if (pdev->stream.outputModule != nullptr) FreeLibrary(pdev->stream.outputModule);
+  ClearBinding(pdev);
+}
+
+// Opens the document at the bound output; 0 when the filter chain's open
+// refuses.
+int OpenOutput(TplxPdev* pdev, HANDLE printer, DWORD jobId) {
+  if (IsFilterBound(pdev)) {
+    auto open = TableEntry<FilterOpenEntry>(pdev->filterInterface, kFilterOpenAt);
+    HANDLE instance = nullptr;
+    if (open == nullptr || open(&instance, pdev->filterChain->names) == FALSE) return 0;
+    pdev->stream.output = instance;
+    auto startDoc = TableEntry<FilterStartDocEntry>(pdev->filterInterface, kFilterStartDocAt);
+    if (startDoc != nullptr) startDoc(instance, printer, jobId);
+    return 1;
+  }
+  HMODULE module = pdev->stream.outputModule;
+  auto startDoc = ModuleEntry<OutputStartDocEntry>(module, kStartDocEx);
+  if (startDoc == nullptr) startDoc = ModuleEntry<OutputStartDocEntry>(module, kStartDoc);
+  pdev->stream.output = startDoc != nullptr ? startDoc(printer, jobId) : nullptr;
+  return 1;
+}
+
+}  // namespace
+
+int GetFilterInterface(TplxPdev* pdev) {
+  if (pdev == nullptr) return 0;
+  pdev->filterInterface = nullptr;
+  pdev->getFilterInterface = nullptr;
+  pdev->disposeFilterInterface = nullptr;
+  HMODULE module = pdev->stream.outputModule;
+  if (module == nullptr) return 0;
+  pdev->getFilterInterface = GetProcAddress(module, kGetInterface);
+  if (pdev->getFilterInterface == nullptr) return 0;
+  pdev->disposeFilterInterface = GetProcAddress(module, kDisposeInterface);
+  void* table = nullptr;
+  auto get = reinterpret_cast<FilterGetInterfaceEntry>(pdev->getFilterInterface);
+  if (get(kFilterInterfaceVersion, &table) == FALSE || table == nullptr) return 0;
+  pdev->filterInterface = static_cast<FilterInterface*>(table);
+  return 1;
+}
+
+int BindOutput(TplxPdev* pdev, HANDLE printer, DWORD jobId) {
+  if (pdev == nullptr) return 0;
+  // A document that was never ended gives its output back first.
+  if (pdev->stream.outputModule != nullptr) ReleaseOutput(pdev);
+  ClearBinding(pdev);
+  WCHAR path[MAX_PATH];
+  if (GetDriverDirectoryPath(pdev, printer, path, 1) == 0) return 0;
+  if (pdev->filterMode != 0) BuildChainOf(pdev, path);
+  HMODULE module = nullptr;
+  if (pdev->filterMode != 0) {
+    module = LoadLibraryA(pdev->filterChain->names[0]);
+    if (module == nullptr) DropFilterMode(pdev);
+  }
+  if (module == nullptr) module = LoadLibraryW(path);
+  if (module == nullptr) return 0;
+  pdev->stream.outputModule = module;
+  if (pdev->filterMode != 0) {
+    if (GetFilterInterface(pdev) == 0) {
+      DropFilterMode(pdev);
+      UndoBinding(pdev);
+      return 0;
+    }
+    pdev->stream.write = TableEntry<OutputWriteEntry>(pdev->filterInterface, kFilterWriteAt);
+  } else {
+    pdev->stream.write = ModuleEntry<OutputWriteEntry>(module, kWritePrinter);
+  }
+  // An output without a write entry would drop every byte of the job and
+  // still report success: such a module is not bound.
+  if (pdev->stream.write == nullptr || OpenOutput(pdev, printer, jobId) == 0) {
+    UndoBinding(pdev);
+    return 0;
+  }
+  return 1;
+}
+
+void StartOutputPage(TplxPdev* pdev) {
+  if (IsFilterBound(pdev)) {
+    auto startPage = TableEntry<FilterInstanceEntry>(pdev->filterInterface, kFilterStartPageAt);
+    if (startPage != nullptr) startPage(pdev->stream.output);
+    return;
+  }
+  auto startPage = ModuleEntry<OutputHandleEntry>(pdev->stream.outputModule, kStartPage);
+  if (startPage != nullptr) startPage(pdev->stream.output);
+}
+
+int EndOutputPage(TplxPdev* pdev) {
+  if (IsFilterBound(pdev)) {
+    auto endPage = TableEntry<FilterInstanceEntry>(pdev->filterInterface, kFilterEndPageAt);
+    return endPage != nullptr && endPage(pdev->stream.output) != FALSE ? 1 : 0;
+  }
+  auto endPage = ModuleEntry<OutputHandleEntry>(pdev->stream.outputModule, kEndPage);
+  if (endPage != nullptr) endPage(pdev->stream.output);
+  return 1;
+}
+
+void ReleaseOutput(TplxPdev* pdev) {
+  if (pdev == nullptr) return;
+  HMODULE module = pdev->stream.outputModule;
+  if (IsFilterBound(pdev)) {
+    HANDLE instance = pdev->stream.output;
+    auto endDoc = TableEntry<FilterInstanceEntry>(pdev->filterInterface, kFilterEndDocAt);
+    auto close = TableEntry<FilterInstanceEntry>(pdev->filterInterface, kFilterCloseAt);
+    if (endDoc != nullptr) endDoc(instance);
+    if (close != nullptr) close(instance);
+    auto dispose = reinterpret_cast<FilterDisposeInterfaceEntry>(pdev->disposeFilterInterface);
+    if (dispose != nullptr) dispose(pdev->filterInterface);
+  } else if (module != nullptr) {
+    auto endDoc = ModuleEntry<OutputHandleEntry>(module, kEndDoc);
+    auto close = ModuleEntry<OutputHandleEntry>(module, kClose);
+    if (endDoc != nullptr) endDoc(pdev->stream.output);
+    if (close != nullptr) close(pdev->stream.output);
+  }
+  if (module != nullptr && FreeLibrary(module) == FALSE) {
+    // The module is still someone's: the PDEV keeps its handle, but no
+    // call reaches it again.
+    pdev->stream.write = nullptr;
+    pdev->stream.output = nullptr;
+    pdev->filterInterface = nullptr;
+    return;
+  }
+  ClearBinding(pdev);
 }

@@ -34,6 +34,16 @@ constexpr uint32_t kPdevJobTakenOver = 0x100000;
 
 constexpr int kGlyphCacheBuckets = 1024;
 
+// The valid words of the attributes last sent on the page; each page start
+// clears them so that the page's first drawing sends every attribute.
+struct SentAttributeValid {
+  uint16_t line;
+  uint16_t rop;
+  uint16_t backgroundMode;
+  uint16_t brush;
+  uint16_t color;
+};
+
 struct TplxPdev {
   uint32_t openingSignature;
   SettingsContext* context;
@@ -109,6 +119,7 @@ struct TplxPdev {
   FilterInterface* filterInterface;
   FARPROC getFilterInterface;
   FARPROC disposeFilterInterface;
+  SentAttributeValid sentValid;
   uint32_t closingSignature;
 };
 

@@ -137,6 +137,12 @@ int WriteOutput(RecordStream* stream, const BYTE* bytes, uint32_t n) {
   return 1;
 }
 
+int WriteBlockHeader(RecordStream* stream, uint8_t type, uint32_t length) {
+  BYTE header[kBlockHeaderSize];
+  PutBlockHeader(header, type, length);
+  return WriteOutput(stream, header, kBlockHeaderSize);
+}
+
 RecordMark MarkRecordStream(const RecordStream* stream) {
   RecordMark mark;
   mark.chunk = stream->current;

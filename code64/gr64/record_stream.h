@@ -111,6 +111,10 @@ RecordMark MarkRecordStream(const RecordStream* stream);
 // than sending a broken record) and the answer is 0.
 int RollBackRecordStream(RecordStream* stream, const RecordMark& mark);
 
+// Writes the 8-byte header of a block of `type` whose payload of `length`
+// bytes the caller writes next; WriteOutput's answer.
+int WriteBlockHeader(RecordStream* stream, uint8_t type, uint32_t length);
+
 // A measure-or-fill operation of a command group: with no buffer it
 // measures the text into `length`; with a buffer of `size` bytes it fills
 // it and gives the bytes written. Negative on failure.

@@ -98,6 +98,8 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   for (std::string c : commands) {
     size_t at = c.find("build/bin/");
     if (at != std::string::npos) c.replace(at, 10, std::string(TPLX_BIN_DIR) + "/");
+    at = c.find(" data/");
+    if (at != std::string::npos) c.replace(at + 1, 5, SourceDir() + "/data/");
     script += " && " + c;
   }
   Result r = RunShell("bash -c " + Quote(script));
@@ -105,6 +107,9 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   EXPECT_TRUE(Contains(r.output, "TPLX Sample")) << r.output;
   EXPECT_TRUE(Contains(r.output, "DRIVER_INFO_3")) << r.output;
   EXPECT_TRUE(Contains(r.output, "loaded from      a compile of the data file (cache written to")) << r.output;
+  // The main command prints the sample document and shows its stream.
+  EXPECT_TRUE(Contains(r.output, "printed 2 page(s) as job 1")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "jobname offset=16 name=\"Sample document\"")) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/world/spool/printers"));
   r = RunShell("bash -c " + Quote(script));
   EXPECT_EQ(r.status, 0) << r.output;

@@ -29,11 +29,8 @@ SURFOBJ gSurface = MakeSurface();
 const DHPDEV kPdev = reinterpret_cast<DHPDEV>(&gBroken);
 
 const RefusalCase kCases[] = {
-    {"ResetPDEV", [] { return !DrvResetPDEV(kPdev, kPdev); }, ERROR_INVALID_PARAMETER},
     {"EnableSurface", [] { return DrvEnableSurface(kPdev) == nullptr; }, ERROR_INVALID_PARAMETER},
     {"DisableSurface", [] { DrvDisableSurface(kPdev); return true; }, 0},
-    {"StartDoc", [] { return !DrvStartDoc(&gSurface, nullptr, 1); }, ERROR_INVALID_PARAMETER},
-    {"StartPageWithoutSurface", [] { return !DrvStartPage(nullptr); }, ERROR_INVALID_PARAMETER},
     {"BitBlt",
      [] {
        return !DrvBitBlt(&gSurface, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

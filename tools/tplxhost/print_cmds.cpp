@@ -11,6 +11,7 @@
 #include "host.h"
 #include "output_module.h"
 #include "script_player.h"
+#include "standin/core.h"
 #include "standin/printer.h"
 #include "standin/world.h"
 #include "stream_decoder.h"
@@ -20,7 +21,7 @@ namespace tplxhost {
 namespace {
 
 const char kPrintUsage[] =
-    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show]\n"
+    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show] [--time T]\n"
     "\n"
     "Prints the page-description script FILE on printer P (default: the\n"
     "script's 'printer' statement): a printer DC loads the printer's rendering\n"
@@ -29,6 +30,8 @@ const char kPrintUsage[] =
     "wrote the job's stream (C:\\spool\\out\\job-<job id>.tplx in the world).\n"
     "  --out FILE   also copy the stream to FILE\n"
     "  --show       decode the stream as tplxinspect does\n"
+    "  --time T     freeze the world's clock at local time T (YYYY-MM-DDTHH:MM:SS)\n"
+    "               and its tick at 0, so that the stream does not depend on the hour\n"
     "\n"
     "A minimal script:\n"
     "\n"
@@ -63,6 +66,27 @@ const char kPrintUsage[] =
     "tools/tplxprint/SCRIPT.md describes every statement. A fault in the\n"
     "script is reported as FILE:LINE: message; any failure exits with status 1.\n";
 
+// Freezes the world clock at the local time "YYYY-MM-DDTHH:MM:SS"; false
+// for any other text.
+bool FreezeClock(const std::string& text) {
+  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6)
+    return false;
+  if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+    return false;
+  SYSTEMTIME local = {};
+  local.wYear = static_cast<WORD>(year);
+  local.wMonth = static_cast<WORD>(month);
+  local.wDay = static_cast<WORD>(day);
+  local.wHour = static_cast<WORD>(hour);
+  local.wMinute = static_cast<WORD>(minute);
+  local.wSecond = static_cast<WORD>(second);
+  standin::SetLocalTime(local);
+  standin::SetTick(0);
+  return true;
+}
+
 bool ReadWorldFile(const std::u16string& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(standin::HostPathOf(path), std::ios::binary);
   if (!in) return false;
@@ -89,11 +113,14 @@ int RunPrint(Args args) {
   TakeOption(args, "--printer", &printer, &error);
   TakeOption(args, "--script", &scriptPath, &error);
   TakeOption(args, "--out", &outPath, &error);
+  std::string time;
+  TakeOption(args, "--time", &time, &error);
   bool show = TakeFlag(args, "--show");
   if (!error.empty()) return Fail(error);
   if (!NoOptionsLeft(args, &error)) return Fail(error);
   if (!args.empty() || scriptPath.empty()) return Usage(kPrintUsage, false);
   if (!RequireWorld()) return 1;
+  if (!time.empty() && !FreezeClock(time)) return Fail("--time wants YYYY-MM-DDTHH:MM:SS, not " + time);
 
   tplxprint::Script script;
   if (!tplxprint::LoadScript(scriptPath, &script, &error)) return Fail(error);

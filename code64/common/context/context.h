@@ -69,6 +69,16 @@ struct FreeSizeSlot {
   int16_t orientation;
 };
 
+// One output-paper substitution rule of the rendering DLL's job start:
+// whether it replaced the output paper, and the values of items 46, 55
+// and 87 it replaced.
+struct OutputPaperRule {
+  uint32_t active;
+  uint32_t outPaperSize;
+  uint32_t scaleOn;
+  uint32_t scaleType;
+};
+
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
   WCHAR settingsFilePath[MAX_PATH];
@@ -129,6 +139,8 @@ struct ContextWorkArea {
   SettingItem* cachedItemRows[kCachedItemRowSlots];
   // The user paper table, filled from the settings file once per context.
   FreeSizeSlot freeSizes[kFreeSizeSlotCount];
+  // The two output-paper substitution rules of the job start.
+  OutputPaperRule outputPaperRules[2];
 };
 
 struct SettingsContext {

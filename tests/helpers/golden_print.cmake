@@ -1,0 +1,4 @@
+# The sample document's print stream against its golden listing and
+# SHA-256 in tests/golden/ (scripts/golden_print.sh --write rewrites them).
+add_test(NAME golden_print_stream COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/golden_print.sh ${TPLX_BIN_DIR})
+set_tests_properties(golden_print_stream PROPERTIES TIMEOUT 300)
