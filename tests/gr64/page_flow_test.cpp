@@ -14,6 +14,7 @@
 #include <string>
 
 #include "gr64/job_settings.h"
+#include "gr64/pjl_expand.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "support/document_fixture.h"
@@ -105,11 +106,17 @@ TEST_F(PageFlow, BatchMergePageOneCarriesOnlyTheJobBlocks) {
 }
 
 TEST_F(PageFlow, AShortWriteFailsTheNextPage) {
-  // Page 1 starts with 24 bytes (0xF3, 0xF4, 0xF0 without payload); its
-  // records are cut at byte 40.
-  SetSwitch(u"ShortWriteAt", u"40");
+  // Page 1 starts with the job-start and page-start blocks (12-byte headers
+  // with their PJL text) and the 0xF0 mark; its records are cut 16 bytes
+  // after that.
   TplxPdev* pdev = EnablePdev();
   ASSERT_NE(pdev, nullptr);
+  uint32_t jobText = 0;
+  uint32_t pageText = 0;
+  ASSERT_GE(ExpandJobStartCommands(pdev->context, 0, nullptr, &jobText), 0);
+  ASSERT_GE(ExpandPageStartCommands(pdev->context, 0, nullptr, &pageText), 0);
+  const std::string at = std::to_string(36 + jobText + pageText + 16);
+  SetSwitch(u"ShortWriteAt", std::u16string(at.begin(), at.end()).c_str());
   ASSERT_TRUE(StartDoc(pdev, nullptr, 16));
   EXPECT_TRUE(DrvStartPage(Surface(pdev)));
   EXPECT_FALSE(DrvSendPage(Surface(pdev)));
