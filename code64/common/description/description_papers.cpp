@@ -11,7 +11,6 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
-#include "system/system_seams.h"
 #include "win/spool.h"
 
 namespace {
