@@ -10,8 +10,12 @@
 //   only its tray and adds 4, 8 or 16.
 // - Claims: 4 and 5 are claimed for every item but the chapter items, 6
 //   for the design-tray items only.
-// - Validation: a tray changed by the action rules updates only the first
-//   use-tray item holding the old tray.
+// - Transfers: notifications 18 and 23 load and save the list for block 3
+//   in the chapter mode only; 24 loads from or saves to the given file for
+//   plain reads and writes, and for preset transfers only while
+//   wdmChapterNum is in a group; each returns 0 so later rows see them.
+// - Once: notification 12 loads the chapter settings (and the limits) the
+//   first time only and answers 1 afterwards.
 #include "modules/chapters.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +167,51 @@ TEST_F(ChaptersTest, TrayKindTable) {
   EXPECT_EQ(GetTrayKindOfValue(169), 25u);
   EXPECT_EQ(GetTrayKindOfValue(13627), 4u);
   EXPECT_EQ(GetTrayKindOfValue(9999), 0u);
+}
+
+TEST_F(ChaptersTest, BlockAndFileTransfers) {
+  Set(kChapterMax, 4);
+  Set(kChapterNum, 2);
+  GetChapterEntry(context_, 0)->startPage = 6;
+  BlockModeRecord other = {1, kStoredModeChapter};
+  EXPECT_EQ(ChapterModuleNotify(context_, 23, &other, nullptr), 0);
+  EXPECT_EQ(Key(u"wdmChapterPage", 1), u"<absent>");
+  BlockModeRecord chapters = {3, kStoredModeChapter};
+  EXPECT_EQ(ChapterModuleNotify(context_, 23, &chapters, nullptr), 0);
+  EXPECT_EQ(Key(u"wdmChapterPage", 1), u"6");
+  WriteKey(SettingsFile(), kSection, u"wdmChapterPage1", u"9");
+  Set(kChapterNum, 1);
+  EXPECT_EQ(ChapterModuleNotify(context_, 18, &chapters, nullptr), 0);
+  EXPECT_EQ(GetChapterEntry(context_, 0)->startPage, 9);
+
+  std::u16string file = WorkFolder() + u"chapters.kst";
+  Remove(file);
+  FileTransferRecord write = {kTransferWrite, reinterpret_cast<uint64_t>(file.c_str())};
+  EXPECT_EQ(ChapterModuleNotify(context_, 24, &write, nullptr), 0);
+  EXPECT_EQ(ReadKey(file, kSection, u"wdmChapterPage1"), u"9");
+  SettingItem* count = FindItem(context_, kChapterNum);
+  count->stateGroup &= ~0xCu;
+  WriteKey(file, kSection, u"wdmChapterPage1", u"4");
+  Set(kChapterNum, 1);
+  FileTransferRecord presetRead = {kTransferRead | kTransferPreset, reinterpret_cast<uint64_t>(file.c_str())};
+  ChapterModuleNotify(context_, 24, &presetRead, nullptr);
+  EXPECT_EQ(GetChapterEntry(context_, 0)->startPage, 9);
+  count->stateGroup |= 0x4;
+  ChapterModuleNotify(context_, 24, &presetRead, nullptr);
+  EXPECT_EQ(GetChapterEntry(context_, 0)->startPage, 4);
+}
+
+TEST_F(ChaptersTest, SettingsLoadedOnce) {
+  WriteKey(SettingsFile(), kSection, u"ChapterMax", u"6");
+  uint64_t answer = 1;
+  EXPECT_EQ(ChapterModuleNotify(context_, 12, &answer, nullptr), 1);
+  EXPECT_EQ(Get(kChapterMax), 6u);
+  EXPECT_EQ(context_->work->chapterLoaded, 1u);
+  WriteKey(SettingsFile(), kSection, u"ChapterMax", u"8");
+  answer = 0;
+  EXPECT_EQ(ChapterModuleNotify(context_, 12, &answer, nullptr), 1);
+  EXPECT_EQ(answer, 1u);
+  EXPECT_EQ(Get(kChapterMax), 6u);
 }
 
 }  // namespace

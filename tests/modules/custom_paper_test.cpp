@@ -8,6 +8,8 @@
 // - Inch gate: with millimetre units notifications 38-45 claim and change
 //   nothing; with inches 44 then 45 take dmPaperLength 2970 (0.1 mm) to
 //   1169 (0.01 inch) and back to 2970, and 45 marks the record.
+// - Normalising (42): the free size goes into the inch items in user
+//   units, only while the dialog shows a length and a width spin control.
 #include "modules/custom_paper.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +179,25 @@ TEST_F(CustomPaperTest, SpinValuesBehindTheGate) {
   EXPECT_EQ(PaperSizeModuleNotify(context_, 51, &record, nullptr), 1);
   EXPECT_EQ(record.value, 1);
   EXPECT_EQ(PaperSizeModuleNotify(context_, 50, &record, nullptr), 0);
+}
+
+TEST_F(CustomPaperTest, NormalizeTakesTheFreeSizeInInches) {
+  OpenGate(true);
+  context_->dialogId = 1041;
+  Set(kItemPaperTray, 4);
+  Set(kItemPaperOrient, 1);
+  Set(kItemPaperFreeSizeLength, 12000);
+  Set(kItemPaperFreeSizeWidth, 10200);
+  Set(kItemInchLength, 1);
+  Set(kItemInchWidth, 1);
+  DialogRecord* dialog = FindDialog(context_, 1041);
+  for (uint16_t id : {2689, 2690, 2691}) FindControlByCtrlId(context_, dialog, id)->state = 2;
+  EXPECT_EQ(PaperSizeModuleNotify(context_, 42, nullptr, nullptr), 1);
+  EXPECT_EQ(Get(kItemInchLength), 1u);
+  FindControlByCtrlId(context_, dialog, 2691)->state = 0;
+  EXPECT_EQ(PaperSizeModuleNotify(context_, 42, nullptr, nullptr), 1);
+  EXPECT_EQ(Get(kItemInchLength), 1000u);
+  EXPECT_EQ(Get(kItemInchWidth), 850u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "modules/feature_modules.h"
 #include "modules/font_module.h"
 #include "modules/watermark_module.h"
 #include "description/description_query.h"
@@ -55,6 +56,8 @@ TEST_F(GeneralModuleTest, CopiesIntoTheSeparationCycle) {
   EXPECT_EQ(EvalGeneralJudgeHook(context_, 1447), 0);
   Set(kItemSeparationCycle, 5);
   EXPECT_EQ(EvalGeneralJudgeHook(context_, 1448), 0);
+  // The condition evaluator reaches it through the table's dispatch.
+  EXPECT_EQ(EvalModuleJudgeHook(context_, 1447), 1);
 }
 
 TEST_F(GeneralModuleTest, ClampEventsChangeNothing) {

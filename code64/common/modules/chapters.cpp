@@ -156,7 +156,9 @@ ULONG_PTR RunActions(SettingsContext* context, uint16_t id, ULONG_PTR value) {
   return GetItemValue(context, id);
 }
 
-int32_t NotifyClaim(SettingsContext* context, uint32_t code, void* parameter) {
+// Notifications 4 and 5 claim every row but the chapter items (so a
+// chapter pass moves only those), 6 the design-tray items.
+int32_t NotifyClaim(uint32_t code, void* parameter) {
   if (parameter == nullptr) return 0;
   if (code == kNotifyTransferClaim) {
     auto* record = static_cast<ItemClaimRecord*>(parameter);
@@ -169,7 +171,6 @@ int32_t NotifyClaim(SettingsContext* context, uint32_t code, void* parameter) {
   const auto* row = reinterpret_cast<const SettingItem*>(record->row);
   if (row != nullptr && IsChapterItem(row->id)) return 0;
   record->skip = 1;
-  (void)context;
   return 1;
 }
 
@@ -365,7 +366,7 @@ int32_t ChapterModuleNotify(SettingsContext* context, uint32_t code, void* param
     case kNotifySaveClaim:
     case kNotifyLoadClaim:
     case kNotifyTransferClaim:
-      return NotifyClaim(context, code, parameter);
+      return NotifyClaim(code, parameter);
     case kNotifyTrayAttribute:
       if (words != nullptr) words[2] = HasChapterDefTrayFlag(static_cast<uint32_t>(words[0]), static_cast<uint32_t>(words[1]));
       return 1;
