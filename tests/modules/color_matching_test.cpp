@@ -164,15 +164,17 @@ TEST_F(ColorMatchingTest, ModesOfMissingEntriesTakeTheUserQuality) {
   WriteKey(SettingsFile(), u"Sample Printer", u"QualityList0", WorkFolder() + u"cmm.ksq");
   // The user's copy of quality 0 keeps its items in the language section.
   std::string language(language_.begin(), language_.end());
-  WriteBytes(WorkFolder() + u"cmm.ksq", "[" + language + "]\r\n" + HeaderLines() + "xdmColorMatchingMode=200\r\n");
+  WriteBytes(WorkFolder() + u"cmm.ksq", "[" + language + "]\r\n" + HeaderLines() + "xdmColorMatchingMode=200\r\nwdmColorMatchingText=200\r\n");
   SetItemValue(context_, kItemUseUserMacro, 1);
   SetOptionById(context_, kItemUserPrintMacro, 135);
   ASSERT_EQ(GetUserMacroIndex(context_), 0);
   SetItemValue(context_, kItemColorMatchingMode, 205);
+  SetItemValue(context_, kItemColorMatchingText, 205);
   SetItemValue(context_, kItemColorMatchingLine, 204);
   SetItemValue(context_, kItemCopies, 3);
   EXPECT_EQ(ColorMatchModuleNotify(context_, 36, nullptr, nullptr), 1);
   EXPECT_EQ(GetItemValue(context_, kItemColorMatchingMode), 200u);
+  EXPECT_EQ(GetItemValue(context_, kItemColorMatchingText), 200u);
   EXPECT_EQ(GetItemValue(context_, kItemColorMatchingLine), 204u);
   // The quality was loaded inside a snapshot: nothing else changed.
   EXPECT_EQ(GetItemValue(context_, kItemCopies), 3u);
