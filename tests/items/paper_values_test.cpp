@@ -1,7 +1,7 @@
 // Paper values. Groups:
 // - Region and fit paper: the region follows items 242 and 172, turned
-//   round by 365; with no feature module answering the fit class, the fit
-//   paper is Tabloid or A3.
+//   round by 365; the general module answers fit class 1, so the fit paper
+//   is Letter or A4.
 // - Output paper and the fit test: 1024 takes the source paper, 1025-1028
 //   the fit paper; the fit test needs its switches and, in this build,
 //   ends at the empty binding list.
@@ -54,7 +54,7 @@ TEST_F(PaperValues, RegionAndFitPaper) {
     Set(kItemLocaleId, c.locale);
     Set(kItemHiddenFunc16, c.hidden16);
     EXPECT_EQ(IsLetterRegion(context_), c.letter) << &c - cases;
-    EXPECT_EQ(GetFitPaperSize(context_), c.letter ? kPaperTabloid : kPaperA3) << &c - cases;
+    EXPECT_EQ(GetFitPaperSize(context_), c.letter ? kPaperLetter : kPaperA4) << &c - cases;
   }
 }
 
@@ -63,7 +63,8 @@ TEST_F(PaperValues, EffectiveOutputPaper) {
   Set(kItemOutPaperSize, kOutPaperSameAsSource);
   EXPECT_EQ(GetEffectiveOutputPaper(context_), kPaperA4);
   Set(kItemOutPaperSize, 1027);
-  EXPECT_EQ(GetEffectiveOutputPaper(context_), kPaperA3);
+  Set(kItemPaperSize, kPaperLetter);
+  EXPECT_EQ(GetEffectiveOutputPaper(context_), kPaperA4);
   Set(kItemOutPaperSize, 5);
   EXPECT_EQ(GetEffectiveOutputPaper(context_), 5u);
 }
@@ -93,7 +94,7 @@ TEST_F(PaperValues, RefreshSetsTheFittingScale) {
     uint32_t extents[4];  // source length, width; output length, width
     ULONG_PTR scale;
   } cases[] = {
-      {"fit paper: smaller ratio", kPaperA4, 1025, 0, 2, {2000, 1000, 1500, 500}, 141},
+      {"fit paper: smaller ratio", kPaperA3, 1025, 0, 2, {2000, 1000, 1500, 500}, 70},
       {"fit scaling", kPaperA3, 9, 1, 2, {2000, 1000, 1000, 900}, 70},
       {"source extents 0", kUnknownPaper, 1025, 0, 2, {0, 0, 1500, 500}, 100},
       {"source width 0", kUnknownPaper, 1026, 0, 2, {2000, 0, 1500, 500}, 100},

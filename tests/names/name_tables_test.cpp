@@ -8,6 +8,9 @@
 // - Lookups: first match in table order, the value-name table before the
 //   resource-symbol table, controls searched over all dialogs in order,
 //   bounds of the dialog controls and the messages.
+// - Context lookups: the dialog and control records found through a
+//   context are those of its own dialog table, not the template's; a
+//   context without a dialog table finds none.
 // - The indexed lookups of the static tables answer, for every name, key and
 //   id of every table, the row a plain scan from the first row finds (and
 //   null for names and ids that are not there).
@@ -17,8 +20,10 @@
 #include <set>
 #include <string>
 
+#include "context/context.h"
 #include "items/item_table.h"
 #include "names/name_tables.h"
+#include "support/sample_printer.h"
 
 namespace {
 
@@ -222,6 +227,32 @@ TEST(NameTables, IndexedLookupsAnswerAsAScan) {
   EXPECT_EQ(FindItemNameByName(nullptr, nullptr), nullptr);
   EXPECT_EQ(FindDialog(nullptr, 0xFFFF), nullptr);
   EXPECT_EQ(FindMessage(nullptr, 0xFFFF), nullptr);
+}
+
+class ContextNameTables : public sampleprinter::SampleContextTest {};
+
+TEST_F(ContextNameTables, LookupsReadTheContextsOwnDialogs) {
+  DialogRecord* dialog = FindDialog(context_, 1041);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NE(dialog, FindDialog(nullptr, 1041));
+  EXPECT_GE(dialog, context_->dialogs->rows);
+  EXPECT_LT(dialog, context_->dialogs->rows + context_->dialogs->count);
+  ControlRecord* control = FindControlByCtrlId(context_, dialog, 2682);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control, &dialog->controls[control - dialog->controls]);
+  EXPECT_EQ(FindControlByNameKey(context_, nullptr, control->nameKey),
+            FindControlByCtrlId(context_, nullptr, control->controlId));
+  // A change of a found record is seen by the next lookup, never by the
+  // template.
+  control->state = 3;
+  EXPECT_EQ(FindControlByCtrlId(context_, dialog, 2682)->state, 3u);
+  EXPECT_EQ(FindControlByCtrlId(nullptr, FindDialog(nullptr, 1041), 2682)->state, 0u);
+  DialogTable* own = context_->dialogs;
+  context_->dialogs = nullptr;
+  EXPECT_EQ(FindDialog(context_, 1041), nullptr);
+  EXPECT_EQ(FindControlByCtrlId(context_, nullptr, 2682), nullptr);
+  context_->dialogs = own;
+  EXPECT_EQ(FindDialog(static_cast<SettingsContext*>(nullptr), 1041), nullptr);
 }
 
 }  // namespace

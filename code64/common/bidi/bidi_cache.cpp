@@ -20,7 +20,6 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "outside/outside_seams.h"
 #include "system/printer_names.h"
 
 namespace {

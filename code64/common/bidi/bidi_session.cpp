@@ -25,7 +25,6 @@
 #include "items/settings_image.h"
 #include "modules/model_functions.h"
 #include "names/languages.h"
-#include "outside/outside_seams.h"
 #include "system/printer_queries.h"
 #include "system/system_queries.h"
 #include "win/kernel.h"

@@ -112,8 +112,11 @@ struct ContextWorkArea {
   BYTE* savedCopy;
   BYTE jobControl[48];
   void* apiState;
+  // The chapter array and the entries it holds (its capacity).
   void* chapterEntries;
   uint32_t chapterCount;
+  // Set once the chapter settings are loaded; kept while the context lives.
+  uint32_t chapterLoaded;
   uint32_t mutexFlag;
   uint32_t adminCheckFlag;
   uint32_t openMode;

@@ -12,7 +12,6 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
-#include "system/system_seams.h"
 #include "win/spool.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "locks/admin_locks.h"
-#include "modules/module_seams.h"
 #include "system/printer_names.h"
 
 namespace {

@@ -24,7 +24,6 @@
 #include "modules/feature_modules.h"
 #include "modules/model_functions.h"
 #include "modules/module_list.h"
-#include "modules/module_seams.h"
 #include "rules/device_code_maps.h"
 #include "system/lock_bits.h"
 #include "system/printer_queries.h"

@@ -58,9 +58,10 @@ uint32_t SetDeviceOptionItem(uint32_t /*kind*/, uint16_t item, ULONG_PTR value, 
 }
 
 uint32_t QueryHookFlag(SettingsContext* context) {
-  uint32_t flag = 1;
+  // The answer is a full record word; the chapter module writes all of it.
+  uint64_t flag = 1;
   if (context != nullptr) BroadcastModuleNotify(context, kNotifyHookFlag, &flag);
-  return flag;
+  return static_cast<uint32_t>(flag);
 }
 
 WCHAR* ReadModelList(SettingsContext* context) {

@@ -14,6 +14,7 @@
 #include "items/items.h"
 #include "items/text_convert.h"
 #include "items/value_lists.h"
+#include "modules/general_module.h"
 #include "modules/model_functions.h"
 #include "system/printer_names.h"
 
@@ -29,8 +30,6 @@ constexpr uint32_t kTypeAnsiString = 14;
 constexpr uint32_t kTypeWideString2 = 15;
 
 // The two free texts a file may empty.
-constexpr uint16_t kItemCopyProtectChar = 524;
-constexpr uint16_t kItemAuthUserName = 1142;
 // Asterisks added to the item's size to make the "not in the file" text.
 constexpr uint32_t kAbsentMarkExtra = 9;
 
@@ -163,7 +162,7 @@ int ReadItemFromIni(SettingsContext* context, SettingItem* row, const WCHAR* pat
   uint32_t type = ItemValueType(row->typeWord);
   uint32_t size = ItemSize(row->typeWord);
   bool text = IsAnsiTextType(type) || IsWideTextType(type);
-  bool emptiable = row->id == kItemCopyProtectChar || row->id == kItemAuthUserName;
+  bool emptiable = IsFreeTextItem(row->id) != 0;
   // A number is read from at most 15 characters; a text from at most its
   // size - 1; the absent mark of the emptiable texts is longer than both.
   uint32_t chars = text ? (size > 0 ? size : 1) : kIniDecimalChars + 1;

@@ -37,10 +37,8 @@
 #include "items/settings_image.h"
 #include "modules/model_functions.h"
 #include "modules/module_list.h"
-#include "modules/module_seams.h"
 #include "system/lock_bits.h"
 #include "system/printer_names.h"
-#include "system/system_seams.h"
 #include "win/files.h"
 #include "win/profile.h"
 

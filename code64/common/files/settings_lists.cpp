@@ -17,10 +17,8 @@
 #include "items/text_convert.h"
 #include "items/units.h"
 #include "items/value_lists.h"
-#include "modules/module_seams.h"
 #include "modules/preset_cache.h"
 #include "names/languages.h"
-#include "outside/outside_seams.h"
 #include "system/printer_names.h"
 #include "outside/resource_strings.h"
 

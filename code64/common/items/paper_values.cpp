@@ -9,7 +9,6 @@
 #include "modules/module_list.h"
 #include "items/settings_image.h"
 #include "files/settings_lists.h"
-#include "system/system_seams.h"
 #include "items/units.h"
 #include "items/value_lists.h"
 #include "items/item_ids.h"

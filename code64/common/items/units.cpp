@@ -8,8 +8,8 @@
 #include "context/model.h"
 #include "description/description_ranges.h"
 #include "names/name_tables.h"
-#include "system/system_seams.h"
 #include "items/item_ids.h"
+#include "modules/custom_paper.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "locks/lock_reset_table.h"
 #include "modules/model_functions.h"
 #include "modules/preset_cache.h"
-#include "outside/outside_seams.h"
 #include "system/printer_names.h"
 #include "presets/file_conditions.h"
 #include "system/lock_bits.h"

@@ -13,7 +13,6 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "modules/model_functions.h"
-#include "outside/outside_seams.h"
 #include "win/kernel.h"
 #include "win/registry.h"
 

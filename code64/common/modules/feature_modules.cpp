@@ -3,7 +3,12 @@
 #include "modules/feature_modules.h"
 
 #include "locks/lock_module.h"
-#include "modules/module_seams.h"
+#include "modules/chapters.h"
+#include "modules/color_matching.h"
+#include "modules/custom_paper.h"
+#include "modules/font_module.h"
+#include "modules/general_module.h"
+#include "modules/watermark_module.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "files/ini_access.h"
 #include "files/settings_lists.h"
 #include "files/settings_files.h"
-#include "modules/module_seams.h"
 #include "items/settings_image.h"
 #include "items/item_ids.h"
 

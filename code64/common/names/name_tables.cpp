@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "context/context.h"
 #include "items/item_table.h"
 
 namespace {
@@ -344,4 +345,35 @@ const MessageEntry* FindMessageByName(const NameTables* tables, const char* symb
   return Indexed(
       MessageNameIndex(), table->rows, HashSymbol(symbol),
       [&](const MessageEntry& row) { return SameSymbol(row.symbol, symbol); }, scan);
+}
+
+NameTables GetContextNameTables(const SettingsContext* context) {
+  if (context == nullptr) return *GetTemplateNameTables();
+  NameTables tables = {context->itemNames, context->valueNames, context->resourceSymbols, context->messages, 0,
+                       nullptr};
+  if (context->dialogs != nullptr) {
+    tables.dialogCount = context->dialogs->count;
+    tables.dialogs = context->dialogs->rows;
+  }
+  return tables;
+}
+
+// The context owns its dialog table, so the records found in it may be
+// handed out for writing.
+DialogRecord* FindDialog(SettingsContext* context, uint16_t dialogId) {
+  if (context == nullptr || context->dialogs == nullptr) return nullptr;
+  NameTables tables = GetContextNameTables(context);
+  return const_cast<DialogRecord*>(FindDialog(&tables, dialogId));
+}
+
+ControlRecord* FindControlByCtrlId(SettingsContext* context, const DialogRecord* dialog, uint16_t controlId) {
+  if (context == nullptr || context->dialogs == nullptr) return nullptr;
+  NameTables tables = GetContextNameTables(context);
+  return const_cast<ControlRecord*>(FindControlByCtrlId(&tables, dialog, controlId));
+}
+
+ControlRecord* FindControlByNameKey(SettingsContext* context, const DialogRecord* dialog, uint16_t nameKey) {
+  if (context == nullptr || context->dialogs == nullptr) return nullptr;
+  NameTables tables = GetContextNameTables(context);
+  return const_cast<ControlRecord*>(FindControlByNameKey(&tables, dialog, nameKey));
 }

@@ -3,11 +3,13 @@
 // and the lookups of this library over them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "win/types.h"
 
 struct SettingItemTemplate;
+struct SettingsContext;
 
 // A row of the item-name table.
 struct ItemNameEntry {
@@ -145,3 +147,24 @@ int GetMessageCount(const NameTables* tables);
 const MessageEntry* GetMessageEntry(const NameTables* tables, int index);
 const MessageEntry* FindMessage(const NameTables* tables, uint16_t messageId);
 const MessageEntry* FindMessageByName(const NameTables* tables, const char* symbol);
+
+// The context's set: the template's item, value and message tables with
+// the context's own copy of the dialog table (no dialogs when it has none).
+// A null context gives the template's set.
+NameTables GetContextNameTables(const SettingsContext* context);
+// Lookups in the context's own dialog table, whose records the context
+// owns and may change (control state). Null when none matches, and for a
+// null context or one without a dialog table.
+DialogRecord* FindDialog(SettingsContext* context, uint16_t dialogId);
+ControlRecord* FindControlByCtrlId(SettingsContext* context, const DialogRecord* dialog, uint16_t controlId);
+ControlRecord* FindControlByNameKey(SettingsContext* context, const DialogRecord* dialog, uint16_t nameKey);
+// A literal null names the template's set, as a null set does.
+inline const DialogRecord* FindDialog(std::nullptr_t, uint16_t dialogId) {
+  return FindDialog(static_cast<const NameTables*>(nullptr), dialogId);
+}
+inline const ControlRecord* FindControlByCtrlId(std::nullptr_t, const DialogRecord* dialog, uint16_t controlId) {
+  return FindControlByCtrlId(static_cast<const NameTables*>(nullptr), dialog, controlId);
+}
+inline const ControlRecord* FindControlByNameKey(std::nullptr_t, const DialogRecord* dialog, uint16_t nameKey) {
+  return FindControlByNameKey(static_cast<const NameTables*>(nullptr), dialog, nameKey);
+}

@@ -7,7 +7,6 @@
 #include "context/library_memory.h"
 #include "items/items.h"
 #include "items/text_convert.h"
-#include "outside/outside_seams.h"
 #include "system/printer_names.h"
 #include "win/files.h"
 #include "win/loader.h"

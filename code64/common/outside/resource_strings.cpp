@@ -13,11 +13,12 @@
 #include "items/items.h"
 #include "items/text_convert.h"
 #include "items/units.h"
+#include "modules/color_matching.h"
+#include "modules/custom_paper.h"
 #include "modules/feature_modules.h"
 #include "modules/model_functions.h"
 #include "modules/module_list.h"
 #include "names/languages.h"
-#include "outside/outside_seams.h"
 #include "win/loader.h"
 
 namespace {
@@ -85,12 +86,6 @@ constexpr int kMediaNameChars = 257;
 constexpr int kBitmapInfoHeaderSize = 40;
 constexpr int kBitmapFileHeaderSize = 14;
 constexpr int kAnsiPathBytes = 260;
-
-// The record of notification 16: the string id and the text to change.
-struct DecorateRequest {
-  uint64_t stringId;
-  WCHAR* buffer;
-};
 
 size_t Length(const WCHAR* text) { return std::char_traits<char16_t>::length(text); }
 
@@ -319,7 +314,7 @@ void AppendValueToResString(SettingsContext* context, uint32_t stringId, WCHAR* 
       break;
     }
     case kDecorateByModules: {
-      DecorateRequest request = {stringId, buffer};
+      CmmTextRequest request = {stringId, buffer, static_cast<uint64_t>(size)};
       BroadcastModuleNotify(context, kNotifyDecorateText, &request);
       break;
     }

@@ -20,7 +20,6 @@
 #include "items/paper_values.h"
 #include "items/settings_image.h"
 #include "modules/model_functions.h"
-#include "modules/module_seams.h"
 #include "modules/preset_cache.h"
 #include "names/name_tables.h"
 #include "presets/file_conditions.h"

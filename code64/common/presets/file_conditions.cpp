@@ -16,7 +16,6 @@
 #include "items/items.h"
 #include "items/text_convert.h"
 #include "names/name_tables.h"
-#include "outside/outside_seams.h"
 #include "presets/preset_list.h"
 #include "rules/condition_eval.h"
 

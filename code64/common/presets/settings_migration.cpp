@@ -10,8 +10,6 @@
 #include "devmode/snapshots.h"
 #include "files/file_utils.h"
 #include "files/ini_access.h"
-#include "modules/module_seams.h"
-#include "outside/outside_seams.h"
 #include "system/printer_names.h"
 #include "presets/locale_defaults.h"
 #include "files/settings_lists.h"

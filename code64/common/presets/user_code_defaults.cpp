@@ -9,7 +9,6 @@
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
-#include "outside/outside_seams.h"
 #include "system/printer_names.h"
 
 namespace {

@@ -23,7 +23,6 @@
 #include "files/settings_file_items.h"
 #include "files/settings_files.h"
 #include "items/item_ids.h"
-#include "outside/outside_seams.h"
 #include "system/printer_names.h"
 #include "support/bidi_fixture.h"
 

@@ -1,0 +1,407 @@
+// The chapter module: the chapter array, its keys in settings files, the
+// tray-kind table, validation of the chapters and the row's handlers.
+#include "modules/chapters.h"
+
+#include <cstring>
+
+#include "bidi/bidi_requests.h"
+#include "context/context.h"
+#include "context/library_memory.h"
+#include "devmode/item_actions.h"
+#include "devmode/merge_completion.h"
+#include "devmode/state_seams.h"
+#include "files/context_queries.h"
+#include "files/file_paths.h"
+#include "files/ini_access.h"
+#include "files/settings_files.h"
+#include "files/settings_lists.h"
+#include "files/stored_items.h"
+#include "items/items.h"
+
+namespace {
+
+constexpr uint16_t kItemChapterOn = 69;        // xdmFuncSelectChapter
+constexpr uint16_t kItemChapterMax = 1015;     // wdmChapterMax
+constexpr uint16_t kItemChapterNum = 1017;     // wdmChapterNum
+constexpr uint16_t kItemChapterTray = 1024;    // wdmChapterTray
+constexpr uint16_t kItemChapterPrint = 1025;   // wdmChapterPrint
+constexpr uint16_t kFirstChapterItem = 1017;
+constexpr uint16_t kLastChapterItem = 1030;
+constexpr uint16_t kFirstDesignTrayItem = 1031;
+constexpr uint16_t kLastDesignTrayItem = 1039;
+constexpr uint16_t kChapterDefTrays[3] = {10278, 10279, 10280};  // xdmChapterDefTray1-3
+// wdmChapterUseTray1 to 8, in the order a changed tray is looked for.
+constexpr uint16_t kUseTrayItems[8] = {1018, 1019, 1020, 1026, 1027, 1028, 1029, 1030};
+// Cover, back cover, inserter, chapter and reverse cover media types.
+constexpr uint16_t kMediaTypeItems[5] = {404, 405, 406, 407, 409};
+
+constexpr uint16_t kEventFirstMediaCopy = 303;
+constexpr uint16_t kEventLastMediaCopy = 307;
+
+constexpr uint32_t kNotifySaveClaim = 4;
+constexpr uint32_t kNotifyLoadClaim = 5;
+constexpr uint32_t kNotifyTransferClaim = 6;
+constexpr uint32_t kNotifyFileLoaded = 11;  // 8-10 of bidi_requests.h, 13 of merge_completion.h
+constexpr uint32_t kNotifyHookFlag = 12;
+constexpr uint32_t kNotifyBlockLoaded = 18;
+constexpr uint32_t kNotifyBlockSaved = 23;
+constexpr uint32_t kNotifySectionTransferred = 24;
+
+constexpr uint64_t kChapterBlock = 3;
+constexpr uint32_t kGroupBits = 0xC;  // bits 2-3 of the state word
+constexpr uint32_t kTransferPreset = 0x4;
+
+// Device tray code whose stored value the default chapter trays return to.
+constexpr int32_t kDefaultChapterTrayCode = 3;
+constexpr int kDefaultTrayMap = 6;
+
+constexpr int kKeyChars = 40;
+constexpr int kNumberChars = 16;
+
+struct TrayKindRow {
+  uint32_t kind;
+  uint16_t optionCode;
+  uint16_t unused;
+};
+
+const TrayKindRow kTrayKinds[] = {
+    {0, 2, 0},      {1, 3, 0},      {2, 5, 0},      {3, 6, 0},      {25, 7, 0},     {25, 169, 0},  {27, 4, 0},
+    {27, 618, 0},   {28, 8, 0},     {25, 800, 0},   {25, 801, 0},   {29, 823, 0},   {26, 50002, 0}, {4, 439, 0},
+    {5, 839, 0},    {6, 837, 0},    {3, 865, 0},    {4, 866, 0},    {16, 13260, 0}, {17, 13261, 0}, {18, 13262, 0},
+    {19, 13263, 0}, {14, 13738, 0}, {15, 13663, 0}, {14, 13254, 0}, {15, 13255, 0}, {13, 13364, 0}, {30, 13551, 0},
+    {31, 13552, 0}, {1, 13624, 0},  {2, 13625, 0},  {3, 13626, 0},  {4, 13627, 0},  {0, 0, 0},
+};
+
+const WCHAR* const kFieldKeys[] = {nullptr, u"wdmChapterPage", u"wdmChapterTray", u"wdmChapterKind",
+                                   u"wdmChapterPrint", u"wdmChapterPageRange"};
+
+bool InRange(uint16_t id, uint16_t first, uint16_t last) { return id >= first && id <= last; }
+
+// Decimal text of a value into `out` of kNumberChars characters.
+void FormatNumber(WCHAR* out, int64_t value) {
+  WCHAR digits[kNumberChars];
+  int count = 0;
+  bool minus = value < 0;
+  uint64_t magnitude = minus ? static_cast<uint64_t>(-(value + 1)) + 1 : static_cast<uint64_t>(value);
+  do {
+    digits[count++] = static_cast<WCHAR>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 && count < kNumberChars - 2);
+  int at = 0;
+  if (minus) out[at++] = u'-';
+  while (count > 0) out[at++] = digits[--count];
+  out[at] = 0;
+}
+
+// "<field key><n + 1>"; false for a field without a key.
+bool FormatChapterKey(WCHAR* out, int n, int field) {
+  if (field < kChapterFieldPage || field > kChapterFieldRange) return false;
+  const WCHAR* name = kFieldKeys[field];
+  int at = 0;
+  while (name[at] != 0) {
+    out[at] = name[at];
+    ++at;
+  }
+  FormatNumber(out + at, static_cast<int64_t>(n) + 1);
+  return true;
+}
+
+const WCHAR* FileOrModel(SettingsContext* context, const WCHAR* file) {
+  return file != nullptr ? file : GetSettingsFilePath(context);
+}
+
+int32_t ItemInt(SettingsContext* context, uint16_t id) { return static_cast<int32_t>(GetItemValue(context, id)); }
+
+// The array with room for wdmChapterMax + 1 entries: made at first use,
+// grown (entries kept, new ones zero) when wdmChapterMax has risen. Null
+// when there is no work area or nothing can be allocated; a failed growth
+// keeps the array as it was.
+ChapterEntry* ChapterArray(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  ContextWorkArea* work = context->work;
+  int64_t wanted = static_cast<int64_t>(static_cast<uint16_t>(ItemInt(context, kItemChapterMax))) + 1;
+  auto* entries = static_cast<ChapterEntry*>(work->chapterEntries);
+  if (entries != nullptr && wanted <= static_cast<int64_t>(work->chapterCount)) return entries;
+  auto* grown = static_cast<ChapterEntry*>(AllocZero(static_cast<size_t>(wanted) * sizeof(ChapterEntry)));
+  if (grown == nullptr) return entries;
+  if (entries != nullptr) std::memcpy(grown, entries, work->chapterCount * sizeof(ChapterEntry));
+  FreeMem(entries);
+  work->chapterEntries = grown;
+  work->chapterCount = static_cast<uint32_t>(wanted);
+  return grown;
+}
+
+uint32_t ChapterCapacity(const SettingsContext* context) { return context->work->chapterCount; }
+
+void ClearEntry(ChapterEntry* entry) { std::memset(entry, 0, sizeof *entry); }
+
+bool IsChapterItem(uint16_t id) { return InRange(id, kFirstChapterItem, kLastChapterItem); }
+bool IsDesignTrayItem(uint16_t id) { return InRange(id, kFirstDesignTrayItem, kLastDesignTrayItem); }
+
+// Replaces the old tray by the new one in the first use-tray item that
+// holds it.
+void UpdateUseTray(SettingsContext* context, uint16_t oldTray, uint16_t newTray) {
+  for (uint16_t id : kUseTrayItems) {
+    if (static_cast<uint16_t>(GetItemValue(context, id)) == oldTray) {
+      SetItemValue(context, id, newTray);
+      return;
+    }
+  }
+}
+
+// The value the item's action rules leave when it starts at `value`.
+ULONG_PTR RunActions(SettingsContext* context, uint16_t id, ULONG_PTR value) {
+  SetItemValue(context, id, value);
+  ApplyItemActions(context, id);
+  return GetItemValue(context, id);
+}
+
+// Notifications 4 and 5 claim every row but the chapter items (so a
+// chapter pass moves only those), 6 the design-tray items.
+int32_t NotifyClaim(uint32_t code, void* parameter) {
+  if (parameter == nullptr) return 0;
+  if (code == kNotifyTransferClaim) {
+    auto* record = static_cast<ItemClaimRecord*>(parameter);
+    const auto* row = reinterpret_cast<const SettingItem*>(record->row);
+    if (row == nullptr || !IsDesignTrayItem(row->id)) return 0;
+    record->skip = 1;
+    return 1;
+  }
+  auto* record = static_cast<StoredItemClaimRecord*>(parameter);
+  const auto* row = reinterpret_cast<const SettingItem*>(record->row);
+  if (row != nullptr && IsChapterItem(row->id)) return 0;
+  record->skip = 1;
+  return 1;
+}
+
+void OnSectionTransferred(SettingsContext* context, const FileTransferRecord* record) {
+  SettingItem* row = FindItem(context, kItemChapterNum);
+  if (row == nullptr) return;
+  auto file = reinterpret_cast<const WCHAR*>(record->file);
+  bool grouped = (row->stateGroup & kGroupBits) != 0;
+  uint64_t flags = record->flags;
+  bool presetWith = grouped && (flags & kTransferPreset) != 0;
+  if (flags == kTransferRead || (presetWith && (flags & kTransferRead) != 0)) {
+    LoadChapterEntries(context, file);
+  } else if (flags == kTransferWrite || (presetWith && (flags & kTransferWrite) != 0)) {
+    SaveChapterEntries(context, file);
+  }
+}
+
+}  // namespace
+
+ChapterEntry* GetChapterEntry(SettingsContext* context, int n) {
+  if (n < 0 || context == nullptr || context->work == nullptr) return nullptr;
+  if (n >= static_cast<int>(GetOptionById(context, kItemChapterNum))) return nullptr;
+  ChapterEntry* entries = ChapterArray(context);
+  // wdmChapterNum comes from a settings file and may exceed the array.
+  if (entries == nullptr || static_cast<uint32_t>(n) >= ChapterCapacity(context)) return nullptr;
+  return &entries[n];
+}
+
+int ReadChapterValue(SettingsContext* context, int n, int field, const WCHAR* file) {
+  WCHAR key[kKeyChars];
+  if (context == nullptr || field == kChapterFieldRange || !FormatChapterKey(key, n, field)) return 0;
+  return ReadIniInt(GetPresetSectionName(context), key, 0, FileOrModel(context, file));
+}
+
+void ReadChapterPageRange(SettingsContext* context, int n, int field, const WCHAR* file, WCHAR* buffer) {
+  if (buffer == nullptr) return;
+  buffer[0] = 0;
+  WCHAR key[kKeyChars];
+  if (context == nullptr || !FormatChapterKey(key, n, field)) return;
+  ReadIniString(GetPresetSectionName(context), key, u"", buffer, kChapterRangeChars, FileOrModel(context, file));
+}
+
+void WriteChapterValue(SettingsContext* context, int n, int field, int value, const WCHAR* file) {
+  WCHAR key[kKeyChars];
+  if (context == nullptr || !FormatChapterKey(key, n, field)) return;
+  WCHAR text[kNumberChars];
+  FormatNumber(text, value);
+  WriteIniString(GetPresetSectionName(context), key, text, FileOrModel(context, file));
+}
+
+void WriteChapterPageRange(SettingsContext* context, int n, int field, const WCHAR* text, const WCHAR* file) {
+  WCHAR key[kKeyChars];
+  if (context == nullptr || text == nullptr || !FormatChapterKey(key, n, field)) return;
+  WriteIniString(GetPresetSectionName(context), key, text, FileOrModel(context, file));
+}
+
+int LoadChapterEntries(SettingsContext* context, const WCHAR* file) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  int count = ItemInt(context, kItemChapterNum);
+  if (count == 0) return count;
+  ChapterEntry* entries = ChapterArray(context);
+  if (entries == nullptr) return count;
+  int limit = static_cast<uint16_t>(ItemInt(context, kItemChapterMax));
+  if (static_cast<uint32_t>(limit) > ChapterCapacity(context)) limit = static_cast<int>(ChapterCapacity(context));
+  for (int n = 0; n < limit; ++n) {
+    ChapterEntry* entry = &entries[n];
+    ClearEntry(entry);
+    if (n >= count) continue;
+    entry->startPage = static_cast<uint16_t>(ReadChapterValue(context, n, kChapterFieldPage, file));
+    entry->kind = static_cast<uint8_t>(ReadChapterValue(context, n, kChapterFieldKind, file));
+    entry->tray = static_cast<uint16_t>(ReadChapterValue(context, n, kChapterFieldTray, file));
+    entry->print = static_cast<uint8_t>(ReadChapterValue(context, n, kChapterFieldPrint, file));
+    ReadChapterPageRange(context, n, kChapterFieldRange, file, entry->pageRange);
+  }
+  return count;
+}
+
+int SaveChapterEntries(SettingsContext* context, const WCHAR* file) {
+  for (int n = 0;; ++n) {
+    ChapterEntry* entry = GetChapterEntry(context, n);
+    if (entry == nullptr) break;
+    WriteChapterValue(context, n, kChapterFieldPage, entry->startPage, file);
+    WriteChapterValue(context, n, kChapterFieldKind, entry->kind, file);
+    WriteChapterValue(context, n, kChapterFieldTray, entry->tray, file);
+    WriteChapterValue(context, n, kChapterFieldPrint, entry->print, file);
+    // The range is kept terminated however it was filled.
+    WCHAR range[kChapterRangeChars];
+    std::memcpy(range, entry->pageRange, sizeof range);
+    range[kChapterRangeChars - 1] = 0;
+    WriteChapterPageRange(context, n, kChapterFieldRange, range, file);
+    if (entry->startPage == 0) {
+      SetItemValue(context, kItemChapterNum, static_cast<ULONG_PTR>(n));
+      break;
+    }
+  }
+  return 0;
+}
+
+uint32_t GetTrayKindOfValue(uint16_t optionCode) {
+  for (const TrayKindRow* row = kTrayKinds; row->optionCode != 0; ++row) {
+    if (row->optionCode == optionCode) return row->kind;
+  }
+  return 0;
+}
+
+uint32_t GetChapterTrayKind(SettingsContext* context, uint32_t trayValue) {
+  SettingItem* row = FindItem(context, kItemChapterTray);
+  if (row == nullptr) return 0;
+  return GetTrayKindOfValue(static_cast<uint16_t>(MapValueToOption(context, row, trayValue)));
+}
+
+void CopyChapterMediaType(SettingsContext* context, uint16_t source) {
+  if (context == nullptr) return;
+  auto value = static_cast<uint16_t>(GetItemValue(context, source));
+  for (uint16_t id : kMediaTypeItems) {
+    if (id != source) SetItemValue(context, id, value);
+  }
+}
+
+void ValidateChapterEntries(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return;
+  ULONG_PTR savedTray = GetItemValue(context, kItemChapterTray);
+  ULONG_PTR savedPrint = GetItemValue(context, kItemChapterPrint);
+  int limit = static_cast<uint16_t>(ItemInt(context, kItemChapterMax));
+  int count = static_cast<uint16_t>(ItemInt(context, kItemChapterNum));
+  for (int n = 0; n < limit && n < count; ++n) {
+    ChapterEntry* entry = GetChapterEntry(context, n);
+    if (entry == nullptr) continue;
+    uint16_t oldTray = entry->tray;
+    entry->tray = static_cast<uint16_t>(RunActions(context, kItemChapterTray, oldTray));
+    if (entry->tray != oldTray) UpdateUseTray(context, oldTray, entry->tray);
+    entry->print = static_cast<uint8_t>(RunActions(context, kItemChapterPrint, entry->print));
+  }
+  SetItemValue(context, kItemChapterTray, savedTray);
+  SetItemValue(context, kItemChapterPrint, savedPrint);
+}
+
+int LoadChapterSettingsOnce(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  if (context->work->chapterLoaded != 0) return 1;
+  int result = LoadStoredItemsOfBlock(context->printer, context, static_cast<int>(kChapterBlock), kStoredModeChapter);
+  LoadChapterLimits(context);
+  NotifyHooksEvent11(context);
+  context->work->chapterLoaded = 1;
+  return result;
+}
+
+void QueryChapterHook(SettingsContext* context) {
+  if (context == nullptr) return;
+  if (GetItemValue(context, kItemChapterOn) != 0) QueryHookFlag(context);
+}
+
+uint16_t HasChapterDefTrayFlag(uint32_t flags, uint32_t selector) {
+  switch (selector) {
+    case 0:
+      return (flags & 0xE0) != 0 ? 1 : 0;
+    case 1:
+      return (flags & 0x20) != 0 ? 1 : 0;
+    case 2:
+      return (flags & 0x40) != 0 ? 1 : 0;
+    case 3:
+      return (flags & 0x80) != 0 ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void SetChapterDefTrayFromFlags(SettingsContext* context, uint32_t flags, uint32_t value, uint8_t* result) {
+  constexpr uint32_t kFlags[3] = {0x20, 0x40, 0x80};
+  constexpr uint8_t kResults[3] = {4, 8, 16};
+  for (int k = 0; k < 3; ++k) {
+    if ((flags & kFlags[k]) == 0) continue;
+    SetItemValue(context, kChapterDefTrays[k], value);
+    if (result != nullptr) *result = static_cast<uint8_t>(*result | kResults[k]);
+    return;
+  }
+}
+
+void ResetChapterDefTrays(SettingsContext* context) {
+  uint32_t value = LookupDeviceCode(kDefaultChapterTrayCode, GetTrayCodeMap(kDefaultTrayMap));
+  for (uint16_t id : kChapterDefTrays) SetItemValue(context, id, value);
+}
+
+int32_t ChapterModuleEvent(SettingsContext* context, uint16_t code, void*) {
+  if (code < kEventFirstMediaCopy || code > kEventLastMediaCopy) return 0;
+  CopyChapterMediaType(context, kMediaTypeItems[code - kEventFirstMediaCopy]);
+  return 1;
+}
+
+int32_t ChapterModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void*) {
+  auto* words = static_cast<uint64_t*>(parameter);
+  switch (code) {
+    case kNotifySaveClaim:
+    case kNotifyLoadClaim:
+    case kNotifyTransferClaim:
+      return NotifyClaim(code, parameter);
+    case kNotifyTrayAttribute:
+      if (words != nullptr) words[2] = HasChapterDefTrayFlag(static_cast<uint32_t>(words[0]), static_cast<uint32_t>(words[1]));
+      return 1;
+    case kNotifyTrayValue:
+      if (words != nullptr) {
+        SetChapterDefTrayFromFlags(context, static_cast<uint32_t>(words[0]), static_cast<uint32_t>(words[1]),
+                                   reinterpret_cast<uint8_t*>(words[2]));
+      }
+      return 1;
+    case kNotifyTrayDetailsRead:
+      ResetChapterDefTrays(context);
+      return 1;
+    case kNotifyFileLoaded:
+      ValidateChapterEntries(context);
+      return 1;
+    case kNotifyHookFlag:
+      if (words != nullptr) words[0] = static_cast<uint64_t>(static_cast<uint32_t>(LoadChapterSettingsOnce(context)));
+      return 1;
+    case kNotifyMergeSettled:
+      QueryChapterHook(context);
+      return 1;
+    case kNotifyBlockLoaded:
+    case kNotifyBlockSaved:
+      if (words != nullptr && words[0] == kChapterBlock && words[1] == kStoredModeChapter) {
+        if (code == kNotifyBlockLoaded) {
+          LoadChapterEntries(context, nullptr);
+        } else {
+          SaveChapterEntries(context, nullptr);
+        }
+      }
+      return 0;
+    case kNotifySectionTransferred:
+      if (words != nullptr) OnSectionTransferred(context, static_cast<FileTransferRecord*>(parameter));
+      return 0;
+    default:
+      return 0;
+  }
+}
