@@ -152,7 +152,7 @@ TEST_F(ApiDevmode, MergeTakesTheCallersDevmodeWithinItsBytes) {
   std::memcpy(&head, base.data(), sizeof head);
   const Case cases[] = {
       {"this driver's", 0, head.dmDriverExtra, 0, head.dmSize},
-      {"larger private part", 1024 - head.dmDriverExtra, 1024, 0, head.dmSize},
+      {"larger private part", static_cast<size_t>(1024 - head.dmDriverExtra), 1024, 0, head.dmSize},
       {"other driver version", 0, head.dmDriverExtra, 1, head.dmSize},
       {"dmSize 0", 0, head.dmDriverExtra, 0, 0},
   };
@@ -171,7 +171,9 @@ TEST_F(ApiDevmode, MergeTakesTheCallersDevmodeWithinItsBytes) {
     std::vector<uint8_t> exact(in.begin(), in.begin() + (c.size == 0 ? in.size() : c.size + c.driverExtra));
     std::vector<uint8_t> out(kDevmodeBytes, 0);
     EXPECT_EQ(GetApiDevmodeEx(context_, kDevmodeMerge, out.data(), exact.data()), kDevmodeBytes);
-    if (c.driverVersionDelta == 0 && c.size != 0) EXPECT_EQ(CopiesOf(out), defaults + 2);
+    if (c.driverVersionDelta == 0 && c.size != 0) {
+      EXPECT_EQ(CopiesOf(out), defaults + 2);
+    }
   }
 }
 
