@@ -1,7 +1,8 @@
-// The process-wide versions of the TPLXDrv interface: the current version
-// that selects every id limit, the version a printer's driver ini
-// declares, and the last-error code of a handle that only recent clients
-// see.
+// The process-wide state of the TPLXDrv interface (ApiGlobals): the
+// current version that selects every id limit, the version a printer's
+// driver ini declares, the per-version id limits, the implemented-id
+// templates and the bitmaps of enabled capability and status ids; and the
+// last-error code of a handle that only recent clients see.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +11,57 @@
 
 struct SettingsContext;
 
+// Kinds of the id lookups: capability or status ids; basic or extended
+// limits.
+constexpr int kApiKindCaps = 0;
+constexpr int kApiKindStatus = 1;
+constexpr int kApiLimitBasic = 0;
+constexpr int kApiLimitExtended = 1;
+
+// First extended id of both id ranges; ids of the bitmaps run 1 to 512.
+constexpr uint32_t kApiExtendedFirstId = 257;
+constexpr uint32_t kApiBitmapIds = 512;
+constexpr uint32_t kApiBitmapBytes = 64;
+// Number of extra capability rows (ids looked up by value).
+constexpr uint32_t kExtraCapsRowCount = 3;
+// The last-error code is stored and reported from this version on.
+constexpr int32_t kApiLastErrorMinVersion = 9;
+
 // The current API version (3 at load).
 int32_t GetApiVersion();
 // The requested (declared) API version (19 at load).
 int32_t GetRequestedApiVersion();
-// Sets both versions at once (load state, tests).
+// Sets both versions at once (load state, tests); values outside 0 to 19
+// are brought into it.
 void SetApiVersions(int32_t current, int32_t requested);
 
-// Reads the declared version of the printer (-1 becomes 3, above 19 is 19),
-// stores it as the requested version and, when 3 or lower, as the current
-// version too; returns it. 0 for a null or empty name, nothing changed.
+// The basic or extended status limit of `version` (above 19 as 19, below 0
+// as 0); GetStatusIdLimit is the same for the current version.
+uint32_t StatusIdLimitOf(int32_t version, int kind);
+uint32_t GetStatusIdLimit(int kind);
+// The basic or extended capability limit of `version`; 3 (the extra rows)
+// for any other kind. GetCapsIdLimit is the same for the current version.
+uint32_t CapsIdLimitOf(int32_t version, int kind);
+uint32_t GetCapsIdLimit(int kind);
+
+// 1 when the id is in the implemented-id template of its kind.
+int IsApiIdImplemented(int kind, uint32_t id);
+// Kind 0: 1 for the three extra capability ids, else the enabled
+// capability bit; kind 1: the enabled status bit. 0 outside 1 to 512.
+int IsApiItemEnabled(int kind, uint32_t id);
+// Clears both bitmaps and sets the bit of every implemented id whose row
+// exists and is supported under the requested version's limits; the
+// versions stay as they are.
+void RebuildEnabledIds();
+
+// Reads the declared version of the printer (missing or below -1: 3; above
+// 19: 19), stores it as the requested version and, when 3 or lower, as the
+// current version too; returns it. 0 for a null or empty name, nothing
+// changed.
 int32_t CheckApiVersion(const char* printerName);
 // Flag 0: 0, nothing changed. Otherwise the current version becomes the
-// requested one, lowered to the client's when that is smaller; 1.
+// requested one, lowered to the client's (a negative one counts as 0) when
+// that is smaller; 1.
 int32_t InitClientVersion(int32_t flag, int32_t clientVersion);
 
 // Stores `code` as the handle's last error: 1, or 0 for a null context,

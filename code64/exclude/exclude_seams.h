@@ -34,19 +34,12 @@ int ExcGetDriverDevmodeCore(const char* printerName, int size, DEVMODEA* buffer)
 
 // ---- The TPLXDrv request cores (handle already found live).
 
-// The enabling steps between the opened context and the returned handle
-// that belong to later modules (bitmaps, DEVMODE probe, derived settings,
-// quality entry, working stamp, load-share marks). For now 1: nothing done.
-int RunApiEnableSteps(SettingsContext* context, HANDLE printer);
-// DEVMODE retrieval. For now -1 (failure).
-int32_t ApiGetDevmodeCore(uint32_t handle, SettingsContext* context, uint32_t flags, void* out, const void* in);
-// A capability request with its id tests. For now 0 (not enabled).
-int32_t ApiGetCapsCore(uint32_t handle, SettingsContext* context, uint32_t capsId, void* buffer);
 // The status get and set cores. For now -1 (failure).
 int32_t ApiGetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, void* record,
                          uint32_t version);
 int32_t ApiSetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, const void* record,
                          uint8_t* changedItems, int32_t mode);
-// Quality snapshot save and restore. For now 0 (nothing saved or restored).
-int32_t ApiSaveQualityCore(SettingsContext* context);
-int32_t ApiRestoreQualityCore(SettingsContext* context);
+// The all-capabilities record: its address as a 32-bit value (0 on
+// failure), and its release (1). For now 0 (no record) and 1.
+int32_t GetAllCapabilities(uint32_t handle);
+int32_t FreeAllCapabilities(void* record);

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 
 #include "win/kernel.h"
@@ -137,6 +139,57 @@ void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
       << "\n  dmFormName=" << std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)) << "\n";
 }
 
+// The driver's whole DEVMODE: the public part and its private part.
+constexpr size_t kDriverDevmodeBytes = 1236;
+
+std::string WideField(const WCHAR* text, size_t chars) {
+  std::u16string value;
+  for (size_t i = 0; i < chars && text[i] != 0; ++i) value += text[i];
+  return Narrow(value);
+}
+
+void PrintDevmodeW(std::ostream& out, const std::vector<BYTE>& bytes) {
+  DEVMODEW dm;
+  std::memcpy(&dm, bytes.data(), sizeof dm);
+  out << "  dmDeviceName=" << WideField(dm.dmDeviceName, CCHDEVICENAME) << "\n"
+      << "  dmSpecVersion=0x" << std::hex << dm.dmSpecVersion << " dmDriverVersion=0x" << dm.dmDriverVersion
+      << std::dec << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
+      << dm.dmFields << std::dec << "\n"
+      << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
+      << " dmPaperLength=" << dm.dmPaperLength << " dmPaperWidth=" << dm.dmPaperWidth << " dmScale=" << dm.dmScale
+      << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
+      << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
+      << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
+      << "\n  dmFormName=" << WideField(dm.dmFormName, CCHFORMNAME) << " dmICMMethod=" << dm.dmICMMethod
+      << " dmICMIntent=" << dm.dmICMIntent << " dmMediaType=" << dm.dmMediaType
+      << " dmDitherType=" << dm.dmDitherType << "\n"
+      << "  private part: " << (bytes.size() - sizeof dm) << " bytes, signature "
+      << std::string(reinterpret_cast<const char*>(bytes.data()) + sizeof dm, 4) << "\n";
+}
+
+// The ids whose bits a support bitmap of `size` bytes sets.
+void PrintSupportBitmap(std::ostream& out, const std::vector<BYTE>& bitmap, int32_t size) {
+  out << "  status ids:";
+  for (int32_t id = 1; id <= size * 8; ++id) {
+    if ((bitmap[static_cast<size_t>(id - 1) / 8] & (0x80u >> ((id - 1) % 8))) != 0) out << " " << id;
+  }
+  out << "\n";
+}
+
+// Reads a DEVMODE saved by drv-devmode: its bytes, or empty when the file
+// cannot be read or is shorter than the public part.
+std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && !in.good()) return {};
+  if (bytes.size() < sizeof(DEVMODEW)) return {};
+  DEVMODEW dm;
+  std::memcpy(&dm, bytes.data(), sizeof dm);
+  // The driver reads what the DEVMODE declares: never more than the file.
+  if (static_cast<size_t>(dm.dmSize) + dm.dmDriverExtra > bytes.size()) return {};
+  return bytes;
+}
+
 void PrintDrv(std::ostream& out, const std::string& call, int32_t result) {
   out << call << " -> " << result << " lasterror=" << GetLastError() << "\n";
 }
@@ -215,7 +268,8 @@ const char* CommandHelp() {
          "  exc-value NAME [SETTABLE] | exc-option NAME | exc-pvalue NAME | exc-watermark KIND\n"
          "  exc-ini PRINTER | exc-devmode PRINTER [FLAGS]\n"
          "  drv-ver PRINTER | drv-enable PRINTER | drv-init FLAG VERSION | drv-disable | drv-handle VALUE\n"
-         "  drv-caps ID | drv-status ID VERSION | drv-setstatus ID VERSION MODE | drv-devmode FLAGS\n"
+         "  drv-caps ID | drv-status ID VERSION | drv-setstatus ID VERSION MODE\n"
+         "  drv-devmode FLAGS [SAVE-FILE] | drv-devmode-ex FLAGS [DEVMODE-FILE] (flag 8 merges the file's DEVMODE)\n"
          "  (ID: a number or a CAPS_/STATUS_ name)\n"
          "  drv-save | drv-restore | drv-lasterror\n";
 }
@@ -303,8 +357,9 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     out << "api handle set to " << w[1] << "\n";
   } else if (c == "drv-caps" && n == 2 && IdOf(w[1], kCapsIdNames, &v1, &label)) {
     std::vector<BYTE> buffer(4096);
-    PrintDrv(out, "TPLXDrvGetCaps(" + label + ")",
-             a.getCaps(s->apiHandle, static_cast<uint32_t>(v1), buffer.data()));
+    int32_t r = a.getCaps(s->apiHandle, static_cast<uint32_t>(v1), buffer.data());
+    PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
+    if (v1 == CAPS_SUPPORT && r > 0 && r <= 64) PrintSupportBitmap(out, buffer, r);
   } else if (c == "drv-status" && n == 3 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2)) {
     std::vector<BYTE> record(4096);
     uint32_t version = static_cast<uint32_t>(v2);
@@ -320,10 +375,32 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     PrintDrv(out, "TPLXDrvSetStatus(" + label + ")",
              a.setStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), changed.data(),
                          static_cast<int32_t>(v3)));
-  } else if (c == "drv-devmode" && n == 2 && Number(w[1], &v1)) {
-    std::vector<BYTE> buffer(16384);
-    PrintDrv(out, "TPLXDrvGetDevmode(" + w[1] + ")",
-             a.getDevmode(s->apiHandle, static_cast<uint32_t>(v1), buffer.data()));
+  } else if (c == "drv-devmode" && (n == 2 || n == 3) && Number(w[1], &v1)) {
+    std::vector<BYTE> buffer(kDriverDevmodeBytes);
+    int32_t r = a.getDevmode(s->apiHandle, static_cast<uint32_t>(v1), buffer.data());
+    PrintDrv(out, "TPLXDrvGetDevmode(" + w[1] + ")", r);
+    if (r == static_cast<int32_t>(kDriverDevmodeBytes)) {
+      PrintDevmodeW(out, buffer);
+      if (n == 3) {
+        std::ofstream file(w[2], std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        out << (file.good() ? "  saved to " : "  cannot save to ") << w[2] << "\n";
+      }
+    }
+  } else if (c == "drv-devmode-ex" && (n == 2 || n == 3) && Number(w[1], &v1)) {
+    std::vector<BYTE> input;
+    if (n == 3) {
+      input = ReadDevmodeFile(w[2]);
+      if (input.empty()) {
+        out << "cannot read a DEVMODE from " << w[2] << "\n";
+        return 2;
+      }
+    }
+    std::vector<BYTE> buffer(kDriverDevmodeBytes);
+    int32_t r = a.getDevmodeEx(s->apiHandle, static_cast<uint32_t>(v1), buffer.data(),
+                               input.empty() ? nullptr : input.data());
+    PrintDrv(out, "TPLXDrvGetDevmodeEx(" + w[1] + ")", r);
+    if (r == static_cast<int32_t>(kDriverDevmodeBytes)) PrintDevmodeW(out, buffer);
   } else if (c == "drv-save" && n == 1) {
     PrintDrv(out, "TPLXDrvSaveQualityData", a.saveQuality(s->apiHandle));
   } else if (c == "drv-restore" && n == 1) {

@@ -16,4 +16,7 @@ struct ApiState {
   BYTE* qualitySnapshot;
   int32_t lastError;
   int32_t chapterIndex;
+  // Whether the chapter settings were loaded since the handle was built
+  // or the last DEVMODE retrieval.
+  int32_t chapterLoaded;
 };

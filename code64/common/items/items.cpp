@@ -266,6 +266,14 @@ ULONG_PTR ReadItemValue(const SettingsContext* context, const SettingItem* row) 
   return row != nullptr ? DecodeValue(GetItemAddress(context, row), row->typeWord) : 0;
 }
 
+const BYTE* GetItemAddressIn(const BYTE* image, const SettingItem* row) {
+  return ItemAddressIn(const_cast<BYTE*>(image), row);
+}
+
+ULONG_PTR ReadItemValueIn(const BYTE* image, const SettingItem* row) {
+  return row != nullptr ? DecodeValue(GetItemAddressIn(image, row), row->typeWord) : 0;
+}
+
 ULONG_PTR ReadSavedItemValue(const SettingsContext* context, const SettingItem* row) {
   return row != nullptr ? DecodeValue(GetSavedItemAddress(context, row), row->typeWord) : 0;
 }

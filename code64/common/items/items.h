@@ -34,6 +34,11 @@ BYTE* GetItemAddress(const SettingsContext* context, const SettingItem* row);
 BYTE* GetSavedItemAddress(const SettingsContext* context, const SettingItem* row);
 BYTE* GetShadowItemAddress(const SettingsContext* context, const SettingItem* row);
 ULONG_PTR ReadItemValue(const SettingsContext* context, const SettingItem* row);
+// The item's place in another whole image (GetSettingsImageSize bytes),
+// found by that image's own block starts, and its value read from there by
+// the item's value type; null and 0 when the item reaches nothing in it.
+const BYTE* GetItemAddressIn(const BYTE* image, const SettingItem* row);
+ULONG_PTR ReadItemValueIn(const BYTE* image, const SettingItem* row);
 ULONG_PTR ReadSavedItemValue(const SettingsContext* context, const SettingItem* row);
 ULONG_PTR ReadShadowItemValue(const SettingsContext* context, const SettingItem* row);
 // Stores the value (a text item copies its full byte size from the address

@@ -1,0 +1,224 @@
+// The capability rows. Every row is version 1; its gating item is the
+// gating item of the status item it describes. Handlers are filled in by
+// their families; a row without one answers 0.
+#include "caps_table.h"
+
+#include <iterator>
+
+#include "api_printer.h"
+#include "api_versions.h"
+
+namespace {
+
+constexpr uint32_t kCapsMachineColor = 0x30000;
+constexpr uint32_t kCapsApiFunction1024 = 0x40000;
+constexpr uint32_t kCapsHeaderFooterLock = 0x50000;
+
+// Ids 1 to 144 in id order (58, 59 and 68 are not supported).
+constexpr CapsItem kMainRows[] = {
+    {1, 1, 1, 0, nullptr},  // CAPS_SETTINGSFILE
+    {2, 1, 1, 13, nullptr},  // CAPS_PAPERSOURCES (gate dmDefaultSource)
+    {3, 1, 1, 13, nullptr},  // CAPS_PAPERSOURCENAMES (gate dmDefaultSource)
+    {4, 1, 1, 54, nullptr},  // CAPS_MEDIATYPES (gate xdmMediaType)
+    {5, 1, 1, 54, nullptr},  // CAPS_MEDIATYPENAMES (gate xdmMediaType)
+    {6, 1, 1, 53, nullptr},  // CAPS_OUTPUTTRAYS (gate xdmOutputTrayID)
+    {7, 1, 1, 53, nullptr},  // CAPS_OUTPUTTRAYNAMES (gate xdmOutputTrayID)
+    {8, 1, 1, 15, nullptr},  // CAPS_COLOR (gate dmColor)
+    {9, 1, 1, 7, nullptr},  // CAPS_ORIENTATION (gate dmOrientation)
+    {10, 1, 1, 8, nullptr},  // CAPS_PAPERS (gate dmPaperSize)
+    {11, 1, 1, 8, nullptr},  // CAPS_PAPERNAMES (gate dmPaperSize)
+    {12, 1, 1, 8, nullptr},  // CAPS_PAPERSIZES (gate dmPaperSize)
+    {13, 1, 1, 8, nullptr},  // CAPS_MAXEXTENT (gate dmPaperSize)
+    {14, 1, 1, 8, nullptr},  // CAPS_MINEXTENT (gate dmPaperSize)
+    {15, 1, 1, 46, nullptr},  // CAPS_OUTPUTPAPERS (gate xdmOutPaperSize)
+    {16, 1, 1, 46, nullptr},  // CAPS_OUTPUTPAPERNAMES (gate xdmOutPaperSize)
+    {17, 1, 1, 12, nullptr},  // CAPS_MAXCOPIES (gate dmCopies)
+    {18, 1, 1, 209, nullptr},  // CAPS_JOBTYPES (gate xdmPrnMethod)
+    {19, 1, 1, 55, nullptr},  // CAPS_SCALE (gate xdmFuncSelectScale)
+    {20, 1, 1, 55, nullptr},  // CAPS_MAXSCALE (gate xdmFuncSelectScale)
+    {21, 1, 1, 55, nullptr},  // CAPS_MINSCALE (gate xdmFuncSelectScale)
+    {22, 1, 1, 65, nullptr},  // CAPS_COVER (gate xdmFuncSelectCover)
+    {23, 1, 1, 64, nullptr},  // CAPS_MARK (gate xdmFuncSelectMark)
+    {24, 1, 1, 56, nullptr},  // CAPS_NUP (gate xdmFuncSelectNup)
+    {25, 1, 1, 58, nullptr},  // CAPS_DUPLEX (gate xdmFuncSelectDuplex)
+    {26, 1, 1, 58, nullptr},  // CAPS_MAXMARGINODD (gate xdmFuncSelectDuplex)
+    {27, 1, 1, 58, nullptr},  // CAPS_MINMARGINODD (gate xdmFuncSelectDuplex)
+    {28, 1, 1, 58, nullptr},  // CAPS_MAXMARGINEVEN (gate xdmFuncSelectDuplex)
+    {29, 1, 1, 58, nullptr},  // CAPS_MINMARGINEVEN (gate xdmFuncSelectDuplex)
+    {30, 1, 1, 117, nullptr},  // CAPS_WATERMARKKINDS (gate xdmWmKind)
+    {31, 1, 1, 60, nullptr},  // CAPS_WATERMARK (gate xdmFuncSelectWaterMark)
+    {32, 1, 1, 60, nullptr},  // CAPS_WATERMARKS (gate xdmFuncSelectWaterMark)
+    {33, 1, 1, 60, nullptr},  // CAPS_WATERMARKNAMES (gate xdmFuncSelectWaterMark)
+    {34, 1, 1, 67, nullptr},  // CAPS_SHIFT (gate xdmFuncSelectMargin)
+    {35, 1, 1, 67, nullptr},  // CAPS_MAXSHIFTX (gate xdmFuncSelectMargin)
+    {36, 1, 1, 67, nullptr},  // CAPS_MINSHIFTX (gate xdmFuncSelectMargin)
+    {37, 1, 1, 67, nullptr},  // CAPS_MAXSHIFTY (gate xdmFuncSelectMargin)
+    {38, 1, 1, 67, nullptr},  // CAPS_MINSHIFTY (gate xdmFuncSelectMargin)
+    {39, 1, 1, 61, nullptr},  // CAPS_SORTTYPES (gate xdmFuncSelectSort)
+    {40, 1, 1, 63, nullptr},  // CAPS_STAPLETYPES (gate xdmFuncSelectStaple)
+    {41, 1, 1, 62, nullptr},  // CAPS_PUNCHTYPES (gate xdmFuncSelectPunch)
+    {42, 1, 1, 183, nullptr},  // CAPS_OUTPUTDIRECTION (gate xdmExtOutputDirection)
+    {43, 1, 1, 184, nullptr},  // CAPS_OUTPUTORDERLY (gate xdmExtOutputOrderly)
+    {44, 1, 1, 187, nullptr},  // CAPS_WHITEPAPER (gate xdmExtOutputWhitePaper)
+    {45, 1, 1, 201, nullptr},  // CAPS_EMULATIONS (gate xdmEmulation)
+    {46, 1, 1, 202, nullptr},  // CAPS_USERID (gate xdmUserID)
+    {47, 1, 1, 173, nullptr},  // CAPS_PRINTAREAS (gate xdmExtPrintArea)
+    {48, 1, 1, 194, nullptr},  // CAPS_PAPERROTATION (gate xdmExtOutputPaperRotation)
+    {49, 1, 1, 215, nullptr},  // CAPS_ACTIONMERGE (gate xdmActionMarge)
+    {50, 1, 1, 212, nullptr},  // CAPS_ACTIONPROOF (gate xdmActionProof)
+    {51, 1, 1, 211, nullptr},  // CAPS_ACTIONSECURITY (gate xdmActionSecurity)
+    {52, 1, 1, 213, nullptr},  // CAPS_ACTIONSTORED (gate xdmActionStored)
+    {53, 1, 1, 217, nullptr},  // CAPS_ACTIONOVERLAY (gate xdmActionOverlay)
+    {54, 1, 1, 38, nullptr},  // CAPS_RESOLUTIONS (gate xdmDstResolutionW)
+    {55, 1, 1, 144, nullptr},  // CAPS_PLANEUSE (gate xdmPlaneUseCMYKCyan)
+    {56, 1, 1, 64, nullptr},  // CAPS_MARKPAPERTYPES (gate xdmFuncSelectMark)
+    {57, 1, 1, 0, nullptr},  // CAPS_APIFUNCTION4
+    {58, 0, 1, 0, nullptr},  // not supported
+    {59, 0, 1, 0, nullptr},  // not supported
+    {60, 1, 1, 128, nullptr},  // CAPS_ADJUSTMODE (gate xdmAdjustMode)
+    {61, 1, 1, 134, nullptr},  // CAPS_COLORMODES (gate xdmColorMode)
+    {62, 1, 1, 138, nullptr},  // CAPS_BRIGHTNESS (gate xdmBrightness)
+    {63, 1, 1, 139, nullptr},  // CAPS_CONTRAST (gate xdmContrast)
+    {64, 1, 1, 140, nullptr},  // CAPS_SATURATION (gate xdmSaturation)
+    {65, 1, 1, 141, nullptr},  // CAPS_COLORBALANCE (gate xdmColorBalanceR)
+    {66, 1, 1, 63, nullptr},  // CAPS_STAPLEOPTIONS (gate xdmFuncSelectStaple)
+    {67, 1, 1, 62, nullptr},  // CAPS_PUNCHOPTIONS (gate xdmFuncSelectPunch)
+    {68, 0, 1, 0, nullptr},  // not supported
+    {69, 1, 1, 383, nullptr},  // CAPS_A4FIT (gate xdmExtOutput2A4Fit)
+    {70, 1, 1, 163, nullptr},  // CAPS_COLORREVISION (gate xdmQualityFuncColorRevision)
+    {71, 1, 1, 100, nullptr},  // CAPS_HEADERFOOTER (gate xdmHFFuncSelectDate)
+    {72, 1, 1, 193, nullptr},  // CAPS_EMFSPOOL (gate xdmExtOutputEMFSpool)
+    {73, 1, 1, 174, nullptr},  // CAPS_IMAGEPRINT (gate xdmImagePrint)
+    {74, 1, 1, 0, nullptr},  // CAPS_COMMAND
+    {75, 1, 1, 78, nullptr},  // CAPS_FOLDTYPES (gate xdmFuncSelectFold)
+    {76, 1, 1, 61, nullptr},  // CAPS_SEPARATIONCYCLE (gate xdmFuncSelectSort)
+    {77, 1, 1, 117, nullptr},  // CAPS_WATERMARK2PLANE (gate xdmWmKind)
+    {78, 1, 1, 117, nullptr},  // CAPS_WATERMARKORDER (gate xdmWmKind)
+    {79, 1, 1, 100, nullptr},  // CAPS_HEADERFOOTERORDER (gate xdmHFFuncSelectDate)
+    {80, 1, 1, 530, nullptr},  // CAPS_JOBCOMPLETE (gate xdmFunc2SelectJobComplete)
+    {81, 1, 1, 531, nullptr},  // CAPS_JOBERROR (gate xdmFunc2SelectJobErr)
+    {82, 1, 1, 10354, nullptr},  // CAPS_AUTHENTICATION (gate xdmPrnFuncAuthenticationMode)
+    {83, 1, 1, 209, nullptr},  // CAPS_JOBPASSWORDLENGTH (gate xdmPrnMethod)
+    {84, 1, 1, 79, nullptr},  // CAPS_COPYPROTECT (gate xdmFuncSelectCopyProtect)
+    {85, 1, 1, 37, nullptr},  // CAPS_PRESETS (gate xdmPresetNo)
+    {86, 1, 1, 37, nullptr},  // CAPS_PRESETNAMES (gate xdmPresetNo)
+    {87, 1, 1, 601, nullptr},  // CAPS_PREVIEW (gate xdmPreviewPrint)
+    {88, 1, 1, 386, nullptr},  // CAPS_MANUALTRAYORIENTATION (gate xdmExtOutput2OrientationManualTray)
+    {89, 1, 1, 10354, nullptr},  // CAPS_AUTHENTICATIONMODE (gate xdmPrnFuncAuthenticationMode)
+    {90, 1, 1, 10354, nullptr},  // CAPS_USERNAMELENGTH (gate xdmPrnFuncAuthenticationMode)
+    {91, 1, 1, 10354, nullptr},  // CAPS_PASSWORDLENGTH (gate xdmPrnFuncAuthenticationMode)
+    {92, 1, 1, 10354, nullptr},  // CAPS_AUTHMODES (gate xdmPrnFuncAuthenticationMode)
+    {93, 1, 1, 227, nullptr},  // CAPS_LOADSHAREMODES (gate xdmLoadShare)
+    {94, 1, 1, 197, nullptr},  // CAPS_INDEXROTATION (gate xdmExtOutputIndexRotation)
+    {95, 1, 1, 0, nullptr},  // CAPS_TRAYINFO
+    {96, 1, 1, 66, nullptr},  // CAPS_BACKCOVER (gate xdmFuncSelectBack)
+    {97, 1, 1, 70, nullptr},  // CAPS_REVERSECOVER (gate xdmFuncSelectReverseCover)
+    {98, 1, 1, 0, nullptr},  // CAPS_INSERTMEDIATYPE
+    {99, 1, 1, 69, nullptr},  // CAPS_CHAPTER (gate xdmFuncSelectChapter)
+    {100, 1, 1, 69, nullptr},  // CAPS_CHAPTERMAX (gate xdmFuncSelectChapter)
+    {101, 1, 1, 194, nullptr},  // CAPS_NUPLAYOUT (gate xdmExtOutputPaperRotation)
+    {102, 1, 1, 194, nullptr},  // CAPS_BOOKLAYOUT (gate xdmExtOutputPaperRotation)
+    {103, 1, 1, 58, nullptr},  // CAPS_DUPLEXTYPES (gate xdmFuncSelectDuplex)
+    {104, 1, 1, 58, nullptr},  // CAPS_DUPLEXOPTIONS (gate xdmFuncSelectDuplex)
+    {105, 1, 1, 56, nullptr},  // CAPS_NUPTYPES (gate xdmFuncSelectNup)
+    {106, 1, 1, 56, nullptr},  // CAPS_NUPKINDTYPES (gate xdmFuncSelectNup)
+    {107, 1, 1, 15, nullptr},  // CAPS_COLORVALUES (gate dmColor)
+    {108, 1, 1, 537, nullptr},  // CAPS_EDGECORNER (gate xdmFunc2SelectEdgeCorner)
+    {109, 1, 1, 537, nullptr},  // CAPS_CORNERPOSITIONS (gate xdmFunc2SelectEdgeCorner)
+    {110, 1, 1, 80, nullptr},  // CAPS_MARGINOVERLAP (gate xdmFuncSelectMarginOverlap)
+    {111, 1, 1, 81, nullptr},  // CAPS_CROPS (gate xdmFuncSelectCrops)
+    {112, 1, 1, 691, nullptr},  // CAPS_CREEPMARGIN (gate xdmCreepMarginInside)
+    {113, 1, 1, 691, nullptr},  // CAPS_MAXCREEPINSIDE (gate xdmCreepMarginInside)
+    {114, 1, 1, 691, nullptr},  // CAPS_MINCREEPINSIDE (gate xdmCreepMarginInside)
+    {115, 1, 1, 691, nullptr},  // CAPS_MAXCREEPOUTSIDE (gate xdmCreepMarginInside)
+    {116, 1, 1, 691, nullptr},  // CAPS_MINCREEPOUTSIDE (gate xdmCreepMarginInside)
+    {117, 1, 1, 393, nullptr},  // CAPS_PAPERFACE (gate xdmExtOutput2PaperFace)
+    {118, 1, 1, 539, nullptr},  // CAPS_PAGESEPARATION (gate xdmFunc2SelectPageSeparation)
+    {119, 1, 1, 394, nullptr},  // CAPS_NEARSTANDARD (gate xdmExtOutput2NearStandard)
+    {120, 1, 1, 10358, nullptr},  // CAPS_REDUCEFONT (gate xdmPrnFuncReduceFont)
+    {121, 1, 1, 218, nullptr},  // CAPS_ACTIONPAUSE (gate xdmActionPause)
+    {122, 1, 1, 219, nullptr},  // CAPS_ACTIONSAVE (gate xdmActionSave)
+    {123, 1, 1, 220, nullptr},  // CAPS_ACTIONPRINTANDSAVE (gate xdmActionPrintAndSave)
+    {124, 1, 1, 8, nullptr},  // CAPS_MAXEXTENTLONG (gate dmPaperSize)
+    {125, 1, 1, 8, nullptr},  // CAPS_MINEXTENTLONG (gate dmPaperSize)
+    {126, 1, 1, 543, nullptr},  // CAPS_FOLDING (gate xdmFunc2SelectFolding)
+    {127, 1, 1, 54, nullptr},  // CAPS_MEDIATYPENAMESLONG (gate xdmMediaType)
+    {128, 1, 1, 547, nullptr},  // CAPS_PERFECTBIND (gate xdmFunc2SelectPerfectBind)
+    {129, 1, 1, 547, nullptr},  // CAPS_BODYPRINTS (gate xdmFunc2SelectPerfectBind)
+    {130, 1, 1, 547, nullptr},  // CAPS_PERFECTBINDTRAYS (gate xdmFunc2SelectPerfectBind)
+    {131, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {132, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {133, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {134, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {135, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {136, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {137, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {138, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {139, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {140, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {141, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {142, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {143, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+    {144, 1, 1, 547, nullptr},  // perfect-binding position bound (gate xdmFunc2SelectPerfectBind)
+};
+static_assert(std::size(kMainRows) == kCapsMainLastId);
+
+// Ids 257 to 282 in id order.
+constexpr CapsItem kExtendedRows[] = {
+    {257, 1, 1, 129, nullptr},  // CAPS_ADJUSTOBJECT (gate xdmAdjustObject)
+    {258, 1, 1, 138, nullptr},  // CAPS_MAXBRIGHTNESS (gate xdmBrightness)
+    {259, 1, 1, 138, nullptr},  // CAPS_MINBRIGHTNESS (gate xdmBrightness)
+    {260, 1, 1, 139, nullptr},  // CAPS_MAXCONTRAST (gate xdmContrast)
+    {261, 1, 1, 139, nullptr},  // CAPS_MINCONTRAST (gate xdmContrast)
+    {262, 1, 1, 140, nullptr},  // CAPS_MAXSATURATION (gate xdmSaturation)
+    {263, 1, 1, 140, nullptr},  // CAPS_MINSATURATION (gate xdmSaturation)
+    {264, 1, 1, 141, nullptr},  // CAPS_MAXCOLORBALANCE (gate xdmColorBalanceR)
+    {265, 1, 1, 141, nullptr},  // CAPS_MINCOLORBALANCE (gate xdmColorBalanceR)
+    {266, 1, 1, 177, nullptr},  // CAPS_PRINTMACROS (gate xdmPrintMacro)
+    {267, 1, 1, 177, nullptr},  // CAPS_PRINTMACRONAMES (gate xdmPrintMacro)
+    {268, 1, 1, 178, nullptr},  // CAPS_BALANCEMACROS (gate xdmBalanceMacro)
+    {269, 1, 1, 178, nullptr},  // CAPS_BALANCEMACRONAMES (gate xdmBalanceMacro)
+    {270, 1, 1, 176, nullptr},  // CAPS_USERMACRO (gate xdmUseUserMacro)
+    {271, 1, 1, 179, nullptr},  // CAPS_USERPRINTMACROS (gate xdmUserPrintMacro)
+    {272, 1, 1, 179, nullptr},  // CAPS_USERPRINTMACRONAMES (gate xdmUserPrintMacro)
+    {273, 1, 1, 154, nullptr},  // CAPS_ECOCOLOR (gate xdmQualityFuncEcoColor)
+    {274, 1, 1, 68, nullptr},  // CAPS_TONERSAVE (gate xdmFuncSelectTonerSave)
+    {275, 1, 1, 68, nullptr},  // CAPS_TONERSAVEVALUES (gate xdmFuncSelectTonerSave)
+    {276, 1, 1, 130, nullptr},  // CAPS_COLORMATCHING (gate xdmColorMatching)
+    {277, 1, 1, 131, nullptr},  // CAPS_ICMTYPES (gate xdmICMType)
+    {278, 1, 1, 132, nullptr},  // CAPS_ICMINTENTS (gate xdmICMIntent)
+    {279, 1, 1, 132, nullptr},  // CAPS_ICMINTENTNAMES (gate xdmICMIntent)
+    {280, 1, 1, 196, nullptr},  // CAPS_PRINTERSIDE (gate xdmExtOutputprinterSide)
+    {281, 1, 1, 133, nullptr},  // CAPS_COLORMATCHINGMODES (gate xdmColorMatchingMode)
+    {282, 1, 1, 133, nullptr},  // CAPS_COLORMATCHINGMODENAMES (gate xdmColorMatchingMode)
+};
+static_assert(std::size(kExtendedRows) == kCapsLastId - kApiExtendedFirstId + 1);
+
+constexpr CapsItem kExtraRows[] = {
+    {kCapsMachineColor, 1, 1, 0, nullptr},
+    {kCapsApiFunction1024, 1, 1, 0, GetApiFunction1024Caps},
+    {kCapsHeaderFooterLock, 1, 1, 0, GetHeaderFooterLockCaps},
+};
+static_assert(std::size(kExtraRows) == kExtraCapsRowCount);
+
+}  // namespace
+
+int IsExtraCapsId(uint32_t id) { return FindExtraCapsItem(id) != nullptr ? 1 : 0; }
+
+const CapsItem* FindExtraCapsItem(uint32_t id) {
+  for (const CapsItem& row : kExtraRows) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
+
+const CapsItem* FindCapsItemOf(int32_t version, uint32_t id) {
+  if (id == 0) return nullptr;
+  uint32_t basic = CapsIdLimitOf(version, kApiLimitBasic);
+  uint32_t extended = CapsIdLimitOf(version, kApiLimitExtended);
+  if (id <= basic && id <= kCapsMainLastId) return &kMainRows[id - 1];
+  if (id >= kApiExtendedFirstId && id <= extended && id <= kCapsLastId) return &kExtendedRows[id - kApiExtendedFirstId];
+  return FindExtraCapsItem(id);
+}
+
+const CapsItem* GetCapsItem(uint32_t id) { return FindCapsItemOf(GetApiVersion(), id); }

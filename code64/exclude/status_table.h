@@ -1,0 +1,41 @@
+// The status rows of the TPLXDrv interface: a main table for ids 1 to 80
+// and an extended one for ids 257 to 269, each row with its supported
+// flag, structure version, gating item, set, verify and get handlers and
+// the setting items it touches.
+#pragma once
+
+#include <cstdint>
+
+struct SettingsContext;
+
+// Set and verify handlers: (context, status id, caller's record, changed-
+// item bitmap or null, mode) -> 1 done, -1 refused.
+using StatusSetHandler = int32_t (*)(SettingsContext* context, uint32_t statusId, const void* record,
+                                     uint8_t* changedItems, int32_t mode);
+// Get handler: (context, status id, caller's record, structure version)
+// -> the record's size, or -1.
+using StatusGetHandler = int32_t (*)(SettingsContext* context, uint32_t statusId, void* record, uint32_t version);
+
+constexpr int kStatusWatchedItems = 8;
+
+struct StatusItem {
+  uint32_t id;
+  uint32_t supported;
+  uint32_t structureVersion;
+  uint16_t gatingItem;  // 0 when none
+  StatusSetHandler setHandler;
+  StatusSetHandler verifyHandler;
+  StatusGetHandler getHandler;
+  uint16_t items[kStatusWatchedItems];  // 0 ends the list early
+};
+
+// Last basic and last extended status id that has a row.
+constexpr uint32_t kStatusMainLastId = 80;
+constexpr uint32_t kStatusLastId = 269;
+
+// The row of `id` under the limits of `version`: null for 0; the main row
+// for 1 to the basic limit, the extended row for 257 to the extended
+// limit; null otherwise.
+const StatusItem* FindStatusItemOf(int32_t version, uint32_t id);
+// FindStatusItemOf under the current API version.
+const StatusItem* GetStatusItem(uint32_t id);

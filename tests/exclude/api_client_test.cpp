@@ -1,0 +1,83 @@
+// The TPLXDrv commands of the client tplx-api on ZTAEE140 loaded as a
+// program loads it. Groups:
+// - Devmode: a DEVMODE is printed by field, saved to a file and handed
+//   back for a merge (flag 8); a file shorter than the DEVMODE it
+//   declares is refused before the call.
+// - Support: the support bitmap is printed as the status ids it enables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api_client.h"
+#include "standin/loader.h"
+#include "standin/spooler.h"
+#include "standin/world.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+constexpr char kPrinter[] = "Sample Printer";
+
+class ApiClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_ = std::make_unique<standin::TempWorld>();
+    HANDLE printer = sampleprinter::InstallSamplePrinter();
+    ASSERT_NE(printer, nullptr);
+    ClosePrinter(printer);
+    ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/ZTAEE140.DLL",
+                                       standin::DriverFolder() + u"\\ZTAEE140.DLL"));
+    std::string error;
+    ASSERT_TRUE(tplxapi::LoadApi(tplxapi::DriverDllPathOf(kPrinter), &session_, &error)) << error;
+    file_ = standin::HostPathOf(u"C:\\devmode.bin");
+    std::ofstream(standin::HostPathOf(standin::DriverFolder() + u"\\ZTAEE172.ini")) << "[TPLXAPI]\nTPLXAPIVer=19\n";
+  }
+  void TearDown() override {
+    if (session_.apiHandle != 0) session_.api.disable(session_.apiHandle);
+    tplxapi::UnloadApi(&session_);
+    world_.reset();
+  }
+  std::string Run(const std::vector<std::string>& words, int expected = 0) {
+    std::ostringstream out;
+    EXPECT_EQ(tplxapi::RunCommand(&session_, words, out), expected);
+    return out.str();
+  }
+
+  std::unique_ptr<standin::TempWorld> world_;
+  tplxapi::Session session_;
+  std::string file_;
+};
+
+TEST_F(ApiClient, DevmodeIsPrintedSavedAndMergedBack) {
+  Run({"drv-enable", kPrinter});
+  Run({"drv-init", "1", "19"});
+  std::string saved = Run({"drv-devmode", "1", file_});
+  EXPECT_NE(saved.find("TPLXDrvGetDevmode(1) -> 1236"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("dmSize=220 dmDriverExtra=1016"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("saved to"), std::string::npos) << saved;
+  EXPECT_EQ(std::filesystem::file_size(file_), 1236u);
+
+  std::string merged = Run({"drv-devmode-ex", "8", file_});
+  EXPECT_NE(merged.find("TPLXDrvGetDevmodeEx(8) -> 1236"), std::string::npos) << merged;
+  std::string noInput = Run({"drv-devmode-ex", "8"});
+  EXPECT_NE(noInput.find("TPLXDrvGetDevmodeEx(8) -> -1"), std::string::npos) << noInput;
+  EXPECT_NE(Run({"drv-lasterror"}).find("-> 5"), std::string::npos);
+
+  std::filesystem::resize_file(file_, 600);
+  EXPECT_NE(Run({"drv-devmode-ex", "8", file_}, 2).find("cannot read"), std::string::npos);
+}
+
+TEST_F(ApiClient, SupportBitmapListsTheStatusIds) {
+  Run({"drv-enable", kPrinter});
+  Run({"drv-init", "1", "5"});
+  std::string out = Run({"drv-caps", "0"});
+  EXPECT_NE(out.find("-> 32"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 35 36\n"), std::string::npos) << out;
+}
+
+}  // namespace
