@@ -7,38 +7,6 @@
 
 
 
-int ExcSetCommandBaseCore(ExcHandle*, const char*, int* changeLength) {
-  if (changeLength != nullptr) *changeLength = 0;
-  return kExcFailed;
-}
-
-int ExcUpdateCommandCore(ExcHandle*, const char*, int* changeLength) {
-  if (changeLength != nullptr) *changeLength = 0;
-  return kExcFailed;
-}
-
-int ExcGetCommandValueCore(ExcHandle*, const char*, int, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetPrinterOptionCore(ExcHandle*, const char*, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetPrinterValueCore(ExcHandle*, const char*, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetWaterMarkListCore(ExcHandle*, int, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetDriverDevmodeCore(const char*, int, DEVMODEA*) { return kExcFailed; }
-
 int RunApiEnableSteps(SettingsContext*, HANDLE) { return 1; }
 
 int32_t ApiGetDevmodeCore(uint32_t, SettingsContext*, uint32_t, void*, const void*) { return -1; }
