@@ -87,19 +87,6 @@ void RederivePunchHoleKind(ExcHandle* handle) {
                   HoleKindOfPunch(handle, static_cast<uint32_t>(RecordedValue(handle, kItemPunchType))));
 }
 
-// The value row a text names: the first with the text whose condition
-// holds, else the first with the text; null when no row has it.
-const PjlValueRow* FindValueRow(SettingsContext* context, const PjlOptionRow& row, const char* text) {
-  const PjlValueRow* first = nullptr;
-  for (uint16_t i = 0; i < row.values.count; ++i) {
-    const PjlValueRow& value = row.values.rows[i];
-    if (std::strcmp(value.text, text) != 0) continue;
-    if (CheckCommandConditions(context, value.condition)) return &value;
-    if (first == nullptr) first = &value;
-  }
-  return first;
-}
-
 void SetTerms(ExcHandle* handle, const PjlTermList& terms, int mode) {
   for (uint16_t i = 0; i < terms.count; ++i) SetTrackedItem(handle, terms.terms[i].item, terms.terms[i].value, mode);
 }
@@ -132,7 +119,7 @@ uint32_t FitSpecialValue(ExcHandle* handle, const PjlOptionRow& row, const PjlVa
 }
 
 int ApplyListRow(ExcHandle* handle, const PjlOptionRow& row, const char* text, int mode) {
-  const PjlValueRow* value = FindValueRow(handle->context, row, text);
+  const PjlValueRow* value = FindPjlValueRow(handle->context, &row, text);
   if (value == nullptr) return kAppliedPlain;
   SetTerms(handle, value->sideSettings, mode);
   if (value->flags & kPjlValueFallback) {
@@ -199,6 +186,18 @@ bool WriteRowText(CommandBuffer* buffer, ExcHandle* handle, const PjlOptionRow& 
 }
 
 }  // namespace
+
+const PjlValueRow* FindPjlValueRow(SettingsContext* context, const PjlOptionRow* row, const char* text) {
+  if (row == nullptr || text == nullptr) return nullptr;
+  const PjlValueRow* first = nullptr;
+  for (uint16_t i = 0; i < row->values.count; ++i) {
+    const PjlValueRow& value = row->values.rows[i];
+    if (std::strcmp(value.text, text) != 0) continue;
+    if (CheckCommandConditions(context, value.condition)) return &value;
+    if (first == nullptr) first = &value;
+  }
+  return first;
+}
 
 bool IsRecorded(const ExcHandle* handle, int position) {
   return handle != nullptr && handle->recordedFlags != nullptr && ValidPosition(position) &&

@@ -37,6 +37,9 @@ void RecordItemValue(ExcHandle* handle, int position, int32_t value);
 // runs the item's description actions and reads every recorded item back
 // (booklet kind re-derived, punch-hole kind not).
 void SetTrackedItem(ExcHandle* handle, uint16_t item, uint32_t value, int mode);
+// The value row a text names: the first with the text whose condition
+// holds, else the first with the text; null when no row has it.
+const PjlValueRow* FindPjlValueRow(SettingsContext* context, const PjlOptionRow* row, const char* text);
 // Applies a value text of the row in base or update mode; the apply
 // result (kAppliedPunch, kAppliedPunchHole or kAppliedPlain).
 int ApplyPjlOption(ExcHandle* handle, const PjlOptionRow* row, const char* name, const char* value, int mode);
