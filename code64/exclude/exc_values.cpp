@@ -1,6 +1,7 @@
 // The value queries of the Exc interface.
 #include "exc_values.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kLastImageItem = 743;
+constexpr int kStampSlots = 256;
 constexpr int kPunchLeft = 3;
 constexpr int kPunchTop = 1;
 
@@ -385,7 +387,9 @@ int ExcGetWaterMarkListCore(ExcHandle* handle, int kind, int size, char* buffer,
       FreeCommandBuffer(&list);
       return kExcFailed;
     }
-    int count = ReadStampCount(context);
+    // A settings file cannot hold more stamp slots than the stamp list
+    // has; a larger count read from a damaged file is cut to them.
+    int count = std::min(ReadStampCount(context), kStampSlots);
     for (int n = 0; n < count && done; ++n) {
       LoadStampEntry(context, n);
       ULONG_PTR stampKind = GetItemValue(context, kItemWmKind);

@@ -7,7 +7,8 @@
 //   read with a buffer one byte short, and the DEVMODE request with flags
 //   other than 1.
 // - Base: the adjusted base written back in the base's own order, a
-//   syntax error in a base, and a FORCEFEED update that never rewrites it.
+//   syntax error in a base, empty bases and update lines, and a FORCEFEED
+//   update that is answered with the base's feed and never rewrites it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -167,6 +168,20 @@ TEST_F(ExcInterface, BaseIsRewrittenInItsOwnOrder) {
   EXPECT_EQ(Update(Line("COPIES", "5")), 0);
   EXPECT_EQ(Base(), Counted(Line("TRAY", "ALL") + Line("APLPAGESIZE", "A4") + Line("APLPAGELAYOUT", "PORTRAIT") +
                             Line("PAPER", "SAME") + Line("COPIES", "5")));
+}
+
+TEST_F(ExcInterface, ForceFeedUpdateNeverRewritesTheBase) {
+  // Without a finisher the staple is switched off, and the feed the
+  // finishing needs (none: ALL) replaces the base's.
+  ASSERT_EQ(SetBase(std::string(kBase) + Line("STAPLE", "TOP2") + Line("FORCEFEED", "SEF")), 1);
+  EXPECT_EQ(TakeChanges(), Counted(Line("STAPLE", "OFF") + Line("FORCEFEED", "ALL")));
+  std::string base = Base();
+  ASSERT_NE(base.find(Line("FORCEFEED", "ALL")), std::string::npos);
+  EXPECT_EQ(Update(Line("FORCEFEED", "LEF")), 1);
+  EXPECT_EQ(TakeChanges(), Counted(Line("FORCEFEED", "ALL")));
+  EXPECT_EQ(Base(), base);
+  EXPECT_EQ(Update(Line("FORCEFEED", "ALL")), 0);
+  EXPECT_EQ(Base(), base);
 }
 
 TEST_F(ExcInterface, SyntaxErrorsAndEmptyBases) {

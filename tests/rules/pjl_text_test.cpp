@@ -15,7 +15,7 @@ TEST(PjlText, QuotesAndControlBytesBecomeHarmless) {
   };
   const Case cases[] = {
       {"A\"\r\n@PJL SET X = Y", "A'  @PJL SET X = Y"},
-      {std::string("a\tb\x1f" "c\x7f", 5), "a b c\x7f"},
+      {std::string("a\tb\x1f" "c\x7f", 6), "a b c\x7f"},
       {"\x82\xa0\x93\xfa", "\x82\xa0\x93\xfa"},  // double-byte characters stay
       {"", ""},
   };
