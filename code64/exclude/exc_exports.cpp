@@ -8,6 +8,10 @@
 #include "context/context.h"
 #include "context/context_cache.h"
 #include "context/library_memory.h"
+#include "exc_commands.h"
+#include "exc_devmode.h"
+#include "exc_handle.h"
+#include "exc_values.h"
 #include "exclude_seams.h"
 #include "exports.h"
 #include "files/file_paths.h"
@@ -24,8 +28,6 @@
 
 namespace {
 
-constexpr int kUserCodeBytes = 8;
-constexpr uint32_t kJobValueUserCode = 1;
 constexpr int kPerUserFolder = 1;
 constexpr int kWorkingFolder = 0;
 
@@ -48,31 +50,6 @@ void DestroyExcHandle(ExcHandle* handle) {
   }
   if (handle->printer != nullptr) ClosePrinter(handle->printer);
   FreeMem(handle);
-}
-
-// Opens the handle's context afresh, refreshes the bidirectional state and
-// takes the user code of the job-control DLL into item 203.
-int ReloadExcContext(ExcHandle* handle, int opening) {
-  if (handle->context != nullptr) {
-    CloseSettingsContext(handle->context);
-    handle->context = nullptr;
-    PurgeContextCache(1);
-  }
-  handle->context = OpenSettingsContext(handle->printer, handle->printer, nullptr, kModeExc);
-  if (handle->context == nullptr) return -1;
-  RefreshBidiState(handle->context, opening);
-  WCHAR code[MAX_PATH] = {};
-  if (QueryJobControlValue(handle->printer, kJobValueUserCode, 1, code) != 0) {
-    // The code is cut to its first 8 ANSI bytes, never half a character.
-    char ansi[kUserCodeBytes + 1] = {};
-    WideToAnsi(ansi, code, kUserCodeBytes + 1);
-    WCHAR cut[kUserCodeBytes + 1] = {};
-    AnsiToWide(cut, ansi, kUserCodeBytes + 1);
-    SettingItem* row = nullptr;
-    GetItemValue(handle->context, kItemUserCode, &row);
-    if (row != nullptr) SetItemString(handle->context, row, cut);
-  }
-  return 0;
 }
 
 // Copies an answer of `length` bytes when the buffer holds it.

@@ -7,37 +7,6 @@
 
 
 
-int ExcSetCommandBaseCore(ExcHandle*, const char*, int* changeLength) {
-  if (changeLength != nullptr) *changeLength = 0;
-  return kExcFailed;
-}
-
-int ExcUpdateCommandCore(ExcHandle*, const char*, int* changeLength) {
-  if (changeLength != nullptr) *changeLength = 0;
-  return kExcFailed;
-}
-
-int ExcGetCommandValueCore(ExcHandle*, const char*, int, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetPrinterOptionCore(ExcHandle*, const char*, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetPrinterValueCore(ExcHandle*, const char*, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetWaterMarkListCore(ExcHandle*, int, int, char*, int* needed) {
-  if (needed != nullptr) *needed = 0;
-  return kExcDone;
-}
-
-int ExcGetDriverDevmodeCore(const char*, int, DEVMODEA*) { return kExcFailed; }
 
 int32_t ApiGetStatusCore(uint32_t, SettingsContext*, uint32_t, void*, uint32_t) { return -1; }
 

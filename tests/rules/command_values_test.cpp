@@ -6,6 +6,8 @@
 //  - ListCommandValues on the real table: fallback and 0x10 rows listed,
 //    conditions read from the current items, the locked-value override,
 //    the N-up lock, the buffer protocol and an item without command row.
+//  - ListCommandValueTexts: the offered texts with their NULs, the punch
+//    kinds among them, the buffer protocol, no texts for a number row.
 //  - HasSortTypeChoices on injected tables: only {0} and no row are no
 //    choice; the real table always offers one.
 #include <gtest/gtest.h>
@@ -136,6 +138,24 @@ TEST_F(CommandValues, BufferProtocol) {
   EXPECT_EQ(found, 0);
   EXPECT_EQ(ListCommandValues(context_, 12, 8, values, &found), 0);  // number row: no values
   EXPECT_EQ(found, 0);
+}
+
+TEST_F(CommandValues, ValueTextsOfTheRealTable) {
+  Set(10098, 1);
+  std::string expected("TOP\0RIGHT\0LEFT\0TOP\0RIGHT\0LEFT\0OFF\0\0", 35);
+  int needed = 0;
+  EXPECT_EQ(ListCommandValueTexts(context_, 120, 0, nullptr, &needed), 1);
+  EXPECT_EQ(needed, static_cast<int>(expected.size()));
+  std::vector<char> buffer(expected.size());
+  EXPECT_EQ(ListCommandValueTexts(context_, 120, needed - 1, buffer.data(), &needed), 1);
+  EXPECT_EQ(ListCommandValueTexts(context_, 120, needed, buffer.data(), &needed), 0);
+  EXPECT_EQ(std::string(buffer.data(), buffer.size()), expected);
+  // PUNCHHOLE (position 744) is an option row too.
+  EXPECT_EQ(ListCommandValueTexts(context_, 744, static_cast<int>(buffer.size()), buffer.data(), &needed), 0);
+  EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(needed)), std::string("US2\0US3\0\0", 9));
+  needed = 5;
+  EXPECT_EQ(ListCommandValueTexts(context_, 12, 0, nullptr, &needed), 0);  // number row
+  EXPECT_EQ(needed, 0);
 }
 
 TEST_F(CommandValues, SortTypeChoicesOnInjectedTables) {

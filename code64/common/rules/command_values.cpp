@@ -130,6 +130,46 @@ int ListCommandValues(SettingsContext* context, uint16_t item, int capacity, uin
   return ListCommandValuesIn(GetPjlOptionTable(), context, item, capacity, buffer, found);
 }
 
+int ListCommandValueTextsIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int size,
+                            char* buffer, int* needed) {
+  if (needed != nullptr) *needed = 0;
+  const PjlOptionRow* row = nullptr;
+  for (uint16_t i = 0; table != nullptr && i < table->count && row == nullptr; ++i) {
+    const PjlOptionRow& candidate = table->rows[i];
+    if (candidate.item == item && (candidate.kinds & (kPjlKindCommand | kPjlKindOption))) row = &candidate;
+  }
+  if (row == nullptr || row->values.count == 0) return kCommandValuesCopied;
+  // First pass: the bytes the offered texts take, NULs included.
+  NupFit fit = GetNupFit(context, *row);
+  size_t total = 0;
+  for (uint16_t v = 0; v < row->values.count; ++v) {
+    const PjlValueRow& value = row->values.rows[v];
+    if (!CheckCommandConditions(context, value.condition) || !FitsNupLock(fit, value)) continue;
+    total += std::strlen(value.text) + 1;
+  }
+  if (total == 0) return kCommandValuesCopied;
+  ScopedMem work(AllocZero(total + 1));
+  auto* texts = static_cast<char*>(work.get());
+  if (texts == nullptr) return kCommandValuesNoMemory;
+  size_t at = 0;
+  for (uint16_t v = 0; v < row->values.count; ++v) {
+    const PjlValueRow& value = row->values.rows[v];
+    if (!CheckCommandConditions(context, value.condition) || !FitsNupLock(fit, value)) continue;
+    size_t length = std::strlen(value.text) + 1;
+    std::memcpy(texts + at, value.text, length);
+    at += length;
+  }
+  int length = static_cast<int>(total + 1);
+  if (needed != nullptr) *needed = length;
+  if (buffer == nullptr || size < length) return kCommandValuesTooSmall;
+  std::memcpy(buffer, texts, total + 1);
+  return kCommandValuesCopied;
+}
+
+int ListCommandValueTexts(SettingsContext* context, uint16_t item, int size, char* buffer, int* needed) {
+  return ListCommandValueTextsIn(GetPjlOptionTable(), context, item, size, buffer, needed);
+}
+
 bool HasSortTypeChoicesIn(const PjlOptionTable* table, SettingsContext* context) {
   int count = 0;
   if (ListCommandValuesIn(table, context, kItemSortType, 0, nullptr, &count) != kCommandValuesTooSmall || count <= 0) {

@@ -35,6 +35,16 @@ int ListCommandValues(SettingsContext* context, uint16_t item, int capacity, uin
 int ListCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int capacity,
                         uint32_t* buffer, int* found);
 
+// The texts of the values the item's command or option row offers now
+// (fallback rows included, no locked value): NUL-separated, closed by one
+// more NUL. `needed` receives their bytes (0 when the item has no such row,
+// the row no values or none is offered, and 0 is returned). A null buffer
+// or one smaller than needed gives 1; -1 when the working array cannot be
+// allocated; else the texts are copied and 0 is returned.
+int ListCommandValueTexts(SettingsContext* context, uint16_t item, int size, char* buffer, int* needed);
+int ListCommandValueTextsIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int size,
+                            char* buffer, int* needed);
+
 // True when the sort-type command (item 119) allows a value other than
 // the single value 0: false without a command row, without values, when
 // only 0 is allowed or when memory runs out.
