@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "standin/loader.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/spool.h"
@@ -22,6 +23,16 @@ HANDLE InstallBenchPrinter(const std::string& text, const std::u16string& fileNa
     file << text;
     if (!file) return nullptr;
   }
+  // An installed driver brings its UI resource DLLs, and its work folder
+  // exists: without them every text the library looks up probes for the
+  // DLL again and every write to the work folder fails.
+  for (const char16_t* dll : {u"ZTAEC1US.DLL", u"ZTAEC1JP.DLL"}) {
+    std::u16string name = dll;
+    if (!standin::InstallModule(std::string(TPLX_BIN_DIR) + "/" + std::string(name.begin(), name.end()),
+                                standin::DriverFolder() + name))
+      return nullptr;
+  }
+  std::filesystem::create_directories(standin::HostPathOf(u"C:\\_tplx"));
   standin::DriverSetup driver;
   driver.name = u"Bench " + printerName;
   driver.driverFile = u"ZTAEE100.DLL";

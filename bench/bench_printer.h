@@ -11,8 +11,9 @@
 #include "win/types.h"
 
 // Writes `text` as the data file `fileName` into the current world's driver
-// folder, adds a driver that names it and a printer of that driver, and
-// opens the printer; null when any step fails. The caller closes it.
+// folder beside the built UI resource DLLs, makes the work folder, adds a
+// driver that names the file and a printer of that driver, and opens the
+// printer; null when any step fails. The caller closes it.
 HANDLE InstallBenchPrinter(const std::string& text, const std::u16string& fileName,
                            const std::u16string& printerName);
 

@@ -60,6 +60,17 @@ void* RawAlloc(SIZE_T bytes) {
   return std::malloc(bytes == 0 ? 1 : bytes);
 }
 
+// A new block filled as the flags ask. Zero-filled ones come from calloc,
+// which takes large blocks zero-filled from the system instead of writing
+// every byte, as Windows gives fresh pages.
+void* RawAllocFilled(SIZE_T bytes, UINT flags) {
+  if (bytes > kMaxBlock) return nullptr;
+  if (flags & GMEM_ZEROINIT) return std::calloc(bytes == 0 ? 1 : bytes, 1);
+  void* data = RawAlloc(bytes);
+  if (data != nullptr) std::memset(data, kFreshFill, bytes);
+  return data;
+}
+
 uintptr_t Key(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 Block* FindLocked(HANDLE h) {
@@ -86,13 +97,12 @@ HANDLE BlockAlloc(UINT flags, SIZE_T bytes) {
   // A movable block of 0 bytes is born discarded: it has a handle but no
   // memory until it is reallocated.
   if (!(movable && bytes == 0)) {
-    b->data = RawAlloc(bytes);
+    b->data = RawAllocFilled(bytes, flags);
     if (b->data == nullptr) {
       delete b;
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    std::memset(b->data, (flags & GMEM_ZEROINIT) ? 0 : kFreshFill, bytes);
     g_byData[Key(b->data)] = b;
   }
   HANDLE h = HandleOf(b);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -126,14 +127,41 @@ std::u16string FoldName(std::u16string_view s) {
 // ---- Files ------------------------------------------------------------
 
 // Parsed files are kept per process with the bytes they were parsed from
-// and reused only while the file holds the same bytes. A file's identity
-// (inode, size, times) is no proof: on a file system whose times tick
-// coarsely, two quick replacements by other processes can bring back the
-// inode number, size and times of the file a process cached, and a write
-// made from that copy would drop theirs.
+// and reused while the file holds the same bytes. A file's identity
+// (device, inode, size, change and write times) alone is no proof: on a
+// file system whose times tick coarsely, two quick replacements by other
+// processes can bring back the inode number, size and times of the file a
+// process cached, and a write made from that copy would drop theirs. It is
+// proof for a file last changed well before the process began reading it:
+// any change after that reading began gets a later time. Such a copy is
+// reused on its identity alone, without reading the file again.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec changed = {};
+  timespec written = {};
+};
+
+// How long before a reading a file must have been changed last for its
+// identity to stand for its bytes: well above the coarsest tick of the
+// file systems a world lives on.
+constexpr int64_t kSettledNanoseconds = int64_t{2} * 1000 * 1000 * 1000;
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000 * 1000 * 1000 + t.tv_nsec; }
+
+FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_ctim, st.st_mtim}; }
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         Nanoseconds(a.changed) == Nanoseconds(b.changed) && Nanoseconds(a.written) == Nanoseconds(b.written);
+}
+
 struct CacheEntry {
   std::string bytes;
   std::shared_ptr<const void> value;
+  bool settled = false;   // the identity below stands for the bytes
+  FileIdentity identity;
 };
 
 std::mutex g_cacheMutex;
@@ -142,7 +170,8 @@ size_t g_cacheBytes = 0;
 constexpr size_t kCacheLimit = 4096;
 constexpr size_t kCacheBytesLimit = 64u << 20;
 
-void CachePut(const std::string& key, const std::string& bytes, std::shared_ptr<const void> value) {
+void CachePut(const std::string& key, const std::string& bytes, std::shared_ptr<const void> value,
+              bool settled = false, const FileIdentity& identity = {}) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   auto it = g_cache.find(key);
   if (it != g_cache.end()) {
@@ -153,15 +182,20 @@ void CachePut(const std::string& key, const std::string& bytes, std::shared_ptr<
     g_cache.clear();
     g_cacheBytes = 0;
   }
-  g_cache[key] = CacheEntry{bytes, std::move(value)};
+  g_cache[key] = CacheEntry{bytes, std::move(value), settled, identity};
   g_cacheBytes += bytes.size();
 }
 
 // Reads a file from its start to its end, straight into `out`, sized by
 // the file's current length (and grown should the file be longer).
-bool ReadAll(int fd, std::string* out) {
+bool ReadAll(int fd, std::string* out, struct stat* info = nullptr) {
   struct stat st;
-  size_t size = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  bool known = fstat(fd, &st) == 0;
+  if (info != nullptr) {
+    if (!known) return false;
+    *info = st;
+  }
+  size_t size = known && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   out->resize(size + 1);
   size_t done = 0;
   while (true) {
@@ -214,23 +248,41 @@ enum class LoadResult { Ok, Missing, Corrupt };
 template <class T, class Parse>
 LoadResult LoadCached(const std::string& path, char kind, Parse parse, std::shared_ptr<const T>* out) {
   std::string key = std::string(1, kind) + path;
+  struct stat now;
+  if (stat(path.c_str(), &now) == 0) {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    auto it = g_cache.find(key);
+    if (it != g_cache.end() && it->second.settled && SameIdentity(it->second.identity, IdentityOf(now))) {
+      *out = std::static_pointer_cast<const T>(it->second.value);
+      return LoadResult::Ok;
+    }
+  }
+  timespec began = {};
+  clock_gettime(CLOCK_REALTIME, &began);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LoadResult::Missing : LoadResult::Corrupt;
   std::string text;
-  bool read = ReadAll(fd, &text);
+  struct stat info;
+  bool read = ReadAll(fd, &text, &info);
   close(fd);
   if (!read) return LoadResult::Corrupt;
+  FileIdentity identity = IdentityOf(info);
+  bool settled = Nanoseconds(began) - Nanoseconds(identity.changed) > kSettledNanoseconds &&
+                 Nanoseconds(began) - Nanoseconds(identity.written) > kSettledNanoseconds &&
+                 static_cast<size_t>(info.st_size) == text.size();
   {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     auto it = g_cache.find(key);
     if (it != g_cache.end() && it->second.bytes == text) {
+      it->second.settled = settled;
+      it->second.identity = identity;
       *out = std::static_pointer_cast<const T>(it->second.value);
       return LoadResult::Ok;
     }
   }
   auto value = std::make_shared<T>();
   if (!parse(std::string_view(text), value.get())) return LoadResult::Corrupt;
-  CachePut(key, text, value);
+  CachePut(key, text, value, settled, identity);
   *out = value;
   return LoadResult::Ok;
 }

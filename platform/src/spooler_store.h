@@ -16,8 +16,10 @@
 // Every file is replaced whole by an atomic rename (the temporaries are
 // kept out of these folders), so readers never lock: they see the old or
 // the new file. Parsed files are cached per process and reused only while
-// the file holds the very bytes they were parsed from; a read-modify-write
-// under StoreLock therefore always starts from what is on disk.
+// the file holds the very bytes they were parsed from (a file last changed
+// well before it was read is known again by its inode, size and times
+// without being read); a read-modify-write under StoreLock therefore always
+// starts from what is on disk.
 #pragma once
 
 #include <cstdint>

@@ -11,9 +11,12 @@
 //   stamps the data file's time, replaces an existing file and leaves no
 //   temporary file; a write that cannot be made keeps the old cache.
 //   Deleting a missing file is no error.
+// - The block's CRC is the CRC-32 of its bytes with the field as zero, the
+//   same at every length and alignment as a bit-by-bit reckoning.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -194,6 +197,34 @@ TEST(DescriptionCache, AWriteThatCannotBeMadeKeepsTheOldCache) {
                               std::filesystem::path(standin::HostPathOf(kCacheFile)).parent_path()),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+// CRC-32 bit by bit: the register shifted once per bit, without tables.
+uint32_t BitwiseCrc(const uint8_t* bytes, size_t count) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < count; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+TEST(DescriptionCache, BlockCrcIsTheCrc32OfTheBlockWithItsFieldZero) {
+  std::mt19937 random(23);
+  std::vector<uint8_t> bytes(70000);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  std::vector<size_t> lengths;
+  for (size_t n = 40; n < 400; ++n) lengths.push_back(n);
+  for (size_t n : {1023u, 1024u, 1025u, 4099u, 65536u, 69990u}) lengths.push_back(n);
+  for (size_t start : {0u, 1u, 3u, 8u}) {
+    for (size_t length : lengths) {
+      std::vector<uint8_t> zeroed(bytes.begin() + start, bytes.begin() + start + length);
+      StoreU32(zeroed.data(), kHdrCacheCrc, 0);
+      EXPECT_EQ(DescriptionBlockCrc(bytes.data() + start, length), BitwiseCrc(zeroed.data(), length))
+          << "start " << start << ", length " << length;
+    }
+  }
+  EXPECT_EQ(DescriptionBlockCrc(bytes.data(), 39), 0u);
 }
 
 }  // namespace

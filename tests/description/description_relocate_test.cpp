@@ -136,6 +136,10 @@ TEST(DescriptionRelocate, HostileBlocksAreRefused) {
          StoreU32(b.data(), kHdrTotalSize, static_cast<uint32_t>(b.size()));
        }},
       {"size field off by one", [&](Block& b) { StoreU32(b.data(), kHdrTotalSize, static_cast<uint32_t>(b.size() + 1)); }},
+      {"text starting inside a record", [&](Block& b) { SetLink(b, options, kOptText, first + 8); }},
+      {"condition code inside a record", [&](Block& b) { SetLink(b, group, kCbFirst, (first + 8) * 16 + 1); }},
+      {"record laid over a text",
+       [&](Block& b) { SetLink(b, first, kNodeCommandTexts, Link(b, options, kOptText)); }},
   };
   for (const HostileCase& c : cases) {
     Block block(sound);

@@ -2,11 +2,12 @@
 #include "description/description_cache.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
 
 #include "context/library_memory.h"
 #include "description/description_layout.h"
-#include "description/description_reader.h"
 #include "win/windows.h"
 
 namespace {
@@ -36,7 +37,7 @@ constexpr CrcTables MakeCrcTables() {
 }
 constexpr CrcTables kCrcTables = MakeCrcTables();
 
-uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t count) {
+uint32_t CrcUpdateByTable(uint32_t crc, const uint8_t* bytes, size_t count) {
   const auto& t = kCrcTables;
   size_t i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -49,6 +50,97 @@ uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t count) {
   return crc;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TPLX_CRC_BY_CARRYLESS 1
+
+// 128-bit lanes as the compiler's vector types: two 64-bit halves or four
+// 32-bit quarters, low first.
+typedef long long LaneHalves __attribute__((vector_size(16)));
+typedef unsigned LaneQuarters __attribute__((vector_size(16)));
+
+#define TPLX_CARRYLESS __attribute__((target("pclmul")))
+
+// The carry-less product of one half of `a` and one half of `b`: the low
+// bit of `which` picks a's half, bit 4 b's.
+#define TPLX_CLMUL(a, b, which) __builtin_ia32_pclmulqdq128((a), (b), (which))
+
+TPLX_CARRYLESS inline LaneHalves LoadLane(const uint8_t* p) {
+  LaneHalves lane;
+  std::memcpy(&lane, p, sizeof lane);
+  return lane;
+}
+
+// One lane folded forward by the distance its constants stand for, and
+// the next 16 bytes added.
+TPLX_CARRYLESS inline LaneHalves FoldLane(LaneHalves lane, LaneHalves k, LaneHalves next) {
+  return TPLX_CLMUL(lane, k, 0x00) ^ TPLX_CLMUL(lane, k, 0x11) ^ next;
+}
+
+TPLX_CARRYLESS inline LaneHalves Quarters(unsigned a, unsigned b, unsigned c, unsigned d) {
+  return std::bit_cast<LaneHalves>(LaneQuarters{a, b, c, d});
+}
+
+TPLX_CARRYLESS inline LaneQuarters AsQuarters(LaneHalves lane) { return std::bit_cast<LaneQuarters>(lane); }
+
+// The same CRC by carry-less multiplication: four lanes are folded forward
+// over 64 bytes per step, then into one lane, then reduced to 32 bits
+// (Barrett). The constants are powers of x modulo the polynomial, in the
+// bit-reflected order of the register. Takes whole 16-byte steps of at
+// least 64 bytes; returns how many bytes it took.
+TPLX_CARRYLESS size_t CrcFoldCarryless(uint32_t* crc, const uint8_t* bytes, size_t count) {
+  if (count < 64) return 0;
+  const LaneHalves k1k2 = {0x0154442bd4, 0x01c6e41596};
+  const LaneHalves k3k4 = {0x01751997d0, 0x00ccaa009e};
+  const LaneHalves k5 = {0x0163cd6124, 0};
+  const LaneHalves poly = {0x01db710641, 0x01f7011641};
+  const LaneHalves low32 = {0xFFFFFFFF, 0xFFFFFFFF};
+  LaneHalves x1 = LoadLane(bytes) ^ Quarters(*crc, 0, 0, 0);
+  LaneHalves x2 = LoadLane(bytes + 16);
+  LaneHalves x3 = LoadLane(bytes + 32);
+  LaneHalves x4 = LoadLane(bytes + 48);
+  size_t done = 64;
+  for (; count - done >= 64; done += 64) {
+    x1 = FoldLane(x1, k1k2, LoadLane(bytes + done));
+    x2 = FoldLane(x2, k1k2, LoadLane(bytes + done + 16));
+    x3 = FoldLane(x3, k1k2, LoadLane(bytes + done + 32));
+    x4 = FoldLane(x4, k1k2, LoadLane(bytes + done + 48));
+  }
+  x1 = FoldLane(x1, k3k4, x2);
+  x1 = FoldLane(x1, k3k4, x3);
+  x1 = FoldLane(x1, k3k4, x4);
+  for (; count - done >= 16; done += 16) x1 = FoldLane(x1, k3k4, LoadLane(bytes + done));
+  // 128 bits to 64: the low half folded onto the high one.
+  LaneHalves high = {x1[1], 0};
+  x1 = high ^ TPLX_CLMUL(x1, k3k4, 0x10);
+  // 64 bits to 32.
+  LaneQuarters q = AsQuarters(x1);
+  x1 = Quarters(q[1], q[2], q[3], 0) ^ TPLX_CLMUL(x1 & low32, k5, 0x00);
+  // Barrett reduction to the 32-bit register.
+  LaneHalves t = TPLX_CLMUL(x1 & low32, poly, 0x10);
+  t = TPLX_CLMUL(t & low32, poly, 0x00);
+  *crc = AsQuarters(x1 ^ t)[1];
+  return done;
+}
+
+bool HasCarrylessMultiply() {
+  static const bool has = __builtin_cpu_supports("pclmul");
+  return has;
+}
+#endif
+
+// The register after `count` more bytes: large runs by carry-less
+// multiplication where the processor has it, the rest by the tables.
+uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t count) {
+#ifdef TPLX_CRC_BY_CARRYLESS
+  if (count >= 64 && HasCarrylessMultiply()) {
+    size_t done = CrcFoldCarryless(&crc, bytes, count);
+    bytes += done;
+    count -= done;
+  }
+#endif
+  return CrcUpdateByTable(crc, bytes, count);
+}
+
 HANDLE OpenForReading(const WCHAR* path) {
   return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -59,17 +151,6 @@ bool ReadWriteTime(const WCHAR* path, FILETIME* time) {
   bool read = GetFileTime(file, nullptr, nullptr, time) != FALSE;
   CloseHandle(file);
   return read;
-}
-
-// True when the cache's last write is the data file's; false also when
-// either file cannot be opened or its time read. Writing stamps the cache
-// with the data file's time, so any other time means the data file was
-// replaced since, whether by a newer or an older one.
-bool IsCacheCurrent(const WCHAR* dataFile, const WCHAR* cacheFile) {
-  FILETIME dataTime = {};
-  FILETIME cacheTime = {};
-  return ReadWriteTime(dataFile, &dataTime) && ReadWriteTime(cacheFile, &cacheTime) &&
-         CompareFileTime(&cacheTime, &dataTime) == 0;
 }
 
 void AppendHex(WCHAR* out, uint32_t value) {
@@ -155,22 +236,31 @@ uint8_t* LoadBcsFile(const WCHAR* dataFile, uint32_t* size) {
   if (size != nullptr) *size = 0;
   WCHAR cacheFile[MAX_PATH];
   if (size == nullptr || !MakeBcsFileName(cacheFile, dataFile)) return nullptr;
-  if (!IsCacheCurrent(dataFile, cacheFile)) return nullptr;
-  const uint8_t* view = nullptr;
-  uint32_t length = 0;
-  if (!MapFileReadOnly(cacheFile, &view, &length)) return nullptr;
+  FILETIME dataTime = {};
+  if (!ReadWriteTime(dataFile, &dataTime)) return nullptr;
+  HANDLE file = OpenForReading(cacheFile);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  // Writing stamps the cache with the data file's time, so any other time
+  // means the data file was replaced since, whether by a newer or an older
+  // one. The file stays open, writers shut out, while its time, length and
+  // bytes are read.
+  FILETIME cacheTime = {};
+  DWORD length = GetFileSize(file, nullptr);
   uint8_t* block = nullptr;
-  if (length > kDescHeaderSize && LoadU32(view, kHdrTotalSize) == length &&
-      LoadU32(view, kHdrCacheCrc) == DescriptionBlockCrc(view, length)) {
+  if (GetFileTime(file, nullptr, nullptr, &cacheTime) && CompareFileTime(&cacheTime, &dataTime) == 0 &&
+      length != INVALID_FILE_SIZE && length > kDescHeaderSize) {
     block = static_cast<uint8_t*>(AllocZero(length));
-    if (block != nullptr) {
-      std::memcpy(block, view, length);
-      StoreU32(block, kHdrCacheCrc, 0);
-      *size = length;
-    }
   }
-  UnmapViewOfFile(view);
-  return block;
+  DWORD read = 0;
+  bool whole = block != nullptr && ReadFile(file, block, length, &read, nullptr) && read == length;
+  CloseHandle(file);
+  if (whole && LoadU32(block, kHdrTotalSize) == length && LoadU32(block, kHdrCacheCrc) == DescriptionBlockCrc(block, length)) {
+    StoreU32(block, kHdrCacheCrc, 0);
+    *size = length;
+    return block;
+  }
+  FreeMem(block);
+  return nullptr;
 }
 
 int WriteBcsFile(const uint8_t* block, const WCHAR* dataFile, const FILETIME& dataTime) {

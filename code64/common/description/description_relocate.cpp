@@ -1,13 +1,17 @@
 // Check and relocation of a stored description block.
 //
-// The check walks the block from its header as the readers will, with one
-// byte of ownership map per block byte. Every record is claimed once, at
-// an even offset inside the block and overlapping nothing else, so lists
-// cannot loop, no link field is relocated twice and no record is checked
-// twice; texts and condition code are data that must end inside the block
-// and may not overlap a record, so relocating never changes them. Only the
-// rule lists, which several rule groups may share, may be reached twice.
-// Relocation then visits every claimed record once, in block order.
+// The check walks the block from its header as the readers will, keeping
+// bitmaps of what it has seen: which bytes belong to a record, and per
+// eight bytes the record that starts in them and its kind. Every record is
+// claimed once, at an even offset inside the block and overlapping nothing
+// else, so lists cannot loop, no link field is relocated twice and no
+// record is checked twice. Only the rule lists, which several rule groups
+// may share, may be reached twice. Texts and condition code are data: the
+// walk notes where each starts, and once every record is known one sweep in
+// block order checks that each ends inside the block without running into
+// a record, so relocating never changes them. Data may be shared and may
+// overlap other data; the sweep passes each byte once. Relocation then
+// visits every claimed record once, in block order.
 #include "description/description_relocate.h"
 
 #include <cstring>
@@ -52,69 +56,102 @@ enum RecordKind : uint8_t {
   kRecKindCount,
 };
 
-// Ownership map values: a record's first byte, its other bytes, and the
-// data kinds (a text, a wide text, condition code whose cells start at
-// offsets of 0 or 2 modulo 4).
-constexpr uint8_t kMapStart = 0x80;
-constexpr uint8_t kMapInterior = 0x40;
-constexpr uint8_t kMapKindBits = 0x1F;
-static_assert(kRecKindCount <= kMapKindBits + 1, "record kinds fit the map's kind bits");
-constexpr uint8_t kMapText = 0x21;
-constexpr uint8_t kMapWideText = 0x22;
-constexpr uint8_t kMapCode0 = 0x23;
-constexpr uint8_t kMapCode2 = 0x24;
+// A start byte: a record's offset within its eight bytes and its kind.
+constexpr uint8_t kStartMark = 0x80;
+constexpr uint8_t kStartKindBits = 0x1F;
+static_assert(kRecKindCount <= kStartKindBits + 1, "record kinds fit the start byte");
 
-bool IsFreeOrData(uint8_t mark) { return mark == 0 || (mark & 0xE0) == 0x20; }
-
-// Link fields of each record kind: offset and whether the link is tagged.
-struct LinkField {
-  uint8_t offset;
-  bool tagged;
-};
+// Link fields of each record kind: bit k of `links` marks a link at byte
+// 8k, the same bit of `tagged` a tagged one.
 struct KindLayout {
-  size_t size;     // 0: an array sized by its owner
-  bool linkArray;  // an array of plain links
-  uint8_t linkCount;
-  LinkField links[8];
+  size_t size;  // 0: an array sized by its owner
+  uint8_t links;
+  uint8_t tagged;
 };
 constexpr KindLayout kKinds[kRecKindCount] = {
-    /* none */ {0, false, 0, {}},
-    /* node */ {kItemNodeSize, false, 4, {{0, false}, {8, false}, {16, false}, {24, false}}},
-    /* command texts */ {kCommandTextsSize, false, 2, {{0, false}, {8, false}}},
-    /* pick option */ {kOptionSizePick, false, 2, {{0, false}, {16, false}}},
-    /* page option */ {kOptionSizePageSlot, false, 3, {{0, false}, {16, false}, {32, false}}},
-    /* slot option */ {kOptionSizePageSlot, false, 3, {{0, false}, {16, false}, {32, false}}},
-    /* font option */ {kOptionSizeFontTbl, false, 4, {{0, false}, {16, false}, {32, false}, {40, false}}},
-    /* paper area */ {kPaperAreaSize, false, 1, {{0, false}}},
-    /* boolean */ {kBooleanRecordSize, false, 2, {{8, false}, {16, false}}},
-    /* numeric */ {kNumericRecordSize, false, 0, {}},
-    /* string */ {kStringRecordSize, false, 0, {}},
-    /* text array */ {0, true, 0, {}},
-    /* font array */ {0, true, 0, {}},
-    /* paper array */ {0, false, 0, {}},
-    /* font entry */ {kFontIdEntrySize, false, 1, {{8, false}}},
-    /* option condition */ {kOptionConditionSize, false, 4, {{0, true}, {8, true}, {16, true}, {24, true}}},
-    /* action entry */ {kActionEntrySize, false, 1, {{0, true}}},
-    /* action rule */ {kActionRuleSize, false, 3, {{0, true}, {8, true}, {16, true}}},
-    /* alert action */ {kAlertActionSize, false, 2, {{0, true}, {16, true}}},
-    /* switch rule */ {kSwitchRuleSize, false, 3, {{0, true}, {8, true}, {24, true}}},
-    /* group */
-    {kConditionBlockSize,
-     false,
-     8,
-     {{0, false}, {8, true}, {16, true}, {24, true}, {32, true}, {40, true}, {48, true}, {56, true}}},
-    /* command block */ {kCommandBlockSize, false, 3, {{0, true}, {8, false}, {16, false}}},
-    /* group-type node */ {24, false, 1, {{0, false}}},
-    /* string node */ {32, false, 2, {{0, false}, {24, false}}},
-    /* conditional node */ {24, false, 2, {{0, false}, {16, false}}},
-    /* font node */ {16, false, 1, {{0, false}}},
+    /* none */ {0, 0x00, 0x00},
+    /* node */ {kItemNodeSize, 0x0F, 0x00},
+    /* command texts */ {kCommandTextsSize, 0x03, 0x00},
+    /* pick option */ {kOptionSizePick, 0x05, 0x00},
+    /* page option */ {kOptionSizePageSlot, 0x15, 0x00},
+    /* slot option */ {kOptionSizePageSlot, 0x15, 0x00},
+    /* font option */ {kOptionSizeFontTbl, 0x35, 0x00},
+    /* paper area */ {kPaperAreaSize, 0x01, 0x00},
+    /* boolean */ {kBooleanRecordSize, 0x06, 0x00},
+    /* numeric */ {kNumericRecordSize, 0x00, 0x00},
+    /* string */ {kStringRecordSize, 0x00, 0x00},
+    /* text array */ {0, 0x00, 0x00},
+    /* font array */ {0, 0x00, 0x00},
+    /* paper array */ {0, 0x00, 0x00},
+    /* font entry */ {kFontIdEntrySize, 0x02, 0x00},
+    /* option condition */ {kOptionConditionSize, 0x0F, 0x0F},
+    /* action entry */ {kActionEntrySize, 0x01, 0x01},
+    /* action rule */ {kActionRuleSize, 0x07, 0x07},
+    /* alert action */ {kAlertActionSize, 0x05, 0x05},
+    /* switch rule */ {kSwitchRuleSize, 0x0B, 0x0B},
+    /* group */ {kConditionBlockSize, 0xFF, 0xFE},
+    /* command block */ {kCommandBlockSize, 0x07, 0x01},
+    /* group-type node */ {24, 0x01, 0x00},
+    /* string node */ {32, 0x09, 0x00},
+    /* conditional node */ {24, 0x05, 0x00},
+    /* font node */ {16, 0x01, 0x00},
 };
+
+
+// Every record but a tray's paper array is at least eight bytes long, so
+// no two of them start in the same eight bytes and one start byte per
+// eight block bytes names them all. Paper arrays hold no links and are
+// never named by another record: they are kept in the record bits only.
+constexpr size_t kStartGrain = 8;
+static_assert(kStringRecordSize >= kStartGrain && kCommandTextsSize >= kStartGrain && kFontIdEntrySize >= kStartGrain,
+              "records start in eight bytes of their own");
 
 struct Checker {
   const uint8_t* block;
   size_t size;
-  uint8_t* map;
+  uint64_t* records;  // a bit per block byte: the byte belongs to a record (or the header)
+  uint64_t* texts;    // a bit per even offset: an 8-bit text starts there
+  uint64_t* code;     // a bit per even offset: condition code starts there
+  uint8_t* starts;    // a byte per eight block bytes: the record starting in them
 };
+
+void SetBit(uint64_t* bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
+
+// The 64 bits from bit i on; the bitmaps end in a spare word.
+uint64_t BitsFrom(const uint64_t* bits, size_t i) {
+  const uint64_t* word = bits + (i >> 6);
+  size_t shift = i & 63;
+  return (word[0] >> shift) | ((word[1] << 1) << (63 - shift));
+}
+
+// The low n bits set, for n from 1 to 64.
+uint64_t LowBits(size_t n) { return ~uint64_t{0} >> (64 - n); }
+
+// Whether any of bits [from, to) is set, for from < to.
+bool AnyBitIn(const uint64_t* bits, size_t from, size_t to) {
+  for (; to - from > 64; from += 64) {
+    if (BitsFrom(bits, from) != 0) return true;
+  }
+  return (BitsFrom(bits, from) & LowBits(to - from)) != 0;
+}
+
+void SetBits(uint64_t* bits, size_t from, size_t to) {
+  while (from < to) {
+    size_t shift = from & 63;
+    size_t n = to - from < 64 - shift ? to - from : 64 - shift;
+    bits[from >> 6] |= LowBits(n) << shift;
+    from += n;
+  }
+}
+
+uint8_t StartByte(size_t offset, uint8_t kind) {
+  return static_cast<uint8_t>(kStartMark | ((offset & (kStartGrain - 1)) >> 1) << 5 | kind);
+}
+
+// Whether a record of the kind starts at the offset.
+bool StartsAt(const Checker* c, size_t offset, uint8_t kind) {
+  return c->starts[offset / kStartGrain] == StartByte(offset, kind);
+}
 
 bool Fits(const Checker* c, size_t offset, size_t bytes) { return offset <= c->size && bytes <= c->size - offset; }
 
@@ -143,17 +180,23 @@ enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 // a record of the same kind already starts there; bad otherwise.
 ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   if (bytes == 0 || !Fits(c, offset, bytes)) return kClaimBad;
-  if (c->map[offset] == (kMapStart | kind)) return kClaimSeen;
-  // Every byte must be free: eight at a time, then the rest.
-  size_t i = offset;
-  for (; i + 8 <= offset + bytes; i += 8) {
-    if (LoadU64(c->map, i) != 0) return kClaimBad;
+  uint8_t start = StartByte(offset, kind);
+  if (kind != kRecPaperArray && c->starts[offset / kStartGrain] == start) return kClaimSeen;
+  if (bytes <= 64) {
+    // The record's bits lie in one word or straddle two.
+    uint64_t* word = c->records + (offset >> 6);
+    size_t shift = offset & 63;
+    uint64_t mask = LowBits(bytes);
+    uint64_t low = mask << shift;
+    uint64_t high = (mask >> 1) >> (63 - shift);
+    if (((word[0] & low) | (word[1] & high)) != 0) return kClaimBad;
+    word[0] |= low;
+    word[1] |= high;
+  } else {
+    if (AnyBitIn(c->records, offset, offset + bytes)) return kClaimBad;
+    SetBits(c->records, offset, offset + bytes);
   }
-  for (; i < offset + bytes; ++i) {
-    if (c->map[i] != 0) return kClaimBad;
-  }
-  c->map[offset] = static_cast<uint8_t>(kMapStart | kind);
-  std::memset(c->map + offset + 1, kMapInterior, bytes - 1);
+  if (kind != kRecPaperArray) c->starts[offset / kStartGrain] = start;
   return kClaimNew;
 }
 
@@ -161,78 +204,76 @@ bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   return ClaimRecord(c, offset, bytes, kind) == kClaimNew;
 }
 
-// Marks checked data; bytes that already carry a data mark keep it.
-void MarkData(Checker* c, size_t from, size_t to, uint8_t mark) {
-  for (size_t i = from; i < to; ++i) {
-    if (c->map[i] == 0) c->map[i] = mark;
-  }
-}
-
-// An 8-bit text: its terminator lies inside the block, and no byte up to
-// it belongs to a record. Reaching a byte of a text already checked ends
-// the walk: that text's terminator follows.
+// An 8-bit text, to be checked by the sweep.
 bool CheckText(Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
-  if (offset == 0) return true;
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighs = 0x8080808080808080ull;
-  for (size_t i = offset; i < c->size; ++i) {
-    // Eight free bytes of which none is 0 are passed at once.
-    if (i + 8 <= c->size && LoadU64(c->map, i) == 0) {
-      uint64_t bytes = LoadU64(c->block, i);
-      if (((bytes - kOnes) & ~bytes & kHighs) == 0) {
-        i += 7;
-        continue;
-      }
-    }
-    uint8_t mark = c->map[i];
-    if (mark == kMapText || (IsFreeOrData(mark) && c->block[i] == 0)) {
-      MarkData(c, offset, i + 1, kMapText);
-      return true;
-    }
-    if (!IsFreeOrData(mark)) return false;
-  }
-  return false;
+  if (offset != 0) SetBit(c->texts, offset / 2);
+  return true;
 }
 
-bool CheckWideText(Checker* c, uint64_t link) {
+// Condition code (a tagged link), to be checked by the sweep.
+bool CheckCode(Checker* c, uint64_t link) {
+  size_t offset;
+  if (!TaggedTarget(c, link, &offset)) return false;
+  if (offset != 0) SetBit(c->code, offset / 2);
+  return true;
+}
+
+// The even offsets whose bits are set, in increasing order: calls
+// `visit(offset)` for each until it returns false.
+template <typename Visit>
+bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
+  for (size_t word = 0; word * 128 < size; ++word) {
+    for (uint64_t w = bits[word]; w != 0; w &= w - 1) {
+      if (!visit((word * 64 + static_cast<size_t>(__builtin_ctzll(w))) * 2)) return false;
+    }
+  }
+  return true;
+}
+
+// Every 8-bit text: its terminator lies inside the block, and no byte up to
+// it belongs to a record. A text that starts inside the one checked before
+// it shares that one's terminator.
+bool SweepTexts(const Checker* c) {
+  size_t checkedTo = 0;
+  return EachMarked(c->texts, c->size, [c, &checkedTo](size_t offset) {
+    if (offset < checkedTo) return true;
+    const void* zero = std::memchr(c->block + offset, 0, c->size - offset);
+    if (zero == nullptr) return false;
+    size_t end = static_cast<size_t>(static_cast<const uint8_t*>(zero) - c->block) + 1;
+    checkedTo = end;
+    return !AnyBitIn(c->records, offset, end);
+  });
+}
+
+// Every piece of condition code: cells up to the end cell {3, 10} inside
+// the block, none of whose bytes belongs to a record. Code may start at 0
+// or 2 modulo 4; code that starts inside the code checked before it on the
+// same cells shares that code's end. The evaluator bounds its own stack.
+bool SweepCode(const Checker* c) {
+  size_t checkedTo[2] = {0, 0};
+  return EachMarked(c->code, c->size, [c, &checkedTo](size_t offset) {
+    size_t& to = checkedTo[(offset / 2) & 1];
+    if (offset < to) return true;
+    for (size_t i = offset; Fits(c, i, kCellSize); i += kCellSize) {
+      if (LoadU16(c->block, i) == kOpOperator && LoadU16(c->block, i + 2) == kOperatorEnd) {
+        to = i + kCellSize;
+        return !AnyBitIn(c->records, offset, to);
+      }
+    }
+    return false;
+  });
+}
+
+// A wide text: its 16-bit terminator lies inside the block and no byte up
+// to it belongs to a record. The header names two.
+bool SweepWideText(const Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
   for (size_t i = offset; i + 1 < c->size; i += 2) {
-    if (c->map[i] == kMapWideText) {
-      MarkData(c, offset, i, kMapWideText);
-      return true;
-    }
-    if (!IsFreeOrData(c->map[i]) || !IsFreeOrData(c->map[i + 1])) return false;
-    if (LoadU16(c->block, i) == 0) {
-      MarkData(c, offset, i + 2, kMapWideText);
-      return true;
-    }
-  }
-  return false;
-}
-
-// Condition code (a tagged link): cells up to the end cell {3, 10} inside
-// the block. The evaluator bounds its own stack.
-bool CheckCode(Checker* c, uint64_t link) {
-  size_t offset;
-  if (!TaggedTarget(c, link, &offset)) return false;
-  if (offset == 0) return true;
-  uint8_t mark = offset % 4 == 0 ? kMapCode0 : kMapCode2;
-  for (size_t i = offset; Fits(c, i, kCellSize); i += kCellSize) {
-    if (c->map[i] == mark) {
-      MarkData(c, offset, i, mark);
-      return true;
-    }
-    for (size_t k = i; k < i + kCellSize; ++k) {
-      if (!IsFreeOrData(c->map[k])) return false;
-    }
-    if (LoadU16(c->block, i) == kOpOperator && LoadU16(c->block, i + 2) == kOperatorEnd) {
-      MarkData(c, offset, i + kCellSize, mark);
-      return true;
-    }
+    if (LoadU16(c->block, i) == 0) return !AnyBitIn(c->records, offset, i + 2);
   }
   return false;
 }
@@ -390,7 +431,7 @@ bool CheckNodeRecord(Checker* c, uint64_t link, uint16_t type) {
 bool NamesClaimed(const Checker* c, uint64_t link, uint8_t kind) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
-  return offset == 0 || c->map[offset] == (kMapStart | kind);
+  return offset == 0 || StartsAt(c, offset, kind);
 }
 
 bool IsPlainNodeAt(const Checker* c, size_t node) { return LoadU16(c->block, node + kNodeLinkedKey) == 0; }
@@ -458,8 +499,13 @@ bool CheckCommandList(Checker* c, uint64_t link, int depth) {
       uint64_t text = Field(c, node, kCnStringText);
       uint64_t length = Field(c, node, kCnStringLength);
       if (!CheckText(c, text)) return false;
-      // Readers copy `length` bytes of the text.
-      size_t expected = text != 0 ? std::strlen(reinterpret_cast<const char*>(c->block + text)) + 1 : 0;
+      // Readers copy `length` bytes of the text: up to its terminator.
+      size_t expected = 0;
+      if (text != 0) {
+        const void* zero = std::memchr(c->block + text, 0, c->size - static_cast<size_t>(text));
+        if (zero == nullptr) return false;
+        expected = static_cast<size_t>(static_cast<const uint8_t*>(zero) - (c->block + text)) + 1;
+      }
       if (length != expected) return false;
     } else if (kind == kCmdConditional) {
       if (!CheckCommandBlock(c, Field(c, node, kCnBlock), depth + 1)) return false;
@@ -497,19 +543,20 @@ bool CheckHeader(Checker* c) {
   bool terminated = false;
   for (size_t i = 0; i < kHdrVersionChars && !terminated; ++i) terminated = LoadU16(c->block, kHdrVersion + 2 * i) == 0;
   if (!terminated) return false;
-  std::memset(c->map, kMapInterior, kDescHeaderSize);
+  SetBits(c->records, 0, kDescHeaderSize);
   return true;
 }
 
 bool CheckBlock(Checker* c) {
   if (!CheckHeader(c) || !CheckRuleGroups(c) || !CheckItemList(c) || !CheckDirectSlots(c)) return false;
-  if (!CheckWideText(c, LoadU64(c->block, kHdrUiResDllName)) || !CheckWideText(c, LoadU64(c->block, kHdrDepDllName)))
-    return false;
   for (int slot = 0; slot < kGroupSlotCount; ++slot) {
     if (!CheckCommandBlock(c, LoadU64(c->block, kHdrCommandGroups + 8 * static_cast<size_t>(slot)), 0)) return false;
   }
-  return CheckFontList(c, kHdrDeviceFonts, kHdrDeviceFontCount) &&
-         CheckFontList(c, kHdrFontCartridge, kHdrFontCartridgeCount);
+  if (!CheckFontList(c, kHdrDeviceFonts, kHdrDeviceFontCount) || !CheckFontList(c, kHdrFontCartridge, kHdrFontCartridgeCount))
+    return false;
+  // Every record is claimed now: the data may not run into any of them.
+  return SweepWideText(c, LoadU64(c->block, kHdrUiResDllName)) && SweepWideText(c, LoadU64(c->block, kHdrDepDllName)) &&
+         SweepTexts(c) && SweepCode(c);
 }
 
 // ---- Relocation.
@@ -521,25 +568,40 @@ void RelocateLink(uint8_t* block, size_t field, bool tagged) {
   StoreLink(block, field, block + offset);
 }
 
-void RelocateCheckedBlock(uint8_t* block, size_t size, const uint8_t* map) {
+// The links of a counted array of links.
+void RelocateLinkArray(uint8_t* block, uint64_t array, size_t count) {
+  if (array == 0) return;
+  for (size_t i = 0; i < count; ++i) RelocateLink(block, static_cast<size_t>(array) + 8 * i, false);
+}
+
+void RelocateCheckedBlock(uint8_t* block, const Checker* c) {
+  // Link arrays are relocated through the record that counts them, before
+  // that record's own links.
+  RelocateLinkArray(block, LoadU64(block, kHdrDeviceFonts), LoadU32(block, kHdrDeviceFontCount));
+  RelocateLinkArray(block, LoadU64(block, kHdrFontCartridge), LoadU32(block, kHdrFontCartridgeCount));
   RelocateLink(block, kHdrItemList, false);
   for (size_t field = kHdrFirstSlot; field < kHdrFirstSlot + 8 * kHdrSlotCount; field += 8) RelocateLink(block, field, false);
   for (size_t field = kHdrUiResDllName; field <= kHdrRuleGroups; field += 8) RelocateLink(block, field, false);
-  constexpr uint64_t kStartBits = 0x8080808080808080ull;
-  for (size_t at = kDescHeaderSize; at < size; ++at) {
-    // Eight bytes with no record start are passed at once.
-    if ((at & 7) == 0 && at + 8 <= size && (LoadU64(map, at) & kStartBits) == 0) {
-      at += 7;
-      continue;
+  // The start bytes eight at a time; each record's from the lowest up.
+  size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
+  for (size_t first = kDescHeaderSize / kStartGrain / 8 * 8; first < grains; first += 8) {
+    for (uint64_t eight = LoadU64(c->starts, first); eight != 0;) {
+      auto byte = static_cast<size_t>(__builtin_ctzll(eight)) / 8;
+      uint8_t start = c->starts[first + byte];
+      eight &= ~(uint64_t{0xFF} << (8 * byte));
+      size_t at = (first + byte) * kStartGrain + ((start >> 5) & 3) * 2;
+      uint8_t kind = start & kStartKindBits;
+      if (kind == kRecFontOption) {
+        auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
+        RelocateLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
+        RelocateLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
+      }
+      const KindLayout& layout = kKinds[kind];
+      for (unsigned links = layout.links; links != 0; links &= links - 1) {
+        unsigned k = static_cast<unsigned>(__builtin_ctz(links));
+        RelocateLink(block, at + 8 * k, ((layout.tagged >> k) & 1) != 0);
+      }
     }
-    if ((map[at] & kMapStart) == 0) continue;
-    const KindLayout& kind = kKinds[map[at] & kMapKindBits];
-    if (kind.linkArray) {
-      for (size_t field = at; field < size && (field == at || map[field] == kMapInterior); field += 8)
-        RelocateLink(block, field, false);
-      continue;
-    }
-    for (uint8_t i = 0; i < kind.linkCount; ++i) RelocateLink(block, at + kind.links[i].offset, kind.links[i].tagged);
   }
 }
 
@@ -547,11 +609,16 @@ void RelocateCheckedBlock(uint8_t* block, size_t size, const uint8_t* map) {
 
 int RelocateDescription(uint8_t* block, size_t size) {
   if (block == nullptr || size <= kDescHeaderSize) return 0;
-  auto* map = static_cast<uint8_t*>(AllocZero(size));
-  if (map == nullptr) return 0;
-  Checker checker = {block, size, map};
+  // Each bitmap ends in a spare word, the start bytes in eight spare bytes.
+  size_t byteWords = size / 64 + 2;
+  size_t evenWords = size / 128 + 2;
+  size_t startBytes = size / kStartGrain + 16;
+  auto* words = static_cast<uint64_t*>(AllocZero((byteWords + 2 * evenWords) * 8 + startBytes));
+  if (words == nullptr) return 0;
+  Checker checker = {block, size, words, words + byteWords, words + byteWords + evenWords,
+                     reinterpret_cast<uint8_t*>(words + byteWords + 2 * evenWords)};
   bool sound = CheckBlock(&checker);
-  if (sound) RelocateCheckedBlock(block, size, map);
-  FreeMem(map);
+  if (sound) RelocateCheckedBlock(block, &checker);
+  FreeMem(words);
   return sound ? 1 : 0;
 }
