@@ -34,11 +34,4 @@ void ClearGlyphCache(TplxPdev* /*pdev*/) {}
 
 void ApplyJobControlSettings(SettingsContext* /*context*/, HANDLE /*printer*/, DWORD /*jobId*/) {}
 
-ChapterEntry* GetChapterEntry(SettingsContext* context, int n) {
-  if (context == nullptr || context->work == nullptr || n < 0) return nullptr;
-  if (static_cast<uint32_t>(n) >= GetOptionById(context, kItemChapterNum)) return nullptr;
-  if (context->work->chapterEntries == nullptr || static_cast<uint32_t>(n) >= context->work->chapterCount) return nullptr;
-  return static_cast<ChapterEntry*>(context->work->chapterEntries) + n;
-}
-
 const ControlRecord* FindCmmProfileControl(SettingsContext* /*context*/) { return nullptr; }

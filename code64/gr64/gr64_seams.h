@@ -1,8 +1,8 @@
 // Operations that the device's enabling and disabling, the document and
 // page flow and the PJL expansion call and whose own modules come later:
 // the clip cache of the clipping module, the device-font table, the glyph
-// cache, the job-control settings of a job, the chapter list and the
-// colour-profile control. Each has its real declaration and the least
+// cache, the job-control settings of a job and the colour-profile
+// control. Each has its real declaration and the least
 // behaviour its callers need until its module replaces it.
 #pragma once
 
@@ -56,23 +56,6 @@ void ClearGlyphCache(TplxPdev* pdev);
 // now nothing is applied.
 void ApplyJobControlSettings(SettingsContext* context, HANDLE printer, DWORD jobId);
 
-// ---- Chapter list (chapter module).
-
-// One chapter of the work area's chapter array (38 bytes).
-struct ChapterEntry {
-  uint16_t startPage;
-  uint16_t tray;  // stored value of wdmChapterTray
-  uint8_t kind;
-  uint8_t printFlag;
-  WCHAR pageRange[16];
-};
-static_assert(sizeof(ChapterEntry) == 38);
-
-// Entry n of the work area's chapter array; null when n is negative, not
-// below wdmChapterNum or beyond the array. For now the array is the one
-// the work area holds (chapterEntries, chapterCount entries); none is
-// made here.
-ChapterEntry* GetChapterEntry(SettingsContext* context, int n);
 
 // ---- Colour-matching dialog.
 

@@ -10,6 +10,7 @@
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "gr64/gr64_seams.h"
+#include "modules/chapters.h"
 #include "items/font_list_handles.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -127,11 +128,11 @@ bool CollectChapterTrays(SettingsContext* context, uint32_t chapters, uint32_t m
     if (chapter->kind != kChapterPrinted && chapter->kind != kChapterRange) continue;
     uint16_t number = list->numberOf[chapter->tray];
     if (number != 0) {
-      if (chapter->printFlag != 0) list->trays[number - 1].printFlag = chapter->printFlag;
+      if (chapter->print != 0) list->trays[number - 1].printFlag = chapter->print;
       continue;
     }
     if (list->count >= capacity) continue;
-    list->trays[list->count] = ChapterTray{chapter->tray, chapter->printFlag};
+    list->trays[list->count] = ChapterTray{chapter->tray, chapter->print};
     list->numberOf[chapter->tray] = static_cast<uint16_t>(++list->count);
   }
   return true;
@@ -166,7 +167,7 @@ void WriteChapterLines(PjlText* out, const ChapterEntry& chapter, uint32_t c, co
     }
     WriteChapterPageTray(out, list, c, chapter.tray);
   } else if (chapter.kind == kChapterPrinted) {
-    bool copy = chapter.printFlag == kPrintFlagCopy || chapter.printFlag == kPrintFlagCopyBoth;
+    bool copy = chapter.print == kPrintFlagCopy || chapter.print == kPrintFlagCopyBoth;
     WriteNumberedSet(out, "CHAPTERPAGE", c, copy ? "COPY" : "BLANK");
     WriteChapterPageTray(out, list, c, chapter.tray);
   } else {

@@ -18,6 +18,7 @@
 
 #include "context/library_memory.h"
 #include "gr64/gr64_seams.h"
+#include "modules/chapters.h"
 #include "gr64/pjl_expand.h"
 #include "items/font_list_handles.h"
 #include "items/item_ids.h"
@@ -86,7 +87,7 @@ ChapterEntry Chapter(uint16_t page, uint16_t tray, uint8_t kind, uint8_t print, 
   entry.startPage = page;
   entry.tray = tray;
   entry.kind = kind;
-  entry.printFlag = print;
+  entry.print = print;
   std::memcpy(entry.pageRange, range.data(), range.size() * sizeof(char16_t));
   return entry;
 }
