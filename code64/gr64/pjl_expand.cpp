@@ -1,5 +1,4 @@
 // The walk of a command group.
-#include "gr64/render_settings.h"
 #include "gr64/pjl_expand.h"
 
 #include "context/context.h"
@@ -8,6 +7,7 @@
 #include "gr64/gr64_seams.h"
 #include "gr64/pjl_lines.h"
 #include "gr64/pjl_values.h"
+#include "gr64/render_settings.h"
 #include "items/items.h"
 #include "rules/condition_eval.h"
 

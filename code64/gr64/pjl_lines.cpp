@@ -1,5 +1,4 @@
 // The expansion's own PJL lines: device fonts, font substitution, chapters.
-#include "gr64/render_settings.h"
 #include "gr64/pjl_lines.h"
 
 #include <cstdio>
@@ -10,7 +9,9 @@
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "gr64/gr64_seams.h"
+#include "gr64/render_settings.h"
 #include "modules/chapters.h"
+#include "rules/pjl_text.h"
 #include "items/font_list_handles.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -45,7 +46,7 @@ size_t FontNameOf(const uint8_t* at, char* out) {
   std::memcpy(name, at, kFontNameChars * sizeof(WCHAR));
   WideToAnsi(out, name, kFontNameBytes);
   size_t length = std::strlen(out);
-  CleanPjlValueBytes(out, length);
+  SanitizePjlValue(out, length);
   return length;
 }
 

@@ -6,6 +6,7 @@
 
 #include "context/library_memory.h"
 #include "description/description_layout.h"
+#include "rules/pjl_text.h"
 #include "win/strings.h"
 
 PjlText MeasuringPjlText() { return PjlText{nullptr, 0, 0, 0}; }
@@ -34,18 +35,6 @@ void PutPjlDecimal(PjlText* out, int64_t value) {
   if (n > 0) PutPjlBytes(out, digits, static_cast<size_t>(n));
 }
 
-void CleanPjlValueBytes(char* bytes, size_t n) {
-  if (bytes == nullptr) return;
-  for (size_t i = 0; i < n; ++i) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == '"') {
-      bytes[i] = '\'';
-    } else if (byte < 0x20) {
-      bytes[i] = ' ';
-    }
-  }
-}
-
 int AppendCommandText(PjlText* out, const uint8_t* texts, const char* value, size_t length, PjlValueSource source) {
   if (texts != nullptr) PutPjlText(out, reinterpret_cast<const char*>(LoadLink(texts, kCmdTextFirst)));
   if (value != nullptr && length > 0) {
@@ -57,7 +46,7 @@ int AppendCommandText(PjlText* out, const uint8_t* texts, const char* value, siz
       for (size_t done = 0; done < length;) {
         size_t n = length - done < sizeof piece ? length - done : sizeof piece;
         std::memcpy(piece, value + done, n);
-        CleanPjlValueBytes(piece, n);
+        SanitizePjlValue(piece, n);
         PutPjlBytes(out, piece, n);
         done += n;
       }
@@ -88,7 +77,7 @@ char* WideToPjlValue(const WCHAR* text, size_t maxChars, size_t* length) {
   if (chars > 0) {
     RtlUnicodeToMultiByteN(ansi, static_cast<ULONG>(chars * 2), &written, text, static_cast<ULONG>(chars * sizeof(WCHAR)));
   }
-  CleanPjlValueBytes(ansi, written);
+  SanitizePjlValue(ansi, written);
   if (length != nullptr) *length = written;
   return ansi;
 }

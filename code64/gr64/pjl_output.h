@@ -36,11 +36,6 @@ void PutPjlText(PjlText* out, const char* text);
 // Puts a signed decimal.
 void PutPjlDecimal(PjlText* out, int64_t value);
 
-// Makes a value that does not come from the description safe inside a PJL
-// line: a double quote becomes a single quote (it would end a quoted
-// value) and every byte below 0x20 a blank (CR and LF would end the line
-// and start commands of the value's own).
-void CleanPjlValueBytes(char* bytes, size_t n);
 
 // Where a value's bytes come from: a literal of the description is written
 // as it stands, anything else is cleaned first.

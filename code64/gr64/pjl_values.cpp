@@ -1,5 +1,4 @@
 // Value writers of the PJL expansion.
-#include "gr64/render_settings.h"
 #include "gr64/pjl_values.h"
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "gr64/gr64_seams.h"
 #include "gr64/pjl_color_files.h"
 #include "gr64/pjl_lines.h"
+#include "gr64/render_settings.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "outside/resource_strings.h"

@@ -4,6 +4,7 @@
 // - Values from outside: a double quote becomes a single quote, bytes
 //   below 0x20 blanks; names and paths longer than 260 bytes do not fit.
 #include "gr64/pjl_output.h"
+#include "rules/pjl_text.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(PjlOutput, ValuesFromOutsideAreCleaned) {
   };
   for (const auto& row : rows) {
     std::string text = row.in;
-    CleanPjlValueBytes(text.data(), text.size());
+    SanitizePjlValue(text.data(), text.size());
     EXPECT_EQ(text, row.out) << row.name;
   }
   char buffer[32];
