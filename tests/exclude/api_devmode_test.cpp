@@ -10,6 +10,8 @@
 // - Merge: flag 8 takes a DEVMODE of this driver and one whose private
 //   part is larger, of another driver version or of dmSize 0, read within
 //   its own bytes.
+// - ExcDriverDevmode: the Exc interface's ANSI DEVMODE is the stored
+//   DEVMODE that flag 1 selects, converted.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "api_devmode.h"
 #include "api_versions.h"
 #include "context/context.h"
+#include "exc_devmode.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
@@ -178,3 +181,22 @@ TEST_F(ApiDevmode, MergeTakesTheCallersDevmodeWithinItsBytes) {
 }
 
 }  // namespace
+
+// ExcGetDriverDevmode answers the printer's stored DEVMODE (what flag 1
+// selects on a handle) in ANSI form.
+class ExcDriverDevmode : public apihandle::ApiHandleTest {};
+
+TEST_F(ExcDriverDevmode, IsTheStoredDevmodeOfAHandleInAnsiForm) {
+  std::vector<uint8_t> wide(kDriverDevmodeBytes);
+  ASSERT_EQ(GetApiDevmode(context_, kDevmodeStored, wide.data()), kDriverDevmodeBytes);
+  std::vector<uint8_t> expected(kDriverDevmodeAnsiBytes);
+  ASSERT_EQ(MakeAnsiDevmode(wide.data(), apihandle::kPrinter, expected.data()), 1);
+  std::vector<uint8_t> got(kDriverDevmodeAnsiBytes, 0xEE);
+  ASSERT_EQ(ExcGetDriverDevmodeCore(apihandle::kPrinter, static_cast<int>(got.size()),
+                                    reinterpret_cast<DEVMODEA*>(got.data())),
+            kExcDone);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(ExcGetDriverDevmodeCore(apihandle::kPrinter, kDriverDevmodeAnsiBytes - 1,
+                                    reinterpret_cast<DEVMODEA*>(got.data())),
+            kExcTooSmall);
+}
