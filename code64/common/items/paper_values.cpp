@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "devmode/paper_geometry.h"
 #include "items/items.h"
+#include "modules/feature_modules.h"
 #include "modules/module_list.h"
 #include "items/settings_image.h"
 #include "files/settings_lists.h"

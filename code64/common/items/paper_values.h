@@ -20,9 +20,6 @@ constexpr uint32_t kOutPaperSameAsSource = 1024;
 constexpr uint32_t kOutPaperFitFirst = 1025;
 constexpr uint32_t kOutPaperFitLast = 1028;
 
-// Notification that asks the feature modules for the fit class.
-constexpr uint32_t kNotifyFitPaperClass = 54;
-
 // Kinds of ApplyPaperSelection.
 constexpr uint16_t kPaperSelectionRefresh = 1;
 constexpr uint16_t kPaperSelectionSourceUser = 3;

@@ -9,6 +9,7 @@
 #include "items/items.h"
 #include "items/units.h"
 #include "modules/color_matching.h"
+#include "modules/feature_modules.h"
 #include "names/name_tables.h"
 
 namespace {
@@ -31,7 +32,6 @@ constexpr uint32_t kNotifyTrayDetailsWanted = 21;
 constexpr uint32_t kNotifyListAllResolutions = 30;
 constexpr uint32_t kNotifyDialogDropped = 34;
 constexpr uint32_t kNotifyDialogKept = 35;
-constexpr uint32_t kNotifyFitPaperClass = 54;
 constexpr uint32_t kNotifyHideEntries = 66;
 constexpr uint32_t kNotifyMarkControl = 67;
 
