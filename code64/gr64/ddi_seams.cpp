@@ -13,9 +13,6 @@ static_assert(std::is_same_v<decltype(&DrvCopyBits), PFN_DrvCopyBits>);
 static_assert(std::is_same_v<decltype(&DrvStretchBlt), PFN_DrvStretchBlt>);
 static_assert(std::is_same_v<decltype(&DrvStretchBltROP), PFN_DrvStretchBltROP>);
 static_assert(std::is_same_v<decltype(&DrvRealizeBrush), PFN_DrvRealizeBrush>);
-static_assert(std::is_same_v<decltype(&DrvStrokePath), PFN_DrvStrokePath>);
-static_assert(std::is_same_v<decltype(&DrvFillPath), PFN_DrvFillPath>);
-static_assert(std::is_same_v<decltype(&DrvStrokeAndFillPath), PFN_DrvStrokeAndFillPath>);
 static_assert(std::is_same_v<decltype(&DrvTextOut), PFN_DrvTextOut>);
 
 namespace {
@@ -39,11 +36,11 @@ HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
     return nullptr;
   }
   // Until the surfaces are built: a device surface of the printable page
-  // that hooks no drawing call, so that documents of empty pages print.
+  // that hooks only the path calls, so that documents print their paths.
   SIZEL size{static_cast<LONG>(pdev->printableWidthDots), static_cast<LONG>(pdev->printableLengthDots)};
   HSURF surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), size, BMF_24BPP);
   if (surface == nullptr) return nullptr;
-  if (!EngAssociateSurface(surface, pdev->hdev, 0)) {
+  if (!EngAssociateSurface(surface, pdev->hdev, HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH)) {
     EngDeleteSurface(surface);
     return nullptr;
   }
@@ -89,24 +86,6 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ* target, SURFOBJ* /*source*/, SURFOBJ* /*
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* /*brush*/, SURFOBJ* target, SURFOBJ* /*pattern*/, SURFOBJ* /*mask*/,
                               XLATEOBJ* /*xlate*/, ULONG /*hatch*/) {
   return RefuseSurfaceCall(target);
-}
-
-BOOL APIENTRY DrvStrokePath(SURFOBJ* surface, PATHOBJ* /*path*/, CLIPOBJ* /*clip*/, XFORMOBJ* /*transform*/,
-                            BRUSHOBJ* /*brush*/, POINTL* /*brushOrigin*/, LINEATTRS* /*lineAttributes*/,
-                            MIX /*mix*/) {
-  return RefuseSurfaceCall(surface);
-}
-
-BOOL APIENTRY DrvFillPath(SURFOBJ* surface, PATHOBJ* /*path*/, CLIPOBJ* /*clip*/, BRUSHOBJ* /*brush*/,
-                          POINTL* /*brushOrigin*/, MIX /*mix*/, FLONG /*options*/) {
-  return RefuseSurfaceCall(surface);
-}
-
-BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* /*path*/, CLIPOBJ* /*clip*/, XFORMOBJ* /*transform*/,
-                                   BRUSHOBJ* /*strokeBrush*/, LINEATTRS* /*lineAttributes*/,
-                                   BRUSHOBJ* /*fillBrush*/, POINTL* /*brushOrigin*/, MIX /*fillMix*/,
-                                   FLONG /*options*/) {
-  return RefuseSurfaceCall(surface);
 }
 
 ULONG APIENTRY DrvEscape(SURFOBJ* surface, ULONG /*escape*/, ULONG /*inSize*/, PVOID /*in*/, ULONG /*outSize*/,

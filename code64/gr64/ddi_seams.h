@@ -1,6 +1,6 @@
 // Graphics entry points of the function table whose own modules come
 // later: surfaces and banding, blits, brushes,
-// paths, escapes, colour transforms, device fonts and text. Each has its
+// escapes, colour transforms, device fonts and text. Each has its
 // real signature and the PDEV check (ERROR_INVALID_PARAMETER and the
 // entry point's failure value for an invalid PDEV); until its module
 // replaces it, a valid PDEV gets the same failure value with
@@ -32,16 +32,9 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, 
                                COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin, RECTL* targetRect,
                                RECTL* sourceRect, POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, ROP4 rop4);
 
-// ---- Brushes and paths.
+// ---- Brushes.
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
                               ULONG hatch);
-BOOL APIENTRY DrvStrokePath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform, BRUSHOBJ* brush,
-                            POINTL* brushOrigin, LINEATTRS* lineAttributes, MIX mix);
-BOOL APIENTRY DrvFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
-                          MIX mix, FLONG options);
-BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform,
-                                   BRUSHOBJ* strokeBrush, LINEATTRS* lineAttributes, BRUSHOBJ* fillBrush,
-                                   POINTL* brushOrigin, MIX fillMix, FLONG options);
 
 // ---- Escapes and dithering.
 ULONG APIENTRY DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out);

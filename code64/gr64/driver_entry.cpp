@@ -9,6 +9,7 @@
 #include "gr64/device_reset.h"
 #include "gr64/doc_flow.h"
 #include "gr64/page_flow.h"
+#include "gr64/path_draw.h"
 #include "gr64/pdev.h"
 #include "gr64/render_library_ops.h"
 #include "win/loader.h"

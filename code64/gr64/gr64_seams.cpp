@@ -12,22 +12,6 @@
 #include "items/items.h"
 #include "win/spool.h"
 
-ClipCache* CreateClipCache(TplxPdev* pdev) {
-  if (pdev == nullptr) return nullptr;
-  auto* cache = static_cast<ClipCache*>(PoolAlloc(pdev->pool, sizeof(ClipCache)));
-  if (cache != nullptr) std::memset(cache, 0, sizeof(ClipCache));
-  return cache;
-}
-
-ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache) {
-  if (pdev != nullptr) PoolFree(pdev->pool, cache);
-  return nullptr;
-}
-
-void InvalidateClipCache(TplxPdev* pdev) {
-  if (pdev != nullptr && pdev->clipCache != nullptr) pdev->clipCache->valid = 0;
-}
-
 void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
 
 void ClearGlyphCache(TplxPdev* /*pdev*/) {}

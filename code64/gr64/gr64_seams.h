@@ -1,6 +1,6 @@
 // Operations that the device's enabling and disabling, the document and
 // page flow and the PJL expansion call and whose own modules come later:
-// the clip cache of the clipping module, the device-font table, the glyph
+// the device-font table, the glyph
 // cache, the job-control settings of a job and the colour-profile
 // control. Each has its real declaration and the least
 // behaviour its callers need until its module replaces it.
@@ -15,26 +15,6 @@ struct PluginList;
 struct PluginNameList;
 struct SettingsContext;
 struct TplxPdev;
-
-// ---- Clip cache (clipping).
-
-// The device's memory of the clip in force at the printer.
-struct ClipCache {
-  uint32_t valid;
-  uint32_t clipId;
-  BYTE* record;
-  uint32_t kind;  // 0 no clip, 1 rectangle, 3 complex clip
-  RECTL rectangle;
-};
-
-// An empty cache (valid 0, kind 0) from the PDEV's pool; null when the
-// pool is exhausted.
-ClipCache* CreateClipCache(TplxPdev* pdev);
-// Gives the cache back to the pool; returns null, for the caller to store.
-ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache);
-// Forgets the clip in force at the printer, so that the next drawing sends
-// its clip again; a PDEV without a cache is left alone.
-void InvalidateClipCache(TplxPdev* pdev);
 
 // ---- Device fonts.
 
