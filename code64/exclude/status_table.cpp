@@ -112,7 +112,38 @@ constexpr StatusItem kExtendedRows[] = {
 };
 static_assert(std::size(kExtendedRows) == kStatusLastId - kApiExtendedFirstId + 1);
 
+struct StatusVersionTable {
+  uint32_t id;
+  StatusVersionEntry entries[4];
+  uint32_t count;
+};
+
+// Structure size and lowest API version of each structure version.
+constexpr StatusVersionTable kVersionTables[] = {
+    {7, {{0, 0}, {32, 1}, {32, 12}}, 3},
+    {8, {{0, 0}, {32, 1}, {32, 10}, {32, 12}}, 4},
+    {10, {{0, 0}, {392, 1}, {408, 10}, {484, 14}}, 4},
+    {11, {{0, 0}, {32, 1}, {32, 14}}, 3},
+    {14, {{0, 0}, {32, 1}, {32, 10}}, 3},
+    {16, {{0, 0}, {372, 1}, {412, 3}, {420, 10}}, 4},
+    {19, {{0, 0}, {32, 1}, {32, 10}}, 3},
+    {28, {{0, 0}, {32, 1}, {32, 12}, {32, 14}}, 4},
+    {47, {{0, 0}, {104, 8}, {108, 10}}, 3},
+    {56, {{0, 0}, {0, 0}, {824, 11}}, 3},
+    {67, {{0, 0}, {36, 13}, {40, 15}}, 3},
+};
+
 }  // namespace
+
+const StatusVersionEntry* GetStatusVersionTable(uint32_t id, uint32_t* count) {
+  for (const StatusVersionTable& table : kVersionTables) {
+    if (table.id != id) continue;
+    if (count) *count = table.count;
+    return table.entries;
+  }
+  if (count) *count = 0;
+  return nullptr;
+}
 
 const StatusItem* FindStatusItemOf(int32_t version, uint32_t id) {
   if (id == 0) return nullptr;

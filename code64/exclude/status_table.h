@@ -39,3 +39,15 @@ constexpr uint32_t kStatusLastId = 269;
 const StatusItem* FindStatusItemOf(int32_t version, uint32_t id);
 // FindStatusItemOf under the current API version.
 const StatusItem* GetStatusItem(uint32_t id);
+
+// One structure version of an id with a version table: the structure's
+// size in bytes and the lowest API version that may use it.
+struct StatusVersionEntry {
+  uint32_t size;
+  uint32_t minApiVersion;
+};
+
+// The version table of `id` (entry 0 is {0, 0}, entry n is structure
+// version n) and its entry count through `count`; null with count 0 for
+// an id without one (ids 7, 8, 10, 11, 14, 16, 19, 28, 47, 56, 67 have one).
+const StatusVersionEntry* GetStatusVersionTable(uint32_t id, uint32_t* count);

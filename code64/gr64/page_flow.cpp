@@ -2,7 +2,6 @@
 #include "gr64/page_flow.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "context/context.h"
 #include "gr64/gr64_seams.h"
@@ -46,7 +45,11 @@ int WriteJobStartBlocks(TplxPdev* pdev) {
 // sends its clip, attributes and font again.
 void ForgetSentState(TplxPdev* pdev) {
   InvalidateClipCache(pdev);
-  std::memset(&pdev->sentValid, 0, sizeof pdev->sentValid);
+  pdev->sent.line = 0;
+  pdev->sent.rop = 0;
+  pdev->sent.backgroundMode = 0;
+  pdev->sent.brush = 0;
+  pdev->sent.color = 0;
   pdev->fontRecordCurrent = 0;
 }
 

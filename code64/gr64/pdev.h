@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gr64/record_set.h"
 #include "gr64/record_stream.h"
 #include "win/ddi.h"
 #include "win/icm.h"
@@ -34,14 +35,28 @@ constexpr uint32_t kPdevJobTakenOver = 0x100000;
 
 constexpr int kGlyphCacheBuckets = 1024;
 
-// The valid words of the attributes last sent on the page; each page start
-// clears them so that the page's first drawing sends every attribute.
-struct SentAttributeValid {
+// The attributes last sent on the page. Each page start clears the valid
+// words so that the page's first drawing sends every attribute again; a
+// value counts only while its valid word is set.
+struct SentAttributes {
   uint16_t line;
   uint16_t rop;
   uint16_t backgroundMode;
   uint16_t brush;
   uint16_t color;
+  uint8_t lastRop;
+  uint8_t lastBackgroundMode;
+  uint16_t lastBrushKind;
+  uint16_t lastBrushOriginX;
+  uint16_t lastBrushOriginY;
+  // The colour operands of the last record 0x30, red in bits 0-7.
+  uint16_t colorBackgroundMode;
+  uint16_t colorThirdFlag;
+  uint32_t colorBackground;
+  uint32_t colorForeground;
+  uint32_t colorThird;
+  uint16_t colorKind;
+  uint32_t colorHostIcm;
 };
 
 struct TplxPdev {
@@ -119,7 +134,9 @@ struct TplxPdev {
   FilterInterface* filterInterface;
   FARPROC getFilterInterface;
   FARPROC disposeFilterInterface;
-  SentAttributeValid sentValid;
+  SentAttributes sent;
+  // The brush slot every solid brush of the device is realised in.
+  RealizedBrush solidBrush;
   uint32_t closingSignature;
 };
 

@@ -44,6 +44,22 @@ TEST(ApiLimits, RowsOfBothTables) {
   EXPECT_EQ(FindCapsItemOf(0, 0x40000)->id, 0x40000u);
 }
 
+TEST(StatusVersionTables, SizesAndLowestApiVersions) {
+  uint32_t count = 99;
+  const StatusVersionEntry* table = GetStatusVersionTable(10, &count);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(table[0].size, 0u);
+  EXPECT_EQ(table[3].size, 484u);
+  EXPECT_EQ(table[3].minApiVersion, 14u);
+  table = GetStatusVersionTable(56, &count);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table[1].size, 0u);
+  EXPECT_EQ(table[2].size, 824u);
+  EXPECT_EQ(GetStatusVersionTable(9, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+}
+
 TEST(ApiEnabled, ExactlyTheImplementedSupportedIds) {
   SetApiVersions(kApiVersionDefault, kApiVersionMax);
   RebuildEnabledIds();
