@@ -6,24 +6,36 @@
 //   refused with the list restored.
 // - Delete, clear, compare: entries move down over the deleted one, the
 //   previous count is kept; range texts do not count in a comparison.
-// - Bounds: a wdmChapterNum larger than the array never reaches past it.
+// - Stored read: a chapter's keys of the settings file, the end page of a
+//   range text after "-", the whole text or the start page.
+// - Bounds: a wdmChapterNum of 12 from the settings file for an array of 5
+//   never reaches past it.
 // - Dispatch: unknown sub-commands, a missing chapter dialog or
-//   colour-matching mode control answer 0; the count.
+//   colour-matching mode control answer 0; the stored count, and an
+//   applied entry's name copied out.
 #include "api_chapters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "api_printer.h"
 #include "context/context.h"
 #include "handle_tables.h"
 #include "items/items.h"
 #include "modules/chapters.h"
 #include "modules/color_matching.h"
 #include "names/name_tables.h"
+#include "files/file_paths.h"
+#include "files/settings_files.h"
+#include "files/settings_lists.h"
 #include "support/api_handle_fixture.h"
+#include "win/files.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -37,14 +49,22 @@ constexpr uint16_t kChapterPrint = 1025;
 constexpr uint16_t kUseTray1 = 1018;
 constexpr uint16_t kCoverOn = 65;
 constexpr uint16_t kCoverType = 124;
+constexpr uint16_t kUserSetName = 948;   // a text item
+constexpr uint16_t kCmmEntryName = 1599;  // the entry-name field
 
-// A handle whose dialog table also holds the chapter dialog (with its
+// A handle with its printer open whose dialog table also holds the chapter dialog (with its
 // has-chapters control) unless a test drops it, and lacks dialog 4011
 // when asked.
 class ApiChapters : public apihandle::ApiHandleTest {
  protected:
   void SetUp() override {
     ApiHandleTest::SetUp();
+    // As inside a request: the printer is open.
+    ASSERT_EQ(OpenApiPrinter(context_, &printer_, nullptr), 1);
+    // The folders of the model settings file and of a user's one.
+    std::u16string file = GetSettingsFilePath(context_);
+    CreateDirectoryW(file.substr(0, file.rfind(u'\\')).c_str(), nullptr);
+    CreateDirectoryW(u"C:\\kst", nullptr);
     original_ = context_->dialogs;
     UseDialogs(true, true);
     Set(kChapterMax, 10);
@@ -56,6 +76,7 @@ class ApiChapters : public apihandle::ApiHandleTest {
   }
   void TearDown() override {
     context_->dialogs = original_;
+    CloseApiPrinter(context_, &printer_);
     ApiHandleTest::TearDown();
   }
   void UseDialogs(bool withChapter, bool withCmm) {
@@ -117,6 +138,7 @@ class ApiChapters : public apihandle::ApiHandleTest {
     return false;
   }
 
+  ApiPrinter printer_{};
   DialogTable* original_ = nullptr;
   std::vector<DialogRecord> rows_;
   ControlRecord control_{};
@@ -268,43 +290,142 @@ TEST_F(ApiChapters, CompareIgnoresRangeTexts) {
 }
 
 TEST_F(ApiChapters, CountFromTheSettingsFileNeverPassesTheArray) {
+  // wdmChapterMax 4 gives an array of 5; a user's settings file says 12.
   Set(kChapterMax, 4);
   ASSERT_EQ(Add(2), 0);
   uint32_t capacity = 0;
   GetChapterArray(context_, &capacity);
   ASSERT_EQ(capacity, 5u);
-  Set(kChapterNum, 12);
+  constexpr char16_t kFile[] = u"C:\\kst\\chapters.kst";
+  // A user macro file carries the chapter count.
+  ASSERT_EQ(SaveSettingsFile(context_->printer, kFile, kTransferUserMacro, context_), 1);
+  const WCHAR* section = GetPresetSectionName(context_);
+  ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmChapterNum", u"12", kFile));
+  for (int n = 1; n <= 12; ++n) {
+    std::string key = "wdmChapterPage" + std::to_string(n);
+    std::string page = std::to_string(n * 2);
+    ASSERT_TRUE(WritePrivateProfileStringW(section, std::u16string(key.begin(), key.end()).c_str(),
+                                           std::u16string(page.begin(), page.end()).c_str(), kFile));
+  }
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, kFile);
+  ASSERT_EQ(ReadSettingsFile(context_->printer, kFile, kTransferUserMacro, context_), 1);
+  ASSERT_EQ(Get(kChapterNum), 12u);
+  LoadChapterEntries(context_, kFile);
+  EXPECT_EQ(Pages(), (std::vector<int>{2, 4, 6, 8}));
+
   // Arrays as large as the work area's: reading past them shows under the
   // sanitizer.
-  std::vector<ChapterEntry> first(capacity);
-  std::vector<ChapterEntry> second(capacity);
+  std::vector<ChapterEntry> first(&Entry(0), &Entry(0) + capacity);
+  std::vector<ChapterEntry> second = first;
   ChapterCell cells[4] = {};
   cells[0].pointer = first.data();
   cells[1].pointer = second.data();
   ASSERT_EQ(ChapterCmmCommand(context_, kChapterCompare, cells), 1);
   EXPECT_EQ(cells[2].value, 0);
+  second[capacity - 1].startPage = 99;
+  ChapterCmmCommand(context_, kChapterCompare, cells);
+  EXPECT_EQ(cells[2].value, 1);
+
+  // The table is full: a new page is refused, a repeated one replaces.
+  EXPECT_EQ(Add(5), 1);
   Set(kChapterNum, 12);
   EXPECT_EQ(Add(4), 0);
+  EXPECT_EQ(Get(kChapterNum), 4u);
   Set(kChapterNum, 12);
   cells[0].value = 0;
   ASSERT_EQ(ChapterCmmCommand(context_, kChapterDelete, cells), 1);
-  EXPECT_EQ(Pages(), (std::vector<int>{4}));
+  EXPECT_EQ(Pages(), (std::vector<int>{4, 6, 8}));
+  EXPECT_EQ(context_->work->chapterCountBefore, 12u);
   Set(kChapterNum, 12);
   ChapterCmmCommand(context_, kChapterClear, cells);
   EXPECT_TRUE(Pages().empty());
+  EXPECT_EQ(context_->work->chapterCountBefore, 12u);
+  DeleteFileW(kFile);
+}
+
+TEST_F(ApiChapters, StoredChapterReadsItsKeysAndTheRangeEnd) {
+  const WCHAR* file = GetSettingsFilePath(context_);
+  const WCHAR* section = GetPresetSectionName(context_);
+  struct Case {
+    const char* name;
+    const char16_t* kind;
+    const char16_t* range;  // null: no key
+    int end;                // -1: cell 5 untouched
+  };
+  const Case cases[] = {
+      {"range with end", u"3", u"4-9", 9},
+      {"range without dash", u"3", u"12", 12},
+      {"empty range", u"3", nullptr, 4},
+      {"range of garbage", u"3", u"x-y", 0},
+      {"single page", u"0", u"4-9", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Entry 1 is kept under the keys numbered 2.
+    WritePrivateProfileStringW(section, u"wdmChapterPage2", u"4", file);
+    WritePrivateProfileStringW(section, u"wdmChapterKind2", c.kind, file);
+    WritePrivateProfileStringW(section, u"wdmChapterTray2", u"6", file);
+    WritePrivateProfileStringW(section, u"wdmChapterPrint2", u"1", file);
+    WritePrivateProfileStringW(section, u"wdmChapterPageRange2", c.range, file);
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+    ChapterCell cells[6] = {};
+    cells[0].value = 1;
+    cells[5].value = -1;
+    ASSERT_EQ(ChapterCmmCommand(context_, kChapterReadStored, cells), 1);
+    EXPECT_EQ(cells[1].value, 4);
+    EXPECT_EQ(cells[2].value, c.kind[0] - u'0');
+    EXPECT_EQ(cells[3].value, 6);
+    EXPECT_EQ(cells[4].value, 1);
+    EXPECT_EQ(cells[5].value, c.end);
+  }
+  // An entry without keys reads as zeros.
+  ChapterCell cells[6] = {};
+  cells[0].value = 40;
+  ASSERT_EQ(ChapterCmmCommand(context_, kChapterReadStored, cells), 1);
+  EXPECT_EQ(cells[1].value, 0);
+  EXPECT_EQ(cells[2].value, 0);
 }
 
 TEST_F(ApiChapters, DispatchAndColourMatching) {
   ChapterCell cells[6] = {};
   EXPECT_EQ(ChapterCmmCommand(context_, 7, cells), 0);
   EXPECT_EQ(ChapterCmmCommand(nullptr, kCmmCount, cells), 0);
-  EXPECT_EQ(GetCmmCountApi(context_), GetCmmCount(context_));
+  EXPECT_EQ(ChapterCmmCommand(context_, kCmmCount, nullptr), 0);
   EXPECT_EQ(GetCmmCountApi(nullptr), 0);
+  SetCmmCount(context_, 3);
+  EXPECT_EQ(GetCmmCountApi(context_), 3);
+  ASSERT_EQ(ChapterCmmCommand(context_, kCmmCount, cells), 1);
+  EXPECT_EQ(cells[0].value, 3);
 
-  WCHAR name[64] = {};
+  // The sample binds no item to the mode control's name key: a dialog
+  // whose control names the key of a text item stands in for it.
+  SettingItem* nameItem = FindItem(context_, kUserSetName);
+  ASSERT_NE(nameItem, nullptr);
+  WCHAR name[64];
+  EXPECT_EQ(ApplyCmmEntryApi(context_, 1, name), 0);
   UseDialogs(true, false);
-  EXPECT_EQ(ApplyCmmEntryApi(context_, 0, name), 0);
-  EXPECT_EQ(ApplyCmmEntryApi(context_, 0, nullptr), 0);
+  ControlRecord cmmControl{};
+  cmmControl.controlId = 2823;
+  cmmControl.nameKey = nameItem->nameKey;
+  DialogRecord cmmDialog{};
+  cmmDialog.dialogId = 4011;
+  cmmDialog.controls = &cmmControl;
+  cmmDialog.controlCount = 1;
+  rows_.push_back(cmmDialog);
+  table_ = {static_cast<uint16_t>(rows_.size()), rows_.data()};
+  // Entries are saved from the name field's own item.
+  SettingItem* fieldItem = FindItem(context_, kCmmEntryName);
+  ASSERT_NE(fieldItem, nullptr);
+  SetItemString(context_, fieldItem, u"Office");
+  SaveCmmProfile(context_, 1);
+  SetItemString(context_, nameItem, u"Other");
+  std::fill(std::begin(name), std::end(name), u'#');
+  EXPECT_EQ(ApplyCmmEntryApi(context_, 1, name), 1);
+  EXPECT_EQ(std::u16string(name), u"Office");
+
+  EXPECT_EQ(ApplyCmmEntryApi(context_, 1, nullptr), 0);
+  UseDialogs(true, false);
+  EXPECT_EQ(ApplyCmmEntryApi(context_, 1, name), 0);
 }
 
 }  // namespace
