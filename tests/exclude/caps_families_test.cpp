@@ -6,7 +6,8 @@
 // - Command names: names follow the command values entry for entry, an
 //   unknown value gets resource string 204, mismatched value and name
 //   lists and a name too wide answer -1 (earlier entries kept).
-// - Widened values and converted names: callbacks' counts and failures.
+// - Widened values and converted names: callbacks' counts and failures;
+//   the library's own list builders name the sample's command values.
 // - Option names: an entry nothing names is written empty and terminated.
 // - Families: presence, selectable flags, bounds in 0.1 mm rounded up,
 //   raw 16-bit bounds, text lengths, the option-string table.
@@ -20,7 +21,9 @@
 
 #include "api_printer.h"
 #include "api_versions.h"
+#include "api_items.h"
 #include "items/items.h"
+#include "outside/capability_lists.h"
 #include "outside/resource_strings.h"
 #include "standin/core.h"
 #include "support/api_handle_fixture.h"
@@ -156,6 +159,35 @@ TEST_F(CapsFamilies, CommandNamesFollowTheCommandValues) {
   std::fill(names.begin(), names.end(), static_cast<char>(kFill));
   EXPECT_EQ(ConvertCommandNameList(context_, 7, names.data(), kOutputTray, kCapsNameShort, TwoValues, Names), -1);
   gNames[0] = u"Upper";
+}
+
+TEST_F(CapsFamilies, LibraryCallbacksNameTheSampleLists) {
+  struct Case {
+    const char* name;
+    uint16_t item;
+    int width;
+    CapsValueCallback values;
+    CapsNameCallback names;
+  };
+  const Case cases[] = {
+      {"paper sources", 13, kCapsNameShort, ListBinNumbers, ListBinNames},
+      {"media types", 54, kCapsNameMedium, ListAllOptionApiValues, ListAllOptionTexts},
+      {"output papers", 46, kCapsNameMedium, ListPaperNumbers, ListPaperNames},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t commands = CapsCommandValueList(context_, 0, nullptr, c.item);
+    ASSERT_GT(commands, 0);
+    int32_t described = WidenValueList(context_, 0, nullptr, c.item, c.values);
+    ASSERT_GT(described, 0);
+    EXPECT_EQ(ConvertNameList(context_, 0, nullptr, c.width, c.item, c.names), described);
+    EXPECT_EQ(ConvertCommandNameList(context_, 0, nullptr, c.item, c.width, c.values, c.names), commands);
+    auto width = static_cast<size_t>(c.width);
+    std::vector<char> names((static_cast<size_t>(commands) + 1) * width, static_cast<char>(kFill));
+    ASSERT_EQ(ConvertCommandNameList(context_, 0, names.data(), c.item, c.width, c.values, c.names), commands);
+    for (size_t i = 0; i < static_cast<size_t>(commands); ++i) EXPECT_EQ(names[i * width + width - 1], 0) << i;
+    EXPECT_EQ(static_cast<uint8_t>(names[static_cast<size_t>(commands) * width]), kFill);
+  }
 }
 
 TEST_F(CapsFamilies, WidenedValuesAndConvertedNames) {
