@@ -1,0 +1,143 @@
+// The capability handlers written by hand, on a handle of the sample
+// printer. Groups:
+// - Color: the monochrome model, the colour lock and wdmLock008Info with
+//   and without model function 19.
+// - Lists: the fold types by the folding unit and the load-share modes,
+//   with the same count without a buffer and nothing written past it.
+// - ColorMatching: 0 on systems before NT 5.0 whatever the description
+//   holds.
+// - Absent: items the sample description does not carry answer 0.
+// - Facts: copies and scale bounds as the sample data file states them
+//   (copies 1 to 999, both scales 20 to 400), pairs in the buffer and
+//   packed in the answer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "api_settings.h"
+#include "caps_frame.h"
+#include "caps_handlers.h"
+#include "caps_table.h"
+#include "context/context.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "modules/model_functions.h"
+#include "support/api_handle_fixture.h"
+#include "tplx_api.h"
+
+namespace {
+
+using CapsHandlers = apihandle::ApiHandleTest;
+
+constexpr uint16_t kItemFoldingUnit = 10290;
+constexpr uint32_t kModelFunctionColorLock = 19;
+constexpr uint32_t kGuard = 0xA5A5A5A5u;
+
+// Calls the handler twice, without and with a buffer; the list written
+// (the count of the first call must match, and nothing lies past it).
+std::vector<uint32_t> ListOf(CapsHandler handler, SettingsContext* context, uint32_t capsId) {
+  int32_t count = handler(context, capsId, nullptr);
+  std::vector<uint32_t> buffer(16, kGuard);
+  int32_t written = handler(context, capsId, buffer.data());
+  EXPECT_EQ(written, count) << capsId;
+  if (written < 0) return {};
+  for (size_t i = static_cast<size_t>(written); i < buffer.size(); ++i) EXPECT_EQ(buffer[i], kGuard) << i;
+  buffer.resize(static_cast<size_t>(written));
+  return buffer;
+}
+
+TEST_F(CapsHandlers, ColorByMachineAndLock) {
+  struct Case {
+    const char* name;
+    ULONG_PTR machine, locked, lockInfo;
+    int function19;
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {"monochrome", 0, 0, 0, 1, 0},
+      {"colour, no lock", 1, 0, 1, 0, 1},
+      {"locked, function 19, fixed", 1, 1, 1, 1, 0},
+      {"locked, function 19, other", 1, 1, 0, 1, 1},
+      {"locked, no function 19, allowed", 1, 1, 2, 0, 1},
+      {"locked, no function 19, other", 1, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetItemValue(context_, kItemMachineTypeColor, c.machine);
+    SetItemValue(context_, kItemLockColor, c.locked);
+    SetItemValue(context_, kItemLock008Info, c.lockInfo);
+    OverrideModelFunction(kModelFunctionColorLock, c.function19);
+    EXPECT_EQ(GetColorCaps(context_, CAPS_COLOR, nullptr), c.answer) << c.name;
+  }
+  OverrideModelFunction(kModelFunctionColorLock, -1);
+}
+
+TEST_F(CapsHandlers, FoldTypesByFoldingUnit) {
+  SetItemValue(context_, kItemFoldingUnit, 0);
+  EXPECT_EQ(ListOf(GetFoldTypesCaps, context_, CAPS_FOLDTYPES), (std::vector<uint32_t>{0}));
+  SetItemValue(context_, kItemFoldingUnit, 1);
+  EXPECT_EQ(ListOf(GetFoldTypesCaps, context_, CAPS_FOLDTYPES), (std::vector<uint32_t>{0, 1, 2, 3}));
+}
+
+TEST_F(CapsHandlers, LoadShareModesOfMarkedRows) {
+  // The marks are process-wide: what the handle's build marked is listed,
+  // in table order, each row's API mode.
+  std::vector<uint32_t> expected;
+  for (int i = 0; i < kLoadShareRowCount; ++i) {
+    if (IsLoadShareRowAvailable(i)) expected.push_back(GetLoadShareRow(i)->apiMode);
+  }
+  EXPECT_EQ(ListOf(GetLoadShareModesCaps, context_, CAPS_LOADSHAREMODES), expected);
+  ResetLoadShareModes();
+  EXPECT_EQ(GetLoadShareModesCaps(context_, CAPS_LOADSHAREMODES, nullptr), 0);
+  MarkLoadShareModes(context_);
+}
+
+TEST_F(CapsHandlers, ColorMatchingNeedsNt5) {
+  ULONG_PTR saved = GetItemValue(context_, kItemOSKind);
+  // The sample description carries no xdmColorMatching node.
+  for (ULONG_PTR osKind : {0u, 1u, 2u, 3u}) {
+    SetItemValue(context_, kItemOSKind, osKind);
+    EXPECT_EQ(GetColorMatchingCaps(context_, CAPS_COLORMATCHING, nullptr), 0) << osKind;
+  }
+  SetItemValue(context_, kItemOSKind, saved);
+}
+
+TEST_F(CapsHandlers, AbsentItemsAnswerZero) {
+  // Watermarks, authentication, the insert media types and toner save are
+  // not in the sample description.
+  struct Case {
+    uint32_t capsId;
+    CapsHandler handler;
+  };
+  for (const Case& c : {Case{CAPS_WATERMARKKINDS, GetWatermarkKindsCaps},
+                        Case{CAPS_AUTHENTICATION, GetAuthenticationCaps}, Case{CAPS_AUTHMODES, GetAuthModesCaps},
+                        Case{CAPS_INSERTMEDIATYPE, GetInsertMediaTypeCaps}, Case{CAPS_TONERSAVE, GetTonerSaveCaps}}) {
+    EXPECT_EQ(c.handler(context_, c.capsId, nullptr), 0) << c.capsId;
+    uint32_t buffer = kGuard;
+    EXPECT_EQ(c.handler(context_, c.capsId, &buffer), 0) << c.capsId;
+    EXPECT_EQ(buffer, kGuard) << c.capsId;
+  }
+  EXPECT_EQ(GetOrientationCaps(context_, CAPS_ORIENTATION, nullptr), 1);
+}
+
+TEST_F(CapsHandlers, FactsOfTheSampleDescription) {
+  EXPECT_EQ(GetMaxCopiesCaps(context_, CAPS_MAXCOPIES, nullptr), 999);
+  EXPECT_EQ(GetShiftCaps(context_, CAPS_SHIFT, nullptr), 0);
+  struct Case {
+    uint32_t capsId;
+    int16_t horizontal, vertical;
+  };
+  for (const Case& c : {Case{CAPS_MAXSCALE, 400, 400}, Case{CAPS_MINSCALE, 20, 20}}) {
+    int16_t pair[3] = {0, 0, 0x5A5A};
+    EXPECT_EQ(GetScaleBoundCaps(context_, c.capsId, pair), c.vertical * 65536 + c.horizontal) << c.capsId;
+    EXPECT_EQ(pair[0], c.horizontal) << c.capsId;
+    EXPECT_EQ(pair[1], c.vertical) << c.capsId;
+    EXPECT_EQ(pair[2], 0x5A5A) << c.capsId;
+    EXPECT_EQ(GetScaleBoundCaps(context_, c.capsId, nullptr), c.vertical * 65536 + c.horizontal) << c.capsId;
+  }
+  for (ULONG_PTR color : {0u, 1u}) {
+    SetItemValue(context_, kItemMachineTypeColor, color);
+    EXPECT_EQ(GetMachineColorCaps(context_, CAPS_MACHINECOLOR, nullptr), static_cast<int32_t>(color));
+  }
+}
+
+}  // namespace
