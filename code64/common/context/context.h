@@ -117,6 +117,8 @@ struct ContextWorkArea {
   uint32_t chapterCount;
   // Set once the chapter settings are loaded; kept while the context lives.
   uint32_t chapterLoaded;
+  // wdmChapterNum as it was before the last chapter delete or clear.
+  uint32_t chapterCountBefore;
   uint32_t mutexFlag;
   uint32_t adminCheckFlag;
   uint32_t openMode;

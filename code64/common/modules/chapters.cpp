@@ -199,6 +199,12 @@ ChapterEntry* GetChapterEntry(SettingsContext* context, int n) {
   return &entries[n];
 }
 
+ChapterEntry* GetChapterArray(SettingsContext* context, uint32_t* capacity) {
+  ChapterEntry* entries = ChapterArray(context);
+  if (capacity != nullptr) *capacity = entries != nullptr ? ChapterCapacity(context) : 0;
+  return entries;
+}
+
 int ReadChapterValue(SettingsContext* context, int n, int field, const WCHAR* file) {
   WCHAR key[kKeyChars];
   if (context == nullptr || field == kChapterFieldRange || !FormatChapterKey(key, n, field)) return 0;

@@ -36,6 +36,9 @@ constexpr int kChapterFieldRange = 5;
 // at the first call and grows, keeping its entries, when wdmChapterMax has
 // risen since. The work area owns it.
 ChapterEntry* GetChapterEntry(SettingsContext* context, int n);
+// The whole chapter array, made or grown as for GetChapterEntry, and the
+// number of entries it holds in `capacity` (0 with a null answer).
+ChapterEntry* GetChapterArray(SettingsContext* context, uint32_t* capacity);
 
 // The integer of chapter n's key of `field` (1 page, 2 tray, 3 kind, 4
 // print) in the printer section of `file` (null: the model settings file);
