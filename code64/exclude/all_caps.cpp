@@ -206,11 +206,18 @@ constexpr CollectStep kSteps[] = {
     {80, 130, 0, 0, 128, false},
 };
 
+constexpr bool HasField(uint32_t capsId) {
+  for (const AllCapsField& field : kAllCapsFields) {
+    if (field.capsId == capsId) return true;
+  }
+  return false;
+}
+
 // Every field of the record is collected by exactly one step.
 constexpr bool StepsCoverFieldsOnce() {
   if (std::size(kSteps) != kAllCapsFieldCount) return false;
   for (size_t i = 0; i < std::size(kSteps); ++i) {
-    if (FindAllCapsField(kSteps[i].capsId) == nullptr) return false;
+    if (!HasField(kSteps[i].capsId)) return false;
     for (size_t j = 0; j < i; ++j) {
       if (kSteps[j].capsId == kSteps[i].capsId) return false;
     }

@@ -21,6 +21,11 @@ int32_t GetOrientationCaps(SettingsContext* context, uint32_t capsId, void* buff
 int32_t GetWatermarkKindsCaps(SettingsContext* context, uint32_t capsId, void* buffer);
 // 75: the fold types: 0 alone without a folding unit, else 0 to 3.
 int32_t GetFoldTypesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 57: bit 4 of the driver-ini switch TPLXAPIFunc1.
+int32_t GetApiFunction4Caps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 77: the stamp kinds whose two-plane print control is present and
+// selectable: 1 for character stamps, 2 for image stamps.
+int32_t GetWatermark2PlaneCaps(SettingsContext* context, uint32_t capsId, void* buffer);
 // 82: 0 when authentication cannot be selected; 2 when the secure mode of
 // the advanced dialog is offered; else 1.
 int32_t GetAuthenticationCaps(SettingsContext* context, uint32_t capsId, void* buffer);
@@ -81,3 +86,73 @@ int32_t GetPaperExtentLongCaps(SettingsContext* context, uint32_t capsId, void* 
 int32_t GetFoldingCaps(SettingsContext* context, uint32_t capsId, void* buffer);
 // 0x30000: the value of xdmMachineTypeColor.
 int32_t GetMachineColorCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+
+// ---- Composites over the handler families.
+
+// 18: sets xdmBMInstalled and xdmBRInstalled by the companion tools found
+// (left so), then the values of xdmPrnMethod.
+int32_t GetJobTypesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 19: 1 when the scale types offer 1, 2 or 3, 0 when not, -1 when the list
+// fails.
+int32_t GetScaleCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 22: 1 when covers can be selected and the sort type offers a choice.
+int32_t GetCoverCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 23: 1 when marks can be selected and more than one paper source other
+// than the automatic one (7) is offered.
+int32_t GetMarkCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 45: the emulations; -1 with last error 3 on sub-model 1.
+int32_t GetEmulationsCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 56: 0 unless capability 23 answers 1; the mark paper types and a
+// closing 0, or 1 and 0 when the item offers none.
+int32_t GetMarkPaperTypesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 61: the colour modes listed with adjustment mode 0 (put back on every
+// path), and 255 with the driver-ini switch bit 2; 0 when the list fails.
+int32_t GetColorModesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 66 and 67: the staple or punch types when capability 40 or 41 answers
+// non-zero; 0 otherwise or when the list fails.
+int32_t GetFinishingOptionsCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 103: 0 unless capability 25 answers 1; a leading 0
+// unless duplex is locked, then the duplex types allowed with duplex on
+// (the DEVMODE part given back afterwards).
+int32_t GetDuplexTypesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 104: as 103 with the description's duplex types; a failed list leaves
+// the leading entry alone.
+int32_t GetDuplexOptionsCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 105: the N-up types allowed now, then, when kind 9 is valid, the N-up
+// types of kind 9 (the DEVMODE part given back afterwards).
+int32_t GetNupTypesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 106: a leading 0 unless the N-up kind is locked, then for each N-up
+// kind the N-up types of that kind (the DEVMODE part given back).
+int32_t GetNupKindTypesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 107: the colour values allowed when capability 8 answers non-zero.
+int32_t GetColorValuesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 109: the corner positions when capability 108 answers 1; 0 otherwise or
+// when the list fails.
+int32_t GetCornerPositionsCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 110: 0 unless capability 108 answers 1; else whether margin overlap can
+// be selected.
+int32_t GetMarginOverlapCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 118: 0 below version 15, else the driver-ini switch 512.
+int32_t GetPageSeparationCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 275: 0 when capability 274 answers 0; the toner-save values of the
+// dialog it found, or the current value alone when the item is not in it.
+int32_t GetTonerSaveValuesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 277, 278 and 279: the ICM types, intents and intent names when
+// capability 276 answers neither 0 nor -1; 0 otherwise or when the list
+// fails.
+int32_t GetIcmListCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 32 and 33: the stored stamps and their names when capability 31
+// answers 1, else 0.
+int32_t GetWatermarksCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+int32_t GetWatermarkNamesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 85 and 86: the custom-settings presets and their names.
+int32_t GetPresetsCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+int32_t GetPresetNamesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 271 and 272: the user print macros of the stored quality entries and
+// their names.
+int32_t GetUserPrintMacrosCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+int32_t GetUserPrintMacroNamesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+// 281 and 282: the colour-matching modes with the stored colour-matching
+// entries, and their names.
+int32_t GetColorMatchingModesCaps(SettingsContext* context, uint32_t capsId, void* buffer);
+int32_t GetColorMatchingModeNamesCaps(SettingsContext* context, uint32_t capsId, void* buffer);

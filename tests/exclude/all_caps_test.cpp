@@ -8,9 +8,12 @@
 //   after a non-zero lead; the failing lists and bitmaps, emulations
 //   tolerated on sub-model 1 only; an allocation failure at each request
 //   in turn keeps nothing and sets last error 100 from version 9.
-// - Frame: CAPS_ALL through the request frame answers the record's
-//   address, positive, with the support bitmap copied by version;
-//   CAPS_ALLFREE frees only records handed out and not yet freed.
+// - Frame: on the sample the print-area list fails and with it CAPS_ALL
+//   (0, last error 100 from version 9, nothing kept); with that list left
+//   empty the real calls give a record at the positive address whose
+//   fields equal the single calls, the emulations empty on sub-model 1
+//   and nothing after status 36 below version 6; CAPS_ALLFREE frees only
+//   records handed out and not yet freed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +26,7 @@
 #include "caps_frame.h"
 #include "context/context.h"
 #include "context/model.h"
+#include "exports.h"
 #include "standin/core.h"
 #include "support/api_handle_fixture.h"
 #include "tplx_api.h"
@@ -411,45 +415,76 @@ TEST_F(AllCapsCollect, EachFailedAllocationKeepsNothing) {
 
 using AllCapsFrame = apihandle::ApiHandleTest;
 
-TEST_F(AllCapsFrame, CollectAnswersTheRecordAddress) {
+// The real capability calls, but with the print areas (47) of the sample
+// description, which has no xdmExtPrintArea and so fails its list, left
+// empty.
+int32_t WithoutPrintAreas(uint32_t handle, uint32_t capsId, void* buffer) {
+  if (capsId == CAPS_PRINTAREAS) return 0;
+  return TPLXDrvGetCaps(handle, capsId, buffer);
+}
+
+TEST_F(AllCapsFrame, SampleWithoutPrintAreasFailsTheRecord) {
+  size_t baseline = standin::LiveAllocations();
+  for (int32_t version : {5, 8, 9, 19}) {
+    SCOPED_TRACE(version);
+    SetApiVersions(version, kApiVersionMax);
+    SetApiLastError(context_, 0);
+    EXPECT_EQ(GetApiCaps(handle_, context_, CAPS_PRINTAREAS, nullptr), -1);
+    EXPECT_EQ(GetApiCaps(handle_, context_, CAPS_ALL, nullptr), 0);
+    EXPECT_EQ(GetApiLastError(context_), version >= kApiLastErrorMinVersion ? kApiErrorPrinter : -1);
+    EXPECT_EQ(standin::LiveAllocations(), baseline);
+  }
+  // With no status id in the limits the record holds the empty bitmap.
+  SetApiVersions(0, kApiVersionMax);
+  int32_t answer = GetApiCaps(handle_, context_, CAPS_ALL, nullptr);
+  ASSERT_GT(answer, 0);
+  EXPECT_EQ(GetApiCaps(handle_, context_, CAPS_ALLFREE, reinterpret_cast<void*>(static_cast<uintptr_t>(answer))), 1);
+  EXPECT_EQ(GetApiCaps(0, context_, CAPS_ALL, nullptr), -1);
+  EXPECT_EQ(GetApiCaps(0, context_, CAPS_ALLFREE, nullptr), -1);
+}
+
+TEST_F(AllCapsFrame, RecordHoldsWhatTheSingleCallsAnswer) {
   size_t baseline = standin::LiveAllocations();
   for (int32_t version : {5, 6, 10, 16, 19}) {
     SCOPED_TRACE(version);
     SetApiVersions(version, kApiVersionMax);
-    std::vector<int32_t> answers;
-    for (int round = 0; round < 3; ++round) {
-      int32_t answer = GetApiCaps(handle_, context_, CAPS_ALL, nullptr);
-      ASSERT_GT(answer, 0);
-      answers.push_back(answer);
-    }
-    for (int32_t answer : answers) {
-      auto* record = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(answer));
-      const uint8_t* bitmap;
-      std::memcpy(&bitmap, record, sizeof bitmap);
-      int32_t size = GetCapsSupportBitmap(nullptr);
-      std::vector<uint8_t> expected(static_cast<size_t>(size));
-      GetCapsSupportBitmap(expected.data());
-      ASSERT_NE(bitmap, nullptr);
-      EXPECT_EQ(std::memcmp(bitmap, expected.data(), expected.size()), 0);
-      // What the record holds is what the single call answers.
-      for (const AllCapsField& f : kAllCapsFields) {
-        int32_t held;
-        std::memcpy(&held, record + f.offset, 4);
-        if (held == 0 || f.kind == kAllCapsPair) continue;
-        EXPECT_EQ(held, GetApiCaps(handle_, context_, f.capsId, nullptr)) << f.capsId;
+    SetApiLastError(context_, 0);
+    int32_t answer = CollectAllCapabilities(handle_, WithoutPrintAreas);
+    ASSERT_GT(answer, 0);
+    auto* record = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(answer));
+    const uint8_t* bitmap;
+    std::memcpy(&bitmap, record, sizeof bitmap);
+    int32_t size = GetCapsSupportBitmap(nullptr);
+    std::vector<uint8_t> expected(static_cast<size_t>(size));
+    GetCapsSupportBitmap(expected.data());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(std::memcmp(bitmap, expected.data(), expected.size()), 0);
+    // The sample is sub-model 1: the emulations stay empty, last error 3.
+    uint32_t emulations;
+    std::memcpy(&emulations, record + FindAllCapsField(CAPS_EMULATIONS)->offset, 4);
+    EXPECT_EQ(emulations, 0u);
+    EXPECT_EQ(GetApiLastError(context_), version >= kApiLastErrorMinVersion ? 3 : -1);
+    // What the record holds is what the single call answers; below
+    // version 6 nothing after the group of status 36.
+    for (const AllCapsField& f : kAllCapsFields) {
+      int32_t held;
+      std::memcpy(&held, record + f.offset, 4);
+      if (version < 6 && f.offset > FindAllCapsField(CAPS_APIFUNCTION4)->offset) {
+        EXPECT_EQ(held, 0) << f.capsId;
+        continue;
       }
-      EXPECT_EQ(GetApiCaps(handle_, context_, CAPS_ALLFREE, record), 1);
+      if (held == 0 || f.kind == kAllCapsPair) continue;
+      EXPECT_EQ(held, GetApiCaps(handle_, context_, f.capsId, nullptr)) << f.capsId;
     }
+    EXPECT_EQ(GetApiCaps(handle_, context_, CAPS_ALLFREE, record), 1);
   }
   EXPECT_EQ(standin::LiveAllocations(), baseline);
-  EXPECT_EQ(GetApiCaps(0, context_, CAPS_ALL, nullptr), -1);
-  EXPECT_EQ(GetApiCaps(0, context_, CAPS_ALLFREE, nullptr), -1);
 }
 
 TEST_F(AllCapsFrame, FreeTakesOnlyRecordsHandedOut) {
   SetApiVersions(19, kApiVersionMax);
   size_t baseline = standin::LiveAllocations();
-  int32_t answer = GetApiCaps(handle_, context_, CAPS_ALL, nullptr);
+  int32_t answer = CollectAllCapabilities(handle_, WithoutPrintAreas);
   ASSERT_GT(answer, 0);
   auto* record = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(answer));
   int onStack = 0;

@@ -6,7 +6,10 @@
 //   with the same count without a buffer and nothing written past it.
 // - ColorMatching: 0 on systems before NT 5.0 whatever the description
 //   holds.
-// - Absent: items the sample description does not carry answer 0.
+// - Absent: items and dialogs the sample description does not carry
+//   answer 0 and write nothing.
+// - TerminalServer: the hard-disk actions answer through the frame, and
+//   0 on a terminal-server context before their handler runs.
 // - Facts: copies and scale bounds as the sample data file states them
 //   (copies 1 to 999, both scales 20 to 400), pairs in the buffer and
 //   packed in the answer.
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "api_settings.h"
+#include "api_versions.h"
 #include "caps_frame.h"
 #include "caps_handlers.h"
 #include "caps_table.h"
@@ -110,7 +114,8 @@ TEST_F(CapsHandlers, AbsentItemsAnswerZero) {
   };
   for (const Case& c : {Case{CAPS_WATERMARKKINDS, GetWatermarkKindsCaps},
                         Case{CAPS_AUTHENTICATION, GetAuthenticationCaps}, Case{CAPS_AUTHMODES, GetAuthModesCaps},
-                        Case{CAPS_INSERTMEDIATYPE, GetInsertMediaTypeCaps}, Case{CAPS_TONERSAVE, GetTonerSaveCaps}}) {
+                        Case{CAPS_INSERTMEDIATYPE, GetInsertMediaTypeCaps}, Case{CAPS_TONERSAVE, GetTonerSaveCaps},
+                        Case{CAPS_WATERMARK2PLANE, GetWatermark2PlaneCaps}}) {
     EXPECT_EQ(c.handler(context_, c.capsId, nullptr), 0) << c.capsId;
     uint32_t buffer = kGuard;
     EXPECT_EQ(c.handler(context_, c.capsId, &buffer), 0) << c.capsId;
@@ -138,6 +143,18 @@ TEST_F(CapsHandlers, FactsOfTheSampleDescription) {
     SetItemValue(context_, kItemMachineTypeColor, color);
     EXPECT_EQ(GetMachineColorCaps(context_, CAPS_MACHINECOLOR, nullptr), static_cast<int32_t>(color));
   }
+}
+
+TEST_F(CapsHandlers, TerminalServerRefusesTheActions) {
+  SetApiVersions(kApiVersionMax, kApiVersionMax);
+  constexpr uint16_t kItemHardDisk = 10070;
+  SetItemValue(context_, kItemHardDisk, 1);
+  for (ULONG_PTR terminal : {0u, 1u}) {
+    SetItemValue(context_, kItemTSE, terminal);
+    for (uint32_t id : {CAPS_ACTIONPROOF, CAPS_ACTIONSECURITY})
+      EXPECT_EQ(GetApiCaps(handle_, context_, id, nullptr), terminal == 0 ? 1 : 0) << id << " " << terminal;
+  }
+  SetItemValue(context_, kItemTSE, 0);
 }
 
 }  // namespace
