@@ -10,11 +10,17 @@
 //   answer 0 and write nothing.
 // - TerminalServer: the hard-disk actions answer through the frame, and
 //   0 on a terminal-server context before their handler runs.
+// - Frame: through the request frame at version 19, the constants, the
+//   single output tray (list 0 alone), and what the composite lists leave
+//   behind: 103, 105, 106 the DEVMODE part byte for byte, 61 adjustment
+//   mode 1, 271 and 272 the whole image, 18 the companion-tool items as
+//   the registry has them (none installed).
 // - Facts: copies and scale bounds as the sample data file states them
 //   (copies 1 to 999, both scales 20 to 400), pairs in the buffer and
 //   packed in the answer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "api_settings.h"
@@ -25,6 +31,7 @@
 #include "context/context.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/settings_image.h"
 #include "modules/model_functions.h"
 #include "support/api_handle_fixture.h"
 #include "tplx_api.h"
@@ -155,6 +162,49 @@ TEST_F(CapsHandlers, TerminalServerRefusesTheActions) {
       EXPECT_EQ(GetApiCaps(handle_, context_, id, nullptr), terminal == 0 ? 1 : 0) << id << " " << terminal;
   }
   SetItemValue(context_, kItemTSE, 0);
+}
+
+// Asks the frame for a list: its count, then the entries into a buffer of
+// that many entries of `entryBytes`.
+std::vector<uint8_t> FrameList(uint32_t handle, SettingsContext* context, uint32_t capsId, size_t entryBytes,
+                               int32_t* answer) {
+  int32_t count = GetApiCaps(handle, context, capsId, nullptr);
+  std::vector<uint8_t> buffer(count > 0 ? static_cast<size_t>(count) * entryBytes : 0);
+  *answer = count > 0 ? GetApiCaps(handle, context, capsId, buffer.data()) : count;
+  EXPECT_EQ(*answer, count) << capsId;
+  return buffer;
+}
+
+TEST_F(CapsHandlers, ThroughTheFrame) {
+  SetApiVersions(kApiVersionMax, kApiVersionMax);
+  EXPECT_EQ(GetApiCaps(handle_, context_, CAPS_SETTINGSFILE, nullptr), 1);
+  EXPECT_EQ(GetApiCaps(handle_, context_, CAPS_NUP, nullptr), 1);
+  int32_t answer = 0;
+  std::vector<uint8_t> trays = FrameList(handle_, context_, CAPS_OUTPUTTRAYS, 4, &answer);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(trays, std::vector<uint8_t>(4, 0));
+
+  const size_t devmodeBytes = 1236;
+  const size_t imageBytes = GetSettingsImageSize();
+  struct Case {
+    uint32_t capsId;
+    size_t entryBytes;
+    size_t keptBytes;  // the leading bytes of the image left as they were
+  };
+  SetItemValue(context_, kItemAdjustMode, 1);
+  for (const Case& c : {Case{CAPS_DUPLEXTYPES, 4, devmodeBytes}, Case{CAPS_NUPTYPES, 4, devmodeBytes},
+                        Case{CAPS_NUPKINDTYPES, 4, devmodeBytes}, Case{CAPS_COLORMODES, 4, imageBytes},
+                        Case{CAPS_USERPRINTMACROS, 4, imageBytes}, Case{CAPS_USERPRINTMACRONAMES, 64, imageBytes}}) {
+    std::vector<uint8_t> before(context_->image, context_->image + imageBytes);
+    FrameList(handle_, context_, c.capsId, c.entryBytes, &answer);
+    EXPECT_EQ(std::memcmp(before.data(), context_->image, c.keptBytes), 0) << c.capsId;
+  }
+  EXPECT_EQ(GetItemValue(context_, kItemAdjustMode), 1u);
+  SetItemValue(context_, kItemBMInstalled, 1);
+  SetItemValue(context_, kItemBRInstalled, 1);
+  FrameList(handle_, context_, CAPS_JOBTYPES, 4, &answer);
+  EXPECT_EQ(GetItemValue(context_, kItemBMInstalled), 0u);
+  EXPECT_EQ(GetItemValue(context_, kItemBRInstalled), 0u);
 }
 
 }  // namespace
