@@ -15,6 +15,8 @@
 //   behind: 103, 105, 106 the DEVMODE part byte for byte, 61 adjustment
 //   mode 1, 271 and 272 the whole image, 18 the companion-tool items as
 //   the registry has them (none installed).
+// - Gates: a gated id whose gating item the sample cannot offer answers 0
+//   through the frame although its handler alone answers non-zero.
 // - Facts: copies and scale bounds as the sample data file states them
 //   (copies 1 to 999, both scales 20 to 400), pairs in the buffer and
 //   packed in the answer.
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "api_items.h"
 #include "api_settings.h"
 #include "api_versions.h"
 #include "caps_frame.h"
@@ -205,6 +208,21 @@ TEST_F(CapsHandlers, ThroughTheFrame) {
   FrameList(handle_, context_, CAPS_JOBTYPES, 4, &answer);
   EXPECT_EQ(GetItemValue(context_, kItemBMInstalled), 0u);
   EXPECT_EQ(GetItemValue(context_, kItemBRInstalled), 0u);
+}
+
+TEST_F(CapsHandlers, GatesRunBeforeTheHandler) {
+  SetApiVersions(kApiVersionMax, kApiVersionMax);
+  // Fold types always list 0; raw bounds of items without a node answer
+  // 65535.
+  for (uint32_t id : {CAPS_FOLDTYPES, CAPS_MAXSATURATION, CAPS_MINSATURATION, CAPS_MAXCOLORBALANCE,
+                      CAPS_MINCOLORBALANCE}) {
+    const CapsItem* row = GetCapsItem(id);
+    ASSERT_NE(row, nullptr) << id;
+    ASSERT_NE(row->handler, nullptr) << id;
+    EXPECT_EQ(IsItemAvailable(context_, row->gatingItem), 0) << id;
+    EXPECT_NE(row->handler(context_, id, nullptr), 0) << id;
+    EXPECT_EQ(GetApiCaps(handle_, context_, id, nullptr), 0) << id;
+  }
 }
 
 }  // namespace
