@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "all_caps.h"
 #include "api_items.h"
 #include "api_printer.h"
 #include "api_versions.h"

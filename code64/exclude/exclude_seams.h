@@ -20,7 +20,3 @@ int32_t ApiGetStatusCore(uint32_t handle, SettingsContext* context, uint32_t sta
                          uint32_t version);
 int32_t ApiSetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, const void* record,
                          uint8_t* changedItems, int32_t mode);
-// The all-capabilities record: its address as a 32-bit value (0 on
-// failure), and its release (1). For now 0 (no record) and 1.
-int32_t GetAllCapabilities(uint32_t handle);
-int32_t FreeAllCapabilities(void* record);

@@ -1,5 +1,6 @@
-// The global and local heaps: fixed and movable blocks on the C heap, with
-// allocation-failure injection and a count of live blocks for the tests.
+// The global and local heaps: fixed and movable blocks on the C heap, and
+// virtual blocks of whole pages, with allocation-failure injection and a
+// count of live blocks for the tests.
 //
 // A fixed block's handle is its data pointer. A movable block's handle is
 // the address of its bookkeeping record, so it stays the same when the
@@ -8,14 +9,18 @@
 // table of live blocks: a stale or foreign handle fails with
 // ERROR_INVALID_HANDLE instead of touching memory.
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "standin/core.h"
 #include "win/kernel.h"
+#include "win/virtual_memory.h"
 
 namespace {
 
@@ -36,6 +41,8 @@ struct Block {
 std::mutex g_mutex;
 std::unordered_map<uintptr_t, Block*> g_byHandle;
 std::unordered_map<uintptr_t, Block*> g_byData;
+// Virtual blocks by base address, with their mapped length.
+std::unordered_map<uintptr_t, SIZE_T> g_virtual;
 uint64_t g_requests = 0;
 int64_t g_failSkip = 0;
 int64_t g_failCount = 0;
@@ -260,6 +267,82 @@ WINBASEAPI BOOL WINAPI LocalUnlock(HLOCAL hMem) { return BlockUnlock(hMem); }
 WINBASEAPI SIZE_T WINAPI LocalSize(HLOCAL hMem) { return BlockSize(hMem); }
 WINBASEAPI HLOCAL WINAPI LocalHandle(LPCVOID pMem) { return BlockHandle(pMem); }
 
+namespace {
+
+// Pages below `highest` (inclusive end), or anywhere when it is 0. Where
+// the host offers it, MAP_32BIT places the mapping below 2 GB; a mapping
+// that still ends above the limit is given back.
+void* MapPages(SIZE_T length, uintptr_t highest) {
+  int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#ifdef MAP_32BIT
+  if (highest != 0) flags |= MAP_32BIT;
+#endif
+  void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, flags, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  if (highest != 0 && reinterpret_cast<uintptr_t>(base) + (length - 1) > highest) {
+    munmap(base, length);
+    return nullptr;
+  }
+  return base;
+}
+
+// The highest ending address the parameters ask for: 0 for none, false
+// for a parameter the stand-in does not offer.
+bool HighestEndingAddress(const MEM_EXTENDED_PARAMETER* params, ULONG count, uintptr_t* highest) {
+  *highest = 0;
+  if (count > 0 && params == nullptr) return false;
+  for (ULONG i = 0; i < count; ++i) {
+    if (params[i].Type != MemExtendedParameterAddressRequirements || params[i].Pointer == nullptr) return false;
+    const auto* req = static_cast<const MEM_ADDRESS_REQUIREMENTS*>(params[i].Pointer);
+    if (req->LowestStartingAddress != nullptr || req->Alignment != 0) return false;
+    *highest = reinterpret_cast<uintptr_t>(req->HighestEndingAddress);
+    if (*highest == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+WINBASEAPI PVOID WINAPI VirtualAlloc2(HANDLE Process, PVOID BaseAddress, SIZE_T Size, ULONG AllocationType,
+                                      ULONG PageProtection, MEM_EXTENDED_PARAMETER* ExtendedParameters,
+                                      ULONG ParameterCount) {
+  uintptr_t highest = 0;
+  if ((Process != nullptr && Process != GetCurrentProcess()) || BaseAddress != nullptr || Size == 0 ||
+      Size > kMaxBlock || AllocationType != (MEM_RESERVE | MEM_COMMIT) || PageProtection != PAGE_READWRITE ||
+      !HighestEndingAddress(ExtendedParameters, ParameterCount, &highest)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  SIZE_T length = (Size + page - 1) / page * page;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  void* base = InjectedFailureLocked() ? nullptr : MapPages(length, highest);
+  if (base == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  try {
+    g_virtual[Key(base)] = length;
+  } catch (const std::bad_alloc&) {
+    munmap(base, length);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return base;
+}
+
+WINBASEAPI BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_virtual.find(Key(lpAddress));
+  if (lpAddress == nullptr || dwSize != 0 || dwFreeType != MEM_RELEASE || it == g_virtual.end()) {
+    SetLastError(ERROR_INVALID_ADDRESS);
+    return FALSE;
+  }
+  munmap(lpAddress, it->second);
+  g_virtual.erase(it);
+  return TRUE;
+}
+
 namespace standin {
 
 void FailAllocationAfter(int n) {
@@ -283,7 +366,7 @@ void FailAllocations(int skip, int count) {
 
 size_t LiveAllocations() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  return g_byHandle.size();
+  return g_byHandle.size() + g_virtual.size();
 }
 
 uint64_t AllocationCount() {

@@ -6,6 +6,9 @@
 //   ERROR_INVALID_HANDLE instead of touching memory.
 // - Injection: FailAllocationAfter / FailAllocations fail exactly the
 //   chosen requests, and a caller's clean-up path runs for each of them.
+// - Virtual: blocks placed below a highest ending address are zero-filled
+//   and end there, are counted live until released, take part in the
+//   injection; bad parameters and foreign or released addresses fail.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +16,7 @@
 
 #include "standin/core.h"
 #include "win/kernel.h"
+#include "win/virtual_memory.h"
 
 namespace {
 
@@ -212,6 +216,52 @@ TEST(Memory, EachFailedAllocationTakesTheFailurePath) {
   // Only the chosen request failed: the next build succeeds again.
   ASSERT_EQ(BuildList(&list), 1);
   FreeList(list);
+  EXPECT_EQ(standin::LiveAllocations(), live);
+}
+
+TEST(Memory, VirtualBlocksBelowTwoGigabytes) {
+  InjectionOff off;
+  size_t live = standin::LiveAllocations();
+  MEM_ADDRESS_REQUIREMENTS below = {nullptr, reinterpret_cast<PVOID>(uintptr_t{0x7FFFFFFF}), 0};
+  MEM_EXTENDED_PARAMETER param = {};
+  param.Type = MemExtendedParameterAddressRequirements;
+  param.Pointer = &below;
+  void* block = VirtualAlloc2(nullptr, nullptr, 5000, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE, &param, 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_LE(reinterpret_cast<uintptr_t>(block) + 4999, uintptr_t{0x7FFFFFFF});
+  EXPECT_TRUE(AllBytes(block, 5000, 0));
+  std::memset(block, 0x5A, 5000);
+  EXPECT_EQ(standin::LiveAllocations(), live + 1);
+  // Only the base address of a live block is released, and only once.
+  EXPECT_FALSE(VirtualFree(static_cast<char*>(block) + 16, 0, MEM_RELEASE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
+  int local = 0;
+  EXPECT_FALSE(VirtualFree(&local, 0, MEM_RELEASE));
+  EXPECT_TRUE(VirtualFree(block, 0, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(block, 0, MEM_RELEASE));
+  EXPECT_EQ(standin::LiveAllocations(), live);
+
+  struct Bad {
+    const char* name;
+    PVOID base;
+    SIZE_T size;
+    ULONG type;
+    ULONG protect;
+  };
+  for (const Bad& c : {Bad{"base address", reinterpret_cast<PVOID>(uintptr_t{0x10000000}), 4096,
+                           MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE},
+                       Bad{"size 0", nullptr, 0, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE},
+                       Bad{"reserve only", nullptr, 4096, MEM_RESERVE, PAGE_READWRITE},
+                       Bad{"read only", nullptr, 4096, MEM_RESERVE | MEM_COMMIT, 0x02u}}) {
+    SetLastError(0);
+    EXPECT_EQ(VirtualAlloc2(nullptr, c.base, c.size, c.type, c.protect, &param, 1), nullptr) << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
+  }
+  EXPECT_EQ(VirtualAlloc2(nullptr, nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE, nullptr, 1), nullptr);
+
+  standin::FailAllocationAfter(0);
+  EXPECT_EQ(VirtualAlloc2(nullptr, nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE, &param, 1), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
   EXPECT_EQ(standin::LiveAllocations(), live);
 }
 

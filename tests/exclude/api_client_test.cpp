@@ -4,6 +4,8 @@
 //   back for a merge (flag 8); a file shorter than the DEVMODE it
 //   declares is refused before the call.
 // - Support: the support bitmap is printed as the status ids it enables.
+// - Record: CAPS_ALL is printed field by field and freed; CAPS_ALLFREE of
+//   anything the client did not get from CAPS_ALL is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +80,26 @@ TEST_F(ApiClient, SupportBitmapListsTheStatusIds) {
   std::string out = Run({"drv-caps", "0"});
   EXPECT_NE(out.find("-> 32"), std::string::npos) << out;
   EXPECT_NE(out.find(" 35 36\n"), std::string::npos) << out;
+}
+
+TEST_F(ApiClient, AllCapabilitiesRecordIsPrintedAndFreed) {
+  Run({"drv-enable", kPrinter});
+  // Version 0 has no status id in its limits: the record holds only the
+  // support bitmap (the sample's print areas would fail it otherwise).
+  Run({"drv-init", "1", "0"});
+  std::string out = Run({"drv-caps", "CAPS_ALL"});
+  EXPECT_EQ(out.find("TPLXDrvGetCaps(CAPS_ALL (2147483649)) -> 0 "), std::string::npos) << out;
+  EXPECT_EQ(out.find("TPLXDrvGetCaps(CAPS_ALL (2147483649)) -> -"), std::string::npos) << out;
+  for (const char* line : {"  status ids:\n", "  CAPS_SETTINGSFILE (1) = 0\n", "  CAPS_MAXEXTENT (13) = 0, 0\n",
+                           "  CAPS_PAPERSOURCES (2) / CAPS_PAPERSOURCENAMES (3): 0 entries\n", "  144 = 0\n",
+                           "TPLXDrvGetCaps(CAPS_ALLFREE (2147483650)) -> 1 "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  // A list is counted, fetched and printed entry by entry.
+  Run({"drv-init", "1", "19"});
+  std::string sources = Run({"drv-caps", "CAPS_PAPERSOURCENAMES"});
+  EXPECT_NE(sources.find("TPLXDrvGetCaps(CAPS_PAPERSOURCENAMES (3), count) -> 4 "), std::string::npos) << sources;
+  EXPECT_NE(sources.find("    [3] \""), std::string::npos) << sources;
+  EXPECT_NE(Run({"drv-caps", "CAPS_ALLFREE"}).find("-> -1 "), std::string::npos);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(CapsFrame, PrinterThatDoesNotOpenGivesError100) {
   EXPECT_EQ(GetApiLastError(context_), kApiErrorPrinter);
   // A row without handler answers 0 before the printer is needed.
   SetApiLastError(context_, 3);
-  EXPECT_EQ(GetApiCaps(handle_, context_, 1, nullptr), 0);
+  EXPECT_EQ(CallCapsHandler(handle_, context_, 58, nullptr), 0);
   EXPECT_EQ(GetApiLastError(context_), 3);
   std::memcpy(context_->work->printerName, saved, sizeof saved);
 }

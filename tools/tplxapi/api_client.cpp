@@ -1,12 +1,14 @@
 // The client session of tplx-api.
 #include "api_client.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 
+#include "all_caps.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/spool.h"
@@ -194,6 +196,136 @@ void PrintDrv(std::ostream& out, const std::string& call, int32_t result) {
   out << call << " -> " << result << " lasterror=" << GetLastError() << "\n";
 }
 
+// "NAME (id)" of a capability id, or the number.
+std::string CapsLabel(uint32_t id) {
+  for (const ApiIdName& entry : kCapsIdNames) {
+    if (entry.id == id) return std::string(entry.name) + " (" + std::to_string(entry.id) + ")";
+  }
+  return std::to_string(id);
+}
+
+// One entry of a capability list: a value, a {width, length} pair of i32 or
+// a name within its width.
+std::string EntryText(const BYTE* entry, uint16_t entryBytes) {
+  if (entryBytes == 4 || entryBytes == 8) {
+    int32_t values[2] = {};
+    std::memcpy(values, entry, entryBytes);
+    return entryBytes == 4 ? std::to_string(values[0])
+                           : std::to_string(values[0]) + " x " + std::to_string(values[1]);
+  }
+  const char* text = reinterpret_cast<const char*>(entry);
+  return "\"" + std::string(text, strnlen(text, entryBytes)) + "\"";
+}
+
+// The entries of a list, one a line; with `names` (entries of
+// `nameBytes`), each value beside its name.
+void PrintEntries(std::ostream& out, const BYTE* entries, uint16_t entryBytes, uint32_t count,
+                  const BYTE* names = nullptr, uint16_t nameBytes = 0) {
+  for (uint32_t i = 0; i < count; ++i) {
+    out << "    [" << i << "] " << EntryText(entries + static_cast<size_t>(i) * entryBytes, entryBytes);
+    if (names != nullptr) out << "  " << EntryText(names + static_cast<size_t>(i) * nameBytes, nameBytes);
+    out << "\n";
+  }
+}
+
+// Lists longer than this are not fetched by the client: the handler writes
+// as many entries as it counts, and the client sizes its buffer from that.
+constexpr int32_t kMostListEntries = 4096;
+
+// A capability: a list is counted first and then fetched into a buffer of
+// that size and printed entry by entry; a pair is printed as its two
+// values; the support bitmap as the status ids it enables.
+void RunCapsCall(std::ostream& out, const ApiExports& a, uint32_t handle, uint32_t id, const std::string& label) {
+  const AllCapsField* field = FindAllCapsField(id);
+  if (field != nullptr && field->kind == kAllCapsList) {
+    int32_t count = a.getCaps(handle, id, nullptr);
+    PrintDrv(out, "TPLXDrvGetCaps(" + label + ", count)", count);
+    if (count <= 0 || count > kMostListEntries) return;
+    std::vector<BYTE> buffer(static_cast<size_t>(count) * field->entryBytes);
+    int32_t r = a.getCaps(handle, id, buffer.data());
+    PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
+    if (r > 0) PrintEntries(out, buffer.data(), field->entryBytes, static_cast<uint32_t>(std::min(r, count)));
+    return;
+  }
+  std::vector<BYTE> buffer(4096);
+  int32_t r = a.getCaps(handle, id, buffer.data());
+  PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
+  if (id == CAPS_SUPPORT && r > 0 && r <= 64) PrintSupportBitmap(out, buffer, r);
+  if (field != nullptr && field->kind == kAllCapsPair) {
+    int32_t pair[2] = {};
+    if (field->entryBytes == 2) {
+      int16_t small[2];
+      std::memcpy(small, buffer.data(), sizeof small);
+      // Extents are unsigned, scales signed.
+      pair[0] = id == CAPS_MAXEXTENT || id == CAPS_MINEXTENT ? static_cast<uint16_t>(small[0]) : small[0];
+      pair[1] = id == CAPS_MAXEXTENT || id == CAPS_MINEXTENT ? static_cast<uint16_t>(small[1]) : small[1];
+    } else {
+      std::memcpy(pair, buffer.data(), sizeof pair);
+    }
+    out << "  " << pair[0] << ", " << pair[1] << "\n";
+  }
+}
+
+// A name list whose entries name the value list before it, entry for entry.
+bool NamesList(const AllCapsField& values, const AllCapsField& names, const BYTE* record) {
+  if (values.kind != kAllCapsList || names.kind != kAllCapsList || values.entryBytes != 4 || names.entryBytes < 24)
+    return false;
+  uint32_t valueCount, nameCount;
+  std::memcpy(&valueCount, record + values.offset, 4);
+  std::memcpy(&nameCount, record + names.offset, 4);
+  return valueCount == nameCount;
+}
+
+// Prints a record of CAPS_ALL field by field, value lists beside their
+// names, and gives it back with CAPS_ALLFREE.
+void PrintAllCapsRecord(std::ostream& out, const ApiExports& a, uint32_t handle, int32_t answer) {
+  auto* record = reinterpret_cast<BYTE*>(static_cast<uintptr_t>(static_cast<uint32_t>(answer)));
+  const BYTE* bitmap;
+  std::memcpy(&bitmap, record, sizeof bitmap);
+  int32_t bitmapBytes = a.getCaps(handle, CAPS_SUPPORT, nullptr);
+  if (bitmap != nullptr && bitmapBytes > 0 && bitmapBytes <= 64)
+    PrintSupportBitmap(out, std::vector<BYTE>(bitmap, bitmap + bitmapBytes), bitmapBytes);
+  const size_t count = std::size(kAllCapsFields);
+  for (size_t i = 0; i < count; ++i) {
+    const AllCapsField& f = kAllCapsFields[i];
+    out << "  " << CapsLabel(f.capsId);
+    if (f.kind == kAllCapsScalar) {
+      int32_t value;
+      std::memcpy(&value, record + f.offset, 4);
+      out << " = " << value << "\n";
+      continue;
+    }
+    if (f.kind == kAllCapsPair) {
+      int32_t pair[2] = {};
+      if (f.entryBytes == 2) {
+        uint16_t small[2];
+        std::memcpy(small, record + f.offset, sizeof small);
+        pair[0] = small[0];
+        pair[1] = small[1];
+      } else {
+        std::memcpy(pair, record + f.offset, sizeof pair);
+      }
+      out << " = " << pair[0] << ", " << pair[1] << "\n";
+      continue;
+    }
+    uint32_t entries;
+    const BYTE* values;
+    std::memcpy(&entries, record + f.offset, 4);
+    std::memcpy(&values, record + f.entriesOffset, sizeof values);
+    const BYTE* names = nullptr;
+    uint16_t nameBytes = 0;
+    if (i + 1 < count && NamesList(f, kAllCapsFields[i + 1], record)) {
+      const AllCapsField& n = kAllCapsFields[++i];
+      std::memcpy(&names, record + n.entriesOffset, sizeof names);
+      nameBytes = n.entryBytes;
+      out << " / " << CapsLabel(n.capsId);
+    }
+    out << ": " << entries << " entries\n";
+    if (values != nullptr) PrintEntries(out, values, f.entryBytes, entries, names, nameBytes);
+  }
+  PrintDrv(out, "TPLXDrvGetCaps(" + CapsLabel(CAPS_ALLFREE) + ")", a.getCaps(handle, CAPS_ALLFREE, record));
+}
+
 }  // namespace
 
 bool LoadApi(const std::u16string& path, Session* session, std::string* error) {
@@ -356,10 +488,14 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     s->apiHandle = static_cast<uint32_t>(v1);
     out << "api handle set to " << w[1] << "\n";
   } else if (c == "drv-caps" && n == 2 && IdOf(w[1], kCapsIdNames, &v1, &label)) {
-    std::vector<BYTE> buffer(4096);
-    int32_t r = a.getCaps(s->apiHandle, static_cast<uint32_t>(v1), buffer.data());
-    PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
-    if (v1 == CAPS_SUPPORT && r > 0 && r <= 64) PrintSupportBitmap(out, buffer, r);
+    uint32_t id = static_cast<uint32_t>(v1);
+    if (id == CAPS_ALL) {
+      int32_t r = a.getCaps(s->apiHandle, id, nullptr);
+      PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
+      if (r > 0) PrintAllCapsRecord(out, a, s->apiHandle, r);
+    } else {
+      RunCapsCall(out, a, s->apiHandle, id, label);
+    }
   } else if (c == "drv-status" && n == 3 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2)) {
     std::vector<BYTE> record(4096);
     uint32_t version = static_cast<uint32_t>(v2);

@@ -17,7 +17,8 @@
 namespace standin {
 
 // ---- Allocation-failure injection. Every GlobalAlloc, LocalAlloc,
-// GlobalReAlloc and LocalReAlloc call is one allocation request; a failing
+// GlobalReAlloc, LocalReAlloc and VirtualAlloc2 call is one allocation
+// request; a failing
 // request returns null with ERROR_NOT_ENOUGH_MEMORY.
 
 // Makes the request n+1 calls from now fail, and only that one;
@@ -26,7 +27,8 @@ void FailAllocationAfter(int n);
 // After `skip` successful requests, the next `count` requests fail;
 // a negative skip or a count of 0 turns injection off.
 void FailAllocations(int skip, int count);
-// Blocks of the global and local heaps allocated and not yet freed.
+// Blocks of the global and local heaps and virtual blocks allocated and
+// not yet freed.
 size_t LiveAllocations();
 // Allocation requests made so far in this process (failed ones included),
 // to find how many calls an operation makes before failing each in turn.
