@@ -35,3 +35,13 @@ void ClearGlyphCache(TplxPdev* /*pdev*/) {}
 void ApplyJobControlSettings(SettingsContext* /*context*/, HANDLE /*printer*/, DWORD /*jobId*/) {}
 
 const ControlRecord* FindCmmProfileControl(SettingsContext* /*context*/) { return nullptr; }
+
+intptr_t SetupClipping(TplxPdev* /*pdev*/, CLIPOBJ* /*clip*/) { return 0; }
+
+BYTE* WriteClipPath(RecordStream* /*stream*/, CLIPOBJ* /*clip*/, const RECTL* /*target*/) { return nullptr; }
+
+int CanSendClipPath(TplxPdev* pdev, PATHOBJ* path) {
+  constexpr ULONG kCurveLimit = 5000;
+  if (pdev == nullptr || path == nullptr) return 1;
+  return pdev->curveLimit != 0 && path->cCurves > kCurveLimit ? 0 : 1;
+}

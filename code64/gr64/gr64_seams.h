@@ -12,6 +12,7 @@
 #include "win/types.h"
 
 struct PluginList;
+struct RecordStream;
 struct PluginNameList;
 struct SettingsContext;
 struct TplxPdev;
@@ -63,3 +64,18 @@ struct ControlRecord;
 // The control of the colour-profile path in the colour-matching dialog;
 // for now none (null), as the rendering DLL binds no dialog.
 const ControlRecord* FindCmmProfileControl(SettingsContext* context);
+
+// ---- Clipping of drawing calls.
+
+// Puts the clip of a drawing call in force at the printer: -1 when a clip
+// record cannot be written, 0 when no clip is in force afterwards, else
+// the address of the clip record (new or cached). For now no clip is sent
+// (0).
+intptr_t SetupClipping(TplxPdev* pdev, CLIPOBJ* clip);
+// Writes the clip region as span records bounded by the target rectangle;
+// the last span record, or null. For now none is written (null), and the
+// blit draws with the ordinary clip.
+BYTE* WriteClipPath(RecordStream* stream, CLIPOBJ* clip, const RECTL* target);
+// 0 when the curve-limit switch is set and the path has more than 5,000
+// curves, else 1.
+int CanSendClipPath(TplxPdev* pdev, PATHOBJ* path);
