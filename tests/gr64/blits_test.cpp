@@ -414,6 +414,64 @@ TEST(Blits, Stretches) {
   }
 }
 
+TEST(Blits, CopiesOfTheWholeBitmapOfAPartAndCutToTheBitmap) {
+  struct Case {
+    const char* name;
+    ULONG format;
+    RECTL target;
+    POINTL from;
+    uint8_t byte2;
+    int32_t place[8];  // destination corners, source origin, source extent
+  };
+  const Case cases[] = {
+      {"the whole 24-bit bitmap", BMF_24BPP, {30, 40, 36, 44}, {0, 0}, 0x24, {30, 40, 36, 44, 0, 0, 6, 4}},
+      {"a part of a 24-bit bitmap from the source point", BMF_24BPP, {33, 42, 30, 40}, {2, 1}, 0x24,
+       {30, 40, 33, 42, 0, 0, 3, 2}},
+      {"a 16-bit source cut to what lies beyond the source point", BMF_16BPP, {0, 0, 50, 50}, {2, 1}, 0x24,
+       {0, 0, 4, 3, 0, 0, 4, 3}},
+      {"an 8-bit source keeps its code", BMF_8BPP, {0, 0, 6, 4}, {0, 0}, 0x22, {0, 0, 6, 4, 0, 0, 6, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlitPdev p;
+    Bitmap source(c.format, 6, 4);
+    RECTL target = c.target;
+    POINTL from = c.from;
+    ASSERT_TRUE(DrvCopyBits(p.target(), source.get(), nullptr, nullptr, &target, &from));
+    std::vector<Sent> sent = SentRecords(p);
+    ASSERT_EQ(Codes(sent), "31 20");
+    const Sent& image = sent[1];
+    EXPECT_EQ(image.bytes[2], c.byte2) << "no 0x80 for a copy";
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(LoadI32(image.bytes.data(), 8 + 4 * i), c.place[i]) << "field " << i;
+    if (c.format == BMF_24BPP) {
+      int32_t width = c.place[6];
+      const BYTE* want = source.Row(c.from.y) + 3 * c.from.x;
+      EXPECT_EQ(Bytes(image.rows.begin(), image.rows.begin() + 3 * width), Bytes(want, want + 3 * width));
+    }
+  }
+}
+
+TEST(Blits, AStretchWithARopSelectsBrushModeColourThenRop) {
+  BlitPdev p;
+  Bitmap source(BMF_24BPP, 4, 4);
+  BRUSHOBJ brush{0x00FF0000, nullptr, BR_HOST_ICM};
+  RECTL target{0, 0, 8, 8};
+  RECTL from{0, 0, 4, 4};
+  ASSERT_TRUE(DrvStretchBltROP(p.target(), source.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from,
+                               nullptr, COLORONCOLOR, &brush, 0xAA66));
+  std::vector<Sent> sent = SentRecords(p);
+  ASSERT_EQ(Codes(sent), "40 32 30 31 20");
+  EXPECT_EQ(sent[1].bytes[1], 1) << "transparent under 0xAA";
+  EXPECT_EQ(sent[2].bytes[2] & 0x80, 0x80) << "host-corrected brush colours";
+  EXPECT_EQ(sent[3].bytes[1], 0x66);
+  Bitmap device(BMF_24BPP, 4, 4);
+  device.get()->iType = STYPE_DEVICE;
+  EXPECT_FALSE(DrvStretchBltROP(p.target(), device.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from,
+                                nullptr, COLORONCOLOR, &brush, 0xCCCC))
+      << "a source that is not an engine bitmap";
+  device.get()->iType = STYPE_BITMAP;
+}
+
 // A blit whose failures are counted: it runs once untouched (and must
 // succeed), then with each engine step and each allocation failing in turn.
 struct FailureCase {
