@@ -44,7 +44,6 @@ constexpr uint16_t kDrawingFill = 0;
 constexpr uint16_t kDrawingBlit = 4;
 constexpr uint8_t kModeTransparent = 1;
 constexpr uint8_t kModeOpaque = 2;
-constexpr intptr_t kClipFailed = -1;
 constexpr uint16_t kColorProcessMono = 1;
 constexpr uint32_t kDmColorMonochrome = 1;
 constexpr int kFirstDivisor = 2;

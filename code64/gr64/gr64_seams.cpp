@@ -36,11 +36,11 @@ void ApplyJobControlSettings(SettingsContext* /*context*/, HANDLE /*printer*/, D
 
 const ControlRecord* FindCmmProfileControl(SettingsContext* /*context*/) { return nullptr; }
 
-intptr_t SetupClipping(TplxPdev* /*pdev*/, CLIPOBJ* /*clip*/) { return 0; }
+BYTE* SetupClipping(TplxPdev* /*pdev*/, CLIPOBJ* /*clip*/) { return nullptr; }
 
 BYTE* WriteClipPath(RecordStream* /*stream*/, CLIPOBJ* /*clip*/, const RECTL* /*target*/) { return nullptr; }
 
-int CanSendClipPath(TplxPdev* pdev, PATHOBJ* path) {
+int CanSendClipPath(const TplxPdev* pdev, const PATHOBJ* path) {
   constexpr ULONG kCurveLimit = 5000;
   if (pdev == nullptr || path == nullptr) return 1;
   return pdev->curveLimit != 0 && path->cCurves > kCurveLimit ? 0 : 1;

@@ -67,15 +67,18 @@ const ControlRecord* FindCmmProfileControl(SettingsContext* context);
 
 // ---- Clipping of drawing calls.
 
-// Puts the clip of a drawing call in force at the printer: -1 when a clip
-// record cannot be written, 0 when no clip is in force afterwards, else
-// the address of the clip record (new or cached). For now no clip is sent
-// (0).
-intptr_t SetupClipping(TplxPdev* pdev, CLIPOBJ* clip);
+// The failure answer of SetupClipping.
+inline BYTE* const kClipFailed = reinterpret_cast<BYTE*>(~uintptr_t{0});
+
+// Puts the clip of a drawing call in force at the printer: kClipFailed
+// when a clip record cannot be written, null when no clip is in force
+// afterwards, else the clip record (new or cached). For now no clip is
+// sent (null).
+BYTE* SetupClipping(TplxPdev* pdev, CLIPOBJ* clip);
 // Writes the clip region as span records bounded by the target rectangle;
 // the last span record, or null. For now none is written (null), and the
 // blit draws with the ordinary clip.
 BYTE* WriteClipPath(RecordStream* stream, CLIPOBJ* clip, const RECTL* target);
 // 0 when the curve-limit switch is set and the path has more than 5,000
 // curves, else 1.
-int CanSendClipPath(TplxPdev* pdev, PATHOBJ* path);
+int CanSendClipPath(const TplxPdev* pdev, const PATHOBJ* path);
