@@ -6,7 +6,8 @@
 // converted through a temporary bitmap, the 1-bit layout, row order and
 // host colours; the mask pass its two images under 0xEE and 0x88; the
 // stretch table mirroring, the direct-image reduction, the large 32-bit
-// source the device scales and the raster-mode halftone; the failure
+// source the device scales, the divisor reduction and the raster-mode
+// halftone; the failure
 // table that every refused bitmap, engine call and allocation leaves no
 // surface and no block behind; and the retry row by row after a pool
 // failure, which leaves one whole image. An image page (each source
@@ -392,6 +393,24 @@ TEST(Blits, Stretches) {
           << "row " << i << " is source row " << 2 * i;
     }
     EXPECT_EQ(standin::LiveSurfaces(), surfaces) << "the one-row bitmap is gone";
+  }
+  {
+    SCOPED_TRACE("a refused bitmap for a 16-bit source: the first divisor whose bitmap is made");
+    BlitPdev p;
+    Bitmap source(BMF_16BPP, 12, 9);
+    RECTL target{0, 0, 24, 18};
+    RECTL from{0, 0, 12, 9};
+    standin::FailEngineCall(standin::EngineFault::CreateBitmap, 1);
+    ASSERT_TRUE(DrvStretchBlt(p.target(), source.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from,
+                              nullptr, COLORONCOLOR));
+    standin::ClearEngineFaults();
+    std::vector<Sent> sent = SentRecords(p);
+    const Sent* image = First(sent, kRecordImage);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->bytes[1], 0x02) << "reduced before sending";
+    EXPECT_EQ(LoadU32(image->bytes.data(), 32), 6u);
+    EXPECT_EQ(LoadU32(image->bytes.data(), 36), 4u);
+    EXPECT_EQ(LoadI32(image->bytes.data(), 48), 24) << "sent at the destination extent";
   }
   {
     SCOPED_TRACE("a monochrome raster stretch goes to the engine in halftone");
