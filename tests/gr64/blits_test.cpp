@@ -7,10 +7,9 @@
 // host colours; the mask pass its two images under 0xEE and 0x88; the
 // stretch table mirroring, the direct-image reduction, the large 32-bit
 // source the device scales, the divisor reduction and the raster-mode
-// halftone; the failure
-// table that every refused bitmap, engine call and allocation leaves no
-// surface and no block behind; and the retry row by row after a pool
-// failure, which leaves one whole image. An image page (each source
+// halftone; the failure table that every refused bitmap, engine call and
+// allocation leaves no surface and no block behind; and the retry row by
+// row after a pool failure, which leaves one whole image. An image page (each source
 // format, a stretch, a masked blit) is kept whole in tests/golden/.
 #include "gr64/blits.h"
 
