@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "gr64/clip_cache.h"
 #include "gr64/draw_state.h"
-#include "gr64/gr64_seams.h"
 #include "gr64/images.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"

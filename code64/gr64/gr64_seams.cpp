@@ -12,22 +12,6 @@
 #include "items/items.h"
 #include "win/spool.h"
 
-ClipCache* CreateClipCache(TplxPdev* pdev) {
-  if (pdev == nullptr) return nullptr;
-  auto* cache = static_cast<ClipCache*>(PoolAlloc(pdev->pool, sizeof(ClipCache)));
-  if (cache != nullptr) std::memset(cache, 0, sizeof(ClipCache));
-  return cache;
-}
-
-ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache) {
-  if (pdev != nullptr) PoolFree(pdev->pool, cache);
-  return nullptr;
-}
-
-void InvalidateClipCache(TplxPdev* pdev) {
-  if (pdev != nullptr && pdev->clipCache != nullptr) pdev->clipCache->valid = 0;
-}
-
 void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
 
 void ClearGlyphCache(TplxPdev* /*pdev*/) {}
@@ -35,13 +19,3 @@ void ClearGlyphCache(TplxPdev* /*pdev*/) {}
 void ApplyJobControlSettings(SettingsContext* /*context*/, HANDLE /*printer*/, DWORD /*jobId*/) {}
 
 const ControlRecord* FindCmmProfileControl(SettingsContext* /*context*/) { return nullptr; }
-
-BYTE* SetupClipping(TplxPdev* /*pdev*/, CLIPOBJ* /*clip*/) { return nullptr; }
-
-BYTE* WriteClipPath(RecordStream* /*stream*/, CLIPOBJ* /*clip*/, const RECTL* /*target*/) { return nullptr; }
-
-int CanSendClipPath(const TplxPdev* pdev, const PATHOBJ* path) {
-  constexpr ULONG kCurveLimit = 5000;
-  if (pdev == nullptr || path == nullptr) return 1;
-  return pdev->curveLimit != 0 && path->cCurves > kCurveLimit ? 0 : 1;
-}

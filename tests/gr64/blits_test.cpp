@@ -7,10 +7,12 @@
 // host colours; the mask pass its two images under 0xEE and 0x88; the
 // stretch table mirroring, the direct-image reduction, the large 32-bit
 // source the device scales, the divisor reduction and the raster-mode
-// halftone; the failure table that every refused bitmap, engine call and
-// allocation leaves no surface and no block behind; and the retry row by
-// row after a pool failure, which leaves one whole image. An image page (each source
-// format, a stretch, a masked blit) is kept whole in tests/golden/.
+// halftone; a fill under a complex clip over the curve limit sends the
+// clip's spans instead of clip and rectangle; the failure table that every
+// refused bitmap, engine call and allocation leaves no surface and no
+// block behind; and the retry row by row after a pool failure, which
+// leaves one whole image. An image page (each source format, a stretch, a
+// masked blit) is kept whole in tests/golden/.
 #include "gr64/blits.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "gr64/clip_cache.h"
 #include "gr64/draw_state.h"
 #include "gr64/images.h"
 #include "gr64/pdev.h"
@@ -51,6 +54,7 @@ class BlitPdev : public records::StreamPdev {
     pdev()->hdev = hdev_;
     pdev()->colorMachine = 1;
     pdev()->color = 2;
+    pdev()->clipCache = CreateClipCache(pdev());
     standin::SetEngineDevicePdev(hdev_, reinterpret_cast<DHPDEV>(pdev()));
     target_.dhpdev = reinterpret_cast<DHPDEV>(pdev());
     target_.iType = STYPE_DEVICE;
@@ -488,6 +492,37 @@ TEST(Blits, AStretchWithARopSelectsBrushModeColourThenRop) {
                                 nullptr, COLORONCOLOR, &brush, 0xCCCC))
       << "a source that is not an engine bitmap";
   device.get()->iType = STYPE_BITMAP;
+}
+
+TEST(Blits, AFillUnderAClipOverTheCurveLimitSendsTheClipsSpans) {
+  // 1,251 rectangles: 5,004 lines in the clip's path, over the limit.
+  std::vector<RECTL> rects;
+  for (LONG i = 0; i < 1251; ++i) rects.push_back(RECTL{0, 2 * i, 10 + i % 7, 2 * i + 1});
+  CLIPOBJ* clip = standin::CreateClip(rects);
+  ASSERT_EQ(clip->iDComplexity, DC_COMPLEX);
+  BRUSHOBJ solid{0x00000000, nullptr, 0};
+  for (uint32_t curveLimit = 0; curveLimit < 2; ++curveLimit) {
+    SCOPED_TRACE(curveLimit != 0 ? "with the curve-limit switch" : "without it");
+    BlitPdev p;
+    p.pdev()->curveLimit = curveLimit;
+    RECTL rect{0, 0, 20, 2502};
+    size_t paths = standin::LivePaths();
+    ASSERT_TRUE(DrvBitBlt(p.target(), nullptr, nullptr, clip, nullptr, &rect, nullptr, nullptr, &solid, nullptr,
+                          0xF0F0));
+    EXPECT_EQ(standin::LivePaths(), paths) << "the clip's path is freed";
+    std::vector<Sent> sent = SentRecords(p);
+    std::string codes = Codes(sent);
+    if (curveLimit != 0) {
+      EXPECT_NE(codes.find("13"), std::string::npos) << codes;
+      EXPECT_EQ(codes.find("10"), std::string::npos) << codes;
+    } else {
+      EXPECT_EQ(codes.find("13"), std::string::npos) << codes;
+      ASSERT_GE(sent.size(), 2u);
+      EXPECT_EQ(sent.back().code, kRecordRect);
+      EXPECT_TRUE(sent[sent.size() - 2].code == 0x11 || sent[sent.size() - 2].code == 0x12) << codes;
+    }
+  }
+  standin::DeleteClip(clip);
 }
 
 // A blit whose failures are counted: it runs once untouched (and must
