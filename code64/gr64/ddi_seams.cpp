@@ -8,10 +8,6 @@
 #include "gr64/pdev.h"
 
 // The engine calls these through its own function types.
-static_assert(std::is_same_v<decltype(&DrvBitBlt), PFN_DrvBitBlt>);
-static_assert(std::is_same_v<decltype(&DrvCopyBits), PFN_DrvCopyBits>);
-static_assert(std::is_same_v<decltype(&DrvStretchBlt), PFN_DrvStretchBlt>);
-static_assert(std::is_same_v<decltype(&DrvStretchBltROP), PFN_DrvStretchBltROP>);
 static_assert(std::is_same_v<decltype(&DrvRealizeBrush), PFN_DrvRealizeBrush>);
 static_assert(std::is_same_v<decltype(&DrvTextOut), PFN_DrvTextOut>);
 
@@ -58,30 +54,6 @@ VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev) {
 BOOL APIENTRY DrvStartBanding(SURFOBJ* surface, POINTL* /*origin*/) { return RefuseSurfaceCall(surface); }
 
 BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* /*origin*/) { return RefuseSurfaceCall(surface); }
-
-BOOL APIENTRY DrvBitBlt(SURFOBJ* target, SURFOBJ* /*source*/, SURFOBJ* /*mask*/, CLIPOBJ* /*clip*/,
-                        XLATEOBJ* /*xlate*/, RECTL* /*targetRect*/, POINTL* /*sourcePoint*/, POINTL* /*maskPoint*/,
-                        BRUSHOBJ* /*brush*/, POINTL* /*brushOrigin*/, ROP4 /*rop4*/) {
-  return RefuseSurfaceCall(target);
-}
-
-BOOL APIENTRY DrvCopyBits(SURFOBJ* target, SURFOBJ* /*source*/, CLIPOBJ* /*clip*/, XLATEOBJ* /*xlate*/,
-                          RECTL* /*targetRect*/, POINTL* /*sourcePoint*/) {
-  return RefuseSurfaceCall(target);
-}
-
-BOOL APIENTRY DrvStretchBlt(SURFOBJ* target, SURFOBJ* /*source*/, SURFOBJ* /*mask*/, CLIPOBJ* /*clip*/,
-                            XLATEOBJ* /*xlate*/, COLORADJUSTMENT* /*adjustment*/, POINTL* /*halftoneOrigin*/,
-                            RECTL* /*targetRect*/, RECTL* /*sourceRect*/, POINTL* /*maskPoint*/, ULONG /*mode*/) {
-  return RefuseSurfaceCall(target);
-}
-
-BOOL APIENTRY DrvStretchBltROP(SURFOBJ* target, SURFOBJ* /*source*/, SURFOBJ* /*mask*/, CLIPOBJ* /*clip*/,
-                               XLATEOBJ* /*xlate*/, COLORADJUSTMENT* /*adjustment*/, POINTL* /*halftoneOrigin*/,
-                               RECTL* /*targetRect*/, RECTL* /*sourceRect*/, POINTL* /*maskPoint*/, ULONG /*mode*/,
-                               BRUSHOBJ* /*brush*/, ROP4 /*rop4*/) {
-  return RefuseSurfaceCall(target);
-}
 
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* /*brush*/, SURFOBJ* target, SURFOBJ* /*pattern*/, SURFOBJ* /*mask*/,
                               XLATEOBJ* /*xlate*/, ULONG /*hatch*/) {

@@ -1,10 +1,9 @@
 // Graphics entry points of the function table whose own modules come
-// later: surfaces and banding, blits, brushes,
-// escapes, colour transforms, device fonts and text. Each has its
-// real signature and the PDEV check (ERROR_INVALID_PARAMETER and the
-// entry point's failure value for an invalid PDEV); until its module
-// replaces it, a valid PDEV gets the same failure value with
-// ERROR_NOT_SUPPORTED.
+// later: surfaces and banding, brushes, escapes, colour transforms,
+// device fonts and text. Each has its real signature and the PDEV check
+// (ERROR_INVALID_PARAMETER and the entry point's failure value for an
+// invalid PDEV); until its module replaces it, a valid PDEV gets the same
+// failure value with ERROR_NOT_SUPPORTED.
 #pragma once
 
 #include "win/ddi.h"
@@ -18,19 +17,6 @@ HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev);
 VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev);
 BOOL APIENTRY DrvStartBanding(SURFOBJ* surface, POINTL* origin);
 BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* origin);
-
-// ---- Blits and stretches.
-BOOL APIENTRY DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                        RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
-                        POINTL* brushOrigin, ROP4 rop4);
-BOOL APIENTRY DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
-                          POINTL* sourcePoint);
-BOOL APIENTRY DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                            COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin, RECTL* targetRect,
-                            RECTL* sourceRect, POINTL* maskPoint, ULONG mode);
-BOOL APIENTRY DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                               COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin, RECTL* targetRect,
-                               RECTL* sourceRect, POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, ROP4 rop4);
 
 // ---- Brushes.
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,

@@ -5,6 +5,7 @@
 
 #include "context/context.h"
 #include "context/library_ops.h"
+#include "gr64/blits.h"
 #include "gr64/ddi_seams.h"
 #include "gr64/device_reset.h"
 #include "gr64/doc_flow.h"

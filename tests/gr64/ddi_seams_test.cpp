@@ -31,12 +31,6 @@ const DHPDEV kPdev = reinterpret_cast<DHPDEV>(&gBroken);
 const RefusalCase kCases[] = {
     {"EnableSurface", [] { return DrvEnableSurface(kPdev) == nullptr; }, ERROR_INVALID_PARAMETER},
     {"DisableSurface", [] { DrvDisableSurface(kPdev); return true; }, 0},
-    {"BitBlt",
-     [] {
-       return !DrvBitBlt(&gSurface, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         0xCCCC);
-     },
-     ERROR_INVALID_PARAMETER},
     {"RealizeBrush", [] { return !DrvRealizeBrush(nullptr, &gSurface, nullptr, nullptr, nullptr, 0); },
      ERROR_INVALID_PARAMETER},
     {"Escape", [] { return DrvEscape(&gSurface, 8, 0, nullptr, 0, nullptr) == 0; }, ERROR_INVALID_PARAMETER},
