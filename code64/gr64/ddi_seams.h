@@ -1,6 +1,6 @@
 // Graphics entry points of the function table whose own modules come
 // later: surfaces and banding, blits, brushes,
-// paths, escapes, colour transforms, device fonts and text. Each has its
+// paths, device fonts and text. Each has its
 // real signature and the PDEV check (ERROR_INVALID_PARAMETER and the
 // entry point's failure value for an invalid PDEV); until its module
 // replaces it, a valid PDEV gets the same failure value with
@@ -42,16 +42,6 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, BRUSHO
 BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform,
                                    BRUSHOBJ* strokeBrush, LINEATTRS* lineAttributes, BRUSHOBJ* fillBrush,
                                    POINTL* brushOrigin, MIX fillMix, FLONG options);
-
-// ---- Escapes and dithering.
-ULONG APIENTRY DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
-ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG mode, ULONG color, ULONG* dither);
-
-// ---- Colour transforms.
-HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, LPLOGCOLORSPACEW colorSpace, PVOID sourceProfile,
-                                           ULONG sourceSize, PVOID destinationProfile, ULONG destinationSize,
-                                           PVOID targetProfile, ULONG targetSize, DWORD reserved);
-BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE transform);
 
 // ---- Device fonts. DrvQueryAdvanceWidths sets no error for an invalid
 // PDEV.
