@@ -60,30 +60,6 @@ BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* /*brush*/, SURFOBJ* target, SURFOBJ* /*p
   return RefuseSurfaceCall(target);
 }
 
-ULONG APIENTRY DrvEscape(SURFOBJ* surface, ULONG /*escape*/, ULONG /*inSize*/, PVOID /*in*/, ULONG /*outSize*/,
-                         PVOID /*out*/) {
-  RefuseCall(PdevOfSurface(surface));
-  return 0;
-}
-
-ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG /*mode*/, ULONG /*color*/, ULONG* /*dither*/) {
-  RefuseCall(PdevOf(dhpdev));
-  return 0;
-}
-
-HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, LPLOGCOLORSPACEW /*colorSpace*/, PVOID /*sourceProfile*/,
-                                           ULONG /*sourceSize*/, PVOID /*destinationProfile*/,
-                                           ULONG /*destinationSize*/, PVOID /*targetProfile*/, ULONG /*targetSize*/,
-                                           DWORD /*reserved*/) {
-  RefuseCall(PdevOf(dhpdev));
-  return nullptr;
-}
-
-BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE /*transform*/) {
-  RefuseCall(PdevOf(dhpdev));
-  return FALSE;
-}
-
 ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* /*font*/) {
   RefuseCall(PdevOf(dhpdev));
   return 0;

@@ -1,9 +1,9 @@
 // Graphics entry points of the function table whose own modules come
-// later: surfaces and banding, brushes, escapes, colour transforms,
-// device fonts and text. Each has its real signature and the PDEV check
-// (ERROR_INVALID_PARAMETER and the entry point's failure value for an
-// invalid PDEV); until its module replaces it, a valid PDEV gets the same
-// failure value with ERROR_NOT_SUPPORTED.
+// later: surfaces and banding, brushes, device fonts and text. Each has
+// its real signature and the PDEV check (ERROR_INVALID_PARAMETER and the
+// entry point's failure value for an invalid PDEV); until its module
+// replaces it, a valid PDEV gets the same failure value with
+// ERROR_NOT_SUPPORTED.
 #pragma once
 
 #include "win/ddi.h"
@@ -21,16 +21,6 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* origin);
 // ---- Brushes.
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
                               ULONG hatch);
-
-// ---- Escapes and dithering.
-ULONG APIENTRY DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
-ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG mode, ULONG color, ULONG* dither);
-
-// ---- Colour transforms.
-HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, LPLOGCOLORSPACEW colorSpace, PVOID sourceProfile,
-                                           ULONG sourceSize, PVOID destinationProfile, ULONG destinationSize,
-                                           PVOID targetProfile, ULONG targetSize, DWORD reserved);
-BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE transform);
 
 // ---- Device fonts. DrvQueryAdvanceWidths sets no error for an invalid
 // PDEV.

@@ -8,6 +8,7 @@
 
 #include "context/context.h"
 #include "gr64/gr64_seams.h"
+#include "gr64/icm.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
 #include "items/item_ids.h"
@@ -265,8 +266,7 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV oldHandle, DHPDEV newHandle) {
   if (FlushRecordStream(&oldPdev->stream) == 0) return FALSE;
   CarryBinding(oldPdev, newPdev);
   CarryJobName(oldPdev, newPdev);
-  newPdev->colorTransform = oldPdev->colorTransform;
-  newPdev->colorProfile = oldPdev->colorProfile;
+  MoveColorTransform(oldPdev, newPdev);
   if (newPdev->rasterMode != 0) CarryResetSettings(newPdev->context, oldPdev->context);
   ClearGlyphCache(oldPdev);
   newPdev->glyphGeneration = oldPdev->glyphGeneration;

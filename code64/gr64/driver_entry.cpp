@@ -9,6 +9,8 @@
 #include "gr64/ddi_seams.h"
 #include "gr64/device_reset.h"
 #include "gr64/doc_flow.h"
+#include "gr64/escapes.h"
+#include "gr64/icm.h"
 #include "gr64/page_flow.h"
 #include "gr64/path_draw.h"
 #include "gr64/pdev.h"

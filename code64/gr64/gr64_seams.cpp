@@ -16,6 +16,4 @@ void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
 
 void ClearGlyphCache(TplxPdev* /*pdev*/) {}
 
-void ApplyJobControlSettings(SettingsContext* /*context*/, HANDLE /*printer*/, DWORD /*jobId*/) {}
-
 const ControlRecord* FindCmmProfileControl(SettingsContext* /*context*/) { return nullptr; }

@@ -1,9 +1,8 @@
 // Operations that the device's enabling and disabling, the document and
 // page flow and the PJL expansion call and whose own modules come later:
-// the device-font table, the glyph
-// cache, the job-control settings of a job and the colour-profile
-// control. Each has its real declaration and the least
-// behaviour its callers need until its module replaces it.
+// the device-font table, the glyph cache and the colour-profile control.
+// Each has its real declaration and the least behaviour its callers need
+// until its module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +28,6 @@ void FreeDeviceFonts(TplxPdev* pdev, DeviceFontTable* table);
 // Forgets the glyphs downloaded on the page. For now no glyph is ever
 // cached: nothing to do.
 void ClearGlyphCache(TplxPdev* pdev);
-
-// ---- Job control.
-
-// Puts the job-control DLL's answers for the job into the settings. For
-// now nothing is applied.
-void ApplyJobControlSettings(SettingsContext* context, HANDLE printer, DWORD jobId);
 
 
 // ---- Colour-matching dialog.

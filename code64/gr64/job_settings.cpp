@@ -9,7 +9,7 @@
 #include "devmode/paper_geometry.h"
 #include "devmode/settings_state.h"
 #include "devmode/state_seams.h"
-#include "gr64/gr64_seams.h"
+#include "gr64/job_control.h"
 #include "gr64/render_settings.h"
 #include "items/item_ids.h"
 #include "items/items.h"

@@ -33,13 +33,9 @@ const RefusalCase kCases[] = {
     {"DisableSurface", [] { DrvDisableSurface(kPdev); return true; }, 0},
     {"RealizeBrush", [] { return !DrvRealizeBrush(nullptr, &gSurface, nullptr, nullptr, nullptr, 0); },
      ERROR_INVALID_PARAMETER},
-    {"Escape", [] { return DrvEscape(&gSurface, 8, 0, nullptr, 0, nullptr) == 0; }, ERROR_INVALID_PARAMETER},
     {"QueryFontData", [] { return DrvQueryFontData(kPdev, nullptr, 1, 0, nullptr, nullptr, 0) == -1; },
      ERROR_INVALID_PARAMETER},
     {"QueryAdvanceWidths", [] { return !DrvQueryAdvanceWidths(kPdev, nullptr, 0, nullptr, nullptr, 0); }, 0},
-    {"IcmCreateColorTransform",
-     [] { return DrvIcmCreateColorTransform(kPdev, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0) == nullptr; },
-     ERROR_INVALID_PARAMETER},
 };
 
 TEST(LaterEntryPoints, AnInvalidPdevGetsTheFailureValue) {

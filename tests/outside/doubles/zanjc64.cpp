@@ -13,6 +13,17 @@
 //   probe <index> <code> <needed>  the size probe's answer
 //   read <index> <code>    the answer of the read that fills the buffer
 //   dword <index> <value>  GetDword's value
+//   refusetransform <code> JCGetInterface answers <code> for version 642
+//   contextfail <kind> <code>    OpenContext of the kind answers <code>
+//   transformfail <kind> <code>  Transform in contexts of the kind answers
+//                          <code>
+// Interface 642 transforms bytes in contexts of three kinds: kind 4 writes
+// the input as upper-case hex; kind 2 writes the hex of "<first>/<second>/"
+// and the input, where first and second are the two wide texts of
+// parameter 256 (a kind-2 context without them fails with 0x20000003);
+// kind 1 reads hex back into bytes (0x20000004 for anything else), so
+// kind 1 undoes the other two. Transform answers the length with no
+// buffer, and 0x2000007A for a buffer smaller than the length.
 // Without JCDISPOSE_ENTRY the build lacks JCDisposeInterface.
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +59,10 @@ struct Script {
   bool nullInterface = false;
   uint32_t openCode = 0;
   std::map<uint32_t, Value> values;
+  bool refuseTransform = false;
+  uint32_t refuseTransformCode = 0;
+  std::map<uint32_t, uint32_t> contextFail;    // kind -> code
+  std::map<uint32_t, uint32_t> transformFail;  // kind -> code
 };
 
 uint32_t Number(const std::string& word) { return static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 0)); }
@@ -87,6 +102,13 @@ Script ReadScript() {
       script.values[Number(first)].readCode = Number(second);
     } else if (verb == "dword") {
       script.values[Number(first)].dword = Number(second);
+    } else if (verb == "refusetransform") {
+      script.refuseTransform = true;
+      script.refuseTransformCode = Number(first);
+    } else if (verb == "contextfail") {
+      script.contextFail[Number(first)] = Number(second);
+    } else if (verb == "transformfail") {
+      script.transformFail[Number(first)] = Number(second);
     }
   }
   return script;
@@ -196,6 +218,116 @@ void* const kInterface[] = {
     reinterpret_cast<void*>(&QueryAvailability),
 };
 
+// ---- Interface 642.
+
+constexpr uint32_t kKindDecode = 1;
+constexpr uint32_t kKindKeyed = 2;
+constexpr uint32_t kKindEncode = 4;
+constexpr uint32_t kParameterKeys = 256;
+constexpr uint32_t kNoKeys = 0x20000003;
+constexpr uint32_t kBadInput = 0x20000004;
+constexpr uint32_t kBadKind = 0x20000005;
+constexpr uint32_t kBadContext = 0x20000006;
+constexpr uint32_t kBufferTooSmall = 0x2000007A;
+
+struct TransformContext {
+  uint32_t kind = 0;
+  bool keyed = false;
+  std::string first;
+  std::string second;
+};
+
+std::map<uint64_t, TransformContext>& Contexts() {
+  static std::map<uint64_t, TransformContext> contexts;
+  return contexts;
+}
+
+uint32_t OpenContext(uint32_t kind, uint64_t* context) {
+  Log("OpenContext " + std::to_string(kind));
+  static uint64_t next = 0x100;
+  Script script = ReadScript();
+  auto fail = script.contextFail.find(kind);
+  if (fail != script.contextFail.end()) return fail->second;
+  if (kind != kKindDecode && kind != kKindKeyed && kind != kKindEncode) return kBadKind;
+  *context = next++;
+  Contexts()[*context].kind = kind;
+  return 0;
+}
+
+uint32_t CloseContext(uint64_t context) {
+  auto found = Contexts().find(context);
+  Log("CloseContext " + (found == Contexts().end() ? std::string("unknown") : std::to_string(found->second.kind)));
+  if (found == Contexts().end()) return kBadContext;
+  Contexts().erase(found);
+  return 0;
+}
+
+uint32_t SetParameter(uint64_t context, uint32_t parameter, const void* block, uint32_t size) {
+  auto found = Contexts().find(context);
+  if (found == Contexts().end() || parameter != kParameterKeys || block == nullptr || size != 16) {
+    Log("SetParameter refused");
+    return kBadContext;
+  }
+  const char16_t* texts[2];
+  std::memcpy(texts, block, sizeof texts);
+  found->second.keyed = true;
+  found->second.first = texts[0] != nullptr ? Narrow(texts[0], 300) : "";
+  found->second.second = texts[1] != nullptr ? Narrow(texts[1], 300) : "";
+  Log("SetParameter " + std::to_string(parameter) + " " + found->second.first + " " + found->second.second);
+  return 0;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+uint32_t Transform(uint64_t context, const void* input, uint32_t length, void* output, uint32_t size,
+                   uint32_t* outLength) {
+  auto found = Contexts().find(context);
+  if (found == Contexts().end()) return kBadContext;
+  const TransformContext& c = found->second;
+  std::string in(static_cast<const char*>(input), length);
+  Log("Transform " + std::to_string(c.kind) + " \"" + in + "\" " + (output ? "buffer " : "null ") +
+      std::to_string(size));
+  Script script = ReadScript();
+  auto fail = script.transformFail.find(c.kind);
+  if (fail != script.transformFail.end()) return fail->second;
+  std::string out;
+  if (c.kind == kKindDecode) {
+    if (in.size() % 2 != 0) return kBadInput;
+    for (size_t i = 0; i < in.size(); i += 2) {
+      int high = HexDigit(in[i]);
+      int low = HexDigit(in[i + 1]);
+      if (high < 0 || low < 0) return kBadInput;
+      out += static_cast<char>(high * 16 + low);
+    }
+  } else {
+    if (c.kind == kKindKeyed) {
+      if (!c.keyed) return kNoKeys;
+      in = c.first + "/" + c.second + "/" + in;
+    }
+    for (unsigned char byte : in) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02X", byte);
+      out += digits;
+    }
+  }
+  *outLength = static_cast<uint32_t>(out.size());
+  if (output == nullptr) return 0;
+  if (size < out.size()) return kBufferTooSmall;
+  std::memcpy(output, out.data(), out.size());
+  return 0;
+}
+
+void* const kTransformInterface[] = {
+    reinterpret_cast<void*>(&OpenContext),
+    reinterpret_cast<void*>(&CloseContext),
+    reinterpret_cast<void*>(&SetParameter),
+    reinterpret_cast<void*>(&Transform),
+};
+
 }  // namespace
 
 DOUBLE_EXPORT uint32_t JCGetInterface(uint32_t version, const void** table) {
@@ -204,6 +336,11 @@ DOUBLE_EXPORT uint32_t JCGetInterface(uint32_t version, const void** table) {
   *table = nullptr;
   if (script.refuse) return script.refuseCode;
   if (script.nullInterface) return 0;
+  if (version == 0x282) {
+    if (script.refuseTransform) return script.refuseTransformCode;
+    *table = kTransformInterface;
+    return 0;
+  }
   if (version != 0x205) return kRefusedByDefault;
   *table = kInterface;
   return 0;
@@ -211,7 +348,8 @@ DOUBLE_EXPORT uint32_t JCGetInterface(uint32_t version, const void** table) {
 
 #if JCDISPOSE_ENTRY
 DOUBLE_EXPORT uint32_t JCDisposeInterface(const void* table) {
-  Log(std::string("JCDisposeInterface") + (table == kInterface ? "" : " unknown"));
+  const char* which = table == kInterface ? "" : table == kTransformInterface ? " transform" : " unknown";
+  Log(std::string("JCDisposeInterface") + which);
   return 0;
 }
 #endif
