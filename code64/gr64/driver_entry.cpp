@@ -6,11 +6,13 @@
 #include "context/context.h"
 #include "context/library_ops.h"
 #include "gr64/ddi_seams.h"
+#include "gr64/device_fonts.h"
 #include "gr64/device_reset.h"
 #include "gr64/doc_flow.h"
 #include "gr64/page_flow.h"
 #include "gr64/pdev.h"
 #include "gr64/render_library_ops.h"
+#include "gr64/text_out.h"
 #include "win/loader.h"
 
 namespace {

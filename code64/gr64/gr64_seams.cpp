@@ -28,7 +28,30 @@ void InvalidateClipCache(TplxPdev* pdev) {
   if (pdev != nullptr && pdev->clipCache != nullptr) pdev->clipCache->valid = 0;
 }
 
-void FreeDeviceFonts(TplxPdev* /*pdev*/, DeviceFontTable* /*table*/) {}
+BYTE* SetupClipping(TplxPdev* /*pdev*/, CLIPOBJ* /*clip*/) { return nullptr; }
+
+BYTE* AllocPathBuffer(TplxPdev* /*pdev*/, uint32_t /*curves*/, uint32_t* size) {
+  if (size != nullptr) *size = 0;
+  return nullptr;
+}
+
+uint32_t CollectPathPoints(TplxPdev* /*pdev*/, PATHOBJ* /*path*/, uint32_t* closed, BYTE* /*buffer*/,
+                           int32_t /*dx*/, int32_t /*dy*/) {
+  if (closed != nullptr) *closed = 0;
+  return 0;
+}
+
+BOOL DownloadGlyphText(TplxPdev* /*pdev*/, STROBJ* /*string*/, FONTOBJ* /*font*/, CLIPOBJ* /*clip*/,
+                       IFIMETRICS* /*metrics*/, const XFORML* /*transform*/, const EmMetrics* /*em*/,
+                       FontDescription* /*description*/) {
+  return FALSE;
+}
+
+BOOL WriteGlyphText(TplxPdev* /*pdev*/, FONTOBJ* /*font*/, STROBJ* /*string*/, const EmMetrics* /*em*/,
+                    int32_t /*ascent*/, int32_t /*descent*/, const XFORML* /*transform*/,
+                    const FontDescription* /*description*/) {
+  return FALSE;
+}
 
 void ClearGlyphCache(TplxPdev* /*pdev*/) {}
 

@@ -1,7 +1,7 @@
 // Operations that the device's enabling and disabling, the document and
-// page flow and the PJL expansion call and whose own modules come later:
-// the clip cache of the clipping module, the device-font table, the glyph
-// cache, the job-control settings of a job and the colour-profile
+// page flow, the PJL expansion and text output call and whose own modules
+// come later: the clip cache of the clipping module, the point data of
+// paths, the glyph download and glyph cache, the job-control settings of a job and the colour-profile
 // control. Each has its real declaration and the least
 // behaviour its callers need until its module replaces it.
 #pragma once
@@ -36,13 +36,36 @@ ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache);
 // its clip again; a PDEV without a cache is left alone.
 void InvalidateClipCache(TplxPdev* pdev);
 
-// ---- Device fonts.
+// What SetupClipping answers when the clip cannot be sent.
+inline BYTE* const kClipSetupFailed = reinterpret_cast<BYTE*>(~uintptr_t{0});
+// Sends the call's clip unless the printer holds it already: the clip
+// record, null when no clip is in force, kClipSetupFailed on failure. For
+// now no clip is sent (null).
+BYTE* SetupClipping(TplxPdev* pdev, CLIPOBJ* clip);
 
-struct DeviceFontTable;
+// ---- Paths.
 
-// Frees the table's glyph sets, metric blocks and the table itself through
-// the pool; null is ignored. For now the table is always empty (null).
-void FreeDeviceFonts(TplxPdev* pdev, DeviceFontTable* table);
+// A pool buffer for the point data of a path of `curves` curves (40 bytes
+// a curve and 16 more), its size in *size; null when the pool is
+// exhausted. For now always null (no outline can be collected).
+BYTE* AllocPathBuffer(TplxPdev* pdev, uint32_t curves, uint32_t* size);
+// Fills `buffer` with the path's point data (its word count, then the
+// subpaths), each point moved by (dx, dy); *closed is set when a figure is
+// closed. The bytes used, 0 when the path cannot be collected. For now 0.
+uint32_t CollectPathPoints(TplxPdev* pdev, PATHOBJ* path, uint32_t* closed, BYTE* buffer, int32_t dx, int32_t dy);
+
+// ---- Glyph download.
+
+struct EmMetrics;
+struct FontDescription;
+
+// The glyph-download method's font set-up and download-font record. For
+// now the method is not served: FALSE.
+BOOL DownloadGlyphText(TplxPdev* pdev, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, IFIMETRICS* metrics,
+                       const XFORML* transform, const EmMetrics* em, FontDescription* description);
+// Sends the string's glyphs as downloaded bitmaps. For now FALSE.
+BOOL WriteGlyphText(TplxPdev* pdev, FONTOBJ* font, STROBJ* string, const EmMetrics* em, int32_t ascent,
+                    int32_t descent, const XFORML* transform, const FontDescription* description);
 
 // ---- Glyph cache.
 

@@ -1,7 +1,7 @@
 // The entry points of the function table whose modules come later still
 // check their PDEV first: a surface without a valid PDEV gets the entry
-// point's failure value and ERROR_INVALID_PARAMETER, except the two that
-// set no error (DrvDisableSurface, DrvQueryAdvanceWidths).
+// point's failure value and ERROR_INVALID_PARAMETER, except
+// DrvDisableSurface, which sets no error.
 #include "gr64/ddi_seams.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +40,6 @@ const RefusalCase kCases[] = {
     {"RealizeBrush", [] { return !DrvRealizeBrush(nullptr, &gSurface, nullptr, nullptr, nullptr, 0); },
      ERROR_INVALID_PARAMETER},
     {"Escape", [] { return DrvEscape(&gSurface, 8, 0, nullptr, 0, nullptr) == 0; }, ERROR_INVALID_PARAMETER},
-    {"QueryFontData", [] { return DrvQueryFontData(kPdev, nullptr, 1, 0, nullptr, nullptr, 0) == -1; },
-     ERROR_INVALID_PARAMETER},
-    {"QueryAdvanceWidths", [] { return !DrvQueryAdvanceWidths(kPdev, nullptr, 0, nullptr, nullptr, 0); }, 0},
     {"IcmCreateColorTransform",
      [] { return DrvIcmCreateColorTransform(kPdev, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0) == nullptr; },
      ERROR_INVALID_PARAMETER},
