@@ -7,7 +7,8 @@
 // rotation as boxes moved by the ascent, the opaque and extra rectangles);
 // the geometry of a 2,048-unit font by hand; the argument checks; raster
 // mode through the engine; and a character record that cannot be reserved
-// failing the call.
+// failing the call; and through the page flow, every page writing its
+// font record again.
 #include "gr64/text_out.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "items/byte_fields.h"
 #include "standin/core.h"
 #include "standin/engine.h"
+#include "support/document_fixture.h"
 #include "support/record_capture.h"
 #include "win/kernel.h"
 
@@ -428,6 +430,48 @@ TEST_F(TextOut, RasterModeLetsTheEngineDraw) {
   EXPECT_EQ(p_.stream()->records, 0u);
   EngUnlockSurface(band);
   EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+}
+
+// The text and font records of each page of a job, as "50 52 | 52".
+std::string TextOpsByPage(const std::vector<BYTE>& bytes) {
+  tplxstream::DecodedStream decoded = tplxstream::DecodeStream(bytes.data(), bytes.size(), {});
+  std::string pages;
+  for (const tplxstream::Entry& e : decoded.entries) {
+    if (e.kind == tplxstream::EntryKind::kBlock && e.code == kBlockPageStart && !pages.empty()) pages += " |";
+    if (e.kind != tplxstream::EntryKind::kRecord || e.code < kRecordFont || e.code > kRecordCharacterCodes) continue;
+    char code[4];
+    std::snprintf(code, sizeof code, "%02x", e.code);
+    if (!pages.empty()) pages += ' ';
+    pages += code;
+  }
+  return pages;
+}
+
+class TextPages : public document::DocumentTest {};
+
+TEST_F(TextPages, EveryPageWritesItsFontRecordAgain) {
+  TplxPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_TRUE(StartDoc(pdev, nullptr, 46));
+  pdev->glyphDownload = 0;
+  FONTOBJ* font = standin::CreateFont({});
+  STROBJ* string = standin::CreateString(font, u"ab", POINTL{100, 200});
+  ASSERT_NE(string, nullptr);
+  BRUSHOBJ black{0, nullptr, 0};
+  for (int strings : {2, 1}) {
+    EXPECT_TRUE(DrvStartPage(Surface(pdev)));
+    for (int i = 0; i < strings; ++i) {
+      EXPECT_TRUE(DrvTextOut(Surface(pdev), string, font, nullptr, nullptr, nullptr, &black, nullptr, nullptr,
+                             kCopyPen));
+    }
+    EXPECT_TRUE(DrvSendPage(Surface(pdev)));
+  }
+  EXPECT_TRUE(DrvEndDoc(Surface(pdev), 0));
+  standin::DeleteString(string);
+  standin::DeleteFont(font);
+  std::vector<BYTE> bytes = JobBytes(46);
+  EXPECT_EQ(TextOpsByPage(bytes), "50 52 52 | 50 52");
+  EXPECT_EQ(tplxstream::DecodeStream(bytes.data(), bytes.size(), {}).errors, 0u);
 }
 
 }  // namespace
