@@ -25,6 +25,7 @@
 #include "items/byte_fields.h"
 #include "standin/core.h"
 #include "standin/engine.h"
+#include "standin/world.h"
 #include "support/document_fixture.h"
 #include "support/record_capture.h"
 #include "win/kernel.h"
@@ -209,6 +210,35 @@ TEST_F(TextOut, FontKindRules) {
     if (c.face8 != nullptr) {
       EXPECT_EQ(record->Field("face").rfind(std::string("\"") + c.face8, 0), 0u);
     }
+  }
+}
+
+TEST_F(TextOut, ShiftJisNamesOnAJapaneseSystem) {
+  standin::TempWorld world;
+  standin::SetProfileValue("acp", "932");
+  struct Case {
+    const char* name;
+    std::u16string family;
+    uint16_t kindFlags;
+    const char* face;
+  };
+  const Case cases[] = {
+      {"fullwidth DFG family", u"\uFF24\uFF26\uFF27Gothic", kFlagGlyphs, "\"\\x82c\\x82e\\x82fGothic\""},
+      {"resident face", u"\u660E\u671D", kFlagByCode, "\"\\x96\\xbe\\x92\\xa9\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::FontParams params;
+    params.family = c.family;
+    params.face = c.family;
+    params.charset = 128;
+    FONTOBJ* font = Font(params);
+    Draw(font, String(font, u"a"));
+    std::vector<Sent> sent = Flush(p_);
+    const Sent* record = First(sent, kRecordFont);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(LoadU16(record->bytes.data(), 4) & (kFlagByCode | kFlagGlyphs), c.kindFlags);
+    EXPECT_EQ(record->Field("face"), c.face);
   }
 }
 
