@@ -37,9 +37,9 @@ ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache);
 void InvalidateClipCache(TplxPdev* pdev);
 
 // What SetupClipping answers when the clip cannot be sent.
-inline BYTE* const kClipSetupFailed = reinterpret_cast<BYTE*>(~uintptr_t{0});
+inline BYTE* const kClipFailed = reinterpret_cast<BYTE*>(~uintptr_t{0});
 // Sends the call's clip unless the printer holds it already: the clip
-// record, null when no clip is in force, kClipSetupFailed on failure. For
+// record, null when no clip is in force, kClipFailed on failure. For
 // now no clip is sent (null).
 BYTE* SetupClipping(TplxPdev* pdev, CLIPOBJ* clip);
 

@@ -149,7 +149,7 @@ BOOL APIENTRY DrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOB
     return EngTextOut(surface, string, font, clip, extraRects, opaqueRect, foreground, opaqueBrush,
                       brushOrigin != nullptr ? brushOrigin : &origin, mix);
   }
-  if (SetupClipping(pdev, clip) == kClipSetupFailed) return FALSE;
+  if (SetupClipping(pdev, clip) == kClipFailed) return FALSE;
   if (opaqueBrush != nullptr && opaqueRect != nullptr && !IsEmptyRect(*opaqueRect) &&
       !DrawOpaqueRect(pdev, surface, opaqueRect, opaqueBrush, foreground, brushOrigin, mix)) {
     return FALSE;
