@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "gr64/gr64_seams.h"
+#include "gr64/path_records.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
 #include "gr64/text_convert.h"

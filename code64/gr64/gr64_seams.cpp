@@ -12,35 +12,6 @@
 #include "items/items.h"
 #include "win/spool.h"
 
-ClipCache* CreateClipCache(TplxPdev* pdev) {
-  if (pdev == nullptr) return nullptr;
-  auto* cache = static_cast<ClipCache*>(PoolAlloc(pdev->pool, sizeof(ClipCache)));
-  if (cache != nullptr) std::memset(cache, 0, sizeof(ClipCache));
-  return cache;
-}
-
-ClipCache* FreeClipCache(TplxPdev* pdev, ClipCache* cache) {
-  if (pdev != nullptr) PoolFree(pdev->pool, cache);
-  return nullptr;
-}
-
-void InvalidateClipCache(TplxPdev* pdev) {
-  if (pdev != nullptr && pdev->clipCache != nullptr) pdev->clipCache->valid = 0;
-}
-
-BYTE* SetupClipping(TplxPdev* /*pdev*/, CLIPOBJ* /*clip*/) { return nullptr; }
-
-BYTE* AllocPathBuffer(TplxPdev* /*pdev*/, uint32_t /*curves*/, uint32_t* size) {
-  if (size != nullptr) *size = 0;
-  return nullptr;
-}
-
-uint32_t CollectPathPoints(TplxPdev* /*pdev*/, PATHOBJ* /*path*/, uint32_t* closed, BYTE* /*buffer*/,
-                           int32_t /*dx*/, int32_t /*dy*/) {
-  if (closed != nullptr) *closed = 0;
-  return 0;
-}
-
 BOOL DownloadGlyphText(TplxPdev* /*pdev*/, STROBJ* /*string*/, FONTOBJ* /*font*/, CLIPOBJ* /*clip*/,
                        IFIMETRICS* /*metrics*/, const XFORML* /*transform*/, const EmMetrics* /*em*/,
                        FontDescription* /*description*/) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "context/context.h"
+#include "gr64/clip_cache.h"
 #include "gr64/gr64_seams.h"
 #include "gr64/job_settings.h"
 #include "gr64/memory_pool.h"

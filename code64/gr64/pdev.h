@@ -57,6 +57,14 @@ struct SentAttributes {
   uint32_t colorThird;
   uint16_t colorKind;
   uint32_t colorHostIcm;
+  // The line attributes of the last records 0x33 to 0x36.
+  uint16_t lineWidth;
+  uint8_t lineStyleUnit;
+  uint8_t linePhase;
+  uint32_t lineStyleMask;
+  uint8_t lineEndCap;
+  uint8_t lineJoin;
+  uint32_t lineMiterLimit;
 };
 
 struct TplxPdev {

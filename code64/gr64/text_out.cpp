@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "gr64/clip_cache.h"
 #include "gr64/draw_state.h"
 #include "gr64/font_text.h"
 #include "gr64/gr64_seams.h"

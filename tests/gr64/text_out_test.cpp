@@ -1,7 +1,8 @@
 // Text output in the font-text method, decoded from the records a PDEV
 // sends: the font table (one font record for the same font, EUDC names
 // with the font id written every time, the eight font-kind rules by name,
-// embedding bits, operating system, mirror and glyph index); the layout
+// embedding bits, operating system, mirror and glyph index, outlines for
+// the fonts that must not be named); the layout
 // table (one baseline as one 0x52 with an advance a character ending in 0,
 // a glyph off the baseline as 0x51 boxes, fixed pitch as one advance,
 // rotation as boxes moved by the ascent, the opaque and extra rectangles);
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "gr64/clip_cache.h"
 #include "gr64/pdev.h"
 #include "gr64/record_stream.h"
 #include "gr64/text_records.h"
@@ -89,6 +91,7 @@ class TextOut : public testing::Test {
  protected:
   TextOut() {
     p_.pdev()->osVersion.dwMajorVersion = 10;
+    p_.pdev()->clipCache = CreateClipCache(p_.pdev());
     surface_.dhpdev = reinterpret_cast<DHPDEV>(p_.pdev());
   }
   ~TextOut() override {
@@ -202,11 +205,13 @@ TEST_F(TextOut, FontKindRules) {
     pdev->printMethod = c.printMethod;
     standin::StringParams sp;
     sp.glyphIndex = c.glyphIndex;
-    Draw(font, String(font, c.text, sp));
+    EXPECT_TRUE(Draw(font, String(font, c.text, sp)));
     std::vector<Sent> sent = Flush(p_);
     const Sent* record = First(sent, kRecordFont);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(LoadU16(record->bytes.data(), 4) & (kFlagByCode | kFlagGlyphs | kFlagGlyphIndex), c.kindFlags);
+    EXPECT_EQ(First(sent, c.kindFlags == kFlagByCode ? kRecordCharacterCodes : kRecordTextBox) != nullptr, true)
+        << "codes by name, outlines otherwise";
     if (c.face8 != nullptr) {
       EXPECT_EQ(record->Field("face").rfind(std::string("\"") + c.face8, 0), 0u);
     }
@@ -239,6 +244,42 @@ TEST_F(TextOut, ShiftJisNamesOnAJapaneseSystem) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(LoadU16(record->bytes.data(), 4) & (kFlagByCode | kFlagGlyphs), c.kindFlags);
     EXPECT_EQ(record->Field("face"), c.face);
+  }
+}
+
+TEST_F(TextOut, FontsThatMustNotBeNamedGoAsOutlines) {
+  struct Case {
+    const char* name;
+    std::u16string family;
+    DWORD major;
+    const char* ops;
+  };
+  const Case cases[] = {
+      {"underscores, newer system", u"___x", 6, "50 51 51"},
+      {"digits, newer system", u"12345", 6, "50 51 51"},
+      {"underscores, earlier system", u"___x", 5, "50 52"},
+      {"digits, earlier system", u"12345", 5, "50 52"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::FontParams params;
+    params.family = c.family;
+    FONTOBJ* font = Font(params);
+    p_.pdev()->osVersion.dwMajorVersion = c.major;
+    STROBJ* string = String(font, u"ab");
+    ASSERT_TRUE(Draw(font, string));
+    std::vector<Sent> sent = Flush(p_);
+    EXPECT_EQ(TextOps(sent), c.ops);
+    const Sent* outline = First(sent, kRecordTextBox);
+    if (outline == nullptr) continue;
+    EXPECT_EQ(outline->Field("flags"), "0x01(outline)");
+    EXPECT_EQ(outline->Field("code"), "0x0061");
+    // The synthetic outline starts with the cell's frame: the bounds are the
+    // cell, 12 x 24 pixels with its top one ascent (19) above the baseline.
+    const POINTL at = string->pgp[0].ptl;
+    EXPECT_EQ(outline->Field("box"), std::to_string(at.x) + "," + std::to_string(at.y - 19) + "," +
+                                         std::to_string(at.x + 12) + "," + std::to_string(at.y - 19 + 24));
+    EXPECT_NE(outline->Field("subpaths"), "0");
   }
 }
 
