@@ -398,15 +398,16 @@ BOOL WriteFontTextPoints(TplxPdev* pdev, FONTOBJ* font, STROBJ* string) {
     PATHOBJ* path = data->gdf.ppo;
     RECTFX bounds{};
     PATHOBJ_vGetBounds(path, &bounds);
-    const auto x = static_cast<int32_t>(at.x + (bounds.xLeft >> kFixShift));
-    const auto y = static_cast<int32_t>(at.y + (bounds.yTop >> kFixShift));
-    const RECTL box{x, y, x + ((bounds.xRight - bounds.xLeft) >> kFixShift),
-                    y + ((bounds.yBottom - bounds.yTop) >> kFixShift)};
+    const auto x = static_cast<int32_t>(int64_t{at.x} + (bounds.xLeft >> kFixShift));
+    const auto y = static_cast<int32_t>(int64_t{at.y} + (bounds.yTop >> kFixShift));
+    const RECTL box{x, y, static_cast<LONG>(x + ((int64_t{bounds.xRight} - bounds.xLeft) >> kFixShift)),
+                    static_cast<LONG>(y + ((int64_t{bounds.yBottom} - bounds.yTop) >> kFixShift))};
     uint32_t size = 0;
     BYTE* points = AllocPathBuffer(pdev, path->cCurves, &size);
     if (points == nullptr) return FALSE;
     uint32_t closed = 0;
-    const uint32_t used = CollectPathPoints(pdev, path, &closed, points, -bounds.xLeft, -bounds.yTop);
+    const uint32_t used = CollectPathPoints(pdev, path, &closed, points, static_cast<LONG>(-int64_t{bounds.xLeft}),
+                                            static_cast<LONG>(-int64_t{bounds.yTop}));
     const bool written =
         used == 0 || EmitGlyphOutlineRecord(&pdev->stream, &box, x, y, CharacterAt(string, index), points, used) !=
                          nullptr;

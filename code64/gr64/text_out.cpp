@@ -75,7 +75,9 @@ bool SelectForeground(TplxPdev* pdev, SURFOBJ* surface, BRUSHOBJ* foreground, PO
 }
 
 // A length of the font's notional square on the page: (e x 10v + 5) / 10.
-int32_t ScaleTenths(float e, int32_t v) { return (ScaleByFloat(e, kTenths * v) + 5) / kTenths; }
+int32_t ScaleTenths(float e, int32_t v) {
+  return static_cast<int32_t>((int64_t{ScaleByFloat(e, kTenths * v)} + 5) / kTenths);
+}
 
 // The string's em square, ascent and descent in device pixels.
 void ComputeGeometry(const XFORML& xf, const IFIMETRICS* metrics, EmMetrics* em, int32_t* ascent,
@@ -89,7 +91,7 @@ void ComputeGeometry(const XFORML& xf, const IFIMETRICS* metrics, EmMetrics* em,
   *descent = GetVectorLength(ScaleTenths(xf.eM21, d), ScaleTenths(xf.eM22, d));
   em->width = static_cast<uint16_t>(width);
   em->height = static_cast<uint16_t>(height);
-  const auto leading = static_cast<int16_t>(*ascent + *descent - height);
+  const auto leading = static_cast<int16_t>(int64_t{*ascent} + *descent - height);
   em->internalLeading = static_cast<uint16_t>(leading < 0 ? 0 : leading);
 }
 
