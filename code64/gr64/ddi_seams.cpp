@@ -9,7 +9,6 @@
 
 // The engine calls these through its own function types.
 static_assert(std::is_same_v<decltype(&DrvRealizeBrush), PFN_DrvRealizeBrush>);
-static_assert(std::is_same_v<decltype(&DrvTextOut), PFN_DrvTextOut>);
 
 namespace {
 
@@ -58,38 +57,4 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* /*origin*/) { return RefuseS
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* /*brush*/, SURFOBJ* target, SURFOBJ* /*pattern*/, SURFOBJ* /*mask*/,
                               XLATEOBJ* /*xlate*/, ULONG /*hatch*/) {
   return RefuseSurfaceCall(target);
-}
-
-ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* /*font*/) {
-  RefuseCall(PdevOf(dhpdev));
-  return 0;
-}
-
-PIFIMETRICS APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR /*file*/, ULONG /*face*/, ULONG_PTR* /*id*/) {
-  RefuseCall(PdevOf(dhpdev));
-  return nullptr;
-}
-
-PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR /*file*/, ULONG /*face*/, ULONG /*mode*/,
-                                ULONG_PTR* /*id*/) {
-  RefuseCall(PdevOf(dhpdev));
-  return nullptr;
-}
-
-LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* /*font*/, ULONG /*mode*/, HGLYPH /*glyph*/,
-                               GLYPHDATA* /*glyphData*/, PVOID /*buffer*/, ULONG /*size*/) {
-  RefuseCall(PdevOf(dhpdev));
-  return -1;
-}
-
-BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* /*font*/, ULONG /*mode*/, HGLYPH* /*glyphs*/,
-                                    PVOID /*widths*/, ULONG /*count*/) {
-  if (IsValidPdev(PdevOf(dhpdev)) != 0) SetLastError(ERROR_NOT_SUPPORTED);
-  return FALSE;
-}
-
-BOOL APIENTRY DrvTextOut(SURFOBJ* surface, STROBJ* /*string*/, FONTOBJ* /*font*/, CLIPOBJ* /*clip*/,
-                         RECTL* /*extraRects*/, RECTL* /*opaqueRect*/, BRUSHOBJ* /*foreground*/,
-                         BRUSHOBJ* /*opaqueBrush*/, POINTL* /*brushOrigin*/, MIX /*mix*/) {
-  return RefuseSurfaceCall(surface);
 }

@@ -1,6 +1,6 @@
 // Graphics entry points of the function table whose own modules come
-// later: surfaces and banding, brushes, device fonts and text. Each has
-// its real signature and the PDEV check (ERROR_INVALID_PARAMETER and the
+// later: surfaces and banding and brushes. Each has its real signature
+// and the PDEV check (ERROR_INVALID_PARAMETER and the
 // entry point's failure value for an invalid PDEV); until its module
 // replaces it, a valid PDEV gets the same failure value with
 // ERROR_NOT_SUPPORTED.
@@ -22,17 +22,3 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* origin);
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
                               ULONG hatch);
 
-// ---- Device fonts. DrvQueryAdvanceWidths sets no error for an invalid
-// PDEV.
-ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* font);
-PIFIMETRICS APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG_PTR* id);
-PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR* id);
-LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData,
-                               PVOID buffer, ULONG size);
-BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* font, ULONG mode, HGLYPH* glyphs, PVOID widths,
-                                    ULONG count);
-
-// ---- Text.
-BOOL APIENTRY DrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects,
-                         RECTL* opaqueRect, BRUSHOBJ* foreground, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin,
-                         MIX mix);

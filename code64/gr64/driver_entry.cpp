@@ -7,6 +7,7 @@
 #include "context/library_ops.h"
 #include "gr64/blits.h"
 #include "gr64/ddi_seams.h"
+#include "gr64/device_fonts.h"
 #include "gr64/device_reset.h"
 #include "gr64/doc_flow.h"
 #include "gr64/escapes.h"
@@ -15,6 +16,7 @@
 #include "gr64/path_draw.h"
 #include "gr64/pdev.h"
 #include "gr64/render_library_ops.h"
+#include "gr64/text_out.h"
 #include "win/loader.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Operations that the device's enabling and disabling, the document and
-// page flow and the PJL expansion call and whose own modules come later:
-// the device-font table, the glyph cache and the colour-profile control.
-// Each has its real declaration and the least behaviour its callers need
-// until its module replaces it.
+// page flow, the PJL expansion and text output call and whose own modules
+// come later: the glyph download and glyph cache and the colour-profile
+// control. Each has its real declaration and the least behaviour its
+// callers need until its module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,18 @@ struct PluginNameList;
 struct SettingsContext;
 struct TplxPdev;
 
-// ---- Device fonts.
+// ---- Glyph download.
 
-struct DeviceFontTable;
+struct EmMetrics;
+struct FontDescription;
 
-// Frees the table's glyph sets, metric blocks and the table itself through
-// the pool; null is ignored. For now the table is always empty (null).
-void FreeDeviceFonts(TplxPdev* pdev, DeviceFontTable* table);
+// The glyph-download method's font set-up and download-font record. For
+// now the method is not served: FALSE.
+BOOL DownloadGlyphText(TplxPdev* pdev, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, IFIMETRICS* metrics,
+                       const XFORML* transform, const EmMetrics* em, FontDescription* description);
+// Sends the string's glyphs as downloaded bitmaps. For now FALSE.
+BOOL WriteGlyphText(TplxPdev* pdev, FONTOBJ* font, STROBJ* string, const EmMetrics* em, int32_t ascent,
+                    int32_t descent, const XFORML* transform, const FontDescription* description);
 
 // ---- Glyph cache.
 

@@ -7,6 +7,7 @@
 #include "context/library_ops.h"
 #include "devmode/settings_state.h"
 #include "gr64/dev_info.h"
+#include "gr64/device_fonts.h"
 #include "gr64/driver_entry.h"
 #include "gr64/gdi_info.h"
 #include "gr64/clip_cache.h"

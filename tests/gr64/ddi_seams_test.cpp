@@ -1,7 +1,7 @@
 // The entry points of the function table whose modules come later still
 // check their PDEV first: a surface without a valid PDEV gets the entry
-// point's failure value and ERROR_INVALID_PARAMETER, except the two that
-// set no error (DrvDisableSurface, DrvQueryAdvanceWidths).
+// point's failure value and ERROR_INVALID_PARAMETER, except
+// DrvDisableSurface, which sets no error.
 #include "gr64/ddi_seams.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +33,6 @@ const RefusalCase kCases[] = {
     {"DisableSurface", [] { DrvDisableSurface(kPdev); return true; }, 0},
     {"RealizeBrush", [] { return !DrvRealizeBrush(nullptr, &gSurface, nullptr, nullptr, nullptr, 0); },
      ERROR_INVALID_PARAMETER},
-    {"QueryFontData", [] { return DrvQueryFontData(kPdev, nullptr, 1, 0, nullptr, nullptr, 0) == -1; },
-     ERROR_INVALID_PARAMETER},
-    {"QueryAdvanceWidths", [] { return !DrvQueryAdvanceWidths(kPdev, nullptr, 0, nullptr, nullptr, 0); }, 0},
 };
 
 TEST(LaterEntryPoints, AnInvalidPdevGetsTheFailureValue) {
