@@ -15,12 +15,16 @@ struct ExcHandle;
 
 // ---- The TPLXDrv request cores (handle already found live).
 
-// The status get and set cores. For now -1 (failure).
+// The status get core. For now -1 (failure).
 int32_t ApiGetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, void* record,
                          uint32_t version);
-int32_t ApiSetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, const void* record,
-                         uint8_t* changedItems, int32_t mode);
 // The all-capabilities record: its address as a 32-bit value (0 on
 // failure), and its release (1). For now 0 (no record) and 1.
 int32_t GetAllCapabilities(uint32_t handle);
 int32_t FreeAllCapabilities(void* record);
+
+// ---- The chapter and colour-matching module.
+
+// The number of stored colour-matching entries; 0 when it fails. For now
+// 0 (none stored).
+int32_t GetCmmCountApi(SettingsContext* context);
