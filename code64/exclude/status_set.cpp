@@ -121,6 +121,9 @@ void EndSet(SettingsContext* context, SetSnapshots* snapshots, bool failed, uint
     }
     FreeMem(snapshots->chapters);
   }
+  // A failed set never hands back a half-filled bitmap, even when no
+  // snapshot could be taken.
+  if (failed) ClearBitmap(bitmap);
   *snapshots = SetSnapshots{};
 }
 
