@@ -22,6 +22,7 @@
 #include "items/settings_image.h"
 #include "outside/resource_strings.h"
 #include "printer_names.h"
+#include "status_table.h"
 #include "system/system_queries.h"
 #include "tplx_api.h"
 #include "win/spool.h"
@@ -64,7 +65,9 @@ bool BuildApiState(SettingsContext* context) {
   auto* state = static_cast<ApiState*>(AllocZero(sizeof(ApiState)));
   if (state == nullptr) return false;
   context->work->apiState = state;
-  uint32_t matrixIds = StatusIdLimitOf(GetRequestedApiVersion(), kApiLimitExtended);
+  // One row for every status id that has a row at any version: the
+  // versions are process-wide and may rise after this handle was built.
+  uint32_t matrixIds = kStatusLastId;
   state->statusMatrixBytes = static_cast<size_t>(matrixIds) * kStatusStateBytes;
   if (state->statusMatrixBytes > 0) {
     state->statusMatrix = static_cast<uint8_t*>(AllocZero(state->statusMatrixBytes));

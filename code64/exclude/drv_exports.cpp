@@ -10,6 +10,7 @@
 #include "exclude_seams.h"
 #include "exports.h"
 #include "handle_tables.h"
+#include "status_set.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int32_t TPLXDrvSetStatus(ApiHandleValue handle, uint32_t statusId, const void* r
                          int32_t mode) {
   SettingsContext* context = FindApiContext(handle);
   if (context == nullptr || !IsStatusIdEnabled(context, statusId)) return -1;
-  return ApiSetStatusCore(handle, context, statusId, record, changedItems, mode);
+  return SetStatusItemCore(handle, context, statusId, record, changedItems, mode);
 }
 
 int32_t TPLXDrvGetStatus(ApiHandleValue handle, uint32_t statusId, void* record, uint32_t version) {

@@ -15,8 +15,6 @@ struct ExcHandle;
 
 // ---- The TPLXDrv request cores (handle already found live).
 
-// The status get and set cores. For now -1 (failure).
+// The status get core. For now -1 (failure).
 int32_t ApiGetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, void* record,
                          uint32_t version);
-int32_t ApiSetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, const void* record,
-                         uint8_t* changedItems, int32_t mode);

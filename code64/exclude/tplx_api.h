@@ -631,6 +631,43 @@ struct StatusRecordHead {
 };
 static_assert(sizeof(StatusRecordHead) == 4);
 
+// The 32-byte status record of the single-value ids: the value at offset
+// 4; for the ids that can be switched off the switch at offset 28 (0 off).
+struct StatusValueRecord {
+  uint32_t version;
+  uint32_t value;
+  uint32_t field8;
+  uint32_t field12;
+  uint32_t field16;
+  uint32_t field20;
+  uint32_t field24;
+  uint32_t onOff;
+};
+static_assert(sizeof(StatusValueRecord) == 32);
+
+// The colour adjustment ids: one signed value at offset 8 (the colour
+// balance: red, green and blue at 8, 10 and 12).
+struct StatusAdjustRecord {
+  uint32_t version;
+  uint32_t reserved;
+  int16_t value;
+  int16_t green;
+  int16_t blue;
+  uint8_t padding[18];
+};
+static_assert(sizeof(StatusAdjustRecord) == 32);
+
+// Plane use (STATUS_PLANEUSE): cyan, magenta, yellow and black, 0 or 1.
+struct StatusPlaneRecord {
+  uint32_t version;
+  uint32_t cyan;
+  uint32_t magenta;
+  uint32_t yellow;
+  uint32_t black;
+  uint32_t reserved[3];
+};
+static_assert(sizeof(StatusPlaneRecord) == 32);
+
 using TPLXDrvCheckAPIVerFn = int32_t (*)(const char* printerName);
 using TPLXDrvEnableFn = ApiHandleValue (*)(const char* printerName);
 using TPLXDrvInitFn = int32_t (*)(int32_t flag, const ApiClientInfo* client);

@@ -6,6 +6,10 @@
 // - Support: the support bitmap is printed as the status ids it enables.
 // - Record: CAPS_ALL is printed field by field and freed; CAPS_ALLFREE of
 //   anything the client did not get from CAPS_ALL is refused.
+// - SetStatus: a record is laid from named and typed fields or raw bytes
+//   and the changed-item bitmap printed as status names; a field that is
+//   unknown, does not fit or lies past the record is refused before the
+//   call.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,6 +104,33 @@ TEST_F(ApiClient, AllCapabilitiesRecordIsPrintedAndFreed) {
   EXPECT_NE(sources.find("TPLXDrvGetCaps(CAPS_PAPERSOURCENAMES (3), count) -> 4 "), std::string::npos) << sources;
   EXPECT_NE(sources.find("    [3] \""), std::string::npos) << sources;
   EXPECT_NE(Run({"drv-caps", "CAPS_ALLFREE"}).find("-> -1 "), std::string::npos);
+}
+
+TEST_F(ApiClient, SetStatusFromFieldsPrintsTheChangedItems) {
+  Run({"drv-enable", kPrinter});
+  Run({"drv-init", "1", "19"});
+  std::string out = Run({"drv-setstatus", "STATUS_ORIENTATION", "1", "0", "value=2"});
+  EXPECT_NE(out.find("TPLXDrvSetStatus(STATUS_ORIENTATION (6)) -> 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("  changed:"), std::string::npos) << out;
+  out = Run({"drv-setstatus", "6", "1", "0", "raw@4=01000000"});
+  EXPECT_NE(out.find("-> 0"), std::string::npos) << out;
+  out = Run({"drv-setstatus", "6", "1", "0", "value=77"});
+  EXPECT_NE(out.find("-> -1"), std::string::npos) << out;
+  EXPECT_NE(out.find("changed: none"), std::string::npos) << out;
+
+  for (const char* field : {"value=4294967296", "adjust=40000", "i16@8=-32769", "u32@4093=1", "raw@4095=0102",
+                            "raw@4=0g", "raw@4=123", "nosuch=1", "value", "u8@-1=0"}) {
+    SCOPED_TRACE(field);
+    EXPECT_NE(Run({"drv-setstatus", "6", "1", "0", field}, 2).find("bad field"), std::string::npos);
+  }
+  EXPECT_NE(Run({"drv-setstatus", "40", "1", "0", "adjust=-3", "u32@28=4294967295"}).find("TPLXDrvSetStatus"),
+            std::string::npos);
+
+  std::vector<uint8_t> bitmap(64);
+  for (uint32_t id : {3u, 10u, 36u, 257u}) bitmap[(id - 1) / 8] |= static_cast<uint8_t>(0x80u >> ((id - 1) % 8));
+  std::ostringstream names;
+  tplxapi::PrintChangedItems(names, bitmap);
+  EXPECT_EQ(names.str(), "  changed: STATUS_MEDIATYPE STATUS_JOBTYPE 36 STATUS_ADJUSTOBJECT\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "api_client.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -81,6 +83,98 @@ bool IdOf(const std::string& word, const ApiIdName (&names)[N], long long* value
   }
   *label = word;
   return known;
+}
+
+// Bytes of the status record the client hands to the status calls, and
+// of the changed-item bitmap at its largest.
+constexpr size_t kStatusRecordBytes = 4096;
+constexpr size_t kChangedBitmapBytes = 64;
+
+// A status record field a client names, as the public header lays it out.
+struct RecordField {
+  const char* name;
+  size_t offset;
+  size_t size;
+  bool isSigned;
+};
+constexpr RecordField kRecordFields[] = {
+    {"version", offsetof(StatusValueRecord, version), 4, false},
+    {"value", offsetof(StatusValueRecord, value), 4, false},
+    {"switch", offsetof(StatusValueRecord, onOff), 4, false},
+    {"adjust", offsetof(StatusAdjustRecord, value), 2, true},
+    {"red", offsetof(StatusAdjustRecord, value), 2, true},
+    {"green", offsetof(StatusAdjustRecord, green), 2, true},
+    {"blue", offsetof(StatusAdjustRecord, blue), 2, true},
+    {"cyan", offsetof(StatusPlaneRecord, cyan), 4, false},
+    {"magenta", offsetof(StatusPlaneRecord, magenta), 4, false},
+    {"yellow", offsetof(StatusPlaneRecord, yellow), 4, false},
+    {"black", offsetof(StatusPlaneRecord, black), 4, false},
+};
+
+// The field of a name, or of TYPE@OFFSET (u8, u16, i16, u32, i32) with the
+// offset inside the record; false otherwise.
+bool FindRecordField(const std::string& name, RecordField* field) {
+  for (const RecordField& known : kRecordFields) {
+    if (name == known.name) {
+      *field = known;
+      return true;
+    }
+  }
+  struct Type {
+    const char* prefix;
+    size_t size;
+    bool isSigned;
+  };
+  constexpr Type kTypes[] = {{"u8@", 1, false}, {"u16@", 2, false}, {"i16@", 2, true}, {"u32@", 4, false},
+                             {"i32@", 4, true}};
+  for (const Type& type : kTypes) {
+    size_t length = std::strlen(type.prefix);
+    if (name.compare(0, length, type.prefix) != 0) continue;
+    long long offset = 0;
+    if (!Number(name.substr(length), &offset) || offset < 0 ||
+        static_cast<unsigned long long>(offset) + type.size > kStatusRecordBytes) {
+      return false;
+    }
+    *field = {type.prefix, static_cast<size_t>(offset), type.size, type.isSigned};
+    return true;
+  }
+  return false;
+}
+
+// Lays one FIELD=VALUE pair into the record: a named or typed field with a
+// number that fits it, or raw@OFFSET=HEX with bytes inside the record.
+// False, with the record unchanged, for anything else.
+bool SetRecordField(std::vector<BYTE>* record, const std::string& pair) {
+  size_t equals = pair.find('=');
+  if (equals == std::string::npos) return false;
+  std::string name = pair.substr(0, equals);
+  std::string value = pair.substr(equals + 1);
+  if (name.compare(0, 4, "raw@") == 0) {
+    long long offset = 0;
+    if (!Number(name.substr(4), &offset) || offset < 0 || value.empty() || value.size() % 2 != 0) return false;
+    size_t count = value.size() / 2;
+    if (static_cast<unsigned long long>(offset) + count > record->size()) return false;
+    std::vector<BYTE> bytes(count);
+    for (size_t i = 0; i < count; ++i) {
+      char* end = nullptr;
+      std::string digits = value.substr(2 * i, 2);
+      unsigned long byte = std::strtoul(digits.c_str(), &end, 16);
+      if (end == nullptr || *end != 0 || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
+      bytes[i] = static_cast<BYTE>(byte);
+    }
+    std::memcpy(record->data() + offset, bytes.data(), count);
+    return true;
+  }
+  RecordField field = {};
+  long long number = 0;
+  if (!FindRecordField(name, &field) || !Number(value, &number)) return false;
+  long long bits = static_cast<long long>(field.size) * 8;
+  long long lowest = field.isSigned ? -(1LL << (bits - 1)) : (field.size == 4 ? -(1LL << 31) : 0);
+  long long highest = field.isSigned ? (1LL << (bits - 1)) - 1 : (1LL << bits) - 1;
+  if (number < lowest || number > highest) return false;
+  auto raw = static_cast<uint32_t>(number);
+  std::memcpy(record->data() + field.offset, &raw, field.size);
+  return true;
 }
 
 const char* ExcWords(int result) {
@@ -394,13 +488,30 @@ void UnloadApi(Session* session) {
   session->api = {};
 }
 
+void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap) {
+  out << "  changed:";
+  bool any = false;
+  for (uint32_t id = 1; id <= bitmap.size() * 8; ++id) {
+    if ((bitmap[(id - 1) / 8] & (0x80u >> ((id - 1) % 8))) == 0) continue;
+    any = true;
+    const char* name = nullptr;
+    for (const ApiIdName& entry : kStatusIdNames) {
+      if (entry.id == id) name = entry.name;
+    }
+    out << " " << (name != nullptr ? name : std::to_string(id));
+  }
+  out << (any ? "\n" : " none\n");
+}
+
 const char* CommandHelp() {
   return "  exc-open PRINTER | exc-free | exc-handle VALUE (use a raw handle value)\n"
          "  exc-base TEXT | exc-update LINE | exc-change | exc-getbase   (\\r \\n in TEXT are CR LF)\n"
          "  exc-value NAME [SETTABLE] | exc-option NAME | exc-pvalue NAME | exc-watermark KIND\n"
          "  exc-ini PRINTER | exc-devmode PRINTER [FLAGS]\n"
          "  drv-ver PRINTER | drv-enable PRINTER | drv-init FLAG VERSION | drv-disable | drv-handle VALUE\n"
-         "  drv-caps ID | drv-status ID VERSION | drv-setstatus ID VERSION MODE\n"
+         "  drv-caps ID | drv-status ID VERSION | drv-setstatus ID VERSION MODE [FIELD=VALUE ...]\n"
+         "    (FIELD: version value switch adjust red green blue cyan magenta yellow black,\n"
+         "     u8@N u16@N i16@N u32@N i32@N at byte offset N, or raw@N=HEX bytes)\n"
          "  drv-devmode FLAGS [SAVE-FILE] | drv-devmode-ex FLAGS [DEVMODE-FILE] (flag 8 merges the file's DEVMODE)\n"
          "  (ID: a number or a CAPS_/STATUS_ name)\n"
          "  drv-save | drv-restore | drv-lasterror\n";
@@ -502,15 +613,22 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     std::memcpy(record.data(), &version, sizeof version);
     PrintDrv(out, "TPLXDrvGetStatus(" + label + ")",
              a.getStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), version));
-  } else if (c == "drv-setstatus" && n == 4 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2) &&
+  } else if (c == "drv-setstatus" && n >= 4 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2) &&
              Number(w[3], &v3)) {
-    std::vector<BYTE> record(4096);
-    std::vector<uint8_t> changed(64);
+    std::vector<BYTE> record(kStatusRecordBytes);
+    std::vector<uint8_t> changed(kChangedBitmapBytes);
     uint32_t version = static_cast<uint32_t>(v2);
     std::memcpy(record.data(), &version, sizeof version);
+    for (size_t i = 4; i < n; ++i) {
+      if (!SetRecordField(&record, w[i])) {
+        out << "bad field: " << w[i] << "\n";
+        return 2;
+      }
+    }
     PrintDrv(out, "TPLXDrvSetStatus(" + label + ")",
              a.setStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), changed.data(),
                          static_cast<int32_t>(v3)));
+    PrintChangedItems(out, changed);
   } else if (c == "drv-devmode" && (n == 2 || n == 3) && Number(w[1], &v1)) {
     std::vector<BYTE> buffer(kDriverDevmodeBytes);
     int32_t r = a.getDevmode(s->apiHandle, static_cast<uint32_t>(v1), buffer.data());

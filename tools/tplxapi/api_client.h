@@ -60,6 +60,9 @@ void UnloadApi(Session* session);
 // Runs one command (its words) on the session and prints it to `out`.
 // Returns 0, or 2 for a command it does not know or bad arguments.
 int RunCommand(Session* session, const std::vector<std::string>& words, std::ostream& out);
+// Prints the set bits of a changed-item bitmap as status names (numbers
+// for ids without one), "none" when no bit is set.
+void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap);
 // The commands and their arguments, one a line.
 const char* CommandHelp();
 

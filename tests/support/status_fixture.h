@@ -1,0 +1,92 @@
+// A TPLXDrv handle of the sample printer whose context reads the small
+// status description (tests/exclude/fixtures/STATUS.XPD) in place of its
+// own, with a vocabulary of the items the status tests steer; the
+// description goes back before the handle is released.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "context/context.h"
+#include "context/library_memory.h"
+#include "description/description_compiler.h"
+#include "description/description_relocate.h"
+#include "description/description_writer.h"
+#include "names/name_tables.h"
+#include "support/api_handle_fixture.h"
+#include "support/fixture_description.h"
+
+namespace statusfixture {
+
+constexpr uint16_t kItemGate = 1590;
+
+inline constexpr ItemNameEntry kItems[] = {
+    {7, 7, 0, "XPD_Orientation"},     {15, 15, 0, "XPD_Color"},        {54, 54, 0, "XPD_MediaType"},
+    {138, 138, 0, "XPD_Brightness"},  {139, 139, 0, "XPD_Contrast"},   {144, 144, 0, "XPD_PlaneC"},
+    {145, 145, 0, "XPD_PlaneM"},      {146, 146, 0, "XPD_PlaneY"},     {147, 147, 0, "XPD_PlaneK"},
+    {206, 206, 0, "XPD_DocumentName"}, {209, 209, 0, "XPD_PrnMethod"}, {1590, 1590, 0, "XPD_Gate"},
+};
+// {item, key, option code, flag, 0, symbol, stored value}.
+inline constexpr ValueNameEntry kValues[] = {
+    {7, 7, 2026, 1, 0, "O_PORTRAIT", 1}, {7, 7, 2027, 1, 0, "O_LANDSCAPE", 2}, {15, 15, 1, 1, 0, "C_MONO", 1},
+    {15, 15, 2, 1, 0, "C_COLOR", 2},     {54, 54, 1, 1, 0, "M_PLAIN", 1},      {54, 54, 5, 1, 0, "M_THICK", 5},
+    {209, 209, 1, 1, 0, "PM_1", 1},      {209, 209, 3, 1, 0, "PM_3", 3},
+};
+inline constexpr ItemNameTable kItemTable = {sizeof kItems / sizeof kItems[0], kItems};
+inline constexpr ValueNameTable kValueTable = {sizeof kValues / sizeof kValues[0], kValues};
+inline const NameTables kTables = {&kItemTable, &kValueTable, &fixturedesc::kNoResources, &fixturedesc::kNoMessages,
+                                   0, nullptr};
+
+class StatusDescriptionTest : public apihandle::ApiHandleTest {
+ protected:
+  void SetUp() override {
+    apihandle::ApiHandleTest::SetUp();
+    if (HasFatalFailure()) return;
+    ownDescription_ = context_->description;
+    ownValues_ = context_->valueNames;
+    ownResources_ = context_->resourceSymbols;
+  }
+  void TearDown() override {
+    if (context_ != nullptr && image_ != nullptr) {
+      context_->description = ownDescription_;
+      context_->valueNames = ownValues_;
+      context_->resourceSymbols = ownResources_;
+    }
+    apihandle::ApiHandleTest::TearDown();
+    FreeMem(image_);
+    image_ = nullptr;
+  }
+  // Makes the handle's context read the status description; false when it
+  // did not build.
+  bool UseStatusDescription() {
+    std::string text = fixturedesc::ReadFixture("exclude/fixtures/STATUS.XPD");
+    DescriptionCompileState* state = ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()),
+                                                          static_cast<uint32_t>(text.size()), &kTables);
+    if (state == nullptr) return false;
+    EXPECT_EQ(state->rejectedCount, 0u);
+    size_t size = MeasureDescription(state);
+    auto* block = static_cast<uint8_t*>(AllocZero(size));
+    if (block == nullptr) {
+      FreeCompileState(state);
+      return false;
+    }
+    // The layout frees the state.
+    if (SerializeDescription(block, size, state) != 1 || RelocateDescription(block, size) != 1) {
+      FreeMem(block);
+      return false;
+    }
+    image_ = block;
+    context_->description = reinterpret_cast<const DescriptionImage*>(block);
+    context_->valueNames = kTables.values;
+    context_->resourceSymbols = kTables.resources;
+    return true;
+  }
+
+  uint8_t* image_ = nullptr;
+  const DescriptionImage* ownDescription_ = nullptr;
+  const ValueNameTable* ownValues_ = nullptr;
+  const ValueNameTable* ownResources_ = nullptr;
+};
+
+}  // namespace statusfixture
