@@ -8,8 +8,6 @@
 
 
 
-int32_t ApiGetStatusCore(uint32_t, SettingsContext*, uint32_t, void*, uint32_t) { return -1; }
-
 int32_t ApiSetStatusCore(uint32_t, SettingsContext*, uint32_t, const void*, uint8_t*, int32_t) { return -1; }
 
 int32_t GetAllCapabilities(uint32_t) { return 0; }

@@ -15,9 +15,7 @@ struct ExcHandle;
 
 // ---- The TPLXDrv request cores (handle already found live).
 
-// The status get and set cores. For now -1 (failure).
-int32_t ApiGetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, void* record,
-                         uint32_t version);
+// The status set core. For now -1 (failure).
 int32_t ApiSetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, const void* record,
                          uint8_t* changedItems, int32_t mode);
 // The all-capabilities record: its address as a 32-bit value (0 on
