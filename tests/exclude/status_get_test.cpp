@@ -70,6 +70,7 @@ TEST_F(StatusGet, CoreSettlesTheStructureVersion) {
       {"row's version", 19, 8, 3, 32, 0, 3},
       {"version needs a newer API", 11, 7, 2, -1, 6, 2},
       {"job type version 3 from API 14", 13, 10, 3, -1, 6, 3},
+      {"scale never consults its version table", 13, 11, 2, 32, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

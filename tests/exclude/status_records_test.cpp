@@ -25,6 +25,7 @@
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/items.h"
+#include "rules/command_values.h"
 #include "standin/world.h"
 #include "status_get.h"
 #include "support/api_handle_fixture.h"
@@ -130,9 +131,13 @@ TEST_F(StatusRecords, CommandAnswers) {
   Record size(1);
   size.Put(4, 248);
   size.Put(24, 0);
-  size.Put(28, 0);
-  int32_t answer = TPLXDrvGetStatus(handle_, STATUS_COMMAND, size.data(), 1);
-  EXPECT_TRUE(answer == 300 || answer == -1) << answer;
+  EXPECT_EQ(TPLXDrvGetStatus(handle_, STATUS_COMMAND, size.data(), 1), 300);
+  int needed = 0;
+  bool punchTexts = ListCommandValueTexts(context_, 62, 0, nullptr, &needed) == 1 ||
+                    ListCommandValueTexts(context_, 744, 0, nullptr, &needed) == 1;
+  EXPECT_EQ(size.U32(28), punchTexts ? static_cast<uint32_t>(needed) : 0xA5A5A5A5u);
+  EXPECT_EQ(size.U32(24), 0u);
+  for (size_t i = 32; i < size.bytes.size(); ++i) ASSERT_EQ(size.bytes[i], kGuard) << i;
 
   // Sub-command 247: refused with 13 from API version 12; nothing below.
   SetApiVersions(12, kApiVersionMax);
@@ -244,6 +249,40 @@ TEST_F(StatusRecords, ChapterZeroFillsOnlySwitchAndCount) {
   // A chapter past the count is not offered.
   record.Put(16, 3);
   EXPECT_EQ(TPLXDrvGetStatus(handle_, STATUS_CHAPTER, record.data(), 2), -1);
+  EXPECT_EQ(TPLXDrvGetLastError(handle_), 7);
+}
+
+// The getters behind a capability answer as that capability allows: these
+// hold whatever the sample printer's capabilities answer.
+TEST_F(StatusRecords, JobPasswordsOfEightDigitsNeedVersionTwo) {
+  Record record(1);
+  int32_t length = TPLXDrvGetCaps(handle_, CAPS_JOBPASSWORDLENGTH, nullptr);
+  int32_t answer = TPLXDrvGetStatus(handle_, STATUS_JOBTYPE, record.data(), 1);
+  if (length == 8) {
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(TPLXDrvGetLastError(handle_), 6);
+  } else {
+    EXPECT_EQ(answer, 392);
+  }
+  EXPECT_EQ(TPLXDrvGetStatus(handle_, STATUS_JOBTYPE, record.data(), 2), 408);
+}
+
+TEST_F(StatusRecords, PresetEntryZeroWithNoCurrentPresetHasNoTexts) {
+  SetItemValue(context_, 37, 254);  // xdmPresetNo: 254 + 1 is no entry
+  Record record(2);
+  std::memset(record.bytes.data() + 4, 0, 820);
+  int32_t answer = TPLXDrvGetStatus(handle_, STATUS_PRESET, record.data(), 2);
+  int32_t presets = TPLXDrvGetCaps(handle_, CAPS_PRESETS, nullptr);
+  if (presets == 0 || presets == -1) {
+    EXPECT_EQ(answer, -1);
+    return;
+  }
+  EXPECT_EQ(answer, 824);
+  EXPECT_EQ(record.Text(offsetof(StatusSettingsFileRecord, name)), "");
+  EXPECT_EQ(record.Text(offsetof(StatusSettingsFileRecord, comment)), "");
+  // Entry 0 is refused up to API version 13.
+  SetApiVersions(13, kApiVersionMax);
+  EXPECT_EQ(TPLXDrvGetStatus(handle_, STATUS_PRESET, record.data(), 2), -1);
   EXPECT_EQ(TPLXDrvGetLastError(handle_), 7);
 }
 
