@@ -10,6 +10,7 @@
 #include "exclude_seams.h"
 #include "exports.h"
 #include "handle_tables.h"
+#include "status_get.h"
 #include "status_set.h"
 
 namespace {
@@ -71,7 +72,7 @@ int32_t TPLXDrvSetStatus(ApiHandleValue handle, uint32_t statusId, const void* r
 int32_t TPLXDrvGetStatus(ApiHandleValue handle, uint32_t statusId, void* record, uint32_t version) {
   SettingsContext* context = FindApiContext(handle);
   if (context == nullptr || !IsStatusIdEnabled(context, statusId)) return -1;
-  return ApiGetStatusCore(handle, context, statusId, record, version);
+  return GetStatusItemCore(handle, context, statusId, record, version);
 }
 
 int32_t TPLXDrvSaveQualityData(ApiHandleValue handle) {

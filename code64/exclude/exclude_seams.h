@@ -13,8 +13,5 @@ struct SettingItem;
 struct SettingsContext;
 struct ExcHandle;
 
-// ---- The TPLXDrv request cores (handle already found live).
+// None at present.
 
-// The status get core. For now -1 (failure).
-int32_t ApiGetStatusCore(uint32_t handle, SettingsContext* context, uint32_t statusId, void* record,
-                         uint32_t version);

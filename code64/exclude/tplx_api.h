@@ -622,8 +622,13 @@ constexpr int32_t kApiErrorNone = 0;
 constexpr int32_t kApiErrorUnknownFlag = 1;
 constexpr int32_t kApiErrorIdDisabled = 2;
 constexpr int32_t kApiErrorNoInput = 5;
-constexpr int32_t kApiErrorSetFailed = 7;
+constexpr int32_t kApiErrorVersion = 6;
+constexpr int32_t kApiErrorSetFailed = 7;  // also: an entry, tray or chapter not offered
+constexpr int32_t kApiErrorNoStampEntry = 9;
+constexpr int32_t kApiErrorBadPath = 10;
+constexpr int32_t kApiErrorCommandRefused = 13;
 constexpr int32_t kApiErrorPrinter = 100;
+constexpr int32_t kApiErrorSettingsFile = 1001;
 
 // The head of every status record: its structure version.
 struct StatusRecordHead {
@@ -631,31 +636,204 @@ struct StatusRecordHead {
 };
 static_assert(sizeof(StatusRecordHead) == 4);
 
-// The 32-byte status record of the single-value ids: the value at offset
-// 4; for the ids that can be switched off the switch at offset 28 (0 off).
+// The status structures that TPLXDrvGetStatus fills and TPLXDrvSetStatus
+// reads. Each starts with the structure version; texts are 8-bit ANSI,
+// NUL-terminated, and a field grows only with a newer structure version.
+
+// Most ids: values at 4 to 24, the on/off switch of the id at 28.
 struct StatusValueRecord {
   uint32_t version;
-  uint32_t value;
-  uint32_t field8;
-  uint32_t field12;
-  uint32_t field16;
-  uint32_t field20;
-  uint32_t field24;
-  uint32_t onOff;
+  uint32_t value[6];
+  uint32_t functionSwitch;
 };
 static_assert(sizeof(StatusValueRecord) == 32);
 
-// The colour adjustment ids: one signed value at offset 8 (the colour
-// balance: red, green and blue at 8, 10 and 12).
+// Colour adjustments (ids 39 to 42, 46, 267, 269): the value and its
+// text-, line- and image-object variants. Id 43 fills all twelve: red,
+// green and blue, then each colour's text, line and image variants.
 struct StatusAdjustRecord {
   uint32_t version;
   uint32_t reserved;
-  int16_t value;
-  int16_t green;
-  int16_t blue;
-  uint8_t padding[18];
+  int16_t value[12];
 };
-static_assert(sizeof(StatusAdjustRecord) == 32);
+static_assert(sizeof(StatusAdjustRecord) == 32 && offsetof(StatusAdjustRecord, value) == 8);
+
+// Settings file (id 1) and custom settings (id 56).
+struct StatusSettingsFileRecord {
+  uint32_t version;
+  char path[260];
+  char name[37];
+  char comment[513];
+  int32_t entry;  // 1-based custom-settings entry, 0: the current one
+  uint32_t reserved;
+};
+static_assert(sizeof(StatusSettingsFileRecord) == 824 && offsetof(StatusSettingsFileRecord, name) == 264 &&
+              offsetof(StatusSettingsFileRecord, comment) == 301 && offsetof(StatusSettingsFileRecord, entry) == 816);
+
+// Job type (id 10: 392, 408 or 484 bytes by version) and user id (id 26:
+// the first 392 bytes).
+struct StatusJobTypeRecord {
+  uint32_t version;
+  uint32_t jobType;
+  uint32_t validFlags;
+  char userId[9];
+  char jobPassword[5];
+  char storedPassword[5];
+  char ownerName[17];
+  char documentName[17];
+  char mergeFileName[65];
+  char overlayPath[260];
+  // Version 2.
+  char longJobPassword[9];
+  char longStoredPassword[9];
+  // Version 3.
+  char documentName8[17];
+  char documentName9[17];
+  char storedPassword9[9];
+  char documentName10[17];
+  char storedPassword10[9];
+  uint32_t sharedPrintData;
+};
+static_assert(offsetof(StatusJobTypeRecord, jobPassword) == 21 && offsetof(StatusJobTypeRecord, overlayPath) == 130 &&
+              offsetof(StatusJobTypeRecord, longJobPassword) == 390 &&
+              offsetof(StatusJobTypeRecord, documentName8) == 408 &&
+              offsetof(StatusJobTypeRecord, storedPassword10) == 468 &&
+              offsetof(StatusJobTypeRecord, sharedPrintData) == 480 && sizeof(StatusJobTypeRecord) == 484);
+// Validity flags of the job-type texts.
+constexpr uint32_t kJobValidUserId = 0x1;
+constexpr uint32_t kJobValidJobPassword = 0x2;
+constexpr uint32_t kJobValidStoredPassword = 0x4;
+constexpr uint32_t kJobValidOwnerName = 0x8;
+constexpr uint32_t kJobValidDocumentName = 0x10;
+constexpr uint32_t kJobValidMergeFile = 0x20;
+constexpr uint32_t kJobValidOverlayPath = 0x40;
+constexpr uint32_t kJobValidLongJobPassword = 0x80;
+constexpr uint32_t kJobValidLongStoredPassword = 0x100;
+constexpr uint32_t kJobValidDocumentName8 = 0x200;
+constexpr uint32_t kJobValidDocumentName9 = 0x400;
+constexpr uint32_t kJobValidStoredPassword9 = 0x800;
+constexpr uint32_t kJobValidDocumentName10 = 0x1000;
+constexpr uint32_t kJobValidStoredPassword10 = 0x2000;
+constexpr uint32_t kJobValidSharedPrintData = 0x4000;
+
+// Watermark definition (id 16: 372, 412 or 420 bytes by version).
+struct StatusWatermarkRecord {
+  uint32_t version;
+  uint32_t kind;
+  uint32_t position;
+  uint32_t opaque;
+  uint32_t page;
+  uint32_t fontStyle;
+  uint32_t effect;
+  uint32_t colour;
+  uint32_t density;
+  uint32_t fontSize;  // point, or scale for image stamps
+  uint32_t angle;
+  char text[33];
+  char fontName[32];
+  char imageFile[263];
+  // Version 2.
+  uint32_t linePitch;
+  uint32_t textPattern;
+  uint32_t tilePattern;
+  uint32_t tileColour;
+  uint32_t tileDensity;
+  uint32_t tileMask;
+  uint32_t tileRotation;
+  uint32_t secretPattern;
+  uint32_t reserved[2];
+  // Version 3.
+  uint32_t twoPlanePrint;
+  uint32_t order;
+};
+static_assert(offsetof(StatusWatermarkRecord, text) == 44 && offsetof(StatusWatermarkRecord, imageFile) == 109 &&
+              offsetof(StatusWatermarkRecord, linePitch) == 372 &&
+              offsetof(StatusWatermarkRecord, twoPlanePrint) == 412 &&
+              sizeof(StatusWatermarkRecord) == 420);
+
+// Header and footer (id 47: 104 or 108 bytes by version).
+struct StatusHeaderFooterRecord {
+  uint32_t version;
+  uint32_t flags;  // 0x1 date, 0x2 page number, 0x4 string
+  char fontName[32];
+  uint32_t fontPoint;
+  uint32_t datePosition;
+  uint32_t dateForm;
+  uint32_t pagePosition;
+  uint32_t pageForm;
+  uint32_t stringPosition;
+  uint32_t stringForm;
+  char text[36];
+  // Version 2.
+  uint32_t order;
+};
+static_assert(offsetof(StatusHeaderFooterRecord, fontPoint) == 40 && offsetof(StatusHeaderFooterRecord, text) == 68 &&
+              sizeof(StatusHeaderFooterRecord) == 108);
+
+// Sub-commands (id 50).
+struct StatusCommandRecord {
+  uint32_t version;
+  uint32_t command;
+  char text[16];
+  uint32_t value;
+  uint32_t value2;
+  uint32_t reserved[2];
+  char text2[260];
+};
+static_assert(offsetof(StatusCommandRecord, value) == 24 && offsetof(StatusCommandRecord, text2) == 40 &&
+              sizeof(StatusCommandRecord) == 300);
+
+// Copy protection (id 55).
+struct StatusCopyProtectRecord {
+  uint32_t version;
+  uint32_t mode;
+  uint32_t colour;
+  uint32_t density;
+  uint32_t tileMask;
+  uint32_t switchPattern;
+  char text[65];
+  char fontName[35];
+  uint32_t fontPoint;
+  uint32_t fontStyle;
+  uint32_t angle;
+  uint32_t position;
+  uint32_t linePitch;
+  uint32_t reverse;
+  uint32_t background;
+  uint32_t reserved[5];
+};
+static_assert(offsetof(StatusCopyProtectRecord, fontName) == 89 &&
+              offsetof(StatusCopyProtectRecord, fontPoint) == 124 &&
+              offsetof(StatusCopyProtectRecord, background) == 148 && sizeof(StatusCopyProtectRecord) == 172);
+
+// State of one input tray (id 63).
+struct StatusTrayRecord {
+  uint32_t version;
+  uint32_t tray;  // a paper-source value
+  uint32_t paper;
+  uint32_t orientation;
+  uint32_t mediaType;
+  uint32_t lock;
+  int32_t range[4];       // size range of feed kind 1
+  int32_t otherRange[4];  // size range of the other kind
+};
+static_assert(offsetof(StatusTrayRecord, range) == 24 && sizeof(StatusTrayRecord) == 56);
+
+// One chapter (id 67: 36 or 40 bytes by version).
+struct StatusChapterRecord {
+  uint32_t version;
+  uint32_t functionSwitch;
+  uint32_t reserved;
+  uint32_t count;
+  uint32_t chapter;  // 1-based, 0: none
+  uint32_t page;
+  uint32_t kind;
+  uint32_t tray;
+  uint32_t print;
+  // Version 2.
+  uint32_t lastPage;
+};
+static_assert(offsetof(StatusChapterRecord, count) == 12 && sizeof(StatusChapterRecord) == 40);
 
 // Plane use (STATUS_PLANEUSE): cyan, magenta, yellow and black, 0 or 1.
 struct StatusPlaneRecord {

@@ -10,6 +10,9 @@
 //   and the changed-item bitmap printed as status names; a field that is
 //   unknown, does not fit or lies past the record is refused before the
 //   call.
+// - Status: structures are printed field by field; version 0 is shown as
+//   what it is (size 0, version-1 fields, the newest version stamped);
+//   inputs of the ids that take one reach their fields.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,6 +134,32 @@ TEST_F(ApiClient, SetStatusFromFieldsPrintsTheChangedItems) {
   std::ostringstream names;
   tplxapi::PrintChangedItems(names, bitmap);
   EXPECT_EQ(names.str(), "  changed: STATUS_MEDIATYPE STATUS_JOBTYPE 36 STATUS_ADJUSTOBJECT\n");
+}
+
+TEST_F(ApiClient, StatusStructuresArePrintedByField) {
+  Run({"drv-enable", kPrinter});
+  Run({"drv-init", "1", "19"});
+  std::string command = Run({"drv-status", "STATUS_COMMAND", "1", "0"});
+  EXPECT_NE(command.find("TPLXDrvGetStatus(STATUS_COMMAND (50)) -> 300"), std::string::npos) << command;
+  EXPECT_NE(command.find("text2=\"7.122\""), std::string::npos) << command;
+  std::string refused = Run({"drv-status", "50", "1", "248", "1"});
+  EXPECT_NE(refused.find("-> -1 lasterror"), std::string::npos) << refused;
+  EXPECT_NE(Run({"drv-lasterror"}).find("-> 7"), std::string::npos);
+
+  std::string zero = Run({"drv-status", "STATUS_OUTPUTPAPERSIZE", "0"});
+  EXPECT_NE(zero.find("-> 0 "), std::string::npos) << zero;
+  EXPECT_NE(zero.find("(version 0: version-1 fields, size 0, version field = newest)"), std::string::npos) << zero;
+  EXPECT_NE(zero.find("version=3"), std::string::npos) << zero;
+
+  std::string job = Run({"drv-status", "STATUS_JOBTYPE", "2"});
+  EXPECT_NE(job.find("-> 408"), std::string::npos) << job;
+  EXPECT_NE(job.find("jobPassword=\"\""), std::string::npos) << job;
+  EXPECT_NE(job.find("longStoredPassword=\"\""), std::string::npos) << job;
+  EXPECT_EQ(job.find("documentName8"), std::string::npos) << job;
+
+  std::string balance = Run({"drv-status", "STATUS_COLORBALANCE", "1"});
+  EXPECT_NE(balance.find("blue.image="), std::string::npos) << balance;
+  EXPECT_NE(Run({"drv-status", "STATUS_PAPERSOURCE", "1", "5"}, 2).find("bad inputs"), std::string::npos);
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ struct RecordField {
 constexpr RecordField kRecordFields[] = {
     {"version", offsetof(StatusValueRecord, version), 4, false},
     {"value", offsetof(StatusValueRecord, value), 4, false},
-    {"switch", offsetof(StatusValueRecord, onOff), 4, false},
+    {"switch", offsetof(StatusValueRecord, functionSwitch), 4, false},
     {"adjust", offsetof(StatusAdjustRecord, value), 2, true},
     {"red", offsetof(StatusAdjustRecord, value), 2, true},
-    {"green", offsetof(StatusAdjustRecord, green), 2, true},
-    {"blue", offsetof(StatusAdjustRecord, blue), 2, true},
+    {"green", offsetof(StatusAdjustRecord, value) + 2, 2, true},
+    {"blue", offsetof(StatusAdjustRecord, value) + 4, 2, true},
     {"cyan", offsetof(StatusPlaneRecord, cyan), 4, false},
     {"magenta", offsetof(StatusPlaneRecord, magenta), 4, false},
     {"yellow", offsetof(StatusPlaneRecord, yellow), 4, false},
@@ -284,6 +284,253 @@ std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
   // The driver reads what the DEVMODE declares: never more than the file.
   if (static_cast<size_t>(dm.dmSize) + dm.dmDriverExtra > bytes.size()) return {};
   return bytes;
+}
+
+// ---- Status structures, decoded field by field.
+
+uint32_t U32At(const std::vector<BYTE>& r, size_t offset) {
+  uint32_t v = 0;
+  std::memcpy(&v, r.data() + offset, sizeof v);
+  return v;
+}
+
+int16_t I16At(const std::vector<BYTE>& r, size_t offset) {
+  int16_t v = 0;
+  std::memcpy(&v, r.data() + offset, sizeof v);
+  return v;
+}
+
+// A text field: up to its NUL, never past the field.
+std::string TextAt(const std::vector<BYTE>& r, size_t offset, size_t bytes) {
+  const char* p = reinterpret_cast<const char*>(r.data() + offset);
+  std::string text(p, strnlen(p, bytes));
+  std::string shown;
+  for (char c : text) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return "\"" + shown + "\"";
+}
+
+#define U32_FIELD(out, r, type, field) out << "  " #field "=" << U32At(r, offsetof(type, field)) << "\n"
+#define TEXT_FIELD(out, r, type, field) \
+  out << "  " #field "=" << TextAt(r, offsetof(type, field), sizeof(type::field)) << "\n"
+
+void PrintJobType(std::ostream& out, const std::vector<BYTE>& r, int32_t size) {
+  using T = StatusJobTypeRecord;
+  U32_FIELD(out, r, T, jobType);
+  out << "  validFlags=0x" << std::hex << U32At(r, offsetof(T, validFlags)) << std::dec << "\n";
+  TEXT_FIELD(out, r, T, userId);
+  TEXT_FIELD(out, r, T, jobPassword);
+  TEXT_FIELD(out, r, T, storedPassword);
+  TEXT_FIELD(out, r, T, ownerName);
+  TEXT_FIELD(out, r, T, documentName);
+  TEXT_FIELD(out, r, T, mergeFileName);
+  TEXT_FIELD(out, r, T, overlayPath);
+  if (size >= 408) {
+    TEXT_FIELD(out, r, T, longJobPassword);
+    TEXT_FIELD(out, r, T, longStoredPassword);
+  }
+  if (size >= 484) {
+    TEXT_FIELD(out, r, T, documentName8);
+    TEXT_FIELD(out, r, T, documentName9);
+    TEXT_FIELD(out, r, T, storedPassword9);
+    TEXT_FIELD(out, r, T, documentName10);
+    TEXT_FIELD(out, r, T, storedPassword10);
+    U32_FIELD(out, r, T, sharedPrintData);
+  }
+}
+
+void PrintWatermark(std::ostream& out, const std::vector<BYTE>& r, int32_t size) {
+  using T = StatusWatermarkRecord;
+  U32_FIELD(out, r, T, kind);
+  U32_FIELD(out, r, T, position);
+  U32_FIELD(out, r, T, opaque);
+  U32_FIELD(out, r, T, page);
+  U32_FIELD(out, r, T, fontStyle);
+  U32_FIELD(out, r, T, effect);
+  U32_FIELD(out, r, T, colour);
+  U32_FIELD(out, r, T, density);
+  U32_FIELD(out, r, T, fontSize);
+  U32_FIELD(out, r, T, angle);
+  TEXT_FIELD(out, r, T, text);
+  TEXT_FIELD(out, r, T, fontName);
+  TEXT_FIELD(out, r, T, imageFile);
+  if (size >= 412) {
+    U32_FIELD(out, r, T, linePitch);
+    U32_FIELD(out, r, T, textPattern);
+    U32_FIELD(out, r, T, tilePattern);
+    U32_FIELD(out, r, T, tileColour);
+    U32_FIELD(out, r, T, tileDensity);
+    U32_FIELD(out, r, T, tileMask);
+    U32_FIELD(out, r, T, tileRotation);
+    U32_FIELD(out, r, T, secretPattern);
+  }
+  if (size >= 420) {
+    U32_FIELD(out, r, T, twoPlanePrint);
+    U32_FIELD(out, r, T, order);
+  }
+}
+
+void PrintHeaderFooter(std::ostream& out, const std::vector<BYTE>& r, int32_t size) {
+  using T = StatusHeaderFooterRecord;
+  out << "  flags=0x" << std::hex << U32At(r, offsetof(T, flags)) << std::dec << "\n";
+  TEXT_FIELD(out, r, T, fontName);
+  U32_FIELD(out, r, T, fontPoint);
+  U32_FIELD(out, r, T, datePosition);
+  U32_FIELD(out, r, T, dateForm);
+  U32_FIELD(out, r, T, pagePosition);
+  U32_FIELD(out, r, T, pageForm);
+  U32_FIELD(out, r, T, stringPosition);
+  U32_FIELD(out, r, T, stringForm);
+  TEXT_FIELD(out, r, T, text);
+  if (size >= 108) U32_FIELD(out, r, T, order);
+}
+
+void PrintCopyProtect(std::ostream& out, const std::vector<BYTE>& r) {
+  using T = StatusCopyProtectRecord;
+  U32_FIELD(out, r, T, mode);
+  U32_FIELD(out, r, T, colour);
+  U32_FIELD(out, r, T, density);
+  U32_FIELD(out, r, T, tileMask);
+  U32_FIELD(out, r, T, switchPattern);
+  TEXT_FIELD(out, r, T, text);
+  TEXT_FIELD(out, r, T, fontName);
+  U32_FIELD(out, r, T, fontPoint);
+  U32_FIELD(out, r, T, fontStyle);
+  U32_FIELD(out, r, T, angle);
+  U32_FIELD(out, r, T, position);
+  U32_FIELD(out, r, T, linePitch);
+  U32_FIELD(out, r, T, reverse);
+  U32_FIELD(out, r, T, background);
+}
+
+void PrintTray(std::ostream& out, const std::vector<BYTE>& r) {
+  using T = StatusTrayRecord;
+  U32_FIELD(out, r, T, tray);
+  U32_FIELD(out, r, T, paper);
+  U32_FIELD(out, r, T, orientation);
+  U32_FIELD(out, r, T, mediaType);
+  U32_FIELD(out, r, T, lock);
+  for (size_t i = 0; i < 4; ++i) {
+    out << "  range[" << i << "]=" << static_cast<int32_t>(U32At(r, offsetof(T, range) + 4 * i)) << "\n";
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    out << "  otherRange[" << i << "]=" << static_cast<int32_t>(U32At(r, offsetof(T, otherRange) + 4 * i)) << "\n";
+  }
+}
+
+void PrintChapter(std::ostream& out, const std::vector<BYTE>& r, int32_t size) {
+  using T = StatusChapterRecord;
+  U32_FIELD(out, r, T, functionSwitch);
+  U32_FIELD(out, r, T, count);
+  U32_FIELD(out, r, T, chapter);
+  U32_FIELD(out, r, T, page);
+  U32_FIELD(out, r, T, kind);
+  U32_FIELD(out, r, T, tray);
+  U32_FIELD(out, r, T, print);
+  if (size >= 40) U32_FIELD(out, r, T, lastPage);
+}
+
+bool IsAdjustId(uint32_t id) {
+  for (uint32_t adjust : {STATUS_COLORMODE, STATUS_BRIGHTNESS, STATUS_CONTRAST, STATUS_SATURATION,
+                          STATUS_COLORREVISION, STATUS_ICMINTENT, STATUS_COLORMATCHINGMODE}) {
+    if (adjust == id) return true;
+  }
+  return false;
+}
+
+// The fields of a structure the get answered `size` bytes for.
+void PrintStatusRecord(std::ostream& out, uint32_t id, const std::vector<BYTE>& r, int32_t size) {
+  out << "  version=" << U32At(r, 0) << "\n";
+  if (size <= 0) return;
+  switch (id) {
+    case STATUS_SETTINGSFILE:
+    case STATUS_PRESET:
+      TEXT_FIELD(out, r, StatusSettingsFileRecord, path);
+      TEXT_FIELD(out, r, StatusSettingsFileRecord, name);
+      TEXT_FIELD(out, r, StatusSettingsFileRecord, comment);
+      out << "  entry=" << static_cast<int32_t>(U32At(r, offsetof(StatusSettingsFileRecord, entry))) << "\n";
+      return;
+    case STATUS_JOBTYPE:
+    case STATUS_USERID:
+      PrintJobType(out, r, size);
+      return;
+    case STATUS_WATERMARK:
+      PrintWatermark(out, r, size);
+      return;
+    case STATUS_HEADERFOOTER:
+      PrintHeaderFooter(out, r, size);
+      return;
+    case STATUS_COMMAND:
+      U32_FIELD(out, r, StatusCommandRecord, command);
+      TEXT_FIELD(out, r, StatusCommandRecord, text);
+      U32_FIELD(out, r, StatusCommandRecord, value);
+      U32_FIELD(out, r, StatusCommandRecord, value2);
+      TEXT_FIELD(out, r, StatusCommandRecord, text2);
+      return;
+    case STATUS_COPYPROTECT:
+      PrintCopyProtect(out, r);
+      return;
+    case STATUS_TRAYINFO:
+      PrintTray(out, r);
+      return;
+    case STATUS_CHAPTER:
+      PrintChapter(out, r, size);
+      return;
+    case STATUS_COLORBALANCE: {
+      static const char* const kNames[] = {"red", "green", "blue"};
+      static const char* const kKinds[] = {"text", "line", "image"};
+      for (size_t c = 0; c < 3; ++c) out << "  " << kNames[c] << "=" << I16At(r, 8 + 2 * c) << "\n";
+      for (size_t k = 0; k < 3; ++k) {
+        for (size_t c = 0; c < 3; ++c) {
+          out << "  " << kNames[c] << "." << kKinds[k] << "=" << I16At(r, 14 + 6 * k + 2 * c) << "\n";
+        }
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  if (IsAdjustId(id)) {
+    out << "  value=" << I16At(r, 8) << " text=" << I16At(r, 10) << " line=" << I16At(r, 12)
+        << " image=" << I16At(r, 14) << "\n";
+    return;
+  }
+  // The value structure and the larger ones that only fill its first words.
+  for (size_t offset = 4; offset < 28; offset += 4) out << "  [" << offset << "]=" << U32At(r, offset) << "\n";
+  out << "  switch=" << U32At(r, 28) << "\n";
+}
+
+#undef U32_FIELD
+#undef TEXT_FIELD
+
+// The input fields of the ids that take one: id 1 the settings-file
+// path, 50 the sub-command and its value, 56 the entry, 63 the tray, 67
+// the chapter.
+bool PutStatusInputs(uint32_t id, const std::vector<std::string>& inputs, std::vector<BYTE>* record) {
+  if (inputs.empty()) return true;
+  auto putU32 = [&](size_t offset, const std::string& word) {
+    long long value = 0;
+    if (!Number(word, &value)) return false;
+    auto v = static_cast<uint32_t>(value);
+    std::memcpy(record->data() + offset, &v, sizeof v);
+    return true;
+  };
+  switch (id) {
+    case STATUS_SETTINGSFILE:
+      if (inputs.size() != 1 || inputs[0].size() >= sizeof(StatusSettingsFileRecord::path)) return false;
+      std::memcpy(record->data() + offsetof(StatusSettingsFileRecord, path), inputs[0].c_str(), inputs[0].size() + 1);
+      return true;
+    case STATUS_COMMAND:
+      if (inputs.size() > 2 || !putU32(offsetof(StatusCommandRecord, command), inputs[0])) return false;
+      return inputs.size() == 1 || putU32(offsetof(StatusCommandRecord, value), inputs[1]);
+    case STATUS_PRESET:
+      return inputs.size() == 1 && putU32(offsetof(StatusSettingsFileRecord, entry), inputs[0]);
+    case STATUS_TRAYINFO:
+      return inputs.size() == 1 && putU32(offsetof(StatusTrayRecord, tray), inputs[0]);
+    case STATUS_CHAPTER:
+      return inputs.size() == 1 && putU32(offsetof(StatusChapterRecord, chapter), inputs[0]);
+    default:
+      return false;
+  }
 }
 
 void PrintDrv(std::ostream& out, const std::string& call, int32_t result) {
@@ -509,7 +756,8 @@ const char* CommandHelp() {
          "  exc-value NAME [SETTABLE] | exc-option NAME | exc-pvalue NAME | exc-watermark KIND\n"
          "  exc-ini PRINTER | exc-devmode PRINTER [FLAGS]\n"
          "  drv-ver PRINTER | drv-enable PRINTER | drv-init FLAG VERSION | drv-disable | drv-handle VALUE\n"
-         "  drv-caps ID | drv-status ID VERSION | drv-setstatus ID VERSION MODE [FIELD=VALUE ...]\n"
+         "  drv-caps ID | drv-status ID VERSION [INPUT...] | drv-setstatus ID VERSION MODE [FIELD=VALUE ...]\n"
+         "  (drv-status inputs: 1 PATH, 50 SUBCOMMAND [VALUE], 56 ENTRY, 63 TRAY, 67 CHAPTER)\n"
          "    (FIELD: version value switch adjust red green blue cyan magenta yellow black,\n"
          "     u8@N u16@N i16@N u32@N i32@N at byte offset N, or raw@N=HEX bytes)\n"
          "  drv-devmode FLAGS [SAVE-FILE] | drv-devmode-ex FLAGS [DEVMODE-FILE] (flag 8 merges the file's DEVMODE)\n"
@@ -607,12 +855,22 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     } else {
       RunCapsCall(out, a, s->apiHandle, id, label);
     }
-  } else if (c == "drv-status" && n == 3 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2)) {
+  } else if (c == "drv-status" && n >= 3 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2)) {
     std::vector<BYTE> record(4096);
     uint32_t version = static_cast<uint32_t>(v2);
     std::memcpy(record.data(), &version, sizeof version);
-    PrintDrv(out, "TPLXDrvGetStatus(" + label + ")",
-             a.getStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), version));
+    auto id = static_cast<uint32_t>(v1);
+    if (!PutStatusInputs(id, std::vector<std::string>(w.begin() + 3, w.end()), &record)) {
+      out << "bad inputs for drv-status " << w[1] << "\n";
+      return 2;
+    }
+    int32_t r = a.getStatus(s->apiHandle, id, record.data(), version);
+    PrintDrv(out, "TPLXDrvGetStatus(" + label + ")", r);
+    // Version 0 asks for the version-1 fields: the ids with several
+    // structure versions then answer size 0 and the version field names
+    // the newest version, as programs of the interface have always seen.
+    if (version == 0 && r == 0) out << "  (version 0: version-1 fields, size 0, version field = newest)\n";
+    if (r >= 0) PrintStatusRecord(out, id, record, r == 0 && version == 0 ? 1 : r);
   } else if (c == "drv-setstatus" && n >= 4 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2) &&
              Number(w[3], &v3)) {
     std::vector<BYTE> record(kStatusRecordBytes);
