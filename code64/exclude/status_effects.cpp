@@ -265,7 +265,7 @@ void MarkOwnRow(SettingsContext* context, const StatusItem* row, const void* rec
       break;
     }
     case 19:
-      if (IsStatusCapsOffered(context, kCapsSeparationCycle) != 0 && GetItemValue(context, kItemSeparationSheet) != 0 &&
+      if (IsCapsOfferedForSet(context, kCapsSeparationCycle) != 0 && GetItemValue(context, kItemSeparationSheet) != 0 &&
           GetItemValue(context, kItemSeparationCycle) != RecordU32(record, 12)) {
         MarkStatusBit(bitmap, size, id);
       }

@@ -241,13 +241,13 @@ void MarkStatusBit(uint8_t* bitmap, uint32_t size, uint32_t id) {
   bitmap[byte] = static_cast<uint8_t>(bitmap[byte] | (0x80u >> ((id - 1) & 7)));
 }
 
-int32_t CheckStatusVersion(uint32_t, const void* record, uint32_t rowVersion, int32_t mode) {
+int32_t CheckSetStatusVersion(uint32_t, const void* record, uint32_t rowVersion, int32_t mode) {
   if (record == nullptr) return kVersionAnswerOnly;
   if (LoadU32(static_cast<const uint8_t*>(record), 0) <= rowVersion) return kVersionSame;
   return mode == 2 ? kVersionAnswerOnly : kVersionNewer;
 }
 
-int IsStatusCapsOffered(SettingsContext* context, uint32_t capsId) {
+int IsCapsOfferedForSet(SettingsContext* context, uint32_t capsId) {
   int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
   return answer != -1 && answer != 0 ? 1 : 0;
 }
@@ -279,7 +279,7 @@ int32_t SetStatusItemCore(uint32_t handle, SettingsContext* context, uint32_t st
     SetApiLastError(context, kApiErrorPrinter);
     return -1;
   }
-  int32_t version = CheckStatusVersion(statusId, record, row->structureVersion, mode);
+  int32_t version = CheckSetStatusVersion(statusId, record, row->structureVersion, mode);
   int32_t result = static_cast<int32_t>(row->structureVersion);
   if (version != kVersionAnswerOnly) {
     SetSnapshots snapshots;

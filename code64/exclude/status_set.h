@@ -19,7 +19,7 @@ void MarkStatusBit(uint8_t* bitmap, uint32_t size, uint32_t id);
 
 // 2 for a null record; 0 when the record's version (its first u32) is not
 // above the row's; above it 2 in mode 2, else 1.
-int32_t CheckStatusVersion(uint32_t statusId, const void* record, uint32_t rowVersion, int32_t mode);
+int32_t CheckSetStatusVersion(uint32_t statusId, const void* record, uint32_t rowVersion, int32_t mode);
 
 // The body of TPLXDrvSetStatus after the handle and enabled tests: 0 on
 // success, the row's structure version for a newer record (set done, or
@@ -30,4 +30,4 @@ int32_t SetStatusItemCore(uint32_t handle, SettingsContext* context, uint32_t st
 
 // A capability's answer for the status handlers: 1 when it answers
 // neither -1 nor 0.
-int IsStatusCapsOffered(SettingsContext* context, uint32_t capsId);
+int IsCapsOfferedForSet(SettingsContext* context, uint32_t capsId);

@@ -10,7 +10,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "devmode/value_validation.h"
-#include "exclude_seams.h"
+#include "api_chapters.h"
 #include "files/file_paths.h"
 #include "files/registry_values.h"
 #include "files/stored_items.h"
@@ -130,9 +130,9 @@ bool PreconditionHolds(SettingsContext* context, const PlainMember& member, uint
     case Precondition::kNone:
       return true;
     case Precondition::kCaps:
-      return IsStatusCapsOffered(context, member.caps) != 0;
+      return IsCapsOfferedForSet(context, member.caps) != 0;
     case Precondition::kCapsAndMatching:
-      return IsStatusCapsOffered(context, member.caps) != 0 && GetItemValue(context, kItemColorMatching) != 0;
+      return IsCapsOfferedForSet(context, member.caps) != 0 && GetItemValue(context, kItemColorMatching) != 0;
     case Precondition::kBatchMerger:
       return IsCompanionToolInstalled(kCompanionBatchMerger, context);
     case Precondition::kPageSeparation:
@@ -165,9 +165,9 @@ bool ColourPreconditionHolds(SettingsContext* context, const ColourMember& membe
       }
       return ColourModesHoldAll(context);
     case ColourRule::kIcmIntent:
-      return IsStatusCapsOffered(context, 278) != 0 && GetItemValue(context, kItemColorMatching) != 0;
+      return IsCapsOfferedForSet(context, 278) != 0 && GetItemValue(context, kItemColorMatching) != 0;
     case ColourRule::kMatchingMode:
-      return IsStatusCapsOffered(context, 281) != 0 && GetItemValue(context, kItemColorMatching) == 0 &&
+      return IsCapsOfferedForSet(context, 281) != 0 && GetItemValue(context, kItemColorMatching) == 0 &&
              static_cast<int32_t>(value) < GetCmmCountApi(context) + kCmmValueBase;
   }
   return false;

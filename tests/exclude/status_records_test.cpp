@@ -71,9 +71,12 @@ TEST_F(StatusRecords, JobTypeNeverCopiesPasswordsOut) {
     uint32_t flags;
   };
   constexpr uint32_t kPasswordBits = 0x2 | 0x4 | 0x80 | 0x100 | 0x800 | 0x2000;
+  // Eight-digit job passwords need version 2 (pinned below).
+  int32_t passwordLength = TPLXDrvGetCaps(handle_, CAPS_JOBPASSWORDLENGTH, nullptr);
   for (const Case& c : {Case{1, 392, 0x7F & ~kPasswordBits}, Case{2, 408, 0x1F9 & ~kPasswordBits},
                         Case{3, 484, 0x7FF9 & ~kPasswordBits}}) {
     SCOPED_TRACE(c.version);
+    if (c.version == 1 && passwordLength == 8) continue;
     Record record(c.version);
     ASSERT_EQ(TPLXDrvGetStatus(handle_, STATUS_JOBTYPE, record.data(), c.version), c.size);
     EXPECT_EQ(record.U32(offsetof(StatusJobTypeRecord, validFlags)), c.flags);

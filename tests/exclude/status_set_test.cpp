@@ -127,8 +127,8 @@ TEST_F(StatusSet, NewerRecordAnswersTheRowVersion) {
   }
   Record32 same(1, kOrientationLandscape);
   EXPECT_EQ(Set(6, same.bytes, nullptr, 2), 0);
-  EXPECT_EQ(CheckStatusVersion(6, nullptr, 1, 0), 2);
-  EXPECT_EQ(CheckStatusVersion(6, same.bytes, 0xFFFFFFFFu, 0), 0);
+  EXPECT_EQ(CheckSetStatusVersion(6, nullptr, 1, 0), 2);
+  EXPECT_EQ(CheckSetStatusVersion(6, same.bytes, 0xFFFFFFFFu, 0), 0);
 }
 
 TEST_F(StatusSet, RefusedSetLeavesSettingsAndClearsTheBitmap) {
