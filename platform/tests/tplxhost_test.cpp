@@ -41,7 +41,7 @@
 
 namespace {
 
-std::string SourceDir() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path(); }
+std::string SourceDir() { return TPLX_SOURCE_DIR; }
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
