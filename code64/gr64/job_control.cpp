@@ -233,18 +233,10 @@ int ReadJobControlSettings(SettingsContext* context, HANDLE printer, DWORD jobId
   ScopedMem info(GetPrinterInfoBuffer(printer, 2));
   const auto* printerInfo = static_cast<const PRINTER_INFO_2W*>(info.get());
   if (printerInfo == nullptr || printerInfo->pPrinterName == nullptr) return 0;
-  WCHAR path[MAX_PATH] = {};
-  std::u16string_view folder(GetDriverFolderOfPrinter(printer, path));
-  std::u16string_view name(kJobControlDllName);
-  if (folder.empty() || folder.size() + name.size() >= MAX_PATH) return 0;
-  name.copy(path + folder.size(), name.size());
-  path[folder.size() + name.size()] = 0;
-
-  ScopedModule module(LoadLibraryW(path));
+  JcGetInterfaceProc getInterface = nullptr;
+  JcDisposeInterfaceProc disposeInterface = nullptr;
+  ScopedModule module(LoadJobControlDll(printer, &getInterface, &disposeInterface));
   if (module.get() == nullptr) return 0;
-  auto getInterface = reinterpret_cast<JcGetInterfaceProc>(GetProcAddress(module.get(), "JCGetInterface"));
-  auto disposeInterface = reinterpret_cast<JcDisposeInterfaceProc>(GetProcAddress(module.get(), "JCDisposeInterface"));
-  if (getInterface == nullptr || disposeInterface == nullptr) return 0;
 
   JobControlInterface* table = nullptr;
   JobControlInterface* transformTable = nullptr;

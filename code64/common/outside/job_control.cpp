@@ -474,6 +474,30 @@ uint32_t WriteJobControlValue(SettingsContext* context, uint32_t index, uint32_t
   return binding.table->SetValue(binding.session, index, kJobValueText, value.get(), row->capacity);
 }
 
+HMODULE LoadJobControlDll(HANDLE printer, JcGetInterfaceProc* getInterface,
+                          JcDisposeInterfaceProc* disposeInterface) {
+  *getInterface = nullptr;
+  *disposeInterface = nullptr;
+  WCHAR path[MAX_PATH] = {};
+  std::u16string_view folder(GetDriverFolderOfPrinter(printer, path));
+  std::u16string_view name(kJobControlDllName);
+  if (folder.empty() || folder.size() + name.size() >= MAX_PATH) return nullptr;
+  name.copy(path + folder.size(), name.size());
+  path[folder.size() + name.size()] = 0;
+
+  HMODULE module = LoadLibraryW(path);
+  if (module == nullptr) return nullptr;
+  auto get = reinterpret_cast<JcGetInterfaceProc>(GetProcAddress(module, "JCGetInterface"));
+  auto dispose = reinterpret_cast<JcDisposeInterfaceProc>(GetProcAddress(module, "JCDisposeInterface"));
+  if (get == nullptr || dispose == nullptr) {
+    FreeLibrary(module);
+    return nullptr;
+  }
+  *getInterface = get;
+  *disposeInterface = dispose;
+  return module;
+}
+
 int QueryJobControlValue(HANDLE printer, uint32_t index, uint32_t kind, WCHAR* buffer) {
   if (buffer == nullptr) return 0;
   // Every capacity holds at least the terminator.
@@ -481,18 +505,10 @@ int QueryJobControlValue(HANDLE printer, uint32_t index, uint32_t kind, WCHAR* b
   ScopedMem info(GetPrinterInfoBuffer(printer, 2));
   const auto* printerInfo = static_cast<const PRINTER_INFO_2W*>(info.get());
   if (printerInfo == nullptr || printerInfo->pPrinterName == nullptr) return 0;
-  WCHAR path[MAX_PATH] = {};
-  std::u16string_view folder(GetDriverFolderOfPrinter(printer, path));
-  std::u16string_view name(kJobControlDllName);
-  if (folder.empty() || folder.size() + name.size() >= MAX_PATH) return 0;
-  name.copy(path + folder.size(), name.size());
-  path[folder.size() + name.size()] = 0;
-
-  ScopedModule module(LoadLibraryW(path));
+  JcGetInterfaceProc getInterface = nullptr;
+  JcDisposeInterfaceProc disposeInterface = nullptr;
+  ScopedModule module(LoadJobControlDll(printer, &getInterface, &disposeInterface));
   if (module.get() == nullptr) return 0;
-  auto getInterface = reinterpret_cast<JcGetInterfaceProc>(GetProcAddress(module.get(), "JCGetInterface"));
-  auto disposeInterface = reinterpret_cast<JcDisposeInterfaceProc>(GetProcAddress(module.get(), "JCDisposeInterface"));
-  if (getInterface == nullptr || disposeInterface == nullptr) return 0;
   JobControlInterface* table = nullptr;
   uint16_t version = 0;
   if (NegotiateInterface(getInterface, &table, &version) != kJobControlOk) return 0;

@@ -61,6 +61,12 @@ struct JobControlInterface {
 typedef uint32_t (*JcGetInterfaceProc)(uint32_t version, JobControlInterface** table);
 typedef uint32_t (*JcDisposeInterfaceProc)(JobControlInterface* table);
 
+// Loads the job-control DLL from the driver folder of `printer` and finds
+// its two entry points: the module (FreeLibrary when done), or null when
+// the printer, the DLL or an entry point is missing.
+HMODULE LoadJobControlDll(HANDLE printer, JcGetInterfaceProc* getInterface,
+                          JcDisposeInterfaceProc* disposeInterface);
+
 // A context's binding, kept in its work area; all zero while unbound.
 struct JobControlBinding {
   HMODULE module;
