@@ -13,7 +13,8 @@
 //   nothing is written beyond the answered size.
 // - Texts: a text longer than its field after conversion to ANSI (double
 //   bytes count twice) is not copied.
-// Round trips through TPLXDrvSetStatus come with the set core.
+// - Round trip: every plain and colour-adjustment value that
+//   TPLXDrvSetStatus accepts reads back through TPLXDrvGetStatus.
 #include "status_get.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "items/items.h"
 #include "standin/world.h"
 #include "status_table.h"
+#include "status_values.h"
 #include "support/api_handle_fixture.h"
 #include "tplx_api.h"
 
@@ -303,6 +305,49 @@ TEST(StatusText, LongerThanItsFieldAfterConversionIsNotCopied) {
   std::vector<uint8_t> record(16, kGuard);
   EXPECT_FALSE(PutStatusText(record.data(), 0, 9, u"", 1, 8));
   EXPECT_FALSE(PutStatusText(record.data(), 0, 9, u"123456789", 1, 8));
+}
+
+TEST_F(StatusGet, WhatASetWroteReadsBack) {
+  constexpr uint32_t kPlainCandidates[] = {0, 1, 2, 3, 4, 5, 7, 9, 15, 20, 100, 255, 300};
+  constexpr int16_t kAdjustCandidates[] = {-20, -5, 0, 3, 10, 20};
+  int plainSets = 0;
+  int adjustSets = 0;
+  for (uint32_t id = 1; id <= kStatusLastId; ++id) {
+    const StatusItem* row = GetStatusItem(id);
+    if (row == nullptr || row->getHandler == nullptr) continue;
+    bool plain = row->setHandler == SetPlainStatusValue;
+    bool adjust = row->setHandler == SetColourAdjustStatus;
+    if (!plain && !adjust) continue;
+    uint32_t version = row->structureVersion;
+    size_t count = plain ? std::size(kPlainCandidates) : std::size(kAdjustCandidates);
+    for (size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(testing::Message() << "id " << id << " candidate " << i);
+      // Start from what the item holds now, so that switches and other
+      // fields of the structure stay as they are.
+      Record record(version);
+      if (TPLXDrvGetStatus(handle_, id, record.data(), version) < 0) break;
+      if (plain) {
+        record.Put(4, kPlainCandidates[i]);
+      } else {
+        std::memcpy(record.bytes.data() + 8, &kAdjustCandidates[i], 2);
+      }
+      std::vector<uint8_t> sent = record.bytes;
+      uint8_t bitmap[64] = {};
+      if (TPLXDrvSetStatus(handle_, id, record.data(), bitmap, 0) != 0) continue;
+      Record back(version);
+      ASSERT_GE(TPLXDrvGetStatus(handle_, id, back.data(), version), 0);
+      if (plain) {
+        EXPECT_EQ(back.U32(4), kPlainCandidates[i]);
+        ++plainSets;
+      } else {
+        EXPECT_EQ(back.I16(8), kAdjustCandidates[i]);
+        ++adjustSets;
+      }
+    }
+  }
+  // The sample printer takes values of both families.
+  EXPECT_GT(plainSets, 0);
+  EXPECT_GT(adjustSets, 0);
 }
 
 }  // namespace
