@@ -10,7 +10,8 @@
 //   dialog and its rule; 92 lists 0, 1 and 2 exactly when 82 answers 2.
 // - InsertMediaType: any selectable insert media type answers 1.
 // - TonerSave: 1 in the print-quality dialog, 2 in the user dialog only,
-//   0 when neither binds it or its condition holds.
+//   0 when neither binds it or its condition holds; 275 then lists the
+//   current toner-save value alone, or nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,7 @@ constexpr uint16_t kKeyWatermark = 60;
 constexpr uint16_t kKeyTonerSave = 68;
 constexpr uint16_t kKeyOverlay = 7;   // the overlay button's rule group
 constexpr uint16_t kKeyAdvanced = 15;  // the advanced dialog's rule group
+constexpr uint16_t kItemTonerSaveValue = 200;  // xdmTonerSave
 constexpr uint32_t kGuard = 0xA5A5A5A5u;
 
 constexpr ItemNameEntry kItems[] = {
@@ -231,6 +233,11 @@ TEST_F(CapsComposite, TonerSaveByDialog) {
     UseDialogs(dialogs, controls);
     SetItemValue(context_, kItemGate, c.gate);
     EXPECT_EQ(GetTonerSaveCaps(context_, CAPS_TONERSAVE, nullptr), c.answer) << c.name;
+    // xdmTonerSave has no node: its current value alone, once offered.
+    SetItemValue(context_, kItemTonerSaveValue, 2);
+    EXPECT_EQ(ListOf(GetTonerSaveValuesCaps, CAPS_TONERSAVEVALUES),
+              c.answer == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{2})
+        << c.name;
   }
 }
 
