@@ -6,6 +6,10 @@
 // - Colour-matching modes: the option values with xdmAdjustMode 0, then
 //   one value per stored entry; an entry without a name is written empty
 //   and terminated; xdmAdjustMode is 1 again afterwards.
+// - Handlers: 32 and 33 with watermarks selectable list the stamps and
+//   leave the image byte-identical, with and without a buffer; 282 with a
+//   buffer leaves the last stored colour-matching entry loaded and
+//   xdmAdjustMode 1, without one the image as it was.
 #include "caps_stored_lists.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +20,11 @@
 
 #include "api_printer.h"
 #include "caps_families.h"
+#include "caps_handlers.h"
+#include "context/library_memory.h"
+#include "description/description_compiler.h"
+#include "description/description_relocate.h"
+#include "description/description_writer.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"
 #include "files/settings_lists.h"
@@ -24,6 +33,8 @@
 #include "modules/color_matching.h"
 #include "names/name_tables.h"
 #include "support/api_handle_fixture.h"
+#include "support/fixture_description.h"
+#include "tplx_api.h"
 #include "win/files.h"
 
 namespace {
@@ -183,6 +194,105 @@ TEST_F(CapsStoredLists, ColorMatchingModesAddTheStoredEntries) {
   context_->dialogs = original;
   EXPECT_EQ(names[static_cast<size_t>(options)], "");
   EXPECT_EQ(names[static_cast<size_t>(options) + 1], "");
+}
+
+// A description holding only the watermark switch, so that capability 31
+// answers 1 on the sample printer.
+constexpr ItemNameEntry kWatermarkItems[] = {{60, 60, 0, "XPD_WaterMark"}};
+constexpr ItemNameTable kWatermarkItemTable = {1, kWatermarkItems};
+constexpr ValueNameTable kNoValues = {0, nullptr};
+const NameTables kWatermarkTables = {&kWatermarkItemTable, &kNoValues, &fixturedesc::kNoResources,
+                                     &fixturedesc::kNoMessages, 0, nullptr};
+
+TEST_F(CapsStoredLists, WatermarkHandlersLeaveTheImage) {
+  std::string text = "*FileVersion: 7.89\n*OpenUI *XPD_WaterMark: Boolean\n*XPD_WaterMark True: \"ON\"\n"
+                     "*XPD_WaterMark False: \"OFF\"\n*CloseUI\n";
+  DescriptionCompileState* state = ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()),
+                                                        static_cast<uint32_t>(text.size()), &kWatermarkTables);
+  ASSERT_NE(state, nullptr);
+  size_t size = MeasureDescription(state);
+  auto* block = static_cast<uint8_t*>(AllocZero(size));
+  ASSERT_NE(block, nullptr);
+  ScopedMem owned(block);
+  ASSERT_EQ(SerializeDescription(block, size, state), 1);
+  ASSERT_EQ(RelocateDescription(block, size), 1);
+  const DescriptionImage* own = context_->description;
+  context_->description = reinterpret_cast<const DescriptionImage*>(block);
+
+  WriteStampCount(context_, 0);
+  SetItemValue(context_, kStampKind, 2);
+  SetText(kStampImageName, u"Logo");
+  SaveStampEntry(context_, 0);
+  SetItemValue(context_, kStampKind, 1);
+  SetText(kStampCharName, u"Draft");
+  SaveStampEntry(context_, 1);
+  SetItemValue(context_, kStampKind, 3);
+  SetText(kStampImageName, u"Current");
+  std::vector<BYTE> before = Image();
+
+  EXPECT_EQ(GetWatermarksCaps(context_, CAPS_WATERMARKS, nullptr), 3);
+  std::vector<uint32_t> values(4, 0xAAAAAAAAu);
+  EXPECT_EQ(GetWatermarksCaps(context_, CAPS_WATERMARKS, values.data()), 3);
+  EXPECT_EQ(values, (std::vector<uint32_t>{256, 1, 2, 0xAAAAAAAAu}));
+  EXPECT_EQ(Image(), before);
+  EXPECT_EQ(GetWatermarkNamesCaps(context_, CAPS_WATERMARKNAMES, nullptr), 3);
+  std::vector<char> names(4 * kCapsNameMedium, static_cast<char>(kFill));
+  EXPECT_EQ(GetWatermarkNamesCaps(context_, CAPS_WATERMARKNAMES, names.data()), 3);
+  EXPECT_EQ(EntryText(names, 0), "");
+  EXPECT_EQ(EntryText(names, 1), "Logo");
+  EXPECT_EQ(EntryText(names, 2), "Draft");
+  EXPECT_EQ(static_cast<uint8_t>(names[3 * kCapsNameMedium]), kFill);
+  EXPECT_EQ(Image(), before);
+  context_->description = own;
+}
+
+TEST_F(CapsStoredLists, ColorMatchingNamesLeaveTheLastEntryLoaded) {
+  SetCmmCount(context_, 2);
+  // The name control of the entries bound to a text item, as in the
+  // colour-matching test above.
+  DialogTable* original = context_->dialogs;
+  std::vector<DialogRecord> rows;
+  for (uint16_t i = 0; original != nullptr && i < original->count; ++i) {
+    if (original->rows[i].dialogId != 4011) rows.push_back(original->rows[i]);
+  }
+  SettingItem* nameItem = FindItem(context_, kUserSetName);
+  ASSERT_NE(nameItem, nullptr);
+  ControlRecord control{};
+  control.controlId = 2823;
+  control.nameKey = nameItem->nameKey;
+  DialogRecord dialog{};
+  dialog.dialogId = 4011;
+  dialog.controls = &control;
+  dialog.controlCount = 1;
+  rows.push_back(dialog);
+  DialogTable with = {static_cast<uint16_t>(rows.size()), rows.data()};
+  context_->dialogs = &with;
+  SettingItem* fieldItem = FindItem(context_, kCmmEntryName);
+  ASSERT_NE(fieldItem, nullptr);
+  SetItemString(context_, fieldItem, u"First");
+  SaveCmmProfile(context_, 0);
+  SetItemString(context_, fieldItem, u"Last");
+  SaveCmmProfile(context_, 1);
+  SetText(kUserSetName, u"Current");
+  SetItemValue(context_, kAdjustMode, 1);
+
+  std::vector<BYTE> before = Image();
+  int32_t count = GetColorMatchingModeNamesCaps(context_, CAPS_COLORMATCHINGMODENAMES, nullptr);
+  ASSERT_GT(count, 2);
+  EXPECT_EQ(Image(), before);
+  std::vector<char> names(static_cast<size_t>(count) * kCapsNameMedium, static_cast<char>(kFill));
+  EXPECT_EQ(GetColorMatchingModeNamesCaps(context_, CAPS_COLORMATCHINGMODENAMES, names.data()), count);
+  EXPECT_EQ(EntryText(names, count - 2), "First");
+  EXPECT_EQ(EntryText(names, count - 1), "Last");
+  // The change left behind: the text the last entry loaded; nothing else.
+  EXPECT_NE(Image(), before);
+  WCHAR loaded[300] = {};
+  GetItemString(context_, nameItem, loaded);
+  EXPECT_EQ(std::u16string(loaded), u"Last");
+  EXPECT_EQ(GetItemValue(context_, kAdjustMode), 1u);
+  SetText(kUserSetName, u"Current");
+  EXPECT_EQ(Image(), before);
+  context_->dialogs = original;
 }
 
 }  // namespace
