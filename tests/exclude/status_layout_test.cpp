@@ -4,7 +4,8 @@
 //   members whose value 0 or 255 means off) changes only its switch item.
 // - Probe: the DEVMODE part is byte for byte as before whether the value
 //   survives switching its function on or not; a staple type the rules
-//   drop once stapling is on is refused with the DEVMODE as before.
+//   drop once stapling is on is refused with the DEVMODE as before, and
+//   so is every set whose copy of the DEVMODE part cannot be allocated.
 // - N-up: poster type 129 needs API version 15 and then sets post kind 11.
 // - Covers: back cover 3 needs duplex (last error 15) and a back cover
 //   type the rules mark is refused with the DEVMODE as before; index
@@ -27,6 +28,7 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "items/units.h"
+#include "standin/core.h"
 #include "status_layout.h"
 #include "status_paper.h"
 #include "status_table.h"
@@ -128,6 +130,45 @@ TEST_F(StatusLayout, ProbeLeavesTheDevmodeAndRefusesADroppedStapleType) {
   // With the function on already nothing is tried.
   SetItemValue(context_, kItemGate, 4);
   EXPECT_TRUE(ProbeSwitchedValue(context_, 20, kItemStapleOn, kItemStapleType, kRightTop));
+}
+
+// Every allocation of a member that copies the DEVMODE part failed in
+// turn: the member refuses with the DEVMODE part as before, or succeeds.
+TEST_F(StatusLayout, FailedAllocationRefusesWithTheDevmodeAsBefore) {
+  struct Case {
+    uint32_t id;
+    Record32 record;
+  };
+  const Case cases[] = {
+      {20, Record32(1, 0x22, 0, 0, 1)},  // the probe of stapling
+      {12, Record32(1, 1, 2, 0, 1)},     // cover
+      {64, Record32(1, 2, 2)},           // back cover
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    bool done = false;
+    int refusals = 0;
+    for (int n = 0; n < 64 && !done; ++n) {
+      SetItemValue(context_, kItemStapleOn, 0);
+      SetItemValue(context_, kItemStapleType, 0x21);
+      SetItemValue(context_, kItemBackCoverOn, 0);
+      SetApiLastError(context_, 0);
+      std::vector<BYTE> before = DevmodeBytes(context_);
+      standin::FailAllocationAfter(n);
+      int32_t result = SetThroughRow(c.id, c.record.bytes);
+      standin::FailAllocationAfter(-1);
+      if (result == 1) {
+        done = true;
+        continue;
+      }
+      ++refusals;
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(LastError(), kApiErrorPrinter);
+      EXPECT_TRUE(DevmodeBytes(context_) == before) << n;
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(refusals, 0);
+  }
 }
 
 TEST_F(StatusLayout, PosterNupNeedsVersion15) {
