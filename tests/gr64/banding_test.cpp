@@ -327,7 +327,9 @@ TEST_F(Banding, TheImagesOfAnA4PageTileItAndARedRectangleLiesWhereItWasDrawn) {
 }
 
 TEST_F(Banding, AReplayedMetafileGetsOnePageStartAPage) {
-  Bytes job = Print(std::string(kRaster) + "item 193 1\nemf-replay on\npage\nendpage\npage\nendpage\n");
+  // Monochrome, so that the bands are small.
+  Bytes job = Print(std::string(kRaster) +
+                    "item 175 1\ndevmode color 1\nitem 193 1\nemf-replay on\npage\nendpage\npage\nendpage\n");
   std::string shape = document::Shape(job);
   EXPECT_EQ(CountOf(shape, "F4"), 2u) << shape;
   EXPECT_EQ(CountOf(shape, "60"), 2u);
@@ -339,8 +341,8 @@ std::string ReadGolden(const std::string& name) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// A colour and a monochrome banded page, each drawn with a fill, a hatch,
-// a pattern, a blit and text, kept whole in tests/golden/.
+// A colour and a monochrome banded A6 page, each drawn with a fill, a
+// hatch, a pattern, a blit and text, kept whole in tests/golden/.
 TEST_F(Banding, TheBandedPagesMatchTheirGolden) {
   const std::string page =
       "bitmap checks 1 8 8 checker 0 1 2\n"
