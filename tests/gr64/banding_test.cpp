@@ -354,12 +354,15 @@ TEST_F(Banding, TheBandedPagesMatchTheirGolden) {
       "  blit ramp 500 400 size 64 16\n"
       "  font size 48\n  text 100 800 \"Bands\"\n"
       "endpage\n";
+  // A6 is fed by hand; item 234 is the colour machine, 175 the colour
+  // process.
+  const std::string a6 = std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\n";
   struct Case {
     const char* name;
     std::string settings;
   } const cases[] = {
-      {"band_page_color", std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\nitem 234 1\ndevmode color 2\n"},
-      {"band_page_mono", std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\nitem 175 1\ndevmode color 1\n"},
+      {"band_page_color", a6 + "item 234 1\ndevmode color 2\n"},
+      {"band_page_mono", a6 + "item 175 1\ndevmode color 1\n"},
   };
   SYSTEMTIME frozen{2026, 1, 5, 2, 9, 30, 0, 0};
   standin::SetLocalTime(frozen);
