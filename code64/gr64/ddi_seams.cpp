@@ -31,11 +31,13 @@ HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
     return nullptr;
   }
   // Until the surfaces are built: a device surface of the printable page
-  // that hooks only the path calls, so that documents print their paths.
+  // that hooks only the path and text calls, so that documents print their
+  // paths and text.
   SIZEL size{static_cast<LONG>(pdev->printableWidthDots), static_cast<LONG>(pdev->printableLengthDots)};
   HSURF surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), size, BMF_24BPP);
   if (surface == nullptr) return nullptr;
-  if (!EngAssociateSurface(surface, pdev->hdev, HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH)) {
+  if (!EngAssociateSurface(surface, pdev->hdev,
+                           HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_TEXTOUT)) {
     EngDeleteSurface(surface);
     return nullptr;
   }
