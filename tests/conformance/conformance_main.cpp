@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     std::cerr << "cannot set up the world: " << error << "\n";
     return 2;
   }
+  // Every line is out before the next call, so that a call that brings the
+  // process down follows the last line shown.
+  std::cout << std::unitbuf;
   conformance::Report report;
   std::cout << "Conformance of ZTAEE140's exports, scenario " << scenario << ", printer \"" << conformance::kPrinter
             << "\"\n";

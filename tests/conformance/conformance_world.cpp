@@ -87,4 +87,8 @@ std::string ReadWorldFile(const std::string& windowsPath) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void WriteWorldFile(const std::string& windowsPath, const std::string& bytes) {
+  std::ofstream(standin::HostPathOf(Wide(windowsPath)), std::ios::binary | std::ios::trunc) << bytes;
+}
+
 }  // namespace conformance

@@ -31,5 +31,7 @@ void WriteDriverIni(const std::string& text);
 bool AddSamplePrinter(const std::string& name);
 // The bytes of a file given by its Windows path ("" when it cannot be read).
 std::string ReadWorldFile(const std::string& windowsPath);
+// Replaces a file given by its Windows path with `bytes`.
+void WriteWorldFile(const std::string& windowsPath, const std::string& bytes);
 
 }  // namespace conformance

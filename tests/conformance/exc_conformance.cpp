@@ -81,6 +81,15 @@ void RunBufferCases(Report* report, const std::string& call, const SizedCall& fn
     report->Case(call + "(" + BufferWords(kind) + ")",
                  std::to_string(answer) + ", needed " + std::to_string(needed), faults.list);
   }
+  if (!takes) {
+    // Without a needed-size pointer the answer is the same.
+    GuardedBuffer buffer(static_cast<size_t>(length) + 16);
+    int answer = fn(length + 16, buffer.text(), nullptr);
+    Faults faults;
+    faults.Equal(answer, 0, "answer");
+    buffer.Check(&faults, static_cast<size_t>(length));
+    report->Case(call + "(16 bytes larger, null needed pointer)", std::to_string(answer), faults.list);
+  }
   if (takes && length > 0) {
     GuardedBuffer buffer(static_cast<size_t>(length));
     int needed = -7;
@@ -395,6 +404,25 @@ void QueryCases(World* world, Report* report) {
     if (!text.empty())
       RunBufferCases(report, "ExcGetWaterMarkList(h, " + std::to_string(kind) + ")", list, text);
   }
+  // A stamp text from the settings file is written as a quoted value: a
+  // double quote becomes a single quote and a control byte a blank, so no
+  // text can end the value or the line.
+  std::string iniPath;
+  {
+    char path[300] = {};
+    int needed = 0;
+    if (api.excGetIniFileName(kPrinter, sizeof path, path, &needed) == 0) iniPath = path;
+  }
+  if (!iniPath.empty()) {
+    std::string ini = ReadWorldFile(iniPath);
+    ini += "[us]\r\nStampCount=1\r\n[Stamp0us]\r\nxdmWmKind=1\r\nwdmWmChar=A\"B\tC\x01\r\n";
+    WriteWorldFile(iniPath, ini);
+    SizedCall list = [&api, &exc](int s, char* b, int* n) { return api.excGetWaterMarkList(exc.handle, 0, s, b, n); };
+    std::string text = Fetch(list);
+    Faults w;
+    w.Expect(text.find("@PJL SET WMKTEXT = \"A'B C \" \r\n") != std::string::npos, "no sanitized WMKTEXT line");
+    report->Case("ExcGetWaterMarkList(h, 0) [a stamp text holding a quote, a tab and 0x01]", Shown(text, 60), w.list);
+  }
   std::string before = Fetch(exc.base());
   std::string settable = Fetch(value("APLPAGELAYOUT", 1));
   Faults s;
@@ -448,6 +476,7 @@ void NoHandleCases(World* world, Report* report) {
       {"flags 2, exact size", kPrinter, 2, kDriverDevmodeAnsiBytes, false, -1},
       {"flags 0, exact size", kPrinter, 0, kDriverDevmodeAnsiBytes, false, -1},
       {"unknown printer, flags 1", "No Such Printer", 1, kDriverDevmodeAnsiBytes, false, -1},
+      {"empty printer name, flags 1", "", 1, kDriverDevmodeAnsiBytes, false, -1},
       {"a 40-character printer name, flags 1", longName, 1, kDriverDevmodeAnsiBytes, false, 0},
   };
   for (const auto& row : rows) {
@@ -469,8 +498,20 @@ void NoHandleCases(World* world, Report* report) {
       f.Expect(std::memcmp(head.dmDeviceName, expectedName.c_str(), expectedName.size() + 1) == 0,
                "dmDeviceName " + Shown(std::string(head.dmDeviceName, strnlen(head.dmDeviceName, 32))));
     }
-    if (&row == &rows[8] && !added) f.list.push_back("the second printer could not be added");
+    if (row.printer == longName && !added) f.list.push_back("the second printer could not be added");
     report->Case(std::string("ExcGetDriverDevmode(") + row.shown + ")",
+                 std::to_string(answer) + ", needed " + std::to_string(needed), f.list);
+  }
+  {
+    GuardedBuffer buffer(kDriverDevmodeAnsiBytes);
+    int needed = -7;
+    int answer = api.excGetDriverDevmode(nullptr, 1, kDriverDevmodeAnsiBytes, reinterpret_cast<DEVMODEA*>(buffer.data()),
+                                         &needed);
+    Faults f;
+    f.Equal(answer, -1, "answer");
+    f.Equal(needed, kDriverDevmodeAnsiBytes, "needed");
+    buffer.Check(&f, 0);
+    report->Case("ExcGetDriverDevmode(null printer name, flags 1, exact size)",
                  std::to_string(answer) + ", needed " + std::to_string(needed), f.list);
   }
   int answer = api.excGetDriverDevmode(kPrinter, 1, kDriverDevmodeAnsiBytes, nullptr, nullptr);

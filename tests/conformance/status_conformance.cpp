@@ -375,11 +375,16 @@ void RoundTripCases(const Drv& drv, Report* report) {
       {"{1, 1} portrait, mode 1", STATUS_ORIENTATION, 1, 1, 1, true, 0},
       {"{2, 2} [newer than the row], mode 0", STATUS_ORIENTATION, 2, 2, 0, true, 1},
       {"{1, 1}, null bitmap", STATUS_ORIENTATION, 1, 1, 0, false, 0},
+      {"{1, 2, junk in every other field}", STATUS_ORIENTATION, 1, 2, 0, true, 0},
       {"{1, 5}", STATUS_COPIES, 1, 5, 0, true, 0},
       {"{1, 1}", STATUS_COPIES, 1, 1, 0, true, 0},
   };
   for (const auto& row : rows) {
     StatusValueRecord record = Value(row.structVersion, row.value);
+    if (std::strstr(row.shown, "junk") != nullptr) {
+      for (uint32_t& field : record.value) field = field == row.value ? field : 0xA5A5A5A5u;
+      record.functionSwitch = 0xA5A5A5A5u;
+    }
     SetOutcome outcome = Set(drv, row.id, &record, row.mode, row.bitmap);
     uint32_t after = GetValue(drv, row.id);
     Faults faults;
@@ -446,6 +451,69 @@ void SweepCases(const Drv& drv, Report* report) {
   }
 }
 
+// The settings ini with `key`=`value` in the printer's section.
+std::string WithPrinterKey(std::string ini, const std::string& key, const std::string& value) {
+  const std::string section = std::string("[") + kPrinter + "]";
+  size_t at = ini.find(section);
+  if (at == std::string::npos) return ini + "\r\n" + section + "\r\n" + key + "=" + value + "\r\n";
+  size_t next = ini.find("\n[", at);
+  size_t end = next == std::string::npos ? ini.size() : next + 1;
+  size_t found = ini.find("\n" + key + "=", at);
+  if (found != std::string::npos && found < end) {
+    size_t lineEnd = ini.find_first_of("\r\n", found + 1);
+    return ini.substr(0, found + 1) + key + "=" + value + ini.substr(lineEnd == std::string::npos ? ini.size() : lineEnd);
+  }
+  size_t afterHeader = ini.find('\n', at);
+  afterHeader = afterHeader == std::string::npos ? ini.size() : afterHeader + 1;
+  return ini.substr(0, afterHeader) + key + "=" + value + "\r\n" + ini.substr(afterHeader);
+}
+
+void ChapterCountCases(const Drv& drv, Report* report) {
+  if (!IsStatusEnabled(STATUS_CHAPTER, drv.version)) return;
+  report->Group("TPLXDrv chapter counts past the chapter table",
+                "The number of chapters comes from the user's settings file and can exceed the chapters the "
+                "driver keeps for a handle; every walk over them stops at the end of what is kept. A handle "
+                "opened on a file that counts 1000 chapters sets, refuses and reads as any other.");
+  char path[300] = {};
+  int needed = 0;
+  if (drv.api->excGetIniFileName(kPrinter, sizeof path, path, &needed) != 0) return;
+  WriteWorldFile(path, WithPrinterKey(ReadWorldFile(path), "wdmChapterNum", "1000"));
+  Drv other{drv.api, drv.api->enable(kPrinter), drv.version};
+  report->Case("TPLXDrvEnable(\"Sample Printer\") [wdmChapterNum=1000 in the settings ini]",
+               other.handle != 0 ? "h3" : "0",
+               other.handle != 0 ? std::vector<std::string>{} : std::vector<std::string>{"no handle"});
+  if (other.handle == 0) return;
+  GuardedBuffer chapter(FullSize(STATUS_CHAPTER));
+  PutU32(chapter.data(), 16, 0);
+  int32_t answer = other.api->getStatus(other.handle, STATUS_CHAPTER, chapter.data(), 2);
+  Faults read;
+  read.Equal(answer, 40, "answer");
+  read.Equal(U32At(chapter.data(), 12), 1000, "chapter count");
+  chapter.Check(&read, 40);
+  report->Case("TPLXDrvGetStatus(h3, STATUS_CHAPTER {chapter 0}, buf[40], 2)",
+               Str(answer) + ", count " + Str(U32At(chapter.data(), 12)), read.list);
+  StatusValueRecord landscape = Value(1, 2);
+  SetOutcome taken = Set(other, STATUS_ORIENTATION, &landscape, 0);
+  Faults set;
+  set.Equal(taken.answer, 0, "answer");
+  set.Equal(GetValue(other, STATUS_ORIENTATION), 2, "value read back");
+  CheckBitmap(&set, taken, BitmapAfter::Any);
+  report->Case("TPLXDrvSetStatus(h3, STATUS_ORIENTATION, {1, 2}, bitmap[64], 0)", Str(taken.answer), set.list);
+  std::vector<uint8_t> devmode = other.CurrentDevmode();
+  StatusValueRecord bad = Value(1, 77);
+  SetOutcome refused = Set(other, STATUS_ORIENTATION, &bad, 0);
+  Faults back;
+  back.Equal(refused.answer, -1, "answer");
+  back.Equal(refused.lastError, 7, "last error");
+  CheckBitmap(&back, refused, BitmapAfter::Zeroed);
+  back.Expect(other.CurrentDevmode() == devmode, "the flag-4 DEVMODE changed");
+  report->Case("TPLXDrvSetStatus(h3, STATUS_ORIENTATION, {1, 77}, bitmap[64], 0)",
+               Str(refused.answer) + ", last error " + Str(refused.lastError), back.list);
+  StatusValueRecord portrait = Value(1, 1);
+  other.api->setStatus(other.handle, STATUS_ORIENTATION, &portrait, nullptr, 0);
+  other.api->disable(other.handle);
+}
+
 }  // namespace
 
 void RunStatusGetCases(const Drv& drv, Report* report) {
@@ -500,6 +568,7 @@ void RunStatusSetCases(const Drv& drv, Report* report) {
   RefusedSetCases(drv, report);
   RoundTripCases(drv, report);
   SweepCases(drv, report);
+  ChapterCountCases(drv, report);
 }
 
 }  // namespace conformance
