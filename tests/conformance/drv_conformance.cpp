@@ -457,15 +457,18 @@ void RunVersionChangeCases(World* world, Report* report) {
   ApiClientInfo negative{sizeof(ApiClientInfo), -4};
   answer = api.init(1, &negative);
   int32_t size = api.getCaps(old.handle, CAPS_SUPPORT, nullptr);
+  int32_t settingsFile = api.getCaps(old.handle, CAPS_SETTINGSFILE, nullptr);
   GuardedBuffer status(32);
   int32_t orientation = api.getStatus(old.handle, STATUS_ORIENTATION, status.data(), 1);
   Faults zero;
   zero.Equal(answer, 1, "init answer");
   zero.Equal(size, 32, "CAPS_SUPPORT size");
   zero.Equal(orientation, -1, "STATUS_ORIENTATION at version 0");
+  zero.Equal(settingsFile, 0, "CAPS_SETTINGSFILE at version 0");
   zero.Expect(status.WrittenExtent() == 0 && status.GuardsIntact(), "status buffer written");
-  report->Case("TPLXDrvInit(1, {version -4}) [counts as 0]; CAPS_SUPPORT; TPLXDrvGetStatus(h1, STATUS_ORIENTATION)",
-               Str(answer) + "; " + Str(size) + "; " + Str(orientation), zero.list);
+  report->Case("TPLXDrvInit(1, {version -4}) [counts as 0]; CAPS_SUPPORT; CAPS_SETTINGSFILE; "
+               "TPLXDrvGetStatus(h1, STATUS_ORIENTATION)",
+               Str(answer) + "; " + Str(size) + "; " + Str(settingsFile) + "; " + Str(orientation), zero.list);
   old.version = 0;
   AllCapsCases(old, report, true);
 
