@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
   conformance::Report report;
   std::cout << "Conformance of ZTAEE140's exports, scenario " << scenario << ", printer \"" << conformance::kPrinter
             << "\"\n"
-            << "Each line is a call as a client writes it, then \"->\" and what the DLL answered, then PASS, or\n"
-            << "FAIL with what differed from the contract. buf[N] is a caller buffer of N bytes lying between\n"
-            << "guard bytes; a case fails when a guard byte changes or more bytes are written than answered.\n";
+            << "Each line is a call as a client writes it, then \"->\" and what the DLL answered, then \": PASS\",\n"
+            << "or \": FAIL\" with what differed from the contract. buf[N] is a caller buffer of N bytes lying\n"
+            << "between guard bytes; a case fails when a guard byte changes or more bytes are written than\n"
+            << "answered.\n";
   if (scenario == "exc") {
     conformance::RunExcCases(&world, &report);
   } else if (scenario == "vchange") {

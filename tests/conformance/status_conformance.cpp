@@ -356,8 +356,8 @@ void RefusedSetCases(const Drv& drv, Report* report) {
 
 void RoundTripCases(const Drv& drv, Report* report) {
   report->Group("TPLXDrv status set, then get",
-                "A set that is taken answers 0 (or the row's version for a newer structure in mode 0 or 1) and "
-                "the get reads back what was set. The bitmap gets the bits of the other status ids whose "
+                "A set that is taken answers 0 (or the row's version for a newer structure in mode 0 or 1); "
+                "the get and the flag-4 DEVMODE read back what was set. The bitmap gets the bits of the other status ids whose "
                 "settings moved with it, and the id's own bit only when the driver had to take another value "
                 "than the one asked for.");
   uint32_t orientation = GetValue(drv, STATUS_ORIENTATION);
@@ -390,6 +390,12 @@ void RoundTripCases(const Drv& drv, Report* report) {
     Faults faults;
     faults.Equal(outcome.answer, row.answer, "answer");
     faults.Equal(after, row.value, "value read back");
+    // The DEVMODE shows it too: dmOrientation at 76, dmCopies at 86.
+    std::vector<uint8_t> devmode = drv.CurrentDevmode();
+    size_t field = row.id == STATUS_ORIENTATION ? 76 : 86;
+    int16_t shown = 0;
+    if (devmode.size() >= field + 2) std::memcpy(&shown, devmode.data() + field, 2);
+    faults.Equal(shown, row.value, row.id == STATUS_ORIENTATION ? "dmOrientation" : "dmCopies");
     if (row.bitmap) {
       faults.Expect(outcome.guardsIntact, "bitmap guard bytes overwritten");
       // The id's own bit tells of a substituted value; these are taken as
@@ -414,8 +420,9 @@ void SweepCases(const Drv& drv, Report* report) {
   report->Group("TPLXDrv every status id: setting what was read",
                 "Each enabled id is read at its newest structure version and that structure is set back. The set "
                 "is either taken (0) and the id reads back the same, or refused (-1) with a last error of the set "
-                "road (2 not offered, 7 refused or gate closed, 100 no set handler, 1000 user-macro printing, "
-                "1002 terminal server) and the flag-4 DEVMODE unchanged.");
+                "road (2 not offered, 6 version, 7 refused or gate closed, 9 no working watermark, 10 path, 11 "
+                "text, 13 command, 14 rights, 15 paper conflict, 100 no set handler, 1000 user-macro printing, "
+                "1001 settings file, 1002 terminal server) and the flag-4 DEVMODE unchanged.");
   for (uint32_t id : EnabledStatusIds(drv.version)) {
     StatusShape shape = ShapeOf(id);
     size_t size = FullSize(id);
@@ -435,7 +442,7 @@ void SweepCases(const Drv& drv, Report* report) {
       faults.Expect(std::equal(record.begin(), record.begin() + read, again.begin()), "reads back differently");
     } else {
       faults.Equal(outcome.answer, -1, "answer");
-      const int32_t codes[] = {2, 7, 100, 1000, 1002};
+      const int32_t codes[] = {2, 6, 7, 9, 10, 11, 13, 14, 15, 100, 1000, 1001, 1002};
       faults.Expect(drv.version < 9 || std::find(std::begin(codes), std::end(codes), outcome.lastError) != std::end(codes),
                     "last error " + Str(outcome.lastError) + " is no code of the set road");
       faults.Expect(drv.CurrentDevmode() == devmode, "the flag-4 DEVMODE changed");
@@ -514,6 +521,155 @@ void ChapterCountCases(const Drv& drv, Report* report) {
   other.api->disable(other.handle);
 }
 
+// A job-type record of the newest version with texts at their offsets.
+std::vector<uint8_t> JobRecord(uint32_t type, uint32_t flags, std::initializer_list<std::pair<size_t, const char*>> texts) {
+  std::vector<uint8_t> record(sizeof(StatusJobTypeRecord), 0);
+  PutU32(record.data(), 0, 3);
+  PutU32(record.data(), 4, type);
+  PutU32(record.data(), 8, flags);
+  for (const auto& [offset, text] : texts) std::memcpy(record.data() + offset, text, std::strlen(text));
+  return record;
+}
+
+std::string TextAt(const std::vector<uint8_t>& record, size_t offset) {
+  return std::string(reinterpret_cast<const char*>(record.data() + offset));
+}
+
+void TextAndPresetSetCases(const Drv& drv, Report* report) {
+  if (drv.version < 14) return;
+  report->Group("TPLXDrv status sets of texts, custom sizes and presets",
+                "Texts a set hands over end up in PJL lines and in the settings ini, so a byte below 0x20 or 0x7F "
+                "in any of them refuses the set with last error 11. The job type never hands passwords back: "
+                "after a set that gave one, the get leaves the password fields empty and their validity bits "
+                "unset. A custom paper size must lie inside the model's custom extents (CAPS_MAXEXTENTLONG, "
+                "CAPS_MINEXTENTLONG); one whose length is below its width is stored turned. A custom-settings "
+                "number above 16 is refused with last error 7, whatever the count the settings ini claims.");
+  char path[300] = {};
+  int needed = 0;
+  std::string iniPath;
+  if (drv.api->excGetIniFileName(kPrinter, sizeof path, path, &needed) == 0) iniPath = path;
+
+  struct Row {
+    std::string shown;
+    uint32_t id;
+    std::vector<uint8_t> record;
+    int32_t answer;
+    int32_t lastError;
+  };
+  const size_t owner = offsetof(StatusJobTypeRecord, ownerName);
+  const size_t document = offsetof(StatusJobTypeRecord, documentName);
+  const size_t merge = offsetof(StatusJobTypeRecord, mergeFileName);
+  std::vector<Row> refused = {
+      {"{3, owner name \"AB\\r\\n@PJL\"}", STATUS_JOBTYPE, JobRecord(3, kJobValidOwnerName, {{owner, "AB\r\n@PJL"}}), -1,
+       11},
+      {"{3, document name \"Doc\\x7F\"}", STATUS_JOBTYPE, JobRecord(3, kJobValidDocumentName, {{document, "Doc\x7F"}}),
+       -1, 11},
+      {"{5, merge file name \"a\\tb\"}", STATUS_JOBTYPE, JobRecord(5, kJobValidMergeFile, {{merge, "a\tb"}}), -1, 11},
+  };
+  {
+    std::vector<uint8_t> command(sizeof(StatusCommandRecord), 0);
+    PutU32(command.data(), 0, 1);
+    PutU32(command.data(), 4, 256);
+    std::memcpy(command.data() + offsetof(StatusCommandRecord, text2), "T1\r\n@PJL", 9);
+    refused.push_back({"{sub-command 256, track id \"T1\\r\\n@PJL\"}", STATUS_COMMAND, command, -1, 11});
+  }
+  {
+    // A custom width above 32760 lies outside the model's custom extents.
+    std::vector<uint8_t> paper(32, 0);
+    PutU32(paper.data(), 0, 1);
+    PutU32(paper.data(), 4, 256);
+    PutU32(paper.data(), 8, 40000);
+    PutU32(paper.data(), 12, 2970);
+    refused.push_back({"{1, 256, width 40000, length 2970}", STATUS_PAPERSIZE, paper, -1, 7});
+  }
+  if (!iniPath.empty()) {
+    WriteWorldFile(iniPath, WithPrinterKey(ReadWorldFile(iniPath), "Count", "20"));
+    std::vector<uint8_t> preset(sizeof(StatusSettingsFileRecord), 0);
+    PutU32(preset.data(), 0, 2);
+    PutU32(preset.data(), offsetof(StatusSettingsFileRecord, entry), 17);
+    refused.push_back({"{2, entry 17} [the ini counts 20]", STATUS_PRESET, preset, -1, 7});
+  }
+  for (const Row& row : refused) {
+    std::vector<uint8_t> devmode = drv.CurrentDevmode();
+    std::string ini = iniPath.empty() ? "" : ReadWorldFile(iniPath);
+    SetOutcome outcome = Set(drv, row.id, row.record.data(), 0);
+    Faults faults;
+    faults.Equal(outcome.answer, row.answer, "answer");
+    faults.Equal(outcome.lastError, row.lastError, "last error");
+    CheckBitmap(&faults, outcome, BitmapAfter::Zeroed);
+    faults.Expect(drv.CurrentDevmode() == devmode, "the flag-4 DEVMODE changed");
+    std::string changedKey = ChangedIniKey(ini, iniPath.empty() ? "" : ReadWorldFile(iniPath));
+    faults.Expect(changedKey.empty(), "the settings ini changed " + changedKey);
+    report->Case("TPLXDrvSetStatus(h, " + StatusName(row.id) + ", " + row.shown + ", bitmap[64], 0)",
+                 Str(outcome.answer) + ", last error " + Str(outcome.lastError), faults.list);
+  }
+
+  // Texts that are taken read back; passwords do not.
+  const size_t user = offsetof(StatusJobTypeRecord, userId);
+  const size_t password = offsetof(StatusJobTypeRecord, jobPassword);
+  const struct {
+    const char* shown;
+    std::vector<uint8_t> record;
+    const char* userId;
+  } jobs[] = {
+      {"{0, user id \"User1\"}", JobRecord(0, kJobValidUserId, {{user, "User1"}}), "User1"},
+      {"{1, user id \"User2\", job password \"1234\"}",
+       JobRecord(1, kJobValidUserId | kJobValidJobPassword, {{user, "User2"}, {password, "1234"}}), "User2"},
+  };
+  for (const auto& job : jobs) {
+    SetOutcome outcome = Set(drv, STATUS_JOBTYPE, job.record.data(), 0);
+    std::vector<uint8_t> got(sizeof(StatusJobTypeRecord), 0);
+    int32_t answer = drv.api->getStatus(drv.handle, STATUS_JOBTYPE, got.data(), 3);
+    Faults faults;
+    faults.Equal(outcome.answer, 0, "set answer");
+    faults.Equal(answer, 484, "get answer");
+    faults.Equal(U32At(got.data(), 4), U32At(job.record.data(), 4), "job type");
+    faults.Expect(TextAt(got, user) == job.userId, "user id " + Shown(TextAt(got, user)));
+    faults.Expect(TextAt(got, password).empty() && TextAt(got, offsetof(StatusJobTypeRecord, longJobPassword)).empty(),
+                  "a job password is handed out");
+    faults.Expect((U32At(got.data(), 8) & (kJobValidJobPassword | kJobValidLongJobPassword)) == 0,
+                  "a password validity bit is set");
+    report->Case("TPLXDrvSetStatus(h, STATUS_JOBTYPE, " + std::string(job.shown) +
+                     ", bitmap[64], 0); TPLXDrvGetStatus(h, STATUS_JOBTYPE, buf[484], 3)",
+                 Str(outcome.answer) + "; " + Str(answer) + ", user id " + Shown(TextAt(got, user)), faults.list);
+  }
+  std::vector<uint8_t> back = JobRecord(0, 0, {});
+  drv.api->setStatus(drv.handle, STATUS_JOBTYPE, back.data(), nullptr, 0);
+
+  // A custom size inside the extents, given with the length below the
+  // width, is stored turned.
+  int32_t largest[2] = {};
+  int32_t smallest[2] = {};
+  drv.api->getCaps(drv.handle, CAPS_MAXEXTENTLONG, largest);
+  drv.api->getCaps(drv.handle, CAPS_MINEXTENTLONG, smallest);
+  bool fits = 2100 >= smallest[0] && 2100 <= largest[0] && 2970 >= smallest[1] && 2970 <= largest[1];
+  std::vector<uint8_t> custom(32, 0);
+  PutU32(custom.data(), 0, 1);
+  PutU32(custom.data(), 4, 256);
+  PutU32(custom.data(), 8, 2970);
+  PutU32(custom.data(), 12, 2100);
+  uint32_t paperBefore = GetValue(drv, STATUS_PAPERSIZE);
+  SetOutcome outcome = Set(drv, STATUS_PAPERSIZE, custom.data(), 0);
+  uint8_t got[32] = {};
+  drv.api->getStatus(drv.handle, STATUS_PAPERSIZE, got, 1);
+  Faults faults;
+  if (fits) {
+    faults.Equal(outcome.answer, 0, "answer");
+    faults.Equal(U32At(got, 4), 256, "paper");
+    faults.Equal(U32At(got, 8), 2100, "width");
+    faults.Equal(U32At(got, 12), 2970, "length");
+  } else {
+    faults.Equal(outcome.answer, -1, "answer (outside the extents)");
+  }
+  report->Case("TPLXDrvSetStatus(h, STATUS_PAPERSIZE, {1, 256, width 2970, length 2100}); TPLXDrvGetStatus(h, "
+               "STATUS_PAPERSIZE, buf[32], 1) [extents " + Str(smallest[0]) + "x" + Str(smallest[1]) + " to " +
+                   Str(largest[0]) + "x" + Str(largest[1]) + "]",
+               Str(outcome.answer) + "; " + Str(U32At(got, 4)) + " " + Str(U32At(got, 8)) + "x" + Str(U32At(got, 12)),
+               faults.list);
+  StatusValueRecord paper = Value(1, paperBefore);
+  drv.api->setStatus(drv.handle, STATUS_PAPERSIZE, &paper, nullptr, 0);
+}
+
 }  // namespace
 
 void RunStatusGetCases(const Drv& drv, Report* report) {
@@ -568,6 +724,7 @@ void RunStatusSetCases(const Drv& drv, Report* report) {
   RefusedSetCases(drv, report);
   RoundTripCases(drv, report);
   SweepCases(drv, report);
+  TextAndPresetSetCases(drv, report);
   ChapterCountCases(drv, report);
 }
 
