@@ -59,10 +59,20 @@ class StatusDescriptionTest : public apihandle::ApiHandleTest {
   }
   // Makes the handle's context read the status description; false when it
   // did not build.
-  bool UseStatusDescription() {
-    std::string text = fixturedesc::ReadFixture("exclude/fixtures/STATUS.XPD");
+  bool UseStatusDescription() { return UseDescription("exclude/fixtures/STATUS.XPD", &kTables); }
+  // The same for another fixture description and its vocabulary.
+  bool UseDescription(const char* fixture, const NameTables* tables) {
+    return UseDescriptionText(fixturedesc::ReadFixture(fixture), tables);
+  }
+  // The same for a description's text; a description used before is freed.
+  bool UseDescriptionText(const std::string& text, const NameTables* tables) {
+    if (image_ != nullptr) {
+      context_->description = ownDescription_;
+      FreeMem(image_);
+      image_ = nullptr;
+    }
     DescriptionCompileState* state = ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()),
-                                                          static_cast<uint32_t>(text.size()), &kTables);
+                                                          static_cast<uint32_t>(text.size()), tables);
     if (state == nullptr) return false;
     EXPECT_EQ(state->rejectedCount, 0u);
     size_t size = MeasureDescription(state);
@@ -78,8 +88,8 @@ class StatusDescriptionTest : public apihandle::ApiHandleTest {
     }
     image_ = block;
     context_->description = reinterpret_cast<const DescriptionImage*>(block);
-    context_->valueNames = kTables.values;
-    context_->resourceSymbols = kTables.resources;
+    context_->valueNames = tables->values;
+    context_->resourceSymbols = tables->resources;
     return true;
   }
 
