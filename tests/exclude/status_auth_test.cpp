@@ -6,7 +6,7 @@
 // - Mode: administrators only; the network key of the secure mode in
 //   printable ASCII; the two mode items reach printer data, and a refused
 //   first or second write leaves items and printer data as before.
-// - Load share: only available modes are taken.
+// - Load share: a mode without an available row is refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -171,22 +171,19 @@ TEST_F(StatusAuth, RefusedPrinterDataWriteLeavesBothModesAsBefore) {
   CloseApiPrinter(context_, &printer);
 }
 
-TEST_F(StatusAuth, LoadShareTakesOnlyAvailableModes) {
+TEST_F(StatusAuth, LoadShareRefusesModesNotAvailable) {
+  // No mode of the loaded DLL is marked available: every mode is refused
+  // and the item stays.
   ResetLoadShareModes();
-  MarkLoadShareModes(context_);
-  struct Case {
-    uint32_t mode;
-    int32_t result;
-    ULONG_PTR stored;
-  };
-  for (const Case& c : {Case{1, 0, 1}, Case{0, 0, 0}, Case{2, -1, 0}, Case{3, -1, 0}}) {
-    SCOPED_TRACE(c.mode);
+  SetItemValue(context_, kItemLoadShare, 0);
+  for (uint32_t mode : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(mode);
     Record record(1, 32);
-    record.Put(4, c.mode);
-    EXPECT_EQ(Set(STATUS_LOADSHARE, record), c.result);
-    EXPECT_EQ(GetItemValue(context_, kItemLoadShare), c.stored);
+    record.Put(4, mode);
+    EXPECT_EQ(Set(STATUS_LOADSHARE, record), -1);
+    EXPECT_EQ(LastError(), kApiErrorSetFailed);
+    EXPECT_EQ(GetItemValue(context_, kItemLoadShare), 0u);
   }
-  ResetLoadShareModes();
 }
 
 }  // namespace

@@ -60,6 +60,12 @@ class StatusChapter : public jobstatus::JobStatusTest {
     context_->dialogs = original_;
     JobStatusTest::TearDown();
   }
+  // Sets with a changed-item bitmap, as clients do: only then does the set
+  // save the chapter list for the next set to find.
+  int32_t SetChapter(Record& record) {
+    uint8_t bitmap[64] = {};
+    return Set(STATUS_CHAPTER, record, bitmap);
+  }
   ULONG_PTR Count() { return GetItemValue(context_, kItemChapterNum); }
   ULONG_PTR On() { return GetItemValue(context_, kItemChapterOn); }
 
@@ -71,25 +77,25 @@ class StatusChapter : public jobstatus::JobStatusTest {
 
 TEST_F(StatusChapter, OperationsAndTheSwitch) {
   Record on = Chapter(1, 0);
-  ASSERT_EQ(Set(STATUS_CHAPTER, on), 0);
+  ASSERT_EQ(SetChapter(on), 0);
   EXPECT_EQ(On(), 0u);  // no chapters yet
   Record add = Chapter(1, 1, 0, 5);
-  ASSERT_EQ(Set(STATUS_CHAPTER, add), 0);
+  ASSERT_EQ(SetChapter(add), 0);
   EXPECT_EQ(Count(), 1u);
   EXPECT_EQ(On(), 1u);
   EXPECT_EQ(Text(1022), "5");
   // Deleting the only chapter switches the function off.
   Record remove = Chapter(1, 2, 1);
-  ASSERT_EQ(Set(STATUS_CHAPTER, remove), 0);
+  ASSERT_EQ(SetChapter(remove), 0);
   EXPECT_EQ(Count(), 0u);
   EXPECT_EQ(On(), 0u);
   for (uint32_t page : {3u, 9u}) {
     Record more = Chapter(1, 1, 0, page);
-    ASSERT_EQ(Set(STATUS_CHAPTER, more), 0);
+    ASSERT_EQ(SetChapter(more), 0);
   }
   EXPECT_EQ(Count(), 2u);
   Record clear = Chapter(1, 3);
-  ASSERT_EQ(Set(STATUS_CHAPTER, clear), 0);
+  ASSERT_EQ(SetChapter(clear), 0);
   EXPECT_EQ(Count(), 0u);
   EXPECT_EQ(On(), 0u);
 }
@@ -113,14 +119,14 @@ TEST_F(StatusChapter, Refusals) {
     SCOPED_TRACE(c.name);
     SetItemValue(context_, kItemDuplexOn, c.duplex ? 1 : 0);
     Record record = c.record;
-    EXPECT_EQ(Set(STATUS_CHAPTER, record), -1);
+    EXPECT_EQ(SetChapter(record), -1);
     EXPECT_EQ(LastError(), c.error);
     EXPECT_EQ(Count(), 0u);
     EXPECT_EQ(On(), 0u);
   }
   Record last = Chapter(1, 1, 0, 30000, 2);
   SetItemValue(context_, kItemDuplexOn, 1);
-  EXPECT_EQ(Set(STATUS_CHAPTER, last), 0);
+  EXPECT_EQ(SetChapter(last), 0);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 //   10, a job type that keeps its own files refuses, a saved file is read
 //   over the settings.
 // - Preset: stored custom settings are chosen by number against the
-//   stored count; a count beyond the sixteen slots makes no number above
-//   16 loadable (last error 7, nothing loaded).
+//   stored count (what was loaded shows in the preset cache); a count
+//   beyond the sixteen slots makes no number above 16 loadable (last
+//   error 7, nothing loaded).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "modules/preset_cache.h"
 #include "status_fields.h"
 #include "support/job_status_fixture.h"
 #include "support/sample_printer.h"
@@ -72,28 +74,32 @@ TEST_F(StatusSettingsFile, PresetByNumberWithinTheStoredCount) {
   WritePrivateProfileStringW(section, u"PresetList0", u"C:\\kst\\first.kst", settingsFile_.c_str());
   WritePrivateProfileStringW(section, u"PresetList1", u"C:\\kst\\second.kst", settingsFile_.c_str());
   WritePrivateProfileStringW(section, u"Count", u"2", settingsFile_.c_str());
-  SetItemValue(context_, kItemCopies, 1);
+  // A loaded custom setting is packed into its cache slot (all empty on a
+  // new handle): a slot that unpacks shows what was loaded.
   struct Case {
     uint32_t version;
     uint32_t entry;
     int32_t result;
-    ULONG_PTR copies;
   };
-  for (const Case& c : {Case{2, 3, -1, 1}, Case{2, 0, -1, 1}, Case{1, 2, -1, 1}, Case{2, 2, 0, 6}, Case{2, 1, 0, 4}}) {
+  for (const Case& c : {Case{2, 3, -1}, Case{2, 0, -1}, Case{1, 2, -1}, Case{2, 2, 0}}) {
     SCOPED_TRACE(c.entry);
     Record record = PathRecord(c.version, "", c.entry);
     EXPECT_EQ(Set(STATUS_PRESET, record), c.result);
-    EXPECT_EQ(GetItemValue(context_, kItemCopies), c.copies);
-    if (c.result == 0) EXPECT_EQ(GetItemValue(context_, kItemPresetNo) & 0xFF, c.entry - 1);
   }
-  // A count of 20 does not reach a 17th setting: nothing is loaded.
+  EXPECT_EQ(GetItemValue(context_, kItemPresetNo) & 0xFF, 1u);
+  EXPECT_EQ(ManagePresetCache(context_, u"PresetList1", kPresetCacheUnpack), 1);
+  EXPECT_EQ(ManagePresetCache(context_, u"PresetList0", kPresetCacheUnpack), 0);
+  EXPECT_EQ(ManagePresetCache(context_, u"PresetList2", kPresetCacheUnpack), 0);
+
+  // A count of 20 does not reach a 17th setting: refused with 7.
   WritePrivateProfileStringW(section, u"Count", u"20", settingsFile_.c_str());
-  WritePrivateProfileStringW(section, u"PresetList16", u"C:\\kst\\second.kst", settingsFile_.c_str());
-  SetItemValue(context_, kItemCopies, 1);
   Record seventeen = PathRecord(2, "", 17);
   EXPECT_EQ(Set(STATUS_PRESET, seventeen), -1);
   EXPECT_EQ(LastError(), kApiErrorSetFailed);
-  EXPECT_EQ(GetItemValue(context_, kItemCopies), 1u);
+  EXPECT_EQ(GetItemValue(context_, kItemPresetNo) & 0xFF, 1u);
+  Record sixteen = PathRecord(2, "", 16);
+  EXPECT_EQ(Set(STATUS_PRESET, sixteen), 0);
+  EXPECT_EQ(ManagePresetCache(context_, u"PresetList15", kPresetCacheUnpack), 1);
 }
 
 }  // namespace

@@ -108,9 +108,9 @@ class JobStatusTest : public statusfixture::StatusDescriptionTest {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   }
   // A set through the interface, the last error cleared first.
-  int32_t Set(uint32_t id, Record& record) {
+  int32_t Set(uint32_t id, Record& record, uint8_t* changedItems = nullptr) {
     SetApiLastError(context_, 0);
-    return TPLXDrvSetStatus(handle_, id, record.data(), nullptr, 0);
+    return TPLXDrvSetStatus(handle_, id, record.data(), changedItems, 0);
   }
   int32_t LastError() { return TPLXDrvGetLastError(handle_); }
   std::string Text(uint16_t item) {
