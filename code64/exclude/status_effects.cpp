@@ -241,6 +241,14 @@ void RunIdRules(SettingsContext* context, const StatusItem* row, const void* rec
   }
 }
 
+void KeepOversizePaperOutOfDevmode(SettingsContext* context) {
+  SetItemValue(context, kItemPaperWidth, 0);
+  SetItemValue(context, kItemPaperLength, 0);
+  ULONG_PTR fields = GetItemValue(context, kItemFields);
+  SetItemValue(context, kItemFields,
+               (fields & ~static_cast<ULONG_PTR>(DM_PAPERLENGTH | DM_PAPERWIDTH)) | DM_PAPERSIZE);
+}
+
 bool MatchesSwap(const TypeSwap* swaps, size_t count, uint32_t held, uint32_t asked) {
   for (size_t i = 0; i < count; ++i) {
     if (swaps[i].held == held && swaps[i].asked == asked) return true;
@@ -466,7 +474,12 @@ void ApplyStatusSideEffects(SettingsContext* context, const StatusItem* row, con
     ULONG_PTR width = GetItemValue(context, kItemPaperWidth);
     ULONG_PTR length = GetItemValue(context, kItemPaperLength);
     UpdateDevmodeFromItems(context->image, context, kUpdateFromInterfaces);
-    if (row->id == 7 && RecordU32(record, 4) == kCustomPaper) {
+    bool oversize = GetItemValue(context, kItemPaperSize) == kCustomPaper && GetItemValue(context, kItemFreeShortOver) != 0;
+    if (oversize) {
+      // A custom side above the DEVMODE's 16-bit fields lives only in the
+      // size items: the DEVMODE keeps no size and names the paper.
+      KeepOversizePaperOutOfDevmode(context);
+    } else if (row->id == 7 && RecordU32(record, 4) == kCustomPaper) {
       SetSourcePaperFromRecord(context, record);
     } else if (GetItemValue(context, kItemPaperSize) == kCustomPaper && customSize) {
       SetItemValue(context, kItemPaperWidth, width);

@@ -59,12 +59,24 @@ class StatusDescriptionTest : public apihandle::ApiHandleTest {
   }
   // Makes the handle's context read the status description; false when it
   // did not build.
-  bool UseStatusDescription() {
-    std::string text = fixturedesc::ReadFixture("exclude/fixtures/STATUS.XPD");
+  bool UseStatusDescription() { return UseDescription("exclude/fixtures/STATUS.XPD", &kTables); }
+  // The same for another fixture description and its vocabulary.
+  bool UseDescription(const char* fixture, const NameTables* tables) {
+    return UseDescriptionText(fixturedesc::ReadFixture(fixture), tables);
+  }
+  bool UseDescription(const char* fixture, const NameTables& tables) { return UseDescription(fixture, &tables); }
+  // The same for a description's text; a description used before is freed.
+  bool UseDescriptionText(const std::string& text, const NameTables* tables) {
+    if (image_ != nullptr) {
+      context_->description = ownDescription_;
+      FreeMem(image_);
+      image_ = nullptr;
+    }
     DescriptionCompileState* state = ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()),
-                                                          static_cast<uint32_t>(text.size()), &kTables);
+                                                          static_cast<uint32_t>(text.size()), tables);
     if (state == nullptr) return false;
     EXPECT_EQ(state->rejectedCount, 0u);
+    for (RejectedStatement* r = state->rejected; r != nullptr; r = r->next) ADD_FAILURE() << "rejected line " << r->line << " " << r->keyword;
     size_t size = MeasureDescription(state);
     auto* block = static_cast<uint8_t*>(AllocZero(size));
     if (block == nullptr) {
@@ -78,8 +90,8 @@ class StatusDescriptionTest : public apihandle::ApiHandleTest {
     }
     image_ = block;
     context_->description = reinterpret_cast<const DescriptionImage*>(block);
-    context_->valueNames = kTables.values;
-    context_->resourceSymbols = kTables.resources;
+    context_->valueNames = tables->values;
+    context_->resourceSymbols = tables->resources;
     return true;
   }
 
