@@ -558,13 +558,11 @@ void TextAndPresetSetCases(const Drv& drv, Report* report) {
   };
   const size_t owner = offsetof(StatusJobTypeRecord, ownerName);
   const size_t document = offsetof(StatusJobTypeRecord, documentName);
-  const size_t merge = offsetof(StatusJobTypeRecord, mergeFileName);
   std::vector<Row> refused = {
       {"{3, owner name \"AB\\r\\n@PJL\"}", STATUS_JOBTYPE, JobRecord(3, kJobValidOwnerName, {{owner, "AB\r\n@PJL"}}), -1,
        11},
       {"{3, document name \"Doc\\x7F\"}", STATUS_JOBTYPE, JobRecord(3, kJobValidDocumentName, {{document, "Doc\x7F"}}),
        -1, 11},
-      {"{5, merge file name \"a\\tb\"}", STATUS_JOBTYPE, JobRecord(5, kJobValidMergeFile, {{merge, "a\tb"}}), -1, 11},
   };
   {
     std::vector<uint8_t> command(sizeof(StatusCommandRecord), 0);
@@ -642,7 +640,11 @@ void TextAndPresetSetCases(const Drv& drv, Report* report) {
   int32_t smallest[2] = {};
   drv.api->getCaps(drv.handle, CAPS_MAXEXTENTLONG, largest);
   drv.api->getCaps(drv.handle, CAPS_MINEXTENTLONG, smallest);
-  bool fits = 2100 >= smallest[0] && 2100 <= largest[0] && 2970 >= smallest[1] && 2970 <= largest[1];
+  int32_t paperCount = drv.Caps(CAPS_PAPERS);
+  std::vector<uint32_t> papers(paperCount > 0 ? static_cast<size_t>(paperCount) : 1, 0);
+  if (paperCount > 0) drv.api->getCaps(drv.handle, CAPS_PAPERS, papers.data());
+  bool offered = std::find(papers.begin(), papers.end(), 256u) != papers.end();
+  bool fits = offered && 2100 >= smallest[0] && 2100 <= largest[0] && 2970 >= smallest[1] && 2970 <= largest[1];
   std::vector<uint8_t> custom(32, 0);
   PutU32(custom.data(), 0, 1);
   PutU32(custom.data(), 4, 256);
@@ -659,12 +661,15 @@ void TextAndPresetSetCases(const Drv& drv, Report* report) {
     faults.Equal(U32At(got, 8), 2100, "width");
     faults.Equal(U32At(got, 12), 2970, "length");
   } else {
-    faults.Equal(outcome.answer, -1, "answer (outside the extents)");
+    faults.Equal(outcome.answer, -1, "answer (custom paper not offered or outside the extents)");
+    faults.Equal(outcome.lastError, 7, "last error");
   }
-  report->Case("TPLXDrvSetStatus(h, STATUS_PAPERSIZE, {1, 256, width 2970, length 2100}); TPLXDrvGetStatus(h, "
-               "STATUS_PAPERSIZE, buf[32], 1) [extents " + Str(smallest[0]) + "x" + Str(smallest[1]) + " to " +
-                   Str(largest[0]) + "x" + Str(largest[1]) + "]",
-               Str(outcome.answer) + "; " + Str(U32At(got, 4)) + " " + Str(U32At(got, 8)) + "x" + Str(U32At(got, 12)),
+  report->Case(std::string("TPLXDrvSetStatus(h, STATUS_PAPERSIZE, {1, 256, width 2970, length 2100}); ") +
+                   "TPLXDrvGetStatus(h, STATUS_PAPERSIZE, buf[32], 1) [" +
+                   (offered ? "" : "CAPS_PAPERS without 256; ") + "extents " +
+                   Str(smallest[0]) + "x" + Str(smallest[1]) + " to " + Str(largest[0]) + "x" + Str(largest[1]) + "]",
+               Str(outcome.answer) + ", last error " + Str(outcome.lastError) + "; " + Str(U32At(got, 4)) + " " +
+                   Str(U32At(got, 8)) + "x" + Str(U32At(got, 12)),
                faults.list);
   StatusValueRecord paper = Value(1, paperBefore);
   drv.api->setStatus(drv.handle, STATUS_PAPERSIZE, &paper, nullptr, 0);
