@@ -39,8 +39,8 @@ void Report::Case(const std::string& call, const std::string& answer, const std:
 }
 
 int Report::Finish(const std::string& scenario) {
-  std::cout << "\n" << scenario << ": " << passed_ + failed_ << " cases, " << passed_ << " passed, " << failed_
-            << " failed\n";
+  std::cout << "\n"
+            << scenario << ": " << passed_ + failed_ << " cases, " << passed_ << " passed, " << failed_ << " failed\n";
   return failed_ == 0 ? 0 : 1;
 }
 
@@ -55,8 +55,7 @@ GuardedBuffer::GuardedBuffer(size_t size, uint8_t fill) : bytes_(size + 2 * kGua
 
 void GuardedBuffer::Reset(uint8_t fill) {
   fill_ = fill;
-  for (size_t i = 0; i < bytes_.size(); ++i)
-    bytes_[i] = (i < kGuard || i >= kGuard + size_) ? kGuardByte : fill;
+  for (size_t i = 0; i < bytes_.size(); ++i) bytes_[i] = (i < kGuard || i >= kGuard + size_) ? kGuardByte : fill;
 }
 
 bool GuardedBuffer::GuardsIntact() const {

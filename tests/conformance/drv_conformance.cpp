@@ -261,7 +261,8 @@ void SupportCases(const Drv& drv, Report* report) {
   faults.Equal(answer, static_cast<long long>(bytes), "answer");
   buffer.Check(&faults, bytes);
   std::vector<uint8_t> expected(bytes, 0);
-  for (uint32_t id : EnabledStatusIds(drv.version)) expected[(id - 1) / 8] |= static_cast<uint8_t>(0x80u >> ((id - 1) % 8));
+  for (uint32_t id : EnabledStatusIds(drv.version))
+    expected[(id - 1) / 8] |= static_cast<uint8_t>(0x80u >> ((id - 1) % 8));
   std::vector<uint8_t> got = buffer.Bytes();
   for (uint32_t id = 1; id <= bytes * 8; ++id) {
     bool want = (expected[(id - 1) / 8] & (0x80u >> ((id - 1) % 8))) != 0;
@@ -311,8 +312,8 @@ void CapsCases(const Drv& drv, Report* report) {
       }
     }
     std::string name = CapsName(id);
-    report->Case("TPLXDrvGetCaps(h, " + name + ", null) / (h, " + name + ", buf[" +
-                     Str(static_cast<long long>(room)) + "])" + (enabled ? "" : " [not enabled]"),
+    report->Case("TPLXDrvGetCaps(h, " + name + ", null) / (h, " + name + ", buf[" + Str(static_cast<long long>(room)) +
+                     "])" + (enabled ? "" : " [not enabled]"),
                  Str(count) + " / " + Str(answer), faults.list);
   }
 }
@@ -338,8 +339,7 @@ void AllCapsCases(const Drv& drv, Report* report, bool expectRecord) {
       size_t bytes = BitmapBytes(drv.version);
       std::vector<uint8_t> support(bytes);
       drv.api->getCaps(drv.handle, CAPS_SUPPORT, support.data());
-      faults.Expect(record->supportBitmap != nullptr &&
-                        std::memcmp(record->supportBitmap, support.data(), bytes) == 0,
+      faults.Expect(record->supportBitmap != nullptr && std::memcmp(record->supportBitmap, support.data(), bytes) == 0,
                     "support bitmap differs from CAPS_SUPPORT");
       // Scalars and list counts against the single calls.
       for (const AllCapsField& field : kAllCapsFields) {
@@ -347,11 +347,12 @@ void AllCapsCases(const Drv& drv, Report* report, bool expectRecord) {
         int32_t stored = 0;
         std::memcpy(&stored, reinterpret_cast<const uint8_t*>(record) + field.offset, 4);
         int32_t single = drv.Caps(field.capsId);
-        if (stored != single) faults.list.push_back(CapsName(field.capsId) + " " + Str(stored) + " / single " + Str(single));
+        if (stored != single)
+          faults.list.push_back(CapsName(field.capsId) + " " + Str(stored) + " / single " + Str(single));
       }
     }
-    report->Case("TPLXDrvGetCaps(h, CAPS_ALL, null) [equal to the single calls]", address > 0 ? "a record" : Str(address),
-                 faults.list);
+    report->Case("TPLXDrvGetCaps(h, CAPS_ALL, null) [equal to the single calls]",
+                 address > 0 ? "a record" : Str(address), faults.list);
   }
   int local = 0;
   const struct {
@@ -363,11 +364,13 @@ void AllCapsCases(const Drv& drv, Report* report, bool expectRecord) {
       {"a stack address", &local, -1},
       {"a value never handed out", reinterpret_cast<void*>(uintptr_t{0x12345678}), -1},
       {"the record", address > 0 ? record : nullptr, 1},
-      {"the record again", address > 0 ? record : reinterpret_cast<void*>(uintptr_t{0x12345670}), address > 0 ? -1 : -1},
+      {"the record again (or a value never handed out)",
+       address > 0 ? static_cast<void*>(record) : reinterpret_cast<void*>(uintptr_t{0x12345670}), -1},
   };
   for (const auto& row : frees) {
     int32_t answer = drv.api->getCaps(drv.handle, CAPS_ALLFREE, row.value);
-    report->Case(std::string("TPLXDrvGetCaps(h, CAPS_ALLFREE, ") + row.shown + ")", Str(answer), Is(answer, row.answer));
+    report->Case(std::string("TPLXDrvGetCaps(h, CAPS_ALLFREE, ") + row.shown + ")", Str(answer),
+                 Is(answer, row.answer));
   }
 }
 
@@ -466,9 +469,10 @@ void RunVersionChangeCases(World* world, Report* report) {
   zero.Equal(orientation, -1, "STATUS_ORIENTATION at version 0");
   zero.Equal(settingsFile, 0, "CAPS_SETTINGSFILE at version 0");
   zero.Expect(status.WrittenExtent() == 0 && status.GuardsIntact(), "status buffer written");
-  report->Case("TPLXDrvInit(1, {version -4}) [counts as 0]; CAPS_SUPPORT; CAPS_SETTINGSFILE; "
-               "TPLXDrvGetStatus(h1, STATUS_ORIENTATION)",
-               Str(answer) + "; " + Str(size) + "; " + Str(settingsFile) + "; " + Str(orientation), zero.list);
+  report->Case(
+      "TPLXDrvInit(1, {version -4}) [counts as 0]; CAPS_SUPPORT; CAPS_SETTINGSFILE; "
+      "TPLXDrvGetStatus(h1, STATUS_ORIENTATION)",
+      Str(answer) + "; " + Str(size) + "; " + Str(settingsFile) + "; " + Str(orientation), zero.list);
   old.version = 0;
   AllCapsCases(old, report, true);
 

@@ -12,9 +12,9 @@ struct LimitRow {
 };
 // Rows by the first version they apply to.
 constexpr LimitRow kLimits[] = {
-    {0, 0, 0, 0, 0},        {1, 35, 35, 55, 55},    {2, 35, 35, 56, 56},    {4, 36, 36, 57, 57},
-    {6, 45, 264, 69, 275},  {7, 46, 264, 70, 275},  {8, 47, 264, 71, 275},  {10, 54, 269, 83, 282},
-    {11, 56, 269, 86, 282}, {12, 60, 269, 92, 282}, {13, 67, 269, 100, 282}, {14, 72, 269, 117, 282},
+    {0, 0, 0, 0, 0},         {1, 35, 35, 55, 55},     {2, 35, 35, 56, 56},     {4, 36, 36, 57, 57},
+    {6, 45, 264, 69, 275},   {7, 46, 264, 70, 275},   {8, 47, 264, 71, 275},   {10, 54, 269, 83, 282},
+    {11, 56, 269, 86, 282},  {12, 60, 269, 92, 282},  {13, 67, 269, 100, 282}, {14, 72, 269, 117, 282},
     {15, 78, 269, 123, 282}, {16, 79, 269, 127, 282}, {19, 80, 269, 144, 282},
 };
 
@@ -95,29 +95,56 @@ std::vector<uint32_t> AllCapsIds() {
 StatusShape ShapeOf(uint32_t id) {
   // The version tables: {size, lowest interface version} per version.
   switch (id) {
-    case 7: return {id, 2, {0, 32, 32, 0}, {0, 1, 12, 0}, true};
-    case 8: return {id, 3, {0, 32, 32, 32}, {0, 1, 10, 12}, true};
-    case 10: return {id, 3, {0, 392, 408, 484}, {0, 1, 10, 14}, true};
-    case 11: return {id, 2, {32, 32, 32, 0}, {0, 0, 0, 0}, false};
-    case 14: return {id, 2, {0, 32, 32, 0}, {0, 1, 10, 0}, true};
-    case 16: return {id, 3, {0, 372, 412, 420}, {0, 1, 3, 10}, true};
-    case 19: return {id, 2, {0, 32, 32, 0}, {0, 1, 10, 0}, true};
-    case 28: return {id, 3, {32, 32, 32, 32}, {0, 1, 12, 14}, true};
-    case 47: return {id, 2, {0, 104, 108, 0}, {0, 8, 10, 0}, true};
-    case 56: return {id, 2, {824, 824, 824, 0}, {0, 0, 11, 0}, true};
-    case 67: return {id, 2, {0, 36, 40, 0}, {0, 13, 15, 0}, true};
-    default: break;
+    case 7:
+      return {id, 2, {0, 32, 32, 0}, {0, 1, 12, 0}, true};
+    case 8:
+      return {id, 3, {0, 32, 32, 32}, {0, 1, 10, 12}, true};
+    case 10:
+      return {id, 3, {0, 392, 408, 484}, {0, 1, 10, 14}, true};
+    case 11:
+      return {id, 2, {32, 32, 32, 0}, {0, 0, 0, 0}, false};
+    case 14:
+      return {id, 2, {0, 32, 32, 0}, {0, 1, 10, 0}, true};
+    case 16:
+      return {id, 3, {0, 372, 412, 420}, {0, 1, 3, 10}, true};
+    case 19:
+      return {id, 2, {0, 32, 32, 0}, {0, 1, 10, 0}, true};
+    case 28:
+      return {id, 3, {32, 32, 32, 32}, {0, 1, 12, 14}, true};
+    case 47:
+      return {id, 2, {0, 104, 108, 0}, {0, 8, 10, 0}, true};
+    case 56:
+      return {id, 2, {824, 824, 824, 0}, {0, 0, 11, 0}, true};
+    case 67:
+      return {id, 2, {0, 36, 40, 0}, {0, 13, 15, 0}, true};
+    default:
+      break;
   }
   int32_t size = 32;
   switch (id) {
-    case 1: size = 824; break;
-    case 26: size = 392; break;
-    case 50: size = 300; break;
-    case 55: size = 172; break;
-    case 59: size = 524; break;
-    case 60: size = 44; break;
-    case 63: size = 56; break;
-    default: break;
+    case 1:
+      size = 824;
+      break;
+    case 26:
+      size = 392;
+      break;
+    case 50:
+      size = 300;
+      break;
+    case 55:
+      size = 172;
+      break;
+    case 59:
+      size = 524;
+      break;
+    case 60:
+      size = 44;
+      break;
+    case 63:
+      size = 56;
+      break;
+    default:
+      break;
   }
   return {id, 1, {size, size, 0, 0}, {0, 0, 0, 0}, false};
 }

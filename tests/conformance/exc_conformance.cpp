@@ -32,15 +32,20 @@ const std::string kBase =
 enum class BufferCase { Null, Negative, OneShort, Exact, Larger };
 const char* BufferWords(BufferCase kind) {
   switch (kind) {
-    case BufferCase::Null: return "null buffer";
-    case BufferCase::Negative: return "size -1";
-    case BufferCase::OneShort: return "one byte short";
-    case BufferCase::Exact: return "exact size";
-    default: return "16 bytes larger";
+    case BufferCase::Null:
+      return "null buffer";
+    case BufferCase::Negative:
+      return "size -1";
+    case BufferCase::OneShort:
+      return "one byte short";
+    case BufferCase::Exact:
+      return "exact size";
+    default:
+      return "16 bytes larger";
   }
 }
-constexpr BufferCase kBufferCases[] = {BufferCase::Null, BufferCase::Negative, BufferCase::OneShort,
-                                       BufferCase::Exact, BufferCase::Larger};
+constexpr BufferCase kBufferCases[] = {BufferCase::Null, BufferCase::Negative, BufferCase::OneShort, BufferCase::Exact,
+                                       BufferCase::Larger};
 
 // A call of the (size, buffer, needed) form bound to its other arguments.
 using SizedCall = std::function<int(int size, char* buffer, int* needed)>;
@@ -60,11 +65,21 @@ void RunBufferCases(Report* report, const std::string& call, const SizedCall& fn
     int size = 0;
     size_t room = 16;
     switch (kind) {
-      case BufferCase::Null: size = length + 16; break;
-      case BufferCase::Negative: size = -1; break;
-      case BufferCase::OneShort: size = length - 1, room = static_cast<size_t>(length - 1); break;
-      case BufferCase::Exact: size = length, room = static_cast<size_t>(length); break;
-      case BufferCase::Larger: size = length + 16, room = static_cast<size_t>(length + 16); break;
+      case BufferCase::Null:
+        size = length + 16;
+        break;
+      case BufferCase::Negative:
+        size = -1;
+        break;
+      case BufferCase::OneShort:
+        size = length - 1, room = static_cast<size_t>(length - 1);
+        break;
+      case BufferCase::Exact:
+        size = length, room = static_cast<size_t>(length);
+        break;
+      case BufferCase::Larger:
+        size = length + 16, room = static_cast<size_t>(length + 16);
+        break;
     }
     GuardedBuffer buffer(room);
     int needed = -7;
@@ -78,8 +93,8 @@ void RunBufferCases(Report* report, const std::string& call, const SizedCall& fn
       faults.Expect(std::string(buffer.text(), static_cast<size_t>(length)) == expected,
                     "bytes " + Shown(std::string(buffer.text(), static_cast<size_t>(length))));
     }
-    report->Case(call + "(" + BufferWords(kind) + ")",
-                 std::to_string(answer) + ", needed " + std::to_string(needed), faults.list);
+    report->Case(call + "(" + BufferWords(kind) + ")", std::to_string(answer) + ", needed " + std::to_string(needed),
+                 faults.list);
   }
   if (!takes) {
     // Without a needed-size pointer the answer is the same.
@@ -120,9 +135,8 @@ struct Exc {
     return [this](int size, char* buffer, int* needed) { return api->excGetCommandBase(handle, size, buffer, needed); };
   }
   SizedCall change() {
-    return [this](int size, char* buffer, int* needed) {
-      return api->excGetCommandChange(handle, size, buffer, needed);
-    };
+    return
+        [this](int size, char* buffer, int* needed) { return api->excGetCommandChange(handle, size, buffer, needed); };
   }
 };
 
@@ -272,8 +286,8 @@ void OrderCases(World* world, Report* report) {
     int answer;
   } bases[] = {
       {"TRAY alone", nullptr, Line("TRAY", "TRAY1"), -2},
-      {"the four but PAPER", nullptr, Line("APLPAGESIZE", "A4") + Line("APLPAGELAYOUT", "PORTRAIT") + Line("TRAY", "ALL"),
-       -2},
+      {"the four but PAPER", nullptr,
+       Line("APLPAGESIZE", "A4") + Line("APLPAGELAYOUT", "PORTRAIT") + Line("TRAY", "ALL"), -2},
       {"the four but APLPAGESIZE", nullptr,
        Line("APLPAGELAYOUT", "PORTRAIT") + Line("PAPER", "SAME") + Line("TRAY", "ALL"), -2},
       {"\"\"", nullptr, "", -2},
@@ -294,9 +308,9 @@ void OrderCases(World* world, Report* report) {
     int baseAnswer = api.excGetCommandBase(exc.handle, 0, nullptr, &needed);
     f.Equal(baseAnswer, 0, "ExcGetCommandBase answer");
     f.Equal(needed, 0, "ExcGetCommandBase needed");
-    report->Case(std::string("ExcSetCommandBase(h, ") + row.shown + ", &length); ExcGetCommandBase(h, 0, null, &needed)",
-                 std::to_string(answer) + ", length " + std::to_string(length) + "; needed " + std::to_string(needed),
-                 f.list);
+    report->Case(
+        std::string("ExcSetCommandBase(h, ") + row.shown + ", &length); ExcGetCommandBase(h, 0, null, &needed)",
+        std::to_string(answer) + ", length " + std::to_string(length) + "; needed " + std::to_string(needed), f.list);
   }
   answer = api.excSetCommandBase(exc.handle, kBase.c_str(), nullptr);
   report->Case("ExcSetCommandBase(h, base, null length pointer)", std::to_string(answer),
@@ -307,12 +321,13 @@ void OrderCases(World* world, Report* report) {
 void HostileCases(World* world, Report* report) {
   tplxapi::ApiExports& api = world->session.api;
   Exc exc{&api, api.excGetExclusive(kPrinter)};
-  report->Group("Exc hostile command texts",
-                "A line is \"@PJL\" (that case), SET, a name, \"=\", a value, each separated by blanks or tabs, ended by "
-                "CR LF; a name or value token holds at most 271 bytes. Anything else is a syntax error: -1 from "
-                "ExcSetCommandBase (base appended) and ExcUpdateCommand. Unknown names are skipped in a base and "
-                "not taken as an update (0); a value that is not a number of a number variable is ignored. "
-                "After an update line that is refused or not taken the base is as before.");
+  report->Group(
+      "Exc hostile command texts",
+      "A line is \"@PJL\" (that case), SET, a name, \"=\", a value, each separated by blanks or tabs, ended by "
+      "CR LF; a name or value token holds at most 271 bytes. Anything else is a syntax error: -1 from "
+      "ExcSetCommandBase (base appended) and ExcUpdateCommand. Unknown names are skipped in a base and "
+      "not taken as an update (0); a value that is not a number of a number variable is ignored. "
+      "After an update line that is refused or not taken the base is as before.");
   if (exc.handle == nullptr) return;
   for (const ExcHostileText& row : ExcHostileTexts()) {
     int length = -7;
@@ -391,7 +406,8 @@ void QueryCases(World* world, Report* report) {
   t.Expect(orient == Counted("PORTRAIT") || orient == Counted("LANDSCAPE"), "not PORTRAIT or LANDSCAPE");
   report->Case("ExcGetPrinterValue(h, \"TRAYPAPERORIENT1\")", Shown(orient), t.list);
   std::string memory = Fetch(printerValue("MEMORYSIZE"));
-  if (!memory.empty()) RunBufferCases(report, "ExcGetPrinterValue(h, \"MEMORYSIZE\")", printerValue("MEMORYSIZE"), memory);
+  if (!memory.empty())
+    RunBufferCases(report, "ExcGetPrinterValue(h, \"MEMORYSIZE\")", printerValue("MEMORYSIZE"), memory);
   for (int kind : {0, 1}) {
     SizedCall list = [&api, &exc, kind](int s, char* b, int* n) {
       return api.excGetWaterMarkList(exc.handle, kind, s, b, n);
@@ -401,8 +417,7 @@ void QueryCases(World* world, Report* report) {
     w.Expect(text.empty() || text.back() == '\0', "not NUL-terminated");
     w.Expect(text.find("\r\n") == std::string::npos || text.find("@PJL") != std::string::npos, "lines without @PJL");
     report->Case("ExcGetWaterMarkList(h, " + std::to_string(kind) + ") [form]", Shown(text, 60), w.list);
-    if (!text.empty())
-      RunBufferCases(report, "ExcGetWaterMarkList(h, " + std::to_string(kind) + ")", list, text);
+    if (!text.empty()) RunBufferCases(report, "ExcGetWaterMarkList(h, " + std::to_string(kind) + ")", list, text);
   }
   // A stamp text from the settings file is written as a quoted value: a
   // double quote becomes a single quote and a control byte a blank, so no
@@ -483,8 +498,9 @@ void NoHandleCases(World* world, Report* report) {
     size_t room = row.size > 0 ? static_cast<size_t>(row.size) : 16;
     GuardedBuffer buffer(room);
     int needed = -7;
-    int answer = api.excGetDriverDevmode(row.printer.c_str(), row.flags, row.size,
-                                         row.nullBuffer ? nullptr : reinterpret_cast<DEVMODEA*>(buffer.data()), &needed);
+    int answer =
+        api.excGetDriverDevmode(row.printer.c_str(), row.flags, row.size,
+                                row.nullBuffer ? nullptr : reinterpret_cast<DEVMODEA*>(buffer.data()), &needed);
     Faults f;
     f.Equal(answer, row.answer, "answer");
     f.Equal(needed, kDriverDevmodeAnsiBytes, "needed");
@@ -505,8 +521,8 @@ void NoHandleCases(World* world, Report* report) {
   {
     GuardedBuffer buffer(kDriverDevmodeAnsiBytes);
     int needed = -7;
-    int answer = api.excGetDriverDevmode(nullptr, 1, kDriverDevmodeAnsiBytes, reinterpret_cast<DEVMODEA*>(buffer.data()),
-                                         &needed);
+    int answer = api.excGetDriverDevmode(nullptr, 1, kDriverDevmodeAnsiBytes,
+                                         reinterpret_cast<DEVMODEA*>(buffer.data()), &needed);
     Faults f;
     f.Equal(answer, -1, "answer");
     f.Equal(needed, kDriverDevmodeAnsiBytes, "needed");

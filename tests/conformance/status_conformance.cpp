@@ -28,18 +28,30 @@ void PutU32(uint8_t* bytes, size_t offset, uint32_t value) { std::memcpy(bytes +
 // answers neither 0 nor -1.
 uint32_t PreconditionCaps(uint32_t id) {
   switch (id) {
-    case STATUS_JOBCOMPLETE: return CAPS_JOBCOMPLETE;
-    case STATUS_JOBERROR: return CAPS_JOBERROR;
-    case STATUS_AUTHSTATE: return CAPS_AUTHENTICATION;
-    case STATUS_COPYPROTECT: return CAPS_COPYPROTECT;
-    case STATUS_PRESET: return CAPS_PRESETS;
-    case STATUS_PREVIEW: return CAPS_PREVIEW;
-    case STATUS_COLORMATCHING: return CAPS_COLORMATCHING;
-    case STATUS_ICMTYPE: return CAPS_ICMTYPES;
-    case STATUS_ICMINTENT: return CAPS_ICMINTENTS;
-    case STATUS_PRINTERSIDE: return CAPS_PRINTERSIDE;
-    case STATUS_COLORMATCHINGMODE: return CAPS_COLORMATCHINGMODES;
-    default: return 0;
+    case STATUS_JOBCOMPLETE:
+      return CAPS_JOBCOMPLETE;
+    case STATUS_JOBERROR:
+      return CAPS_JOBERROR;
+    case STATUS_AUTHSTATE:
+      return CAPS_AUTHENTICATION;
+    case STATUS_COPYPROTECT:
+      return CAPS_COPYPROTECT;
+    case STATUS_PRESET:
+      return CAPS_PRESETS;
+    case STATUS_PREVIEW:
+      return CAPS_PREVIEW;
+    case STATUS_COLORMATCHING:
+      return CAPS_COLORMATCHING;
+    case STATUS_ICMTYPE:
+      return CAPS_ICMTYPES;
+    case STATUS_ICMINTENT:
+      return CAPS_ICMINTENTS;
+    case STATUS_PRINTERSIDE:
+      return CAPS_PRINTERSIDE;
+    case STATUS_COLORMATCHINGMODE:
+      return CAPS_COLORMATCHINGMODES;
+    default:
+      return 0;
   }
 }
 
@@ -56,9 +68,15 @@ struct GetExpect {
 // setting of id 56, a tray the printer has for id 63, no chapter for 67.
 void LayInputs(const Drv& drv, uint32_t id, uint8_t* record) {
   switch (id) {
-    case STATUS_SETTINGSFILE: record[4] = 0; break;
-    case STATUS_COMMAND: PutU32(record, 4, 0); break;
-    case STATUS_PRESET: PutU32(record, 816, 0); break;
+    case STATUS_SETTINGSFILE:
+      record[4] = 0;
+      break;
+    case STATUS_COMMAND:
+      PutU32(record, 4, 0);
+      break;
+    case STATUS_PRESET:
+      PutU32(record, 816, 0);
+      break;
     case STATUS_TRAYINFO: {
       int32_t count = drv.Caps(CAPS_PAPERSOURCES);
       std::vector<uint32_t> sources(count > 0 ? static_cast<size_t>(count) : 1, 0);
@@ -66,8 +84,11 @@ void LayInputs(const Drv& drv, uint32_t id, uint8_t* record) {
       PutU32(record, 4, sources[0]);
       break;
     }
-    case STATUS_CHAPTER: PutU32(record, 16, 0); break;
-    default: break;
+    case STATUS_CHAPTER:
+      PutU32(record, 16, 0);
+      break;
+    default:
+      break;
   }
 }
 
@@ -146,7 +167,8 @@ void RunInputRows(const Drv& drv, Report* report) {
        [](uint8_t* r) { std::memset(r + 4, 'A', 260); }, -1, 10},
       {"a relative settings-file path", STATUS_SETTINGSFILE, 1, 1,
        [](uint8_t* r) { std::memcpy(r + 4, "settings.ini", 13); }, -1, 10},
-      {"a tray the printer does not have", STATUS_TRAYINFO, 1, 13, [](uint8_t* r) { PutU32(r, 4, 0xA5A5A5A5u); }, -1, 7},
+      {"a tray the printer does not have", STATUS_TRAYINFO, 1, 13, [](uint8_t* r) { PutU32(r, 4, 0xA5A5A5A5u); }, -1,
+       7},
       {"chapter 100000", STATUS_CHAPTER, 2, 15, [](uint8_t* r) { PutU32(r, 16, 100000); }, -1, 7},
       {"sub-command 247", STATUS_COMMAND, 1, 12, [](uint8_t* r) { PutU32(r, 4, 247); }, -1, 13},
       {"sub-command 248, value 1 (an address in the structure)", STATUS_COMMAND, 1, 12,
@@ -203,13 +225,15 @@ void RunInputRows(const Drv& drv, Report* report) {
       }
     }
     buffer.Check(&faults, static_cast<size_t>(ShapeOf(STATUS_JOBTYPE).size[version]));
-    report->Case("TPLXDrvGetStatus(h, STATUS_JOBTYPE, buf[484], " + Str(version) + ") [passwords withheld]",
-                 Str(answer) + ", flags 0x" + [&] {
-                   char hex[16];
-                   std::snprintf(hex, sizeof hex, "%X", flags);
-                   return std::string(hex);
-                 }(),
-                 faults.list);
+    report->Case(
+        "TPLXDrvGetStatus(h, STATUS_JOBTYPE, buf[484], " + Str(version) + ") [passwords withheld]",
+        Str(answer) + ", flags 0x" +
+            [&] {
+              char hex[16];
+              std::snprintf(hex, sizeof hex, "%X", flags);
+              return std::string(hex);
+            }(),
+        faults.list);
   }
 }
 
@@ -355,11 +379,12 @@ void RefusedSetCases(const Drv& drv, Report* report) {
 }
 
 void RoundTripCases(const Drv& drv, Report* report) {
-  report->Group("TPLXDrv status set, then get",
-                "A set that is taken answers 0 (or the row's version for a newer structure in mode 0 or 1); "
-                "the get and the flag-4 DEVMODE read back what was set. The bitmap gets the bits of the other status ids whose "
-                "settings moved with it, and the id's own bit only when the driver had to take another value "
-                "than the one asked for.");
+  report->Group(
+      "TPLXDrv status set, then get",
+      "A set that is taken answers 0 (or the row's version for a newer structure in mode 0 or 1); "
+      "the get and the flag-4 DEVMODE read back what was set. The bitmap gets the bits of the other status ids whose "
+      "settings moved with it, and the id's own bit only when the driver had to take another value "
+      "than the one asked for.");
   uint32_t orientation = GetValue(drv, STATUS_ORIENTATION);
   uint32_t copies = GetValue(drv, STATUS_COPIES);
   const struct {
@@ -443,8 +468,9 @@ void SweepCases(const Drv& drv, Report* report) {
     } else {
       faults.Equal(outcome.answer, -1, "answer");
       const int32_t codes[] = {2, 6, 7, 9, 10, 11, 13, 14, 15, 100, 1000, 1001, 1002};
-      faults.Expect(drv.version < 9 || std::find(std::begin(codes), std::end(codes), outcome.lastError) != std::end(codes),
-                    "last error " + Str(outcome.lastError) + " is no code of the set road");
+      faults.Expect(
+          drv.version < 9 || std::find(std::begin(codes), std::end(codes), outcome.lastError) != std::end(codes),
+          "last error " + Str(outcome.lastError) + " is no code of the set road");
       faults.Expect(drv.CurrentDevmode() == devmode, "the flag-4 DEVMODE changed");
       // Refusals before the snapshots (2, 100) leave the bitmap alone; the
       // code is unknown below version 9.
@@ -468,7 +494,8 @@ std::string WithPrinterKey(std::string ini, const std::string& key, const std::s
   size_t found = ini.find("\n" + key + "=", at);
   if (found != std::string::npos && found < end) {
     size_t lineEnd = ini.find_first_of("\r\n", found + 1);
-    return ini.substr(0, found + 1) + key + "=" + value + ini.substr(lineEnd == std::string::npos ? ini.size() : lineEnd);
+    return ini.substr(0, found + 1) + key + "=" + value +
+           ini.substr(lineEnd == std::string::npos ? ini.size() : lineEnd);
   }
   size_t afterHeader = ini.find('\n', at);
   afterHeader = afterHeader == std::string::npos ? ini.size() : afterHeader + 1;
@@ -522,7 +549,8 @@ void ChapterCountCases(const Drv& drv, Report* report) {
 }
 
 // A job-type record of the newest version with texts at their offsets.
-std::vector<uint8_t> JobRecord(uint32_t type, uint32_t flags, std::initializer_list<std::pair<size_t, const char*>> texts) {
+std::vector<uint8_t> JobRecord(uint32_t type, uint32_t flags,
+                               std::initializer_list<std::pair<size_t, const char*>> texts) {
   std::vector<uint8_t> record(sizeof(StatusJobTypeRecord), 0);
   PutU32(record.data(), 0, 3);
   PutU32(record.data(), 4, type);
@@ -559,8 +587,8 @@ void TextAndPresetSetCases(const Drv& drv, Report* report) {
   const size_t owner = offsetof(StatusJobTypeRecord, ownerName);
   const size_t document = offsetof(StatusJobTypeRecord, documentName);
   std::vector<Row> refused = {
-      {"{3, owner name \"AB\\r\\n@PJL\"}", STATUS_JOBTYPE, JobRecord(3, kJobValidOwnerName, {{owner, "AB\r\n@PJL"}}), -1,
-       11},
+      {"{3, owner name \"AB\\r\\n@PJL\"}", STATUS_JOBTYPE, JobRecord(3, kJobValidOwnerName, {{owner, "AB\r\n@PJL"}}),
+       -1, 11},
       {"{3, document name \"Doc\\x7F\"}", STATUS_JOBTYPE, JobRecord(3, kJobValidDocumentName, {{document, "Doc\x7F"}}),
        -1, 11},
   };
@@ -666,8 +694,8 @@ void TextAndPresetSetCases(const Drv& drv, Report* report) {
   }
   report->Case(std::string("TPLXDrvSetStatus(h, STATUS_PAPERSIZE, {1, 256, width 2970, length 2100}); ") +
                    "TPLXDrvGetStatus(h, STATUS_PAPERSIZE, buf[32], 1) [" +
-                   (offered ? "" : "CAPS_PAPERS without 256; ") + "extents " +
-                   Str(smallest[0]) + "x" + Str(smallest[1]) + " to " + Str(largest[0]) + "x" + Str(largest[1]) + "]",
+                   (offered ? "" : "CAPS_PAPERS without 256; ") + "extents " + Str(smallest[0]) + "x" +
+                   Str(smallest[1]) + " to " + Str(largest[0]) + "x" + Str(largest[1]) + "]",
                Str(outcome.answer) + ", last error " + Str(outcome.lastError) + "; " + Str(U32At(got, 4)) + " " +
                    Str(U32At(got, 8)) + "x" + Str(U32At(got, 12)),
                faults.list);

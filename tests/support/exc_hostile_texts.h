@@ -14,9 +14,9 @@
 
 struct ExcHostileText {
   const char* label;
-  std::string text;   // may hold a NUL: only the bytes before it are seen
-  int baseAnswer;     // ExcSetCommandBase of the valid base + text
-  int updateAnswer;   // ExcUpdateCommand of the text on that valid base
+  std::string text;          // may hold a NUL: only the bytes before it are seen
+  int baseAnswer;            // ExcSetCommandBase of the valid base + text
+  int updateAnswer;          // ExcUpdateCommand of the text on that valid base
   std::string changes = "";  // the change list the base answers, NUL not shown
 };
 
@@ -45,8 +45,8 @@ inline const std::vector<ExcHostileText>& ExcHostileTexts() {
         {"5000 lines of one known name", thousands, 0, 0},
         // The base's value of a name is its first line; the last one set
         // wins, so the change list reports it.
-        {"an unknown name, then a known name twice", line("NOSUCHNAME", "1") + line("COPIES", "2") + line("COPIES", "3"),
-         1, 0, line("COPIES", "3")},
+        {"an unknown name, then a known name twice",
+         line("NOSUCHNAME", "1") + line("COPIES", "2") + line("COPIES", "3"), 1, 0, line("COPIES", "3")},
     };
   }();
   return texts;
