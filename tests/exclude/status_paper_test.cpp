@@ -9,6 +9,7 @@
 //   DEVMODE sizes empty through the whole set while the items and a get
 //   keep the caller's size; a size that fits survives the dependent rules.
 // - Output paper: the custom print size needs structure version 2.
+// - Scale: each type writes the scales it uses, each tested first.
 // - Resolution: no node or no resolution row fail with last error 100.
 // - Rotation: a structure version past the table writes nothing.
 // - User macro: 160 saves the current settings as quality entry 128.
@@ -205,6 +206,40 @@ TEST_F(StatusPaper, CustomPrintSizeNeedsVersionTwo) {
   Record32 plain(1, 9);
   EXPECT_EQ(SetOutputPaperSizeStatus(context_, 8, plain.bytes, nullptr, 0), 1);
   EXPECT_EQ(VerifyOutputPaperSizeStatus(context_, 8, plain.bytes, nullptr, 0), 1);
+}
+
+TEST_F(StatusPaper, ScaleValuesByType) {
+  struct Case {
+    const char* what;
+    uint32_t type, horizontal, vertical;
+    int32_t result;
+    ULONG_PTR heldH, heldV;
+  };
+  const Case cases[] = {
+      // Zoom keeps one scale: the vertical follows the horizontal.
+      {"zoom takes the horizontal scale", 1, 150, 999, 1, 150, 150},
+      {"both scales", 3, 150, 200, 1, 150, 200},
+      {"vertical out of range", 3, 150, 401, -1, 100, 100},
+      {"horizontal out of range", 1, 10, 0, -1, 100, 100},
+      {"type not offered", 9, 150, 200, -1, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetItemValue(context_, kItemFuncSelectScale, 0);
+    SetItemValue(context_, kItemScaleType, 2);
+    SetItemValue(context_, kItemScaleH, 100);
+    SetItemValue(context_, kItemScaleV, 100);
+    Record32 record(1, c.type, c.horizontal, c.vertical);
+    StoreU32(record.bytes, 28, 1);
+    EXPECT_EQ(SetScaleStatus(context_, 11, record.bytes, nullptr, 0), c.result);
+    EXPECT_EQ(GetItemValue(context_, kItemScaleH), c.heldH);
+    EXPECT_EQ(GetItemValue(context_, kItemScaleV), c.heldV);
+    EXPECT_EQ(GetItemValue(context_, kItemFuncSelectScale), c.result == 1 ? 1u : 0u);
+    if (c.result == 1) {
+      EXPECT_EQ(GetItemValue(context_, kItemScaleType), c.type);
+      EXPECT_EQ(VerifyScaleStatus(context_, 11, record.bytes, nullptr, 0), 1);
+    }
+  }
 }
 
 TEST_F(StatusPaper, ResolutionWithoutNodeFailsWithLastError100) {
