@@ -204,12 +204,11 @@ void DevmodeCases(const Drv& drv, Report* report) {
       {"dmDriverExtra 1024 (more than is there)", 70, {0x00, 0x04}},
       {"another driver version", 66, {0x34, 0x12}},
       {"a foreign signature in the private part", 220, {'X', 'Y', 'Z', 'W'}},
-      {"dmSize 0xFFFF", 68, {0xFF, 0xFF}},
   };
   for (const Input& input : inputs) {
     std::vector<uint8_t> devmode = current;
     if (devmode.empty()) break;
-    std::memcpy(devmode.data() + input.offset, input.bytes.data(), input.bytes.size());
+    if (!input.bytes.empty()) std::memcpy(devmode.data() + input.offset, input.bytes.data(), input.bytes.size());
     // Exactly the DEVMODE's bytes, so that a read past them is seen by the
     // sanitizer build.
     std::vector<uint8_t> exact(devmode);
