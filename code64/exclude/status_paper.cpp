@@ -534,5 +534,3 @@ int32_t VerifyUserMacroStatus(SettingsContext* context, uint32_t statusId, const
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
   return switchItem != 0 && ItemU32(context, switchItem) == onSwitch ? 1 : -1;
 }
-
-int32_t VerifyStatusAlways(SettingsContext*, uint32_t, const void*, uint8_t*, int32_t) { return 1; }

@@ -68,6 +68,3 @@ int32_t SetUserMacroStatus(SettingsContext* context, uint32_t statusId, const vo
                            int32_t mode);
 int32_t VerifyUserMacroStatus(SettingsContext* context, uint32_t statusId, const void* record, uint8_t* changedItems,
                               int32_t mode);
-// The verify of ids whose set leaves nothing to read back: always 1.
-int32_t VerifyStatusAlways(SettingsContext* context, uint32_t statusId, const void* record, uint8_t* changedItems,
-                           int32_t mode);

@@ -6,17 +6,23 @@
 #include <iterator>
 
 #include "api_versions.h"
+#include "status_auth.h"
+#include "status_chapter.h"
 #include "status_getters.h"
+#include "status_job.h"
 #include "status_layout.h"
+#include "status_page_marks.h"
 #include "status_paper.h"
 #include "status_records.h"
+#include "status_settings_file.h"
 #include "status_values.h"
+#include "status_watermark.h"
 
 namespace {
 
 // Ids 1 to 80 in id order (37 and 44 are not supported).
 constexpr StatusItem kMainRows[] = {
-    {1, 1, 1, 0, nullptr, nullptr, GetSettingsFileStatus, {}},  // STATUS_SETTINGSFILE
+    {1, 1, 1, 0, SetSettingsFileStatus, VerifyStatusAlways, GetSettingsFileStatus, {}},  // STATUS_SETTINGSFILE
     {2, 1, 1, 13, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {13}},  // STATUS_PAPERSOURCE
     {3, 1, 1, 54, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {54}},  // STATUS_MEDIATYPE
     {4, 1, 1, 53, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {53}},  // STATUS_OUTPUTTRAY
@@ -25,14 +31,14 @@ constexpr StatusItem kMainRows[] = {
     {7, 1, 2, 8, SetPaperSizeStatus, VerifyPaperSizeStatus, GetPaperSizeStatus, {8, 10, 9}},  // STATUS_PAPERSIZE
     {8, 1, 3, 46, SetOutputPaperSizeStatus, VerifyOutputPaperSizeStatus, GetOutputPaperSizeStatus, {46}},  // STATUS_OUTPUTPAPERSIZE
     {9, 1, 1, 12, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {12}},  // STATUS_COPIES
-    {10, 1, 3, 209, nullptr, nullptr, GetJobTypeStatus, {209, 202, 207, 208, 204, 206, 205, 974}},  // STATUS_JOBTYPE
+    {10, 1, 3, 209, SetJobTypeStatus, VerifyJobTypeStatus, GetJobTypeStatus, {209, 202, 207, 208, 204, 206, 205, 974}},  // STATUS_JOBTYPE
     {11, 1, 2, 55, SetScaleStatus, VerifyScaleStatus, GetScaleStatus, {55, 87, 89, 90}},  // STATUS_SCALE
     {12, 1, 1, 65, SetSwitchedLayoutStatus, VerifySwitchedLayoutStatus, GetPlainStatus, {65, 124, 125}},  // STATUS_COVER
     {13, 1, 1, 64, SetSwitchedLayoutStatus, VerifySwitchedLayoutStatus, GetPlainStatus, {64, 122, 123}},  // STATUS_MARK
     {14, 1, 2, 56, SetSwitchedLayoutStatus, VerifySwitchedLayoutStatus, GetNupStatus, {56, 91, 92}},  // STATUS_NUP
     {15, 1, 1, 58, SetSwitchedLayoutStatus, VerifySwitchStatus, GetMarginStatus, {58, 94}},  // STATUS_DUPLEX
-    {16, 1, 3, 117, nullptr, nullptr, GetWatermarkStatus, {}},  // STATUS_WATERMARK
-    {17, 1, 1, 60, nullptr, nullptr, GetWatermarkSelectStatus, {60, 118}},  // STATUS_WATERMARKSELECT
+    {16, 1, 3, 117, SetWatermarkStatus, VerifyStatusAlways, GetWatermarkStatus, {}},  // STATUS_WATERMARK
+    {17, 1, 1, 60, SetWatermarkSelectStatus, VerifyStatusAlways, GetWatermarkSelectStatus, {60, 118}},  // STATUS_WATERMARKSELECT
     {18, 1, 1, 67, SetLayoutStatus, VerifySwitchStatus, GetMarginStatus, {67, 95}},  // STATUS_SHIFT
     {19, 1, 2, 61, SetSwitchedLayoutStatus, VerifySwitchedLayoutStatus, GetSortStatus, {61, 119, 388, 411}},  // STATUS_SORT
     {20, 1, 1, 63, SetSwitchedLayoutStatus, VerifySwitchStatus, GetPlainStatus, {63, 121}},  // STATUS_STAPLE
@@ -41,7 +47,7 @@ constexpr StatusItem kMainRows[] = {
     {23, 1, 1, 184, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {184}},  // STATUS_OUTPUTORDERLY
     {24, 1, 1, 187, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {187}},  // STATUS_WHITEPAPER
     {25, 1, 1, 201, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {201}},  // STATUS_EMULATION
-    {26, 1, 1, 202, nullptr, nullptr, GetUserIdStatus, {202}},  // STATUS_USERID
+    {26, 1, 1, 202, SetUserIdStatus, VerifyStatusAlways, GetUserIdStatus, {202}},  // STATUS_USERID
     {27, 1, 1, 173, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {173}},  // STATUS_EXTPRINTAREA
     {28, 1, 3, 194, SetPaperRotationStatus, VerifyPaperRotationStatus, GetPaperRotationStatus, {194, 602, 679, 680}},  // STATUS_PAPERROTATION
     {29, 1, 1, 215, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {215}},  // STATUS_ACTIONMERGE
@@ -62,27 +68,27 @@ constexpr StatusItem kMainRows[] = {
     {44, 0, 1, 0, nullptr, nullptr, nullptr, {}},
     {45, 1, 1, 383, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {383}},  // STATUS_A4FIT
     {46, 1, 1, 163, SetColourAdjustStatus, VerifyColourAdjustStatus, GetAdjustStatus, {163}},  // STATUS_COLORREVISION
-    {47, 1, 2, 100, nullptr, nullptr, GetHeaderFooterStatus, {100, 101, 102, 108, 110, 112, 103, 114}},  // STATUS_HEADERFOOTER
+    {47, 1, 2, 100, SetHeaderFooterStatus, VerifyHeaderFooterStatus, GetHeaderFooterStatus, {100, 101, 102, 108, 110, 112, 103, 114}},  // STATUS_HEADERFOOTER
     {48, 1, 1, 193, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {193}},  // STATUS_EMFSPOOL
     {49, 1, 1, 174, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {174}},  // STATUS_IMAGEPRINT
-    {50, 1, 1, 0, nullptr, nullptr, GetCommandStatus, {}},  // STATUS_COMMAND
+    {50, 1, 1, 0, SetCommandStatus, VerifyCommandStatus, GetCommandStatus, {}},  // STATUS_COMMAND
     {51, 1, 1, 78, SetSwitchedLayoutStatus, VerifySwitchStatus, GetPlainStatus, {78, 511}},  // STATUS_FOLD
     {52, 1, 1, 530, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {530}},  // STATUS_JOBCOMPLETE
     {53, 1, 1, 531, SetPlainStatusValue, VerifyPlainStatusValue, GetPlainStatus, {531}},  // STATUS_JOBERROR
     {54, 1, 1, 10354, nullptr, nullptr, GetAuthStatus, {10354, 10355}},  // STATUS_AUTHSTATE
-    {55, 1, 1, 79, nullptr, nullptr, GetCopyProtectStatus, {79}},  // STATUS_COPYPROTECT
-    {56, 1, 2, 37, nullptr, nullptr, GetPresetStatus, {37}},  // STATUS_PRESET
+    {55, 1, 1, 79, SetCopyProtectStatus, VerifyCopyProtectStatus, GetCopyProtectStatus, {79}},  // STATUS_COPYPROTECT
+    {56, 1, 2, 37, SetPresetStatus, VerifyPresetStatus, GetPresetStatus, {37}},  // STATUS_PRESET
     {57, 1, 1, 601, SetPlainStatusValue, VerifyPlainStatusValue, GetPreviewStatus, {601}},  // STATUS_PREVIEW
     {58, 1, 1, 386, SetManualTrayOrientationStatus, VerifyManualTrayOrientationStatus, GetPlainStatus, {386, 403}},  // STATUS_MANUALTRAYORIENTATION
-    {59, 1, 1, 10354, nullptr, nullptr, GetAuthStatus, {10354, 10355, 1142, 1143}},  // STATUS_AUTHENTICATION
-    {60, 1, 1, 10354, nullptr, nullptr, GetAuthStatus, {10354, 10355, 1144}},  // STATUS_AUTHMODE
-    {61, 1, 1, 227, nullptr, nullptr, GetLoadShareStatus, {227}},  // STATUS_LOADSHARE
+    {59, 1, 1, 10354, SetAuthenticationStatus, VerifyStatusAlways, GetAuthStatus, {10354, 10355, 1142, 1143}},  // STATUS_AUTHENTICATION
+    {60, 1, 1, 10354, SetAuthModeStatus, VerifyAuthModeStatus, GetAuthStatus, {10354, 10355, 1144}},  // STATUS_AUTHMODE
+    {61, 1, 1, 227, SetLoadShareStatus, VerifyLoadShareStatus, GetLoadShareStatus, {227}},  // STATUS_LOADSHARE
     {62, 1, 1, 197, SetLayoutStatus, VerifyLayoutStatus, GetIndexRotationStatus, {197, 195}},  // STATUS_INDEXROTATION
     {63, 1, 1, 0, nullptr, nullptr, GetTrayStatus, {}},  // STATUS_TRAYINFO
     {64, 1, 1, 66, SetLayoutStatus, VerifyLayoutStatus, GetCoverSideStatus, {66, 126, 127}},  // STATUS_BACKCOVER
     {65, 1, 1, 70, SetLayoutStatus, VerifyLayoutStatus, GetCoverSideStatus, {70, 410, 408}},  // STATUS_REVERSECOVER
     {66, 1, 1, 0, SetLayoutStatus, VerifyStatusAlways, GetPlainStatus, {404, 405, 406, 407, 409}},  // STATUS_INSERTMEDIATYPE
-    {67, 1, 2, 69, nullptr, nullptr, GetChapterStatus, {69, 1018, 1019, 1020, 1026, 1027, 1028, 1029}},  // STATUS_CHAPTER
+    {67, 1, 2, 69, SetChapterStatus, VerifyChapterStatus, GetChapterStatus, {69, 1018, 1019, 1020, 1026, 1027, 1028, 1029}},  // STATUS_CHAPTER
     {68, 1, 1, 537, SetLayoutStatus, VerifyLayoutStatus, GetPlainStatus, {537, 690}},  // STATUS_EDGECORNER
     {69, 1, 1, 80, SetLayoutStatus, VerifyLayoutStatus, GetPlainStatus, {80}},  // STATUS_MARGINOVERLAP
     {70, 1, 1, 81, SetLayoutStatus, VerifyLayoutStatus, GetPlainStatus, {81, 82}},  // STATUS_CROPS

@@ -3,9 +3,11 @@
 // without regard to case. A printer handle reaches its printer's values, a
 // server handle the server's. These functions return error codes.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "spooler_handle.h"
+#include "standin/spooler.h"
 #include "spooler_store.h"
 #include "unicode.h"
 #include "win/kernel.h"
@@ -34,12 +36,38 @@ DWORD DataTarget(HANDLE h, uint32_t* id, ACCESS_MASK* access) {
   return ERROR_SUCCESS;
 }
 
+// The injected write failures: writes still to pass, then writes to fail.
+std::atomic<int> writesToPass{-1};
+std::atomic<int> writesToFail{0};
+
+// Whether this write is one the injection makes fail.
+bool InjectedWriteFailure() {
+  if (writesToFail.load() <= 0) return false;
+  if (writesToPass.load() > 0) {
+    writesToPass.fetch_sub(1);
+    return false;
+  }
+  writesToFail.fetch_sub(1);
+  return true;
+}
+
 bool MayWrite(uint32_t id, ACCESS_MASK access) {
   return (access & (id == 0 ? SERVER_ACCESS_ADMINISTER : PRINTER_ACCESS_ADMINISTER)) != 0;
 }
 
 }  // namespace
+
 }  // namespace standin::spool
+
+namespace standin {
+
+void FailPrinterDataWrites(int skip, int count) {
+  bool off = skip < 0 || count <= 0;
+  spool::writesToPass.store(off ? -1 : skip);
+  spool::writesToFail.store(off ? 0 : count);
+}
+
+}  // namespace standin
 
 using namespace standin::spool;
 
@@ -73,6 +101,7 @@ WINBASEAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWO
   if (pValueName == nullptr || (pData == nullptr && cbData != 0) || cbData > kMaxValueBytes) {
     return ERROR_INVALID_PARAMETER;
   }
+  if (InjectedWriteFailure()) return ERROR_CANTWRITE;
   DataValue value;
   value.name.assign(pValueName, standin::Length16(pValueName));
   if (value.name.size() > kMaxValueName) return ERROR_INVALID_PARAMETER;

@@ -3,12 +3,15 @@
 // second to ExcUpdateCommand, on one handle of the sample printer. Built
 // for libFuzzer where the compiler has it; otherwise main runs a bounded
 // number of seeded mutations of the parse table's lines, so that the
-// sanitizer build catches any overrun in a normal test run.
+// sanitizer build catches any overrun in a normal test run. Both forms
+// start from the hostile texts the conformance program pins, each handed
+// over whole as base tail and as update line.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "exports.h"
 #include "standin/world.h"
+#include "support/exc_hostile_texts.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -72,6 +76,14 @@ void RunOne(const uint8_t* data, size_t size) {
   ExcGetCommandBase(state.handle, needed, copy.data(), &needed);
 }
 
+// Each hostile text as both halves of one input.
+void RunHostileTexts() {
+  for (const ExcHostileText& row : ExcHostileTexts()) {
+    std::string input = row.text + row.text;
+    RunOne(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,15 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
-#ifndef TPLX_LIBFUZZER
-// Seeded mutations: byte flips, cuts, splices of two seeds and long tokens.
+#ifdef TPLX_LIBFUZZER
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RunHostileTexts();
+  return 0;
+}
+#else
+// Seeded mutations: byte flips, cuts, splices of two seeds (the lines
+// above and the hostile texts) and long tokens.
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+  RunHostileTexts();
+  std::vector<std::string> seeds(std::begin(kSeeds), std::end(kSeeds));
+  for (const ExcHostileText& row : ExcHostileTexts()) seeds.push_back(row.text);
   std::mt19937 random(26);
-  const size_t seedCount = sizeof kSeeds / sizeof kSeeds[0];
   for (int round = 0; round < rounds; ++round) {
-    std::string text = kSeeds[random() % seedCount];
-    text += kSeeds[random() % seedCount];
+    std::string text = seeds[random() % seeds.size()];
+    text += seeds[random() % seeds.size()];
     switch (random() % 4) {
       case 0:
         for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips) {

@@ -59,12 +59,21 @@ class StatusDescriptionTest : public apihandle::ApiHandleTest {
   }
   // Makes the handle's context read the status description; false when it
   // did not build.
-  bool UseStatusDescription() { return UseDescription("exclude/fixtures/STATUS.XPD", kTables); }
+  bool UseStatusDescription() { return UseDescription("exclude/fixtures/STATUS.XPD", &kTables); }
   // The same for another fixture description and its vocabulary.
-  bool UseDescription(const char* fixture, const NameTables& tables) {
-    std::string text = fixturedesc::ReadFixture(fixture);
+  bool UseDescription(const char* fixture, const NameTables* tables) {
+    return UseDescriptionText(fixturedesc::ReadFixture(fixture), tables);
+  }
+  bool UseDescription(const char* fixture, const NameTables& tables) { return UseDescription(fixture, &tables); }
+  // The same for a description's text; a description used before is freed.
+  bool UseDescriptionText(const std::string& text, const NameTables* tables) {
+    if (image_ != nullptr) {
+      context_->description = ownDescription_;
+      FreeMem(image_);
+      image_ = nullptr;
+    }
     DescriptionCompileState* state = ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()),
-                                                          static_cast<uint32_t>(text.size()), &tables);
+                                                          static_cast<uint32_t>(text.size()), tables);
     if (state == nullptr) return false;
     EXPECT_EQ(state->rejectedCount, 0u);
     for (RejectedStatement* r = state->rejected; r != nullptr; r = r->next) ADD_FAILURE() << "rejected line " << r->line << " " << r->keyword;
@@ -81,8 +90,8 @@ class StatusDescriptionTest : public apihandle::ApiHandleTest {
     }
     image_ = block;
     context_->description = reinterpret_cast<const DescriptionImage*>(block);
-    context_->valueNames = tables.values;
-    context_->resourceSymbols = tables.resources;
+    context_->valueNames = tables->values;
+    context_->resourceSymbols = tables->resources;
     return true;
   }
 

@@ -97,6 +97,11 @@ struct SetPrinterCall {
 std::vector<SetPrinterCall> SetPrinterJournal();
 void ClearSetPrinterJournal();
 
+// Printer-data write failures: after `skip` successful SetPrinterDataW
+// calls of this process the next `count` fail with ERROR_CANTWRITE and
+// store nothing; a negative skip or a count of 0 turns the injection off.
+void FailPrinterDataWrites(int skip, int count);
+
 // Number of printer handles open in this process (leak checks).
 size_t OpenPrinterHandleCount();
 // Windows path of an environment's driver folder, with a trailing
