@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
-# The sample document's print stream, kept in tests/golden/: prints
-# data/samples/two_pages.script on the sample printer of a fresh world
-# (the demo's package and printer "TPLX Sample", the world's default user,
-# the clock frozen at 2026-01-02T09:30:00) and compares the stream's
-# decoded listing and the SHA-256 of its bytes with
-# tests/golden/sample_print.txt and tests/golden/sample_print.sha256.
+# The print streams kept in tests/golden/, each as the inspector's decoded
+# listing (NAME.txt) and the SHA-256 of its bytes (NAME.sha256):
+# - sample_print: data/samples/two_pages.script printed by `tplxhost print`
+#   on the demo's printer "TPLX Sample" of a fresh world (the world's
+#   default user, the clock frozen at 2026-01-02T09:30:00);
+# - the golden documents, the page scripts tests/golden/*.script printed
+#   through the built rendering DLL by golden_documents_tests in a
+#   world the test fixes: machine GOLDEN-PC, user golden, code page 1252 at
+#   UTC, the clock frozen at 2026-01-02T09:30:00, printer "TPLX Golden" of
+#   the sample data file;
+# - image_page: the image page of the blit tests (Blits).
 #
-#   bash scripts/golden_print.sh [--write] [BIN_DIR]
+#   bash scripts/golden_print.sh [--write] [--sample] [BIN_DIR]
 #
-# BIN_DIR defaults to build/bin. With --write both files are written anew
-# from the stream printed now; review their diff as code before committing
-# it (the stream changes whenever a block or record of it changes).
+# Without --write the streams printed now are compared with the files, and
+# a difference shows the first differing lines of the listing. With
+# --write every golden file is written anew from the streams printed now;
+# review their decoded diff as code before committing it (a stream changes
+# whenever a block or record of it changes). --sample takes the sample
+# document alone. BIN_DIR defaults to build/bin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 write=0
-if [ "${1:-}" = "--write" ]; then
-  write=1
-  shift
-fi
+sample_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --write) write=1; shift ;;
+    --sample) sample_only=1; shift ;;
+    *) break ;;
+  esac
+done
 bin="${1:-build/bin}"
 golden=tests/golden
 world="$(mktemp -d)"
@@ -40,8 +52,31 @@ if [ "$write" = 1 ]; then
   cp "$world/listing.txt" "$golden/sample_print.txt"
   cp "$world/stream.sha256" "$golden/sample_print.sha256"
   echo "wrote $golden/sample_print.txt and $golden/sample_print.sha256"
-  exit 0
+else
+  diff -u "$golden/sample_print.txt" "$world/listing.txt"
+  diff -u "$golden/sample_print.sha256" "$world/stream.sha256"
+  echo "the sample document's stream matches $golden"
 fi
-diff -u "$golden/sample_print.txt" "$world/listing.txt"
-diff -u "$golden/sample_print.sha256" "$world/stream.sha256"
-echo "the sample document's stream matches $golden"
+[ "$sample_only" = 1 ] && exit 0
+
+# The golden documents (golden_documents_tests) and the image page (a blit
+# test of driver_tests), printed in-process; TPLX_WRITE_GOLDEN=1 makes them
+# write their files.
+run() {
+  local program="$1" filter="$2"
+  if [ "$write" = 1 ]; then
+    TPLX_WRITE_GOLDEN=1 "$bin/$program" --gtest_filter="$filter" --gtest_brief=1 > "$world/tests.log" 2>&1 || {
+      cat "$world/tests.log" >&2
+      exit 1
+    }
+  else
+    "$bin/$program" --gtest_filter="$filter" --gtest_brief=1
+  fi
+}
+run golden_documents_tests "Documents/GoldenDocuments.*"
+run driver_tests "Blits.TheImagePageMatchesItsGolden"
+if [ "$write" = 1 ]; then
+  echo "wrote the golden documents and the image page in $golden"
+else
+  echo "the golden documents and the image page match $golden"
+fi
