@@ -10,9 +10,10 @@
 // Every run is also held to what any print job must keep: the decoder
 // finds no error; no write to the output is over 4,096 bytes; the writes
 // add up to the stream, which is its blocks and raw segments end to end;
-// after DeleteDC no heap block, surface, palette, path or colour transform
-// of the job is live, and the rendering DLL, the output module and the
-// filter module are freed as often as they were loaded.
+// after DeleteDC no heap block, surface, palette, brush, path or colour
+// transform of the job is live, the engine saw no handle misused, and the
+// rendering DLL, the output module and the filter module are freed as
+// often as they were loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +129,7 @@ struct LiveObjects {
   size_t surfaces = standin::LiveSurfaces();
   size_t palettes = standin::LivePalettes();
   size_t paths = standin::LivePaths();
+  size_t brushes = standin::LiveBrushes();
   size_t transforms = standin::LiveColorTransforms();
 };
 
@@ -191,6 +193,7 @@ TEST_P(GoldenDocuments, StreamMatchesItsGoldenAndTheJobLeavesNothing) {
   options.printer = kPrinterName;
   tplxprint::PlayResult result;
   standin::ResetModuleCounts();
+  standin::ClearEngineMisuses();
   LiveObjects before;
   ASSERT_TRUE(tplxprint::PlayScript(script, options, &result, &error)) << error;
   LiveObjects after;
@@ -199,6 +202,8 @@ TEST_P(GoldenDocuments, StreamMatchesItsGoldenAndTheJobLeavesNothing) {
   EXPECT_EQ(after.surfaces, before.surfaces);
   EXPECT_EQ(after.palettes, before.palettes);
   EXPECT_EQ(after.paths, before.paths);
+  EXPECT_EQ(after.brushes, before.brushes);
+  EXPECT_TRUE(standin::EngineMisuses().empty()) << "a handle of the engine was misused";
   EXPECT_EQ(after.transforms, before.transforms);
   for (const std::u16string module : {u"ZTAEE100.DLL", u"ZTAEC124.DLL", u"TPLXFLT.DLL"}) {
     EXPECT_EQ(standin::LoadCount(module), standin::FreeCount(module)) << std::string(module.begin(), module.end());

@@ -142,6 +142,9 @@ BRUSHOBJ* CreateSolidBrush(SURFOBJ* target, ULONG color, FLONG colorType = 0);
 BRUSHOBJ* CreateHatchBrush(SURFOBJ* target, ULONG style, ULONG background, ULONG foreground, FLONG colorType = 0);
 BRUSHOBJ* CreatePatternBrush(SURFOBJ* target, SURFOBJ* pattern, XLATEOBJ* xlate, FLONG colorType = 0);
 void DeleteBrush(BRUSHOBJ* brush);
+// Brushes made and not yet deleted (with what the driver allocated for
+// their realisation).
+size_t LiveBrushes();
 
 // A translation table (XO_TABLE plus extraFlags, e.g. XO_HOST_ICM).
 XLATEOBJ* CreateTranslation(const std::vector<ULONG>& table, FLONG extraFlags = 0);
