@@ -5,8 +5,9 @@
 
 #include "context/context.h"
 #include "context/library_ops.h"
+#include "gr64/banding.h"
 #include "gr64/blits.h"
-#include "gr64/ddi_seams.h"
+#include "gr64/brushes.h"
 #include "gr64/device_fonts.h"
 #include "gr64/device_reset.h"
 #include "gr64/doc_flow.h"
@@ -16,6 +17,7 @@
 #include "gr64/path_draw.h"
 #include "gr64/pdev.h"
 #include "gr64/render_library_ops.h"
+#include "gr64/surfaces.h"
 #include "gr64/text_out.h"
 #include "win/loader.h"
 
