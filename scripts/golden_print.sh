@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The print streams kept in tests/golden/, each as the inspector's decoded
 # listing (NAME.txt) and the SHA-256 of its bytes (NAME.sha256):
-# - sample_print: data/samples/two_pages.script printed by `tplxhost print`
-#   on the demo's printer "TPLX Sample" of a fresh world (the world's
-#   default user, the clock frozen at 2026-01-02T09:30:00);
+# - the sample documents: data/samples/two_pages.script (sample_print) and
+#   data/samples/glyph_pages.script (glyph_pages: text in the
+#   glyph-download method, listed with its glyphs drawn), printed by
+#   `tplxhost print` on the demo's printer "TPLX Sample" of a fresh world
+#   (the world's default user, the clock frozen at 2026-01-02T09:30:00);
 # - the golden documents, the page scripts tests/golden/*.script printed
-#   through the built rendering DLL by golden_documents_tests in a
-#   world the test fixes: machine GOLDEN-PC, user golden, code page 1252 at
-#   UTC, the clock frozen at 2026-01-02T09:30:00, printer "TPLX Golden" of
-#   the sample data file;
-# - image_page: the image page of the blit tests (Blits).
+#   through the built rendering DLL by golden_documents_tests in a world
+#   the test fixes: machine GOLDEN-PC, user golden, code page 1252 at UTC,
+#   the clock frozen at 2026-01-02T09:30:00, printer "TPLX Golden" of the
+#   sample data file;
+# - the pages of the driver tests: the blit tests' image page (image_page)
+#   and the banding tests' colour and monochrome pages (band_page_*).
 #
 #   bash scripts/golden_print.sh [--write] [--sample] [BIN_DIR]
 #
@@ -18,7 +21,7 @@
 # --write every golden file is written anew from the streams printed now;
 # review their decoded diff as code before committing it (a stream changes
 # whenever a block or record of it changes). --sample takes the sample
-# document alone. BIN_DIR defaults to build/bin.
+# documents alone. BIN_DIR defaults to build/bin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 write=0
@@ -37,31 +40,44 @@ trap 'rm -rf "$world"' EXIT
 export STANDIN_ROOT="$world/world"
 
 "$bin/tplxhost" demo > "$world/demo.log"
-"$bin/tplxhost" print --printer "TPLX Sample" --script data/samples/two_pages.script \
-  --time 2026-01-02T09:30:00 --out "$world/stream.bin" > "$world/print.log"
-status=0
-"$bin/tplxinspect" "$world/stream.bin" > "$world/listing.txt" || status=$?
-if [ "$status" -gt 1 ]; then
-  echo "tplxinspect could not read the stream" >&2
-  exit 1
-fi
-sha256sum < "$world/stream.bin" | cut -d' ' -f1 > "$world/stream.sha256"
+
+# print NAME SCRIPT [INSPECT OPTIONS]: the stream's listing and digest in
+# $world/NAME.txt and $world/NAME.sha256.
+print() {
+  local name="$1" script="$2"
+  shift 2
+  "$bin/tplxhost" print --printer "TPLX Sample" --script "$script" \
+    --time 2026-01-02T09:30:00 --out "$world/$name.bin" > "$world/$name.log"
+  local status=0
+  "$bin/tplxinspect" "$@" "$world/$name.bin" > "$world/$name.txt" || status=$?
+  if [ "$status" -gt 1 ]; then
+    echo "tplxinspect could not read the stream of $script" >&2
+    exit 1
+  fi
+  sha256sum < "$world/$name.bin" | cut -d' ' -f1 > "$world/$name.sha256"
+}
+print sample_print data/samples/two_pages.script
+print glyph_pages data/samples/glyph_pages.script --glyphs
 
 if [ "$write" = 1 ]; then
   mkdir -p "$golden"
-  cp "$world/listing.txt" "$golden/sample_print.txt"
-  cp "$world/stream.sha256" "$golden/sample_print.sha256"
-  echo "wrote $golden/sample_print.txt and $golden/sample_print.sha256"
+  for name in sample_print glyph_pages; do
+    cp "$world/$name.txt" "$golden/$name.txt"
+    cp "$world/$name.sha256" "$golden/$name.sha256"
+    echo "wrote $golden/$name.txt and $golden/$name.sha256"
+  done
 else
-  diff -u "$golden/sample_print.txt" "$world/listing.txt"
-  diff -u "$golden/sample_print.sha256" "$world/stream.sha256"
-  echo "the sample document's stream matches $golden"
+  for name in sample_print glyph_pages; do
+    diff -u "$golden/$name.txt" "$world/$name.txt"
+    diff -u "$golden/$name.sha256" "$world/$name.sha256"
+  done
+  echo "the sample documents' streams match $golden"
 fi
 [ "$sample_only" = 1 ] && exit 0
 
-# The golden documents (golden_documents_tests) and the image page (a blit
-# test of driver_tests), printed in-process; TPLX_WRITE_GOLDEN=1 makes them
-# write their files.
+# The golden documents (golden_documents_tests) and the pages of the driver
+# tests, printed in-process; TPLX_WRITE_GOLDEN=1 makes them write their
+# files.
 run() {
   local program="$1" filter="$2"
   if [ "$write" = 1 ]; then
@@ -74,9 +90,9 @@ run() {
   fi
 }
 run golden_documents_tests "Documents/GoldenDocuments.*"
-run driver_tests "Blits.TheImagePageMatchesItsGolden"
+run driver_tests "Blits.TheImagePageMatchesItsGolden:Banding.TheBandedPagesMatchTheirGolden"
 if [ "$write" = 1 ]; then
-  echo "wrote the golden documents and the image page in $golden"
+  echo "wrote the golden documents and the driver tests' pages in $golden"
 else
-  echo "the golden documents and the image page match $golden"
+  echo "the golden documents and the driver tests' pages match $golden"
 fi

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "context/context.h"
-#include "gr64/gr64_seams.h"
+#include "gr64/glyph_cache.h"
 #include "gr64/icm.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "gr64/glyph_walk.h"
 #include "gr64/path_records.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
@@ -89,12 +90,6 @@ bool MakesTempFonts(const TplxPdev* pdev) {
   return pdev->printMethod == kPrintMethodFive || pdev->apiUse != 0 || pdev->settingsBlockWanted != 0;
 }
 
-bool IsMirrored(const XFORML* transform) {
-  const int32_t m11 = ScaleByFloat(transform->eM11, kAngleScale);
-  const int32_t m22 = ScaleByFloat(transform->eM22, kAngleScale);
-  return (m11 < 0 && m22 > 0) || (m11 > 0 && m22 < 0);
-}
-
 // Rules 3 to 5 of the font kind on one name.
 uint8_t ApplyNameRules(const TplxPdev* pdev, const FontName& name, uint8_t kind) {
   if (std::strcmp(name.bytes, kEudcName) == 0) {
@@ -117,7 +112,7 @@ uint8_t ChooseFontKind(const TplxPdev* pdev, const STROBJ* string, const IFIMETR
   const bool newer = pdev->osVersion.dwMajorVersion >= kNewerSystemMajor;
   const USHORT restricted = newer ? kFsTypeRestricted : kFsTypeRestrictedEarlier;
   uint8_t kind = (metrics->fsType & restricted) != 0 ? kFontKindGlyphs : kFontKindByCode;
-  if (IsMirrored(transform)) kind = kFontKindGlyphs;
+  if (IsMirroredFont(transform)) kind = kFontKindGlyphs;
   kind = ApplyNameRules(pdev, family, kind);
   if (kind != kFontKindGlyphs) {
     if (newer) {
@@ -148,60 +143,6 @@ void AppendFontId(char* name, ULONG id) {
   size_t n = strnlen(name, kFontNameBuffer - 1);
   if (n > kFontNameBuffer - kEudcSuffixRoom) n = kFontNameBuffer - kEudcSuffixRoom;
   std::snprintf(name + n, kFontNameBuffer - n, "_%x", static_cast<unsigned>(id));
-}
-
-// ---- The glyphs of a string, from its positions or the engine's batches.
-struct GlyphWalk {
-  STROBJ* string;
-  GLYPHPOS* batch;
-  ULONG count;  // glyphs in the batch
-  ULONG at;     // the next glyph of the batch
-  ULONG index;  // the next glyph of the string
-  BOOL more;    // the engine has further batches
-};
-
-void StartGlyphWalk(GlyphWalk* walk, STROBJ* string) {
-  *walk = GlyphWalk{string, nullptr, 0, 0, 0, FALSE};
-  if (string->pgp != nullptr) {
-    walk->batch = string->pgp;
-    walk->count = string->cGlyphs;
-    return;
-  }
-  STROBJ_vEnumStart(string);
-  walk->more = TRUE;
-}
-
-// The next glyph and its index in the string; false at the end (never
-// more glyphs than the string counts).
-bool NextGlyph(GlyphWalk* walk, GLYPHPOS** glyph, ULONG* index) {
-  if (walk->index >= walk->string->cGlyphs) return false;
-  while (walk->at >= walk->count) {
-    if (walk->more == FALSE) return false;
-    ULONG count = 0;
-    GLYPHPOS* batch = nullptr;
-    walk->more = STROBJ_bEnum(walk->string, &count, &batch);
-    if (batch == nullptr || count == 0) return false;
-    walk->batch = batch;
-    walk->count = count;
-    walk->at = 0;
-  }
-  *glyph = &walk->batch[walk->at++];
-  *index = walk->index++;
-  return true;
-}
-
-WCHAR CharacterAt(const STROBJ* string, ULONG index) {
-  return string->pwszOrg != nullptr && index < string->cGlyphs ? string->pwszOrg[index] : 0;
-}
-
-bool IsFixedPitch(const STROBJ* string) {
-  return (string->flAccel & SO_FLAG_DEFAULT_PLACEMENT) != 0 && string->ulCharInc != 0;
-}
-
-// The signed fixed advance of the string: negative when reversed.
-int64_t FixedAdvance(const STROBJ* string) {
-  const int64_t inc = string->ulCharInc;
-  return (string->flAccel & SO_REVERSED) != 0 ? -inc : inc;
 }
 
 bool FitsInt16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
@@ -236,12 +177,14 @@ bool BaselineAdvances(const POINTL* positions, uint32_t count, bool horizontal, 
 
 }  // namespace
 
-BOOL WriteFontText(TplxPdev* pdev, STROBJ* string, FONTOBJ* font, IFIMETRICS* metrics, const XFORML* transform,
-                   const EmMetrics* em, FontDescription* description) {
-  if (pdev == nullptr || string == nullptr || font == nullptr || metrics == nullptr || transform == nullptr ||
-      em == nullptr || description == nullptr) {
-    return FALSE;
-  }
+bool IsMirroredFont(const XFORML* transform) {
+  const int32_t m11 = ScaleByFloat(transform->eM11, kAngleScale);
+  const int32_t m22 = ScaleByFloat(transform->eM22, kAngleScale);
+  return (m11 < 0 && m22 > 0) || (m11 > 0 && m22 < 0);
+}
+
+void DescribeFont(const STROBJ* string, const FONTOBJ* font, const IFIMETRICS* metrics, const XFORML* transform,
+                  const EmMetrics* em, FontDescription* description) {
   FontDescription& d = *description;
   std::memset(&d, 0, sizeof d);
   d.italicSimulation = (font->flFontType & FO_SIM_ITALIC) != 0 ? 1 : 0;
@@ -264,9 +207,20 @@ BOOL WriteFontText(TplxPdev* pdev, STROBJ* string, FONTOBJ* font, IFIMETRICS* me
   const FontName face{IfiName(metrics, metrics->dpwszFaceName), d.faceName};
   ConvertName(family.wide, d.familyName);
   ConvertName(face.wide, d.faceName);
-
-  d.kind = ChooseFontKind(pdev, string, metrics, transform, family, face);
   d.glyphMode = (string->flAccel & SO_GLYPHINDEX_TEXTOUT) != 0 ? kGlyphModeIndex : kGlyphModeCharacters;
+}
+
+BOOL WriteFontText(TplxPdev* pdev, STROBJ* string, FONTOBJ* font, IFIMETRICS* metrics, const XFORML* transform,
+                   const EmMetrics* em, FontDescription* description) {
+  if (pdev == nullptr || string == nullptr || font == nullptr || metrics == nullptr || transform == nullptr ||
+      em == nullptr || description == nullptr) {
+    return FALSE;
+  }
+  DescribeFont(string, font, metrics, transform, em, description);
+  FontDescription& d = *description;
+  const FontName family{IfiName(metrics, metrics->dpwszFamilyName), d.familyName};
+  const FontName face{IfiName(metrics, metrics->dpwszFaceName), d.faceName};
+  d.kind = ChooseFontKind(pdev, string, metrics, transform, family, face);
 
   // Characters of the EUDC font are the printer's to hold only for this
   // string: the font is named after its id and sent again next time.

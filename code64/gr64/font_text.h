@@ -22,6 +22,15 @@ struct EmMetrics {
   uint16_t internalLeading;
 };
 
+// Fills the description with what both text methods send of the font:
+// simulations, vertical, weight, character set, pitch and family, default
+// character, em metrics, angle, the multibyte family and face names and
+// the glyph mode. The font kind is left 0 for the method to choose.
+void DescribeFont(const STROBJ* string, const FONTOBJ* font, const IFIMETRICS* metrics, const XFORML* transform,
+                  const EmMetrics* em, FontDescription* description);
+// True when the transform mirrors the font (eM11 and eM22, scaled by 5000,
+// of opposite signs).
+bool IsMirroredFont(const XFORML* transform);
 // Builds the description of the string's font (simulations, vertical,
 // weight, angle, names, font kind, glyph mode) and writes record 0x50 when
 // the font in force at the printer is another one. FALSE when a name or

@@ -12,18 +12,4 @@
 #include "items/items.h"
 #include "win/spool.h"
 
-BOOL DownloadGlyphText(TplxPdev* /*pdev*/, STROBJ* /*string*/, FONTOBJ* /*font*/, CLIPOBJ* /*clip*/,
-                       IFIMETRICS* /*metrics*/, const XFORML* /*transform*/, const EmMetrics* /*em*/,
-                       FontDescription* /*description*/) {
-  return FALSE;
-}
-
-BOOL WriteGlyphText(TplxPdev* /*pdev*/, FONTOBJ* /*font*/, STROBJ* /*string*/, const EmMetrics* /*em*/,
-                    int32_t /*ascent*/, int32_t /*descent*/, const XFORML* /*transform*/,
-                    const FontDescription* /*description*/) {
-  return FALSE;
-}
-
-void ClearGlyphCache(TplxPdev* /*pdev*/) {}
-
 const ControlRecord* FindCmmProfileControl(SettingsContext* /*context*/) { return nullptr; }

@@ -1,8 +1,7 @@
 // Operations that the device's enabling and disabling, the document and
-// page flow, the PJL expansion and text output call and whose own modules
-// come later: the glyph download and glyph cache and the colour-profile
-// control. Each has its real declaration and the least behaviour its
-// callers need until its module replaces it.
+// page flow and the PJL expansion call and whose own modules come later:
+// the colour-profile control. Each has its real declaration and the least
+// behaviour its callers need until its module replaces it.
 #pragma once
 
 #include <cstdint>
@@ -14,26 +13,6 @@ struct PluginList;
 struct PluginNameList;
 struct SettingsContext;
 struct TplxPdev;
-
-// ---- Glyph download.
-
-struct EmMetrics;
-struct FontDescription;
-
-// The glyph-download method's font set-up and download-font record. For
-// now the method is not served: FALSE.
-BOOL DownloadGlyphText(TplxPdev* pdev, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, IFIMETRICS* metrics,
-                       const XFORML* transform, const EmMetrics* em, FontDescription* description);
-// Sends the string's glyphs as downloaded bitmaps. For now FALSE.
-BOOL WriteGlyphText(TplxPdev* pdev, FONTOBJ* font, STROBJ* string, const EmMetrics* em, int32_t ascent,
-                    int32_t descent, const XFORML* transform, const FontDescription* description);
-
-// ---- Glyph cache.
-
-// Forgets the glyphs downloaded on the page. For now no glyph is ever
-// cached: nothing to do.
-void ClearGlyphCache(TplxPdev* pdev);
-
 
 // ---- Colour-matching dialog.
 

@@ -5,7 +5,7 @@
 
 #include "context/context.h"
 #include "gr64/clip_cache.h"
-#include "gr64/gr64_seams.h"
+#include "gr64/glyph_cache.h"
 #include "gr64/job_settings.h"
 #include "gr64/memory_pool.h"
 #include "gr64/output_binding.h"

@@ -18,6 +18,7 @@ struct ClipCache;
 struct DeviceFontTable;
 struct FilterInterface;
 struct GlyphCacheEntry;
+struct GlyphCacheSlab;
 struct MemoryPool;
 struct PluginList;
 struct PluginNameList;
@@ -125,6 +126,7 @@ struct TplxPdev {
   uint32_t glyphDownload;
   GlyphCacheEntry* glyphBuckets[kGlyphCacheBuckets];
   uint16_t glyphGeneration;
+  GlyphCacheSlab* glyphSlabs;  // the cache's entries, newest slab first
   uint32_t printMethod;
   DEVMODEW* devmodeCopy;  // in the pool; null when none was given
   uint32_t jobId;

@@ -8,7 +8,7 @@
 #include "gr64/clip_cache.h"
 #include "gr64/draw_state.h"
 #include "gr64/font_text.h"
-#include "gr64/gr64_seams.h"
+#include "gr64/glyph_download.h"
 #include "gr64/pdev.h"
 #include "gr64/record_set.h"
 #include "gr64/text_math.h"

@@ -22,6 +22,15 @@ constexpr size_t kFontDefaultChar = 22;
 constexpr size_t kFontFace = 24;
 constexpr uint32_t kFontSizeBase = 28;
 
+// Record 0x56 fields: those of record 0x50 but the first four bytes and
+// the name's place.
+constexpr size_t kDownloadCharset = 1;
+constexpr size_t kDownloadPitchAndFamily = 2;
+constexpr size_t kDownloadFontId = 24;
+constexpr size_t kDownloadGeneration = 28;
+constexpr size_t kDownloadFace = 32;
+constexpr uint32_t kDownloadSizeBase = 36;
+
 constexpr uint16_t kFontItalic = 0x01;
 constexpr uint16_t kFontBold = 0x02;
 constexpr uint16_t kFontKindByCodeFlag = 0x08;
@@ -73,6 +82,18 @@ uint16_t FontFlags(const FontDescription* font) {
   return flags;
 }
 
+// Bytes 4 to 23, which records 0x50 and 0x56 share.
+void PutFontMetrics(BYTE* record, const FontDescription* font, uint32_t size) {
+  StoreU16(record, kFontFlags, FontFlags(font));
+  StoreU16(record, kFontWeight, font->weight);
+  StoreU16(record, kFontAngle, font->angle);
+  StoreU16(record, kFontEmWidth, font->emWidth);
+  StoreU16(record, kFontEmHeight, font->emHeight);
+  StoreU16(record, kFontSize, static_cast<uint16_t>(size));
+  StoreU16(record, kFontLeading, font->internalLeading);
+  StoreU16(record, kFontDefaultChar, font->defaultChar);
+}
+
 // The head of records 0x51 and 0x52.
 void PutTextHead(BYTE* record, uint8_t flags, uint32_t size, const RECTL* rect, int32_t x, int32_t y,
                  uint16_t code) {
@@ -96,17 +117,29 @@ BYTE* EmitFontRecord(RecordStream* stream, const FontDescription* font) {
   if (record == nullptr) return nullptr;
   record[kFontCharset] = font->charset;
   record[kFontPitchAndFamily] = font->pitchAndFamily;
-  StoreU16(record, kFontFlags, FontFlags(font));
-  StoreU16(record, kFontWeight, font->weight);
-  StoreU16(record, kFontAngle, font->angle);
-  StoreU16(record, kFontEmWidth, font->emWidth);
-  StoreU16(record, kFontEmHeight, font->emHeight);
-  StoreU16(record, kFontSize, static_cast<uint16_t>(size));
-  StoreU16(record, kFontLeading, font->internalLeading);
-  StoreU16(record, kFontDefaultChar, font->defaultChar);
+  PutFontMetrics(record, font, size);
   // The size always leaves room for the name and its terminator, which the
   // zero fill has written.
   std::memcpy(record + kFontFace, font->faceName, nameBytes);
+  return record;
+}
+
+uint32_t DownloadFontRecordSize(uint32_t nameBytes) { return (kDownloadSizeBase + ((nameBytes + 1) & ~1u)) & ~3u; }
+
+BYTE* EmitDownloadFontRecord(RecordStream* stream, const FontDescription* font, uint32_t fontId,
+                             uint32_t generation) {
+  if (stream == nullptr || font == nullptr) return nullptr;
+  const uint32_t nameBytes = static_cast<uint32_t>(strnlen(font->faceName, kFontNameBuffer - 1));
+  const uint32_t size = DownloadFontRecordSize(nameBytes);
+  BYTE* record = ReserveZeroed(stream, kRecordDownloadFont, size);
+  if (record == nullptr) return nullptr;
+  record[kDownloadCharset] = font->charset;
+  record[kDownloadPitchAndFamily] = font->pitchAndFamily;
+  PutFontMetrics(record, font, size);
+  StoreU32(record, kDownloadFontId, fontId);
+  StoreU32(record, kDownloadGeneration, generation);
+  // As in record 0x50 the size leaves room for the terminator.
+  std::memcpy(record + kDownloadFace, font->faceName, nameBytes);
   return record;
 }
 

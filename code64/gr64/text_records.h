@@ -1,6 +1,7 @@
 // The records of text output, each built in place in a reservation of the
 // PDEV's record stream: the font record (0x50), the text box and glyph
-// outline (0x51) and the character codes with their advances (0x52). The
+// outline (0x51), the character codes with their advances (0x52) and the
+// download-font record of the glyph-download method (0x56). The
 // emitters write unconditionally; text output decides when a record is
 // needed.
 #pragma once
@@ -14,6 +15,7 @@ struct RecordStream;
 constexpr uint8_t kRecordFont = 0x50;
 constexpr uint8_t kRecordTextBox = 0x51;
 constexpr uint8_t kRecordCharacterCodes = 0x52;
+constexpr uint8_t kRecordDownloadFont = 0x56;
 
 // Font kinds: the printer draws the characters by code with a font of
 // this name; the driver sends the glyphs; the glyph-download method's font.
@@ -56,6 +58,15 @@ uint32_t FontRecordSize(uint32_t nameBytes);
 // Record 0x50 from the description, the face name zero-terminated inside;
 // null when it cannot be reserved.
 BYTE* EmitFontRecord(RecordStream* stream, const FontDescription* font);
+// The size of record 0x56 for a face name of `nameBytes` bytes: 36 plus the
+// length rounded up to even, rounded down to a multiple of 4.
+uint32_t DownloadFontRecordSize(uint32_t nameBytes);
+// Record 0x56, the glyph-download method's font: the fields of record 0x50
+// from the description, then at 24 the font id and at 28 the glyph-cache
+// generation the font was opened in (32-bit each), then the face name.
+// Null when it cannot be reserved.
+BYTE* EmitDownloadFontRecord(RecordStream* stream, const FontDescription* font, uint32_t fontId,
+                             uint32_t generation);
 // Record 0x51 of 36 bytes: the character's box, its cell x and y and its
 // code; null when it cannot be reserved.
 BYTE* EmitTextBoxRecord(RecordStream* stream, const RECTL* box, int32_t x, int32_t y, uint16_t code);

@@ -5,7 +5,8 @@
 // without a document changes nothing; after a reset the next page opens a
 // job again without the job name, the page counter going on; with the
 // take-over switch a 220-byte DEVMODE carries nothing; a compatible copy
-// is carried but for the fields of the new DEVMODE.
+// is carried but for the fields of the new DEVMODE; the glyph cache of the
+// old PDEV is emptied and the new one goes on with the next generation.
 #include "gr64/device_reset.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "gr64/doc_flow.h"
+#include "gr64/glyph_cache.h"
 #include "gr64/page_flow.h"
 #include "items/item_ids.h"
 #include "items/settings_image.h"
@@ -115,6 +117,23 @@ TEST_F(DeviceReset, TheNewPdevOpensAJobAgainWithoutTheName) {
   ASSERT_TRUE(DrvEndDoc(Surface(newPdev), 0));
   EXPECT_EQ(document::Shape(JobBytes(31)), "F3 F3 JOBNAME F4 F0 F5 60 61 F1 F3 F4 F0 F5 60 61 F1");
   EXPECT_EQ(standin::LoadCount(u"ZTAEC124.DLL"), standin::FreeCount(u"ZTAEC124.DLL"));
+}
+
+TEST_F(DeviceReset, TheNewPdevTakesTheNextGlyphGeneration) {
+  TplxPdev* oldPdev = EnablePdev();
+  ASSERT_NE(oldPdev, nullptr);
+  ASSERT_TRUE(StartDoc(oldPdev, nullptr, 33));
+  ASSERT_TRUE(DrvStartPage(Surface(oldPdev)));
+  oldPdev->glyphGeneration = 6;
+  const uint32_t bucket = HashGlyph(oldPdev, 9, 6, 'a');
+  ASSERT_NE(AddGlyphCacheEntry(oldPdev, bucket, 9, 6, 'a', 2), nullptr);
+  TplxPdev* newPdev = EnablePdev();
+  ASSERT_NE(newPdev, nullptr);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(oldPdev), reinterpret_cast<DHPDEV>(newPdev)));
+  EXPECT_EQ(oldPdev->glyphBuckets[bucket], nullptr) << "the old cache is emptied";
+  EXPECT_EQ(newPdev->glyphGeneration, 7);
+  DisablePdev(oldPdev);
+  EXPECT_TRUE(DrvEndDoc(Surface(newPdev), 0));
 }
 
 TEST_F(DeviceReset, APublicOnlyDevmodeIsNeverCarried) {

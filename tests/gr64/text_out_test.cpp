@@ -435,10 +435,12 @@ TEST_F(TextOut, CallsThatCannotDraw) {
   EXPECT_FALSE(DrvTextOut(&other, string, font, nullptr, nullptr, nullptr, &black_, nullptr, nullptr, kCopyPen));
 
   p_.pdev()->glyphDownload = 1;
-  EXPECT_FALSE(Draw(font, string)) << "the glyph-download method is not served yet";
   p_.pdev()->apiUse = 1;
-  EXPECT_TRUE(Draw(font, string)) << "API use keeps the font-text method";
-  Flush(p_);
+  p_.pdev()->fontRecordCurrent = 0;
+  EXPECT_TRUE(Draw(font, string));
+  EXPECT_EQ(TextOps(Flush(p_)), "50 52") << "API use keeps the font-text method";
+  p_.pdev()->glyphDownload = 0;
+  p_.pdev()->apiUse = 0;
 
   p_.pdev()->skipDrawing = 1;
   EXPECT_TRUE(Draw(font, string));

@@ -1,7 +1,9 @@
 // The text records' layouts: the font record's size from its face name
 // (28 plus the name rounded up to even, rounded down to 4, the terminator
-// always inside) and its flags by font kind; the character-code record's
-// size from its advances and characters, and the counts it refuses.
+// always inside) and its flags by font kind; the download-font record's
+// size (36 plus the name, likewise) and its font id and generation; the
+// character-code record's size from its advances and characters, and the
+// counts it refuses.
 #include "gr64/text_records.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,41 @@ TEST(TextRecords, FontRecordFieldsAndFlags) {
     EXPECT_EQ(LoadU16(bytes.data(), 22), 0x30FB);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 24), 5), std::string("Face\0", 5));
   }
+}
+
+TEST(TextRecords, DownloadFontRecordLayout) {
+  const uint32_t sizes[] = {36, 36, 36, 40, 40, 40, 40, 44};
+  for (uint32_t n = 0; n < std::size(sizes); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(DownloadFontRecordSize(n), sizes[n]);
+    EXPECT_GE(DownloadFontRecordSize(n), 32 + n + 1);
+  }
+  StreamPdev p;
+  FontDescription font{};
+  font.kind = kFontKindDownload;
+  font.glyphMode = kGlyphModeIndex;
+  font.charset = 128;
+  font.pitchAndFamily = 0x31;
+  font.weight = 400;
+  font.emWidth = 40;
+  font.emHeight = 41;
+  font.internalLeading = 5;
+  font.defaultChar = 0x3F;
+  std::strcpy(font.faceName, "Faces");
+  BYTE* r = EmitDownloadFontRecord(p.stream(), &font, 0xA1B2C3D4, 0xFFFF);
+  ASSERT_NE(r, nullptr);
+  const std::vector<BYTE> bytes(r, r + 40);
+  EXPECT_EQ(bytes[0], kRecordDownloadFont);
+  EXPECT_EQ(bytes[1], 128);
+  EXPECT_EQ(bytes[2], 0x31);
+  EXPECT_EQ(bytes[3], 0);
+  EXPECT_EQ(LoadU16(bytes.data(), 4), 0x2000 | 0x0010) << "kind 5 sets only 0x2000 of the kind bits";
+  EXPECT_EQ(LoadU16(bytes.data(), 14), 40);
+  EXPECT_EQ(LoadU16(bytes.data(), 20), 5);
+  EXPECT_EQ(LoadU16(bytes.data(), 22), 0x3F);
+  EXPECT_EQ(LoadU32(bytes.data(), 24), 0xA1B2C3D4u) << "the font id";
+  EXPECT_EQ(LoadU32(bytes.data(), 28), 0xFFFFu) << "the cache generation";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 32), 8), std::string("Faces\0\0\0", 8));
 }
 
 TEST(TextRecords, CharacterCodesSizeAndRefusals) {

@@ -21,8 +21,8 @@ const FlagName kFontFlags[] = {
 };
 constexpr size_t kFontFaceAt = 24;
 constexpr size_t kFontSizeBase = 28;
-constexpr size_t kDownloadFontRefAt = 24;
-constexpr size_t kDownloadFontRefSize = 8;
+constexpr size_t kDownloadFontIdAt = 24;
+constexpr size_t kDownloadGenerationAt = 28;
 constexpr size_t kDownloadFontFaceAt = 32;
 constexpr size_t kDownloadFontSizeBase = 36;
 
@@ -37,6 +37,7 @@ constexpr uint8_t kCodesPerChar = 0x80;
 constexpr size_t kCodesDataAt = 36;
 
 const FlagName kGlyphFlags[] = {{0x04, "glyph-index"}, {0x08, "char-text"}, {0x40, "cache-hit"}};
+constexpr uint8_t kGlyphCacheHit = 0x40;
 const char* const kCompressions[] = {"raw", nullptr, "glyph-code"};
 constexpr uint8_t kCompressionRaw = 0;
 constexpr uint8_t kCompressionCode = 2;
@@ -134,7 +135,8 @@ void DecodeDownloadFont(const RecordView& r) {
   r.Field("charset", Dec(r.p[1]));
   r.Field("pitch_family", Hex(r.p[2], 2));
   FontMetrics(r);
-  r.Field("font_ref", HexBytes(r.p + kDownloadFontRefAt, kDownloadFontRefSize));
+  r.Field("font_id", Hex(GetU32(r.p, kDownloadFontIdAt), 8));
+  r.Field("generation", Dec(GetU32(r.p, kDownloadGenerationAt)));
   r.Zero(3, 4, "reserved");
   FaceName(r, kDownloadFontFaceAt, kDownloadFontSizeBase);
 }
@@ -222,6 +224,14 @@ void DecodeGlyphBitmapRecord(const RecordView& r) {
   r.Zero(63, 64, "reserved");
   if ((data_at == 0) != (data_length == 0) || (data_at != 0 && data_at != kGlyphBitmapDataAt)) {
     r.Warn(32, "data offset " + Dec(data_at) + " with " + Dec(data_length) + " bytes of data");
+  }
+  // The cache-hit flag marks exactly the cached glyphs placed without a
+  // bitmap.
+  const bool hit = (r.p[2] & kGlyphCacheHit) != 0;
+  if (hit && (r.p[0] != kOpGlyphBitmapCached || data_length != 0)) {
+    r.Warn(2, "cache-hit flag on a record that carries its bitmap or is not cached");
+  } else if (!hit && data_length == 0 && r.p[0] == kOpGlyphBitmapCached) {
+    r.Warn(2, "cached glyph without a bitmap and without the cache-hit flag");
   }
   const uint64_t expected = kGlyphBitmapDataAt + Round4(data_length);
   if (expected != r.size) r.Warn(4, Dec(data_length) + " bytes of data make a record of " + Dec(expected) + " bytes");

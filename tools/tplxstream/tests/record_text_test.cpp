@@ -43,7 +43,8 @@ TEST(FontRecords, FieldsAndFaceNames) {
   EXPECT_EQ(FieldOf(e, "charset"), "0");
   EXPECT_EQ(FieldOf(e, "pitch_family"), "0x22");
   EXPECT_EQ(FieldOf(e, "flags"), "0x2010(glyph-index|not-kind2)");
-  EXPECT_EQ(FieldOf(e, "font_ref"), "3412000003000000");
+  EXPECT_EQ(FieldOf(e, "font_id"), "0x00001234");
+  EXPECT_EQ(FieldOf(e, "generation"), "3");
   EXPECT_EQ(FieldOf(e, "face"), "\"Arial\"");
   EXPECT_TRUE(e.issues.empty());
 
@@ -87,6 +88,34 @@ TEST(GlyphRecords, RawAndCodedBitmapsDecodeAlike) {
   EXPECT_EQ(FieldOf(e, "flags"), "0x48(char-text|cache-hit)");
   EXPECT_EQ(FieldOf(e, "bitmap"), "none");
   EXPECT_TRUE(e.issues.empty());
+}
+
+TEST(GlyphRecords, TheCacheHitFlagMarksExactlyTheGlyphsWithoutBitmap) {
+  struct Case {
+    const char* name;
+    uint8_t op;
+    uint8_t flags;
+    bool bitmap;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"cached glyph with its bitmap", 0x53, 0x08, true, ""},
+      {"cache hit", 0x53, 0x48, false, ""},
+      {"hit flag on a bitmap", 0x53, 0x48, true, "cache-hit flag on a record that carries its bitmap or is not cached"},
+      {"hit flag on an uncached glyph", 0x57, 0x48, false,
+       "cache-hit flag on a record that carries its bitmap or is not cached"},
+      {"cached glyph without bitmap or flag", 0x53, 0x08, false,
+       "cached glyph without a bitmap and without the cache-hit flag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes record;
+    record.U8(c.op).U8(0).U8(c.flags).U8(0).U32(c.bitmap ? 72 : 64).Rect(10, 20, 22, 23).I32(10).I32(5)
+        .U32(c.bitmap ? 64 : 0).I32(10).I32(20).U32(12).U32(3).U32(c.bitmap ? 6 : 0).U32(0).U16('A').U8(0).U8(0);
+    if (c.bitmap) record.Append(kGlyph).Zeros(2);
+    const Entry e = DecodeOne(record);
+    EXPECT_EQ(IssuesOf(e, Severity::kWarning), c.warning);
+  }
 }
 
 TEST(GlyphRecords, CodeRunningPastTheBitmapIsAnError) {
