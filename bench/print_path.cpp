@@ -146,7 +146,7 @@ std::string StandardDocumentScript(PrintMode mode, int pages) {
   std::string s = "document \"Standard document\"\n";
   switch (mode) {
     case PrintMode::kVectorFontText: break;
-    case PrintMode::kVectorGlyphs: s += "item 166 1\nitem 167 1\n"; break;
+    case PrintMode::kVectorGlyphs: s += "item 375 1\n"; break;
     case PrintMode::kRasterColour: s += "item 174 1\n"; break;
     case PrintMode::kRasterMono: s += "item 174 1\nitem 175 1\ndevmode color 1\n"; break;
   }

@@ -49,16 +49,25 @@ using Bytes = std::vector<uint8_t>;
 enum class Route { kOutputModule, kFilterChain };
 
 struct GoldenDocument {
-  const char* name;    // the golden files' stem
-  const char* script;  // the page script in tests/golden/
+  const char* name;      // the golden files' stem
+  const char* script;    // the page script in tests/golden/
   Route route;
+  const char* codePage;  // the machine's ANSI code page
 };
 
+// 932 for the glyph-download text, whose resident faces the driver knows
+// by their code-page-932 names.
 const GoldenDocument kDocuments[] = {
-    {"vector", "vector.script", Route::kOutputModule},
-    {"hundred_pages", "hundred_pages.script", Route::kOutputModule},
-    {"batch_merge", "batch_merge.script", Route::kOutputModule},
-    {"filter_chain", "vector.script", Route::kFilterChain},
+    {"text", "text.script", Route::kOutputModule, "1252"},
+    {"text_glyphs", "text_glyphs.script", Route::kOutputModule, "932"},
+    {"vector", "vector.script", Route::kOutputModule, "1252"},
+    {"images", "images.script", Route::kOutputModule, "1252"},
+    {"hundred_pages", "hundred_pages.script", Route::kOutputModule, "1252"},
+    {"raster_colour", "raster_colour.script", Route::kOutputModule, "1252"},
+    {"raster_mono", "raster_mono.script", Route::kOutputModule, "1252"},
+    {"raster_emf", "raster_emf.script", Route::kOutputModule, "1252"},
+    {"batch_merge", "batch_merge.script", Route::kOutputModule, "1252"},
+    {"filter_chain", "vector.script", Route::kFilterChain, "1252"},
 };
 
 void PrintTo(const GoldenDocument& doc, std::ostream* out) { *out << doc.name; }
@@ -149,13 +158,13 @@ void ListFilter() {
 
 class GoldenDocuments : public ::testing::TestWithParam<GoldenDocument> {
  protected:
-  // The fixed world: a machine and user of fixed names, the Western code
-  // page and English locale at UTC, the clock frozen at 2026-01-02
-  // 09:30:00, the sample data file with the built DLLs in the driver
-  // folder, and one printer of the sample model.
+  // The fixed world: a machine and user of fixed names, the document's
+  // code page and the English locale at UTC, the clock frozen at
+  // 2026-01-02 09:30:00, the sample data file with the built DLLs in the
+  // driver folder, and one printer of the sample model.
   void SetUp() override {
     standin::SetProfileValue("computer", "GOLDEN-PC");
-    standin::SetProfileValue("acp", "1252");
+    standin::SetProfileValue("acp", GetParam().codePage);
     standin::SetProfileValue("lcid", "1033");
     standin::SetProfileValue("utc_offset", "0");
     standin::SetCurrentUser("golden", false);
