@@ -2,6 +2,7 @@
 #include "print_path.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,7 +148,7 @@ std::string StandardDocumentScript(PrintMode mode, int pages) {
   switch (mode) {
     case PrintMode::kVectorFontText: break;
     case PrintMode::kVectorGlyphs: s += "item 375 1\n"; break;
-    case PrintMode::kRasterColour: s += "item 174 1\n"; break;
+    case PrintMode::kRasterColour: s += "item 174 1\nitem 234 1\n"; break;
     case PrintMode::kRasterMono: s += "item 174 1\nitem 175 1\ndevmode color 1\n"; break;
   }
   WritePhoto(&s);
@@ -208,13 +209,23 @@ PrintFigures PrintDocument(const tplxprint::Script& script) {
   return figures;
 }
 
-size_t PeakResidentKilobytes() {
+namespace {
+
+// A "Key: N kB" line of /proc/self/status; 0 when there is none.
+size_t StatusKilobytes(const char* key) {
   std::ifstream status("/proc/self/status");
+  size_t n = std::strlen(key);
   for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, 6, "VmHWM:") == 0) return std::strtoul(line.c_str() + 6, nullptr, 10);
+    if (line.compare(0, n, key) == 0) return std::strtoul(line.c_str() + n, nullptr, 10);
   }
   return 0;
 }
+
+}  // namespace
+
+size_t ResidentKilobytes() { return StatusKilobytes("VmRSS:"); }
+
+size_t PeakResidentKilobytes() { return StatusKilobytes("VmHWM:"); }
 
 bool ResetPeakResident() {
   std::ofstream clear("/proc/self/clear_refs");

@@ -19,7 +19,7 @@ namespace printbench {
 enum class PrintMode {
   kVectorFontText,  // drawing records, text by the font-text method
   kVectorGlyphs,    // drawing records, text by the glyph-download method
-  kRasterColour,    // 24-bit bands sent as images
+  kRasterColour,    // 24-bit bands sent as images (a colour machine)
   kRasterMono,      // one-bit bands sent as images
 };
 const char* PrintModeName(PrintMode mode);
@@ -50,8 +50,10 @@ struct PrintFigures {
 // fill the disk.
 PrintFigures PrintDocument(const tplxprint::Script& script);
 
-// Peak resident set of the process (kilobytes), and its reset to the
-// resident set of now; 0 and false where the system does not offer them.
+// The resident set of the process now and at its peak (kilobytes), and the
+// reset of the peak to the resident set of now; 0 and false where the
+// system does not offer them.
+size_t ResidentKilobytes();
 size_t PeakResidentKilobytes();
 bool ResetPeakResident();
 

@@ -3,9 +3,10 @@
 // raster mode in colour and monochrome, and a document of 100 standard
 // pages whose texts differ from page to page. Each reports pages a second
 // (wall time), output bytes a page, the heap's high-water mark above what
-// was live before the print (the PDEV's pool and the settings context),
-// the peak resident set of the run, and the most record bytes the device
-// held at once.
+// was live before the print (the PDEV's pool, the settings context and the
+// description), the peak resident set of the run and what printing added
+// to it over the parsed script, and the most record bytes the device held
+// at once.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,6 +43,7 @@ void PrintPages(benchmark::State& state, PrintMode mode, int pages) {
     return;
   }
   printbench::ResetPeakResident();
+  size_t residentBefore = printbench::ResidentKilobytes();
   printbench::PrintFigures last;
   size_t heapPeak = 0;
   uint32_t heldPeak = 0;
@@ -60,7 +62,10 @@ void PrintPages(benchmark::State& state, PrintMode mode, int pages) {
   state.counters["bytes_per_page"] = static_cast<double>(last.streamBytes) / last.pages;
   state.counters["heap_peak_kb"] = static_cast<double>(heapPeak) / 1024;
   state.counters["records_held_peak_kb"] = static_cast<double>(heldPeak) / 1024;
+  // What printing added to the resident set over the parsed script.
   state.counters["rss_peak_kb"] = static_cast<double>(printbench::PeakResidentKilobytes());
+  state.counters["rss_added_kb"] =
+      static_cast<double>(printbench::PeakResidentKilobytes()) - static_cast<double>(residentBefore);
   state.SetLabel(printbench::PrintModeName(mode));
 }
 
