@@ -327,7 +327,9 @@ TEST_F(Banding, TheImagesOfAnA4PageTileItAndARedRectangleLiesWhereItWasDrawn) {
 }
 
 TEST_F(Banding, AReplayedMetafileGetsOnePageStartAPage) {
-  Bytes job = Print(std::string(kRaster) + "item 193 1\nemf-replay on\npage\nendpage\npage\nendpage\n");
+  // Monochrome, so that the bands are small.
+  Bytes job = Print(std::string(kRaster) +
+                    "item 175 1\ndevmode color 1\nitem 193 1\nemf-replay on\npage\nendpage\npage\nendpage\n");
   std::string shape = document::Shape(job);
   EXPECT_EQ(CountOf(shape, "F4"), 2u) << shape;
   EXPECT_EQ(CountOf(shape, "60"), 2u);
@@ -339,8 +341,8 @@ std::string ReadGolden(const std::string& name) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// A colour and a monochrome banded page, each drawn with a fill, a hatch,
-// a pattern, a blit and text, kept whole in tests/golden/.
+// A colour and a monochrome banded A6 page, each drawn with a fill, a
+// hatch, a pattern, a blit and text, kept whole in tests/golden/.
 TEST_F(Banding, TheBandedPagesMatchTheirGolden) {
   const std::string page =
       "bitmap checks 1 8 8 checker 0 1 2\n"
@@ -352,12 +354,15 @@ TEST_F(Banding, TheBandedPagesMatchTheirGolden) {
       "  blit ramp 500 400 size 64 16\n"
       "  font size 48\n  text 100 800 \"Bands\"\n"
       "endpage\n";
+  // A6 is fed by hand; item 234 is the colour machine, 175 the colour
+  // process.
+  const std::string a6 = std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\n";
   struct Case {
     const char* name;
     std::string settings;
   } const cases[] = {
-      {"band_page_color", std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\nitem 234 1\ndevmode color 2\n"},
-      {"band_page_mono", std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\nitem 175 1\ndevmode color 1\n"},
+      {"band_page_color", a6 + "item 234 1\ndevmode color 2\n"},
+      {"band_page_mono", a6 + "item 175 1\ndevmode color 1\n"},
   };
   SYSTEMTIME frozen{2026, 1, 5, 2, 9, 30, 0, 0};
   standin::SetLocalTime(frozen);

@@ -7,6 +7,7 @@
 //   24-bit patterns of other sizes resampled, 5-5-5 scaled to 247, and
 //   4, 16 and 32-bit patterns of other sizes tiled by their own size
 //   (read within their rows, which the sanitizer build checks).
+// - A compressed pattern has no colour form: black.
 // - Failures: what gives FALSE and leaves no realised brush; a refused
 //   resampling falls back to tiling and leaves no bitmap behind.
 // - CountPatternColors on its own.
@@ -309,6 +310,19 @@ TEST(BrushRealization, FailuresLeaveNoBrush) {
     EXPECT_EQ(brush->pvRbrush, nullptr);
     if (c.engineBrush) standin::DeleteBrush(brush);
   }
+}
+
+TEST(BrushRealization, AFormatWithoutAColourFormIsBlack) {
+  BrushPdev p;
+  SURFOBJ compressed{};
+  compressed.sizlBitmap = SIZEL{8, 8};
+  compressed.iBitmapFormat = BMF_8RLE;
+  BRUSHOBJ* brush = standin::CreateSolidBrush(p.target(), 0xFFFFFFFF);
+  ASSERT_TRUE(DrvRealizeBrush(brush, p.target(), &compressed, nullptr, nullptr, HS_DDI_MAX));
+  const auto& b = *static_cast<const RealizedBrush*>(brush->pvRbrush);
+  EXPECT_EQ(b.kind, kBrushColorPattern);
+  EXPECT_EQ(Bytes(b.bits, b.bits + 3072), Bytes(3072, 0));
+  standin::DeleteBrush(brush);
 }
 
 TEST(BrushRealization, ARefusedResamplingTilesThePatternAndLeavesNoBitmap) {
