@@ -9,7 +9,8 @@
 //   EUDC font, a mirrored font and a font without id as 0x57; a resident
 //   face as font record 0x50 of kind 2 and character codes.
 // - Placement: glyphs without bits, glyph-index text, fixed pitch from the
-//   first glyph of the batch.
+//   first glyph of the batch, glyphs too far apart for a run's 16-bit
+//   distances placed one by one.
 // - Failures: a glyph buffer the pool cannot give empties the cache and the
 //   string goes uncached; a 0x57 record that cannot be reserved and a run
 //   whose entries cannot be had fail the call.
@@ -301,6 +302,17 @@ TEST_F(GlyphText, FixedPitchPlacesGlyphsFromTheFirstOfTheBatch) {
   std::vector<Sent> sent = Flush();
   EXPECT_EQ(Ops(sent), "56 54 54 54 55");
   EXPECT_EQ(sent.back().Field("entries"), "0,0,0x0061;12,0,0x0062;12,0,0x0063");
+}
+
+TEST_F(GlyphText, GlyphsTooFarApartForARunGoOneByOne) {
+  FONTOBJ* font = Font();
+  STROBJ* string = String(font, u"ab");
+  string->pgp[1].ptl.x += 40000;
+  ASSERT_TRUE(Draw(font, string));
+  std::vector<Sent> sent = Flush();
+  EXPECT_EQ(Ops(sent), "56 54 54 53h 53h") << "downloaded, then placed from the cache";
+  const Sent* last = &sent.back();
+  EXPECT_EQ(last->Field("bitmap_at"), std::to_string(string->pgp[1].ptl.x) + "," + std::to_string(200 - 19));
 }
 
 TEST_F(GlyphText, AGlyphBufferThePoolCannotGiveEmptiesTheCache) {
