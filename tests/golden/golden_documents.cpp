@@ -160,8 +160,8 @@ class GoldenDocuments : public ::testing::TestWithParam<GoldenDocument> {
  protected:
   // The fixed world: a machine and user of fixed names, the document's
   // code page and the English locale at UTC, the clock frozen at
-  // 2026-01-02 09:30:00, the sample data file with the built DLLs in the
-  // driver folder, and one printer of the sample model.
+  // 2026-01-02 09:30:00, font ids from 1, the sample data file with the
+  // built DLLs in the driver folder, and one printer of the sample model.
   void SetUp() override {
     standin::SetProfileValue("computer", "GOLDEN-PC");
     standin::SetProfileValue("acp", GetParam().codePage);
@@ -176,6 +176,9 @@ class GoldenDocuments : public ::testing::TestWithParam<GoldenDocument> {
     local.wMinute = 30;
     standin::SetLocalTime(local);
     standin::SetTick(0);
+    // Font ids reach the stream (download fonts, EUDC names): every
+    // document starts them at 1, as a process of its own would.
+    ASSERT_TRUE(standin::RestartFontIds());
     std::u16string folder = standin::DriverFolder();
     std::string bin = TPLX_BIN_DIR;
     HANDLE printer = sampleprinter::InstallSamplePrinter(kPrinterName, kDriverName);

@@ -186,6 +186,11 @@ struct FontParams {
 extern const char16_t* const kResidentFaceNames[4];
 FONTOBJ* CreateFont(const FontParams& params);
 void DeleteFont(FONTOBJ* font);
+// Fonts take their iUniq from one counter of the process, as the system's
+// do; this starts it again at 1, as in a fresh process, so that a test that
+// prints several documents sees the same ids in each. False (nothing
+// changed) while a font is live.
+bool RestartFontIds();
 
 // A string at a start point on the baseline. Positions follow the glyphs'
 // device advances along x (or y for vertical text), backwards when
