@@ -46,7 +46,8 @@ TEST(GlyphCache, BucketsAndHits) {
   // A second entry of the bucket goes behind the first.
   GlyphCacheEntry* second = AddGlyphCacheEntry(pdev, bucket, 7 + 1024, 0, 'a', 2);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(pdev->glyphBuckets[bucket]->next, second);
+  const GlyphCacheEntry* behind = pdev->glyphBuckets[bucket]->next;  // a packed member: read, not bound
+  EXPECT_EQ(behind, second);
   EXPECT_TRUE(FindGlyphCacheEntry(pdev, bucket, 7 + 1024, 0, 'a', 2));
 }
 
