@@ -7,6 +7,10 @@
 //                                   it once, which writes the .BCS cache
 //   tplxbench load WORLD            load printer "Bench"'s description
 //   tplxbench idle                  nothing: the cost of starting the process
+//   tplxbench print-setup WORLD     a world with printer "Print Bench" of the
+//                                   built rendering DLL
+//   tplxbench print WORLD MODE N    print a document of N standard pages on it
+//                                   (MODE: vector, glyphs, raster, mono)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include "description/description_loader.h"
 #include "description/description_writer.h"
 #include "description_generator.h"
+#include "print_path.h"
 #include "standin/world.h"
 #include "win/spool.h"
 
@@ -33,7 +38,9 @@ int Usage() {
       "       tplxbench compile FILE\n"
       "       tplxbench setup WORLD FILE\n"
       "       tplxbench load WORLD\n"
-      "       tplxbench idle\n",
+      "       tplxbench idle\n"
+      "       tplxbench print-setup WORLD\n"
+      "       tplxbench print WORLD vector|glyphs|raster|mono PAGES\n",
       stderr);
   return 2;
 }
@@ -138,6 +145,51 @@ int Load(const std::string& world, const std::string* dataFile) {
   return image != nullptr ? 0 : 1;
 }
 
+int PrintSetup(const std::string& world) {
+  if (!standin::UseWorld(world) || !printbench::InstallPrintBenchPrinter()) {
+    std::fprintf(stderr, "tplxbench: cannot install the print benchmark's printer in %s\n", world.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Print(const std::string& world, const std::string& modeName, const std::string& pagesText) {
+  using printbench::PrintMode;
+  PrintMode mode;
+  if (modeName == "vector") {
+    mode = PrintMode::kVectorFontText;
+  } else if (modeName == "glyphs") {
+    mode = PrintMode::kVectorGlyphs;
+  } else if (modeName == "raster") {
+    mode = PrintMode::kRasterColour;
+  } else if (modeName == "mono") {
+    mode = PrintMode::kRasterMono;
+  } else {
+    return Usage();
+  }
+  char* end = nullptr;
+  long pages = std::strtol(pagesText.c_str(), &end, 10);
+  if (end == pagesText.c_str() || *end != 0 || pages < 0 || pages > 1000) return Usage();
+  if (!standin::UseWorld(world)) {
+    std::fprintf(stderr, "tplxbench: cannot use the world %s\n", world.c_str());
+    return 1;
+  }
+  tplxprint::Script script;
+  std::string error;
+  if (!tplxprint::ParseScript(printbench::StandardDocumentScript(mode, static_cast<int>(pages)), "standard.script",
+                              ".", &script, &error)) {
+    std::fprintf(stderr, "tplxbench: %s\n", error.c_str());
+    return 1;
+  }
+  printbench::PrintFigures figures = printbench::PrintDocument(script);
+  if (!figures.ok) {
+    std::fprintf(stderr, "tplxbench: %s\n", figures.error.c_str());
+    return 1;
+  }
+  std::printf("%d page(s), %llu bytes\n", figures.pages, static_cast<unsigned long long>(figures.streamBytes));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +203,7 @@ int main(int argc, char** argv) {
   }
   if (command == "load" && argc == 3) return Load(argv[2], nullptr);
   if (command == "idle" && argc == 2) return 0;
+  if (command == "print-setup" && argc == 3) return PrintSetup(argv[2]);
+  if (command == "print" && argc == 5) return Print(argv[2], argv[3], argv[4]);
   return Usage();
 }

@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
-# The sample documents' print streams, kept in tests/golden/: prints
-# data/samples/two_pages.script and data/samples/glyph_pages.script (text
-# in the glyph-download method) on the sample printer of a fresh world
-# (the demo's package and printer "TPLX Sample", the world's default user,
-# the clock frozen at 2026-01-02T09:30:00) and compares each stream's
-# decoded listing (the glyph document's with its glyphs drawn) and the
-# SHA-256 of its bytes with tests/golden/sample_print.txt and .sha256,
-# and tests/golden/glyph_pages.txt and .sha256.
+# The print streams kept in tests/golden/, each as the inspector's decoded
+# listing (NAME.txt) and the SHA-256 of its bytes (NAME.sha256):
+# - the sample documents: data/samples/two_pages.script (sample_print) and
+#   data/samples/glyph_pages.script (glyph_pages: text in the
+#   glyph-download method, listed with its glyphs drawn), printed by
+#   `tplxhost print` on the demo's printer "TPLX Sample" of a fresh world
+#   (the world's default user, the clock frozen at 2026-01-02T09:30:00);
+# - the golden documents, the page scripts tests/golden/*.script printed
+#   through the built rendering DLL by golden_documents_tests in a world
+#   the test fixes: machine GOLDEN-PC, user golden, code page 1252 at UTC,
+#   the clock frozen at 2026-01-02T09:30:00, printer "TPLX Golden" of the
+#   sample data file;
+# - the pages of the driver tests: the blit tests' image page (image_page)
+#   and the banding tests' colour and monochrome pages (band_page_*).
 #
-#   bash scripts/golden_print.sh [--write] [BIN_DIR]
+#   bash scripts/golden_print.sh [--write] [--sample] [BIN_DIR]
 #
-# BIN_DIR defaults to build/bin. With --write the files are written anew
-# from the stream printed now; review their diff as code before committing
-# it (the stream changes whenever a block or record of it changes).
+# Without --write the streams printed now are compared with the files, and
+# a difference shows the first differing lines of the listing. With
+# --write every golden file is written anew from the streams printed now;
+# review their decoded diff as code before committing it (a stream changes
+# whenever a block or record of it changes). --sample takes the sample
+# documents alone. BIN_DIR defaults to build/bin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 write=0
-if [ "${1:-}" = "--write" ]; then
-  write=1
-  shift
-fi
+sample_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --write) write=1; shift ;;
+    --sample) sample_only=1; shift ;;
+    *) break ;;
+  esac
+done
 bin="${1:-build/bin}"
 golden=tests/golden
 world="$(mktemp -d)"
@@ -53,10 +66,33 @@ if [ "$write" = 1 ]; then
     cp "$world/$name.sha256" "$golden/$name.sha256"
     echo "wrote $golden/$name.txt and $golden/$name.sha256"
   done
-  exit 0
+else
+  for name in sample_print glyph_pages; do
+    diff -u "$golden/$name.txt" "$world/$name.txt"
+    diff -u "$golden/$name.sha256" "$world/$name.sha256"
+  done
+  echo "the sample documents' streams match $golden"
 fi
-for name in sample_print glyph_pages; do
-  diff -u "$golden/$name.txt" "$world/$name.txt"
-  diff -u "$golden/$name.sha256" "$world/$name.sha256"
-done
-echo "the sample documents' streams match $golden"
+[ "$sample_only" = 1 ] && exit 0
+
+# The golden documents (golden_documents_tests) and the pages of the driver
+# tests, printed in-process; TPLX_WRITE_GOLDEN=1 makes them write their
+# files.
+run() {
+  local program="$1" filter="$2"
+  if [ "$write" = 1 ]; then
+    TPLX_WRITE_GOLDEN=1 "$bin/$program" --gtest_filter="$filter" --gtest_brief=1 > "$world/tests.log" 2>&1 || {
+      cat "$world/tests.log" >&2
+      exit 1
+    }
+  else
+    "$bin/$program" --gtest_filter="$filter" --gtest_brief=1
+  fi
+}
+run golden_documents_tests "Documents/GoldenDocuments.*"
+run driver_tests "Blits.TheImagePageMatchesItsGolden:Banding.TheBandedPagesMatchTheirGolden"
+if [ "$write" = 1 ]; then
+  echo "wrote the golden documents and the driver tests' pages in $golden"
+else
+  echo "the golden documents and the driver tests' pages match $golden"
+fi

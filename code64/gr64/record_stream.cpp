@@ -86,6 +86,7 @@ BYTE* ReserveRecord(RecordStream* stream, uint32_t n) {
   stream->current->write += n;
   stream->pending += n;
   stream->records += 1;
+  if (stream->pending > stream->heldPeak) stream->heldPeak = stream->pending;
   return record;
 }
 

@@ -74,6 +74,10 @@ struct RecordStream {
   // before a flush that sent records can no longer be rolled back to.
   uint32_t flushes;
   uint32_t sends;
+  // The most bytes of records held at once since the PDEV was created
+  // (the pending count at its highest), which the flush threshold bounds
+  // by 1 MB and one record's chunk.
+  uint32_t heldPeak;
 };
 
 // Head and current := the first chunk, emptied; pending bytes and record

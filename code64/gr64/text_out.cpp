@@ -61,7 +61,8 @@ bool DrawOpaqueRect(TplxPdev* pdev, SURFOBJ* surface, const RECTL* rect, BRUSHOB
   MakeSolidColorState(pdev, mix, &state, 0);
   const RealizedBrush* realized = GetRealizedBrush(pdev, surface, brush, brushOrigin);
   FillTextColors(&state, brush, realized, foreground);
-  return SelectTextState(pdev, state, mix) && EmitRectRecord(&pdev->stream, rect, nullptr, kRectFill) != nullptr;
+  // A fill rectangle carries its rectangle in both fields.
+  return SelectTextState(pdev, state, mix) && EmitRectRecord(&pdev->stream, rect, rect, kRectFill) != nullptr;
 }
 
 bool SelectForeground(TplxPdev* pdev, SURFOBJ* surface, BRUSHOBJ* foreground, POINTL* brushOrigin, MIX mix) {
@@ -128,7 +129,7 @@ bool SendString(TplxPdev* pdev, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, IF
 bool DrawExtraRects(TplxPdev* pdev, const RECTL* rects) {
   if (rects == nullptr) return true;
   for (const RECTL* r = rects; !IsEmptyRect(*r); ++r) {
-    if (EmitRectRecord(&pdev->stream, r, nullptr, kRectFill) == nullptr) return false;
+    if (EmitRectRecord(&pdev->stream, r, r, kRectFill) == nullptr) return false;
   }
   return true;
 }

@@ -44,6 +44,10 @@ std::unordered_map<uintptr_t, Block*> g_byData;
 // Virtual blocks by base address, with their mapped length.
 std::unordered_map<uintptr_t, SIZE_T> g_virtual;
 uint64_t g_requests = 0;
+// Bytes of the live global and local blocks, and the most they came to
+// since the last reset of the mark.
+SIZE_T g_liveBytes = 0;
+SIZE_T g_peakBytes = 0;
 int64_t g_failSkip = 0;
 int64_t g_failCount = 0;
 
@@ -80,6 +84,12 @@ void* RawAllocFilled(SIZE_T bytes, UINT flags) {
 
 uintptr_t Key(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
+// A block's size changes from `from` to `to` bytes. Caller holds g_mutex.
+void ResizedLocked(SIZE_T from, SIZE_T to) {
+  g_liveBytes = g_liveBytes - from + to;
+  if (g_liveBytes > g_peakBytes) g_peakBytes = g_liveBytes;
+}
+
 Block* FindLocked(HANDLE h) {
   auto it = g_byHandle.find(Key(h));
   return it == g_byHandle.end() ? nullptr : it->second;
@@ -114,6 +124,7 @@ HANDLE BlockAlloc(UINT flags, SIZE_T bytes) {
   }
   HANDLE h = HandleOf(b);
   g_byHandle[Key(h)] = b;
+  ResizedLocked(0, bytes);
   return h;
 }
 
@@ -129,6 +140,7 @@ HANDLE BlockFree(HANDLE h) {
     }
     g_byHandle.erase(Key(h));
     if (b->data != nullptr) g_byData.erase(Key(b->data));
+    ResizedLocked(b->size, 0);
   }
   std::free(b->data);
   delete b;
@@ -160,11 +172,13 @@ HANDLE BlockReAlloc(HANDLE h, SIZE_T bytes, UINT flags) {
     if (b->data != nullptr) g_byData.erase(Key(b->data));
     std::free(b->data);
     b->data = nullptr;
+    ResizedLocked(b->size, 0);
     b->size = 0;
     return h;
   }
   if (b->data != nullptr && bytes <= malloc_usable_size(b->data)) {
     if (bytes > b->size) std::memset(static_cast<char*>(b->data) + b->size, fill, bytes - b->size);
+    ResizedLocked(b->size, bytes);
     b->size = bytes;
     return h;
   }
@@ -185,6 +199,7 @@ HANDLE BlockReAlloc(HANDLE h, SIZE_T bytes, UINT flags) {
   std::free(b->data);
   if (!b->movable) g_byHandle.erase(Key(h));
   b->data = data;
+  ResizedLocked(b->size, bytes);
   b->size = bytes;
   g_byData[Key(data)] = b;
   HANDLE nh = HandleOf(b);
@@ -372,6 +387,21 @@ size_t LiveAllocations() {
 uint64_t AllocationCount() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_requests;
+}
+
+size_t LiveAllocationBytes() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_liveBytes;
+}
+
+size_t PeakAllocationBytes() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_peakBytes;
+}
+
+void ResetPeakAllocationBytes() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_peakBytes = g_liveBytes;
 }
 
 }  // namespace standin

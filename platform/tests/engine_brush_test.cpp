@@ -99,8 +99,10 @@ struct Pattern {
 };
 
 TEST_F(EngineBrush, HatchIsRealisedOnce) {
+  size_t live = standin::LiveBrushes();
   BRUSHOBJ* hatch = standin::CreateHatchBrush(target_, HS_CROSS, 0xFFFFFF, 0x0000FF);
   ASSERT_NE(hatch, nullptr);
+  EXPECT_EQ(standin::LiveBrushes(), live + 1);
   EXPECT_EQ(hatch->iSolidColor, 0xFFFFFFFFu);
   void* first = BRUSHOBJ_pvGetRbrush(hatch);
   void* second = BRUSHOBJ_pvGetRbrush(hatch);
@@ -112,6 +114,7 @@ TEST_F(EngineBrush, HatchIsRealisedOnce) {
   EXPECT_EQ(g_realized.hatch, static_cast<ULONG>(HS_CROSS));
   EXPECT_EQ(g_realized.xlate, (std::vector<ULONG>{0xFFFFFF, 0x0000FF}));
   standin::DeleteBrush(hatch);
+  EXPECT_EQ(standin::LiveBrushes(), live);
 }
 
 TEST_F(EngineBrush, PatternIsRealisedFromACopy) {

@@ -146,6 +146,23 @@ TEST(EngineFont, MetricsAndNames) {
   standin::DeleteFont(uncached);
 }
 
+// The id counter starts again only when no font is live, so that no two
+// live fonts share an id.
+TEST(EngineFont, FontIdsRestartOnlyWithNoFontLive) {
+  FONTOBJ* font = standin::CreateFont({});
+  ASSERT_NE(font, nullptr);
+  EXPECT_FALSE(standin::RestartFontIds());
+  ULONG next = font->iUniq + 1;
+  standin::DeleteFont(font);
+  FONTOBJ* second = standin::CreateFont({});
+  EXPECT_EQ(second->iUniq, next) << "the counter went on";
+  standin::DeleteFont(second);
+  EXPECT_TRUE(standin::RestartFontIds());
+  FONTOBJ* third = standin::CreateFont({});
+  EXPECT_EQ(third->iUniq, 1u);
+  standin::DeleteFont(third);
+}
+
 TEST(EngineFont, GlyphWithoutBits) {
   standin::FontParams params;
   params.withoutBits = {u'B'};

@@ -50,6 +50,30 @@ TEST(Memory, FixedBlocksAreTheirOwnHandle) {
   EXPECT_EQ(standin::LiveAllocations(), live);
 }
 
+// The byte count follows every size change, moves included; the mark keeps
+// the most it reached until it is reset to what is live.
+TEST(Memory, LiveBytesAndTheirHighWaterMark) {
+  size_t live = standin::LiveAllocationBytes();
+  standin::ResetPeakAllocationBytes();
+  HGLOBAL a = GlobalAlloc(GMEM_FIXED, 1000);
+  HGLOBAL b = GlobalAlloc(GHND, 24);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(standin::LiveAllocationBytes(), live + 1024);
+  b = GlobalReAlloc(b, 100000, GMEM_MOVEABLE);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(standin::LiveAllocationBytes(), live + 101000);
+  b = GlobalReAlloc(b, 0, GMEM_MOVEABLE);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(standin::LiveAllocationBytes(), live + 1000);
+  EXPECT_EQ(GlobalFree(a), nullptr);
+  EXPECT_EQ(GlobalFree(b), nullptr);
+  EXPECT_EQ(standin::LiveAllocationBytes(), live);
+  EXPECT_EQ(standin::PeakAllocationBytes(), live + 101000);
+  standin::ResetPeakAllocationBytes();
+  EXPECT_EQ(standin::PeakAllocationBytes(), live);
+}
+
 TEST(Memory, MovableBlocksAreLockedAndCounted) {
   HGLOBAL h = GlobalAlloc(GHND, 16);
   ASSERT_NE(h, nullptr);

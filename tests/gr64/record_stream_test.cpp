@@ -103,6 +103,8 @@ TEST(RecordStream, MoreThanOneMegabytePendingIsSentWhenAChunkIsNeeded) {
     if (i == kCount - 1) sentBeforeEnd = p.capture().bytes.size();
   }
   EXPECT_GT(sentBeforeEnd, 0u);
+  EXPECT_GT(p.stream()->heldPeak, kFlushThreshold) << "the most held is kept across the flush";
+  EXPECT_LE(p.stream()->heldPeak, kFlushThreshold + kChunkUnit);
   EXPECT_EQ(FlushRecordStream(p.stream()), 1);
   for (DWORD write : p.capture().writes) EXPECT_LE(write, kOutputPiece);
   tplxstream::DecodedStream decoded = Decode(p.capture().bytes);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -419,6 +420,12 @@ TEST_F(TextOut, OpaqueAndExtraRectangles) {
   std::vector<Sent> sent = Flush(p_);
   EXPECT_EQ(TextOps(sent), "10 52 10 10") << "background, the string, two lines up to the empty one";
   EXPECT_EQ(sent.front().op(), 0x30) << "the background's colour before its rectangle";
+  for (const Sent& s : sent) {
+    if (s.op() != 0x10) continue;
+    ASSERT_EQ(s.bytes.size(), 40u);
+    EXPECT_TRUE(std::equal(s.bytes.begin() + 8, s.bytes.begin() + 24, s.bytes.begin() + 24))
+        << "a fill rectangle carries its rectangle in both fields: " << s.Field("rect2");
+  }
 }
 
 TEST_F(TextOut, CallsThatCannotDraw) {

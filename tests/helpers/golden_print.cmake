@@ -1,4 +1,6 @@
 # The sample document's print stream against its golden listing and
-# SHA-256 in tests/golden/ (scripts/golden_print.sh --write rewrites them).
-add_test(NAME golden_print_stream COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/golden_print.sh ${TPLX_BIN_DIR})
+# SHA-256 in tests/golden/ (the golden documents and the image page run as
+# driver tests of their own; scripts/golden_print.sh --write rewrites them
+# all).
+add_test(NAME golden_print_stream COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/golden_print.sh --sample ${TPLX_BIN_DIR})
 set_tests_properties(golden_print_stream PROPERTIES TIMEOUT 300)

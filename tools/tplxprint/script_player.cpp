@@ -59,7 +59,8 @@ ULONG Luminance(ULONG c) { return (30 * ((c >> 16) & 0xFF) + 59 * ((c >> 8) & 0x
 
 class Player {
  public:
-  Player(const Script& script, std::u16string printer) : s_(script), printer_(std::move(printer)) {}
+  Player(const Script& script, std::u16string printer, std::function<void(HDC)> beforeDeleteDC)
+      : s_(script), printer_(std::move(printer)), beforeDeleteDC_(std::move(beforeDeleteDC)) {}
   ~Player() { Release(); }
 
   bool Play(PlayResult* result, std::string* error) {
@@ -109,6 +110,7 @@ class Player {
     if (!RunBody(s_.body)) return false;
     result->pages = pages_;
     if (EndDoc(hdc_) <= 0) return FailCall(0);
+    if (beforeDeleteDC_) beforeDeleteDC_(hdc_);
     return true;
   }
 
@@ -455,6 +457,7 @@ class Player {
 
   const Script& s_;
   std::u16string printer_;
+  std::function<void(HDC)> beforeDeleteDC_;
   std::vector<uint8_t> devmode_;
   HDC hdc_ = nullptr;
   HANDLE transform_ = nullptr;
@@ -489,7 +492,7 @@ bool PlayScript(const Script& script, const PlayOptions& options, PlayResult* re
     return false;
   }
   *result = PlayResult{};
-  Player player(script, printer);
+  Player player(script, printer, options.beforeDeleteDC);
   return player.Play(result, error);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace tplxprint {
 
 struct PlayOptions {
   std::u16string printer;  // wins over the script's printer statement
+  // Called with the DC once the document has ended, before DeleteDC, so
+  // that a benchmark can read what the device holds at the end of a job.
+  std::function<void(HDC)> beforeDeleteDC;
 };
 
 struct PlayResult {

@@ -33,6 +33,12 @@ size_t LiveAllocations();
 // Allocation requests made so far in this process (failed ones included),
 // to find how many calls an operation makes before failing each in turn.
 uint64_t AllocationCount();
+// Bytes of the live global and local blocks (virtual blocks aside), the
+// most they came to since the mark was last reset, and the reset, which
+// puts the mark at the bytes live now.
+size_t LiveAllocationBytes();
+size_t PeakAllocationBytes();
+void ResetPeakAllocationBytes();
 
 // ---- World clock of this process. Timed waits on kernel objects always
 // use real time; Sleep moves a frozen clock on by the time slept.

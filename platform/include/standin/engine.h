@@ -142,6 +142,9 @@ BRUSHOBJ* CreateSolidBrush(SURFOBJ* target, ULONG color, FLONG colorType = 0);
 BRUSHOBJ* CreateHatchBrush(SURFOBJ* target, ULONG style, ULONG background, ULONG foreground, FLONG colorType = 0);
 BRUSHOBJ* CreatePatternBrush(SURFOBJ* target, SURFOBJ* pattern, XLATEOBJ* xlate, FLONG colorType = 0);
 void DeleteBrush(BRUSHOBJ* brush);
+// Brushes made and not yet deleted (with what the driver allocated for
+// their realisation).
+size_t LiveBrushes();
 
 // A translation table (XO_TABLE plus extraFlags, e.g. XO_HOST_ICM).
 XLATEOBJ* CreateTranslation(const std::vector<ULONG>& table, FLONG extraFlags = 0);
@@ -183,6 +186,11 @@ struct FontParams {
 extern const char16_t* const kResidentFaceNames[4];
 FONTOBJ* CreateFont(const FontParams& params);
 void DeleteFont(FONTOBJ* font);
+// Fonts take their iUniq from one counter of the process, as the system's
+// do; this starts it again at 1, as in a fresh process, so that a test that
+// prints several documents sees the same ids in each. False (nothing
+// changed) while a font is live.
+bool RestartFontIds();
 
 // A string at a start point on the baseline. Positions follow the glyphs'
 // device advances along x (or y for vertical text), backwards when

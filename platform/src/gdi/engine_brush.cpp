@@ -204,4 +204,9 @@ void DeleteBrush(BRUSHOBJ* brush) {
   if (record->xlate != nullptr) DeleteTranslation(record->xlate);
 }
 
+size_t LiveBrushes() {
+  std::lock_guard<std::mutex> lock(engine::EngineMutex());
+  return engine::Brushes().live.size();
+}
+
 }  // namespace standin

@@ -207,6 +207,14 @@ FONTOBJ* CreateFont(const FontParams& params) {
   return state.fonts.Add(std::move(record));
 }
 
+bool RestartFontIds() {
+  std::lock_guard<std::mutex> lock(engine::EngineMutex());
+  engine::FontState& state = engine::Fonts();
+  if (!state.fonts.live.empty()) return false;
+  state.nextUniq = 1;
+  return true;
+}
+
 void DeleteFont(FONTOBJ* font) {
   std::unique_ptr<engine::Font> record;
   {
