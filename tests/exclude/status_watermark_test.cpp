@@ -53,7 +53,10 @@ class StatusWatermark : public jobstatus::JobStatusTest {
 TEST_F(StatusWatermark, DefinitionBecomesTheWorkingEntry) {
   Record record = TextStamp();
   record.Put(40, 45);
+  int stamps = ReadStampCount(context_);
   ASSERT_EQ(Set(STATUS_WATERMARK, record), 0);
+  // The working entry is not one of the counted stored entries.
+  EXPECT_EQ(ReadStampCount(context_), stamps);
   std::string file = jobstatus::ReadHostFile(settingsFile_);
   EXPECT_NE(file.find("DRAFT"), std::string::npos);
   // The live settings: the texts cleared, nothing else taken over.
