@@ -3,17 +3,20 @@
 //   file while the live settings keep only the two stamp texts cleared; a
 //   face that is not installed (8) or a control byte in the text (11)
 //   leaves the settings file byte for byte; an angle needs the centre or
-//   the repeated position.
+//   the repeated position; a version-3 text stamp printed on two planes
+//   has its colour cleared in the caller's structure.
 // - Choice: a stored entry by its number + 1, the working entry only once
 //   it exists, the switch off alone.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "names/name_tables.h"
 #include "status_fields.h"
 #include "support/job_status_fixture.h"
 #include "tplx_api.h"
@@ -53,7 +56,10 @@ class StatusWatermark : public jobstatus::JobStatusTest {
 TEST_F(StatusWatermark, DefinitionBecomesTheWorkingEntry) {
   Record record = TextStamp();
   record.Put(40, 45);
+  int stamps = ReadStampCount(context_);
   ASSERT_EQ(Set(STATUS_WATERMARK, record), 0);
+  // The working entry is not one of the counted stored entries.
+  EXPECT_EQ(ReadStampCount(context_), stamps);
   std::string file = jobstatus::ReadHostFile(settingsFile_);
   EXPECT_NE(file.find("DRAFT"), std::string::npos);
   // The live settings: the texts cleared, nothing else taken over.
@@ -110,6 +116,39 @@ TEST_F(StatusWatermark, AngleNeedsTheCentreOrTheRepeatedPosition) {
     record.Put(40, c.angle);
     EXPECT_EQ(Set(STATUS_WATERMARK, record), c.result);
   }
+}
+
+TEST_F(StatusWatermark, TwoPlaneTextStampHasItsColourCleared) {
+  // A version-3 text stamp whose colour is no basic colour: refused while
+  // two-plane printing is not offered for text stamps.
+  Record record = TextStamp();
+  record.bytes.resize(420);
+  record.Put(0, 3);
+  record.Put(28, 9);
+  record.Put(412, 1);
+  EXPECT_EQ(Set(STATUS_WATERMARK, record), -1);
+  EXPECT_EQ(record.U32(28), 9u);
+  // The text stamp dialog's two-plane control (bound to a rule group that
+  // does not hold) offers it: the colour is cleared in the caller's
+  // structure and the stamp accepted.
+  DialogTable* original = context_->dialogs;
+  std::vector<DialogRecord> rows;
+  if (original != nullptr) rows.assign(original->rows, original->rows + original->count);
+  ControlRecord control{};
+  control.controlId = 2878;
+  control.nameKey = kItemUserCode;
+  DialogRecord dialog{};
+  dialog.dialogId = 1022;
+  dialog.controls = &control;
+  dialog.controlCount = 1;
+  rows.push_back(dialog);
+  DialogTable table = {static_cast<uint16_t>(rows.size()), rows.data()};
+  context_->dialogs = &table;
+  EXPECT_EQ(Set(STATUS_WATERMARK, record), 0);
+  EXPECT_EQ(record.U32(28), 0u);
+  record.Put(412, 2);
+  EXPECT_EQ(Set(STATUS_WATERMARK, record), -1);
+  context_->dialogs = original;
 }
 
 TEST_F(StatusWatermark, ChoiceOfAStoredOrTheWorkingEntry) {
