@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "gr64/gr64_seams.h"
 #include "gr64/render_settings.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"

@@ -11,7 +11,6 @@
 #include "gr64/driver_entry.h"
 #include "gr64/gdi_info.h"
 #include "gr64/clip_cache.h"
-#include "gr64/gr64_seams.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev_settings.h"
 #include "outside/plugin_list.h"

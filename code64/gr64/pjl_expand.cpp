@@ -4,7 +4,6 @@
 #include "context/context.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
-#include "gr64/gr64_seams.h"
 #include "gr64/pjl_lines.h"
 #include "gr64/pjl_values.h"
 #include "gr64/render_settings.h"

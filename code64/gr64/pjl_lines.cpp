@@ -8,7 +8,6 @@
 #include "context/library_memory.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
-#include "gr64/gr64_seams.h"
 #include "gr64/render_settings.h"
 #include "modules/chapters.h"
 #include "rules/pjl_text.h"

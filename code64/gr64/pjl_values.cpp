@@ -10,7 +10,6 @@
 #include "files/file_paths.h"
 #include "files/folders.h"
 #include "gr64/escape_strings.h"
-#include "gr64/gr64_seams.h"
 #include "gr64/pjl_color_files.h"
 #include "gr64/pjl_lines.h"
 #include "gr64/render_settings.h"

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "context/library_memory.h"
-#include "gr64/gr64_seams.h"
 #include "modules/chapters.h"
 #include "gr64/pjl_expand.h"
 #include "items/font_list_handles.h"
