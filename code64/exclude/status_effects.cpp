@@ -256,6 +256,26 @@ bool MatchesSwap(const TypeSwap* swaps, size_t count, uint32_t held, uint32_t as
   return false;
 }
 
+// The chapter table against its copy: the first wdmChapterNum records on
+// their page, kind, tray and print fields, never past either array.
+bool ChapterTableChanged(SettingsContext* context, const uint8_t* chapterCopy, uint32_t chapterRecords) {
+  ContextWorkArea* work = context->work;
+  uint32_t count = static_cast<uint32_t>(GetItemValue(context, kItemChapterNum) & 0xffff);
+  if (count > chapterRecords) count = chapterRecords;
+  if (work->chapterEntries == nullptr) count = 0;
+  if (count > work->chapterCount) count = work->chapterCount;
+  const auto* now = static_cast<const ChapterEntry*>(work->chapterEntries);
+  for (uint32_t i = 0; i < count; ++i) {
+    ChapterEntry before;
+    std::memcpy(&before, chapterCopy + static_cast<size_t>(i) * kChapterRecordBytes, sizeof before);
+    if (before.startPage != now[i].startPage || before.kind != now[i].kind || before.tray != now[i].tray ||
+        before.print != now[i].print) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The own row's bits: a substituted value, and the chapter table.
 void MarkOwnRow(SettingsContext* context, const StatusItem* row, const void* record, uint8_t* bitmap, uint32_t size,
                 const uint8_t* chapterCopy, uint32_t chapterRecords) {
@@ -300,21 +320,7 @@ void MarkOwnRow(SettingsContext* context, const StatusItem* row, const void* rec
       break;
   }
 
-  // The chapter table against its copy: the first wdmChapterNum records on
-  // their page, kind, tray and print fields, never past either array.
-  ContextWorkArea* work = context->work;
-  uint32_t count = static_cast<uint32_t>(GetItemValue(context, kItemChapterNum) & 0xffff);
-  if (count > chapterRecords) count = chapterRecords;
-  if (work->chapterEntries == nullptr) count = 0;
-  if (count > work->chapterCount) count = work->chapterCount;
-  bool differ = false;
-  const auto* now = static_cast<const ChapterEntry*>(work->chapterEntries);
-  for (uint32_t i = 0; i < count && !differ; ++i) {
-    ChapterEntry before;
-    std::memcpy(&before, chapterCopy + static_cast<size_t>(i) * kChapterRecordBytes, sizeof before);
-    differ = before.startPage != now[i].startPage || before.kind != now[i].kind || before.tray != now[i].tray ||
-             before.print != now[i].print;
-  }
+  bool differ = ChapterTableChanged(context, chapterCopy, chapterRecords);
   if (differ) MarkStatusBit(bitmap, size, 67);
   if (differ || id == 67) SaveSubBlock3Items(context);
 }
@@ -491,7 +497,14 @@ void ApplyStatusSideEffects(SettingsContext* context, const StatusItem* row, con
     if (GetApiVersion() < kPlaneMacroMaxVersion && row->id == 35) SetItemValue(context, kItemUseUserMacro, 1);
     ValidateApiDevmode(context, nullptr);
     NotifyHooksEvent11(context);
-    if (bitmap != nullptr) FillBitmap(context, row, record, bitmap, chapterCopy, records);
+    if (bitmap != nullptr) {
+      FillBitmap(context, row, record, bitmap, chapterCopy, records);
+    } else if (row->id == 67 || ChapterTableChanged(context, chapterCopy, records)) {
+      // The chapter list lives in the settings file between sets: without
+      // a bitmap it must still be saved, or the next set reloads the old
+      // list and the change is lost.
+      SaveSubBlock3Items(context);
+    }
     FreeMem(chapterCopy);
   }
   if (uiModeChanged) SetItemValue(context, kItemUIModeChange, 1);

@@ -3,6 +3,8 @@
 // - Operations 0 to 3, each followed by its verify: adding switches the
 //   function on, deleting the only chapter and clearing switch it off, the
 //   switch alone stays off without chapters.
+// - Without a changed-item bitmap the chapter list is saved all the same,
+//   so the next set finds the chapters the last one left.
 // - Refusals: pages outside 1 to 30000, a chapter number past the count, a
 //   two-sided chapter while duplex is off (15), an unknown operation.
 #include <gtest/gtest.h>
@@ -60,8 +62,7 @@ class StatusChapter : public jobstatus::JobStatusTest {
     context_->dialogs = original_;
     JobStatusTest::TearDown();
   }
-  // Sets with a changed-item bitmap, as clients do: only then does the set
-  // save the chapter list for the next set to find.
+  // Sets with a changed-item bitmap, as clients do.
   int32_t SetChapter(Record& record) {
     uint8_t bitmap[64] = {};
     return Set(STATUS_CHAPTER, record, bitmap);
@@ -98,6 +99,18 @@ TEST_F(StatusChapter, OperationsAndTheSwitch) {
   ASSERT_EQ(SetChapter(clear), 0);
   EXPECT_EQ(Count(), 0u);
   EXPECT_EQ(On(), 0u);
+}
+
+TEST_F(StatusChapter, ListKeptBetweenSetsWithoutBitmap) {
+  for (uint32_t page : {3u, 9u}) {
+    Record add = Chapter(1, 1, 0, page);
+    ASSERT_EQ(Set(STATUS_CHAPTER, add), 0);
+  }
+  EXPECT_EQ(Count(), 2u);
+  Record remove = Chapter(1, 2, 1);
+  ASSERT_EQ(Set(STATUS_CHAPTER, remove), 0);
+  EXPECT_EQ(Count(), 1u);
+  EXPECT_EQ(On(), 1u);
 }
 
 TEST_F(StatusChapter, Refusals) {
