@@ -71,7 +71,7 @@ uint32_t CurrentAuthMode(SettingsContext* context) {
   uint8_t record[kAuthRecordBytes] = {};
   record[0] = 1;
   if (GetStatusItemCore(0, context, STATUS_AUTHENTICATION, record, 1) < 0) return kModeNone;
-  return StatusFieldU32(record, kModeAt);
+  return GetStatusU32(record, kModeAt);
 }
 
 bool WriteToPrinterData(SettingsContext* context, uint16_t item) {
@@ -116,7 +116,7 @@ int32_t SetAuthModeStatus(SettingsContext* context, uint32_t, const void* record
     SetApiLastError(context, kApiErrorNotAdmin);
     return -1;
   }
-  uint32_t mode = StatusFieldU32(record, kModeAt);
+  uint32_t mode = GetStatusU32(record, kModeAt);
   if (mode > kModeSecure || (mode == kModeSecure && offered < 2)) return -1;
   std::string key;
   if (mode == kModeSecure) {
@@ -156,7 +156,7 @@ int32_t SetAuthModeStatus(SettingsContext* context, uint32_t, const void* record
 
 int32_t VerifyAuthModeStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t mode = StatusFieldU32(record, kModeAt);
+  uint32_t mode = GetStatusU32(record, kModeAt);
   if (mode > kModeSecure) return 1;
   bool on = GetItemValue(context, kItemAuthMode) != 0;
   bool secure = GetItemValue(context, kItemAuthSecureMode) != 0;
@@ -165,7 +165,7 @@ int32_t VerifyAuthModeStatus(SettingsContext* context, uint32_t, const void* rec
 
 int32_t SetLoadShareStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t mode = StatusFieldU32(record, kModeAt);
+  uint32_t mode = GetStatusU32(record, kModeAt);
   const LoadShareRow* chosen = nullptr;
   for (int index = 0; index < kLoadShareRowCount && chosen == nullptr; ++index) {
     const LoadShareRow* row = GetLoadShareRow(index);
@@ -184,7 +184,7 @@ int32_t SetLoadShareStatus(SettingsContext* context, uint32_t, const void* recor
 
 int32_t VerifyLoadShareStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t mode = StatusFieldU32(record, kModeAt);
+  uint32_t mode = GetStatusU32(record, kModeAt);
   auto held = static_cast<uint32_t>(GetItemValue(context, kItemLoadShare));
   // The mode holds while the item keeps the value of one of its available
   // rows (mode 0 has two).

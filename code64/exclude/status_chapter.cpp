@@ -14,6 +14,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "status_fields.h"
+#include "status_get.h"
 #include "tplx_api.h"
 
 namespace {
@@ -45,7 +46,7 @@ constexpr uint32_t kLastPage = 30000;
 constexpr uint32_t kPrintBothSides = 2;
 constexpr int kOptionDisabled = 4;
 
-uint32_t Field(const void* record, size_t offset) { return StatusFieldU32(record, offset); }
+uint32_t Field(const void* record, size_t offset) { return GetStatusU32(record, offset); }
 uint32_t ChapterCount(SettingsContext* context) { return static_cast<uint32_t>(GetItemValue(context, kItemChapterNum)); }
 bool IsPage(uint32_t page) { return page >= 1 && page <= kLastPage; }
 bool TrayAccepted(SettingsContext* context, uint32_t tray) {

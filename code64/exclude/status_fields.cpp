@@ -4,11 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "context/context.h"
 #include "api_versions.h"
+#include "caps_frame.h"
+#include "context/context.h"
+#include "devmode/value_validation.h"
 #include "items/byte_fields.h"
 #include "items/item_table.h"
 #include "items/items.h"
+#include "status_get.h"
 #include "status_table.h"
 #include "tplx_api.h"
 #include "win/strings.h"
@@ -70,20 +73,31 @@ std::string GetItemAnsiText(SettingsContext* context, uint16_t item) {
   return std::string(ansi.data(), static_cast<size_t>(bytes));
 }
 
-uint32_t StatusFieldU32(const void* record, size_t offset) {
-  return LoadU32(static_cast<const uint8_t*>(record), offset);
-}
-
 uint32_t SetRecordVersion(SettingsContext* context, uint32_t statusId, const void* record) {
   if (record == nullptr) return 0;
   uint32_t count = 0;
   const StatusVersionEntry* table = GetStatusVersionTable(statusId, &count);
   if (table == nullptr || count < 2) return 0;
-  uint32_t version = StatusFieldU32(record, 0);
+  uint32_t version = GetStatusU32(record, 0);
   if (version >= count) version = count - 1;
   if (table[version].size == 0 || static_cast<uint32_t>(GetApiVersion()) < table[version].minApiVersion) {
     SetApiLastError(context, kApiErrorVersion);
     return 0;
   }
   return version;
+}
+
+bool IsItemValueAccepted(SettingsContext* context, uint16_t item, ULONG_PTR value) {
+  return IsItemValueValid(item, value, context) == 1;
+}
+
+int CheckItemOwnRow(SettingsContext* context, uint16_t item, ULONG_PTR value) {
+  SettingItem* row = FindItem(context, item);
+  if (row == nullptr) return kCheckRefused;
+  return CheckItemValueById(row, item, value, context);
+}
+
+bool IsCapsAnswered(SettingsContext* context, uint32_t capsId) {
+  int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
+  return answer != -1 && answer != 0;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "win/types.h"
+
 struct SettingsContext;
 
 // Last errors of the structured set handlers.
@@ -32,8 +34,13 @@ int IsDecimalText(const std::string& text);
 int SetItemAnsiText(SettingsContext* context, uint16_t item, const std::string& text);
 // The item's text in ANSI; empty for a missing item.
 std::string GetItemAnsiText(SettingsContext* context, uint16_t item);
-// The u32 at `offset` of the caller's structure.
-uint32_t StatusFieldU32(const void* record, size_t offset);
+// Whether the item's validation accepts `value`.
+bool IsItemValueAccepted(SettingsContext* context, uint16_t item, ULONG_PTR value);
+// CheckItemValueById against the item's own row: its answer, or the
+// refusal when the item has no row.
+int CheckItemOwnRow(SettingsContext* context, uint16_t item, ULONG_PTR value);
+// Whether the capability's handler answers neither 0 nor -1.
+bool IsCapsAnswered(SettingsContext* context, uint32_t capsId);
 // The structure version a set handler reads the caller's structure as: the
 // caller's version, a newer one taken as the newest the id knows; 0 (with
 // last error 6) for a version without size or one the current API version

@@ -22,6 +22,7 @@
 #include "items/items.h"
 #include "outside/job_control.h"
 #include "status_fields.h"
+#include "status_get.h"
 #include "system/system_queries.h"
 #include "tplx_api.h"
 
@@ -270,7 +271,7 @@ bool CheckJobType(SettingsContext* context, const void* record, const JobTexts& 
       if ((flags & passwordFlag) != 0 && !BoxPasswordValid(context, t.longStoredPassword)) return false;
       if ((flags & kJobValidSharedPrintData) != 0 &&
           IsOptionSelectable(context, kItemSharedPrnData, 0, kTestFirstCondition | kTestSecondCondition) != 0) {
-        check->shared = StatusFieldU32(record, offsetof(StatusJobTypeRecord, sharedPrintData));
+        check->shared = GetStatusU32(record, offsetof(StatusJobTypeRecord, sharedPrintData));
         if (IsItemValueValid(kItemSharedPrnData, check->shared, context) != 1) return false;
         check->writeShared = true;
       }
@@ -410,7 +411,7 @@ int32_t SetUserCodeCommand(SettingsContext* context, const void* record) {
 // Sub-command 247: a stored watermark entry becomes the working entry;
 // the live settings stay as they were.
 int32_t SetWatermarkEntryCommand(SettingsContext* context, const void* record) {
-  uint32_t value = StatusFieldU32(record, kCommandValue);
+  uint32_t value = GetStatusU32(record, kCommandValue);
   if (value == kWorkingStamp) return -1;
   std::vector<uint32_t> entries;
   if (!ReadCapsList(context, CAPS_WATERMARKS, &entries)) {
@@ -442,11 +443,11 @@ int32_t SetJobTypeStatus(SettingsContext* context, uint32_t statusId, const void
     SetApiLastError(context, kApiErrorVersion);
     return -1;
   }
-  check.type = StatusFieldU32(record, offsetof(StatusJobTypeRecord, jobType));
+  check.type = GetStatusU32(record, offsetof(StatusJobTypeRecord, jobType));
   if (IsItemValueValid(kItemPrnMethod, check.type, context) != 1) return -1;
   if (check.type == kTypeStored && !StoredJobPaperAllowed(context)) return -1;
 
-  check.flags = MaskJobFlags(StatusFieldU32(record, offsetof(StatusJobTypeRecord, validFlags)), version);
+  check.flags = MaskJobFlags(GetStatusU32(record, offsetof(StatusJobTypeRecord, validFlags)), version);
   JobTexts texts = ReadJobTexts(record, version);
   if (!PassedTextsArePlain(context, check.type, check.flags, texts)) return -1;
   if (!CheckJobType(context, record, texts, &check)) return -1;
@@ -463,7 +464,7 @@ int32_t SetJobTypeStatus(SettingsContext* context, uint32_t statusId, const void
 
 int32_t VerifyJobTypeStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t type = StatusFieldU32(record, offsetof(StatusJobTypeRecord, jobType));
+  uint32_t type = GetStatusU32(record, offsetof(StatusJobTypeRecord, jobType));
   return static_cast<uint32_t>(GetItemValue(context, kItemPrnMethod)) == type ? 1 : -1;
 }
 
@@ -480,7 +481,7 @@ int32_t SetUserIdStatus(SettingsContext* context, uint32_t, const void* record, 
 
 int32_t SetCommandStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t command = StatusFieldU32(record, offsetof(StatusCommandRecord, command));
+  uint32_t command = GetStatusU32(record, offsetof(StatusCommandRecord, command));
   int32_t api = GetApiVersion();
   if (command == kCommandUserCode) return api < kUserCodeMinApi ? 1 : SetUserCodeCommand(context, record);
   if (command == kCommandWatermarkEntry) {
@@ -493,7 +494,7 @@ int32_t SetCommandStatus(SettingsContext* context, uint32_t, const void* record,
   }
   if (command == kCommandBatchMerger) {
     if (api < kCommandsMinApi) return 1;
-    uint32_t value = StatusFieldU32(record, kCommandValue);
+    uint32_t value = GetStatusU32(record, kCommandValue);
     if (IsItemValueValid(kItemBatchMerger, value, context) != 1) return -1;
     SetItemValue(context, kItemBatchMerger, value);
     return 1;
@@ -512,11 +513,9 @@ int32_t SetCommandStatus(SettingsContext* context, uint32_t, const void* record,
 
 int32_t VerifyCommandStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t command = StatusFieldU32(record, offsetof(StatusCommandRecord, command));
+  uint32_t command = GetStatusU32(record, offsetof(StatusCommandRecord, command));
   if (command != kCommandBatchMerger || GetApiVersion() < kCommandsMinApi) return 1;
-  return static_cast<uint32_t>(GetItemValue(context, kItemBatchMerger)) == StatusFieldU32(record, kCommandValue)
-             ? 1
-             : -1;
+  return static_cast<uint32_t>(GetItemValue(context, kItemBatchMerger)) == GetStatusU32(record, kCommandValue) ? 1 : -1;
 }
 
 int32_t VerifyStatusAlways(SettingsContext*, uint32_t, const void*, uint8_t*, int32_t) { return 1; }

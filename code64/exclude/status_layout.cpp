@@ -13,14 +13,16 @@
 #include "context/library_memory.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/value_validation.h"
-#include "rules/condition_eval.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "rules/condition_eval.h"
 #include "status_effects.h"
-#include "status_set.h"
+#include "status_fields.h"
+#include "status_get.h"
 #include "status_paper.h"
+#include "status_set.h"
 #include "system/lock_bits.h"
 #include "tplx_api.h"
 
@@ -64,32 +66,11 @@ constexpr uint32_t kFoldingOff = 255;
 constexpr int32_t kTonerSaveByMacro = 2;
 constexpr int32_t kTonerSaveCurrentOnly = 1;
 
-uint32_t RecordU32(const void* record, size_t offset) {
-  return LoadU32(static_cast<const uint8_t*>(record), offset);
-}
-
-uint32_t ItemU32(SettingsContext* context, uint16_t item) { return static_cast<uint32_t>(GetItemValue(context, item)); }
-
-bool Accepted(SettingsContext* context, uint16_t item, ULONG_PTR value) {
-  return IsItemValueValid(item, value, context) == 1;
-}
-
-int CheckById(SettingsContext* context, uint16_t item, ULONG_PTR value) {
-  SettingItem* row = FindItem(context, item);
-  if (row == nullptr) return kCheckRefused;
-  return CheckItemValueById(row, item, value, context);
-}
-
 ULONG_PTR SignedValue(int32_t value) { return static_cast<ULONG_PTR>(static_cast<uint32_t>(value)); }
 
 // A length of the record (0.1 mm) in the items' 1/1200 inch.
 int32_t RecordLength(const void* record, size_t offset) {
-  return TenthMmToItemUnits(static_cast<int32_t>(RecordU32(record, offset)));
-}
-
-bool IsCapsAvailable(SettingsContext* context, uint32_t capsId) {
-  int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
-  return answer != -1 && answer != 0;
+  return TenthMmToItemUnits(static_cast<int32_t>(GetStatusU32(record, offset)));
 }
 
 // The N-up post kind a type asks for: 0 when the type leaves it alone, -1
@@ -170,14 +151,15 @@ int32_t Refuse(SettingsContext* context, int32_t error) {
 // ---- Switched members, after the common switch-off test.
 
 int32_t SetCover(SettingsContext* context, const void* record) {
-  uint32_t type = RecordU32(record, 4);
-  uint32_t tray = RecordU32(record, 8);
-  if (!Accepted(context, kItemCoverType, type) || !Accepted(context, kItemCoverTray, tray)) return -1;
+  uint32_t type = GetStatusU32(record, 4);
+  uint32_t tray = GetStatusU32(record, 8);
+  if (!IsItemValueAccepted(context, kItemCoverType, type) || !IsItemValueAccepted(context, kItemCoverTray, tray))
+    return -1;
   DevmodeTrial trial(context);
   if (!trial.taken()) return Refuse(context, kApiErrorPrinter);
   SetItemValue(context, kItemCoverTray, tray);
-  bool refused = type == kCoverTypeChecked && CheckById(context, kItemCoverType, type) == kCheckSecondCondition;
-  uint32_t duplexType = ItemU32(context, kItemDuplexType);
+  bool refused = type == kCoverTypeChecked && CheckItemOwnRow(context, kItemCoverType, type) == kCheckSecondCondition;
+  uint32_t duplexType = GetStatusItemValue(context, kItemDuplexType);
   if (!refused && GetItemValue(context, kItemDuplexOn) != 0 && duplexType >= kFirstCoverDuplexType &&
       duplexType <= kLastCoverDuplexType) {
     uint16_t option = FindOptionByApiValue(context, kItemCoverType, type);
@@ -191,9 +173,10 @@ int32_t SetCover(SettingsContext* context, const void* record) {
 }
 
 int32_t SetMark(SettingsContext* context, const void* record) {
-  uint32_t type = RecordU32(record, 4);
-  uint32_t tray = RecordU32(record, 8);
-  if (!Accepted(context, kItemMarkPaperType, type) || !Accepted(context, kItemInsertTray, tray)) return -1;
+  uint32_t type = GetStatusU32(record, 4);
+  uint32_t tray = GetStatusU32(record, 8);
+  if (!IsItemValueAccepted(context, kItemMarkPaperType, type) || !IsItemValueAccepted(context, kItemInsertTray, tray))
+    return -1;
   uint16_t option = FindOptionByApiValue(context, kItemMarkPaperType, type);
   if (option == 0 || IsOptionSelectable(context, kItemMarkPaperType, option, kSelectableFlags) == 0) return -1;
   SetItemValue(context, kItemMarkPaperType, type);
@@ -204,20 +187,20 @@ int32_t SetMark(SettingsContext* context, const void* record) {
 int32_t SetNup(SettingsContext* context, uint32_t statusId, const void* record, uint16_t switchItem) {
   uint32_t version = 0;
   if (!GetSetRecordVersion(statusId, record, &version)) return -1;
-  uint32_t type = RecordU32(record, 4);
-  uint32_t line = RecordU32(record, 8);
+  uint32_t type = GetStatusU32(record, 4);
+  uint32_t line = GetStatusU32(record, 8);
   if (IsNupLocked(context) != 0 && type == 0) return -1;
-  if (!Accepted(context, kItemNupType, type)) return -1;
+  if (!IsItemValueAccepted(context, kItemNupType, type)) return -1;
   ULONG_PTR postKind = GetItemValue(context, kItemNupPostKind);
   int32_t kind = NupPostKindOf(type);
   if (kind == -1) return -1;
   if (kind != 0) {
-    if (!Accepted(context, kItemNupPostKind, static_cast<ULONG_PTR>(kind))) return -1;
+    if (!IsItemValueAccepted(context, kItemNupPostKind, static_cast<ULONG_PTR>(kind))) return -1;
     SetItemValue(context, kItemNupPostKind, static_cast<ULONG_PTR>(kind));
   }
   bool withLine = version >= 2 && type < kNupOwnLineLimit;
   if ((switchItem != 0 && !ProbeSwitchedValue(context, statusId, switchItem, kItemNupType, type)) ||
-      (withLine && !Accepted(context, kItemNupLine, line))) {
+      (withLine && !IsItemValueAccepted(context, kItemNupLine, line))) {
     SetItemValue(context, kItemNupPostKind, postKind);
     return -1;
   }
@@ -227,19 +210,19 @@ int32_t SetNup(SettingsContext* context, uint32_t statusId, const void* record, 
 }
 
 int32_t SetDuplex(SettingsContext* context, uint32_t statusId, const void* record, uint16_t switchItem) {
-  uint32_t type = RecordU32(record, 4);
+  uint32_t type = GetStatusU32(record, 4);
   if (IsDuplexLocked(context) != 0 && !DuplexTypeListed(context, type)) return -1;
-  if (!Accepted(context, kItemDuplexType, type)) return -1;
+  if (!IsItemValueAccepted(context, kItemDuplexType, type)) return -1;
   if (switchItem != 0 && !ProbeSwitchedValue(context, statusId, switchItem, kItemDuplexType, type)) return -1;
   bool margins = IsBindingSideValue(type) != 0;
   int32_t odd = RecordLength(record, 8);
   int32_t even = RecordLength(record, 12);
-  if (margins && (!Accepted(context, kItemMarginOdd, SignedValue(odd)) ||
-                  !Accepted(context, kItemMarginEven, SignedValue(even)))) {
+  if (margins && (!IsItemValueAccepted(context, kItemMarginOdd, SignedValue(odd)) ||
+                  !IsItemValueAccepted(context, kItemMarginEven, SignedValue(even)))) {
     return -1;
   }
   SetItemValue(context, kItemDuplexType, type);
-  if (switchItem != 0) SetItemValue(context, switchItem, RecordU32(record, kSwitchOffset));
+  if (switchItem != 0) SetItemValue(context, switchItem, GetStatusU32(record, kSwitchOffset));
   SetDevmodeDuplex(context->image, context);
   if (margins) {
     SetItemValue(context, kItemFuncSelectMargin, 1);
@@ -252,14 +235,14 @@ int32_t SetDuplex(SettingsContext* context, uint32_t statusId, const void* recor
 int32_t SetSort(SettingsContext* context, uint32_t statusId, const void* record) {
   uint32_t version = 0;
   if (!GetSetRecordVersion(statusId, record, &version)) return -1;
-  uint32_t type = RecordU32(record, 4);
-  uint32_t separation = RecordU32(record, 8);
-  uint32_t cycle = RecordU32(record, 12);
-  if (!Accepted(context, kItemSortType, type)) return -1;
-  bool withSeparation = version >= 2 && IsCapsAvailable(context, CAPS_SEPARATIONCYCLE);
+  uint32_t type = GetStatusU32(record, 4);
+  uint32_t separation = GetStatusU32(record, 8);
+  uint32_t cycle = GetStatusU32(record, 12);
+  if (!IsItemValueAccepted(context, kItemSortType, type)) return -1;
+  bool withSeparation = version >= 2 && IsCapsAnswered(context, CAPS_SEPARATIONCYCLE);
   bool withCycle = withSeparation && separation == 1;
-  if (withSeparation && !Accepted(context, kItemSeparationSheet, separation)) return -1;
-  if (withCycle && !Accepted(context, kItemSeparationCycle, cycle)) return -1;
+  if (withSeparation && !IsItemValueAccepted(context, kItemSeparationSheet, separation)) return -1;
+  if (withCycle && !IsItemValueAccepted(context, kItemSeparationCycle, cycle)) return -1;
   SetItemValue(context, kItemSortType, type);
   if (withSeparation) SetItemValue(context, kItemSeparationSheet, separation);
   if (withCycle) SetItemValue(context, kItemSeparationCycle, cycle);
@@ -269,8 +252,8 @@ int32_t SetSort(SettingsContext* context, uint32_t statusId, const void* record)
 // Staple, punch and fold: one type probed against switching on.
 int32_t SetFinishingType(SettingsContext* context, uint32_t statusId, const void* record, uint16_t switchItem,
                          uint16_t item) {
-  uint32_t type = RecordU32(record, 4);
-  if (!Accepted(context, item, type)) return -1;
+  uint32_t type = GetStatusU32(record, 4);
+  if (!IsItemValueAccepted(context, item, type)) return -1;
   if (switchItem != 0 && !ProbeSwitchedValue(context, statusId, switchItem, item, type)) return -1;
   SetItemValue(context, item, type);
   return 1;
@@ -280,11 +263,11 @@ int32_t SetTonerSave(SettingsContext* context, const void* record) {
   int32_t where = CallCapsHandler(0, context, CAPS_TONERSAVE, nullptr);
   if (where == 0 || where == -1) return -1;
   if (where == kTonerSaveByMacro && IsUserMacro160(context) == 0) return Refuse(context, kApiErrorUserMacro);
-  uint32_t value = RecordU32(record, 4);
+  uint32_t value = GetStatusU32(record, 4);
   if (CallCapsHandler(0, context, CAPS_TONERSAVEVALUES, nullptr) == kTonerSaveCurrentOnly) {
-    return ItemU32(context, kItemTonerSaveValue) == value ? 1 : -1;
+    return GetStatusItemValue(context, kItemTonerSaveValue) == value ? 1 : -1;
   }
-  if (!Accepted(context, kItemTonerSaveValue, value)) return -1;
+  if (!IsItemValueAccepted(context, kItemTonerSaveValue, value)) return -1;
   SetItemValue(context, kItemTonerSaveValue, value);
   return 1;
 }
@@ -292,11 +275,12 @@ int32_t SetTonerSave(SettingsContext* context, const void* record) {
 // ---- Other members.
 
 int32_t SetShift(SettingsContext* context, const void* record) {
-  uint32_t direction = RecordU32(record, 4);
+  uint32_t direction = GetStatusU32(record, 4);
   int32_t x = RecordLength(record, 8);
   int32_t y = RecordLength(record, 12);
-  if (!Accepted(context, kItemShiftDir, direction) || !Accepted(context, kItemShiftMarginX, SignedValue(x)) ||
-      !Accepted(context, kItemShiftMarginY, SignedValue(y))) {
+  if (!IsItemValueAccepted(context, kItemShiftDir, direction) ||
+      !IsItemValueAccepted(context, kItemShiftMarginX, SignedValue(x)) ||
+      !IsItemValueAccepted(context, kItemShiftMarginY, SignedValue(y))) {
     return -1;
   }
   SetItemValue(context, kItemShiftDir, direction);
@@ -307,9 +291,9 @@ int32_t SetShift(SettingsContext* context, const void* record) {
 }
 
 int32_t SetIndexRotation(SettingsContext* context, const void* record) {
-  uint32_t value = RecordU32(record, 4);
+  uint32_t value = GetStatusU32(record, 4);
   if (value > 2) return -1;
-  if (ItemU32(context, kItemMediaType) != kIndexMedia) return Refuse(context, kApiErrorPaperConflict);
+  if (GetStatusItemValue(context, kItemMediaType) != kIndexMedia) return Refuse(context, kApiErrorPaperConflict);
   SetItemValue(context, kItemIndexRotation, value >= 1 ? 1 : 0);
   SetItemValue(context, kItemShiftPrint, value == 2 ? 1 : 0);
   return 1;
@@ -319,28 +303,28 @@ int32_t SetIndexRotation(SettingsContext* context, const void* record) {
 uint32_t BackCoverTypeOf(uint32_t value) { return value == 1 ? 0 : value; }
 
 int32_t SetBackCover(SettingsContext* context, const void* record) {
-  uint32_t value = RecordU32(record, 4);
+  uint32_t value = GetStatusU32(record, 4);
   if (value == 0) {
     SetItemValue(context, kItemBackCoverOn, 0);
     return 1;
   }
   if (value < 1 || value > 3) return -1;
   if (value == 3 && GetItemValue(context, kItemDuplexOn) == 0) return Refuse(context, kApiErrorPaperConflict);
-  uint32_t tray = RecordU32(record, 8);
-  uint32_t outside = RecordU32(record, 12);
-  if (!Accepted(context, kItemBackCoverTray, tray)) return -1;
+  uint32_t tray = GetStatusU32(record, 8);
+  uint32_t outside = GetStatusU32(record, 12);
+  if (!IsItemValueAccepted(context, kItemBackCoverTray, tray)) return -1;
   uint32_t type = BackCoverTypeOf(value);
   DevmodeTrial trial(context);
   if (!trial.taken()) return Refuse(context, kApiErrorPrinter);
   SetItemValue(context, kItemBackCoverOn, 1);
   SetItemValue(context, kItemBackCoverTray, tray);
-  if (value == 3 && CheckById(context, kItemBackCoverType, type) == kCheckSecondCondition) {
+  if (value == 3 && CheckItemOwnRow(context, kItemBackCoverType, type) == kCheckSecondCondition) {
     trial.PutBack();
     return Refuse(context, kApiErrorPaperConflict);
   }
   SetItemValue(context, kItemBackCoverType, type);
   bool withOutside = IsReverseOutsideSelectable(context);
-  if (withOutside && !Accepted(context, kItemReverseCoverOutside, outside)) {
+  if (withOutside && !IsItemValueAccepted(context, kItemReverseCoverOutside, outside)) {
     trial.PutBack();
     return -1;
   }
@@ -353,22 +337,22 @@ int32_t SetBackCover(SettingsContext* context, const void* record) {
 }
 
 int32_t SetReverseCover(SettingsContext* context, const void* record) {
-  uint32_t value = RecordU32(record, 4);
+  uint32_t value = GetStatusU32(record, 4);
   if (value == 0) {
     SetItemValue(context, kItemReverseCoverOn, 0);
     return 1;
   }
   if (value != 1 && value != 2) return -1;
-  uint32_t tray = RecordU32(record, 8);
-  uint32_t outside = RecordU32(record, 12);
-  if (!Accepted(context, kItemReverseCoverTray, tray)) return -1;
+  uint32_t tray = GetStatusU32(record, 8);
+  uint32_t outside = GetStatusU32(record, 12);
+  if (!IsItemValueAccepted(context, kItemReverseCoverTray, tray)) return -1;
   DevmodeTrial trial(context);
   if (!trial.taken()) return Refuse(context, kApiErrorPrinter);
   SetItemValue(context, kItemReverseCoverOn, 1);
   SetItemValue(context, kItemReverseCoverTray, tray);
   SetItemValue(context, kItemReverseCoverType, value);
   bool withOutside = IsReverseOutsideSelectable(context);
-  bool refused = withOutside && !Accepted(context, kItemReverseCoverOutside, outside);
+  bool refused = withOutside && !IsItemValueAccepted(context, kItemReverseCoverOutside, outside);
   trial.PutBack();
   if (refused) return -1;
   SetItemValue(context, kItemReverseCoverOn, 1);
@@ -379,21 +363,21 @@ int32_t SetReverseCover(SettingsContext* context, const void* record) {
 }
 
 int32_t SetInsertMediaType(SettingsContext* context, const void* record) {
-  uint32_t type = RecordU32(record, 4);
-  if (!Accepted(context, kItemCoverMediaType, type)) return -1;
+  uint32_t type = GetStatusU32(record, 4);
+  if (!IsItemValueAccepted(context, kItemCoverMediaType, type)) return -1;
   for (uint16_t item : kInsertMediaItems) SetItemValue(context, item, type);
   return 1;
 }
 
 int32_t SetEdgeCorner(SettingsContext* context, const void* record) {
   if (!IsShiftUsable(context)) return -1;
-  uint32_t onSwitch = RecordU32(record, kSwitchOffset);
+  uint32_t onSwitch = GetStatusU32(record, kSwitchOffset);
   if (onSwitch == 0) {
     SetItemValue(context, kItemFunc2SelectEdgeCorner, 0);
     return 1;
   }
-  uint32_t position = RecordU32(record, 4);
-  if (!Accepted(context, kItemCornerPosition, position)) return -1;
+  uint32_t position = GetStatusU32(record, 4);
+  if (!IsItemValueAccepted(context, kItemCornerPosition, position)) return -1;
   SetItemValue(context, kItemFuncSelectMargin, 1);
   SetItemValue(context, kItemFunc2SelectEdgeCorner, onSwitch);
   SetItemValue(context, kItemCornerPosition, position);
@@ -402,8 +386,8 @@ int32_t SetEdgeCorner(SettingsContext* context, const void* record) {
 
 int32_t SetMarginOverlap(SettingsContext* context, const void* record) {
   if (!IsShiftUsable(context)) return -1;
-  uint32_t value = RecordU32(record, 4);
-  if (!Accepted(context, kItemMarginOverlap, value)) return -1;
+  uint32_t value = GetStatusU32(record, 4);
+  if (!IsItemValueAccepted(context, kItemMarginOverlap, value)) return -1;
   SetItemValue(context, kItemFuncSelectMargin, 1);
   SetItemValue(context, kItemMarginOverlap, value);
   return 1;
@@ -411,10 +395,10 @@ int32_t SetMarginOverlap(SettingsContext* context, const void* record) {
 
 int32_t SetCrops(SettingsContext* context, const void* record) {
   if (!IsShiftUsable(context)) return -1;
-  uint32_t value = RecordU32(record, 4);
-  uint32_t first = RecordU32(record, 8);
-  if (!Accepted(context, kItemFuncSelectCrops, value)) return -1;
-  if (value == 1 && !Accepted(context, kItemFuncSelectCropsFirst, first)) return -1;
+  uint32_t value = GetStatusU32(record, 4);
+  uint32_t first = GetStatusU32(record, 8);
+  if (!IsItemValueAccepted(context, kItemFuncSelectCrops, value)) return -1;
+  if (value == 1 && !IsItemValueAccepted(context, kItemFuncSelectCropsFirst, first)) return -1;
   SetItemValue(context, kItemFuncSelectCrops, value);
   if (value == 1) SetItemValue(context, kItemFuncSelectCropsFirst, first);
   SetItemValue(context, kItemFuncSelectMargin, 1);
@@ -425,8 +409,8 @@ int32_t SetCreepMargin(SettingsContext* context, const void* record) {
   if (!IsShiftUsable(context)) return -1;
   int32_t inside = RecordLength(record, 4);
   int32_t outside = RecordLength(record, 8);
-  if (!Accepted(context, kItemCreepMarginInside, SignedValue(inside)) ||
-      !Accepted(context, kItemCreepMarginOutside, SignedValue(outside))) {
+  if (!IsItemValueAccepted(context, kItemCreepMarginInside, SignedValue(inside)) ||
+      !IsItemValueAccepted(context, kItemCreepMarginOutside, SignedValue(outside))) {
     return -1;
   }
   SetItemValue(context, kItemCreepMarginInside, SignedValue(inside));
@@ -436,9 +420,9 @@ int32_t SetCreepMargin(SettingsContext* context, const void* record) {
 }
 
 int32_t SetFolding(SettingsContext* context, uint32_t statusId, const void* record) {
-  uint32_t type = RecordU32(record, 4);
-  uint32_t subType = RecordU32(record, 8);
-  uint32_t options = RecordU32(record, 12);
+  uint32_t type = GetStatusU32(record, 4);
+  uint32_t subType = GetStatusU32(record, 8);
+  uint32_t options = GetStatusU32(record, 12);
   if (FindStatusSwitchItem(statusId, nullptr) != 0 && type == kFoldingOff) {
     SetItemValue(context, kItemFoldingOn, 0);
     return 1;
@@ -446,9 +430,10 @@ int32_t SetFolding(SettingsContext* context, uint32_t statusId, const void* reco
   uint32_t punch = options & 1u;
   uint32_t corner = (options >> 1) & 1u;
   uint16_t subItem = type >= 5 && type <= 7 ? kFoldingSubTypeItems[type - 5] : 0;
-  if (!Accepted(context, kItemFoldingOn, 1) || !Accepted(context, kItemFoldingPunch, punch) ||
-      !Accepted(context, kItemFoldingCorner, corner) || !Accepted(context, kItemFoldingType, type) ||
-      (subItem != 0 && !Accepted(context, subItem, subType))) {
+  if (!IsItemValueAccepted(context, kItemFoldingOn, 1) || !IsItemValueAccepted(context, kItemFoldingPunch, punch) ||
+      !IsItemValueAccepted(context, kItemFoldingCorner, corner) ||
+      !IsItemValueAccepted(context, kItemFoldingType, type) ||
+      (subItem != 0 && !IsItemValueAccepted(context, subItem, subType))) {
     return -1;
   }
   SetItemValue(context, kItemFoldingOn, type == kFoldingOff ? 0 : 1);
@@ -464,7 +449,7 @@ int32_t SetFolding(SettingsContext* context, uint32_t statusId, const void* reco
 int32_t VerifySwitchFirst(SettingsContext* context, uint32_t statusId, const void* record) {
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
   if (switchItem == 0) return -1;
-  if (RecordU32(record, kSwitchOffset) == 0) return 1;
+  if (GetStatusU32(record, kSwitchOffset) == 0) return 1;
   if (GetItemValue(context, switchItem) == 0) return -1;
   return 0;
 }
@@ -498,7 +483,7 @@ int32_t SetSwitchedLayoutStatus(SettingsContext* context, uint32_t statusId, con
                                 int32_t) {
   if (context == nullptr || record == nullptr) return -1;
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
-  uint32_t onSwitch = RecordU32(record, kSwitchOffset);
+  uint32_t onSwitch = GetStatusU32(record, kSwitchOffset);
   if (switchItem != 0 && onSwitch == 0) {
     SetItemValue(context, switchItem, 0);
     if (statusId == 15) SetDevmodeDuplex(context->image, context);
@@ -546,30 +531,32 @@ int32_t VerifySwitchedLayoutStatus(SettingsContext* context, uint32_t statusId, 
   if (statusId == 264) {
     uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
     if (switchItem == 0) return -1;
-    uint32_t onSwitch = RecordU32(record, kSwitchOffset);
+    uint32_t onSwitch = GetStatusU32(record, kSwitchOffset);
     if (onSwitch == 0) return 1;
-    return Holds(ItemU32(context, switchItem) == onSwitch &&
-                 ItemU32(context, kItemTonerSaveValue) == RecordU32(record, 4));
+    return Holds(GetStatusItemValue(context, switchItem) == onSwitch &&
+                 GetStatusItemValue(context, kItemTonerSaveValue) == GetStatusU32(record, 4));
   }
   if (int32_t first = VerifySwitchFirst(context, statusId, record); first != 0) return first;
-  uint32_t value = RecordU32(record, 4);
-  uint32_t tray = RecordU32(record, 8);
+  uint32_t value = GetStatusU32(record, 4);
+  uint32_t tray = GetStatusU32(record, 8);
   switch (statusId) {
     case 12:
-      return Holds(ItemU32(context, kItemCoverType) == value && ItemU32(context, kItemCoverTray) == tray);
+      return Holds(GetStatusItemValue(context, kItemCoverType) == value &&
+                   GetStatusItemValue(context, kItemCoverTray) == tray);
     case 13:
-      return Holds(ItemU32(context, kItemMarkPaperType) == value && ItemU32(context, kItemInsertTray) == tray);
+      return Holds(GetStatusItemValue(context, kItemMarkPaperType) == value &&
+                   GetStatusItemValue(context, kItemInsertTray) == tray);
     case 14: {
       uint32_t version = 0;
       GetSetRecordVersion(statusId, record, &version);
       if (version <= 1 || value > kNupNoLineAbove) return 1;
-      return Holds(ItemU32(context, kItemNupLine) == RecordU32(record, 8));
+      return Holds(GetStatusItemValue(context, kItemNupLine) == GetStatusU32(record, 8));
     }
     case 19: {
       uint32_t version = 0;
       GetSetRecordVersion(statusId, record, &version);
-      if (version <= 1 || !IsCapsAvailable(context, CAPS_SEPARATIONCYCLE)) return 1;
-      return Holds(ItemU32(context, kItemSeparationSheet) == RecordU32(record, 8));
+      if (version <= 1 || !IsCapsAnswered(context, CAPS_SEPARATIONCYCLE)) return 1;
+      return Holds(GetStatusItemValue(context, kItemSeparationSheet) == GetStatusU32(record, 8));
     }
     default:
       return VerifySwitchStatus(context, statusId, record, nullptr, 0);
@@ -580,7 +567,7 @@ int32_t VerifySwitchStatus(SettingsContext* context, uint32_t statusId, const vo
   if (context == nullptr || record == nullptr) return -1;
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
   if (switchItem == 0) return -1;
-  return Holds(RecordU32(record, kSwitchOffset) == 0 || GetItemValue(context, switchItem) != 0);
+  return Holds(GetStatusU32(record, kSwitchOffset) == 0 || GetItemValue(context, switchItem) != 0);
 }
 
 int32_t SetLayoutStatus(SettingsContext* context, uint32_t statusId, const void* record, uint8_t*, int32_t) {
@@ -602,9 +589,9 @@ int32_t SetLayoutStatus(SettingsContext* context, uint32_t statusId, const void*
 
 int32_t VerifyLayoutStatus(SettingsContext* context, uint32_t statusId, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t value = RecordU32(record, 4);
-  uint32_t second = RecordU32(record, 8);
-  uint32_t third = RecordU32(record, 12);
+  uint32_t value = GetStatusU32(record, 4);
+  uint32_t second = GetStatusU32(record, 8);
+  uint32_t third = GetStatusU32(record, 12);
   switch (statusId) {
     case 62: {
       bool index = GetItemValue(context, kItemIndexRotation) != 0;
@@ -622,20 +609,21 @@ int32_t VerifyLayoutStatus(SettingsContext* context, uint32_t statusId, const vo
       uint16_t typeItem = back ? kItemBackCoverType : kItemReverseCoverType;
       bool known = back ? value >= 1 && value <= 3 : value == 1 || value == 2;
       uint32_t type = back ? BackCoverTypeOf(value) : value;
-      if (known && ItemU32(context, typeItem) != type) return -1;
-      if (ItemU32(context, back ? kItemBackCoverTray : kItemReverseCoverTray) != second) return -1;
-      if (IsReverseOutsideSelectable(context) && ItemU32(context, kItemReverseCoverOutside) != third) return -1;
+      if (known && GetStatusItemValue(context, typeItem) != type) return -1;
+      if (GetStatusItemValue(context, back ? kItemBackCoverTray : kItemReverseCoverTray) != second) return -1;
+      if (IsReverseOutsideSelectable(context) && GetStatusItemValue(context, kItemReverseCoverOutside) != third)
+        return -1;
       return 1;
     }
     case 68:
-      if (RecordU32(record, kSwitchOffset) == 0) return 1;
+      if (GetStatusU32(record, kSwitchOffset) == 0) return 1;
       return Holds(GetItemValue(context, kItemFunc2SelectEdgeCorner) != 0 &&
-                   ItemU32(context, kItemCornerPosition) == value);
+                   GetStatusItemValue(context, kItemCornerPosition) == value);
     case 69:
-      return Holds(ItemU32(context, kItemMarginOverlap) == value);
+      return Holds(GetStatusItemValue(context, kItemMarginOverlap) == value);
     case 70:
-      if (ItemU32(context, kItemFuncSelectCrops) != value) return -1;
-      return Holds(value != 1 || ItemU32(context, kItemFuncSelectCropsFirst) == second);
+      if (GetStatusItemValue(context, kItemFuncSelectCrops) != value) return -1;
+      return Holds(value != 1 || GetStatusItemValue(context, kItemFuncSelectCropsFirst) == second);
     case 71: {
       auto inside = static_cast<int16_t>(GetItemValue(context, kItemCreepMarginInside));
       auto outside = static_cast<int16_t>(GetItemValue(context, kItemCreepMarginOutside));

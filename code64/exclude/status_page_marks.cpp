@@ -16,6 +16,7 @@
 #include "items/value_lists.h"
 #include "rules/condition_eval.h"
 #include "status_fields.h"
+#include "status_get.h"
 #include "tplx_api.h"
 #include "win/strings.h"
 
@@ -70,7 +71,7 @@ constexpr HeaderPart kHeaderParts[] = {
     {kFlagString, kItemHFFuncSelectString, kItemHFStrPosi, offsetof(StatusHeaderFooterRecord, stringPosition)},
 };
 
-uint32_t Field(const void* record, size_t offset) { return StatusFieldU32(record, offset); }
+uint32_t Field(const void* record, size_t offset) { return GetStatusU32(record, offset); }
 bool Accepted(SettingsContext* context, uint16_t item, uint32_t value) {
   return IsItemValueValid(item, value, context) == 1;
 }

@@ -20,6 +20,8 @@
 #include "items/settings_image.h"
 #include "items/units.h"
 #include "status_effects.h"
+#include "status_fields.h"
+#include "status_get.h"
 #include "status_set.h"
 #include "status_table.h"
 #include "system/lock_bits.h"
@@ -56,31 +58,9 @@ constexpr uint32_t kUserMacroQualityBase = 32;
 constexpr int kSavedQualityEntry = 128;
 constexpr uint32_t kSwitchOffset = 28;
 
-uint32_t RecordU32(const void* record, size_t offset) {
-  return LoadU32(static_cast<const uint8_t*>(record), offset);
-}
-
-uint32_t ItemU32(SettingsContext* context, uint16_t item) { return static_cast<uint32_t>(GetItemValue(context, item)); }
-
-bool Accepted(SettingsContext* context, uint16_t item, ULONG_PTR value) {
-  return IsItemValueValid(item, value, context) == 1;
-}
-
-// CheckItemValueById of the item's own row.
-int CheckById(SettingsContext* context, uint16_t item, ULONG_PTR value) {
-  SettingItem* row = FindItem(context, item);
-  if (row == nullptr) return kCheckRefused;
-  return CheckItemValueById(row, item, value, context);
-}
-
 // A value of an item the description may keep signed, as the i32 it
 // stands for.
 ULONG_PTR SignedValue(int32_t value) { return static_cast<ULONG_PTR>(static_cast<uint32_t>(value)); }
-
-bool IsCapsAvailable(SettingsContext* context, uint32_t capsId) {
-  int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
-  return answer != -1 && answer != 0;
-}
 
 // What id 7 changes before the paper rules have had their say.
 struct PaperTrial {
@@ -128,7 +108,7 @@ void WriteCustomPaper(SettingsContext* context, uint32_t width, uint32_t length)
 // switch of 0 write the switch off and nothing else.
 bool SwitchedOff(SettingsContext* context, uint32_t statusId, const void* record, uint16_t* switchItem) {
   *switchItem = FindStatusSwitchItem(statusId, nullptr);
-  if (*switchItem == 0 || RecordU32(record, kSwitchOffset) != 0) return false;
+  if (*switchItem == 0 || GetStatusU32(record, kSwitchOffset) != 0) return false;
   SetItemValue(context, *switchItem, 0);
   return true;
 }
@@ -136,7 +116,7 @@ bool SwitchedOff(SettingsContext* context, uint32_t statusId, const void* record
 }  // namespace
 
 bool GetSetRecordVersion(uint32_t statusId, const void* record, uint32_t* version) {
-  uint32_t asked = RecordU32(record, 0);
+  uint32_t asked = GetStatusU32(record, 0);
   const StatusItem* row = GetStatusItem(statusId);
   if (row != nullptr && asked > row->structureVersion) asked = row->structureVersion;
   *version = asked;
@@ -182,11 +162,11 @@ int32_t SetPaperSizeStatus(SettingsContext* context, uint32_t statusId, const vo
   if (context == nullptr || record == nullptr) return -1;
   uint32_t version = 0;
   if (!GetSetRecordVersion(statusId, record, &version)) return -1;
-  uint32_t paper = RecordU32(record, 4);
-  uint32_t width = RecordU32(record, 8);
-  uint32_t length = RecordU32(record, 12);
-  uint32_t orient = RecordU32(record, 16);
-  if (!Accepted(context, kItemPaperSize, paper)) return -1;
+  uint32_t paper = GetStatusU32(record, 4);
+  uint32_t width = GetStatusU32(record, 8);
+  uint32_t length = GetStatusU32(record, 12);
+  uint32_t orient = GetStatusU32(record, 16);
+  if (!IsItemValueAccepted(context, kItemPaperSize, paper)) return -1;
   if (HasAdminLock(context) != 0) {
     // The message test leaves its trial value behind when no message is
     // raised; the paper size goes back so that it can be put back later.
@@ -197,7 +177,7 @@ int32_t SetPaperSizeStatus(SettingsContext* context, uint32_t statusId, const vo
   }
   if (paper == kCustomPaper) {
     if (CustomSizeInRange(context, width, length) == 0) return -1;
-    if (version >= 2 && !Accepted(context, kItemPaperFreeSizeOrient, orient)) return -1;
+    if (version >= 2 && !IsItemValueAccepted(context, kItemPaperFreeSizeOrient, orient)) return -1;
   }
 
   PaperTrial trial = TakePaperTrial(context);
@@ -209,8 +189,8 @@ int32_t SetPaperSizeStatus(SettingsContext* context, uint32_t statusId, const vo
       auto* bytes = static_cast<uint8_t*>(const_cast<void*>(record));
       StoreU32(bytes, 8, length);
       StoreU32(bytes, 12, width);
-      width = RecordU32(record, 8);
-      length = RecordU32(record, 12);
+      width = GetStatusU32(record, 8);
+      length = GetStatusU32(record, 12);
     }
     WriteCustomPaper(context, width, length);
     if (RefreshPaperAndCheck884(context) != 0) {
@@ -232,20 +212,20 @@ int32_t VerifyPaperSizeStatus(SettingsContext* context, uint32_t statusId, const
   if (context == nullptr || record == nullptr) return -1;
   uint32_t version = 0;
   GetSetRecordVersion(statusId, record, &version);
-  uint32_t paper = RecordU32(record, 4);
-  if (ItemU32(context, kItemPaperSize) != paper) return -1;
+  uint32_t paper = GetStatusU32(record, 4);
+  if (GetStatusItemValue(context, kItemPaperSize) != paper) return -1;
   if (paper != kCustomPaper) return 1;
-  uint32_t width = RecordU32(record, 8);
-  uint32_t length = RecordU32(record, 12);
-  if (GetItemValue(context, kItemFreeShortOver) == 0 &&
-      (ItemU32(context, kItemPaperWidth) != width || ItemU32(context, kItemPaperLength) != length)) {
+  uint32_t width = GetStatusU32(record, 8);
+  uint32_t length = GetStatusU32(record, 12);
+  if (GetItemValue(context, kItemFreeShortOver) == 0 && (GetStatusItemValue(context, kItemPaperWidth) != width ||
+                                                         GetStatusItemValue(context, kItemPaperLength) != length)) {
     return -1;
   }
-  if (ItemU32(context, kItemPaperFreeSizeWidth) != UserToDeviceUnits(kUnitTenthMm, width, kInternalDpi) ||
-      ItemU32(context, kItemPaperFreeSizeLength) != UserToDeviceUnits(kUnitTenthMm, length, kInternalDpi)) {
+  if (GetStatusItemValue(context, kItemPaperFreeSizeWidth) != UserToDeviceUnits(kUnitTenthMm, width, kInternalDpi) ||
+      GetStatusItemValue(context, kItemPaperFreeSizeLength) != UserToDeviceUnits(kUnitTenthMm, length, kInternalDpi)) {
     return -1;
   }
-  if (version >= 2 && ItemU32(context, kItemPaperFreeSizeOrient) != RecordU32(record, 16)) return -1;
+  if (version >= 2 && GetStatusItemValue(context, kItemPaperFreeSizeOrient) != GetStatusU32(record, 16)) return -1;
   return 1;
 }
 
@@ -254,22 +234,23 @@ int32_t SetOutputPaperSizeStatus(SettingsContext* context, uint32_t statusId, co
   if (context == nullptr || record == nullptr) return -1;
   uint32_t version = 0;
   if (!GetSetRecordVersion(statusId, record, &version)) return -1;
-  uint32_t output = RecordU32(record, 4);
-  if (!Accepted(context, kItemOutPaperSize, output)) return -1;
-  if (output != kOutputNoConditionTest && CheckById(context, kItemOutPaperSize, output) != kCheckAllowed) return -1;
+  uint32_t output = GetStatusU32(record, 4);
+  if (!IsItemValueAccepted(context, kItemOutPaperSize, output)) return -1;
+  if (output != kOutputNoConditionTest && CheckItemOwnRow(context, kItemOutPaperSize, output) != kCheckAllowed)
+    return -1;
   bool printFree = output == kOutputPrintFree;
   int32_t width = 0;
   int32_t length = 0;
-  uint32_t orient = RecordU32(record, 16);
+  uint32_t orient = GetStatusU32(record, 16);
   if (printFree) {
     if (version < 2) return -1;
-    width = SetItemFromUserUnits(context, 0, static_cast<int32_t>(RecordU32(record, 8)));
-    length = SetItemFromUserUnits(context, 0, static_cast<int32_t>(RecordU32(record, 12)));
+    width = SetItemFromUserUnits(context, 0, static_cast<int32_t>(GetStatusU32(record, 8)));
+    length = SetItemFromUserUnits(context, 0, static_cast<int32_t>(GetStatusU32(record, 12)));
     for (auto [item, value] : {std::pair{kItemPrintFreeSizeWidth, width}, std::pair{kItemPrintFreeSizeLength, length}}) {
-      int check = CheckById(context, item, SignedValue(value));
+      int check = CheckItemOwnRow(context, item, SignedValue(value));
       if (check != kCheckAllowed && check != kCheckSecondCondition) return -1;
     }
-    if (version >= 3 && !Accepted(context, kItemPrintFreeSizeOrient, orient)) return -1;
+    if (version >= 3 && !IsItemValueAccepted(context, kItemPrintFreeSizeOrient, orient)) return -1;
   }
 
   ULONG_PTR oldOutput = GetItemValue(context, kItemOutPaperSize);
@@ -297,14 +278,14 @@ int32_t VerifyOutputPaperSizeStatus(SettingsContext* context, uint32_t statusId,
   if (context == nullptr || record == nullptr) return -1;
   uint32_t version = 0;
   GetSetRecordVersion(statusId, record, &version);
-  uint32_t output = RecordU32(record, 4);
-  if (ItemU32(context, kItemOutPaperSize) != output) return -1;
+  uint32_t output = GetStatusU32(record, 4);
+  if (GetStatusItemValue(context, kItemOutPaperSize) != output) return -1;
   if (output != kOutputPrintFree || version < 2) return 1;
-  if (static_cast<uint32_t>(GetItemInUserUnits(context, kItemPrintFreeSizeWidth, 0)) != RecordU32(record, 8) ||
-      static_cast<uint32_t>(GetItemInUserUnits(context, kItemPrintFreeSizeLength, 0)) != RecordU32(record, 12)) {
+  if (static_cast<uint32_t>(GetItemInUserUnits(context, kItemPrintFreeSizeWidth, 0)) != GetStatusU32(record, 8) ||
+      static_cast<uint32_t>(GetItemInUserUnits(context, kItemPrintFreeSizeLength, 0)) != GetStatusU32(record, 12)) {
     return -1;
   }
-  if (version >= 3 && ItemU32(context, kItemPrintFreeSizeOrient) != RecordU32(record, 16)) return -1;
+  if (version >= 3 && GetStatusItemValue(context, kItemPrintFreeSizeOrient) != GetStatusU32(record, 16)) return -1;
   return 1;
 }
 
@@ -314,21 +295,21 @@ int32_t SetScaleStatus(SettingsContext* context, uint32_t statusId, const void* 
   if (SwitchedOff(context, statusId, record, &switchItem)) return 1;
   uint32_t version = 0;
   if (!GetSetRecordVersion(statusId, record, &version)) return -1;
-  uint32_t type = RecordU32(record, 4);
-  uint32_t horizontal = RecordU32(record, 8);
-  uint32_t vertical = RecordU32(record, 12);
-  uint32_t centering = RecordU32(record, 16);
+  uint32_t type = GetStatusU32(record, 4);
+  uint32_t horizontal = GetStatusU32(record, 8);
+  uint32_t vertical = GetStatusU32(record, 12);
+  uint32_t centering = GetStatusU32(record, 16);
   bool scaled = type == 1 || type == 3;
-  if (!Accepted(context, kItemScaleType, type)) return -1;
-  if (scaled && !Accepted(context, kItemScaleH, horizontal)) return -1;
-  if (type == 3 && !Accepted(context, kItemScaleV, vertical)) return -1;
-  if (version >= 2 && !Accepted(context, kItemScaleCentering, centering)) return -1;
+  if (!IsItemValueAccepted(context, kItemScaleType, type)) return -1;
+  if (scaled && !IsItemValueAccepted(context, kItemScaleH, horizontal)) return -1;
+  if (type == 3 && !IsItemValueAccepted(context, kItemScaleV, vertical)) return -1;
+  if (version >= 2 && !IsItemValueAccepted(context, kItemScaleCentering, centering)) return -1;
 
   SetItemValue(context, kItemScaleType, type);
   if (scaled) SetItemValue(context, kItemScaleH, horizontal);
   if (type == 3) SetItemValue(context, kItemScaleV, vertical);
   if (version >= 2) SetItemValue(context, kItemScaleCentering, centering);
-  if (switchItem != 0) SetItemValue(context, switchItem, RecordU32(record, kSwitchOffset));
+  if (switchItem != 0) SetItemValue(context, switchItem, GetStatusU32(record, kSwitchOffset));
   if (type == 2) RunPaperSelectionEvent(context, 1);
   return 1;
 }
@@ -337,51 +318,51 @@ int32_t VerifyScaleStatus(SettingsContext* context, uint32_t statusId, const voi
   if (context == nullptr || record == nullptr) return -1;
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
   if (switchItem == 0) return -1;
-  if (RecordU32(record, kSwitchOffset) == 0) return 1;
+  if (GetStatusU32(record, kSwitchOffset) == 0) return 1;
   if (GetItemValue(context, switchItem) == 0) return -1;
   uint32_t version = 0;
   GetSetRecordVersion(statusId, record, &version);
-  uint32_t type = RecordU32(record, 4);
-  if (ItemU32(context, kItemScaleType) != type) return -1;
-  if ((type == 1 || type == 3) && ItemU32(context, kItemScaleH) != RecordU32(record, 8)) return -1;
-  if (type == 3 && ItemU32(context, kItemScaleV) != RecordU32(record, 12)) return -1;
-  if (version >= 2 && ItemU32(context, kItemScaleCentering) != RecordU32(record, 16)) return -1;
+  uint32_t type = GetStatusU32(record, 4);
+  if (GetStatusItemValue(context, kItemScaleType) != type) return -1;
+  if ((type == 1 || type == 3) && GetStatusItemValue(context, kItemScaleH) != GetStatusU32(record, 8)) return -1;
+  if (type == 3 && GetStatusItemValue(context, kItemScaleV) != GetStatusU32(record, 12)) return -1;
+  if (version >= 2 && GetStatusItemValue(context, kItemScaleCentering) != GetStatusU32(record, 16)) return -1;
   return 1;
 }
 
 int32_t SetPaperRotationStatus(SettingsContext* context, uint32_t statusId, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
   // Versions past the newest one are not bounded here: they write nothing.
-  uint32_t version = RecordU32(record, 0);
+  uint32_t version = GetStatusU32(record, 0);
   uint32_t bounded = 0;
   if (!GetSetRecordVersion(statusId, record, &bounded)) return -1;
-  uint32_t rotation = RecordU32(record, 4);
-  uint32_t rotationMode = RecordU32(record, 8);
+  uint32_t rotation = GetStatusU32(record, 4);
+  uint32_t rotationMode = GetStatusU32(record, 8);
   switch (version) {
     case 1:
-      if (!Accepted(context, kItemPaperRotation, rotation)) return -1;
+      if (!IsItemValueAccepted(context, kItemPaperRotation, rotation)) return -1;
       SetItemValue(context, kItemPaperRotation, rotation);
       return 1;
     case 2:
-      if (!Accepted(context, kItemRotationMode, rotationMode)) return -1;
+      if (!IsItemValueAccepted(context, kItemRotationMode, rotationMode)) return -1;
       if (rotationMode == kRotationBySetting) {
-        if (!Accepted(context, kItemPaperRotation, rotation)) return -1;
+        if (!IsItemValueAccepted(context, kItemPaperRotation, rotation)) return -1;
         SetItemValue(context, kItemPaperRotation, rotation);
       }
       SetItemValue(context, kItemRotationMode, rotationMode);
       return 1;
     case 3:
-      if (!Accepted(context, kItemRotationMode, rotationMode)) return -1;
+      if (!IsItemValueAccepted(context, kItemRotationMode, rotationMode)) return -1;
       if (rotationMode == kRotationBySetting) {
-        if (!Accepted(context, kItemPaperRotation, rotation)) return -1;
+        if (!IsItemValueAccepted(context, kItemPaperRotation, rotation)) return -1;
         SetItemValue(context, kItemPaperRotation, rotation);
         SetItemValue(context, kItemRotationMode, rotationMode);
       } else if (rotationMode == kRotationByLayout) {
         SetItemValue(context, kItemRotationMode, kRotationByLayout);
         for (auto [item, offset] : {std::pair{kItemNupLayout, 12}, std::pair{kItemBookLayout, 16}}) {
           if (IsOptionSelectable(context, item, 0, kSelectableFlags) == 0) continue;
-          uint32_t layout = RecordU32(record, static_cast<size_t>(offset));
-          if (!Accepted(context, item, layout)) return -1;
+          uint32_t layout = GetStatusU32(record, static_cast<size_t>(offset));
+          if (!IsItemValueAccepted(context, item, layout)) return -1;
           SetItemValue(context, item, layout);
         }
       }
@@ -393,11 +374,11 @@ int32_t SetPaperRotationStatus(SettingsContext* context, uint32_t statusId, cons
 
 int32_t VerifyPaperRotationStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t version = RecordU32(record, 0);
-  uint32_t rotation = RecordU32(record, 4);
-  uint32_t rotationMode = RecordU32(record, 8);
-  bool rotationHeld = ItemU32(context, kItemPaperRotation) == rotation;
-  bool modeHeld = ItemU32(context, kItemRotationMode) == rotationMode;
+  uint32_t version = GetStatusU32(record, 0);
+  uint32_t rotation = GetStatusU32(record, 4);
+  uint32_t rotationMode = GetStatusU32(record, 8);
+  bool rotationHeld = GetStatusItemValue(context, kItemPaperRotation) == rotation;
+  bool modeHeld = GetStatusItemValue(context, kItemRotationMode) == rotationMode;
   switch (version) {
     case 1:
       return rotationHeld ? 1 : -1;
@@ -409,7 +390,7 @@ int32_t VerifyPaperRotationStatus(SettingsContext* context, uint32_t, const void
       if (!modeHeld) return -1;
       for (auto [item, offset] : {std::pair{kItemNupLayout, 12}, std::pair{kItemBookLayout, 16}}) {
         if (IsOptionSelectable(context, item, 0, kSelectableFlags) != 0 &&
-            ItemU32(context, item) != RecordU32(record, static_cast<size_t>(offset))) {
+            GetStatusItemValue(context, item) != GetStatusU32(record, static_cast<size_t>(offset))) {
           return -1;
         }
       }
@@ -427,8 +408,8 @@ int32_t SetResolutionStatus(SettingsContext* context, uint32_t, const void* reco
     return -1;
   }
   if (kind == 1) {
-    uint32_t value = RecordU32(record, 4);
-    if (!Accepted(context, kItemDstResolutionBoth, value)) return -1;
+    uint32_t value = GetStatusU32(record, 4);
+    if (!IsItemValueAccepted(context, kItemDstResolutionBoth, value)) return -1;
     SetItemValue(context, kItemDstResolutionBoth, value);
     ApplyResolutionBothActions(context);
   } else {
@@ -437,7 +418,7 @@ int32_t SetResolutionStatus(SettingsContext* context, uint32_t, const void* reco
       SetApiLastError(context, kApiErrorPrinter);
       return -1;
     }
-    if (!Accepted(context, kItemDstResolutionW, entry->xDpi)) return -1;
+    if (!IsItemValueAccepted(context, kItemDstResolutionW, entry->xDpi)) return -1;
     SetItemValue(context, kItemDstResolutionW, entry->xDpi);
   }
   SetQualityFromResolution(context->image, context);
@@ -447,14 +428,16 @@ int32_t SetResolutionStatus(SettingsContext* context, uint32_t, const void* reco
 int32_t SetManualTrayOrientationStatus(SettingsContext* context, uint32_t statusId, const void* record, uint8_t*,
                                        int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t on = RecordU32(record, 4);
-  uint32_t orient = RecordU32(record, 8);
+  uint32_t on = GetStatusU32(record, 4);
+  uint32_t orient = GetStatusU32(record, 8);
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
   if (switchItem != 0 && on == 0) {
     SetItemValue(context, switchItem, 0);
     return 1;
   }
-  if (!Accepted(context, kItemManualTrayOn, on) || !Accepted(context, kItemManualTrayOrient, orient)) return -1;
+  if (!IsItemValueAccepted(context, kItemManualTrayOn, on) ||
+      !IsItemValueAccepted(context, kItemManualTrayOrient, orient))
+    return -1;
   SetItemValue(context, kItemManualTrayOn, on);
   SetItemValue(context, kItemManualTrayOrient, orient);
   return 1;
@@ -463,9 +446,9 @@ int32_t SetManualTrayOrientationStatus(SettingsContext* context, uint32_t status
 int32_t VerifyManualTrayOrientationStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*,
                                           int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t on = RecordU32(record, 4);
-  if (ItemU32(context, kItemManualTrayOn) != on) return -1;
-  if (on != 0 && ItemU32(context, kItemManualTrayOrient) != RecordU32(record, 8)) return -1;
+  uint32_t on = GetStatusU32(record, 4);
+  if (GetStatusItemValue(context, kItemManualTrayOn) != on) return -1;
+  if (on != 0 && GetStatusItemValue(context, kItemManualTrayOrient) != GetStatusU32(record, 8)) return -1;
   return 1;
 }
 
@@ -473,16 +456,16 @@ int32_t SetUserMacroStatus(SettingsContext* context, uint32_t statusId, const vo
   if (context == nullptr || record == nullptr) return -1;
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
   if (switchItem == 0) return -1;
-  bool printMacros = IsCapsAvailable(context, CAPS_PRINTMACROS);
-  bool balanceMacros = IsCapsAvailable(context, CAPS_BALANCEMACROS);
-  uint32_t onSwitch = RecordU32(record, kSwitchOffset);
-  uint32_t printMacro = RecordU32(record, 4);
-  uint32_t balanceMacro = RecordU32(record, 8);
-  uint32_t userMacro = RecordU32(record, 12);
+  bool printMacros = IsCapsAnswered(context, CAPS_PRINTMACROS);
+  bool balanceMacros = IsCapsAnswered(context, CAPS_BALANCEMACROS);
+  uint32_t onSwitch = GetStatusU32(record, kSwitchOffset);
+  uint32_t printMacro = GetStatusU32(record, 4);
+  uint32_t balanceMacro = GetStatusU32(record, 8);
+  uint32_t userMacro = GetStatusU32(record, 12);
 
   if (onSwitch == 0) {
-    if (printMacros && !Accepted(context, kItemPrintMacro, printMacro)) return -1;
-    if (balanceMacros && !Accepted(context, kItemBalanceMacro, balanceMacro)) return -1;
+    if (printMacros && !IsItemValueAccepted(context, kItemPrintMacro, printMacro)) return -1;
+    if (balanceMacros && !IsItemValueAccepted(context, kItemBalanceMacro, balanceMacro)) return -1;
     SetItemValue(context, kItemUseUserMacro, 0);
     if (printMacros) SetItemValue(context, kItemPrintMacro, printMacro);
     if (balanceMacros) {
@@ -493,14 +476,14 @@ int32_t SetUserMacroStatus(SettingsContext* context, uint32_t statusId, const vo
       SetItemValue(context, kItemUIStart, 0);
       SetItemValue(context, kItemBalanceMacro, balanceMacro);
       if (balanceMacro == kUserMacroQualityBase) {
-        LoadQualityByIndex(context, static_cast<int>(ItemU32(context, kItemUserPrintMacro)) -
+        LoadQualityByIndex(context, static_cast<int>(GetStatusItemValue(context, kItemUserPrintMacro)) -
                                         static_cast<int>(kUserMacroQualityBase));
       }
     }
     return 1;
   }
 
-  if (!Accepted(context, kItemUserPrintMacro, userMacro)) return -1;
+  if (!IsItemValueAccepted(context, kItemUserPrintMacro, userMacro)) return -1;
   if (userMacro == kUserMacroSaveCurrent) {
     SaveQualityByIndex(context, kSavedQualityEntry);
   } else {
@@ -518,19 +501,20 @@ int32_t SetUserMacroStatus(SettingsContext* context, uint32_t statusId, const vo
 
 int32_t VerifyUserMacroStatus(SettingsContext* context, uint32_t statusId, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  uint32_t onSwitch = RecordU32(record, kSwitchOffset);
+  uint32_t onSwitch = GetStatusU32(record, kSwitchOffset);
   if (onSwitch != 0) {
-    if (ItemU32(context, kItemUserPrintMacro) != RecordU32(record, 12)) return -1;
+    if (GetStatusItemValue(context, kItemUserPrintMacro) != GetStatusU32(record, 12)) return -1;
   } else {
-    if (IsCapsAvailable(context, CAPS_PRINTMACROS) && ItemU32(context, kItemPrintMacro) != RecordU32(record, 4)) {
+    if (IsCapsAnswered(context, CAPS_PRINTMACROS) &&
+        GetStatusItemValue(context, kItemPrintMacro) != GetStatusU32(record, 4)) {
       return -1;
     }
-    if (IsCapsAvailable(context, CAPS_BALANCEMACROS)) {
-      uint32_t balanceMacro = RecordU32(record, 8);
-      if (ItemU32(context, kItemBalanceMacro) != balanceMacro) return -1;
+    if (IsCapsAnswered(context, CAPS_BALANCEMACROS)) {
+      uint32_t balanceMacro = GetStatusU32(record, 8);
+      if (GetStatusItemValue(context, kItemBalanceMacro) != balanceMacro) return -1;
       if (balanceMacro == kUserMacroQualityBase) return 1;
     }
   }
   uint16_t switchItem = FindStatusSwitchItem(statusId, nullptr);
-  return switchItem != 0 && ItemU32(context, switchItem) == onSwitch ? 1 : -1;
+  return switchItem != 0 && GetStatusItemValue(context, switchItem) == onSwitch ? 1 : -1;
 }

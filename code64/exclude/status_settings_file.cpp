@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include "api_printer.h"
 #include "api_settings.h"
 #include "api_support.h"
-#include "api_printer.h"
 #include "api_versions.h"
 #include "context/api_state.h"
 #include "context/context.h"
@@ -20,6 +20,7 @@
 #include "items/paper_values.h"
 #include "modules/preset_cache.h"
 #include "status_fields.h"
+#include "status_get.h"
 #include "system/lock_bits.h"
 #include "system/printer_names.h"
 #include "tplx_api.h"
@@ -83,9 +84,9 @@ int32_t SetSettingsFileStatus(SettingsContext* context, uint32_t, const void* re
 
 int32_t SetPresetStatus(SettingsContext* context, uint32_t statusId, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
-  if (StatusFieldU32(record, 0) < kPresetMinVersion) return -1;
+  if (GetStatusU32(record, 0) < kPresetMinVersion) return -1;
   if (SetRecordVersion(context, statusId, record) == 0) return -1;
-  uint32_t number = StatusFieldU32(record, offsetof(StatusSettingsFileRecord, entry));
+  uint32_t number = GetStatusU32(record, offsetof(StatusSettingsFileRecord, entry));
   if (number == 0) return -1;
   int count = ReadPresetCount(context);
   // A count the settings file states beyond its 16 slots does not make a
@@ -100,5 +101,5 @@ int32_t SetPresetStatus(SettingsContext* context, uint32_t statusId, const void*
 int32_t VerifyPresetStatus(SettingsContext* context, uint32_t, const void* record, uint8_t*, int32_t) {
   if (context == nullptr || record == nullptr) return -1;
   uint32_t held = static_cast<uint32_t>(GetItemValue(context, kItemPresetNo) & 0xFF);
-  return held + 1 == StatusFieldU32(record, offsetof(StatusSettingsFileRecord, entry)) ? 1 : -1;
+  return held + 1 == GetStatusU32(record, offsetof(StatusSettingsFileRecord, entry)) ? 1 : -1;
 }

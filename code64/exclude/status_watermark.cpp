@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "api_printer.h"
 #include "api_settings.h"
 #include "api_support.h"
-#include "api_printer.h"
 #include "api_versions.h"
 #include "caps_frame.h"
 #include "context/context.h"
@@ -18,6 +18,7 @@
 #include "items/items.h"
 #include "items/value_lists.h"
 #include "status_fields.h"
+#include "status_get.h"
 #include "tplx_api.h"
 #include "win/strings.h"
 
@@ -76,7 +77,7 @@ struct Watermark {
   std::string chars, fontName, path;
 };
 
-uint32_t Field(const void* record, size_t offset) { return StatusFieldU32(record, offset); }
+uint32_t Field(const void* record, size_t offset) { return GetStatusU32(record, offset); }
 bool IsFlag(uint32_t value) { return value <= 1; }
 bool Listed(uint16_t item, uint32_t value) { return IsValueAllowedForItem(item, value) != 0; }
 
