@@ -37,6 +37,7 @@
 #include "standin/world.h"
 #include "support/document_fixture.h"
 #include "support/record_capture.h"
+#include "support/text_fixture.h"
 #include "win/kernel.h"
 
 namespace {
@@ -124,36 +125,9 @@ std::vector<std::vector<Sent>> Pages(const Bytes& job) {
   return pages;
 }
 
-class GlyphText : public testing::Test {
+class GlyphText : public textfixture::TextDrawing {
  protected:
-  GlyphText() {
-    p_.pdev()->osVersion.dwMajorVersion = 10;
-    p_.pdev()->clipCache = CreateClipCache(p_.pdev());
-    p_.pdev()->glyphDownload = 1;
-    surface_.dhpdev = reinterpret_cast<DHPDEV>(p_.pdev());
-  }
-  ~GlyphText() override {
-    for (STROBJ* s : strings_) standin::DeleteString(s);
-    for (FONTOBJ* f : fonts_) standin::DeleteFont(f);
-  }
-  FONTOBJ* Font(const standin::FontParams& params = {}) {
-    FONTOBJ* font = standin::CreateFont(params);
-    EXPECT_NE(font, nullptr);
-    fonts_.push_back(font);
-    return font;
-  }
-  STROBJ* String(FONTOBJ* font, const std::u16string& text, const standin::StringParams& params = {}) {
-    STROBJ* string = standin::CreateString(font, text, POINTL{100, 200}, params);
-    EXPECT_NE(string, nullptr);
-    strings_.push_back(string);
-    return string;
-  }
-  BOOL Draw(FONTOBJ* font, STROBJ* string) {
-    return DrvTextOut(&surface_, string, font, nullptr, nullptr, nullptr, &black_, nullptr, nullptr, kCopyPen);
-  }
-  BOOL Draw(FONTOBJ* font, const std::u16string& text, const standin::StringParams& params = {}) {
-    return Draw(font, String(font, text, params));
-  }
+  GlyphText() { p_.pdev()->glyphDownload = 1; }
   std::vector<Sent> Flush() {
     p_.capture().bytes.clear();
     EXPECT_EQ(FlushRecordStream(p_.stream()), 1);
@@ -161,12 +135,6 @@ class GlyphText : public testing::Test {
     EXPECT_EQ(records::RecordIssues(decoded), 0u);
     return RecordsOf(decoded);
   }
-
-  StreamPdev p_;
-  SURFOBJ surface_{};
-  BRUSHOBJ black_{0x000000, nullptr, 0};
-  std::vector<FONTOBJ*> fonts_;
-  std::vector<STROBJ*> strings_;
 };
 
 struct PerGlyphCase {

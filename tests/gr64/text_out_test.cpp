@@ -31,6 +31,7 @@
 #include "standin/world.h"
 #include "support/document_fixture.h"
 #include "support/record_capture.h"
+#include "support/text_fixture.h"
 #include "win/kernel.h"
 
 namespace {
@@ -88,42 +89,7 @@ const Sent* First(const std::vector<Sent>& sent, uint8_t op) {
   return nullptr;
 }
 
-class TextOut : public testing::Test {
- protected:
-  TextOut() {
-    p_.pdev()->osVersion.dwMajorVersion = 10;
-    p_.pdev()->clipCache = CreateClipCache(p_.pdev());
-    surface_.dhpdev = reinterpret_cast<DHPDEV>(p_.pdev());
-  }
-  ~TextOut() override {
-    for (STROBJ* s : strings_) standin::DeleteString(s);
-    for (FONTOBJ* f : fonts_) standin::DeleteFont(f);
-  }
-  FONTOBJ* Font(const standin::FontParams& params = {}) {
-    FONTOBJ* font = standin::CreateFont(params);
-    EXPECT_NE(font, nullptr);
-    fonts_.push_back(font);
-    return font;
-  }
-  STROBJ* String(FONTOBJ* font, const std::u16string& text, const standin::StringParams& params = {}) {
-    STROBJ* string = standin::CreateString(font, text, POINTL{100, 200}, params);
-    EXPECT_NE(string, nullptr);
-    strings_.push_back(string);
-    return string;
-  }
-  BOOL Draw(FONTOBJ* font, STROBJ* string, RECTL* opaque = nullptr, RECTL* extra = nullptr) {
-    return DrvTextOut(&surface_, string, font, nullptr, extra, opaque, &black_, opaque != nullptr ? &white_ : nullptr,
-                      nullptr, kCopyPen);
-  }
-  BOOL Draw(FONTOBJ* font, const std::u16string& text) { return Draw(font, String(font, text)); }
-
-  StreamPdev p_;
-  SURFOBJ surface_{};
-  BRUSHOBJ black_{0x000000, nullptr, 0};
-  BRUSHOBJ white_{0xFFFFFF, nullptr, 0};
-  std::vector<FONTOBJ*> fonts_;
-  std::vector<STROBJ*> strings_;
-};
+class TextOut : public textfixture::TextDrawing {};
 
 TEST_F(TextOut, OneFontRecordForTheSameFontAndEudcNamesEveryTime) {
   FONTOBJ* font = Font();
