@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "context/library_ops.h"
-#include "files/file_paths.h"
-#include "files/ini_access.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "items/settings_image.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"

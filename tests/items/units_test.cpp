@@ -11,7 +11,7 @@
 
 #include "context/context.h"
 #include "items/items.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/sample_printer.h"
 #include "standin/world.h"
 #include "items/units.h"

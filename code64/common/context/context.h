@@ -8,7 +8,7 @@
 
 #include "items/item_table.h"
 #include "context/model.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "win/spool.h"
 #include "win/types.h"
 

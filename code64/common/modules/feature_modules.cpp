@@ -2,7 +2,7 @@
 // dispatch and the library feature switches.
 #include "modules/feature_modules.h"
 
-#include "locks/lock_module.h"
+#include "admin/lock_module.h"
 #include "modules/chapters.h"
 #include "modules/color_matching.h"
 #include "modules/custom_paper.h"
