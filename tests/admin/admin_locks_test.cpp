@@ -24,6 +24,7 @@
 #include "context/model_functions.h"
 #include "modules/module_list.h"
 #include "support/presets_fixture.h"
+#include "library/context_open.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/model_functions.h"
 #include "support/sample_printer.h"
 #include "standin/world.h"

@@ -29,6 +29,7 @@
 #include "modules/module_list.h"
 #include "support/settings_files_fixture.h"
 #include "system/printer_names.h"
+#include "library/context_open.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
 #include "items/name_tables.h"
 #include "support/sample_printer.h"

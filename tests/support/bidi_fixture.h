@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "system/printer_names.h"
 #include "system/file_paths.h"
 #include "items/items.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "description/description_compiler.h"
 #include "description/description_writer.h"
 #include "description/description_relocate.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_memory.h"
 #include "description/description_compiler.h"
 #include "description/description_relocate.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "gr64/entry/driver_entry.h"
 #include "gr64/device/pdev.h"

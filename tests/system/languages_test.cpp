@@ -13,6 +13,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
 #include "system/languages.h"
 #include "support/sample_printer.h"

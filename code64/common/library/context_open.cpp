@@ -1,5 +1,7 @@
-// The settings context: template, open, close and freeing.
-#include "context/context.h"
+// Opening and releasing settings contexts, the template they are copied
+// from, and the library's attach and detach: the top of the library, which
+// calls every folder that a new context is built from.
+#include "library/context_open.h"
 
 #include <atomic>
 #include <cstring>
@@ -24,12 +26,9 @@
 
 namespace {
 
-// The largest image of any platform.
-constexpr size_t kImagePlaceholderSize = 11176;
 constexpr DWORD kPrinterInfoLevel2 = 2;
 constexpr uint16_t kKindWithoutDriverName = 2;
 
-alignas(16) const BYTE kImagePlaceholder[kImagePlaceholderSize] = {};
 const ContextWorkArea kZeroWorkArea = {};
 
 std::atomic<uint32_t> gInSpoolerCall{0};
@@ -224,12 +223,10 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
 const ContextTemplate* GetContextTemplate() {
   static const ContextTemplate kTemplate = {
       GetItemTemplateTable(), GetDialogTemplateTable(), GetItemNameTable(), GetValueNameTable(),
-      GetResourceSymbolTable(), GetMessageTable(), GetModelRecord(), kImagePlaceholder, &kZeroWorkArea,
+      GetResourceSymbolTable(), GetMessageTable(), GetModelRecord(), GetImagePlaceholder(), &kZeroWorkArea,
   };
   return &kTemplate;
 }
-
-bool IsImagePlaceholder(const BYTE* image) { return image == kImagePlaceholder; }
 
 DialogTable* GetSharedDialogTable() {
   // The records are only read through it: the contexts that share it
@@ -295,15 +292,3 @@ void DetachSettingsLibrary() {
 void SetInSpoolerCallFlag(uint32_t value) { gInSpoolerCall.store(value); }
 
 uint32_t GetInSpoolerCallFlag() { return gInSpoolerCall.load(); }
-
-WCHAR* GetPrinterNameOfHandle(HANDLE printer) {
-  ScopedMem info(GetPrinterInfo(printer, kPrinterInfoLevel2));
-  const auto* printerInfo = static_cast<const PRINTER_INFO_2W*>(info.get());
-  if (printerInfo == nullptr || printerInfo->pPrinterName == nullptr) return nullptr;
-  size_t length = std::char_traits<WCHAR>::length(printerInfo->pPrinterName);
-  auto* name = static_cast<WCHAR*>(AllocZero((length + 1) * sizeof(WCHAR)));
-  if (name != nullptr) std::memcpy(name, printerInfo->pPrinterName, length * sizeof(WCHAR));
-  return name;
-}
-
-uint32_t ReadTickCount() { return GetTickCount(); }

@@ -1,4 +1,7 @@
-// The table of replaceable operations.
+// The library's own rows of the table of replaceable operations: the form
+// of each operation of the folder that owns it. This file sits at the top
+// of the library because it names operations of every folder; the table in
+// force and its replacement by a DLL are context/library_ops.cpp.
 #include "context/library_ops.h"
 
 #include "bidi/bidi_cache.h"
@@ -12,6 +15,7 @@
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
+#include "library/context_open.h"
 #include "outside/resource_strings.h"
 
 namespace {
@@ -36,41 +40,6 @@ constexpr LibraryOps kDefaultOps = {
     DecorateMediaName,
 };
 
-LibraryOps gOps = kDefaultOps;
-
-template <typename Fn>
-void Pick(Fn* slot, Fn given, Fn fallback) {
-  *slot = given != nullptr ? given : fallback;
-}
-
 }  // namespace
 
-const LibraryOps* GetLibraryOps() { return &gOps; }
-
 const LibraryOps* GetDefaultLibraryOps() { return &kDefaultOps; }
-
-void SetLibraryOps(const LibraryOps* ops) {
-  if (ops == nullptr) {
-    gOps = kDefaultOps;
-    return;
-  }
-  const LibraryOps& d = kDefaultOps;
-  Pick(&gOps.createDefaultSettings, ops->createDefaultSettings, d.createDefaultSettings);
-  Pick(&gOps.loadStoredSettingsOnOpen, ops->loadStoredSettingsOnOpen, d.loadStoredSettingsOnOpen);
-  Pick(&gOps.freeResourceDlls, ops->freeResourceDlls, d.freeResourceDlls);
-  Pick(&gOps.writePrivateHeaderNames, ops->writePrivateHeaderNames, d.writePrivateHeaderNames);
-  Pick(&gOps.createSettingsContext, ops->createSettingsContext, d.createSettingsContext);
-  Pick(&gOps.releaseSettingsContext, ops->releaseSettingsContext, d.releaseSettingsContext);
-  Pick(&gOps.applySettingsState, ops->applySettingsState, d.applySettingsState);
-  Pick(&gOps.readSettingsFile, ops->readSettingsFile, d.readSettingsFile);
-  Pick(&gOps.loadUserMacroSettings, ops->loadUserMacroSettings, d.loadUserMacroSettings);
-  Pick(&gOps.mergeDevmodeIntoItems, ops->mergeDevmodeIntoItems, d.mergeDevmodeIntoItems);
-  Pick(&gOps.applyPaperSizeToDevmode, ops->applyPaperSizeToDevmode, d.applyPaperSizeToDevmode);
-  Pick(&gOps.applyOutputPaperToItems, ops->applyOutputPaperToItems, d.applyOutputPaperToItems);
-  Pick(&gOps.getSpecialPaperSize, ops->getSpecialPaperSize, d.getSpecialPaperSize);
-  Pick(&gOps.getUserSlotPaperSize, ops->getUserSlotPaperSize, d.getUserSlotPaperSize);
-  Pick(&gOps.storeFreeSizeFromEditItems, ops->storeFreeSizeFromEditItems, d.storeFreeSizeFromEditItems);
-  Pick(&gOps.storeFreeSizeFromSourceEditItems, ops->storeFreeSizeFromSourceEditItems,
-       d.storeFreeSizeFromSourceEditItems);
-  Pick(&gOps.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
-}

@@ -8,6 +8,7 @@
 #include "api_settings.h"
 #include "exclude/support/api_versions.h"
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "context/library_memory.h"
 #include "devmode/default_settings.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "exclude/api/api_devmode.h"
 #include "items/byte_fields.h"

@@ -5,6 +5,7 @@
 
 #include "bidi/bidi_session.h"
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "context/library_memory.h"
 #include "exclude/support/handle_tables.h"

@@ -4,6 +4,7 @@
 // leave their contexts behind, pointing at descriptions the detach frees:
 // an unload (not the end of the process) first frees every open handle.
 #include "context/context.h"
+#include "library/context_open.h"
 #include "exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "context/library_memory.h"
 #include "exclude/exc/exc_commands.h"

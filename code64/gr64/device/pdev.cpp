@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_ops.h"
 #include "devmode/settings_state.h"
 #include "gr64/device/dev_info.h"

@@ -5,6 +5,7 @@
 
 #include "bidi/bidi_cache.h"
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_ops.h"
 #include "devmode/default_settings.h"
 #include "devmode/merge_completion.h"

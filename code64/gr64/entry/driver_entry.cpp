@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_ops.h"
 #include "gr64/draw/banding.h"
 #include "gr64/draw/blits.h"

@@ -29,6 +29,7 @@
 #include "standin/world.h"
 #include "support/sample_printer.h"
 #include "win/loader.h"
+#include "library/context_open.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "standin/security.h"
 #include "standin/world.h"
 #include "support/rendering_fixture.h"
+#include "library/context_open.h"
 
 namespace {
 

@@ -1,0 +1,47 @@
+// The table of replaceable operations in force, and its replacement by a
+// DLL's build. It starts as the library's own rows (GetDefaultLibraryOps,
+// named by the top of the library).
+#include "context/library_ops.h"
+
+namespace {
+
+LibraryOps& InForce() {
+  static LibraryOps ops = *GetDefaultLibraryOps();
+  return ops;
+}
+
+template <typename Fn>
+void Pick(Fn* slot, Fn given, Fn fallback) {
+  *slot = given != nullptr ? given : fallback;
+}
+
+}  // namespace
+
+const LibraryOps* GetLibraryOps() { return &InForce(); }
+
+void SetLibraryOps(const LibraryOps* ops) {
+  if (ops == nullptr) {
+    InForce() = *GetDefaultLibraryOps();
+    return;
+  }
+  const LibraryOps& d = *GetDefaultLibraryOps();
+  LibraryOps& current = InForce();
+  Pick(&current.createDefaultSettings, ops->createDefaultSettings, d.createDefaultSettings);
+  Pick(&current.loadStoredSettingsOnOpen, ops->loadStoredSettingsOnOpen, d.loadStoredSettingsOnOpen);
+  Pick(&current.freeResourceDlls, ops->freeResourceDlls, d.freeResourceDlls);
+  Pick(&current.writePrivateHeaderNames, ops->writePrivateHeaderNames, d.writePrivateHeaderNames);
+  Pick(&current.createSettingsContext, ops->createSettingsContext, d.createSettingsContext);
+  Pick(&current.releaseSettingsContext, ops->releaseSettingsContext, d.releaseSettingsContext);
+  Pick(&current.applySettingsState, ops->applySettingsState, d.applySettingsState);
+  Pick(&current.readSettingsFile, ops->readSettingsFile, d.readSettingsFile);
+  Pick(&current.loadUserMacroSettings, ops->loadUserMacroSettings, d.loadUserMacroSettings);
+  Pick(&current.mergeDevmodeIntoItems, ops->mergeDevmodeIntoItems, d.mergeDevmodeIntoItems);
+  Pick(&current.applyPaperSizeToDevmode, ops->applyPaperSizeToDevmode, d.applyPaperSizeToDevmode);
+  Pick(&current.applyOutputPaperToItems, ops->applyOutputPaperToItems, d.applyOutputPaperToItems);
+  Pick(&current.getSpecialPaperSize, ops->getSpecialPaperSize, d.getSpecialPaperSize);
+  Pick(&current.getUserSlotPaperSize, ops->getUserSlotPaperSize, d.getUserSlotPaperSize);
+  Pick(&current.storeFreeSizeFromEditItems, ops->storeFreeSizeFromEditItems, d.storeFreeSizeFromEditItems);
+  Pick(&current.storeFreeSizeFromSourceEditItems, ops->storeFreeSizeFromSourceEditItems,
+       d.storeFreeSizeFromSourceEditItems);
+  Pick(&current.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
+}
