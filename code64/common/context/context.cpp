@@ -1,7 +1,6 @@
 // The settings context: template, open, close and freeing.
 #include "context/context.h"
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -32,7 +31,7 @@ constexpr uint16_t kKindWithoutDriverName = 2;
 alignas(16) const BYTE kImagePlaceholder[kImagePlaceholderSize] = {};
 const ContextWorkArea kZeroWorkArea = {};
 
-std::atomic<uint32_t> gInSpoolerCall{0};
+thread_local uint32_t gInSpoolerCall = 0;
 
 bool CopyItemTable(SettingsContext* context, const ItemTemplateTable* source) {
   auto* table = static_cast<SettingItemTable*>(AllocZero(sizeof(SettingItemTable)));
@@ -100,7 +99,7 @@ bool AllocImageCopy(BYTE** slot) {
 
 // Frees everything the context owns, in the order the blocks depend on
 // one another; a half-built context has null in what it lacks.
-void FreeContext(SettingsContext* context, bool freeImageFontLists) {
+void FreeContext(SettingsContext* context, bool freeImageFontLists, ContextStep beforeWorkFreed = nullptr) {
   // The modules hear notification 2 while the context is still whole.
   FreeFeatureModules(context);
   ContextWorkArea* work = context->work;
@@ -130,6 +129,7 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
   if (work != nullptr) {
     for (BYTE*& snapshot : work->snapshots) FreeMem(snapshot);
     FreeAllFontListBlocks(context);
+    if (beforeWorkFreed != nullptr) beforeWorkFreed(context);
   }
   FreeMem(work);
   FreeMem(context);
@@ -138,7 +138,8 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
 // Builds a new context; null when a block cannot be allocated or the
 // description cannot be loaded.
 SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlags, uint32_t openMode,
-                              const PRINTER_INFO_2W* info, DialogTableUse dialogUse) {
+                              const PRINTER_INFO_2W* info, DialogTableUse dialogUse,
+                              ContextStep beforeFirstSnapshot) {
   auto* context = static_cast<SettingsContext*>(AllocZero(sizeof(SettingsContext)));
   if (context == nullptr) return nullptr;
   const ContextTemplate* source = GetContextTemplate();
@@ -184,7 +185,7 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
   if (kind <= kLastKindWithImage && kind != kKindWithoutDriverName) GetDriverName(context);
   const ModelNameEntry* model = FindModelByName(context, work->driverName);
   work->modelFlags = model != nullptr ? model->flags : 0;
-  CopyHelpLanguageCode(context);
+  GetLibraryOps()->copyHelpLanguageCode(context);
   if (!AllocImageCopy(&work->savedCopy) || !AllocImageCopy(&work->shadowCopy)) {
     FreeContext(context, false);
     return nullptr;
@@ -215,6 +216,7 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
   }
   context->image = image;
   if (kind == 0 || (openFlags & kOpenLoadStored)) GetLibraryOps()->loadStoredSettingsOnOpen(context);
+  if (beforeFirstSnapshot != nullptr) beforeFirstSnapshot(context);
   SaveSettingsSnapshot(context);
   return context;
 }
@@ -249,10 +251,18 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* re
                                    DialogTableUse::kOwnCopy);
 }
 
-SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* /*reserved*/, uint16_t openFlags,
+SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
                                            uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
                                            DialogTableUse dialogUse) {
-  if (gInSpoolerCall.load() == 1) openMode |= kModeInSpoolerCall;
+  return CreateSettingsContextWithStep(printer, printer2, reserved, openFlags, openMode, subMode, info, dialogUse,
+                                       nullptr);
+}
+
+SettingsContext* CreateSettingsContextWithStep(HANDLE printer, HANDLE printer2, void* /*reserved*/,
+                                               uint16_t openFlags, uint32_t openMode, int32_t subMode,
+                                               const PRINTER_INFO_2W* info, DialogTableUse dialogUse,
+                                               ContextStep beforeFirstSnapshot) {
+  if (gInSpoolerCall == 1) openMode |= kModeInSpoolerCall;
   ScopedMem fetched(info == nullptr ? GetPrinterInfo(printer, kPrinterInfoLevel2) : nullptr);
   if (info == nullptr) info = static_cast<const PRINTER_INFO_2W*>(fetched.get());
   if (openMode == kModeRendering) openMode = kModeRenderingKept;
@@ -264,7 +274,7 @@ SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void
     cached->printer2 = printer2;
     return cached;
   }
-  return BuildContext(printer, printer2, openFlags, openMode, info, dialogUse);
+  return BuildContext(printer, printer2, openFlags, openMode, info, dialogUse, beforeFirstSnapshot);
 }
 
 void CloseSettingsContext(SettingsContext* context) {
@@ -272,6 +282,10 @@ void CloseSettingsContext(SettingsContext* context) {
 }
 
 void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType) {
+  ReleaseSettingsContextWith(context, closeType, nullptr);
+}
+
+void ReleaseSettingsContextWith(SettingsContext* context, uint16_t closeType, ContextStep beforeWorkFreed) {
   if (context == nullptr) return;
   SettingsContext* toFree = context;
   bool freeImageFontLists = true;
@@ -281,7 +295,7 @@ void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType) {
     toFree = CacheContext(context, closeType);
     freeImageFontLists = false;
   }
-  if (toFree != nullptr) FreeContext(toFree, freeImageFontLists);
+  if (toFree != nullptr) FreeContext(toFree, freeImageFontLists, beforeWorkFreed);
 }
 
 void AttachSettingsLibrary() { InitLibraryLocks(); }
@@ -292,9 +306,9 @@ void DetachSettingsLibrary() {
   TermLibraryLocks();
 }
 
-void SetInSpoolerCallFlag(uint32_t value) { gInSpoolerCall.store(value); }
+void SetInSpoolerCallFlag(uint32_t value) { gInSpoolerCall = value; }
 
-uint32_t GetInSpoolerCallFlag() { return gInSpoolerCall.load(); }
+uint32_t GetInSpoolerCallFlag() { return gInSpoolerCall; }
 
 WCHAR* GetPrinterNameOfHandle(HANDLE printer) {
   ScopedMem info(GetPrinterInfo(printer, kPrinterInfoLevel2));

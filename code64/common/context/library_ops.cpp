@@ -12,6 +12,7 @@
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
+#include "names/languages.h"
 #include "outside/resource_strings.h"
 
 namespace {
@@ -34,6 +35,7 @@ constexpr LibraryOps kDefaultOps = {
     StoreFreeSizeFromEditItems,
     StoreFreeSizeFromSourceEditItems,
     DecorateMediaName,
+    CopyHelpLanguageCode,
 };
 
 LibraryOps gOps = kDefaultOps;
@@ -73,4 +75,5 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&gOps.storeFreeSizeFromSourceEditItems, ops->storeFreeSizeFromSourceEditItems,
        d.storeFreeSizeFromSourceEditItems);
   Pick(&gOps.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
+  Pick(&gOps.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
 }
