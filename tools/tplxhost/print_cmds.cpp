@@ -107,7 +107,9 @@ void PrintTrace() {
   std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
   if (trace.empty()) std::printf("  (none)\n");
   for (const standin::PrinterCall& call : trace) {
-    std::printf("  %s%s%s\n", call.name.c_str(), call.detail.empty() ? "" : " ", call.detail.c_str());
+    // Texts of the script (document names, escape data) are shown escaped.
+    std::printf("  %s%s%s\n", hostkit::ShownText(call.name).c_str(), call.detail.empty() ? "" : " ",
+                hostkit::ShownText(call.detail).c_str());
   }
 }
 
