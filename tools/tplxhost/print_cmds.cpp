@@ -94,11 +94,22 @@ bool ReadWorldFile(const std::u16string& path, std::vector<uint8_t>* bytes) {
   return !in.bad();
 }
 
+// Why the output module cannot write the job's stream: its folder is
+// something else than a folder; "" otherwise.
+std::string OutputFolderReason() {
+  std::string folder = standin::HostPathOf(outputmodule::kOutputFolder);
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::exists(folder, ec) || std::filesystem::is_directory(folder, ec)) return "";
+  return "the output module's folder " + ToUtf8(outputmodule::kOutputFolder) + " (" + folder + ") is not a folder";
+}
+
 void PrintTrace() {
   std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
   if (trace.empty()) std::printf("  (none)\n");
   for (const standin::PrinterCall& call : trace) {
-    std::printf("  %s%s%s\n", call.name.c_str(), call.detail.empty() ? "" : " ", call.detail.c_str());
+    // Texts of the script (document names, escape data) are shown escaped.
+    std::printf("  %s%s%s\n", hostkit::ShownText(call.name).c_str(), call.detail.empty() ? "" : " ",
+                hostkit::ShownText(call.detail).c_str());
   }
 }
 
@@ -124,6 +135,9 @@ int RunPrint(Args args) {
 
   tplxprint::Script script;
   if (!tplxprint::LoadScript(scriptPath, &script, &error)) return Fail(error);
+  if (script.body.empty()) {
+    return Fail(scriptPath + ": nothing to print: the script has no page (tplxhost print --help shows a minimal one)");
+  }
   tplxprint::PlayOptions options;
   options.printer = ToUtf16(printer);
   tplxprint::PlayResult result;
@@ -131,17 +145,25 @@ int RunPrint(Args args) {
   bool printed = tplxprint::PlayScript(script, options, &result, &error);
   std::printf("calls into the driver:\n");
   PrintTrace();
-  if (!printed) return Fail(error);
+  if (!printed) {
+    // A world the driver cannot write (its named objects' guard, its
+    // settings and spool folders) fails deep inside the driver with a
+    // bare error number: the world itself says where and why.
+    std::string reason = WorldWriteReason();
+    if (reason.empty()) reason = OutputFolderReason();
+    return Fail(error + (reason.empty() ? "" : "; " + reason));
+  }
 
   std::u16string jobFile = outputmodule::JobFilePath(result.jobId);
+  std::string shownJobFile = ToUtf8(jobFile) + " (" + standin::HostPathOf(jobFile) + " on disk)";
   std::vector<uint8_t> stream;
   if (!ReadWorldFile(jobFile, &stream)) {
     std::printf("printed %d page(s) as job %u; the output module wrote no %s\n", result.pages,
-                static_cast<unsigned>(result.jobId), ToUtf8(jobFile).c_str());
+                static_cast<unsigned>(result.jobId), shownJobFile.c_str());
     return show || !outPath.empty() ? Fail("no stream to show or copy") : 0;
   }
   std::printf("printed %d page(s) as job %u: %zu bytes in %s\n", result.pages, static_cast<unsigned>(result.jobId),
-              stream.size(), ToUtf8(jobFile).c_str());
+              stream.size(), shownJobFile.c_str());
   if (!outPath.empty()) {
     std::ofstream out(outPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));

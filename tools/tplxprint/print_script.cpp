@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 
 #include "bmp_file.h"
+#include "input_file.h"
 
 namespace tplxprint {
 namespace {
@@ -29,6 +28,8 @@ constexpr size_t kMaxEscapeText = 260;
 constexpr size_t kMaxPathPoints = size_t(1) << 20;
 constexpr uint64_t kMaxBitmapPixels = uint64_t(1) << 26;
 constexpr size_t kMaxProfileBytes = size_t(1) << 24;
+// A BMP file of the largest bitmap: its pixels at 32 bits, and headers.
+constexpr size_t kMaxBitmapFileBytes = (size_t(kMaxBitmapPixels) << 2) + (size_t(1) << 16);
 constexpr float kMaxPenWidth = 100000.0f;
 constexpr double kMaxFontSize = 10000.0;
 
@@ -120,17 +121,13 @@ bool Utf16Of(const std::string& s, std::u16string* out) {
   return true;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = "read error";
-    return false;
-  }
+// Reads a file the script names (or the script itself) of at most `limit`
+// bytes: false with *error saying why for a folder, a device, a pipe or a
+// larger file.
+bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error) {
+  std::string text;
+  if (!hostkit::ReadInputFile(path, limit, &text, error)) return false;
+  bytes->assign(text.begin(), text.end());
   return true;
 }
 
@@ -335,6 +332,9 @@ class Parser {
         line_ = static_cast<int>(next_) + 1;
         std::vector<Word> words;
         std::string fault;
+        if (lines_[next_].find('\0') != std::string::npos) {
+          throw Fault{"a NUL byte: this is binary data, not a page script"};
+        }
         if (!SplitLine(lines_[next_++], &words, &fault)) throw Fault{fault};
         if (words.empty()) continue;
         if (words[0].quoted) throw Fault{"a statement starts with a keyword, not a text"};
@@ -508,7 +508,8 @@ class Parser {
       std::string path = !name.empty() && name[0] == '/' ? name : folder_ + "/" + name;
       std::vector<uint8_t> bytes;
       std::string why;
-      if (!ReadFileBytes(path, &bytes, &why)) throw Fault{"cannot read the bitmap file '" + name + "': " + why};
+      if (!ReadFileBytes(path, kMaxBitmapFileBytes, &bytes, &why))
+        throw Fault{"cannot read the bitmap file '" + name + "': " + why};
       if (!DecodeBmp(bytes, &b, &why)) throw Fault{"the bitmap file '" + name + "': " + why};
       w.End();
     } else {
@@ -658,8 +659,8 @@ class Parser {
       std::string name(wide.begin(), wide.end());
       std::string path = !name.empty() && name[0] == '/' ? name : folder_ + "/" + name;
       std::string why;
-      if (!ReadFileBytes(path, &profile, &why)) throw Fault{"cannot read the profile file '" + name + "': " + why};
-      if (profile.size() > kMaxProfileBytes) throw Fault{"the profile file '" + name + "' is beyond 16 MB"};
+      if (!ReadFileBytes(path, kMaxProfileBytes, &profile, &why))
+        throw Fault{"cannot read the profile file '" + name + "': " + why};
     }
     w.End();
     Add(StatementKind::IcmCreate).profile = std::move(profile);
@@ -1098,7 +1099,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, const std
 bool LoadScript(const std::string& path, Script* script, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadFileBytes(path, &bytes, &why)) {
+  if (!ReadFileBytes(path, hostkit::kMaxScriptBytes, &bytes, &why)) {
     *error = path + ": cannot read the script (" + why + ")";
     return false;
   }

@@ -2,16 +2,13 @@
 // settings block, records with their fields, raw pass-through segments)
 // and checks its framing. Exit status: 0 clean or warnings only, 1 errors
 // in the stream, 2 bad usage or a file that cannot be read.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "input_file.h"
+#include "shown_text.h"
 #include "stream_decoder.h"
 #include "stream_format.h"
 
@@ -78,37 +75,17 @@ const char kHelp[] =
     "Errors (exit status 1): an unknown block type or opcode, a truncated\n"
     "block or record, a record length that is not a multiple of 4, a record\n"
     "running past its page's 0xF1 block, record contents that cannot be\n"
-    "decoded. Warnings (exit status 0): non-zero reserved or padding bytes,\n"
-    "sizes that disagree with their record's contents, a page that does not\n"
-    "open with record 0x60 and close with record 0x61. A missing or\n"
-    "unreadable file or a bad option: exit status 2.\n";
+    "decoded; a file with no block at all (empty, or not a TPLX stream) is\n"
+    "not listed and exits with status 1 too. Warnings (exit status 0):\n"
+    "non-zero reserved or padding bytes, sizes that disagree with their\n"
+    "record's contents, a page that does not open with record 0x60 and close\n"
+    "with record 0x61. A missing or unreadable file, a folder, device or\n"
+    "pipe, a file over 256 MiB or a bad option: exit status 2.\n";
 
 int Usage(const std::string& message) {
-  std::cerr << "tplxinspect: " << message << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] FILE\n"
+  std::cerr << "tplxinspect: " << hostkit::ShownText(message) << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] FILE\n"
             << "Try 'tplxinspect --help' for more.\n";
   return kExitUsage;
-}
-
-bool ReadAll(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  if (path == "-") {
-    bytes->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      *error = "cannot read standard input";
-      return false;
-    }
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = "cannot read '" + path + "'";
-    return false;
-  }
-  return true;
 }
 
 int Run(int argc, char** argv) {
@@ -141,13 +118,25 @@ int Run(int argc, char** argv) {
   }
   if (!have_path) return Usage("no file given");
 
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   std::string error;
-  if (!ReadAll(path, &bytes, &error)) {
-    std::cerr << "tplxinspect: " << error << "\n";
+  const std::string shown = path == "-" ? std::string("standard input") : hostkit::Quoted(path);
+  if (!hostkit::ReadInputFile(path, hostkit::kMaxStreamBytes, &bytes, &error)) {
+    std::cerr << "tplxinspect: cannot " << (path == "-" ? "read " : "open ") << shown << ": " << error << "\n";
     return kExitUsage;
   }
-  const tplxstream::DecodedStream stream = tplxstream::DecodeStream(bytes.data(), bytes.size(), decode);
+  const tplxstream::DecodedStream stream =
+      tplxstream::DecodeStream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decode);
+  // Every stream the driver writes opens with a block; a file without any
+  // is something else (a page script, a program), and a listing of it as
+  // one raw segment would only hide that.
+  if (stream.block_counts.empty()) {
+    std::cerr << "tplxinspect: " << shown << " is not a TPLX stream: "
+              << (bytes.empty() ? std::string("it is empty")
+                                : "no block header in its " + std::to_string(bytes.size()) + " bytes")
+              << "\n";
+    return kExitStreamErrors;
+  }
   if (summary) {
     tplxstream::WriteSummary(std::cout, stream);
   } else {
