@@ -121,13 +121,20 @@ bool Utf16Of(const std::string& s, std::u16string* out) {
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     *error = std::strerror(errno);
     return false;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  // One read of the whole file: a page image may be a hundred megabytes.
+  std::streamoff size = in.tellg();
+  if (size < 0) {
+    *error = "cannot size the file";
+    return false;
+  }
+  bytes->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) {
     *error = "read error";
     return false;
   }
@@ -580,18 +587,23 @@ class Parser {
         throw Fault{"the bitmap has " + std::to_string(y) + " of its " + std::to_string(b->height) + " rows"};
       }
       line_ = static_cast<int>(next_) + 1;
-      std::string digits;
+      // The digits go straight into the row as they are met (a photograph
+      // is megabytes of them); a row with more digits than bytes is told
+      // apart by their count alone.
+      uint8_t* row = b->bits.data() + rowBytes * static_cast<size_t>(y);
+      size_t digits = 0;
       for (char c : lines_[next_++]) {
         if (c == ' ' || c == '\t' || c == '\r') continue;
         if (!IsHexDigit(c)) throw Fault{"a bitmap row holds hexadecimal digits only"};
-        digits += c;
+        if (digits < rowBytes * 2) {
+          uint8_t v = static_cast<uint8_t>(HexValue(c));
+          row[digits / 2] = (digits & 1) != 0 ? static_cast<uint8_t>(row[digits / 2] | v) : static_cast<uint8_t>(v << 4);
+        }
+        ++digits;
       }
-      if (digits.size() != rowBytes * 2) {
-        throw Fault{"a row of " + std::to_string(digits.size() / 2) + " bytes where " + std::to_string(rowBytes) +
+      if (digits != rowBytes * 2) {
+        throw Fault{"a row of " + std::to_string(digits / 2) + " bytes where " + std::to_string(rowBytes) +
                     " are needed"};
-      }
-      for (size_t i = 0; i < rowBytes; ++i) {
-        b->bits[rowBytes * y + i] = static_cast<uint8_t>(HexValue(digits[2 * i]) * 16 + HexValue(digits[2 * i + 1]));
       }
     }
   }
