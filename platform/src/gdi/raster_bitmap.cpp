@@ -108,17 +108,28 @@ void ReadRow(const Bitmap& b, LONG x, LONG y, LONG count, ULONG* out) {
 void WriteRow(const Bitmap& b, LONG x, LONG y, LONG count, const ULONG* values) {
   BYTE* row = RowAt(b, y);
   switch (b.format) {
-    case BMF_1BPP:
-      for (LONG i = 0; i < count; ++i) {
-        LONG px = x + i;
+    case BMF_1BPP: {
+      // Pixel by pixel up to a byte boundary, then whole bytes of eight.
+      LONG i = 0;
+      auto put = [&](LONG k) {
+        LONG px = x + k;
         BYTE bit = static_cast<BYTE>(0x80 >> (px & 7));
-        if (values[i] & 1) {
+        if (values[k] & 1) {
           row[px >> 3] |= bit;
         } else {
           row[px >> 3] &= static_cast<BYTE>(~bit);
         }
+      };
+      for (; i < count && ((x + i) & 7) != 0; ++i) put(i);
+      for (; i + 8 <= count; i += 8) {
+        const ULONG* v = values + i;
+        row[(x + i) >> 3] = static_cast<BYTE>(((v[0] & 1) << 7) | ((v[1] & 1) << 6) | ((v[2] & 1) << 5) |
+                                              ((v[3] & 1) << 4) | ((v[4] & 1) << 3) | ((v[5] & 1) << 2) |
+                                              ((v[6] & 1) << 1) | (v[7] & 1));
       }
+      for (; i < count; ++i) put(i);
       break;
+    }
     case BMF_4BPP:
       for (LONG i = 0; i < count; ++i) {
         LONG px = x + i;
