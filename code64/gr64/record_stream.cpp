@@ -32,23 +32,39 @@ BYTE* DataOf(RecordStream* stream, RecordChunk* chunk) {
   return chunk == &stream->first.header ? stream->first.data : ChunkData(chunk);
 }
 
-// A new chunk of whole 10,240-byte units for a record of n bytes; null
-// when the pool is exhausted.
+// A new chunk of whole 10,240-byte units for a record of n bytes (the
+// spare when it is large enough; the chunk ends after those units either
+// way); null when the pool is exhausted.
 RecordChunk* NewChunk(RecordStream* stream, uint32_t n) {
   uint64_t units = (uint64_t{n} - 1) / kChunkUnit + 1;
   uint64_t size = units * kChunkUnit;
-  auto* chunk = static_cast<RecordChunk*>(PoolAlloc(stream->pdev->pool, sizeof(RecordChunk) + size));
-  if (chunk == nullptr) return nullptr;
+  RecordChunk* chunk = nullptr;
+  if (stream->spare != nullptr && stream->spareSize >= size) {
+    chunk = stream->spare;
+    stream->spare = nullptr;
+    stream->spareSize = 0;
+  } else {
+    chunk = static_cast<RecordChunk*>(PoolAlloc(stream->pdev->pool, sizeof(RecordChunk) + size));
+    if (chunk == nullptr) return nullptr;
+  }
   EmptyChunk(chunk, ChunkData(chunk), static_cast<uint32_t>(size));
   return chunk;
 }
 
-// Frees the chunks after `last` and ends the chain there.
+// Gives up the chunks after `last` and ends the chain there; the largest
+// of them and the spare stays as the spare.
 void FreeChunksAfter(RecordStream* stream, RecordChunk* last) {
   RecordChunk* chunk = last->next;
   while (chunk != nullptr) {
     RecordChunk* next = chunk->next;
-    PoolFree(stream->pdev->pool, chunk);
+    auto size = static_cast<size_t>(chunk->end - ChunkData(chunk));
+    if (size > stream->spareSize) {
+      if (stream->spare != nullptr) PoolFree(stream->pdev->pool, stream->spare);
+      stream->spare = chunk;
+      stream->spareSize = size;
+    } else {
+      PoolFree(stream->pdev->pool, chunk);
+    }
     chunk = next;
   }
   last->next = nullptr;
