@@ -90,6 +90,8 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
   // (the clamp done once); per source row read, its values (and for a
   // halftone their luminance, each source pixel converted once however
   // often it is sampled).
+  // Values of the target's format already need no conversion.
+  bool identity = useSource && !halftone && IsIdentityConversion(a.source->format, t.format, a.translation);
   std::vector<size_t> sourceColumns, maskColumns;
   std::vector<ULONG> sourceRow, gathered, maskRow, maskBits;
   RowScratch scratch;
@@ -129,7 +131,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
           ULONG thresholds[8];
           for (LONG i = 0; i < 8; ++i) thresholds[i] = 4u * dither[PositiveModulo(r.left + i - a.halftoneOrigin.x, 8)] + 2;
           for (size_t k = 0; k < n; ++k) gathered[k] = gathered[k] >= thresholds[k & 7] ? 1 : 0;
-        } else {
+        } else if (!identity) {
           ConvertValues(a.source->format, t.format, a.translation, gathered.data(), gathered.data(), w);
         }
         s = gathered.data();
