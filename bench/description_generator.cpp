@@ -176,7 +176,8 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
   }
 
   // Items: every name of the item table the sample leaves, but dialog and
-  // control names, up to the scale's share.
+  // control names and the names of no setting item (which no condition can
+  // test), up to the scale's share.
   std::vector<std::string> pool = DistinctValueNames(tables);
   std::vector<GenItem> items;
   const ItemNameTable* names = tables->items;
@@ -184,7 +185,9 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
   std::vector<size_t> pickOnes;
   for (uint16_t i = 0; i < names->count && static_cast<int>(items.size()) < wanted; ++i) {
     std::string name = names->rows[i].symbol;
-    if (sampleItems.count(name) || StartsWith(name, "XPD_IDC_") || StartsWith(name, "XPD_IDD_")) continue;
+    if (sampleItems.count(name) || StartsWith(name, "XPD_IDC_") || StartsWith(name, "XPD_IDD_") ||
+        names->rows[i].itemId == 0)
+      continue;
     GenItem item;
     item.name = name;
     int r = draw.Below(100);
@@ -342,4 +345,101 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
     out << line << "\n";
   }
   return out.str();
+}
+
+namespace {
+
+int BraceBalance(const std::string& line) {
+  int balance = 0;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '{') ++balance;
+    if (c == '}') --balance;
+  }
+  return balance;
+}
+
+// The words of an ID list's body: bare value names, or "{NAME "text"}"
+// pairs; each as the option line of the item.
+void IdListAsOptions(const std::string& item, const std::string& body, std::string* out) {
+  size_t i = 0;
+  while (i < body.size()) {
+    char c = body[i];
+    if (c == '{' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '"') {  // a pair's text: already given as the option's
+      size_t end = body.find('"', i + 1);
+      i = end == std::string::npos ? body.size() : end + 1;
+      continue;
+    }
+    size_t end = body.find_first_of(" \t\r\n{}\"", i);
+    if (end == std::string::npos) end = body.size();
+    std::string word = body.substr(i, end - i);
+    *out += "*" + item + " " + word + "/" + word + ": \"\"\n";
+    i = end;
+  }
+}
+
+}  // namespace
+
+std::string DescriptionAsPpd(const std::string& description) {
+  std::string out =
+      "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+      "*LanguageEncoding: ISOLatin1\n*PCFileName: \"BENCH.PPD\"\n*Manufacturer: \"Bench\"\n*Product: \"(Bench)\"\n"
+      "*ModelName: \"Bench\"\n*ShortNickName: \"Bench\"\n*NickName: \"Bench\"\n*PSVersion: \"(3010.000) 0\"\n";
+  std::vector<std::string> lines = Lines(description);
+  std::string openItem;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::string line = lines[n];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || StartsWith(line, "*%")) {
+      out += line + "\n";
+      continue;
+    }
+    // A statement and the lines it spans.
+    int balance = BraceBalance(line);
+    std::string joined = line;
+    while (balance > 0 && n + 1 < lines.size()) {
+      std::string next = lines[++n];
+      if (!next.empty() && next.back() == '\r') next.pop_back();
+      balance += BraceBalance(next);
+      joined += " " + next;
+    }
+    if (StartsWith(joined, "*OpenUI *")) {
+      size_t colon = joined.find(':');
+      openItem = joined.substr(9, colon - 9);
+      std::string type = joined.find("PickMany") != std::string::npos  ? "PickMany"
+                         : joined.find("Boolean") != std::string::npos ? "Boolean"
+                                                                        : "PickOne";
+      out += "*OpenUI *" + openItem + "/" + openItem + ": " + type + "\n";
+      continue;
+    }
+    if (StartsWith(joined, "*CloseUI")) {
+      out += "*CloseUI: *" + openItem + "\n";
+      openItem.clear();
+      continue;
+    }
+    if (!openItem.empty() && StartsWith(joined, ("*" + openItem + ": IDList").c_str())) {
+      IdListAsOptions(openItem, joined.substr(joined.find("IDList") + 6), &out);
+      continue;
+    }
+    if (joined != line) {
+      // A statement of several lines: one line, its value quoted, its
+      // quotes made single.
+      size_t colon = joined.find(':');
+      std::string head = colon == std::string::npos ? joined : joined.substr(0, colon);
+      std::string value = colon == std::string::npos ? "" : joined.substr(colon + 1);
+      for (char& c : value) {
+        if (c == '"') c = '\'';
+      }
+      out += head + ": \"" + value + "\"\n";
+      continue;
+    }
+    out += joined + "\n";
+  }
+  return out;
 }
