@@ -407,7 +407,7 @@ std::string DescriptionAsPpd(const std::string& description) {
       std::string next = lines[++n];
       if (!next.empty() && next.back() == '\r') next.pop_back();
       balance += BraceBalance(next);
-      joined += " " + next;
+      joined += "\n" + next;
     }
     if (StartsWith(joined, "*OpenUI *")) {
       size_t colon = joined.find(':');
@@ -424,12 +424,16 @@ std::string DescriptionAsPpd(const std::string& description) {
       continue;
     }
     if (!openItem.empty() && StartsWith(joined, ("*" + openItem + ": IDList").c_str())) {
-      IdListAsOptions(openItem, joined.substr(joined.find("IDList") + 6), &out);
+      std::string body = joined.substr(joined.find("IDList") + 6);
+      for (char& c : body) {
+        if (c == '\n') c = ' ';
+      }
+      IdListAsOptions(openItem, body, &out);
       continue;
     }
     if (joined != line) {
-      // A statement of several lines: one line, its value quoted, its
-      // quotes made single.
+      // A statement of several lines: its value quoted (over the same
+      // lines), its quotes made single.
       size_t colon = joined.find(':');
       std::string head = colon == std::string::npos ? joined : joined.substr(0, colon);
       std::string value = colon == std::string::npos ? "" : joined.substr(colon + 1);

@@ -31,6 +31,6 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
 // The description as a PPD file of the same shape, for a PPD parser to
 // read side by side with the compiler: the same lines, with a PPD header,
 // each option of an ID list on a line of its own, CloseUI naming its item,
-// and every statement that spans lines (rules, command groups) joined into
-// one line so that a PPD parser takes it as one attribute.
+// and the value of every statement that spans lines (rules, command
+// groups) quoted so that a PPD parser takes it as one attribute.
 std::string DescriptionAsPpd(const std::string& description);
