@@ -392,7 +392,14 @@ std::string DescriptionAsPpd(const std::string& description) {
       "*LanguageEncoding: ISOLatin1\n*PCFileName: \"BENCH.PPD\"\n*Manufacturer: \"Bench\"\n*Product: \"(Bench)\"\n"
       "*ModelName: \"Bench\"\n*ShortNickName: \"Bench\"\n*NickName: \"Bench\"\n*PSVersion: \"(3010.000) 0\"\n";
   std::vector<std::string> lines = Lines(description);
-  std::string openItem;
+  // A PPD keyword has at most 40 characters, "Default" included: a longer
+  // item name is cut to 28 characters and numbered.
+  int shortened = 0;
+  auto ppdName = [&shortened](const std::string& name) {
+    return name.size() <= 33 ? name : name.substr(0, 28) + "_" + std::to_string(++shortened);
+  };
+  std::string openItem;  // as in the description
+  std::string openName;  // as in the PPD
   for (size_t n = 0; n < lines.size(); ++n) {
     std::string line = lines[n];
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -403,7 +410,9 @@ std::string DescriptionAsPpd(const std::string& description) {
     // A statement and the lines it spans.
     int balance = BraceBalance(line);
     std::string joined = line;
+    bool spanned = false;
     while (balance > 0 && n + 1 < lines.size()) {
+      spanned = true;
       std::string next = lines[++n];
       if (!next.empty() && next.back() == '\r') next.pop_back();
       balance += BraceBalance(next);
@@ -412,26 +421,37 @@ std::string DescriptionAsPpd(const std::string& description) {
     if (StartsWith(joined, "*OpenUI *")) {
       size_t colon = joined.find(':');
       openItem = joined.substr(9, colon - 9);
+      openName = ppdName(openItem);
       std::string type = joined.find("PickMany") != std::string::npos  ? "PickMany"
                          : joined.find("Boolean") != std::string::npos ? "Boolean"
                                                                         : "PickOne";
-      out += "*OpenUI *" + openItem + "/" + openItem + ": " + type + "\n";
+      out += "*OpenUI *" + openName + "/" + openItem + ": " + type + "\n";
       continue;
     }
     if (StartsWith(joined, "*CloseUI")) {
-      out += "*CloseUI: *" + openItem + "\n";
+      out += "*CloseUI: *" + openName + "\n";
       openItem.clear();
       continue;
     }
-    if (!openItem.empty() && StartsWith(joined, ("*" + openItem + ": IDList").c_str())) {
+    if (!openItem.empty() && openName != openItem) {
+      // The item's own statements under its PPD name.
+      for (const std::string& prefix : {"*Default" + openItem, "*" + openItem}) {
+        if (StartsWith(joined, prefix.c_str()) && joined.size() > prefix.size() &&
+            (joined[prefix.size()] == ' ' || joined[prefix.size()] == ':')) {
+          joined = prefix.substr(0, prefix.size() - openItem.size()) + openName + joined.substr(prefix.size());
+          break;
+        }
+      }
+    }
+    if (!openItem.empty() && StartsWith(joined, ("*" + openName + ": IDList").c_str())) {
       std::string body = joined.substr(joined.find("IDList") + 6);
       for (char& c : body) {
         if (c == '\n') c = ' ';
       }
-      IdListAsOptions(openItem, body, &out);
+      IdListAsOptions(openName, body, &out);
       continue;
     }
-    if (joined != line) {
+    if (spanned) {
       // A statement of several lines: its value quoted (over the same
       // lines), its quotes made single.
       size_t colon = joined.find(':');
