@@ -40,13 +40,14 @@ struct Noise {
 
 void HexByte(std::string* out, unsigned v) {
   static const char kHex[] = "0123456789ABCDEF";
-  out->push_back(kHex[(v >> 4) & 15]);
-  out->push_back(kHex[v & 15]);
+  const char pair[2] = {kHex[(v >> 4) & 15], kHex[v & 15]};
+  out->append(pair, 2);
 }
 
 // A photograph-like image: smooth colour gradients with fine noise.
 void WritePhoto(std::string* out) {
   *out += "bitmap photo 24 " + std::to_string(kPhotoWidth) + " " + std::to_string(kPhotoHeight) + " rows\n";
+  out->reserve(out->size() + static_cast<size_t>(kPhotoHeight) * (kPhotoWidth * 6 + 1));
   Noise noise{12345};
   for (int y = 0; y < kPhotoHeight; ++y) {
     for (int x = 0; x < kPhotoWidth; ++x) {

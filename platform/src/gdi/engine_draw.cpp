@@ -337,7 +337,8 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
       const BYTE* line = bits->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
       for (LONG x = 0; x < bits->sizlBitmap.cx;) {
         if (!((line[x / 8] >> (7 - x % 8)) & 1)) {
-          ++x;
+          // A blank byte of the glyph is passed over whole.
+          x = x % 8 == 0 && line[x / 8] == 0 ? x + 8 : x + 1;
           continue;
         }
         LONG start = x;
