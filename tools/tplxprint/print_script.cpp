@@ -613,6 +613,17 @@ class Parser {
       size_t digits = 0;
       const std::string& line = lines_[next_++];
       const size_t wanted = rowBytes * 2;
+      if (line.size() == wanted) {
+        // The common row: its digits and nothing else, two to a byte.
+        size_t i = 0;
+        for (; i < rowBytes; ++i) {
+          uint8_t high = kHex.value[static_cast<uint8_t>(line[2 * i])];
+          uint8_t low = kHex.value[static_cast<uint8_t>(line[2 * i + 1])];
+          if ((high | low) > 15) break;
+          row[i] = static_cast<uint8_t>((high << 4) | low);
+        }
+        if (i == rowBytes) continue;
+      }
       for (size_t i = 0; i < line.size(); ++i) {
         uint8_t v = kHex.value[static_cast<uint8_t>(line[i])];
         if (v > 15) {

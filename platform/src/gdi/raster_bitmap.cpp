@@ -151,8 +151,18 @@ void WriteRow(const Bitmap& b, LONG x, LONG y, LONG count, const ULONG* values) 
       break;
     }
     case BMF_24BPP: {
+      // Four bytes a pixel but the last: the fourth is the next pixel's
+      // first, which it writes next.
       BYTE* p = row + static_cast<int64_t>(x) * 3;
-      for (LONG i = 0; i < count; ++i, p += 3) {
+      LONG i = 0;
+      for (; i + 1 < count; ++i, p += 3) {
+        uint32_t v = static_cast<uint32_t>(values[i]);
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+        p[2] = static_cast<BYTE>(v >> 16);
+        p[3] = static_cast<BYTE>(v >> 24);
+      }
+      for (; i < count; ++i, p += 3) {
         p[0] = static_cast<BYTE>(values[i]);
         p[1] = static_cast<BYTE>(values[i] >> 8);
         p[2] = static_cast<BYTE>(values[i] >> 16);
