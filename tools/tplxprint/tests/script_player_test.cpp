@@ -97,7 +97,8 @@ TEST(Sequence, TwoVectorPagesFromEnableDriverToDisableDriver) {
 // rest, so that the trace costs no more memory than a short document's.
 TEST(Sequence, TheTraceKeepsTheFirstCallsAndCountsTheRest) {
   PrintWorld world;
-  std::string text = "document \"Many pages\"\nrepeat 2100\n  page\n    fill 10 10 20 20\n  endpage\nendrepeat\n";
+  std::string text =
+      "document \"Many pages\"\nbrush solid #000000\nrepeat 2100\n  page\n    fill 10 10 20 20\n  endpage\nendrepeat\n";
   Printed p = Print(text);
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.result.pages, 2100);
