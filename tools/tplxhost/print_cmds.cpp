@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <vector>
 
 #include "host.h"
 #include "output_module.h"
@@ -87,11 +87,15 @@ bool FreezeClock(const std::string& text) {
   return true;
 }
 
-bool ReadWorldFile(const std::u16string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+// The whole file at a host path, read at once; false when it cannot be.
+bool ReadWholeFile(const std::string& host, std::vector<uint8_t>* bytes) {
+  std::ifstream in(host, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
 }
 
 // Why the output module cannot write the job's stream: its folder is
@@ -154,24 +158,29 @@ int RunPrint(Args args) {
     return Fail(error + (reason.empty() ? "" : "; " + reason));
   }
 
+  // The stream stays where the output module wrote it: it is copied file
+  // to file and read into memory only to be shown, so that a long job
+  // costs the host no memory.
   std::u16string jobFile = outputmodule::JobFilePath(result.jobId);
   std::string shownJobFile = ToUtf8(jobFile) + " (" + standin::HostPathOf(jobFile) + " on disk)";
-  std::vector<uint8_t> stream;
-  if (!ReadWorldFile(jobFile, &stream)) {
+  std::string jobHost = standin::HostPathOf(jobFile);
+  std::error_code ec;
+  uintmax_t size = std::filesystem::file_size(jobHost, ec);
+  if (ec) {
     std::printf("printed %d page(s) as job %u; the output module wrote no %s\n", result.pages,
                 static_cast<unsigned>(result.jobId), shownJobFile.c_str());
     return show || !outPath.empty() ? Fail("no stream to show or copy") : 0;
   }
-  std::printf("printed %d page(s) as job %u: %zu bytes in %s\n", result.pages, static_cast<unsigned>(result.jobId),
-              stream.size(), shownJobFile.c_str());
+  std::printf("printed %d page(s) as job %u: %ju bytes in %s\n", result.pages, static_cast<unsigned>(result.jobId),
+              size, shownJobFile.c_str());
   if (!outPath.empty()) {
-    std::ofstream out(outPath, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-    out.close();
-    if (!out) return Fail("cannot write " + outPath);
+    std::filesystem::copy_file(jobHost, outPath, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return Fail("cannot write " + outPath);
     std::printf("stream copied to %s\n", outPath.c_str());
   }
   if (show) {
+    std::vector<uint8_t> stream;
+    if (!ReadWholeFile(jobHost, &stream)) return Fail("cannot read " + ToUtf8(jobFile));
     std::fflush(stdout);
     tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), {});
     tplxstream::WriteListing(std::cout, decoded, {});

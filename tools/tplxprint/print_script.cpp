@@ -41,6 +41,24 @@ struct Word {
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
+// A byte's value as a hexadecimal digit; kHexBlank for the blanks a bitmap
+// row may hold, kHexOther for any other byte.
+constexpr uint8_t kHexBlank = 0xFE;
+constexpr uint8_t kHexOther = 0xFF;
+struct HexTable {
+  uint8_t value[256];
+};
+HexTable MakeHexTable() {
+  HexTable t{};
+  for (int c = 0; c < 256; ++c) {
+    char ch = static_cast<char>(c);
+    t.value[c] = IsHexDigit(ch) ? static_cast<uint8_t>(HexValue(ch))
+                 : (ch == ' ' || ch == '\t' || ch == '\r') ? kHexBlank
+                                                           : kHexOther;
+  }
+  return t;
+}
+
 // Splits a line into words: blanks separate them, double quotes hold a text
 // with \" and \\ inside; "#" at the start of the line or followed by a
 // blank begins a comment.
@@ -581,18 +599,39 @@ class Parser {
         throw Fault{"the bitmap has " + std::to_string(y) + " of its " + std::to_string(b->height) + " rows"};
       }
       line_ = static_cast<int>(next_) + 1;
-      std::string digits;
-      for (char c : lines_[next_++]) {
-        if (c == ' ' || c == '\t' || c == '\r') continue;
-        if (!IsHexDigit(c)) throw Fault{"a bitmap row holds hexadecimal digits only"};
-        digits += c;
+      // The digits go straight into the row as they are met (a photograph
+      // is megabytes of them); a row with more digits than bytes is told
+      // apart by their count alone.
+      static const HexTable kHex = MakeHexTable();
+      uint8_t* row = b->bits.data() + rowBytes * static_cast<size_t>(y);
+      size_t digits = 0;
+      const std::string& line = lines_[next_++];
+      const size_t wanted = rowBytes * 2;
+      if (line.size() == wanted) {
+        // The common row: its digits and nothing else, two to a byte.
+        size_t i = 0;
+        for (; i < rowBytes; ++i) {
+          uint8_t high = kHex.value[static_cast<uint8_t>(line[2 * i])];
+          uint8_t low = kHex.value[static_cast<uint8_t>(line[2 * i + 1])];
+          if ((high | low) > 15) break;
+          row[i] = static_cast<uint8_t>((high << 4) | low);
+        }
+        if (i == rowBytes) continue;
       }
-      if (digits.size() != rowBytes * 2) {
-        throw Fault{"a row of " + std::to_string(digits.size() / 2) + " bytes where " + std::to_string(rowBytes) +
+      for (size_t i = 0; i < line.size(); ++i) {
+        uint8_t v = kHex.value[static_cast<uint8_t>(line[i])];
+        if (v > 15) {
+          if (v == kHexBlank) continue;
+          throw Fault{"a bitmap row holds hexadecimal digits only"};
+        }
+        if (digits < wanted) {
+          row[digits / 2] = (digits & 1) != 0 ? static_cast<uint8_t>(row[digits / 2] | v) : static_cast<uint8_t>(v << 4);
+        }
+        ++digits;
+      }
+      if (digits != rowBytes * 2) {
+        throw Fault{"a row of " + std::to_string(digits / 2) + " bytes where " + std::to_string(rowBytes) +
                     " are needed"};
-      }
-      for (size_t i = 0; i < rowBytes; ++i) {
-        b->bits[rowBytes * y + i] = static_cast<uint8_t>(HexValue(digits[2 * i]) * 16 + HexValue(digits[2 * i + 1]));
       }
     }
   }

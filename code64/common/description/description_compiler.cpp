@@ -486,6 +486,7 @@ void FreeCompileParts(DescriptionCompileState* state) {
   FreeChain(state->ruleGroups);
   EndDescSymbols(state);
   FreeDescIndex(&state->lookups);
+  FreeDescIndex(&state->optionIndex);
   for (RejectedStatement* r = state->rejected; r;) {
     RejectedStatement* next = r->next;
     FreeMem(r->keyword);

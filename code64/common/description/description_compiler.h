@@ -135,6 +135,9 @@ struct DescriptionCompileState {
   DescIndex symbolIndex;
   // Judges, item nodes and paper-area lists by key.
   DescIndex lookups;
+  // Options of each option list by code, and each list's last option
+  // (AddOptionUnique).
+  DescIndex optionIndex;
   // What the compile skipped, and how often each keyword row handled a
   // statement.
   RejectedStatement* rejected;
