@@ -3,8 +3,9 @@
 // - NewUser: the minimal script of `print --help`, printed as it stands,
 //   lists the calls into the driver and names the job; with the stub's
 //   output on, --out copies the stream and --show decodes it.
-// - Failures: a wrong printer, an unreadable script, a fault in the script
-//   and a missing bitmap file each give a clear message and exit status 1.
+// - Failures: a wrong printer, an unreadable script, a fault in the script,
+//   a missing bitmap file and a setting item given a value of the wrong
+//   form each give a clear message and exit status 1.
 // - HostileScripts (table): a folder, an endless device, an empty file, a
 //   binary, a missing file and a line of raw control bytes as the script:
 //   exit status 1 with what is wrong, raw bytes escaped, and nothing
@@ -105,6 +106,11 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
   std::ofstream(bad) << "page\n  fil 0 0 1 1\nendpage\n";
   std::string noBitmap = world.root() + "/nobitmap.script";
   std::ofstream(noBitmap) << "bitmap logo file \"logo.bmp\"\n";
+  // A number for a block item and a text for a number item.
+  std::string numberToBlock = world.root() + "/block.script";
+  std::ofstream(numberToBlock) << "item 724 1\npage\nendpage\n";
+  std::string textToNumber = world.root() + "/number.script";
+  std::ofstream(textToNumber) << "item 8 \"A4\"\npage\nendpage\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -119,6 +125,10 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
       {"unknown statement", {"print", "--printer", "Stub", "--script", bad}, bad + ":2: unknown statement 'fil'"},
       {"missing bitmap file", {"print", "--printer", "Stub", "--script", noBitmap},
        noBitmap + ":1: cannot read the bitmap file 'logo.bmp'"},
+      {"number to a block item", {"print", "--printer", "Stub", "--script", numberToBlock},
+       numberToBlock + ":1: setting item 724 takes no number"},
+      {"text to a number item", {"print", "--printer", "Stub", "--script", textToNumber},
+       textToNumber + ":1: setting item 8 takes no text"},
       {"no script", {"print", "--printer", "Stub"}, "usage: tplxhost print"},
   };
   for (const Case& c : cases) {
