@@ -252,6 +252,10 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
     ++outcome.pages;
     if (!on_page(page)) outcome.stopped = true;
   };
+  // A records block cut or damaged leaves its whole records drawable: the
+  // walk goes on through them and stops at the first record (or other
+  // entry) that is damaged itself.
+  bool in_damaged_block = false;
   for (const Entry& e : stream.entries) {
     const auto error = std::find_if(e.issues.begin(), e.issues.end(), [](const tplxstream::Issue& i) {
       return i.severity == tplxstream::Severity::kError;
@@ -260,8 +264,13 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
       outcome.damaged = true;
       outcome.damage_offset = error->offset;
       outcome.damage = error->message;
+      if (e.kind == EntryKind::kBlock && e.code == tplxstream::kBlockRecords && !in_damaged_block) {
+        in_damaged_block = true;
+        continue;
+      }
       break;
     }
+    if (in_damaged_block && e.kind != EntryKind::kRecord && e.kind != EntryKind::kSubpath) break;
     if (e.kind != EntryKind::kRecord || e.record.empty()) continue;
     const std::vector<uint8_t>& r = e.record;
     const uint8_t op = r[0];
