@@ -3,6 +3,8 @@
 // the printer's rendering DLL), lists the engine's calls into the driver,
 // and finds the job's stream where the output module wrote it.
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +12,7 @@
 
 #include "host.h"
 #include "output_module.h"
+#include "page_files.h"
 #include "script_player.h"
 #include "standin/core.h"
 #include "standin/printer.h"
@@ -21,7 +24,8 @@ namespace tplxhost {
 namespace {
 
 const char kPrintUsage[] =
-    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show] [--time T]\n"
+    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show] [--summary]\n"
+    "                      [--render DIR [--dpi N]] [--time T]\n"
     "\n"
     "Prints the page-description script FILE on printer P (default: the\n"
     "script's 'printer' statement): a printer DC loads the printer's rendering\n"
@@ -30,6 +34,10 @@ const char kPrintUsage[] =
     "wrote the job's stream (C:\\spool\\out\\job-<job id>.tplx in the world).\n"
     "  --out FILE   also copy the stream to FILE\n"
     "  --show       decode the stream as tplxinspect does\n"
+    "  --summary    the decoded stream's summary (counts, bytes per page, findings)\n"
+    "  --render DIR draw each page as the printer would put it on paper into\n"
+    "               DIR/page-N.png (as tplxinspect --render does)\n"
+    "  --dpi N      with --render: pictures at N dots an inch\n"
     "  --time T     freeze the world's clock at local time T (YYYY-MM-DDTHH:MM:SS)\n"
     "               and its tick at 0, so that the stream does not depend on the hour\n"
     "\n"
@@ -131,7 +139,19 @@ int RunPrint(Args args) {
   std::string time;
   TakeOption(args, "--time", &time, &error);
   bool show = TakeFlag(args, "--show");
+  bool summary = TakeFlag(args, "--summary");
+  std::string renderDir;
+  std::string dpiText;
+  TakeOption(args, "--render", &renderDir, &error);
+  TakeOption(args, "--dpi", &dpiText, &error);
   if (!error.empty()) return Fail(error);
+  uint32_t dpi = 0;
+  if (!dpiText.empty()) {
+    char* end = nullptr;
+    unsigned long n = std::strtoul(dpiText.c_str(), &end, 10);
+    if (*end != 0 || n < 1 || n > 4800 || renderDir.empty()) return Fail("--dpi wants a number from 1 to 4800 and --render");
+    dpi = static_cast<uint32_t>(n);
+  }
   if (!NoOptionsLeft(args, &error)) return Fail(error);
   if (!args.empty() || scriptPath.empty()) return Usage(kPrintUsage, false);
   if (!RequireWorld()) return 1;
@@ -169,7 +189,7 @@ int RunPrint(Args args) {
   if (ec) {
     std::printf("printed %d page(s) as job %u; the output module wrote no %s\n", result.pages,
                 static_cast<unsigned>(result.jobId), shownJobFile.c_str());
-    return show || !outPath.empty() ? Fail("no stream to show or copy") : 0;
+    return show || summary || !outPath.empty() || !renderDir.empty() ? Fail("no stream to show, copy or draw") : 0;
   }
   std::printf("printed %d page(s) as job %u: %ju bytes in %s\n", result.pages, static_cast<unsigned>(result.jobId),
               size, shownJobFile.c_str());
@@ -178,14 +198,30 @@ int RunPrint(Args args) {
     if (ec) return Fail("cannot write " + outPath);
     std::printf("stream copied to %s\n", outPath.c_str());
   }
-  if (show) {
-    std::vector<uint8_t> stream;
-    if (!ReadWholeFile(jobHost, &stream)) return Fail("cannot read " + ToUtf8(jobFile));
-    std::fflush(stdout);
-    tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), {});
-    tplxstream::WriteListing(std::cout, decoded, {});
+  if (!show && !summary && renderDir.empty()) return 0;
+  std::vector<uint8_t> stream;
+  if (!ReadWholeFile(jobHost, &stream)) return Fail("cannot read " + ToUtf8(jobFile));
+  std::fflush(stdout);
+  tplxstream::DecodeOptions decode;
+  decode.keep_records = !renderDir.empty();
+  tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), decode);
+  if (show) tplxstream::WriteListing(std::cout, decoded, {});
+  if (summary) tplxstream::WriteSummary(std::cout, decoded);
+  if (!renderDir.empty()) {
+    std::cout << "page pictures:\n";
+    tplxrender::PageFileOptions options;
+    options.folder = renderDir;
+    options.dpi = dpi;
+    tplxrender::RenderOutcome outcome;
+    std::ostringstream notes;
+    bool written = tplxrender::RenderToFolder(decoded, options, std::cout, notes, &outcome, &error);
     std::cout.flush();
+    std::istringstream lines(notes.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << "tplxhost: " << line << "\n";
+    if (!written) return Fail(error);
+    if (outcome.damaged) return 1;
   }
+  std::cout.flush();
   return 0;
 }
 
