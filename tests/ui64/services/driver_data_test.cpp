@@ -260,12 +260,15 @@ TEST_F(DriverDataTest, ItemDefaultsLiveUnderTheKeyName) {
   ASSERT_NE(row, nullptr);
   ASSERT_NE(row->extra->keyName, nullptr);
   const WCHAR* valueName = row->key;
-  SetItemValue(context, kItemUserCode, reinterpret_cast<ULONG_PTR>("4711"));
+  // Texts of the item's full size (9 bytes): the item copies that many.
+  char code[9] = "4711";
+  char empty[9] = {};
+  SetItemValue(context, kItemUserCode, reinterpret_cast<ULONG_PTR>(code));
   EXPECT_EQ(SaveItemDefault(printer_, context, row), 1);
   EXPECT_EQ(row->key, valueName);
   EXPECT_TRUE(ReadValue(printer_, row->extra->keyName).present);
 
-  SetItemValue(context, kItemUserCode, reinterpret_cast<ULONG_PTR>(""));
+  SetItemValue(context, kItemUserCode, reinterpret_cast<ULONG_PTR>(empty));
   EXPECT_EQ(ReadItemDefault(printer_, context, row), 1);
   EXPECT_EQ(row->key, valueName);
   EXPECT_STREQ(reinterpret_cast<const char*>(GetItemValue(context, kItemUserCode)), "4711");
