@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The README's first command: installs what is missing, builds, runs the
 # demo on the world named by STANDIN_ROOT (default: world/ here) and prints
-# the sample document on its printer, showing the decoded stream's summary
-# and drawing its pages into out/pages/.
+# the sample document on its printer, showing the decoded stream and its
+# summary and drawing its pages into out/pages/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export STANDIN_ROOT="${STANDIN_ROOT:-$PWD/world}"
 "${TPLX_BUILD_DIR:-build}/bin/tplxhost" demo
 "${TPLX_BUILD_DIR:-build}/bin/tplxhost" print --printer "TPLX Sample" --script data/samples/sample_document.script \
-  --summary --render out/pages --dpi 100
+  --show --summary --render out/pages --dpi 100
