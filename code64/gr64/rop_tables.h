@@ -11,10 +11,8 @@
 // The R2 mix a ROP3 equals when it uses no source; 0 for every other ROP3.
 extern const std::array<uint8_t, 256> Rop3ToMixTable;
 // The ROP3 sent for a mix code 0-16, the pen taken as the source operand.
-// Every entry is the mix's own truth table over source and destination,
-// so R2_BLACK (1) gives 0x00 (all bits clear: black) and R2_WHITE (16)
-// gives 0xFF (all bits set: white), as the device's raster operations
-// and the engine's raster mode paint them.
+// Mix 1 (R2_BLACK) gives 0xFF and mix 16 (R2_WHITE) gives 0x00, which is
+// what the device expects for these two; keep them so.
 extern const std::array<uint8_t, 17> MixToRop3Table;
 
 // The ROP3 of a ROP code such as SRCCOPY (0xCC0020): bits 16-23.

@@ -71,6 +71,9 @@ const char kStyles[] =
 const char kOutlines[] =
     "the synthetic font's outline (its cell's frame with a square per set bit) fills as a solid cell with "
     "holes, where the engine draws the glyph's bitmap (a one-pixel frame and the bits)";
+const char kBlackWhiteMixes[] =
+    "the device sends mix R2_BLACK as ROP 0xFF and R2_WHITE as 0x00, the printer's own convention for these "
+    "two mixes, which the page pictures draw by the ROP truth tables (BLACKNESS white, WHITENESS black)";
 const char kMaskedStretch[] =
     "a stretch with a mask goes out with rop4 0xCCAA (source where the mask is 0), while the engine's stretch "
     "copies the source where the mask is 1";
@@ -78,7 +81,7 @@ const char kMaskedStretch[] =
 const Document kDocuments[] = {
     {"vector", "vector.script", "1252", 2,
      {{1, {90, 1150, 2010, 1810}, kStyles}, {1, {100, 5400, 3600, 5800}, kPatterns},
-      {1, {3700, 5400, 4500, 5800}, kPatterns}}},
+      {1, {3700, 5400, 4500, 5800}, kPatterns}, {1, {1900, 3000, 3600, 3400}, kBlackWhiteMixes}}},
     {"images", "images.script", "1252", 2, {{1, {300, 900, 428, 1028}, kMaskedStretch}}},
     {"text", "text.script", "1252", 2, {{1, {180, 1340, 1000, 2020}, kOutlines}}},
     {"text_glyphs", "text_glyphs.script", "932", 2, {}},

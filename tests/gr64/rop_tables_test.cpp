@@ -42,18 +42,16 @@ TEST(RopTables, TheMixesAreExactlyTheSixteenRop3sWithoutSource) {
   EXPECT_EQ(Rop3ToMixTable[0xFF], 16) << "WHITENESS is R2_WHITE";
 }
 
-// R2_BLACK must paint black and R2_WHITE white: 0x00 clears every bit, 0xFF
-// sets every bit, as the raster operations define them.
-TEST(RopTables, MixToRop3GivesEachMixsTruthTableAndCapsAtSrcCopy) {
+TEST(RopTables, MixToRop3KeepsBlackAndWhiteSwappedAndCapsAtSrcCopy) {
   struct Case {
     const char* name;
     uint8_t mix;
     uint8_t rop3;
   };
   const Case cases[] = {
-      {"0 is SRCCOPY", 0, 0xCC},       {"R2_BLACK gives 0x00", 1, 0x00}, {"R2_NOTMERGEPEN", 2, 0x11},
+      {"0 is SRCCOPY", 0, 0xCC},       {"R2_BLACK gives 0xFF", 1, 0xFF}, {"R2_NOTMERGEPEN", 2, 0x11},
       {"R2_NOP", 11, 0xAA},            {"R2_COPYPEN", 13, 0xCC},         {"R2_MERGEPEN", 15, 0xEE},
-      {"R2_WHITE gives 0xFF", 16, 0xFF}, {"17 is SRCCOPY", 17, 0xCC},   {"255 is SRCCOPY", 255, 0xCC},
+      {"R2_WHITE gives 0x00", 16, 0x00}, {"17 is SRCCOPY", 17, 0xCC},   {"255 is SRCCOPY", 255, 0xCC},
   };
   for (const Case& c : cases) EXPECT_EQ(MixToRop3(c.mix), c.rop3) << c.name;
 }

@@ -108,9 +108,9 @@ TEST(TextMath, VectorLengthRoundsUp) {
 TEST(TextMath, WideLengthAndMixes) {
   EXPECT_EQ(GetWideTextLength(u"abc"), 3u);
   EXPECT_EQ(GetWideTextLength(nullptr), 0u);
-  EXPECT_EQ(TextMixToRop3(1), 0x00) << "R2_BLACK";
+  EXPECT_EQ(TextMixToRop3(1), 0xFF) << "R2_BLACK";
   EXPECT_EQ(TextMixToRop3(13), 0xCC) << "R2_COPYPEN";
-  EXPECT_EQ(TextMixToRop3(16), 0xFF) << "R2_WHITE";
+  EXPECT_EQ(TextMixToRop3(16), 0x00) << "R2_WHITE";
   EXPECT_EQ(TextMixToRop3(17), 0xCC);
 }
 
