@@ -176,7 +176,8 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
   }
 
   // Items: every name of the item table the sample leaves, but dialog and
-  // control names, up to the scale's share.
+  // control names and the names of no setting item (which no condition can
+  // test), up to the scale's share.
   std::vector<std::string> pool = DistinctValueNames(tables);
   std::vector<GenItem> items;
   const ItemNameTable* names = tables->items;
@@ -184,7 +185,9 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
   std::vector<size_t> pickOnes;
   for (uint16_t i = 0; i < names->count && static_cast<int>(items.size()) < wanted; ++i) {
     std::string name = names->rows[i].symbol;
-    if (sampleItems.count(name) || StartsWith(name, "XPD_IDC_") || StartsWith(name, "XPD_IDD_")) continue;
+    if (sampleItems.count(name) || StartsWith(name, "XPD_IDC_") || StartsWith(name, "XPD_IDD_") ||
+        names->rows[i].itemId == 0)
+      continue;
     GenItem item;
     item.name = name;
     int r = draw.Below(100);
@@ -342,4 +345,125 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
     out << line << "\n";
   }
   return out.str();
+}
+
+namespace {
+
+int BraceBalance(const std::string& line) {
+  int balance = 0;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '{') ++balance;
+    if (c == '}') --balance;
+  }
+  return balance;
+}
+
+// The words of an ID list's body: bare value names, or "{NAME "text"}"
+// pairs; each as the option line of the item.
+void IdListAsOptions(const std::string& item, const std::string& body, std::string* out) {
+  size_t i = 0;
+  while (i < body.size()) {
+    char c = body[i];
+    if (c == '{' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '"') {  // a pair's text: already given as the option's
+      size_t end = body.find('"', i + 1);
+      i = end == std::string::npos ? body.size() : end + 1;
+      continue;
+    }
+    size_t end = body.find_first_of(" \t\r\n{}\"", i);
+    if (end == std::string::npos) end = body.size();
+    std::string word = body.substr(i, end - i);
+    *out += "*" + item + " " + word + "/" + word + ": \"\"\n";
+    i = end;
+  }
+}
+
+}  // namespace
+
+std::string DescriptionAsPpd(const std::string& description) {
+  std::string out =
+      "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+      "*LanguageEncoding: ISOLatin1\n*PCFileName: \"BENCH.PPD\"\n*Manufacturer: \"Bench\"\n*Product: \"(Bench)\"\n"
+      "*ModelName: \"Bench\"\n*ShortNickName: \"Bench\"\n*NickName: \"Bench\"\n*PSVersion: \"(3010.000) 0\"\n";
+  std::vector<std::string> lines = Lines(description);
+  // A PPD keyword has at most 40 characters, "Default" included: a longer
+  // item name is cut to 28 characters and numbered.
+  int shortened = 0;
+  auto ppdName = [&shortened](const std::string& name) {
+    return name.size() <= 33 ? name : name.substr(0, 28) + "_" + std::to_string(++shortened);
+  };
+  std::string openItem;  // as in the description
+  std::string openName;  // as in the PPD
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::string line = lines[n];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || StartsWith(line, "*%")) {
+      out += line + "\n";
+      continue;
+    }
+    // A statement and the lines it spans.
+    int balance = BraceBalance(line);
+    std::string joined = line;
+    bool spanned = false;
+    while (balance > 0 && n + 1 < lines.size()) {
+      spanned = true;
+      std::string next = lines[++n];
+      if (!next.empty() && next.back() == '\r') next.pop_back();
+      balance += BraceBalance(next);
+      joined += "\n" + next;
+    }
+    if (StartsWith(joined, "*OpenUI *")) {
+      size_t colon = joined.find(':');
+      openItem = joined.substr(9, colon - 9);
+      openName = ppdName(openItem);
+      std::string type = joined.find("PickMany") != std::string::npos  ? "PickMany"
+                         : joined.find("Boolean") != std::string::npos ? "Boolean"
+                                                                        : "PickOne";
+      out += "*OpenUI *" + openName + "/" + openItem + ": " + type + "\n";
+      continue;
+    }
+    if (StartsWith(joined, "*CloseUI")) {
+      out += "*CloseUI: *" + openName + "\n";
+      openItem.clear();
+      continue;
+    }
+    if (!openItem.empty() && openName != openItem) {
+      // The item's own statements under its PPD name.
+      for (const std::string& prefix : {"*Default" + openItem, "*" + openItem}) {
+        if (StartsWith(joined, prefix.c_str()) && joined.size() > prefix.size() &&
+            (joined[prefix.size()] == ' ' || joined[prefix.size()] == ':')) {
+          joined = prefix.substr(0, prefix.size() - openItem.size()) + openName + joined.substr(prefix.size());
+          break;
+        }
+      }
+    }
+    if (!openItem.empty() && StartsWith(joined, ("*" + openName + ": IDList").c_str())) {
+      std::string body = joined.substr(joined.find("IDList") + 6);
+      for (char& c : body) {
+        if (c == '\n') c = ' ';
+      }
+      IdListAsOptions(openName, body, &out);
+      continue;
+    }
+    if (spanned) {
+      // A statement of several lines: its value quoted (over the same
+      // lines), its quotes made single.
+      size_t colon = joined.find(':');
+      std::string head = colon == std::string::npos ? joined : joined.substr(0, colon);
+      std::string value = colon == std::string::npos ? "" : joined.substr(colon + 1);
+      for (char& c : value) {
+        if (c == '"') c = '\'';
+      }
+      out += head + ": \"" + value + "\"\n";
+      continue;
+    }
+    out += joined + "\n";
+  }
+  return out;
 }

@@ -27,3 +27,10 @@ std::string ReadSampleDataFile();
 // it); the same seed and scale always give the same text. `counts` may be
 // null. Empty when the sample data file cannot be read.
 std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* counts);
+
+// The description as a PPD file of the same shape, for a PPD parser to
+// read side by side with the compiler: the same lines, with a PPD header,
+// each option of an ID list on a line of its own, CloseUI naming its item,
+// and the value of every statement that spans lines (rules, command
+// groups) quoted so that a PPD parser takes it as one attribute.
+std::string DescriptionAsPpd(const std::string& description);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Instruction counts of the settings library's slow paths, counted by
 # callgrind so that they do not depend on the machine's load: compiling
-# the sample data file and generated ones at half and full size, loading
-# the generated description from its .BCS cache in a fresh process, and a
-# whole `tplxhost demo` with a warm cache. Each figure is a whole process,
-# start to exit.
+# the sample data file and generated ones at a quarter, half and full size,
+# loading the generated description from its .BCS cache in a fresh
+# process, and a whole `tplxhost demo` with a warm cache. Each figure is a
+# whole process, start to exit, and those with a target are shown beside
+# it; the script exits with status 1 when one misses its target.
 #   bash bench/instructions.sh [BUILD_DIR]     (default: build)
+# bench/peer_instructions.sh sets the compile beside a PPD parser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-${TPLX_BUILD_DIR:-build}}"
@@ -30,27 +32,55 @@ count() {
   echo "$out" | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-row() { printf '%-44s %14s\n' "$1" "$(printf "%'d" "$2" 2>/dev/null || echo "$2")"; }
+number() { printf "%'d" "$1" 2>/dev/null || echo "$1"; }
+missed=0
+# row LABEL FIGURE [TARGET]: the figure, and against a target "ok" or "MISSED".
+row() {
+  local verdict=""
+  if [ -n "${3:-}" ]; then
+    if [ "$2" -le "$3" ]; then verdict="ok (at most $(number "$3"))"; else
+      verdict="MISSED (at most $(number "$3"))"
+      missed=1
+    fi
+  fi
+  printf '%-46s %14s  %s\n' "$1" "$(number "$2")" "$verdict"
+}
 
-"$bin/tplxbench" generate --seed 1 --scale 0.5 "$work/half.xpd"
-"$bin/tplxbench" generate --seed 1 --scale 1 "$work/large.xpd"
+for scale in 0.25 0.5 1; do
+  "$bin/tplxbench" generate --seed 1 --scale "$scale" "$work/gen-$scale.xpd"
+  # The generator writes only statements the compiler takes.
+  "$bin/tplxbench" compile "$work/gen-$scale.xpd" >/dev/null || {
+    echo "instructions.sh: the generated file at scale $scale has rejected statements" >&2
+    exit 1
+  }
+done
 echo
-row "process start and exit (tplxbench, no work)" "$(count "$bin/tplxbench" idle)"
+idle="$(count "$bin/tplxbench" idle)"
+row "process start and exit (tplxbench, no work)" "$idle"
 row "compile sample data file" "$(count "$bin/tplxbench" compile data/ZTAEE1.XPD)"
-row "compile generated, half size" "$(count "$bin/tplxbench" compile "$work/half.xpd")"
-full="$(count "$bin/tplxbench" compile "$work/large.xpd")"
-row "compile generated, full size" "$full"
+row "compile generated, quarter size" "$(count "$bin/tplxbench" compile "$work/gen-0.25.xpd")"
+half="$(count "$bin/tplxbench" compile "$work/gen-0.5.xpd")"
+row "compile generated, half size" "$half"
+full="$(count "$bin/tplxbench" compile "$work/gen-1.xpd")"
+row "compile generated, full size" "$full" 160000000
+# Linear growth: the full size's work (net of the process start) per byte
+# at most 10 % above the half size's.
+half_bytes="$(stat -c %s "$work/gen-0.5.xpd")"
+full_bytes="$(stat -c %s "$work/gen-1.xpd")"
+row "compile per byte, full over half size, %" \
+  "$(((full - idle) * 100 * half_bytes / ((half - idle) * full_bytes)))" 110
 
 # The first load compiles and writes the cache; the counted one reads it.
 export STANDIN_ROOT="$work/world"
-"$bin/tplxbench" setup "$work/bcs-world" "$work/large.xpd" >/dev/null
+"$bin/tplxbench" setup "$work/bcs-world" "$work/gen-1.xpd" >/dev/null
 "$bin/tplxbench" load "$work/bcs-world" | grep -q "from the .BCS cache" || {
   echo "instructions.sh: the generated description did not load from its cache" >&2
   exit 1
 }
 load="$(count "$bin/tplxbench" load "$work/bcs-world")"
-row "load generated from .BCS, fresh process" "$load"
-echo "    (compile / load = $((full / (load > 0 ? load : 1))))"
+row "load generated from .BCS, fresh process" "$load" "$((full / 20))"
+echo "    (compile / load = $((full / (load > 0 ? load : 1))); the target is 1/20 of the full compile)"
 
 "$bin/tplxhost" demo >/dev/null
-row "tplxhost demo, warm cache" "$(count "$bin/tplxhost" demo)"
+row "tplxhost demo, warm cache" "$(count "$bin/tplxhost" demo)" 12000000
+exit "$missed"

@@ -1,20 +1,47 @@
 #!/usr/bin/env bash
 # Instruction counts of the print path, counted by callgrind so that they
-# do not depend on the machine's load: a whole process that prints one
-# standard page (DLL load, settings, job header, the page, teardown), one
-# that prints eleven, and from the two the cost of one more standard page.
-#   bash bench/print_instructions.sh [BUILD_DIR] [MODE...]
-# BUILD_DIR defaults to build; MODE is vector (the default), glyphs, raster
-# or mono.
+# do not depend on the machine's load, each beside its target; the script
+# exits with status 1 when a figure misses its target.
+#   bash bench/print_instructions.sh [BUILD_DIR] [CASE...]
+# BUILD_DIR defaults to build. Cases (default: vector raster mono image
+# memory):
+#   vector, glyphs  a process printing 1 standard page, one printing 11, and
+#                   from the two the cost of one more page (font-text
+#                   method, glyph-download method)
+#   raster, mono    a process printing 1 standard page in raster mode, in
+#                   colour (24-bit bands) and monochrome (1-bit bands)
+#   image           one page that is a 600-dpi 24-bit page image, printed in
+#                   vector mode at a sixteenth and a quarter of the full
+#                   page's pixels: instructions per stream byte over the cost
+#                   of reading the BMP, which must not grow with the image
+#   image-full      as image, adding the full page (4761 x 6816, a 97 MB
+#                   BMP; several minutes under callgrind)
+#   memory          what printing adds to the resident set (peak) for
+#                   documents of 1, 100 and 1,000 standard pages (no
+#                   callgrind; the 1,000 pages take a minute or two)
+# Use a release build (the sanitizer build is many times slower and counts
+# its checks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-${TPLX_BUILD_DIR:-build}}"
 shift || true
-modes=("$@")
-[ "${#modes[@]}" -gt 0 ] || modes=(vector)
+cases=("$@")
+[ "${#cases[@]}" -gt 0 ] || cases=(vector raster mono image memory)
 bin="$build/bin"
 command -v valgrind >/dev/null || { echo "print_instructions.sh: valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
 [ -x "$bin/tplxbench" ] || { echo "print_instructions.sh: $bin/tplxbench is missing; build with -DTPLX_BENCH=ON" >&2; exit 1; }
+
+# Targets. The raster pages' are the instructions Ghostscript spends on
+# the same page written as PostScript (its ppmraw and pbmraw devices), a
+# further vector page's half of what it spends on a further page of its
+# pxlcolor stream (25.4 M); bench/peer_instructions.sh measures them.
+raster_target=695000000
+mono_target=555000000
+vector_page_target=12700000
+image_bytes_target=5        # instructions per stream byte over reading the BMP
+image_growth_target=110     # per-byte cost of the larger image, % of the smaller's
+memory_growth_target=2048   # kB: 1,000 pages over 1 page
+
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export STANDIN_ROOT="$work/world"
@@ -32,12 +59,72 @@ count() {
   }
   echo "$out" | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
-row() { printf '%-52s %16s\n' "$1" "$(printf "%'d" "$2" 2>/dev/null || echo "$2")"; }
+number() { printf "%'d" "$1" 2>/dev/null || echo "$1"; }
+missed=0
+# row LABEL FIGURE [TARGET [UNIT]]: the figure, and against a target "ok" or
+# "MISSED".
+row() {
+  local verdict=""
+  if [ -n "${3:-}" ]; then
+    if [ "$2" -le "$3" ]; then verdict="ok (at most $(number "$3")${4:-})"; else
+      verdict="MISSED (at most $(number "$3")${4:-})"
+      missed=1
+    fi
+  fi
+  printf '%-58s %16s%s  %s\n' "$1" "$(number "$2")" "${4:-}" "$verdict"
+}
 
-for mode in "${modes[@]}"; do
-  one="$(count "$bin/tplxbench" print "$work/world" "$mode" 1)"
-  eleven="$(count "$bin/tplxbench" print "$work/world" "$mode" 11)"
-  row "$mode: process printing 1 standard page" "$one"
-  row "$mode: process printing 11 standard pages" "$eleven"
-  row "$mode: one more standard page ((11 - 1) / 10)" "$(((eleven - one) / 10))"
+image_case() {
+  local label="$1" width="$2" height="$3"
+  local bmp="$work/page-$width.bmp"
+  "$bin/tplxbench" bmp "$bmp" "$width" "$height"
+  local bytes
+  bytes="$("$bin/tplxbench" print-image "$work/world" "$bmp" | sed -n 's/^[0-9]* page(s), \([0-9]*\) bytes.*/\1/p')"
+  local read print
+  read="$(count "$bin/tplxbench" read-image "$bmp")"
+  print="$(count "$bin/tplxbench" print-image "$work/world" "$bmp")"
+  rm -f "$bmp" "$work"/world/spool/out/job-*.tplx
+  row "image $label ${width}x$height: process reading the BMP" "$read"
+  row "image $label: process printing it ($(number "$bytes") stream bytes)" "$print"
+  local per=$(((print - read) * 100 / bytes))
+  row "image $label: instructions per stream byte, x100" "$per" "$((image_bytes_target * 100))"
+  image_per+=("$per")
+}
+
+image_per=()
+for case in "${cases[@]}"; do
+  case "$case" in
+    vector | glyphs)
+      one="$(count "$bin/tplxbench" print "$work/world" "$case" 1)"
+      eleven="$(count "$bin/tplxbench" print "$work/world" "$case" 11)"
+      row "$case: process printing 1 standard page" "$one"
+      row "$case: process printing 11 standard pages" "$eleven"
+      if [ "$case" = vector ]; then
+        row "$case: one more standard page ((11 - 1) / 10)" "$(((eleven - one) / 10))" "$vector_page_target"
+      else
+        row "$case: one more standard page ((11 - 1) / 10)" "$(((eleven - one) / 10))"
+      fi
+      ;;
+    raster) row "raster: process printing 1 standard page, colour" "$(count "$bin/tplxbench" print "$work/world" raster 1)" "$raster_target" ;;
+    mono) row "mono: process printing 1 standard page, monochrome" "$(count "$bin/tplxbench" print "$work/world" mono 1)" "$mono_target" ;;
+    image | image-full)
+      image_per=()
+      image_case "1/16" 1190 1704
+      image_case "1/4" 2380 3408
+      [ "$case" = image-full ] && image_case "full" 4761 6816
+      last=$((${#image_per[@]} - 1))
+      row "image: per-byte cost of the largest, % of the smallest's" "$((image_per[last] * 100 / image_per[0]))" "$image_growth_target" "%"
+      ;;
+    memory)
+      declare -A added
+      for pages in 1 100 1000; do
+        added[$pages]="$("$bin/tplxbench" print "$work/world" vector "$pages" | sed -n 's/.*resident set added by printing \([0-9]*\) kB.*/\1/p')"
+        rm -f "$work"/world/spool/out/job-*.tplx
+        row "memory: resident set added printing $pages page(s)" "${added[$pages]}" "" " kB"
+      done
+      row "memory: 1,000 pages over 1 page" "$((added[1000] - added[1]))" "$memory_growth_target" " kB"
+      ;;
+    *) echo "print_instructions.sh: unknown case $case" >&2; exit 2 ;;
+  esac
 done
+exit "$missed"

@@ -40,13 +40,14 @@ struct Noise {
 
 void HexByte(std::string* out, unsigned v) {
   static const char kHex[] = "0123456789ABCDEF";
-  out->push_back(kHex[(v >> 4) & 15]);
-  out->push_back(kHex[v & 15]);
+  const char pair[2] = {kHex[(v >> 4) & 15], kHex[v & 15]};
+  out->append(pair, 2);
 }
 
 // A photograph-like image: smooth colour gradients with fine noise.
 void WritePhoto(std::string* out) {
   *out += "bitmap photo 24 " + std::to_string(kPhotoWidth) + " " + std::to_string(kPhotoHeight) + " rows\n";
+  out->reserve(out->size() + static_cast<size_t>(kPhotoHeight) * (kPhotoWidth * 6 + 1));
   Noise noise{12345};
   for (int y = 0; y < kPhotoHeight; ++y) {
     for (int x = 0; x < kPhotoWidth; ++x) {
@@ -131,6 +132,101 @@ void WritePage(std::string* out, int number) {
   *out += p.str();
 }
 
+// ---- The same document as PostScript.
+
+// A PostScript string of plain text (parentheses and backslashes escaped).
+std::string PsString(const std::string& text) {
+  std::string out = "(";
+  for (char c : text) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + ")";
+}
+
+// "#RRGGBB" as "r g b setrgbcolor".
+std::string PsColour(const char* hash) {
+  unsigned v = static_cast<unsigned>(std::strtoul(hash + 1, nullptr, 16));
+  std::ostringstream c;
+  c << ((v >> 16) & 255) / 255.0 << " " << ((v >> 8) & 255) / 255.0 << " " << (v & 255) / 255.0 << " setrgbcolor";
+  return c.str();
+}
+
+void WritePhotoPostScript(std::ostringstream& p) {
+  p << "gsave 300 4800 translate 2400 1600 scale\n";
+  p << kPhotoWidth << " " << kPhotoHeight << " 8 [" << kPhotoWidth << " 0 0 " << kPhotoHeight
+    << " 0 0] currentfile /ASCIIHexDecode filter false 3 colorimage\n";
+  std::string hex;
+  Noise noise{12345};
+  for (int y = 0; y < kPhotoHeight; ++y) {
+    for (int x = 0; x < kPhotoWidth; ++x) {
+      unsigned grain = noise.Next() % 24;
+      HexByte(&hex, (x * 200 / kPhotoWidth + grain) & 0xFF);
+      HexByte(&hex, (y * 180 / kPhotoHeight + 40 + grain) & 0xFF);
+      HexByte(&hex, ((x + y) * 255 / (kPhotoWidth + kPhotoHeight) + grain / 2) & 0xFF);
+    }
+    hex.push_back('\n');
+  }
+  p << hex << ">\ngrestore\n";
+}
+
+void WritePagePostScript(std::ostringstream& p, int number) {
+  p << "%%Page: " << number << " " << number << "\n";
+  p << "72 600 div dup scale 0 6816 translate 1 -1 scale\n";
+  auto text = [&p](int x, int y, const std::string& t) {
+    p << "gsave " << x << " " << y << " moveto 1 -1 scale " << PsString(t) << " show grestore\n";
+  };
+  p << "0 setgray /Times-Bold findfont 96 scalefont setfont\n";
+  text(300, 400, "Standard page " + std::to_string(number));
+  p << "/Helvetica-Oblique findfont 48 scalefont setfont\n";
+  text(300, 520, "Section " + std::to_string(number) + ".1: what the driver sends");
+  p << "/Times-Roman findfont 40 scalefont setfont\n";
+  for (int line = 0; line < 36; ++line) {
+    std::string t;
+    for (size_t word = 0; word < 11; ++word) {
+      if (!t.empty()) t += ' ';
+      t += kWords[(static_cast<size_t>(number) * 7 + static_cast<size_t>(line) * 3 + word * 5) % kWordCount];
+    }
+    text(300, 620 + line * 56, t + " " + std::to_string(number) + "." + std::to_string(line));
+  }
+  p << "/Courier findfont 32 scalefont setfont\n";
+  for (int line = 0; line < 4; ++line) {
+    std::ostringstream t;
+    t << "0x" << std::hex << (number * 4096 + line) << std::dec << "  record  block  band  " << line;
+    text(300, 2700 + line * 44, t.str());
+  }
+  p << "1 setlinewidth newpath 250 250 moveto 4510 250 lineto 4510 6560 lineto 250 6560 lineto closepath stroke\n";
+  p << PsColour("#1030A0") << " 6 setlinewidth 1 setlinejoin 1 setlinecap\n";
+  for (int i = 0; i < 10; ++i) {
+    int y = 3000 + i * 60;
+    p << "newpath 300 " << y << " moveto 900 " << y - 200 << " 1500 " << y + 200 << " 2100 " << y
+      << " curveto stroke\n";
+  }
+  p << PsColour("#808080") << " 1 setlinewidth [24 12] 0 setdash\n";
+  for (int i = 0; i < 10; ++i) {
+    p << "newpath 2300 " << 3000 + i * 60 << " moveto 4400 " << 3000 + i * 60 << " lineto stroke\n";
+  }
+  p << "[] 0 setdash gsave 300 3700 4100 800 rectclip\n";
+  const char* const colours[] = {"#E04040", "#40A040", "#4060E0", "#E0C020", "#A040C0"};
+  for (int i = 0; i < 10; ++i) {
+    int x = 200 + i * 440;
+    p << PsColour(colours[i % 5]) << " newpath " << x << " 3650 moveto " << x + 500 << " 3800 lineto " << x + 300
+      << " 4600 lineto " << x - 100 << " 4300 lineto closepath fill\n";
+  }
+  p << "2000 3600 600 1100 rectfill grestore\n";
+  WritePhotoPostScript(p);
+  // The logo: a 16-dot checker of two colours through a round mask.
+  p << "gsave newpath " << 3200 + kLogoSize / 2 << " " << 4800 + kLogoSize / 2 << " " << kLogoSize / 2 - 4
+    << " 0 360 arc clip\n";
+  for (int cy = 0; cy < kLogoSize / 16; ++cy) {
+    for (int cx = 0; cx < kLogoSize / 16; ++cx) {
+      p << ((cx + cy) % 2 == 0 ? PsColour("#C01020") : PsColour("#2040C0")) << " " << 3200 + cx * 16 << " "
+        << 4800 + cy * 16 << " 16 16 rectfill\n";
+    }
+  }
+  p << "grestore\nshowpage\n";
+}
+
 }  // namespace
 
 const char* PrintModeName(PrintMode mode) {
@@ -155,6 +251,64 @@ std::string StandardDocumentScript(PrintMode mode, int pages) {
   WriteLogo(&s);
   for (int n = 1; n <= pages; ++n) WritePage(&s, n);
   return s;
+}
+
+std::string StandardDocumentPostScript(int pages) {
+  std::ostringstream p;
+  p << "%!PS-Adobe-3.0\n%%Pages: " << pages << "\n%%EndComments\n";
+  for (int n = 1; n <= pages; ++n) {
+    p << "save\n";
+    WritePagePostScript(p, n);
+    p << "restore\n";
+  }
+  p << "%%EOF\n";
+  return p.str();
+}
+
+bool WritePhotoBmp(const std::string& path, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  uint64_t imageBytes = uint64_t{rowBytes} * static_cast<uint64_t>(height);
+  if (imageBytes + 54 > 0xFFFFFFFFu) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  auto put = [&out](uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  // File header, then a 40-byte information header: 24 bits, no compression.
+  out.put('B');
+  out.put('M');
+  put(54 + imageBytes, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<uint32_t>(width), 4);
+  put(static_cast<uint32_t>(height), 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(imageBytes, 4);
+  put(23622, 4);  // 600 dpi in dots a metre
+  put(23622, 4);
+  put(0, 4);
+  put(0, 4);
+  std::string row(rowBytes, '\0');
+  Noise noise{4242};
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned grain = noise.Next() % 24;
+      char* pixel = &row[static_cast<size_t>(x) * 3];
+      pixel[0] = static_cast<char>(((x + y) * 255 / (width + height) + grain / 2) & 0xFF);  // blue
+      pixel[1] = static_cast<char>((y * 180 / height + 40 + grain) & 0xFF);
+      pixel[2] = static_cast<char>((x * 200 / width + grain) & 0xFF);
+    }
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string ImageDocumentScript(const std::string& bmpPath) {
+  return "document \"Page image\"\nbitmap page file \"" + bmpPath + "\"\npage\n  blit page 0 0\nendpage\n";
 }
 
 bool InstallPrintBenchPrinter() {

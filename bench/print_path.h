@@ -28,6 +28,24 @@ const char* PrintModeName(PrintMode mode);
 // texts name n, so no two pages are the same.
 std::string StandardDocumentScript(PrintMode mode, int pages);
 
+// The printable area of the standard page in dots (A4 at 600 dpi).
+inline constexpr int kPageWidth = 4761;
+inline constexpr int kPageHeight = 6816;
+
+// The same document of `pages` standard pages as PostScript, for a raster
+// interpreter to render side by side with the driver: the same texts,
+// lines, curves, shapes, clip, photograph and logo at the same places, in
+// a coordinate system of the page's dots (origin top left).
+std::string StandardDocumentPostScript(int pages);
+
+// Writes a photograph-like 24-bit BMP of width x height pixels (smooth
+// gradients with fine noise, rows bottom-up) to the host path; false when
+// it cannot be written.
+bool WritePhotoBmp(const std::string& path, int width, int height);
+// The script of a one-page document, in vector mode, whose page is the BMP
+// at the host path placed once at the page's origin.
+std::string ImageDocumentScript(const std::string& bmpPath);
+
 inline constexpr char16_t kPrintBenchPrinter[] = u"Print Bench";
 
 // Installs in the current world the sample data file with the built

@@ -11,6 +11,17 @@
 //                                   built rendering DLL
 //   tplxbench print WORLD MODE N    print a document of N standard pages on it
 //                                   (MODE: vector, glyphs, raster, mono)
+//   tplxbench script MODE N OUT     write that document's script to OUT
+//   tplxbench bmp OUT W H           write a photograph-like 24-bit BMP
+//   tplxbench print-image WORLD BMP print one page that is the BMP, in
+//                                   vector mode
+//   tplxbench read-image BMP        only parse that page's script (which
+//                                   reads the BMP): the cost to subtract
+//   tplxbench ps N OUT              the document of N standard pages as
+//                                   PostScript, for a raster interpreter
+//   tplxbench ppd FILE OUT          a data file as a PPD file of its shape
+// The print commands end with the stream size and what printing added to
+// the resident set over the parsed script (its peak).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,7 +51,13 @@ int Usage() {
       "       tplxbench load WORLD\n"
       "       tplxbench idle\n"
       "       tplxbench print-setup WORLD\n"
-      "       tplxbench print WORLD vector|glyphs|raster|mono PAGES\n",
+      "       tplxbench print WORLD vector|glyphs|raster|mono PAGES\n"
+      "       tplxbench script vector|glyphs|raster|mono PAGES OUT\n"
+      "       tplxbench bmp OUT WIDTH HEIGHT\n"
+      "       tplxbench print-image WORLD BMP\n"
+      "       tplxbench read-image BMP\n"
+      "       tplxbench ps PAGES OUT\n"
+      "       tplxbench ppd FILE OUT\n",
       stderr);
   return 2;
 }
@@ -153,40 +170,119 @@ int PrintSetup(const std::string& world) {
   return 0;
 }
 
-int Print(const std::string& world, const std::string& modeName, const std::string& pagesText) {
+bool ModeOf(const std::string& name, printbench::PrintMode* mode) {
   using printbench::PrintMode;
-  PrintMode mode;
-  if (modeName == "vector") {
-    mode = PrintMode::kVectorFontText;
-  } else if (modeName == "glyphs") {
-    mode = PrintMode::kVectorGlyphs;
-  } else if (modeName == "raster") {
-    mode = PrintMode::kRasterColour;
-  } else if (modeName == "mono") {
-    mode = PrintMode::kRasterMono;
+  if (name == "vector") {
+    *mode = PrintMode::kVectorFontText;
+  } else if (name == "glyphs") {
+    *mode = PrintMode::kVectorGlyphs;
+  } else if (name == "raster") {
+    *mode = PrintMode::kRasterColour;
+  } else if (name == "mono") {
+    *mode = PrintMode::kRasterMono;
   } else {
-    return Usage();
+    return false;
   }
+  return true;
+}
+
+bool PagesOf(const std::string& text, int* pages) {
   char* end = nullptr;
-  long pages = std::strtol(pagesText.c_str(), &end, 10);
-  if (end == pagesText.c_str() || *end != 0 || pages < 0 || pages > 1000) return Usage();
+  long n = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != 0 || n < 0 || n > 1000) return false;
+  *pages = static_cast<int>(n);
+  return true;
+}
+
+// Prints the script's document on the world's print benchmark printer.
+int PrintScript(const std::string& world, const std::string& text) {
   if (!standin::UseWorld(world)) {
     std::fprintf(stderr, "tplxbench: cannot use the world %s\n", world.c_str());
     return 1;
   }
   tplxprint::Script script;
   std::string error;
-  if (!tplxprint::ParseScript(printbench::StandardDocumentScript(mode, static_cast<int>(pages)), "standard.script",
-                              ".", &script, &error)) {
+  if (!tplxprint::ParseScript(text, "bench.script", ".", &script, &error)) {
     std::fprintf(stderr, "tplxbench: %s\n", error.c_str());
     return 1;
   }
+  // What printing adds to the resident set over the parsed script.
+  size_t before = printbench::ResidentKilobytes();
+  bool peakReset = printbench::ResetPeakResident();
   printbench::PrintFigures figures = printbench::PrintDocument(script);
   if (!figures.ok) {
     std::fprintf(stderr, "tplxbench: %s\n", figures.error.c_str());
     return 1;
   }
-  std::printf("%d page(s), %llu bytes\n", figures.pages, static_cast<unsigned long long>(figures.streamBytes));
+  size_t peak = printbench::PeakResidentKilobytes();
+  std::printf("%d page(s), %llu bytes, resident set added by printing %zu kB%s\n", figures.pages,
+              static_cast<unsigned long long>(figures.streamBytes), peak > before ? peak - before : 0,
+              peakReset ? "" : " (peak not reset: since the start)");
+  return 0;
+}
+
+int Print(const std::string& world, const std::string& modeName, const std::string& pagesText) {
+  printbench::PrintMode mode;
+  int pages = 0;
+  if (!ModeOf(modeName, &mode) || !PagesOf(pagesText, &pages)) return Usage();
+  return PrintScript(world, printbench::StandardDocumentScript(mode, pages));
+}
+
+int WriteScript(const std::string& modeName, const std::string& pagesText, const std::string& out) {
+  printbench::PrintMode mode;
+  int pages = 0;
+  if (!ModeOf(modeName, &mode) || !PagesOf(pagesText, &pages)) return Usage();
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << printbench::StandardDocumentScript(mode, pages);
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "tplxbench: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int WriteBmp(const std::string& out, const std::string& widthText, const std::string& heightText) {
+  int width = std::atoi(widthText.c_str());
+  int height = std::atoi(heightText.c_str());
+  if (width <= 0 || height <= 0 || width > 20000 || height > 20000) return Usage();
+  if (!printbench::WritePhotoBmp(out, width, height)) {
+    std::fprintf(stderr, "tplxbench: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+bool WriteText(const std::string& out, const std::string& text) {
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) std::fprintf(stderr, "tplxbench: cannot write %s\n", out.c_str());
+  return static_cast<bool>(file);
+}
+
+int WritePostScript(const std::string& pagesText, const std::string& out) {
+  int pages = 0;
+  if (!PagesOf(pagesText, &pages)) return Usage();
+  return WriteText(out, printbench::StandardDocumentPostScript(pages)) ? 0 : 1;
+}
+
+int WritePpd(const std::string& path, const std::string& out) {
+  std::string text;
+  if (!ReadFile(path, &text)) {
+    std::fprintf(stderr, "tplxbench: cannot read %s\n", path.c_str());
+    return 1;
+  }
+  return WriteText(out, DescriptionAsPpd(text)) ? 0 : 1;
+}
+
+int ReadImage(const std::string& bmp) {
+  tplxprint::Script script;
+  std::string error;
+  if (!tplxprint::ParseScript(printbench::ImageDocumentScript(bmp), "bench.script", ".", &script, &error)) {
+    std::fprintf(stderr, "tplxbench: %s\n", error.c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -205,5 +301,11 @@ int main(int argc, char** argv) {
   if (command == "idle" && argc == 2) return 0;
   if (command == "print-setup" && argc == 3) return PrintSetup(argv[2]);
   if (command == "print" && argc == 5) return Print(argv[2], argv[3], argv[4]);
+  if (command == "script" && argc == 5) return WriteScript(argv[2], argv[3], argv[4]);
+  if (command == "bmp" && argc == 5) return WriteBmp(argv[2], argv[3], argv[4]);
+  if (command == "print-image" && argc == 4) return PrintScript(argv[2], printbench::ImageDocumentScript(argv[3]));
+  if (command == "read-image" && argc == 3) return ReadImage(argv[2]);
+  if (command == "ps" && argc == 4) return WritePostScript(argv[2], argv[3]);
+  if (command == "ppd" && argc == 4) return WritePpd(argv[2], argv[3]);
   return Usage();
 }

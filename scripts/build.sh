@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Installs what a fresh machine lacks (apt-get, through sudo only when not
-# root), then configures and builds everything in one build folder and
-# type, so that the demo and the tests share one build.
+# root), then configures and builds in one build folder and type, so that
+# the demo and the tests share one build.
+#   bash scripts/build.sh [--quiet] [TARGET...]
+# Without TARGET everything is built (every test and benchmark too);
+# scripts/demo.sh builds only the target demo_programs (the host programs,
+# the driver's DLLs and the package's modules). --quiet keeps the
+# configure and build output in BUILD_DIR/build.log and shows it only when
+# the build fails.
 #   TPLX_BUILD_DIR   build folder (default: build)
 #   TPLX_BUILD_TYPE  CMake build type (default: RelWithDebInfo)
-#   TPLX_CMAKE_ARGS  further CMake arguments (CI: the sanitizers, no benchmarks)
+#   TPLX_CMAKE_ARGS  further CMake arguments (CI, .ci/run: the sanitizers,
+#                    and the benchmarks built though not run)
 set -euo pipefail
+quiet=0
+if [ "${1:-}" = "--quiet" ]; then
+  quiet=1
+  shift
+fi
+targets=("$@")
 cd "$(dirname "$0")/.."
 dir="${TPLX_BUILD_DIR:-build}"
 type="${TPLX_BUILD_TYPE:-RelWithDebInfo}"
@@ -34,5 +47,19 @@ if [ ${#need[@]} -gt 0 ]; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}"
-cmake --build "$dir" -j "$(nproc)"
+build=(cmake --build "$dir" -j "$(nproc)")
+[ ${#targets[@]} -gt 0 ] && build+=(--target "${targets[@]}")
+if [ "$quiet" = 0 ]; then
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}"
+  "${build[@]}"
+  exit 0
+fi
+mkdir -p "$dir"
+log="$dir/build.log"
+echo "build.sh: building ${targets[*]:-everything} in $dir/ (output in $log)"
+if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}" && "${build[@]}"; } > "$log" 2>&1; then
+  # The failure without the progress lines of the steps that worked.
+  grep -v '^\[[0-9]*/[0-9]*\] ' "$log" >&2 || true
+  echo "build.sh: the build failed; the whole output is in $log" >&2
+  exit 1
+fi

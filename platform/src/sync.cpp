@@ -60,6 +60,11 @@
 #include "world.h"
 
 namespace standin {
+
+std::atomic<uint64_t> gSectionsInitialized{0};
+
+uint64_t CriticalSectionsInitialized() { return gSectionsInitialized.load(); }
+
 namespace {
 
 constexpr uint32_t kObjectMagic = 0x4A424F53;  // "SOBJ"
@@ -510,6 +515,7 @@ WINBASEAPI BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION 
     return FALSE;
   }
   std::memset(lpCriticalSection, 0, sizeof(*lpCriticalSection));
+  standin::gSectionsInitialized.fetch_add(1);
   lpCriticalSection->DebugInfo = impl;
   lpCriticalSection->LockCount = -1;
   lpCriticalSection->SpinCount = dwSpinCount;

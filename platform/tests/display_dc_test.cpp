@@ -5,12 +5,16 @@
 //   with their font type (TrueType unless marked), "@" names as they are,
 //   one family when named (any case), stops on a zero answer, and refuses
 //   a DC that is not a live display DC.
+// - GdiObjects: system colours of the default scheme (0 outside the
+//   indices), solid brushes counted live until deleted once; a second
+//   delete, null or a DC handle is refused.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "standin/display.h"
 #include "standin/world.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -93,3 +97,29 @@ TEST(FontFamilies, DefaultFamiliesAndLongNames) {
 }
 
 }  // namespace
+
+TEST(GdiObjects, SystemColours) {
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+  EXPECT_EQ(GetSysColor(-1), 0u);
+  EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT + 1), 0u);
+}
+
+TEST(GdiObjects, BrushesLiveUntilDeletedOnce) {
+  size_t before = standin::LiveGdiObjects();
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  ASSERT_NE(face, nullptr);
+  ASSERT_NE(white, nullptr);
+  EXPECT_NE(face, white);
+  EXPECT_EQ(standin::LiveGdiObjects(), before + 2);
+  EXPECT_TRUE(DeleteObject(face));
+  EXPECT_FALSE(DeleteObject(face));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(DeleteObject(nullptr));
+  HDC dc = GetDC(nullptr);
+  EXPECT_FALSE(DeleteObject(dc));
+  ReleaseDC(nullptr, dc);
+  EXPECT_TRUE(DeleteObject(white));
+  EXPECT_EQ(standin::LiveGdiObjects(), before);
+}

@@ -17,9 +17,11 @@
 //   and "user" alone shows the current user.
 // - Hostile inputs (table): compile of a folder, /dev/zero, an empty file,
 //   a binary and a long missing path; a lock file or an install target that
-//   cannot be created: exit status 1 with what failed and why, in bounded
-//   time.
-// - Without STANDIN_ROOT the program says which world it works on.
+//   cannot be created, a print in a world whose named objects cannot be
+//   locked: exit status 1 with what failed and why, in bounded time.
+// - Without STANDIN_ROOT the program says which world it works on: the
+//   world/ of the source tree around the current folder (the one
+//   scripts/demo.sh makes), or outside any source tree $HOME/.tplx-world.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -336,8 +338,16 @@ TEST_F(HostTest, HostileInputsFailClearly) {
       {"an empty file", [] {}, {"compile", folder + "/empty.xpd"}, {"not a driver data file"}},
       {"a binary", [] {}, {"compile", folder + "/binary.xpd"}, {"not a driver data file"}},
       {"a long missing path", [] {}, {"compile", longPath}, {"...nnnn", " bytes): No such file or directory"}},
+      {"a world whose named objects cannot be locked",
+       [&] {
+         std::filesystem::remove(world_.root() + "/objects/.guard");
+         std::filesystem::create_directories(world_.root() + "/objects/.guard");
+       },
+       {"print", "--printer", "Office", "--script", SourceDir() + "/data/samples/two_pages.script"},
+       {"DrvEnablePDEV gave no PDEV", "cannot create the lock file " + world_.root() + "/objects/.guard: Is a directory"}},
       {"a lock file that cannot be created",
        [&] {
+         std::filesystem::remove(world_.root() + "/objects/.guard");
          std::filesystem::remove(world_.root() + "/spool/.lock");
          std::filesystem::create_directories(world_.root() + "/spool/.lock");
        },
@@ -363,11 +373,37 @@ TEST_F(HostTest, HostileInputsFailClearly) {
 TEST(HostWorld, WithoutStandinRootTheWorldIsNamed) {
   std::string home = std::filesystem::temp_directory_path().string() + "/tplx-home-XXXXXX";
   ASSERT_NE(mkdtemp(home.data()), nullptr);
-  Result r = RunShell("env -u STANDIN_ROOT HOME=" + Quote(home) + " " + Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") +
-                      " world create");
+  const std::string host = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost");
+  const std::string env = "env -u STANDIN_ROOT HOME=" + Quote(home) + " ";
+  Result r = RunShell("cd " + Quote(home) + " && " + env + host + " world create");
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(Contains(r.output, "STANDIN_ROOT is not set: working on the world at " + home + "/.tplx-world"))
+  EXPECT_TRUE(Contains(r.output, "STANDIN_ROOT is not set: working on the world at " + home + "/.tplx-world\n"))
       << r.output;
+
+  // In a source tree (a folder with scripts/demo.sh and CMakeLists.txt),
+  // from any folder below it, the tree's own world/ is the one used.
+  const std::string tree = home + "/src";
+  std::filesystem::create_directories(tree + "/scripts");
+  std::filesystem::create_directories(tree + "/build/bin");
+  std::ofstream(tree + "/scripts/demo.sh") << "#!/usr/bin/env bash\n";
+  std::ofstream(tree + "/CMakeLists.txt") << "project(tree)\n";
+  const std::string inTree = "cd " + Quote(tree + "/build/bin") + " && " + env + host;
+  r = RunShell(inTree + " printer list");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Contains(r.output, "no world at " + tree + "/world")) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(tree + "/world")) << r.output;
+  r = RunShell(inTree + " world create");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.rfind("tplxhost: STANDIN_ROOT is not set: working on the world at " + tree +
+                               "/world (the source tree's)\n",
+                           0),
+            0u)
+      << r.output;
+  r = RunShell(inTree + " install >/dev/null && " + inTree + " printer add Tree >/dev/null && " + inTree +
+               " printer list");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "Tree")) << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(tree + "/world/spool")) << r.output;
   std::error_code ec;
   std::filesystem::remove_all(home, ec);
 }

@@ -176,7 +176,9 @@ TEST_F(AdminLocksTest, TheStoredImageHoldsNoSecrets) {
     }
   }
   for (uint32_t i = 0; i < size; ++i) {
-    if (!secret[i]) ASSERT_EQ(stored[i], 0x5A) << "byte " << i;
+    if (!secret[i]) {
+      ASSERT_EQ(stored[i], 0x5A) << "byte " << i;
+    }
   }
 }
 

@@ -29,7 +29,9 @@ TEST(LockResetTable, PairsRiseAndEndWithCodeZero) {
   const LockResetPair* table = GetLockResetTable();
   std::map<uint16_t, int> uses;
   for (int i = 0; i < kLockResetPairCount; ++i) {
-    if (i > 0) ASSERT_LT(table[i - 1].code, table[i].code) << i;
+    if (i > 0) {
+      ASSERT_LT(table[i - 1].code, table[i].code) << i;
+    }
     ASSERT_NE(table[i].code, 11922);
     ++uses[table[i].item];
   }

@@ -59,7 +59,9 @@ TEST_F(UserCodeDefaultsTest, Table) {
     EXPECT_EQ(ReadKey(file_, kLastUsed, u"MRUUserCode"), row.lastUsedAfter) << row.name;
     EXPECT_EQ(ReadKey(file_, kSection, u"UserCode"), row.use == 1 ? u"1" : u"0") << row.name;
     // An existing entry is only read.
-    if (row.use == 1) EXPECT_EQ(ReadBytes(file_), before) << row.name;
+    if (row.use == 1) {
+      EXPECT_EQ(ReadBytes(file_), before) << row.name;
+    }
   }
 }
 

@@ -92,7 +92,9 @@ TEST_F(BidiCacheItems, OnlyDeviceAnswersBelongInTheCache) {
     context_->work->modelFlags = c.customMedia ? kModelFlagCustomMedia : 0;
     EXPECT_EQ(IsCacheFileItemId(context_, c.id), c.expected);
     SettingItem* row = FindItem(context_, c.id);
-    if (row != nullptr) EXPECT_EQ(IsCacheFileItem(context_, row), c.expected);
+    if (row != nullptr) {
+      EXPECT_EQ(IsCacheFileItem(context_, row), c.expected);
+    }
   }
   EXPECT_FALSE(IsCacheFileItem(context_, nullptr));
   EXPECT_TRUE(IsBidiCacheKey(context_, u"bidiflag"));

@@ -2,7 +2,8 @@
 // - Expressions: strictly left to right, parentheses as operands, only
 //   earlier Judges inlined, "!" counted as a two-value operator by the
 //   balance check (so "!A" is refused), the 128-value bound, an unknown
-//   first name rejecting the Judge while its "=name" symbol stays.
+//   first name rejecting the Judge while its "=name" symbol stays; Judge
+//   chains and fan-outs capped in proportion to the file.
 // - References: rule numbers, symbols looked up in the expected kind's list
 //   only ("Transact1" or a Transact's name in a Judge position give none),
 //   "AlertAction" tried before "Alert", "Default" of a later item 0, only
@@ -122,6 +123,40 @@ TEST(DescriptionCompiler, JudgesInlineEarlierJudgesOnly) {
   EXPECT_EQ(FindDescSymbol(state, "Kept", kRuleJudge), 0);  // symbols end with the compile
   EXPECT_EQ(Rejected(state), "1:Judge 4:Judge 5:Judge 6:Judge");
   FreeCompileState(state);
+}
+
+// Judges that name Judges copy their code: a chain, or many Judges naming
+// one long Judge, would grow far beyond the file. The compile takes them
+// until their code reaches two cells per byte of the file (besides one
+// largest expression) and rejects, and records, every Judge past that.
+TEST(DescriptionCompiler, AmplifyingJudgesAreCappedInProportionToTheFile) {
+  std::string chain = "*Judge 1=J1: XPD_A\n";
+  for (int k = 2; k <= 4000; ++k) {
+    chain += "*Judge " + std::to_string(k) + "=J" + std::to_string(k) + ": J" + std::to_string(k - 1) + " && XPD_A\n";
+  }
+  std::string fanOut = "*Judge 1=Long: XPD_A";
+  for (int k = 1; k < 3000; ++k) fanOut += " || XPD_B";
+  fanOut += "\n";
+  for (int k = 2; k <= 10001; ++k) fanOut += "*Judge " + std::to_string(k) + ": Long && XPD_C\n";
+  struct Case {
+    const char* name;
+    const std::string& text;
+    int lastJudge;
+  } cases[] = {{"chain", chain, 4000}, {"fan-out", fanOut, 10001}};
+  for (const Case& c : cases) {
+    DescriptionCompileState* state = Compile(c.text);
+    ASSERT_NE(state, nullptr) << c.name;
+    size_t cells = 0;
+    for (const JudgeRule* j = state->judges; j; j = j->next) cells += static_cast<size_t>(j->codeSize) / kCellSize;
+    EXPECT_LE(cells, 2 * c.text.size() + 16384) << c.name;
+    // The early Judges are whole; the last is rejected and recorded.
+    EXPECT_EQ(JudgeCode(state, 1).substr(0, 4), "1,7 ") << c.name;
+    EXPECT_NE(JudgeCode(state, 2), "none") << c.name;
+    EXPECT_EQ(JudgeCode(state, c.lastJudge), "none") << c.name;
+    const std::string rejected = Rejected(state);
+    EXPECT_EQ(rejected.substr(rejected.rfind(' ') + 1), std::to_string(c.lastJudge) + ":Judge") << c.name;
+    FreeCompileState(state);
+  }
 }
 
 TEST(DescriptionCompiler, SymbolOfRejectedJudgeStays) {

@@ -15,7 +15,7 @@
 //   cache each, inside their folders.
 // - Two data files of one name in two folders give two images; the same
 //   path in other letter case gives the same one.
-// - Hostile caches (table), one bit flipped at positions spread over the
+// - Hostile caches (table, each with its CRC made right), one bit flipped at positions spread over the
 //   whole block, and seeded byte flips: the load deletes the damaged file,
 //   compiles, writes the sound cache again, and contexts work on the
 //   image.
@@ -348,6 +348,8 @@ TEST_F(DescriptionLoaderTest, HostileCachesAreDeletedAndCompiledAgain) {
   const HostileCase cases[] = {
       {"offset past the end", [&](Bytes& b) { Set64(b, at.paper + kNodeOptions, b.size() + 8); }},
       {"untagged rule link", [&](Bytes& b) { Set64(b, at.group + kCbOptions, Get64(b, at.group + kCbOptions) >> 4); }},
+      {"tag alone as action list", [&](Bytes& b) { Set64(b, at.group + kCbActions, 1); }},
+      {"tag alone as second action list", [&](Bytes& b) { Set64(b, at.group + kCbActions2, 1); }},
       {"list cycle",
        [&](Bytes& b) {
          uint64_t last = Get64(b, kHdrItemList);
@@ -376,6 +378,11 @@ TEST_F(DescriptionLoaderTest, HostileCachesAreDeletedAndCompiledAgain) {
     FreeAllDescriptions();
     Bytes bytes = sound;
     c.damage(bytes);
+    // The CRC made right again, so that only the structural check stands
+    // between the damage and the readers.
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+    StoreU32(p, kHdrCacheCrc, 0);
+    StoreU32(p, kHdrCacheCrc, DescriptionBlockCrc(p, bytes.size()));
     WriteCache(u"ZTAEE1.BCS", bytes);
     const DescriptionImage* image = LoadExpecting(printer, kDescriptionCompiled, c.name);
     EXPECT_EQ(ReadCache(u"ZTAEE1.BCS"), sound) << c.name;

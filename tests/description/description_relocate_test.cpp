@@ -101,6 +101,11 @@ TEST(DescriptionRelocate, HostileBlocksAreRefused) {
       {"offset into the header", [&](Block& b) { SetLink(b, first, kNodeOptions, 64); }},
       {"untagged rule link", [&](Block& b) { SetLink(b, group, kCbFirst, Link(b, group, kCbFirst) >> 4); }},
       {"tag with other low bits", [&](Block& b) { SetLink(b, group, kCbOptions, Link(b, group, kCbOptions) + 2); }},
+      {"tag alone as action list", [&](Block& b) { SetLink(b, group, kCbActions, 1); }},
+      {"tag alone as second action list", [&](Block& b) { SetLink(b, group, kCbActions2, 1); }},
+      {"tag alone as condition code", [&](Block& b) { SetLink(b, group, kCbFirst, 1); }},
+      {"tag alone as next rule",
+       [&](Block& b) { SetLink(b, condition + kOptionConditionSize, kOcNext, 1); }},
       {"item list cycle",
        [&](Block& b) {
          uint64_t last = Link(b, 0, kHdrItemList);

@@ -48,7 +48,9 @@ class ExcHandleTest : public ::testing::Test {
     std::u16string printerName = u"Sample Printer";
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE printer = nullptr;
-    if (options.size() > 0) ASSERT_TRUE(OpenPrinterW(printerName.data(), &printer, &defaults));
+    if (options.size() > 0) {
+      ASSERT_TRUE(OpenPrinterW(printerName.data(), &printer, &defaults));
+    }
     for (const auto& [name, value] : options) {
       uint32_t v = value;
       ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<LPBYTE>(&v), sizeof v),
@@ -82,7 +84,9 @@ class ExcHandleTest : public ::testing::Test {
     int first = call(0, nullptr, &needed);
     EXPECT_EQ(first, needed > 0 ? 1 : 0);
     std::vector<char> buffer(static_cast<size_t>(needed));
-    if (needed > 0) EXPECT_EQ(call(needed, buffer.data(), &needed), 0);
+    if (needed > 0) {
+      EXPECT_EQ(call(needed, buffer.data(), &needed), 0);
+    }
     return buffer;
   }
   std::vector<std::string> CommandValues(const char* name, int onlySettable) {

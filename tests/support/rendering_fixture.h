@@ -88,8 +88,9 @@ struct EnabledPdev {
 inline EnabledPdev Enable(HANDLE printer, std::vector<BYTE>* devmode) {
   EnabledPdev result;
   DEVMODEW* dm = devmode != nullptr ? reinterpret_cast<DEVMODEW*>(devmode->data()) : nullptr;
-  DHPDEV dhpdev = DrvEnablePDEV(dm, nullptr, 0, nullptr, sizeof result.gdiInfo, &result.gdiInfo,
-                                sizeof result.devInfo, &result.devInfo, nullptr, nullptr, printer);
+  DHPDEV dhpdev = DrvEnablePDEV(dm, nullptr, 0, nullptr, sizeof result.gdiInfo,
+                                reinterpret_cast<ULONG*>(&result.gdiInfo), sizeof result.devInfo, &result.devInfo,
+                                nullptr, nullptr, printer);
   result.pdev = PdevOf(dhpdev);
   return result;
 }

@@ -1,6 +1,7 @@
 // ZTAEC124.DLL, the package's output module, as this tree builds it: each
 // job's bytes are appended to a file in the world named by the job id, and
-// every call is journalled in a file beside them (output_module.h). The
+// every call is journalled in a file beside them (output_module.h); the
+// lines of successful writes reach the journal with the next other call. The
 // module works only through the stand-in's Windows calls, as a package DLL
 // does. Test builds leave out entries: OUTPUT_NO_STARTDOCEX drops
 // DrvSplStartDocEx, OUTPUT_NO_START both start entries, OUTPUT_NO_WRITE
@@ -41,6 +42,13 @@ struct Module {
   std::set<Job*> jobs;
   uint32_t handlesMade = 0;
   std::unique_ptr<Job> unstarted;  // the job of the handle 0
+  // The journal's lines not yet in its file. A successful write only adds
+  // its line here; every other call, and a write once this holds
+  // kJournalHeld bytes, writes them out, so that the file is complete
+  // whenever a page, document, start or close call (or a failure) returns,
+  // and a job's thousands of writes cost a few appends of the file rather
+  // than an open, append and close each.
+  std::string journal;
 };
 
 // Lives as long as the module is loaded.
@@ -49,18 +57,33 @@ Module& TheModule() {
   return module;
 }
 
-// Appends one line to the journal.
-void Journal(const std::string& line) {
+// Bytes of journal lines held before they are written out.
+constexpr size_t kJournalHeld = 64 * 1024;
+
+// Writes out the held lines. Caller holds the module's mutex.
+void FlushJournal() {
+  std::string& pending = TheModule().journal;
+  if (pending.empty()) return;
   CreateDirectoryW(u"C:\\spool", nullptr);
   CreateDirectoryW(kOutputFolder, nullptr);
   HANDLE f = CreateFileW(kJournalPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
-  SetFilePointer(f, 0, nullptr, FILE_END);
-  std::string text = line + "\r\n";
-  DWORD done = 0;
-  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-  CloseHandle(f);
+  if (f != INVALID_HANDLE_VALUE) {
+    SetFilePointer(f, 0, nullptr, FILE_END);
+    DWORD done = 0;
+    WriteFile(f, pending.data(), static_cast<DWORD>(pending.size()), &done, nullptr);
+    CloseHandle(f);
+  }
+  pending.clear();
+}
+
+// Adds one line to the journal; `now` writes it out with what is held.
+// Caller holds the module's mutex.
+void Journal(const std::string& line, bool now = true) {
+  std::string& pending = TheModule().journal;
+  pending += line;
+  pending += "\r\n";
+  if (now || pending.size() >= kJournalHeld) FlushJournal();
 }
 
 std::string Name(const Job* job) { return job == nullptr ? "h?" : "h" + std::to_string(job->number); }
@@ -171,7 +194,7 @@ OUTPUT_EXPORT BOOL WINAPI DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD 
   }
   job->written += done;
   *pcWritten = done;
-  Journal(call + " -> TRUE written=" + std::to_string(done));
+  Journal(call + " -> TRUE written=" + std::to_string(done), false);
   return TRUE;
 }
 #endif
@@ -212,6 +235,7 @@ OUTPUT_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     m.jobs.clear();
     if (m.unstarted != nullptr) CloseHandle(m.unstarted->file);
     m.unstarted.reset();
+    FlushJournal();
   }
   return TRUE;
 }

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "exclude/caps/all_caps.h"
+#include "shown_text.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/spool.h"
@@ -18,6 +19,8 @@
 
 namespace tplxapi {
 namespace {
+
+using hostkit::ShownText;
 
 template <typename Fn>
 bool Resolve(HMODULE module, const char* name, Fn* out, std::string* error) {
@@ -210,16 +213,19 @@ void PrintTexts(std::ostream& out, const char* buffer, int length) {
 }
 
 // Calls a buffer-filling Exc function twice: for the size, then with it.
+// False when a call failed (a negative result, or "too small" with the
+// size it asked for).
 template <typename Call>
-void RunBufferCall(std::ostream& out, const std::string& name, Call call) {
+bool RunBufferCall(std::ostream& out, const std::string& name, Call call) {
   int needed = 0;
   int result = call(0, nullptr, &needed);
   PrintExc(out, name + " [size 0]", result, &needed);
-  if (result != 1 || needed <= 0) return;
+  if (result != 1 || needed <= 0) return result >= 0;
   std::vector<char> buffer(static_cast<size_t>(needed));
   result = call(needed, buffer.data(), &needed);
   PrintExc(out, name, result, &needed);
   if (result == 0) PrintTexts(out, buffer.data(), needed);
+  return result == 0;
 }
 
 void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
@@ -537,6 +543,14 @@ void PrintDrv(std::ostream& out, const std::string& call, int32_t result) {
   out << call << " -> " << result << " lasterror=" << GetLastError() << "\n";
 }
 
+// The STATUS_ name of a status id, or the number.
+std::string StatusName(uint32_t id) {
+  for (const ApiIdName& entry : kStatusIdNames) {
+    if (entry.id == id) return entry.name;
+  }
+  return std::to_string(id);
+}
+
 // "NAME (id)" of a capability id, or the number.
 std::string CapsLabel(uint32_t id) {
   for (const ApiIdName& entry : kCapsIdNames) {
@@ -575,18 +589,19 @@ constexpr int32_t kMostListEntries = 4096;
 
 // A capability: a list is counted first and then fetched into a buffer of
 // that size and printed entry by entry; a pair is printed as its two
-// values; the support bitmap as the status ids it enables.
-void RunCapsCall(std::ostream& out, const ApiExports& a, uint32_t handle, uint32_t id, const std::string& label) {
+// values; the support bitmap as the status ids it enables. False when a
+// call answered -1.
+bool RunCapsCall(std::ostream& out, const ApiExports& a, uint32_t handle, uint32_t id, const std::string& label) {
   const AllCapsField* field = FindAllCapsField(id);
   if (field != nullptr && field->kind == kAllCapsList) {
     int32_t count = a.getCaps(handle, id, nullptr);
     PrintDrv(out, "TPLXDrvGetCaps(" + label + ", count)", count);
-    if (count <= 0 || count > kMostListEntries) return;
+    if (count <= 0 || count > kMostListEntries) return count >= 0;
     std::vector<BYTE> buffer(static_cast<size_t>(count) * field->entryBytes);
     int32_t r = a.getCaps(handle, id, buffer.data());
     PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
     if (r > 0) PrintEntries(out, buffer.data(), field->entryBytes, static_cast<uint32_t>(std::min(r, count)));
-    return;
+    return r >= 0;
   }
   std::vector<BYTE> buffer(4096);
   int32_t r = a.getCaps(handle, id, buffer.data());
@@ -605,6 +620,7 @@ void RunCapsCall(std::ostream& out, const ApiExports& a, uint32_t handle, uint32
     }
     out << "  " << pair[0] << ", " << pair[1] << "\n";
   }
+  return r >= 0;
 }
 
 // A name list whose entries name the value list before it, entry for entry.
@@ -618,8 +634,8 @@ bool NamesList(const AllCapsField& values, const AllCapsField& names, const BYTE
 }
 
 // Prints a record of CAPS_ALL field by field, value lists beside their
-// names, and gives it back with CAPS_ALLFREE.
-void PrintAllCapsRecord(std::ostream& out, const ApiExports& a, uint32_t handle, int32_t answer) {
+// names, and gives it back with CAPS_ALLFREE: false when that fails.
+bool PrintAllCapsRecord(std::ostream& out, const ApiExports& a, uint32_t handle, int32_t answer) {
   auto* record = reinterpret_cast<BYTE*>(static_cast<uintptr_t>(static_cast<uint32_t>(answer)));
   const BYTE* bitmap;
   std::memcpy(&bitmap, record, sizeof bitmap);
@@ -664,7 +680,40 @@ void PrintAllCapsRecord(std::ostream& out, const ApiExports& a, uint32_t handle,
     out << ": " << entries << " entries\n";
     if (values != nullptr) PrintEntries(out, values, f.entryBytes, entries, names, nameBytes);
   }
-  PrintDrv(out, "TPLXDrvGetCaps(" + CapsLabel(CAPS_ALLFREE) + ")", a.getCaps(handle, CAPS_ALLFREE, record));
+  int32_t freed = a.getCaps(handle, CAPS_ALLFREE, record);
+  PrintDrv(out, "TPLXDrvGetCaps(" + CapsLabel(CAPS_ALLFREE) + ")", freed);
+  return freed >= 0;
+}
+
+// The ids whose status takes an input field (PutStatusInputs).
+bool TakesStatusInput(uint32_t id) {
+  return id == STATUS_SETTINGSFILE || id == STATUS_COMMAND || id == STATUS_PRESET || id == STATUS_TRAYINFO ||
+         id == STATUS_CHAPTER;
+}
+
+// The bytes a get of `version` fills for an id without input fields, or
+// empty when the id takes an input or the get answers no structure.
+std::vector<BYTE> ReadStatusRecord(const ApiExports& a, uint32_t handle, uint32_t id, uint32_t version) {
+  if (TakesStatusInput(id)) return {};
+  std::vector<BYTE> record(kStatusRecordBytes);
+  std::memcpy(record.data(), &version, sizeof version);
+  int32_t size = a.getStatus(handle, id, record.data(), version);
+  if (size <= 0 || static_cast<size_t>(size) > record.size()) return {};
+  record.resize(static_cast<size_t>(size));
+  return record;
+}
+
+// After a get the driver refused for its structure version: the versions
+// the id takes, asked of the driver with version 0 (which stamps the
+// newest into the record's version field).
+void PrintVersionHint(std::ostream& out, const ApiExports& a, uint32_t handle, uint32_t id, const std::string& label) {
+  if (a.getLastError(handle) != kApiErrorVersion) return;
+  std::vector<BYTE> record(kStatusRecordBytes);
+  if (a.getStatus(handle, id, record.data(), 0) < 0) return;
+  uint32_t newest = 0;
+  std::memcpy(&newest, record.data(), sizeof newest);
+  out << "  (" << label << " takes structure version" << (newest > 1 ? "s 1 to " : " ") << newest
+      << ", or 0 for version 1's fields; the interface version of drv-ver and drv-init is another number)\n";
 }
 
 }  // namespace
@@ -735,17 +784,20 @@ void UnloadApi(Session* session) {
   session->api = {};
 }
 
-void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap) {
+void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap, uint32_t setId) {
   out << "  changed:";
   bool any = false;
-  for (uint32_t id = 1; id <= bitmap.size() * 8; ++id) {
-    if ((bitmap[(id - 1) / 8] & (0x80u >> ((id - 1) % 8))) == 0) continue;
+  auto marked = [&](uint32_t id) {
+    return id >= 1 && id <= bitmap.size() * 8 && (bitmap[(id - 1) / 8] & (0x80u >> ((id - 1) % 8))) != 0;
+  };
+  if (setId != 0 && !marked(setId)) {
     any = true;
-    const char* name = nullptr;
-    for (const ApiIdName& entry : kStatusIdNames) {
-      if (entry.id == id) name = entry.name;
-    }
-    out << " " << (name != nullptr ? name : std::to_string(id));
+    out << " " << StatusName(setId) << " (the value set)";
+  }
+  for (uint32_t id = 1; id <= bitmap.size() * 8; ++id) {
+    if (!marked(id)) continue;
+    any = true;
+    out << " " << StatusName(id);
   }
   out << (any ? "\n" : " none\n");
 }
@@ -757,6 +809,10 @@ const char* CommandHelp() {
          "  exc-ini PRINTER | exc-devmode PRINTER [FLAGS]\n"
          "  drv-ver PRINTER | drv-enable PRINTER | drv-init FLAG VERSION | drv-disable | drv-handle VALUE\n"
          "  drv-caps ID | drv-status ID VERSION [INPUT...] | drv-setstatus ID VERSION MODE [FIELD=VALUE ...]\n"
+         "  (VERSION: the id's structure version, 1 for most ids, 0 for version 1's fields; not the\n"
+         "   interface version of drv-ver and drv-init. drv-setstatus reads the id's status before and\n"
+         "   after the set and lists the value set under \"changed:\" when it changed, with the ids\n"
+         "   the driver's changed-item bitmap names)\n"
          "  (drv-status inputs: 1 PATH, 50 SUBCOMMAND [VALUE], 56 ENTRY, 63 TRAY, 67 CHAPTER)\n"
          "    (FIELD: version value switch adjust red green blue cyan magenta yellow black,\n"
          "     u8@N u16@N i16@N u32@N i32@N at byte offset N, or raw@N=HEX bytes)\n"
@@ -766,14 +822,16 @@ const char* CommandHelp() {
 }
 
 int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out) {
-  if (w.empty()) return 2;
+  if (w.empty()) return kBadCommand;
   const std::string& c = w[0];
+  bool ok = true;
   const ApiExports& a = s->api;
   size_t n = w.size();
   long long v1 = 0, v2 = 0, v3 = 0;
   std::string label;
   if (c == "exc-open" && n == 2) {
     s->excHandle = a.excGetExclusive(w[1].c_str());
+    ok = s->excHandle != nullptr;
     out << "ExcGetExclusive(" << w[1] << ") -> " << (s->excHandle == nullptr ? "null" : "handle")
         << " lasterror=" << GetLastError() << "\n";
   } else if (c == "exc-free" && n == 1) {
@@ -787,38 +845,40 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     int length = 0;
     std::string text = Unescape(w[1]);
     int r = a.excSetCommandBase(s->excHandle, text.c_str(), &length);
+    ok = r >= 0;
     PrintExc(out, "ExcSetCommandBase", r, nullptr);
     out << "  change length=" << length << "\n";
   } else if (c == "exc-update" && n == 2) {
     int length = 0;
     std::string text = Unescape(w[1]);
     int r = a.excUpdateCommand(s->excHandle, text.c_str(), &length);
+    ok = r >= 0;
     PrintExc(out, "ExcUpdateCommand", r, nullptr);
     out << "  change length=" << length << "\n";
   } else if (c == "exc-change" && n == 1) {
-    RunBufferCall(out, "ExcGetCommandChange",
+    ok = RunBufferCall(out, "ExcGetCommandChange",
                   [&](int size, char* b, int* need) { return a.excGetCommandChange(s->excHandle, size, b, need); });
   } else if (c == "exc-getbase" && n == 1) {
-    RunBufferCall(out, "ExcGetCommandBase",
+    ok = RunBufferCall(out, "ExcGetCommandBase",
                   [&](int size, char* b, int* need) { return a.excGetCommandBase(s->excHandle, size, b, need); });
   } else if (c == "exc-value" && (n == 2 || (n == 3 && Number(w[2], &v1)))) {
-    RunBufferCall(out, "ExcGetCommandValue(" + w[1] + ")", [&](int size, char* b, int* need) {
+    ok = RunBufferCall(out, "ExcGetCommandValue(" + w[1] + ")", [&](int size, char* b, int* need) {
       return a.excGetCommandValue(s->excHandle, w[1].c_str(), static_cast<int>(v1), size, b, need);
     });
   } else if (c == "exc-option" && n == 2) {
-    RunBufferCall(out, "ExcGetPrinterOption(" + w[1] + ")", [&](int size, char* b, int* need) {
+    ok = RunBufferCall(out, "ExcGetPrinterOption(" + w[1] + ")", [&](int size, char* b, int* need) {
       return a.excGetPrinterOption(s->excHandle, w[1].c_str(), size, b, need);
     });
   } else if (c == "exc-pvalue" && n == 2) {
-    RunBufferCall(out, "ExcGetPrinterValue(" + w[1] + ")", [&](int size, char* b, int* need) {
+    ok = RunBufferCall(out, "ExcGetPrinterValue(" + w[1] + ")", [&](int size, char* b, int* need) {
       return a.excGetPrinterValue(s->excHandle, w[1].c_str(), size, b, need);
     });
   } else if (c == "exc-watermark" && n == 2 && Number(w[1], &v1)) {
-    RunBufferCall(out, "ExcGetWaterMarkList(" + w[1] + ")", [&](int size, char* b, int* need) {
+    ok = RunBufferCall(out, "ExcGetWaterMarkList(" + w[1] + ")", [&](int size, char* b, int* need) {
       return a.excGetWaterMarkList(s->excHandle, static_cast<int>(v1), size, b, need);
     });
   } else if (c == "exc-ini" && n == 2) {
-    RunBufferCall(out, "ExcGetIniFileName(" + w[1] + ")",
+    ok = RunBufferCall(out, "ExcGetIniFileName(" + w[1] + ")",
                   [&](int size, char* b, int* need) { return a.excGetIniFileName(w[1].c_str(), size, b, need); });
   } else if (c == "exc-devmode" && (n == 2 || (n == 3 && Number(w[2], &v1)))) {
     int flags = n == 3 ? static_cast<int>(v1) : 1;
@@ -826,6 +886,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     int needed = 0;
     int r = a.excGetDriverDevmode(w[1].c_str(), flags, kDriverDevmodeAnsiBytes,
                                   reinterpret_cast<DEVMODEA*>(buffer.data()), &needed);
+    ok = r == 0;
     PrintExc(out, "ExcGetDriverDevmode(" + w[1] + ")", r, &needed);
     if (r == 0) {
       DEVMODEA dm;
@@ -833,13 +894,19 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
       PrintDevmodeA(out, dm);
     }
   } else if (c == "drv-ver" && n == 2) {
-    PrintDrv(out, "TPLXDrvCheckAPIVer(" + w[1] + ")", a.checkApiVer(w[1].c_str()));
+    int32_t r = a.checkApiVer(w[1].c_str());
+    ok = r != 0;
+    PrintDrv(out, "TPLXDrvCheckAPIVer(" + w[1] + ")", r);
   } else if (c == "drv-enable" && n == 2) {
     s->apiHandle = a.enable(w[1].c_str());
+    ok = s->apiHandle != 0;
     PrintDrv(out, "TPLXDrvEnable(" + w[1] + ")", static_cast<int32_t>(s->apiHandle));
   } else if (c == "drv-init" && n == 3 && Number(w[1], &v1) && Number(w[2], &v2)) {
     ApiClientInfo info = {sizeof(ApiClientInfo), static_cast<int32_t>(v2)};
-    PrintDrv(out, "TPLXDrvInit", a.init(static_cast<int32_t>(v1), &info));
+    int32_t r = a.init(static_cast<int32_t>(v1), &info);
+    // Flag 0 changes nothing and answers 0; any other flag answers 1.
+    ok = v1 == 0 || r != 0;
+    PrintDrv(out, "TPLXDrvInit", r);
   } else if (c == "drv-disable" && n == 1) {
     PrintDrv(out, "TPLXDrvDisable", a.disable(s->apiHandle));
     s->apiHandle = 0;
@@ -851,9 +918,10 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     if (id == CAPS_ALL) {
       int32_t r = a.getCaps(s->apiHandle, id, nullptr);
       PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
-      if (r > 0) PrintAllCapsRecord(out, a, s->apiHandle, r);
+      ok = r > 0;
+      if (r > 0) ok = PrintAllCapsRecord(out, a, s->apiHandle, r);
     } else {
-      RunCapsCall(out, a, s->apiHandle, id, label);
+      ok = RunCapsCall(out, a, s->apiHandle, id, label);
     }
   } else if (c == "drv-status" && n >= 3 && IdOf(w[1], kStatusIdNames, &v1, &label) && Number(w[2], &v2)) {
     std::vector<BYTE> record(4096);
@@ -861,11 +929,13 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     std::memcpy(record.data(), &version, sizeof version);
     auto id = static_cast<uint32_t>(v1);
     if (!PutStatusInputs(id, std::vector<std::string>(w.begin() + 3, w.end()), &record)) {
-      out << "bad inputs for drv-status " << w[1] << "\n";
-      return 2;
+      out << "bad inputs for drv-status " << ShownText(w[1]) << "\n";
+      return kBadCommand;
     }
     int32_t r = a.getStatus(s->apiHandle, id, record.data(), version);
+    ok = r >= 0;
     PrintDrv(out, "TPLXDrvGetStatus(" + label + ")", r);
+    if (r < 0) PrintVersionHint(out, a, s->apiHandle, id, label);
     // Version 0 asks for the version-1 fields: the ids with several
     // structure versions then answer size 0 and the version field names
     // the newest version, as programs of the interface have always seen.
@@ -879,24 +949,36 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     std::memcpy(record.data(), &version, sizeof version);
     for (size_t i = 4; i < n; ++i) {
       if (!SetRecordField(&record, w[i])) {
-        out << "bad field: " << w[i] << "\n";
-        return 2;
+        out << "bad field: " << ShownText(w[i]) << "\n";
+        return kBadCommand;
       }
     }
-    PrintDrv(out, "TPLXDrvSetStatus(" + label + ")",
-             a.setStatus(s->apiHandle, static_cast<uint32_t>(v1), record.data(), changed.data(),
-                         static_cast<int32_t>(v3)));
-    PrintChangedItems(out, changed);
+    auto id = static_cast<uint32_t>(v1);
+    std::vector<BYTE> before = ReadStatusRecord(a, s->apiHandle, id, version);
+    int32_t r = a.setStatus(s->apiHandle, id, record.data(), changed.data(), static_cast<int32_t>(v3));
+    ok = r >= 0;
+    PrintDrv(out, "TPLXDrvSetStatus(" + label + ")", r);
+    // The driver's bitmap names what the set changed besides the value
+    // asked for; whether that value itself changed, the status read
+    // before and after the set tells.
+    bool ownChanged = false;
+    if (r >= 0 && !before.empty()) {
+      std::vector<BYTE> after = ReadStatusRecord(a, s->apiHandle, id, version);
+      ownChanged = !after.empty() && after != before;
+    }
+    PrintChangedItems(out, changed, ownChanged ? id : 0);
   } else if (c == "drv-devmode" && (n == 2 || n == 3) && Number(w[1], &v1)) {
     std::vector<BYTE> buffer(kDriverDevmodeBytes);
     int32_t r = a.getDevmode(s->apiHandle, static_cast<uint32_t>(v1), buffer.data());
+    ok = r >= 0;
     PrintDrv(out, "TPLXDrvGetDevmode(" + w[1] + ")", r);
     if (r == static_cast<int32_t>(kDriverDevmodeBytes)) {
       PrintDevmodeW(out, buffer);
       if (n == 3) {
         std::ofstream file(w[2], std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-        out << (file.good() ? "  saved to " : "  cannot save to ") << w[2] << "\n";
+        ok = file.good();
+        out << (file.good() ? "  saved to " : "  cannot save to ") << ShownText(w[2]) << "\n";
       }
     }
   } else if (c == "drv-devmode-ex" && (n == 2 || n == 3) && Number(w[1], &v1)) {
@@ -904,26 +986,33 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     if (n == 3) {
       input = ReadDevmodeFile(w[2]);
       if (input.empty()) {
-        out << "cannot read a DEVMODE from " << w[2] << "\n";
-        return 2;
+        out << "cannot read a DEVMODE from " << ShownText(w[2]) << "\n";
+        return kBadCommand;
       }
     }
     std::vector<BYTE> buffer(kDriverDevmodeBytes);
     int32_t r = a.getDevmodeEx(s->apiHandle, static_cast<uint32_t>(v1), buffer.data(),
                                input.empty() ? nullptr : input.data());
+    ok = r >= 0;
     PrintDrv(out, "TPLXDrvGetDevmodeEx(" + w[1] + ")", r);
     if (r == static_cast<int32_t>(kDriverDevmodeBytes)) PrintDevmodeW(out, buffer);
   } else if (c == "drv-save" && n == 1) {
-    PrintDrv(out, "TPLXDrvSaveQualityData", a.saveQuality(s->apiHandle));
+    int32_t r = a.saveQuality(s->apiHandle);
+    ok = r != 0;
+    PrintDrv(out, "TPLXDrvSaveQualityData", r);
   } else if (c == "drv-restore" && n == 1) {
-    PrintDrv(out, "TPLXDrvRestoreQualityData", a.restoreQuality(s->apiHandle));
+    int32_t r = a.restoreQuality(s->apiHandle);
+    ok = r != 0;
+    PrintDrv(out, "TPLXDrvRestoreQualityData", r);
   } else if (c == "drv-lasterror" && n == 1) {
-    PrintDrv(out, "TPLXDrvGetLastError", a.getLastError(s->apiHandle));
+    int32_t r = a.getLastError(s->apiHandle);
+    ok = r != -1;
+    PrintDrv(out, "TPLXDrvGetLastError", r);
   } else {
-    out << "unknown command or bad arguments: " << c << "\n";
-    return 2;
+    out << "unknown command or bad arguments: " << ShownText(c) << "\n";
+    return kBadCommand;
   }
-  return 0;
+  return ok ? kCommandDone : kCallFailed;
 }
 
 }  // namespace tplxapi

@@ -57,12 +57,22 @@ std::u16string DriverDllPathOf(const std::string& printerName);
 // Frees the module (handles still open are the program's to free first).
 void UnloadApi(Session* session);
 
-// Runs one command (its words) on the session and prints it to `out`.
-// Returns 0, or 2 for a command it does not know or bad arguments.
+// What RunCommand answers: every call the command made succeeded; a call
+// failed (its answer is the interface's failure value: -1, a null or 0
+// handle, 0 from a save or restore); the command was not run (unknown, or
+// bad arguments).
+constexpr int kCommandDone = 0;
+constexpr int kCallFailed = 1;
+constexpr int kBadCommand = 2;
+
+// Runs one command (its words) on the session and prints it to `out`:
+// kCommandDone, kCallFailed or kBadCommand.
 int RunCommand(Session* session, const std::vector<std::string>& words, std::ostream& out);
 // Prints the set bits of a changed-item bitmap as status names (numbers
-// for ids without one), "none" when no bit is set.
-void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap);
+// for ids without one), "none" when no bit is set and setId is 0. A
+// non-zero setId is the id whose own value a set changed: it is listed
+// first, "(the value set)", unless the bitmap names it already.
+void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap, uint32_t setId = 0);
 // The commands and their arguments, one a line.
 const char* CommandHelp();
 

@@ -2,20 +2,93 @@
 //   tplx-api [--world DIR] --printer NAME [--script FILE] [COMMAND ARGS...] [, COMMAND ARGS...]
 // Commands given as arguments are separated by ","; a script holds one
 // command a line (words split at blanks, "#" starts a comment).
-#include <fstream>
+// Exit status: 0 when every call succeeded, 1 when a call failed or the
+// world, printer, DLL or script cannot be used, 2 for a bad command line
+// or command.
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
 #include "api_client.h"
+#include "input_file.h"
+#include "shown_text.h"
 #include "standin/world.h"
+#include "world_choice.h"
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: tplx-api [--world DIR] --printer NAME [--script FILE] [COMMAND ARGS... [, COMMAND ...]]\n"
-            << "commands:\n"
-            << tplxapi::CommandHelp();
-  return 2;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: tplx-api [--world DIR] --printer NAME [--script FILE] [COMMAND ARGS... [, COMMAND ...]]\n"
+    "\n"
+    "Loads ZTAEE140 from the driver folder of printer NAME and runs the\n"
+    "commands through its exports, printing each call, its result, the sizes\n"
+    "it needs, the last error and the decoded answer. Commands on the command\n"
+    "line are separated by \",\"; --script FILE (a text file of at most 1 MiB)\n"
+    "holds one a line, \"#\" starting a comment. The world is DIR, else\n"
+    "STANDIN_ROOT, else the world/ folder of the source tree around the\n"
+    "current folder, else $HOME/.tplx-world.\n"
+    "\n"
+    "Reading and changing a setting (the orientation, status id 6):\n"
+    "  tplx-api --printer \"TPLX Sample\" drv-enable \"TPLX Sample\" , drv-init 1 19 ,\n"
+    "      drv-status STATUS_ORIENTATION 1 , drv-setstatus STATUS_ORIENTATION 1 0 value=2\n"
+    "drv-enable opens a handle, drv-init 1 19 selects interface version 19;\n"
+    "the status calls then take the id's structure version (1 for most ids).\n"
+    "\n"
+    "Exit status: 0 every call succeeded; 1 a call failed (it answered the\n"
+    "interface's failure value), or the world, printer, DLL or script cannot\n"
+    "be used; 2 an unknown command or bad arguments.\n"
+    "\n"
+    "commands:\n";
+
+int Usage(bool asked) {
+  std::ostream& out = asked ? std::cout : std::cerr;
+  out << kUsage << tplxapi::CommandHelp();
+  return asked ? 0 : kExitUsage;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "tplx-api: " << hostkit::ShownText(message) << "\n";
+  return kExitFailed;
+}
+
+// The commands of a script: one a line, "#" starting a comment. False
+// with *error for a file that cannot be read, binary data or a script
+// without any command.
+bool ReadScript(const std::string& path, std::vector<std::vector<std::string>>* commands, std::string* error) {
+  std::string text;
+  if (!hostkit::ReadInputFile(path, hostkit::kMaxCommandFileBytes, &text, error)) {
+    *error = "cannot read " + hostkit::Quoted(path) + ": " + *error;
+    return false;
+  }
+  std::istringstream in(text);
+  std::string line;
+  size_t added = 0;
+  for (int number = 1; std::getline(in, line); ++number) {
+    for (char c : line) {
+      unsigned char byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 && c != '\t' && c != '\r') {
+        *error = path + ":" + std::to_string(number) + ": a control byte in \"" + hostkit::ShownText(line) +
+                 "\": this is binary data, not a command script";
+        return false;
+      }
+    }
+    if (line.find('#') != std::string::npos) line.erase(line.find('#'));
+    std::istringstream words(line);
+    std::vector<std::string> command;
+    for (std::string w; words >> w;) command.push_back(w);
+    if (!command.empty()) {
+      commands->push_back(command);
+      ++added;
+    }
+  }
+  if (added == 0) {
+    *error = path + ": no command in the script (tplx-api --help lists them)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -25,7 +98,12 @@ int main(int argc, char** argv) {
   std::vector<std::vector<std::string>> commands(1);
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--world" || arg == "--printer" || arg == "--script") && i + 1 < argc) {
+    if (arg == "--help" || arg == "-h") return Usage(true);
+    if (arg == "--world" || arg == "--printer" || arg == "--script") {
+      if (i + 1 >= argc) {
+        std::cerr << "tplx-api: option " << arg << " needs a value\n";
+        return Usage(false);
+      }
       (arg == "--world" ? world : arg == "--printer" ? printer : script) = argv[++i];
     } else if (arg == ",") {
       commands.emplace_back();
@@ -33,37 +111,31 @@ int main(int argc, char** argv) {
       commands.back().push_back(arg);
     }
   }
-  if (printer.empty()) return Usage();
-  if (!world.empty() && !standin::UseWorld(world)) {
-    std::cerr << "cannot use the world " << world << "\n";
-    return 1;
+  if (printer.empty()) return Usage(false);
+  if (!world.empty() && !standin::UseWorld(world)) return Fail("cannot use the world at " + world);
+  const char* env = std::getenv("STANDIN_ROOT");
+  if (world.empty() && (env == nullptr || *env == 0)) {
+    // Named before the stand-in first reads STANDIN_ROOT; never created here.
+    std::string tree = hostkit::DefaultSourceTreeWorld();
+    if (!tree.empty()) setenv("STANDIN_ROOT", tree.c_str(), 1);
+    std::cerr << "tplx-api: STANDIN_ROOT is not set: working on the world at " << standin::CurrentWorldRoot()
+              << (tree.empty() ? "" : " (the source tree's)") << "\n";
   }
-  if (!script.empty()) {
-    std::ifstream in(script);
-    if (!in) {
-      std::cerr << "cannot read " << script << "\n";
-      return 2;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find('#') != std::string::npos) line.erase(line.find('#'));
-      std::istringstream words(line);
-      std::vector<std::string> command;
-      for (std::string w; words >> w;) command.push_back(w);
-      if (!command.empty()) commands.push_back(command);
-    }
-  }
-  std::u16string path = tplxapi::DriverDllPathOf(printer);
-  tplxapi::Session session;
   std::string error;
-  if (path.empty() || !tplxapi::LoadApi(path, &session, &error)) {
-    std::cerr << "tplx-api: " << (path.empty() ? "no driver folder for " + printer : error) << "\n";
-    return 1;
+  if (!script.empty() && !ReadScript(script, &commands, &error)) return Fail(error);
+  std::u16string path = tplxapi::DriverDllPathOf(printer);
+  if (path.empty()) {
+    return Fail("no printer named " + hostkit::Quoted(printer) + " with a driver in the world at " +
+                standin::CurrentWorldRoot() + " ('tplxhost printer list' lists them)");
   }
+  tplxapi::Session session;
+  if (!tplxapi::LoadApi(path, &session, &error)) return Fail(error);
   int status = 0;
   for (const auto& command : commands) {
     if (command.empty()) continue;
-    if (tplxapi::RunCommand(&session, command, std::cout) != 0) status = 2;
+    int result = tplxapi::RunCommand(&session, command, std::cout);
+    if (result == tplxapi::kBadCommand) status = kExitUsage;
+    else if (result == tplxapi::kCallFailed && status == 0) status = kExitFailed;
   }
   tplxapi::UnloadApi(&session);
   return status;

@@ -1,19 +1,14 @@
 // compile: compiles a driver data file with the settings library's
 // description compiler and prints what it holds: items per UI type, rules
 // per kind, command groups, font lists and the statements it rejected.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "description/description_compiler.h"
 #include "description/description_layout.h"
 #include "description/description_reader.h"
 #include "host.h"
+#include "input_file.h"
 #include "context/library_memory.h"
 #include "win/spool.h"
 
@@ -27,54 +22,6 @@ const char kCompileUsage[] =
     "a printer's driver in the world) and prints a summary: items per UI type,\n"
     "rules per kind, command groups, font lists and rejected statements.\n"
     "FILE must be a regular file of at most 64 MiB.\n";
-
-// The largest data file the command reads; real ones are far smaller.
-constexpr size_t kMaxDataFileBytes = size_t{64} << 20;
-constexpr size_t kReadChunk = 64 * 1024;
-
-// Reads a whole regular file of at most kMaxDataFileBytes into *text;
-// false with *error saying what failed and why.
-bool ReadDataFile(const std::string& path, std::string* text, std::string* error) {
-  // Non-blocking, so that opening a pipe with no writer does not hang; the
-  // checks below refuse it anyway.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st = {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const char* what = S_ISDIR(st.st_mode) ? "a folder" : "a device, pipe or socket";
-    *error = "cannot compile " + Quoted(path) + ": it is " + what + ", not a regular file";
-    close(fd);
-    return false;
-  }
-  // The size is checked while reading: the file may grow meanwhile.
-  text->clear();
-  for (;;) {
-    size_t at = text->size();
-    text->resize(at + kReadChunk);
-    ssize_t got = read(fd, text->data() + at, kReadChunk);
-    if (got < 0 && errno == EINTR) {
-      text->resize(at);
-      continue;
-    }
-    if (got < 0) {
-      *error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
-      close(fd);
-      return false;
-    }
-    text->resize(at + static_cast<size_t>(got));
-    if (got == 0) break;
-    if (text->size() > kMaxDataFileBytes) {
-      *error = "cannot compile " + Quoted(path) + ": it is larger than the 64 MiB a data file may have";
-      close(fd);
-      return false;
-    }
-  }
-  close(fd);
-  return true;
-}
 
 // True when the compile dispatched at least one statement to a keyword of
 // the description: a file without one is no data file at all.
@@ -226,7 +173,8 @@ int RunCompile(Args args) {
   if (!error.empty()) return Fail(error);
   if (args.size() != 1 || !NoOptionsLeft(args, &error)) return Usage(kCompileUsage, false);
   std::string text;
-  if (!ReadDataFile(args[0], &text, &error)) return Fail(error);
+  if (!hostkit::ReadInputFile(args[0], hostkit::kMaxScriptBytes, &text, &error))
+    return Fail("cannot read " + Quoted(args[0]) + ": " + error);
   DescriptionCompileState* state =
       ParseDescriptionText(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()), nullptr);
   if (!state) return Fail("cannot compile " + Quoted(args[0]) + ": memory ran out or a statement is too long");

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "shown_text.h"
 #include "win/types.h"
 
 namespace tplxhost {
 
 using Args = std::vector<std::string>;
 
-// Prints "tplxhost: <message>" on stderr; returns exit status 1.
+// Prints "tplxhost: <message>" on stderr, raw bytes of the message
+// escaped; returns exit status 1.
 int Fail(const std::string& message);
 // Prints a usage text: on stdout with status 0 when it was asked for
 // (--help), else on stderr with status 1.
@@ -30,12 +32,17 @@ std::string ToUtf8(const std::u16string& s);
 // "ERROR_ACCESS_DENIED (5)" for a Windows error number.
 std::string ErrorText(DWORD error);
 // ErrorText with what the host can find out about why: for a store that
-// cannot be written, the world's lock file or folder that cannot be
-// created and the OS reason; for a refused write, how to become an
+// cannot be written or a path not found, the world's lock file or folder
+// that cannot be created and the OS reason; for a refused write, how to become an
 // administrator when the current user is not one.
 std::string FailureText(DWORD error);
-// An argument quoted for a message, cut in the middle when it is long.
-std::string Quoted(const std::string& text);
+// Why the current world cannot be written, as the first of its folders
+// (down to a few levels) in which a file cannot be created or whose lock
+// file cannot be opened for writing says it; "" when none is found.
+std::string WorldWriteReason();
+// An argument quoted for a message, escaped and cut in the middle when it
+// is long.
+using hostkit::Quoted;
 // The world's current user and whether it is an administrator.
 std::string CurrentUserName();
 bool CurrentUserIsAdmin();
@@ -52,9 +59,12 @@ const char* TypeName(DWORD type);
 // False with a message on stderr when the current world has not been
 // created.
 bool RequireWorld();
-// When neither STANDIN_ROOT nor --root names the world, says on stderr
-// which world the program works on.
-void NoteDefaultWorld();
+// When neither STANDIN_ROOT nor --root names the world, points the
+// process at the world/ of the source tree around the current folder (or
+// leaves it on the stand-in's default) and says on stderr which world the
+// program works on. Call it before anything reads the world. False with a
+// message when the world cannot be named.
+bool UseDefaultWorld();
 // ": <OS reason>" when the world's root folder cannot be created or
 // written, else "".
 std::string WorldFolderReason(const std::string& root);

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "host.h"
+#include "world_choice.h"
 #include "standin/world.h"
 #include "win/kernel.h"
 #include "win/strings.h"
@@ -16,7 +19,7 @@
 namespace tplxhost {
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "tplxhost: %s\n", message.c_str());
+  std::fprintf(stderr, "tplxhost: %s\n", hostkit::ShownText(message).c_str());
   return 1;
 }
 
@@ -108,10 +111,6 @@ std::string ErrorText(DWORD error) {
 
 namespace {
 
-// Longest argument a message quotes whole; longer ones keep both ends.
-constexpr size_t kQuotedMost = 60;
-constexpr size_t kQuotedEnd = 28;
-
 // Why the spooler's store of the world cannot be written: its lock file
 // (or folder) cannot be created; "" when both can.
 std::string StoreWriteReason() {
@@ -126,12 +125,64 @@ std::string StoreWriteReason() {
   return "";
 }
 
+// Lock files of the stand-in (the named objects' guard, the stores'
+// locks), which every process of the world opens for writing.
+bool IsLockFile(const std::string& name) {
+  return name == ".guard" || (name.size() >= 5 && name.compare(name.size() - 5, 5, ".lock") == 0);
+}
+
+// Why `folder` of the world cannot be written: a file cannot be created in
+// it, or one of its lock files cannot be opened for writing; "" when both
+// can.
+std::string FolderWriteReason(const std::filesystem::path& folder) {
+  std::string probe = (folder / ".tplxhost-probe").string();
+  int fd = open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno != EEXIST) return "cannot create a file in the folder " + folder.string() + ": " + std::strerror(errno);
+  if (fd >= 0) {
+    close(fd);
+    unlink(probe.c_str());
+  }
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (!IsLockFile(name)) continue;
+    int lock = open(entry.path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0) return "cannot create the lock file " + entry.path().string() + ": " + std::strerror(errno);
+    close(lock);
+  }
+  return "";
+}
+
+// The deepest folders of the world the walk looks into, and the most it
+// looks at, so that a large world costs a bounded walk.
+constexpr int kWorldWalkDepth = 4;
+constexpr int kWorldWalkFolders = 400;
+
 }  // namespace
+
+std::string WorldWriteReason() {
+  std::filesystem::path root = standin::CurrentWorldRoot();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return "";
+  std::vector<std::pair<std::filesystem::path, int>> folders = {{root, 0}};
+  for (size_t i = 0; i < folders.size() && i < static_cast<size_t>(kWorldWalkFolders); ++i) {
+    auto [folder, depth] = folders[i];
+    std::string reason = FolderWriteReason(folder);
+    if (!reason.empty()) return reason;
+    if (depth >= kWorldWalkDepth) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      if (entry.is_directory(ec) && !entry.is_symlink(ec) && !IsLockFile(entry.path().filename().string()))
+        folders.push_back({entry.path(), depth + 1});
+    }
+  }
+  return "";
+}
 
 std::string FailureText(DWORD error) {
   std::string text = ErrorText(error);
-  if (error == ERROR_CANTWRITE) {
-    std::string reason = StoreWriteReason();
+  if (error == ERROR_CANTWRITE || error == ERROR_PATH_NOT_FOUND) {
+    std::string reason = error == ERROR_CANTWRITE ? StoreWriteReason() : "";
+    if (reason.empty()) reason = WorldWriteReason();
     if (!reason.empty()) text += "; " + reason;
   } else if (error == ERROR_ACCESS_DENIED && !CurrentUserIsAdmin()) {
     std::string user = CurrentUserName();
@@ -139,16 +190,6 @@ std::string FailureText(DWORD error) {
             " --admin')";
   }
   return text;
-}
-
-std::string Quoted(const std::string& text) {
-  if (text.size() <= kQuotedMost) return "'" + text + "'";
-  // Cut between characters, never inside one.
-  size_t head = kQuotedEnd;
-  while (head > 0 && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80) --head;
-  size_t tail = text.size() - kQuotedEnd;
-  while (tail < text.size() && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80) ++tail;
-  return "'" + text.substr(0, head) + "..." + text.substr(tail) + "' (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string CurrentUserName() {
@@ -164,11 +205,19 @@ bool CurrentUserIsAdmin() {
   return value == "1" || value == "true" || value == "yes" || value == "on";
 }
 
-void NoteDefaultWorld() {
+bool UseDefaultWorld() {
   const char* env = std::getenv("STANDIN_ROOT");
-  if (env != nullptr && *env != 0) return;
-  std::fprintf(stderr, "tplxhost: STANDIN_ROOT is not set: working on the world at %s\n",
-               standin::CurrentWorldRoot().c_str());
+  if (env != nullptr && *env != 0) return true;
+  // The world is named before the stand-in first reads STANDIN_ROOT, and
+  // created only by the commands that create one.
+  std::string tree = hostkit::DefaultSourceTreeWorld();
+  if (!tree.empty() && setenv("STANDIN_ROOT", tree.c_str(), 1) != 0) {
+    Fail("cannot name the world at " + tree + ": " + std::strerror(errno));
+    return false;
+  }
+  std::fprintf(stderr, "tplxhost: STANDIN_ROOT is not set: working on the world at %s%s\n",
+               standin::CurrentWorldRoot().c_str(), tree.empty() ? "" : " (the source tree's)");
+  return true;
 }
 
 bool RequireWorld() {

@@ -15,7 +15,9 @@ const char kUsage[] =
     "\n"
     "Plays the print spooler and the administrator on a world: the folder\n"
     "named by STANDIN_ROOT (or --root DIR) that holds the stand-in machine;\n"
-    "without either, the world at $HOME/.tplx-world.\n"
+    "without either, the world/ folder of the source tree around the current\n"
+    "folder (the one scripts/demo.sh makes), or outside a source tree the\n"
+    "world at $HOME/.tplx-world; the first line of output names it.\n"
     "\n"
     "commands:\n"
     "  world create                 create the world's folders and profile\n"
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
   if (!error.empty()) return tplxhost::Fail(error);
   if (args.empty()) return tplxhost::Usage(kUsage, false);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return tplxhost::Usage(kUsage, true);
-  if (!rootGiven) tplxhost::NoteDefaultWorld();
+  if (!rootGiven && !tplxhost::UseDefaultWorld()) return 1;
   for (const Group& g : kGroups) {
     if (args[0] == g.name) return g.run(tplxhost::Args(args.begin() + 1, args.end()));
   }

@@ -3,13 +3,16 @@
 // the printer's rendering DLL), lists the engine's calls into the driver,
 // and finds the job's stream where the output module wrote it.
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <vector>
 
 #include "host.h"
 #include "output_module.h"
+#include "page_files.h"
 #include "script_player.h"
 #include "standin/core.h"
 #include "standin/printer.h"
@@ -21,7 +24,8 @@ namespace tplxhost {
 namespace {
 
 const char kPrintUsage[] =
-    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show] [--time T]\n"
+    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show] [--summary]\n"
+    "                      [--render DIR [--dpi N]] [--time T]\n"
     "\n"
     "Prints the page-description script FILE on printer P (default: the\n"
     "script's 'printer' statement): a printer DC loads the printer's rendering\n"
@@ -30,6 +34,10 @@ const char kPrintUsage[] =
     "wrote the job's stream (C:\\spool\\out\\job-<job id>.tplx in the world).\n"
     "  --out FILE   also copy the stream to FILE\n"
     "  --show       decode the stream as tplxinspect does\n"
+    "  --summary    the decoded stream's summary (counts, bytes per page, findings)\n"
+    "  --render DIR draw each page as the printer would put it on paper into\n"
+    "               DIR/page-N.png (as tplxinspect --render does)\n"
+    "  --dpi N      with --render: pictures at N dots an inch\n"
     "  --time T     freeze the world's clock at local time T (YYYY-MM-DDTHH:MM:SS)\n"
     "               and its tick at 0, so that the stream does not depend on the hour\n"
     "\n"
@@ -87,18 +95,33 @@ bool FreezeClock(const std::string& text) {
   return true;
 }
 
-bool ReadWorldFile(const std::u16string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+// The whole file at a host path, read at once; false when it cannot be.
+bool ReadWholeFile(const std::string& host, std::vector<uint8_t>* bytes) {
+  std::ifstream in(host, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
+}
+
+// Why the output module cannot write the job's stream: its folder is
+// something else than a folder; "" otherwise.
+std::string OutputFolderReason() {
+  std::string folder = standin::HostPathOf(outputmodule::kOutputFolder);
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::exists(folder, ec) || std::filesystem::is_directory(folder, ec)) return "";
+  return "the output module's folder " + ToUtf8(outputmodule::kOutputFolder) + " (" + folder + ") is not a folder";
 }
 
 void PrintTrace() {
   std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
   if (trace.empty()) std::printf("  (none)\n");
   for (const standin::PrinterCall& call : trace) {
-    std::printf("  %s%s%s\n", call.name.c_str(), call.detail.empty() ? "" : " ", call.detail.c_str());
+    // Texts of the script (document names, escape data) are shown escaped.
+    std::printf("  %s%s%s\n", hostkit::ShownText(call.name).c_str(), call.detail.empty() ? "" : " ",
+                hostkit::ShownText(call.detail).c_str());
   }
 }
 
@@ -116,7 +139,19 @@ int RunPrint(Args args) {
   std::string time;
   TakeOption(args, "--time", &time, &error);
   bool show = TakeFlag(args, "--show");
+  bool summary = TakeFlag(args, "--summary");
+  std::string renderDir;
+  std::string dpiText;
+  TakeOption(args, "--render", &renderDir, &error);
+  TakeOption(args, "--dpi", &dpiText, &error);
   if (!error.empty()) return Fail(error);
+  uint32_t dpi = 0;
+  if (!dpiText.empty()) {
+    char* end = nullptr;
+    unsigned long n = std::strtoul(dpiText.c_str(), &end, 10);
+    if (*end != 0 || n < 1 || n > 4800 || renderDir.empty()) return Fail("--dpi wants a number from 1 to 4800 and --render");
+    dpi = static_cast<uint32_t>(n);
+  }
   if (!NoOptionsLeft(args, &error)) return Fail(error);
   if (!args.empty() || scriptPath.empty()) return Usage(kPrintUsage, false);
   if (!RequireWorld()) return 1;
@@ -124,6 +159,9 @@ int RunPrint(Args args) {
 
   tplxprint::Script script;
   if (!tplxprint::LoadScript(scriptPath, &script, &error)) return Fail(error);
+  if (script.body.empty()) {
+    return Fail(scriptPath + ": nothing to print: the script has no page (tplxhost print --help shows a minimal one)");
+  }
   tplxprint::PlayOptions options;
   options.printer = ToUtf16(printer);
   tplxprint::PlayResult result;
@@ -131,30 +169,59 @@ int RunPrint(Args args) {
   bool printed = tplxprint::PlayScript(script, options, &result, &error);
   std::printf("calls into the driver:\n");
   PrintTrace();
-  if (!printed) return Fail(error);
-
-  std::u16string jobFile = outputmodule::JobFilePath(result.jobId);
-  std::vector<uint8_t> stream;
-  if (!ReadWorldFile(jobFile, &stream)) {
-    std::printf("printed %d page(s) as job %u; the output module wrote no %s\n", result.pages,
-                static_cast<unsigned>(result.jobId), ToUtf8(jobFile).c_str());
-    return show || !outPath.empty() ? Fail("no stream to show or copy") : 0;
+  if (!printed) {
+    // A world the driver cannot write (its named objects' guard, its
+    // settings and spool folders) fails deep inside the driver with a
+    // bare error number: the world itself says where and why.
+    std::string reason = WorldWriteReason();
+    if (reason.empty()) reason = OutputFolderReason();
+    return Fail(error + (reason.empty() ? "" : "; " + reason));
   }
-  std::printf("printed %d page(s) as job %u: %zu bytes in %s\n", result.pages, static_cast<unsigned>(result.jobId),
-              stream.size(), ToUtf8(jobFile).c_str());
+
+  // The stream stays where the output module wrote it: it is copied file
+  // to file and read into memory only to be shown, so that a long job
+  // costs the host no memory.
+  std::u16string jobFile = outputmodule::JobFilePath(result.jobId);
+  std::string shownJobFile = ToUtf8(jobFile) + " (" + standin::HostPathOf(jobFile) + " on disk)";
+  std::string jobHost = standin::HostPathOf(jobFile);
+  std::error_code ec;
+  uintmax_t size = std::filesystem::file_size(jobHost, ec);
+  if (ec) {
+    std::printf("printed %d page(s) as job %u; the output module wrote no %s\n", result.pages,
+                static_cast<unsigned>(result.jobId), shownJobFile.c_str());
+    return show || summary || !outPath.empty() || !renderDir.empty() ? Fail("no stream to show, copy or draw") : 0;
+  }
+  std::printf("printed %d page(s) as job %u: %ju bytes in %s\n", result.pages, static_cast<unsigned>(result.jobId),
+              size, shownJobFile.c_str());
   if (!outPath.empty()) {
-    std::ofstream out(outPath, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-    out.close();
-    if (!out) return Fail("cannot write " + outPath);
+    std::filesystem::copy_file(jobHost, outPath, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return Fail("cannot write " + outPath);
     std::printf("stream copied to %s\n", outPath.c_str());
   }
-  if (show) {
-    std::fflush(stdout);
-    tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), {});
-    tplxstream::WriteListing(std::cout, decoded, {});
+  if (!show && !summary && renderDir.empty()) return 0;
+  std::vector<uint8_t> stream;
+  if (!ReadWholeFile(jobHost, &stream)) return Fail("cannot read " + ToUtf8(jobFile));
+  std::fflush(stdout);
+  tplxstream::DecodeOptions decode;
+  decode.keep_records = !renderDir.empty();
+  tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), decode);
+  if (show) tplxstream::WriteListing(std::cout, decoded, {});
+  if (summary) tplxstream::WriteSummary(std::cout, decoded);
+  if (!renderDir.empty()) {
+    std::cout << "page pictures:\n";
+    tplxrender::PageFileOptions options;
+    options.folder = renderDir;
+    options.dpi = dpi;
+    tplxrender::RenderOutcome outcome;
+    std::ostringstream notes;
+    bool written = tplxrender::RenderToFolder(decoded, options, std::cout, notes, &outcome, &error);
     std::cout.flush();
+    std::istringstream lines(notes.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << "tplxhost: " << line << "\n";
+    if (!written) return Fail(error);
+    if (outcome.damaged) return 1;
   }
+  std::cout.flush();
   return 0;
 }
 

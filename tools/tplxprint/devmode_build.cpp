@@ -95,8 +95,9 @@ bool ItemsDevmode(const Script& script, HANDLE printer, const std::u16string& pr
         *error = where + "setting item " + std::to_string(item.id) + " takes no text";
         ok = false;
       }
-    } else {
-      SetItemValue(context, item.id, item.value);
+    } else if (SetItemNumber(context, row, item.value) == 0) {
+      *error = where + "setting item " + std::to_string(item.id) + " takes no number";
+      ok = false;
     }
   }
   if (ok) {

@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 
 #include "bmp_file.h"
+#include "input_file.h"
 
 namespace tplxprint {
 namespace {
@@ -29,6 +28,8 @@ constexpr size_t kMaxEscapeText = 260;
 constexpr size_t kMaxPathPoints = size_t(1) << 20;
 constexpr uint64_t kMaxBitmapPixels = uint64_t(1) << 26;
 constexpr size_t kMaxProfileBytes = size_t(1) << 24;
+// A BMP file of the largest bitmap: its pixels at 32 bits, and headers.
+constexpr size_t kMaxBitmapFileBytes = (size_t(kMaxBitmapPixels) << 2) + (size_t(1) << 16);
 constexpr float kMaxPenWidth = 100000.0f;
 constexpr double kMaxFontSize = 10000.0;
 
@@ -39,6 +40,24 @@ struct Word {
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// A byte's value as a hexadecimal digit; kHexBlank for the blanks a bitmap
+// row may hold, kHexOther for any other byte.
+constexpr uint8_t kHexBlank = 0xFE;
+constexpr uint8_t kHexOther = 0xFF;
+struct HexTable {
+  uint8_t value[256];
+};
+HexTable MakeHexTable() {
+  HexTable t{};
+  for (int c = 0; c < 256; ++c) {
+    char ch = static_cast<char>(c);
+    t.value[c] = IsHexDigit(ch) ? static_cast<uint8_t>(HexValue(ch))
+                 : (ch == ' ' || ch == '\t' || ch == '\r') ? kHexBlank
+                                                           : kHexOther;
+  }
+  return t;
+}
 
 // Splits a line into words: blanks separate them, double quotes hold a text
 // with \" and \\ inside; "#" at the start of the line or followed by a
@@ -120,17 +139,13 @@ bool Utf16Of(const std::string& s, std::u16string* out) {
   return true;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = "read error";
-    return false;
-  }
+// Reads a file the script names (or the script itself) of at most `limit`
+// bytes: false with *error saying why for a folder, a device, a pipe or a
+// larger file.
+bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error) {
+  std::string text;
+  if (!hostkit::ReadInputFile(path, limit, &text, error)) return false;
+  bytes->assign(text.begin(), text.end());
   return true;
 }
 
@@ -335,6 +350,9 @@ class Parser {
         line_ = static_cast<int>(next_) + 1;
         std::vector<Word> words;
         std::string fault;
+        if (lines_[next_].find('\0') != std::string::npos) {
+          throw Fault{"a NUL byte: this is binary data, not a page script"};
+        }
         if (!SplitLine(lines_[next_++], &words, &fault)) throw Fault{fault};
         if (words.empty()) continue;
         if (words[0].quoted) throw Fault{"a statement starts with a keyword, not a text"};
@@ -508,7 +526,8 @@ class Parser {
       std::string path = !name.empty() && name[0] == '/' ? name : folder_ + "/" + name;
       std::vector<uint8_t> bytes;
       std::string why;
-      if (!ReadFileBytes(path, &bytes, &why)) throw Fault{"cannot read the bitmap file '" + name + "': " + why};
+      if (!ReadFileBytes(path, kMaxBitmapFileBytes, &bytes, &why))
+        throw Fault{"cannot read the bitmap file '" + name + "': " + why};
       if (!DecodeBmp(bytes, &b, &why)) throw Fault{"the bitmap file '" + name + "': " + why};
       w.End();
     } else {
@@ -580,18 +599,39 @@ class Parser {
         throw Fault{"the bitmap has " + std::to_string(y) + " of its " + std::to_string(b->height) + " rows"};
       }
       line_ = static_cast<int>(next_) + 1;
-      std::string digits;
-      for (char c : lines_[next_++]) {
-        if (c == ' ' || c == '\t' || c == '\r') continue;
-        if (!IsHexDigit(c)) throw Fault{"a bitmap row holds hexadecimal digits only"};
-        digits += c;
+      // The digits go straight into the row as they are met (a photograph
+      // is megabytes of them); a row with more digits than bytes is told
+      // apart by their count alone.
+      static const HexTable kHex = MakeHexTable();
+      uint8_t* row = b->bits.data() + rowBytes * static_cast<size_t>(y);
+      size_t digits = 0;
+      const std::string& line = lines_[next_++];
+      const size_t wanted = rowBytes * 2;
+      if (line.size() == wanted) {
+        // The common row: its digits and nothing else, two to a byte.
+        size_t i = 0;
+        for (; i < rowBytes; ++i) {
+          uint8_t high = kHex.value[static_cast<uint8_t>(line[2 * i])];
+          uint8_t low = kHex.value[static_cast<uint8_t>(line[2 * i + 1])];
+          if ((high | low) > 15) break;
+          row[i] = static_cast<uint8_t>((high << 4) | low);
+        }
+        if (i == rowBytes) continue;
       }
-      if (digits.size() != rowBytes * 2) {
-        throw Fault{"a row of " + std::to_string(digits.size() / 2) + " bytes where " + std::to_string(rowBytes) +
+      for (size_t i = 0; i < line.size(); ++i) {
+        uint8_t v = kHex.value[static_cast<uint8_t>(line[i])];
+        if (v > 15) {
+          if (v == kHexBlank) continue;
+          throw Fault{"a bitmap row holds hexadecimal digits only"};
+        }
+        if (digits < wanted) {
+          row[digits / 2] = (digits & 1) != 0 ? static_cast<uint8_t>(row[digits / 2] | v) : static_cast<uint8_t>(v << 4);
+        }
+        ++digits;
+      }
+      if (digits != rowBytes * 2) {
+        throw Fault{"a row of " + std::to_string(digits / 2) + " bytes where " + std::to_string(rowBytes) +
                     " are needed"};
-      }
-      for (size_t i = 0; i < rowBytes; ++i) {
-        b->bits[rowBytes * y + i] = static_cast<uint8_t>(HexValue(digits[2 * i]) * 16 + HexValue(digits[2 * i + 1]));
       }
     }
   }
@@ -658,8 +698,8 @@ class Parser {
       std::string name(wide.begin(), wide.end());
       std::string path = !name.empty() && name[0] == '/' ? name : folder_ + "/" + name;
       std::string why;
-      if (!ReadFileBytes(path, &profile, &why)) throw Fault{"cannot read the profile file '" + name + "': " + why};
-      if (profile.size() > kMaxProfileBytes) throw Fault{"the profile file '" + name + "' is beyond 16 MB"};
+      if (!ReadFileBytes(path, kMaxProfileBytes, &profile, &why))
+        throw Fault{"cannot read the profile file '" + name + "': " + why};
     }
     w.End();
     Add(StatementKind::IcmCreate).profile = std::move(profile);
@@ -1098,7 +1138,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, const std
 bool LoadScript(const std::string& path, Script* script, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadFileBytes(path, &bytes, &why)) {
+  if (!ReadFileBytes(path, hostkit::kMaxScriptBytes, &bytes, &why)) {
     *error = path + ": cannot read the script (" + why + ")";
     return false;
   }

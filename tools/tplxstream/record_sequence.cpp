@@ -138,7 +138,7 @@ RecordLength MeasureRecord(const uint8_t* p, size_t avail) {
 }
 
 SequenceOutcome DecodeRecordSequence(const uint8_t* seq, size_t n, const SequenceMap& map, std::string_view cut_note,
-                                     std::vector<PlacedEntry>& out) {
+                                     std::vector<PlacedEntry>& out, bool keep_records) {
   SequenceOutcome outcome;
   size_t pos = 0;
   while (pos < n) {
@@ -203,6 +203,7 @@ SequenceOutcome DecodeRecordSequence(const uint8_t* seq, size_t n, const Sequenc
     view.entry = &e;
     view.children = &children;
     FindRecordKind(e.code)->decode(view);
+    if (keep_records) e.record.assign(seq + pos, seq + pos + m.length);
     const size_t tag = placed.tag;
     out.push_back(std::move(placed));
     for (Entry& c : children) out.push_back(PlacedEntry{tag, std::move(c)});

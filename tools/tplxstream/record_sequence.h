@@ -96,9 +96,10 @@ struct SequenceOutcome {
 // each (fields, findings, bulk data), followed by its subpath entries. A
 // record that runs past the end gets an error made of its length and
 // cut_note ("runs past the end of the stream"); an unknown opcode or a size
-// below the record's fixed part ends the walk with an error.
+// below the record's fixed part ends the walk with an error. keep_records
+// copies each whole record's bytes into its entry.
 SequenceOutcome DecodeRecordSequence(const uint8_t* seq, size_t n, const SequenceMap& map, std::string_view cut_note,
-                                     std::vector<PlacedEntry>& out);
+                                     std::vector<PlacedEntry>& out, bool keep_records = false);
 
 // The record entries (and subpath entries) of a bare record sequence of n
 // bytes, offsets counted from its first byte; for checking what a record

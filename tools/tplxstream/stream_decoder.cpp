@@ -185,7 +185,7 @@ void StreamWalker::FlushRun(const std::string& cut_note) {
     map.Add(b.offset + kBlockHeaderSize, b.present, i);
   }
   std::vector<PlacedEntry> placed;
-  DecodeRecordSequence(seq.data(), seq.size(), map, cut_note, placed);
+  DecodeRecordSequence(seq.data(), seq.size(), map, cut_note, placed, options_.keep_records);
 
   size_t next = 0;
   for (size_t i = 0; i < run_.size(); ++i) {

@@ -12,6 +12,7 @@ namespace tplxstream {
 
 struct DecodeOptions {
   bool show_secrets = false;  // PJL values of PASSWORD and PASSCODE keys in the clear
+  bool keep_records = false;  // each whole record's bytes kept in its entry (Entry::record)
 };
 
 // Decodes n bytes of a print stream. Every finding carries its stream

@@ -1,17 +1,22 @@
 // tplxinspect: shows a TPLX print stream as text (blocks, PJL lines, the
 // settings block, records with their fields, raw pass-through segments)
-// and checks its framing. Exit status: 0 clean or warnings only, 1 errors
-// in the stream, 2 bad usage or a file that cannot be read.
+// and checks its framing, or draws its pages into PNG files. Exit status:
+// 0 clean or warnings only, 1 errors in the stream, 2 bad usage or a file
+// that cannot be read or written.
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "input_file.h"
+#include "shown_text.h"
+#include "page_files.h"
 #include "stream_decoder.h"
 #include "stream_format.h"
 
@@ -33,6 +38,11 @@ const char kHelp[] =
     "                  bytes in hex\n"
     "  --glyphs        also draw glyph bitmaps as text\n"
     "  --show-secrets  show PJL values of PASSWORD and PASSCODE keys in the clear\n"
+    "  --render DIR    draw each page as the printer would put it on paper into\n"
+    "                  DIR/page-N.png (DIR is made when missing) and list the\n"
+    "                  files instead of the records\n"
+    "  --dpi N         with --render: pictures at N dots an inch instead of the\n"
+    "                  stream's resolution (each pixel the mean of those it covers)\n"
     "  --help          this text\n"
     "\n"
     "Output: one line per item, \"TAG offset=N key=value ...\", offsets in\n"
@@ -78,41 +88,32 @@ const char kHelp[] =
     "Errors (exit status 1): an unknown block type or opcode, a truncated\n"
     "block or record, a record length that is not a multiple of 4, a record\n"
     "running past its page's 0xF1 block, record contents that cannot be\n"
-    "decoded. Warnings (exit status 0): non-zero reserved or padding bytes,\n"
-    "sizes that disagree with their record's contents, a page that does not\n"
-    "open with record 0x60 and close with record 0x61. A missing or\n"
-    "unreadable file or a bad option: exit status 2.\n";
+    "decoded; a file with no block at all (empty, or not a TPLX stream) is\n"
+    "not listed and exits with status 1 too. Warnings (exit status 0):\n"
+    "non-zero reserved or padding bytes, sizes that disagree with their\n"
+    "record's contents, a page that does not open with record 0x60 and close\n"
+    "with record 0x61. A missing or unreadable file, a folder, device or\n"
+    "pipe, a file over 256 MiB or a bad option: exit status 2.\n"
+    "\n"
+    "Drawing (--render): rectangles, paths with their line attributes and fill\n"
+    "rules, clips, brushes and patterns under the raster operation in force,\n"
+    "images, raster bands, text (faces of the stand-in engine's synthetic font\n"
+    "drawn with its glyphs, other faces as a frame per character), glyph\n"
+    "outlines, downloaded glyphs and glyph runs. Records that cannot be drawn\n"
+    "are counted on standard error. In a damaged stream the pages before the\n"
+    "first error are drawn, and the page it cuts as far as it goes; the\n"
+    "offset is given on standard error and the exit status is 1.\n";
 
 int Usage(const std::string& message) {
-  std::cerr << "tplxinspect: " << message << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] FILE\n"
+  std::cerr << "tplxinspect: " << hostkit::ShownText(message) << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] [--render DIR [--dpi N]] FILE\n"
             << "Try 'tplxinspect --help' for more.\n";
   return kExitUsage;
 }
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  if (path == "-") {
-    bytes->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      *error = "cannot read standard input";
-      return false;
-    }
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = "cannot read '" + path + "'";
-    return false;
-  }
-  return true;
-}
-
 int Run(int argc, char** argv) {
   bool summary = false;
+  std::string render_dir;
+  uint32_t dpi = 0;
   tplxstream::DecodeOptions decode;
   tplxstream::FormatOptions format;
   std::string path;
@@ -130,6 +131,17 @@ int Run(int argc, char** argv) {
       format.glyphs = true;
     } else if (arg == "--show-secrets") {
       decode.show_secrets = true;
+    } else if (arg == "--render" || arg == "--dpi") {
+      if (i + 1 >= argc) return Usage(arg + " wants a value");
+      const std::string value = argv[++i];
+      if (arg == "--render") {
+        render_dir = value;
+      } else {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+        if (value.empty() || *end != 0 || n < 1 || n > 4800) return Usage("--dpi wants a number from 1 to 4800");
+        dpi = static_cast<uint32_t>(n);
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("unknown option '" + arg + "'");
     } else if (have_path) {
@@ -140,14 +152,45 @@ int Run(int argc, char** argv) {
     }
   }
   if (!have_path) return Usage("no file given");
+  if (dpi != 0 && render_dir.empty()) return Usage("--dpi goes with --render");
 
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   std::string error;
-  if (!ReadAll(path, &bytes, &error)) {
-    std::cerr << "tplxinspect: " << error << "\n";
+  const std::string shown = path == "-" ? std::string("standard input") : hostkit::Quoted(path);
+  if (!hostkit::ReadInputFile(path, hostkit::kMaxStreamBytes, &bytes, &error)) {
+    std::cerr << "tplxinspect: cannot " << (path == "-" ? "read " : "open ") << shown << ": " << error << "\n";
     return kExitUsage;
   }
-  const tplxstream::DecodedStream stream = tplxstream::DecodeStream(bytes.data(), bytes.size(), decode);
+  decode.keep_records = !render_dir.empty();
+  const tplxstream::DecodedStream stream =
+      tplxstream::DecodeStream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decode);
+  // Every stream the driver writes opens with a block; a file without any
+  // is something else (a page script, a program), and a listing of it as
+  // one raw segment would only hide that.
+  if (stream.block_counts.empty()) {
+    std::cerr << "tplxinspect: " << shown << " is not a TPLX stream: "
+              << (bytes.empty() ? std::string("it is empty")
+                                : "no block header in its " + std::to_string(bytes.size()) + " bytes")
+              << "\n";
+    return kExitStreamErrors;
+  }
+  if (!render_dir.empty()) {
+    if (summary) tplxstream::WriteSummary(std::cout, stream);
+    tplxrender::RenderOutcome outcome;
+    tplxrender::PageFileOptions options;
+    options.folder = render_dir;
+    options.dpi = dpi;
+    std::ostringstream notes;
+    const bool written = tplxrender::RenderToFolder(stream, options, std::cout, notes, &outcome, &error);
+    std::cout.flush();
+    std::istringstream lines(notes.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << "tplxinspect: " << line << "\n";
+    if (!written) {
+      std::cerr << "tplxinspect: " << error << "\n";
+      return kExitUsage;
+    }
+    return stream.errors > 0 ? kExitStreamErrors : kExitClean;
+  }
   if (summary) {
     tplxstream::WriteSummary(std::cout, stream);
   } else {

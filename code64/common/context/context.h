@@ -147,6 +147,11 @@ struct ContextWorkArea {
   FreeSizeSlot freeSizes[kFreeSizeSlotCount];
   // The two output-paper substitution rules of the job start.
   OutputPaperRule outputPaperRules[2];
+  // The interface DLL's dialog brushes (button face, white): made when its
+  // dialog engine first prepares the context's dialogs, null until then,
+  // deleted when the context is freed.
+  HBRUSH buttonFaceBrush;
+  HBRUSH whiteBrush;
 };
 
 struct SettingsContext {

@@ -44,4 +44,5 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.storeFreeSizeFromSourceEditItems, ops->storeFreeSizeFromSourceEditItems,
        d.storeFreeSizeFromSourceEditItems);
   Pick(&current.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
+  Pick(&current.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
 }

@@ -48,6 +48,8 @@ struct LibraryOps {
   void (*storeFreeSizeFromSourceEditItems)(SettingsContext* context, int n);
   // The custom media name of `item` put in place of a loaded string.
   void (*decorateMediaName)(SettingsContext* context, uint16_t item, WCHAR* buffer, int size);
+  // Copies the help language code into the work area at open; the copy.
+  WCHAR* (*copyHelpLanguageCode)(SettingsContext* context);
 };
 
 // The table in force; never null.

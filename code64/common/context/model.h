@@ -94,6 +94,8 @@ enum ModelFieldIndex : int {
   kModelMaxCustomLength = 62,
   kModelInstallerIniName = 63,
   kModelNameList = 64,
+  // The model's flag word: bit 0 set when its help is HTML Help.
+  kModelFlagWord = 65,
 };
 
 // The static model record of the library.

@@ -43,6 +43,10 @@ namespace {
 // parenthesis nesting, and the cells of one expression (Judges inlined).
 constexpr int kMaxGroupDepth = 64;
 constexpr size_t kMaxExpressionCells = 16384;
+// Judge code a data file may compile to: two cells per byte of the file,
+// besides one largest expression. Without Judges naming Judges a cell
+// takes at least a byte of text, so only amplification meets the cap.
+constexpr size_t kJudgeCellsPerTextByte = 2;
 // Balance limit of pending values in condition code.
 constexpr int kMaxPendingValues = 128;
 // A reference that named no Judge where a condition means "always"
@@ -123,7 +127,7 @@ struct CellBuffer {
 };
 
 bool ReserveCells(CellBuffer* b, size_t more) {
-  if (b->count + more > kMaxExpressionCells) return false;
+  if (b->count + more > kMaxExpressionCells || b->count + more > b->state->judgeCellsLeft) return false;
   if (b->count + more <= b->capacity) return true;
   size_t capacity = b->capacity ? b->capacity * 2 : 64;
   while (capacity < b->count + more) capacity *= 2;
@@ -388,6 +392,7 @@ DescriptionCompileState* CompileWithReader(DescriptionReader* reader, const Name
   // The compile's records come from the state's arena, which the state
   // gives back in one go when it is freed.
   ArenaScope arena(&state->arena);
+  state->judgeCellsLeft = kJudgeCellsPerTextByte * reader->left + kMaxExpressionCells;
   BeginDescSymbols(state);
   int result;
   do {
@@ -437,6 +442,7 @@ DescriptionCompileState* NewCompileState(const NameTables* names) {
     return nullptr;
   }
   state->names = names;
+  state->judgeCellsLeft = SIZE_MAX;
   return state;
 }
 
@@ -486,6 +492,7 @@ void FreeCompileParts(DescriptionCompileState* state) {
   FreeChain(state->ruleGroups);
   EndDescSymbols(state);
   FreeDescIndex(&state->lookups);
+  FreeDescIndex(&state->optionIndex);
   for (RejectedStatement* r = state->rejected; r;) {
     RejectedStatement* next = r->next;
     FreeMem(r->keyword);
@@ -761,7 +768,9 @@ int ParseJudgeKeyword(DescriptionCompileState* state, StatementBuffers* st) {
   judge->number = number;
   judge->codeSize = static_cast<int32_t>(ConditionCodeSize(code, static_cast<size_t>(bytes)));
   judge->code = code;
-  return AppendJudgeRule(state, judge) ? 1 : 0;
+  if (!AppendJudgeRule(state, judge)) return 0;
+  state->judgeCellsLeft -= static_cast<size_t>(judge->codeSize) / kCellSize;
+  return 1;
 }
 
 int ParseItemKeyword(DescriptionCompileState* state, StatementBuffers* st) {

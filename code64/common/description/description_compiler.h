@@ -135,6 +135,9 @@ struct DescriptionCompileState {
   DescIndex symbolIndex;
   // Judges, item nodes and paper-area lists by key.
   DescIndex lookups;
+  // Options of each option list by code, and each list's last option
+  // (AddOptionUnique).
+  DescIndex optionIndex;
   // What the compile skipped, and how often each keyword row handled a
   // statement.
   RejectedStatement* rejected;
@@ -144,6 +147,12 @@ struct DescriptionCompileState {
   uint32_t statementLine;
   uint32_t groupLines[5];  // line of each command group's statement
   bool versionSet;   // a "FileVersion" statement was taken
+  // Cells that Judge code may still take. A Judge that names another
+  // copies its code, so chains of Judges could grow the image far beyond
+  // the file; a compile of a data file allows cells in proportion to its
+  // bytes and rejects a Judge past that. Unbounded for a state made by
+  // NewCompileState alone.
+  size_t judgeCellsLeft;
   // A number of the statement lies outside its field's range: the
   // statement is rejected and keeps nothing.
   bool valueOutOfRange;

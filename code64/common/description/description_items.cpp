@@ -661,10 +661,59 @@ uint8_t* FindOptionByValue(uint16_t code, uint8_t* list) {
   return nullptr;
 }
 
-uint8_t* AddOptionUnique(uint8_t* node, uint8_t* option, uint16_t uiType) {
+namespace {
+
+// Keys of the option index: an option list is known by its first option,
+// which never changes once set (options are only appended).
+bool IndexableList(const uint8_t* head) { return (reinterpret_cast<uintptr_t>(head) >> 47) == 0; }
+uint64_t OptionCodeKey(const uint8_t* head, uint16_t code) {
+  return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(head)) << 16) | code;
+}
+uint64_t OptionTailKey(const uint8_t* head) {
+  return (uint64_t{1} << 63) | static_cast<uint64_t>(reinterpret_cast<uintptr_t>(head));
+}
+uint64_t AddressOf(const uint8_t* record) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record)); }
+
+// Enters a list the index does not know yet (one built before it, or
+// shared from another node): each code's first option and the last one.
+bool IndexOptionList(DescIndex* index, uint8_t* head) {
+  uint8_t* last = head;
+  for (uint8_t* o = head; o; o = LoadLink(o, kOptNext)) {
+    uint64_t key = OptionCodeKey(head, static_cast<uint16_t>(LoadU64(o, kOptCode)));
+    if (FindDescIndex(index, key) == 0 && !AddDescIndex(index, key, AddressOf(o))) return false;
+    last = o;
+  }
+  return AddDescIndex(index, OptionTailKey(head), AddressOf(last));
+}
+
+}  // namespace
+
+uint8_t* AddOptionUnique(DescriptionCompileState* state, uint8_t* node, uint8_t* option, uint16_t uiType) {
   uint16_t code = static_cast<uint16_t>(LoadU64(option, kOptCode));
+  uint8_t* head = LoadLink(node, kNodeOptions);
+  DescIndex* index = &state->optionIndex;
+  if (head != nullptr && IndexableList(head) && !state->outOfMemory) {
+    // The list's codes and its end by index, so that adding the options of
+    // an item costs the same for its thousandth option as for its first.
+    uint64_t* tail = FindDescIndexValue(index, OptionTailKey(head));
+    if (tail == nullptr) {
+      if (!IndexOptionList(index, head)) state->outOfMemory = true;
+      tail = FindDescIndexValue(index, OptionTailKey(head));
+    }
+    if (tail != nullptr) {
+      if (uint64_t found = FindDescIndex(index, OptionCodeKey(head, code))) {
+        FreeOption(option, uiType);
+        return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(found));
+      }
+      StoreLink(reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(*tail)), kOptNext, option);
+      *tail = AddressOf(option);
+      if (!AddDescIndex(index, OptionCodeKey(head, code), AddressOf(option))) state->outOfMemory = true;
+      return option;
+    }
+  }
+  // Without the index (a list it cannot key, or memory ran out): the walk.
   uint8_t* last = nullptr;
-  for (uint8_t* o = LoadLink(node, kNodeOptions); o; o = LoadLink(o, kOptNext)) {
+  for (uint8_t* o = head; o; o = LoadLink(o, kOptNext)) {
     if (static_cast<uint16_t>(LoadU64(o, kOptCode)) == code) {
       FreeOption(option, uiType);
       return o;
@@ -887,7 +936,7 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
       }
       StoreU64(option, kOptCode, code);
       StoreLink(option, kOptText, text);
-      AddOptionUnique(node, option, type);
+      AddOptionUnique(state, node, option, type);
     } else if (BaseType(type) == kUiBoolean) {
       char* text = nullptr;
       if (!TakeQuotedText(b, nullptr, &text)) {
@@ -933,7 +982,7 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
     }
     StoreU64(option, kOptCode, code);
     StoreLink(option, kOptText, text);
-    AddOptionUnique(node, option, type);
+    AddOptionUnique(state, node, option, type);
   }
   return 1;
 }

@@ -43,7 +43,9 @@ uint8_t* FindDescNodeByKeys(const DescriptionCompileState* state, uint16_t nameK
 uint8_t* FindOptionByValue(uint16_t code, uint8_t* list);
 // Appends option to the node's list unless an option with its code is
 // there already, in which case option is freed. Returns the option kept.
-uint8_t* AddOptionUnique(uint8_t* node, uint8_t* option, uint16_t uiType);
+// The state's option index finds the code and the list's end; when it
+// cannot grow, the state is marked out of memory.
+uint8_t* AddOptionUnique(DescriptionCompileState* state, uint8_t* node, uint8_t* option, uint16_t uiType);
 // Frees a command block with its lists.
 void FreeCommandBlock(uint8_t* block);
 // Frees every item node, option list, value record and text the item list

@@ -81,6 +81,46 @@ bool Append(StatementBuffer* b, uint8_t c) {
   return true;
 }
 
+// Appends n bytes at once; false when no memory.
+bool AppendBytes(StatementBuffer* b, const uint8_t* bytes, uint32_t n) {
+  while (b->capacity - b->length < n) {
+    if (!GrowBuffer(b)) return false;
+  }
+  std::memcpy(b->data + b->length, bytes, n);
+  b->length += n;
+  b->data[b->length] = 0;
+  return true;
+}
+
+// Takes the reader's next bytes up to the first one `stop` accepts (or the
+// end), none of which may end a line: they are passed over as ReadDescByte
+// would take them one by one. Gives where they start and how many they are.
+template <typename Stop>
+uint32_t TakeRun(DescriptionReader* r, Stop stop, const uint8_t** start) {
+  const uint8_t* p = r->view + r->position;
+  uint32_t n = 0;
+  while (n < r->left && !stop(p[n])) ++n;
+  *start = p;
+  if (n > 0) {
+    r->position += n;
+    r->left -= n;
+    r->lastByte = p[n - 1];
+  }
+  return n;
+}
+
+// Appends c and the run of bytes after it that `stop` refuses (none ending
+// a line), then reads the byte behind them into c: kStatementRead,
+// kStatementEnd when the file ends first, kStatementNoMemory.
+template <typename Stop>
+int AppendRun(StatementBuffer* b, DescriptionReader* r, uint8_t* c, Stop stop) {
+  if (!Append(b, *c)) return kStatementNoMemory;
+  const uint8_t* run = nullptr;
+  uint32_t n = TakeRun(r, stop, &run);
+  if (n > 0 && !AppendBytes(b, run, n)) return kStatementNoMemory;
+  return ReadDescByte(r, c) != 0 ? kStatementEnd : kStatementRead;
+}
+
 // Marks a malformed statement; when the offending byte did not end its
 // line, the next read first skips the rest of that line.
 int Malformed(DescriptionReader* r, uint8_t c) {
@@ -90,11 +130,10 @@ int Malformed(DescriptionReader* r, uint8_t c) {
 
 // Skips to and including the next line end; false at the end of the file.
 bool SkipLine(DescriptionReader* r) {
+  const uint8_t* run = nullptr;
+  TakeRun(r, IsLineEnd, &run);
   uint8_t c;
-  do {
-    if (ReadDescByte(r, &c) != 0) return false;
-  } while (!IsLineEnd(c));
-  return true;
+  return ReadDescByte(r, &c) == 0;
 }
 
 DescriptionReader* NewReader(const uint8_t* view, uint32_t size, bool owns) {
@@ -266,9 +305,10 @@ int ReadDescStatement(StatementBuffers* b, DescriptionReader* r) {
   }
 
   // Keyword.
-  while (IsDescClass(c, kDescKeywordChar)) {
-    if (!Append(&b->keyword, c)) return kStatementNoMemory;
-    if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+  auto notKeywordChar = [](uint8_t x) { return !IsDescClass(x, kDescKeywordChar); };
+  if (IsDescClass(c, kDescKeywordChar)) {
+    int result = AppendRun(&b->keyword, r, &c, notKeywordChar);
+    if (result != kStatementRead) return result;
   }
   if (b->keyword.length == 0) return Malformed(r, c);
   if (IsLineEnd(c)) return kStatementRead;
@@ -280,9 +320,9 @@ int ReadDescStatement(StatementBuffers* b, DescriptionReader* r) {
     return true;
   };
   auto readWord = [&](StatementBuffer* word) -> int {
-    while (IsDescClass(c, kDescOptionChar)) {
-      if (!Append(word, c)) return kStatementNoMemory;
-      if (ReadDescByte(r, &c) != 0) return kStatementEnd;
+    if (IsDescClass(c, kDescOptionChar)) {
+      int result = AppendRun(word, r, &c, [](uint8_t x) { return !IsDescClass(x, kDescOptionChar); });
+      if (result != kStatementRead) return result;
     }
     return word->length == 0 ? kStatementMalformed : kStatementRead;
   };
@@ -310,8 +350,18 @@ int ReadDescStatement(StatementBuffers* b, DescriptionReader* r) {
   uint32_t parens = 0;
   uint32_t braces = 0;
   StatementBuffer* v = &b->value;
+  // Bytes with no meaning of their own in a value go in runs.
+  const uint8_t* leadBytes = r->leadBytes;
+  auto marks = [leadBytes](uint8_t x) {
+    return IsLineEnd(x) || leadBytes[x] != 0 || x == '"' || x == '(' || x == ')' || x == '{' || x == '}' || x == '%';
+  };
   for (;;) {
     if (IsLineEnd(c) && !quoted && parens == 0 && braces == 0) break;
+    if (!marks(c)) {
+      int result = AppendRun(v, r, &c, marks);
+      if (result != kStatementRead) return result;
+      continue;
+    }
     if (r->leadBytes[c]) {
       // A double-byte character: neither byte is interpreted.
       if (!Append(v, c)) return kStatementNoMemory;

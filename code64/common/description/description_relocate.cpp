@@ -164,11 +164,12 @@ bool PlainTarget(const Checker* c, uint64_t value, size_t* offset) {
   return true;
 }
 
-// A tagged link: 0, or offset x 16 + 1 for an offset as above.
+// A tagged link: 0, or offset x 16 + 1 for an offset as above. The tag
+// alone (offset 0) is no null link: relocation would make it the header.
 bool TaggedTarget(const Checker* c, uint64_t value, size_t* offset) {
   *offset = 0;
   if (value == 0) return true;
-  if ((value & 0xF) != 1) return false;
+  if ((value & 0xF) != 1 || (value >> 4) == 0) return false;
   return PlainTarget(c, value >> 4, offset);
 }
 

@@ -295,6 +295,19 @@ uint32_t WriteItemValue(SettingsContext* context, SettingItem* row, ULONG_PTR va
   return bits != 0 ? AddChangeBits(context, bits) : 0;
 }
 
+bool IsNumberItem(const SettingItem* row) {
+  return row != nullptr && NeededBytes(ItemValueType(row->typeWord)) != 0;
+}
+
+int SetItemNumber(SettingsContext* context, SettingItem* row, uint32_t value) {
+  if (!IsNumberItem(row) || context == nullptr || WritableAddressIn(GetSettingsImage(context), row) == nullptr ||
+      context->work == nullptr) {
+    return 0;
+  }
+  WriteItemValue(context, row, value);
+  return 1;
+}
+
 int WriteSavedItemValue(SettingsContext* context, const SettingItem* row, ULONG_PTR value) {
   BYTE* address = WritableAddressIn(SavedImage(context), row);
   if (address == nullptr) return 0;

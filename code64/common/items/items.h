@@ -47,6 +47,14 @@ ULONG_PTR ReadShadowItemValue(const SettingsContext* context, const SettingItem*
 // notification bits to the change word. Returns the new change word when
 // bits were added, else 0.
 uint32_t WriteItemValue(SettingsContext* context, SettingItem* row, ULONG_PTR value);
+// Whether the item holds a number (an integer or a bit), rather than a
+// text or block whose value is an address.
+bool IsNumberItem(const SettingItem* row);
+// Stores a number (WriteItemValue) into an item that holds one: 1 when
+// stored; 0, with nothing written, for a null row, a text or block item
+// (which would take the number as an address) or an item that reaches
+// nothing. The way in for numbers from outside the library.
+int SetItemNumber(SettingsContext* context, SettingItem* row, uint32_t value);
 // Stores the value into the saved copy only, with no side effect; 1 when
 // stored, 0 when the item reaches nothing.
 int WriteSavedItemValue(SettingsContext* context, const SettingItem* row, ULONG_PTR value);

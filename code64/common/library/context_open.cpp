@@ -3,7 +3,6 @@
 // calls every folder that a new context is built from.
 #include "library/context_open.h"
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -31,7 +30,7 @@ constexpr uint16_t kKindWithoutDriverName = 2;
 
 const ContextWorkArea kZeroWorkArea = {};
 
-std::atomic<uint32_t> gInSpoolerCall{0};
+thread_local uint32_t gInSpoolerCall = 0;
 
 bool CopyItemTable(SettingsContext* context, const ItemTemplateTable* source) {
   auto* table = static_cast<SettingItemTable*>(AllocZero(sizeof(SettingItemTable)));
@@ -99,7 +98,7 @@ bool AllocImageCopy(BYTE** slot) {
 
 // Frees everything the context owns, in the order the blocks depend on
 // one another; a half-built context has null in what it lacks.
-void FreeContext(SettingsContext* context, bool freeImageFontLists) {
+void FreeContext(SettingsContext* context, bool freeImageFontLists, ContextStep beforeWorkFreed = nullptr) {
   // The modules hear notification 2 while the context is still whole.
   FreeFeatureModules(context);
   ContextWorkArea* work = context->work;
@@ -129,6 +128,7 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
   if (work != nullptr) {
     for (BYTE*& snapshot : work->snapshots) FreeMem(snapshot);
     FreeAllFontListBlocks(context);
+    if (beforeWorkFreed != nullptr) beforeWorkFreed(context);
   }
   FreeMem(work);
   FreeMem(context);
@@ -137,7 +137,8 @@ void FreeContext(SettingsContext* context, bool freeImageFontLists) {
 // Builds a new context; null when a block cannot be allocated or the
 // description cannot be loaded.
 SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlags, uint32_t openMode,
-                              const PRINTER_INFO_2W* info, DialogTableUse dialogUse) {
+                              const PRINTER_INFO_2W* info, DialogTableUse dialogUse,
+                              ContextStep beforeFirstSnapshot) {
   auto* context = static_cast<SettingsContext*>(AllocZero(sizeof(SettingsContext)));
   if (context == nullptr) return nullptr;
   const ContextTemplate* source = GetContextTemplate();
@@ -183,7 +184,7 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
   if (kind <= kLastKindWithImage && kind != kKindWithoutDriverName) GetDriverName(context);
   const ModelNameEntry* model = FindModelByName(context, work->driverName);
   work->modelFlags = model != nullptr ? model->flags : 0;
-  CopyHelpLanguageCode(context);
+  GetLibraryOps()->copyHelpLanguageCode(context);
   if (!AllocImageCopy(&work->savedCopy) || !AllocImageCopy(&work->shadowCopy)) {
     FreeContext(context, false);
     return nullptr;
@@ -214,6 +215,7 @@ SettingsContext* BuildContext(HANDLE printer, HANDLE printer2, uint16_t openFlag
   }
   context->image = image;
   if (kind == 0 || (openFlags & kOpenLoadStored)) GetLibraryOps()->loadStoredSettingsOnOpen(context);
+  if (beforeFirstSnapshot != nullptr) beforeFirstSnapshot(context);
   SaveSettingsSnapshot(context);
   return context;
 }
@@ -246,10 +248,18 @@ SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* re
                                    DialogTableUse::kOwnCopy);
 }
 
-SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* /*reserved*/, uint16_t openFlags,
+SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
                                            uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
                                            DialogTableUse dialogUse) {
-  if (gInSpoolerCall.load() == 1) openMode |= kModeInSpoolerCall;
+  return CreateSettingsContextWithStep(printer, printer2, reserved, openFlags, openMode, subMode, info, dialogUse,
+                                       nullptr);
+}
+
+SettingsContext* CreateSettingsContextWithStep(HANDLE printer, HANDLE printer2, void* /*reserved*/,
+                                               uint16_t openFlags, uint32_t openMode, int32_t subMode,
+                                               const PRINTER_INFO_2W* info, DialogTableUse dialogUse,
+                                               ContextStep beforeFirstSnapshot) {
+  if (gInSpoolerCall == 1) openMode |= kModeInSpoolerCall;
   ScopedMem fetched(info == nullptr ? GetPrinterInfo(printer, kPrinterInfoLevel2) : nullptr);
   if (info == nullptr) info = static_cast<const PRINTER_INFO_2W*>(fetched.get());
   if (openMode == kModeRendering) openMode = kModeRenderingKept;
@@ -261,7 +271,7 @@ SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void
     cached->printer2 = printer2;
     return cached;
   }
-  return BuildContext(printer, printer2, openFlags, openMode, info, dialogUse);
+  return BuildContext(printer, printer2, openFlags, openMode, info, dialogUse, beforeFirstSnapshot);
 }
 
 void CloseSettingsContext(SettingsContext* context) {
@@ -269,6 +279,10 @@ void CloseSettingsContext(SettingsContext* context) {
 }
 
 void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType) {
+  ReleaseSettingsContextWith(context, closeType, nullptr);
+}
+
+void ReleaseSettingsContextWith(SettingsContext* context, uint16_t closeType, ContextStep beforeWorkFreed) {
   if (context == nullptr) return;
   SettingsContext* toFree = context;
   bool freeImageFontLists = true;
@@ -278,7 +292,7 @@ void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType) {
     toFree = CacheContext(context, closeType);
     freeImageFontLists = false;
   }
-  if (toFree != nullptr) FreeContext(toFree, freeImageFontLists);
+  if (toFree != nullptr) FreeContext(toFree, freeImageFontLists, beforeWorkFreed);
 }
 
 void AttachSettingsLibrary() { InitLibraryLocks(); }
@@ -289,6 +303,6 @@ void DetachSettingsLibrary() {
   TermLibraryLocks();
 }
 
-void SetInSpoolerCallFlag(uint32_t value) { gInSpoolerCall.store(value); }
+void SetInSpoolerCallFlag(uint32_t value) { gInSpoolerCall = value; }
 
-uint32_t GetInSpoolerCallFlag() { return gInSpoolerCall.load(); }
+uint32_t GetInSpoolerCallFlag() { return gInSpoolerCall; }

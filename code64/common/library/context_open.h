@@ -31,6 +31,15 @@ enum class DialogTableUse { kOwnCopy, kShared };
 SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
                                            uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
                                            DialogTableUse dialogUse);
+// A step a DLL's build adds to building or freeing a context.
+using ContextStep = void (*)(SettingsContext* context);
+// CreateSettingsContextWith with `beforeFirstSnapshot` (null: none) run on
+// a newly built context of kinds 0 to 3 after its stored settings are
+// loaded and before its first snapshot is taken; never on a context taken
+// back from the cache.
+SettingsContext* CreateSettingsContextWithStep(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
+                                               uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
+                                               DialogTableUse dialogUse, ContextStep beforeFirstSnapshot);
 // The template's dialog table as the contexts that share it hold it; a
 // context holding it frees no dialog records.
 DialogTable* GetSharedDialogTable();
@@ -39,6 +48,10 @@ void CloseSettingsContext(SettingsContext* context);
 // Closes the context: types 0 and 4 offer it to cache table 2 or 1, any
 // other type frees it at once. A null context is ignored.
 void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType);
+// ReleaseSettingsContext with `beforeWorkFreed` (null: none) run on the
+// context that is freed (the closing one, or the one the cache evicts for
+// it) just before its work area is freed; not on a context the cache keeps.
+void ReleaseSettingsContextWith(SettingsContext* context, uint16_t closeType, ContextStep beforeWorkFreed);
 
 // Library attach and detach of a DLL: attach empties the context cache and
 // creates its locks; detach frees every cached context and every loaded
@@ -46,7 +59,10 @@ void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType);
 void AttachSettingsLibrary();
 void DetachSettingsLibrary();
 
-// Process-wide flag set by the interface DLL while it creates stored
-// defaults on its own; opens then add 0x40000 to their mode.
+// The spooler-call flag of the calling thread (0 or 1, 0 on a new thread),
+// set by the interface DLL while it works on the spooler's behalf; opens on
+// that thread then add 0x40000 to their mode. Per thread, so that one
+// thread's spooler-side work never changes the folders of another
+// thread's contexts.
 void SetInSpoolerCallFlag(uint32_t value);
 uint32_t GetInSpoolerCallFlag();

@@ -17,6 +17,7 @@
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "outside/resource_strings.h"
+#include "system/languages.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ constexpr LibraryOps kDefaultOps = {
     StoreFreeSizeFromEditItems,
     StoreFreeSizeFromSourceEditItems,
     DecorateMediaName,
+    CopyHelpLanguageCode,
 };
 
 }  // namespace

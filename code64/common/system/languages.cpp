@@ -181,17 +181,17 @@ const WCHAR* GetHelpLanguageCode(SettingsContext* context) {
   return GetLanguageCodeFromFileName(ReadHelpFileName(context));
 }
 
-namespace {
-
-// Both copies share the work area's one language buffer.
 WCHAR* CopyIntoLanguageBuffer(SettingsContext* context, const WCHAR* code) {
+  if (context == nullptr || context->work == nullptr || code == nullptr) return nullptr;
+  // Every copy shares the work area's one language buffer.
   WCHAR* target = context->work->languageCode;
+  constexpr size_t kCapacity = sizeof context->work->languageCode / sizeof(WCHAR);
   size_t length = std::char_traits<char16_t>::length(code);
-  std::memcpy(target, code, (length + 1) * sizeof(WCHAR));
+  if (length >= kCapacity) length = kCapacity - 1;
+  std::memcpy(target, code, length * sizeof(WCHAR));
+  target[length] = 0;
   return target;
 }
-
-}  // namespace
 
 WCHAR* CopyHelpLanguageCode(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return nullptr;

@@ -64,6 +64,9 @@ const WCHAR* GetLanguageCodeFromFileName(const WCHAR* fileName);
 // read.
 uint16_t GetHelpLanguageId(SettingsContext* context);
 const WCHAR* GetHelpLanguageCode(SettingsContext* context);
+// Copies `code` (cut to 31 characters) into the work area's language
+// code and returns that buffer; null without a work area or a code.
+WCHAR* CopyIntoLanguageBuffer(SettingsContext* context, const WCHAR* code);
 // Copies GetHelpLanguageCode into the work area's language code and
 // returns that buffer; null without a work area.
 WCHAR* CopyHelpLanguageCode(SettingsContext* context);

@@ -26,13 +26,22 @@ bool WritePrinterDataTyped(HANDLE printer, const void* data, uint32_t byteSize, 
 
 int ReadHelpFileNameData(WCHAR* buffer, uint32_t byteSize, SettingsContext* context) {
   if (buffer == nullptr || byteSize < sizeof(WCHAR)) return 0;
+  if (context == nullptr) {
+    std::memset(buffer, 0, byteSize / sizeof(WCHAR) * sizeof(WCHAR));
+    return 0;
+  }
+  return ReadHelpFileNameData(buffer, byteSize, context->printer);
+}
+
+int ReadHelpFileNameData(WCHAR* buffer, uint32_t byteSize, HANDLE printer) {
+  if (buffer == nullptr || byteSize < sizeof(WCHAR)) return 0;
   uint32_t chars = byteSize / sizeof(WCHAR);
   std::memset(buffer, 0, chars * sizeof(WCHAR));
-  if (context == nullptr || chars < 2) return 0;
+  if (chars < 2) return 0;
   DWORD type = 0;
   DWORD needed = 0;
   // The last character stays zero, so the text is always terminated.
-  DWORD status = GetPrinterDataW(context->printer, u"HelpFileName", &type, reinterpret_cast<LPBYTE>(buffer),
+  DWORD status = GetPrinterDataW(printer, u"HelpFileName", &type, reinterpret_cast<LPBYTE>(buffer),
                                  (chars - 1) * sizeof(WCHAR), &needed);
   if (status != ERROR_SUCCESS || type != REG_SZ) {
     std::memset(buffer, 0, chars * sizeof(WCHAR));

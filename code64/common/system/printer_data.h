@@ -22,3 +22,5 @@ bool WritePrinterDataTyped(HANDLE printer, const void* data, uint32_t byteSize, 
 // for a null buffer, a size below one character or a failed read (the
 // buffer is then empty).
 int ReadHelpFileNameData(WCHAR* buffer, uint32_t byteSize, SettingsContext* context);
+// The same for a printer handle without a context.
+int ReadHelpFileNameData(WCHAR* buffer, uint32_t byteSize, HANDLE printer);

@@ -47,6 +47,13 @@ constexpr size_t kFieldsOffset = offsetof(DEVMODEW, dmFields);
 constexpr size_t kPaperLengthOffset = offsetof(DEVMODEW, dmPaperLength);
 constexpr size_t kPaperWidthOffset = offsetof(DEVMODEW, dmPaperWidth);
 
+// Whether the public part of a DEVMODE holds the `bytes` bytes at
+// `offset`: a caller's DEVMODE may be shorter than this driver's, and its
+// buffer holds no more than its dmSize says.
+bool PublicPartHolds(const BYTE* devmode, size_t offset, size_t bytes) {
+  return offset + bytes <= LoadU16(devmode, kDmSizeOffset);
+}
+
 // Items that ResetMarginFunctions clears, in order.
 constexpr uint16_t kMarginFunctionItems[] = {
     kItemShiftMarginX,     kItemShiftMarginY,         kItemMarginOdd,
@@ -236,7 +243,10 @@ void ApplyDevmodeState(SettingsContext* context, const DEVMODEW* input) {
   bool keepCustom = false;
   int16_t width = 0;
   int16_t length = 0;
-  if ((LoadU32(state, kFieldsOffset) & kCustomSizeFields) == kCustomSizeFields) {
+  if (PublicPartHolds(state, kFieldsOffset, sizeof(uint32_t)) &&
+      PublicPartHolds(state, kPaperLengthOffset, sizeof(int16_t)) &&
+      PublicPartHolds(state, kPaperWidthOffset, sizeof(int16_t)) &&
+      (LoadU32(state, kFieldsOffset) & kCustomSizeFields) == kCustomSizeFields) {
     width = LoadI16(state, kPaperWidthOffset);
     length = LoadI16(state, kPaperLengthOffset);
     keepCustom = width != 0 && length != 0;

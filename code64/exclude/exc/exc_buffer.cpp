@@ -1,6 +1,7 @@
 // The growing byte buffer of the Exc interface.
 #include "exc_buffer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -29,9 +30,11 @@ bool AppendCommandBytes(CommandBuffer* buffer, const char* bytes, size_t length)
     return false;
   }
   if (needed > static_cast<size_t>(buffer->capacity)) {
-    size_t steps = (needed + kCommandBufferStep - 1) / kCommandBufferStep;
-    size_t capacity = steps * kCommandBufferStep;
-    if (capacity > static_cast<size_t>(INT_MAX)) return false;
+    // At least double, so that a text built line by line is copied a
+    // bounded number of times per byte; whole steps up to INT_MAX.
+    size_t wanted = std::max(needed, 2 * static_cast<size_t>(buffer->capacity));
+    size_t steps = (wanted + kCommandBufferStep - 1) / kCommandBufferStep;
+    size_t capacity = std::min(steps * kCommandBufferStep, static_cast<size_t>(INT_MAX));
     auto* grown = static_cast<char*>(AllocZero(capacity));
     if (grown == nullptr) return false;
     std::memcpy(grown, buffer->bytes, static_cast<size_t>(buffer->length));

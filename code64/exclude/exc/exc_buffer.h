@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-// Bytes a buffer starts with and grows by.
+// Bytes a buffer starts with; its capacity is a multiple of them.
 constexpr int kCommandBufferStep = 4096;
 
 struct CommandBuffer {
@@ -19,8 +19,8 @@ struct CommandBuffer {
 bool CreateCommandBuffer(CommandBuffer* buffer);
 // Frees the bytes and leaves the buffer empty; an empty buffer is ignored.
 void FreeCommandBuffer(CommandBuffer* buffer);
-// Appends `length` bytes (NULs may be among them), growing the buffer in
-// steps of kCommandBufferStep. False, with the text unchanged, when the
+// Appends `length` bytes (NULs may be among them), growing the buffer to
+// at least twice its size, in whole steps of kCommandBufferStep. False, with the text unchanged, when the
 // buffer cannot grow or holds no block.
 bool AppendCommandBytes(CommandBuffer* buffer, const char* bytes, size_t length);
 // Appends a NUL-terminated text without its NUL.

@@ -1,6 +1,8 @@
 // The TPLXDrv exports: the version check and client version, building and
 // releasing a handle, and the handle test in front of every request. A
 // number that is not a live handle is answered as handle 0.
+#include <type_traits>
+
 #include "exclude/api/api_devmode.h"
 #include "exclude/api/api_enable.h"
 #include "exclude/api/api_quality.h"
@@ -12,6 +14,34 @@
 #include "exclude/support/handle_tables.h"
 #include "exclude/status/status_get.h"
 #include "exclude/status/status_set.h"
+#include "exclude/support/tplx_api.h"
+
+// Clients call every export through its pointer type of the public
+// header: each definition has exactly that type.
+static_assert(std::is_same_v<decltype(&ExcGetExclusive), ExcGetExclusiveFn>);
+static_assert(std::is_same_v<decltype(&ExcFreeExclusive), ExcFreeExclusiveFn>);
+static_assert(std::is_same_v<decltype(&ExcSetCommandBase), ExcSetCommandBaseFn>);
+static_assert(std::is_same_v<decltype(&ExcGetCommandBase), ExcGetCommandBaseFn>);
+static_assert(std::is_same_v<decltype(&ExcUpdateCommand), ExcUpdateCommandFn>);
+static_assert(std::is_same_v<decltype(&ExcGetCommandChange), ExcGetCommandChangeFn>);
+static_assert(std::is_same_v<decltype(&ExcGetCommandValue), ExcGetCommandValueFn>);
+static_assert(std::is_same_v<decltype(&ExcGetPrinterOption), ExcGetPrinterOptionFn>);
+static_assert(std::is_same_v<decltype(&ExcGetPrinterValue), ExcGetPrinterValueFn>);
+static_assert(std::is_same_v<decltype(&ExcGetWaterMarkList), ExcGetWaterMarkListFn>);
+static_assert(std::is_same_v<decltype(&ExcGetIniFileName), ExcGetIniFileNameFn>);
+static_assert(std::is_same_v<decltype(&ExcGetDriverDevmode), ExcGetDriverDevmodeFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvCheckAPIVer), TPLXDrvCheckAPIVerFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvEnable), TPLXDrvEnableFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvInit), TPLXDrvInitFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvDisable), TPLXDrvDisableFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvGetDevmode), TPLXDrvGetDevmodeFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvGetDevmodeEx), TPLXDrvGetDevmodeExFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvGetCaps), TPLXDrvGetCapsFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvSetStatus), TPLXDrvSetStatusFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvGetStatus), TPLXDrvGetStatusFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvSaveQualityData), TPLXDrvSaveQualityDataFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvRestoreQualityData), TPLXDrvRestoreQualityDataFn>);
+static_assert(std::is_same_v<decltype(&TPLXDrvGetLastError), TPLXDrvGetLastErrorFn>);
 
 namespace {
 

@@ -119,11 +119,12 @@ void DestroyPdev(TplxPdev* pdev) {
 }
 
 DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* devmode, LPWSTR /*logicalAddress*/, ULONG patternCount, HSURF* patterns,
-                              ULONG gdiInfoSize, GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo,
+                              ULONG gdiInfoSize, ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo,
                               HDEV /*hdev*/, LPWSTR /*deviceName*/, HANDLE printer) {
   TplxPdev* pdev = CreatePdev(printer);
   if (pdev == nullptr) return nullptr;
-  if (EnablePdev(pdev, devmode, patternCount, patterns, gdiInfoSize, gdiInfo, devInfoSize, devInfo) == 0) {
+  if (EnablePdev(pdev, devmode, patternCount, patterns, gdiInfoSize, reinterpret_cast<GDIINFO*>(gdiInfo),
+                 devInfoSize, devInfo) == 0) {
     ReleasePdev(pdev);
     return nullptr;
   }

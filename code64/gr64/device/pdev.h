@@ -166,9 +166,10 @@ void DestroyPdev(TplxPdev* pdev);
 // Makes a PDEV for the printer from the DEVMODE (null: the printer's own
 // settings), fills the engine's GDIINFO and DEVINFO (at most the sizes
 // given) and clears the pattern handles. Null on failure, with nothing
-// left allocated but what the context cache keeps.
+// left allocated but what the context cache keeps. The GDIINFO comes as
+// the engine's ULONG array, the type it calls the entry point through.
 DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patternCount, HSURF* patterns,
-                              ULONG gdiInfoSize, GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev,
+                              ULONG gdiInfoSize, ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev,
                               LPWSTR deviceName, HANDLE printer);
 // Stores the engine's HDEV; an invalid PDEV sets ERROR_INVALID_PARAMETER.
 VOID APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev);

@@ -21,6 +21,7 @@
 #include "gr64/draw/surfaces.h"
 #include "gr64/text/text_out.h"
 #include "win/loader.h"
+#include "win/printdc.h"
 
 namespace {
 
@@ -28,8 +29,11 @@ constexpr DWORD kUserModeDriver = 1;
 
 HINSTANCE gInstance = nullptr;
 
-template <typename Entry>
-PFN AsPfn(Entry entry) {
+// An entry point as the table holds it. The engine calls each back
+// through its own pointer type, named here: an entry point defined with
+// another type does not convert and so does not compile.
+template <typename Called>
+PFN AsPfn(Called entry) {
   return reinterpret_cast<PFN>(entry);
 }
 
@@ -37,36 +41,36 @@ PFN AsPfn(Entry entry) {
 // on first use rather than by a static constructor.
 DRVFN* DdiTable() {
   static DRVFN table[kDdiTableRows] = {
-      {INDEX_DrvEnablePDEV, AsPfn(&DrvEnablePDEV)},
-      {INDEX_DrvDisablePDEV, AsPfn(&DrvDisablePDEV)},
-      {INDEX_DrvCompletePDEV, AsPfn(&DrvCompletePDEV)},
-      {INDEX_DrvResetPDEV, AsPfn(&DrvResetPDEV)},
-      {INDEX_DrvEnableSurface, AsPfn(&DrvEnableSurface)},
-      {INDEX_DrvDisableSurface, AsPfn(&DrvDisableSurface)},
-      {INDEX_DrvStartPage, AsPfn(&DrvStartPage)},
-      {INDEX_DrvSendPage, AsPfn(&DrvSendPage)},
-      {INDEX_DrvStartDoc, AsPfn(&DrvStartDoc)},
-      {INDEX_DrvEndDoc, AsPfn(&DrvEndDoc)},
-      {INDEX_DrvStartBanding, AsPfn(&DrvStartBanding)},
-      {INDEX_DrvNextBand, AsPfn(&DrvNextBand)},
-      {INDEX_DrvBitBlt, AsPfn(&DrvBitBlt)},
-      {INDEX_DrvStretchBlt, AsPfn(&DrvStretchBlt)},
-      {INDEX_DrvStrokePath, AsPfn(&DrvStrokePath)},
-      {INDEX_DrvFillPath, AsPfn(&DrvFillPath)},
-      {INDEX_DrvStrokeAndFillPath, AsPfn(&DrvStrokeAndFillPath)},
-      {INDEX_DrvRealizeBrush, AsPfn(&DrvRealizeBrush)},
-      {INDEX_DrvEscape, AsPfn(&DrvEscape)},
+      {INDEX_DrvEnablePDEV, AsPfn<PFN_DrvEnablePDEV>(&DrvEnablePDEV)},
+      {INDEX_DrvDisablePDEV, AsPfn<PFN_DrvDisablePDEV>(&DrvDisablePDEV)},
+      {INDEX_DrvCompletePDEV, AsPfn<PFN_DrvCompletePDEV>(&DrvCompletePDEV)},
+      {INDEX_DrvResetPDEV, AsPfn<PFN_DrvResetPDEV>(&DrvResetPDEV)},
+      {INDEX_DrvEnableSurface, AsPfn<PFN_DrvEnableSurface>(&DrvEnableSurface)},
+      {INDEX_DrvDisableSurface, AsPfn<PFN_DrvDisableSurface>(&DrvDisableSurface)},
+      {INDEX_DrvStartPage, AsPfn<PFN_DrvStartPage>(&DrvStartPage)},
+      {INDEX_DrvSendPage, AsPfn<PFN_DrvSendPage>(&DrvSendPage)},
+      {INDEX_DrvStartDoc, AsPfn<PFN_DrvStartDoc>(&DrvStartDoc)},
+      {INDEX_DrvEndDoc, AsPfn<PFN_DrvEndDoc>(&DrvEndDoc)},
+      {INDEX_DrvStartBanding, AsPfn<PFN_DrvStartBanding>(&DrvStartBanding)},
+      {INDEX_DrvNextBand, AsPfn<PFN_DrvNextBand>(&DrvNextBand)},
+      {INDEX_DrvBitBlt, AsPfn<PFN_DrvBitBlt>(&DrvBitBlt)},
+      {INDEX_DrvStretchBlt, AsPfn<PFN_DrvStretchBlt>(&DrvStretchBlt)},
+      {INDEX_DrvStrokePath, AsPfn<PFN_DrvStrokePath>(&DrvStrokePath)},
+      {INDEX_DrvFillPath, AsPfn<PFN_DrvFillPath>(&DrvFillPath)},
+      {INDEX_DrvStrokeAndFillPath, AsPfn<PFN_DrvStrokeAndFillPath>(&DrvStrokeAndFillPath)},
+      {INDEX_DrvRealizeBrush, AsPfn<PFN_DrvRealizeBrush>(&DrvRealizeBrush)},
+      {INDEX_DrvEscape, AsPfn<PFN_DrvEscape>(&DrvEscape)},
       {INDEX_DrvGetGlyphMode, AsPfn(&DrvGetGlyphMode)},
       {INDEX_DrvDitherColor, AsPfn(&DrvDitherColor)},
-      {INDEX_DrvCopyBits, AsPfn(&DrvCopyBits)},
+      {INDEX_DrvCopyBits, AsPfn<PFN_DrvCopyBits>(&DrvCopyBits)},
       {INDEX_DrvQueryFont, AsPfn(&DrvQueryFont)},
       {INDEX_DrvQueryFontData, AsPfn(&DrvQueryFontData)},
       {INDEX_DrvQueryFontTree, AsPfn(&DrvQueryFontTree)},
-      {INDEX_DrvIcmCreateColorTransform, AsPfn(&DrvIcmCreateColorTransform)},
-      {INDEX_DrvIcmDeleteColorTransform, AsPfn(&DrvIcmDeleteColorTransform)},
-      {INDEX_DrvStretchBltROP, AsPfn(&DrvStretchBltROP)},
+      {INDEX_DrvIcmCreateColorTransform, AsPfn<PFN_DrvIcmCreateColorTransform>(&DrvIcmCreateColorTransform)},
+      {INDEX_DrvIcmDeleteColorTransform, AsPfn<PFN_DrvIcmDeleteColorTransform>(&DrvIcmDeleteColorTransform)},
+      {INDEX_DrvStretchBltROP, AsPfn<PFN_DrvStretchBltROP>(&DrvStretchBltROP)},
       {INDEX_DrvQueryAdvanceWidths, AsPfn(&DrvQueryAdvanceWidths)},
-      {INDEX_DrvTextOut, AsPfn(&DrvTextOut)},
+      {INDEX_DrvTextOut, AsPfn<PFN_DrvTextOut>(&DrvTextOut)},
   };
   return table;
 }

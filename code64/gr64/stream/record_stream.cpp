@@ -32,23 +32,65 @@ BYTE* DataOf(RecordStream* stream, RecordChunk* chunk) {
   return chunk == &stream->first.header ? stream->first.data : ChunkData(chunk);
 }
 
-// A new chunk of whole 10,240-byte units for a record of n bytes; null
-// when the pool is exhausted.
+// Chunks given up are kept for reuse, at most kSpareChunks of them, the
+// largest first: the stream's spare, and through its `next` link the next
+// smaller one. A raster page's band images need two chunks of up to 1 MB
+// at a time (what is pending and the one that waits for the flush).
+constexpr int kSpareChunks = 2;
+
+size_t DataSize(RecordChunk* chunk) { return static_cast<size_t>(chunk->end - ChunkData(chunk)); }
+
+// A new chunk of whole 10,240-byte units for a record of n bytes (the
+// smallest spare large enough, if any; the chunk ends after those units
+// either way); null when the pool is exhausted.
 RecordChunk* NewChunk(RecordStream* stream, uint32_t n) {
   uint64_t units = (uint64_t{n} - 1) / kChunkUnit + 1;
   uint64_t size = units * kChunkUnit;
-  auto* chunk = static_cast<RecordChunk*>(PoolAlloc(stream->pdev->pool, sizeof(RecordChunk) + size));
-  if (chunk == nullptr) return nullptr;
+  RecordChunk* chunk = nullptr;
+  RecordChunk* largest = stream->spare;
+  RecordChunk* second = largest != nullptr ? largest->next : nullptr;
+  if (second != nullptr && DataSize(second) >= size) {
+    chunk = second;
+    largest->next = nullptr;
+  } else if (largest != nullptr && stream->spareSize >= size) {
+    chunk = largest;
+    stream->spare = second;
+    stream->spareSize = second != nullptr ? DataSize(second) : 0;
+  } else {
+    chunk = static_cast<RecordChunk*>(PoolAlloc(stream->pdev->pool, sizeof(RecordChunk) + size));
+    if (chunk == nullptr) return nullptr;
+  }
   EmptyChunk(chunk, ChunkData(chunk), static_cast<uint32_t>(size));
   return chunk;
 }
 
-// Frees the chunks after `last` and ends the chain there.
+// Keeps a chunk given up among the spares (freeing the smallest when there
+// would be more than kSpareChunks).
+void KeepSpare(RecordStream* stream, RecordChunk* chunk) {
+  size_t size = DataSize(chunk);
+  RecordChunk** link = &stream->spare;
+  while (*link != nullptr && DataSize(*link) >= size) link = &(*link)->next;
+  chunk->next = *link;
+  *link = chunk;
+  int kept = 0;
+  for (RecordChunk** at = &stream->spare; *at != nullptr;) {
+    if (++kept > kSpareChunks) {
+      RecordChunk* extra = *at;
+      *at = extra->next;
+      PoolFree(stream->pdev->pool, extra);
+    } else {
+      at = &(*at)->next;
+    }
+  }
+  stream->spareSize = DataSize(stream->spare);
+}
+
+// Gives up the chunks after `last` and ends the chain there.
 void FreeChunksAfter(RecordStream* stream, RecordChunk* last) {
   RecordChunk* chunk = last->next;
   while (chunk != nullptr) {
     RecordChunk* next = chunk->next;
-    PoolFree(stream->pdev->pool, chunk);
+    KeepSpare(stream, chunk);
     chunk = next;
   }
   last->next = nullptr;

@@ -78,6 +78,11 @@ struct RecordStream {
   // (the pending count at its highest), which the flush threshold bounds
   // by 1 MB and one record's chunk.
   uint32_t heldPeak;
+  // The largest chunk given up since (its data bytes), kept for the next
+  // chunk that fits in it: a raster page's images go out in chunks of up
+  // to 1 MB each, which would otherwise be allocated anew for every one.
+  RecordChunk* spare;
+  size_t spareSize;
 };
 
 // Head and current := the first chunk, emptied; pending bytes and record
@@ -99,7 +104,8 @@ int FlushRecordStream(RecordStream* stream);
 // gives a block of length 0); in batch-merge mode on page 1 nothing is
 // sent. 0 at the first failed write.
 int WriteRecordChunks(RecordStream* stream);
-// Frees every chunk after the embedded first one.
+// Gives up every chunk after the embedded first one: the largest is kept
+// as the spare, the others are freed.
 void FreeRecordChunks(RecordStream* stream);
 // Writes n bytes to the output in pieces of at most 4,096 bytes; with
 // nothing bound they are dropped. A failed or short write sets the PDEV's

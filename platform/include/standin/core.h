@@ -1,7 +1,7 @@
 // Test and host control of the stand-in core: allocation-failure
-// injection and block counts of the global and local heaps, the world
-// clock, a named-mutex waiter hook, and host child processes with their
-// standard streams on pipes.
+// injection and block counts of the global and local heaps, the count of
+// critical sections initialised, the world clock, a named-mutex waiter
+// hook, and host child processes with their standard streams on pipes.
 // Linked by tests and host programs only, never by driver code.
 #pragma once
 
@@ -53,6 +53,10 @@ void AdvanceTick(uint32_t ms);
 void SetLocalTime(const SYSTEMTIME& local);
 // Back to the host's clocks for the tick and the time.
 void UseRealClock();
+
+// ---- Critical sections: how many InitializeCriticalSection* calls of
+// this process succeeded, so that a test sees a section initialised twice.
+uint64_t CriticalSectionsInitialized();
 
 // ---- Named mutex. Calls `hook` (null: nothing) in every waiter of this
 // process that finds the mutex was released while it slept, before it

@@ -18,7 +18,9 @@ namespace standin {
 // ---- Trace: one entry per call the engine made for a printer DC, into
 // the driver (Drv...) or, for a drawing call the driver did not hook, into
 // its own Eng... function, in order. detail holds the arguments that tell
-// the call apart and, after "->", its answer.
+// the call apart and, after "->", its answer. The trace keeps the first
+// 4,096 calls; when more were made, a last entry named "..." says how many
+// were not kept.
 struct PrinterCall {
   std::string name;
   std::string detail;

@@ -69,3 +69,42 @@ WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 // when nothing was listed, 0 with ERROR_INVALID_HANDLE for a DC that is
 // not a live display DC or ERROR_INVALID_PARAMETER without a callback.
 WINBASEAPI int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam);
+
+// ---- GDI objects of the user-interface side: system colours and solid
+// brushes (the engine's brush objects of win/ddi.h are another thing).
+
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+
+// System colour indices that GetSysColor answers.
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+
+// The colour of a display element in the default scheme; 0 for an index
+// outside COLOR_SCROLLBAR to COLOR_BTNHIGHLIGHT.
+WINBASEAPI DWORD WINAPI GetSysColor(int nIndex);
+// A new solid brush of the colour (its high byte ignored), freed with
+// DeleteObject; null with ERROR_NOT_ENOUGH_MEMORY when it cannot be made.
+WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+// Frees a GDI object made by this layer: TRUE, or FALSE with
+// ERROR_INVALID_HANDLE for null, an object freed already or a handle of
+// another kind.
+WINBASEAPI BOOL WINAPI DeleteObject(HGDIOBJ ho);

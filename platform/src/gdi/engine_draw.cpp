@@ -63,11 +63,44 @@ bool MakePainter(SURFOBJ* pso, CLIPOBJ* pco, Painter* p) {
   return true;
 }
 
+// Spans in order of row, then of left end. The rows lie within a band or a
+// page, so the spans are dealt to their rows in one pass and only each
+// row's few spans are sorted (those of a text's glyphs mostly come in
+// order already); spans strewn over far more rows than there are spans
+// take one sort instead.
+void SortSpansByRow(std::vector<raster::Span>* spans) {
+  auto byLeft = [](const raster::Span& a, const raster::Span& b) { return a.left < b.left; };
+  if (spans->size() < 2) return;
+  LONG top = (*spans)[0].y;
+  LONG bottom = top;
+  for (const raster::Span& s : *spans) {
+    top = std::min(top, s.y);
+    bottom = std::max(bottom, s.y);
+  }
+  uint64_t rows = static_cast<uint64_t>(int64_t(bottom) - top) + 1;
+  if (rows > 4 * spans->size() + 1024) {
+    std::sort(spans->begin(), spans->end(),
+              [](const raster::Span& a, const raster::Span& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+    return;
+  }
+  std::vector<size_t> starts(rows + 1, 0);
+  for (const raster::Span& s : *spans) ++starts[static_cast<size_t>(s.y - top) + 1];
+  for (size_t r = 1; r <= rows; ++r) starts[r] += starts[r - 1];
+  std::vector<raster::Span> sorted(spans->size());
+  std::vector<size_t> next(starts.begin(), starts.end() - 1);
+  for (const raster::Span& s : *spans) sorted[next[static_cast<size_t>(s.y - top)]++] = s;
+  for (size_t r = 0; r < rows; ++r) {
+    auto first = sorted.begin() + static_cast<std::ptrdiff_t>(starts[r]);
+    auto last = sorted.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
+    if (!std::is_sorted(first, last, byLeft)) std::sort(first, last, byLeft);
+  }
+  spans->swap(sorted);
+}
+
 // Spans merged per row into disjoint runs, then gathered into rectangles of
 // the rows that repeat one run, and cut to the clip.
 std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
-  std::sort(spans.begin(), spans.end(),
-            [](const raster::Span& a, const raster::Span& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+  SortSpansByRow(&spans);
   std::vector<raster::Span> runs;
   for (const raster::Span& s : spans) {
     if (!runs.empty() && runs.back().y == s.y && s.left <= runs.back().right) {
@@ -304,7 +337,8 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
       const BYTE* line = bits->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
       for (LONG x = 0; x < bits->sizlBitmap.cx;) {
         if (!((line[x / 8] >> (7 - x % 8)) & 1)) {
-          ++x;
+          // A blank byte of the glyph is passed over whole.
+          x = x % 8 == 0 && line[x / 8] == 0 ? x + 8 : x + 1;
           continue;
         }
         LONG start = x;

@@ -34,10 +34,15 @@ constexpr ULONG kMaxDriverFunctions = 1024;
 constexpr size_t kMinDevmodeSize = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 constexpr size_t kUserNameChars = 257;
 
+// Calls the trace keeps; the calls after them are only counted, so that a
+// long document costs the trace no more memory than a short one.
+constexpr size_t kTraceKept = 4096;
+
 struct Table {
   std::mutex mutex;
   std::map<uint64_t, std::unique_ptr<Dc>> dcs;
   std::vector<PrinterCall> trace;
+  uint64_t traceDropped = 0;  // calls made after the trace was full
 };
 
 Table& TheTable() {
@@ -422,7 +427,11 @@ PFN DriverFunction(const Dc& dc, ULONG index) {
 void Trace(const std::string& name, const std::string& detail) {
   Table& t = TheTable();
   std::lock_guard<std::mutex> lock(t.mutex);
-  t.trace.push_back(PrinterCall{name, detail});
+  if (t.trace.size() < kTraceKept) {
+    t.trace.push_back(PrinterCall{name, detail});
+  } else {
+    ++t.traceDropped;
+  }
 }
 
 void SetFailure(const std::string& reason) { t_failure = reason; }
@@ -750,13 +759,16 @@ namespace standin {
 std::vector<PrinterCall> PrinterTrace() {
   auto& t = printer::TheTable();
   std::lock_guard<std::mutex> lock(t.mutex);
-  return t.trace;
+  std::vector<PrinterCall> calls = t.trace;
+  if (t.traceDropped != 0) calls.push_back(PrinterCall{"...", std::to_string(t.traceDropped) + " further calls not kept"});
+  return calls;
 }
 
 void ClearPrinterTrace() {
   auto& t = printer::TheTable();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.trace.clear();
+  t.traceDropped = 0;
 }
 
 std::string PrinterFailure() { return printer::t_failure; }

@@ -108,17 +108,28 @@ void ReadRow(const Bitmap& b, LONG x, LONG y, LONG count, ULONG* out) {
 void WriteRow(const Bitmap& b, LONG x, LONG y, LONG count, const ULONG* values) {
   BYTE* row = RowAt(b, y);
   switch (b.format) {
-    case BMF_1BPP:
-      for (LONG i = 0; i < count; ++i) {
-        LONG px = x + i;
+    case BMF_1BPP: {
+      // Pixel by pixel up to a byte boundary, then whole bytes of eight.
+      LONG i = 0;
+      auto put = [&](LONG k) {
+        LONG px = x + k;
         BYTE bit = static_cast<BYTE>(0x80 >> (px & 7));
-        if (values[i] & 1) {
+        if (values[k] & 1) {
           row[px >> 3] |= bit;
         } else {
           row[px >> 3] &= static_cast<BYTE>(~bit);
         }
+      };
+      for (; i < count && ((x + i) & 7) != 0; ++i) put(i);
+      for (; i + 8 <= count; i += 8) {
+        const ULONG* v = values + i;
+        row[(x + i) >> 3] = static_cast<BYTE>(((v[0] & 1) << 7) | ((v[1] & 1) << 6) | ((v[2] & 1) << 5) |
+                                              ((v[3] & 1) << 4) | ((v[4] & 1) << 3) | ((v[5] & 1) << 2) |
+                                              ((v[6] & 1) << 1) | (v[7] & 1));
       }
+      for (; i < count; ++i) put(i);
       break;
+    }
     case BMF_4BPP:
       for (LONG i = 0; i < count; ++i) {
         LONG px = x + i;
@@ -140,8 +151,18 @@ void WriteRow(const Bitmap& b, LONG x, LONG y, LONG count, const ULONG* values) 
       break;
     }
     case BMF_24BPP: {
+      // Four bytes a pixel but the last: the fourth is the next pixel's
+      // first, which it writes next.
       BYTE* p = row + static_cast<int64_t>(x) * 3;
-      for (LONG i = 0; i < count; ++i, p += 3) {
+      LONG i = 0;
+      for (; i + 1 < count; ++i, p += 3) {
+        uint32_t v = static_cast<uint32_t>(values[i]);
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+        p[2] = static_cast<BYTE>(v >> 16);
+        p[3] = static_cast<BYTE>(v >> 24);
+      }
+      for (; i < count; ++i, p += 3) {
         p[0] = static_cast<BYTE>(values[i]);
         p[1] = static_cast<BYTE>(values[i] >> 8);
         p[2] = static_cast<BYTE>(values[i] >> 16);

@@ -140,6 +140,12 @@ void BrushRow(const Brush& brush, LONG x, LONG y, LONG n, ULONG* out) {
 void CombineRow(const Bitmap& t, LONG x, LONG y, LONG n, BYTE fg, BYTE bg, const ULONG* s, const ULONG* m,
                 const Brush* brush, RowScratch& scratch) {
   bool masked = m != nullptr;
+  // A plain copy of the source writes it as it is: the row writer keeps
+  // only each value's bits of the format, as the copy's mask would.
+  if (!masked && fg == 0xCC && s != nullptr && t.format != BMF_16BPP) {
+    WriteRow(t, x, y, n, s);
+    return;
+  }
   bool usePattern = RopUsesPattern(fg) || (masked && RopUsesPattern(bg));
   bool useDest = RopUsesDest(fg) || (masked && RopUsesDest(bg));
   ULONG allOnes = AllOnesValue(t.format);

@@ -86,7 +86,13 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
   const std::vector<RECTL> all{base};
   const std::vector<RECTL>& rects = clip.all ? all : clip.rects;
 
-  std::vector<int64_t> offsets;  // source column offset of each target column
+  // Per clip rectangle, the source and mask column of each target column
+  // (the clamp done once); per source row read, its values (and for a
+  // halftone their luminance, each source pixel converted once however
+  // often it is sampled).
+  // Values of the target's format already need no conversion.
+  bool identity = useSource && !halftone && IsIdentityConversion(a.source->format, t.format, a.translation);
+  std::vector<size_t> sourceColumns, maskColumns;
   std::vector<ULONG> sourceRow, gathered, maskRow, maskBits;
   RowScratch scratch;
   for (const RECTL& c : rects) {
@@ -94,11 +100,18 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
     if (!IntersectRect(base, c, &r)) continue;
     LONG w = r.right - r.left;
     size_t n = static_cast<size_t>(w);
-    offsets.resize(n);
-    for (LONG x = r.left; x < r.right; ++x) offsets[x - r.left] = Sample(int64_t(x) - tx.low, tx.extent, sw, mirrorX);
+    sourceColumns.resize(useSource ? n : 0);
+    maskColumns.resize(masked ? n : 0);
+    for (LONG x = r.left; x < r.right; ++x) {
+      int64_t offset = Sample(int64_t(x) - tx.low, tx.extent, sw, mirrorX);
+      size_t k = static_cast<size_t>(x - r.left);
+      if (useSource) sourceColumns[k] = static_cast<size_t>(Clamp(sxAxis.low + offset, a.source->width));
+      if (masked) maskColumns[k] = static_cast<size_t>(Clamp(int64_t(a.maskPoint.x) + offset, a.mask->width));
+    }
     gathered.resize(n);
     maskBits.resize(n);
     LONG lastSourceY = -1;
+    LONG lastMaskY = -1;
     for (LONG y = r.top; y < r.bottom; ++y) {
       int64_t jy = Sample(int64_t(y) - ty.low, ty.extent, sh, mirrorY);
       const ULONG* s = nullptr;
@@ -107,19 +120,18 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
         if (syRow != lastSourceY) {
           sourceRow.resize(static_cast<size_t>(a.source->width));
           ReadRow(*a.source, 0, syRow, a.source->width, sourceRow.data());
+          if (halftone) {
+            for (ULONG& v : sourceRow) v = Luminance(ColorOfValue(a.source->format, a.translation, v));
+          }
           lastSourceY = syRow;
         }
-        for (size_t k = 0; k < n; ++k) {
-          gathered[k] = sourceRow[static_cast<size_t>(Clamp(sxAxis.low + offsets[k], a.source->width))];
-        }
+        for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
         if (halftone) {
           const BYTE* dither = kDitherMatrix[PositiveModulo(y - a.halftoneOrigin.y, 8)];
-          for (size_t k = 0; k < n; ++k) {
-            LONG x = r.left + static_cast<LONG>(k);
-            ULONG threshold = 4u * dither[PositiveModulo(x - a.halftoneOrigin.x, 8)] + 2;
-            gathered[k] = Luminance(ColorOfValue(a.source->format, a.translation, gathered[k])) >= threshold ? 1 : 0;
-          }
-        } else {
+          ULONG thresholds[8];
+          for (LONG i = 0; i < 8; ++i) thresholds[i] = 4u * dither[PositiveModulo(r.left + i - a.halftoneOrigin.x, 8)] + 2;
+          for (size_t k = 0; k < n; ++k) gathered[k] = gathered[k] >= thresholds[k & 7] ? 1 : 0;
+        } else if (!identity) {
           ConvertValues(a.source->format, t.format, a.translation, gathered.data(), gathered.data(), w);
         }
         s = gathered.data();
@@ -127,10 +139,11 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
       const ULONG* m = nullptr;
       if (masked) {
         LONG my = Clamp(int64_t(a.maskPoint.y) + jy, a.mask->height);
-        maskRow.resize(static_cast<size_t>(a.mask->width));
-        ReadRow(*a.mask, 0, my, a.mask->width, maskRow.data());
-        for (size_t k = 0; k < n; ++k) {
-          maskBits[k] = maskRow[static_cast<size_t>(Clamp(int64_t(a.maskPoint.x) + offsets[k], a.mask->width))];
+        if (my != lastMaskY) {
+          maskRow.resize(static_cast<size_t>(a.mask->width));
+          ReadRow(*a.mask, 0, my, a.mask->width, maskRow.data());
+          for (size_t k = 0; k < n; ++k) maskBits[k] = maskRow[maskColumns[k]];
+          lastMaskY = my;
         }
         m = maskBits.data();
       }

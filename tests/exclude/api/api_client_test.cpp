@@ -12,9 +12,17 @@
 //   call.
 // - Status: structures are printed field by field; version 0 is shown as
 //   what it is (size 0, version-1 fields, the newest version stamped);
-//   inputs of the ids that take one reach their fields.
+//   inputs of the ids that take one reach their fields; a version the id
+//   does not take is answered with the versions it does.
+// - Program: tplx-api run as a person runs it: a set that changes the
+//   value lists it as changed; a failed call exits with 1, a bad command
+//   with 2, --help with 0; hostile scripts (table: a folder, an endless
+//   device, an empty file, a binary, a missing file) exit with 1 and say
+//   what is wrong, before any call.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,7 +81,7 @@ TEST_F(ApiClient, DevmodeIsPrintedSavedAndMergedBack) {
 
   std::string merged = Run({"drv-devmode-ex", "8", file_});
   EXPECT_NE(merged.find("TPLXDrvGetDevmodeEx(8) -> 1236"), std::string::npos) << merged;
-  std::string noInput = Run({"drv-devmode-ex", "8"});
+  std::string noInput = Run({"drv-devmode-ex", "8"}, tplxapi::kCallFailed);
   EXPECT_NE(noInput.find("TPLXDrvGetDevmodeEx(8) -> -1"), std::string::npos) << noInput;
   EXPECT_NE(Run({"drv-lasterror"}).find("-> 5"), std::string::npos);
 
@@ -106,7 +114,7 @@ TEST_F(ApiClient, AllCapabilitiesRecordIsPrintedAndFreed) {
   std::string sources = Run({"drv-caps", "CAPS_PAPERSOURCENAMES"});
   EXPECT_NE(sources.find("TPLXDrvGetCaps(CAPS_PAPERSOURCENAMES (3), count) -> 4 "), std::string::npos) << sources;
   EXPECT_NE(sources.find("    [3] \""), std::string::npos) << sources;
-  EXPECT_NE(Run({"drv-caps", "CAPS_ALLFREE"}).find("-> -1 "), std::string::npos);
+  EXPECT_NE(Run({"drv-caps", "CAPS_ALLFREE"}, tplxapi::kCallFailed).find("-> -1 "), std::string::npos);
 }
 
 TEST_F(ApiClient, SetStatusFromFieldsPrintsTheChangedItems) {
@@ -117,7 +125,7 @@ TEST_F(ApiClient, SetStatusFromFieldsPrintsTheChangedItems) {
   EXPECT_NE(out.find("  changed:"), std::string::npos) << out;
   out = Run({"drv-setstatus", "6", "1", "0", "raw@4=01000000"});
   EXPECT_NE(out.find("-> 0"), std::string::npos) << out;
-  out = Run({"drv-setstatus", "6", "1", "0", "value=77"});
+  out = Run({"drv-setstatus", "6", "1", "0", "value=77"}, tplxapi::kCallFailed);
   EXPECT_NE(out.find("-> -1"), std::string::npos) << out;
   EXPECT_NE(out.find("changed: none"), std::string::npos) << out;
 
@@ -126,7 +134,9 @@ TEST_F(ApiClient, SetStatusFromFieldsPrintsTheChangedItems) {
     SCOPED_TRACE(field);
     EXPECT_NE(Run({"drv-setstatus", "6", "1", "0", field}, 2).find("bad field"), std::string::npos);
   }
-  EXPECT_NE(Run({"drv-setstatus", "40", "1", "0", "adjust=-3", "u32@28=4294967295"}).find("TPLXDrvSetStatus"),
+  // The sample refuses this set (last error 7); both fields reach the call.
+  EXPECT_NE(Run({"drv-setstatus", "40", "1", "0", "adjust=-3", "u32@28=4294967295"}, tplxapi::kCallFailed)
+                .find("TPLXDrvSetStatus"),
             std::string::npos);
 
   std::vector<uint8_t> bitmap(64);
@@ -142,7 +152,7 @@ TEST_F(ApiClient, StatusStructuresArePrintedByField) {
   std::string command = Run({"drv-status", "STATUS_COMMAND", "1", "0"});
   EXPECT_NE(command.find("TPLXDrvGetStatus(STATUS_COMMAND (50)) -> 300"), std::string::npos) << command;
   EXPECT_NE(command.find("text2=\"7.122\""), std::string::npos) << command;
-  std::string refused = Run({"drv-status", "50", "1", "248", "1"});
+  std::string refused = Run({"drv-status", "50", "1", "248", "1"}, tplxapi::kCallFailed);
   EXPECT_NE(refused.find("-> -1 lasterror"), std::string::npos) << refused;
   EXPECT_NE(Run({"drv-lasterror"}).find("-> 7"), std::string::npos);
 
@@ -157,9 +167,95 @@ TEST_F(ApiClient, StatusStructuresArePrintedByField) {
   EXPECT_NE(job.find("longStoredPassword=\"\""), std::string::npos) << job;
   EXPECT_EQ(job.find("documentName8"), std::string::npos) << job;
 
+  std::string future = Run({"drv-status", "STATUS_ORIENTATION", "19"}, tplxapi::kCallFailed);
+  EXPECT_NE(future.find("  (STATUS_ORIENTATION (6) takes structure version 1, or 0 for version 1's fields"),
+            std::string::npos)
+      << future;
   std::string balance = Run({"drv-status", "STATUS_COLORBALANCE", "1"});
   EXPECT_NE(balance.find("blue.image="), std::string::npos) << balance;
   EXPECT_NE(Run({"drv-status", "STATUS_PAPERSOURCE", "1", "5"}, 2).find("bad inputs"), std::string::npos);
+}
+
+struct ProgramResult {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+std::string ShellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& args) {
+  std::string command = ShellQuoted(std::string(TPLX_BIN_DIR) + "/tplx-api");
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  ProgramResult r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
+  ProgramResult r = RunProgram({"--printer", kPrinter, "drv-enable", kPrinter, ",", "drv-init", "1", "19", ",",
+                                "drv-status", "STATUS_ORIENTATION", "1", ",", "drv-setstatus",
+                                "STATUS_ORIENTATION", "1", "0", "value=2", ",", "drv-status", "6", "1"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("TPLXDrvSetStatus(STATUS_ORIENTATION (6)) -> 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  changed: STATUS_ORIENTATION (the value set)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  [4]=2\n"), std::string::npos) << r.output;
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a call that fails", {"--printer", kPrinter, "drv-status", "6", "1"}, 1, "TPLXDrvGetStatus(STATUS_ORIENTATION (6)) -> -1"},
+      {"an unknown command", {"--printer", kPrinter, "drv-frobnicate"}, 2, "unknown command or bad arguments: drv-frobnicate"},
+      {"no printer", {"drv-ver", kPrinter}, 2, "usage: tplx-api"},
+      {"a printer the world lacks", {"--printer", "Nobody", "drv-ver", "Nobody"}, 1, "no printer named 'Nobody'"},
+      {"help", {"--help"}, 0, "Exit status: 0 every call succeeded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r = RunProgram(c.args);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(ApiClient, ProgramRefusesHostileScripts) {
+  const std::string folder = world_->root() + "/inputs";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/empty.txt").close();
+  std::ofstream(folder + "/comments.txt") << "# nothing but a comment\n\n";
+  std::ofstream(folder + "/binary.txt", std::ios::binary).write("\x7f" "ELF\x02\x01\x01\0\x1b[2J\n", 13);
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"a folder", folder, "tplx-api: cannot read '" + folder + "': it is a folder, not a regular file"},
+      {"an endless device", "/dev/zero", "tplx-api: cannot read '/dev/zero': it is a device, not a regular file"},
+      {"an empty file", folder + "/empty.txt", "empty.txt: no command in the script"},
+      {"only comments", folder + "/comments.txt", "comments.txt: no command in the script"},
+      {"a binary", folder + "/binary.txt", "binary.txt:1: a control byte in \"\\x7FELF\\x02\\x01\\x01\\x00\\x1B[2J\""},
+      {"a missing file", folder + "/none.txt", "none.txt': No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult r = RunProgram({"--printer", kPrinter, "--script", c.script, "drv-enable", kPrinter});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("TPLXDrvEnable"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 // - UiMode: xdmUIModeChange comes back after every selector.
 // - Merge: flag 8 takes a DEVMODE of this driver and one whose private
 //   part is larger, of another driver version or of dmSize 0, read within
-//   its own bytes.
+//   its own bytes; DEVMODEs of every short size in buffers of exactly
+//   their bytes.
 // - ExcDriverDevmode: the Exc interface's ANSI DEVMODE is the stored
 //   DEVMODE that flag 1 selects, converted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "exclude/api/api_devmode.h"
@@ -177,6 +181,55 @@ TEST_F(ApiDevmode, MergeTakesTheCallersDevmodeWithinItsBytes) {
     if (c.driverVersionDelta == 0 && c.size != 0) {
       EXPECT_EQ(CopiesOf(out), defaults + 2);
     }
+  }
+}
+
+// A caller's DEVMODE in a buffer of exactly dmSize + dmDriverExtra bytes
+// (never less than the header fields up to dmDriverExtra, which tell its
+// size), marking a custom size: no field is read past the buffer (the
+// sanitizer build checks), and the answer is always this driver's whole
+// DEVMODE. A public part that does not reach dmCopies leaves the copies
+// as they were; one that does gives its copies, with or without a
+// private part.
+TEST_F(ApiDevmode, MergeOfShortDevmodesReadsOnlyTheirBytes) {
+  std::vector<uint8_t> base = Retrieve(kDevmodeStored);
+  const int16_t defaults = CopiesOf(base);
+  DEVMODEW head;
+  std::memcpy(&head, base.data(), sizeof head);
+  struct Case {
+    uint16_t size;
+    uint16_t driverExtra;
+    int16_t copies;  // expected
+  };
+  const Case cases[] = {
+      {0, 0, defaults},
+      {72, 0, defaults},
+      {76, 0, defaults},
+      {84, 0, defaults},
+      {219, 0, static_cast<int16_t>(defaults + 2)},
+      {220, 0, static_cast<int16_t>(defaults + 2)},
+      {head.dmSize, head.dmDriverExtra, static_cast<int16_t>(defaults + 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::vector<uint8_t> in = base;
+    SetCopies(&in, static_cast<int16_t>(defaults + 2));
+    DEVMODEW dm;
+    std::memcpy(&dm, in.data(), sizeof dm);
+    dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+    dm.dmPaperLength = 2000;
+    dm.dmPaperWidth = 1500;
+    dm.dmSize = c.size;
+    dm.dmDriverExtra = c.driverExtra;
+    std::memcpy(in.data(), &dm, sizeof dm);
+    const size_t bytes = std::max<size_t>(offsetof(DEVMODEW, dmFields), size_t{c.size} + c.driverExtra);
+    auto exact = std::make_unique<uint8_t[]>(bytes);
+    std::memcpy(exact.get(), in.data(), bytes);
+    std::vector<uint8_t> out(kDevmodeBytes, 0);
+    EXPECT_EQ(GetApiDevmodeEx(context_, kDevmodeMerge, out.data(), exact.get()), kDevmodeBytes);
+    EXPECT_EQ(CopiesOf(out), c.copies);
+    // Each case starts from the stored settings again.
+    ASSERT_EQ(GetApiDevmode(context_, kDevmodeStored, nullptr), kDevmodeBytes);
   }
 }
 

@@ -86,7 +86,9 @@ TEST_F(CapsIds, EveryIdByVersion) {
         continue;
       }
       auto it = stated.find(id);
-      if (it != stated.end()) EXPECT_EQ(answer, it->second) << id;
+      if (it != stated.end()) {
+        EXPECT_EQ(answer, it->second) << id;
+      }
       // The switch of bit 1024 and the header-footer lock read the version
       // themselves.
       if (id == 0x40000 || id == 0x50000) continue;

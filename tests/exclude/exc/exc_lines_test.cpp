@@ -50,8 +50,12 @@ TEST(ExcLines, ParseTable) {
     char name[kPjlTokenBytes] = "x";
     char value[kPjlTokenBytes] = "x";
     EXPECT_EQ(ParsePjlSetLine(c.text.c_str(), name, value), c.result);
-    if (c.result > 0 && c.name != nullptr) EXPECT_STREQ(name, c.name);
-    if (c.result > 0) EXPECT_STREQ(value, c.value);
+    if (c.result > 0 && c.name != nullptr) {
+      EXPECT_STREQ(name, c.name);
+    }
+    if (c.result > 0) {
+      EXPECT_STREQ(value, c.value);
+    }
   }
 }
 

@@ -142,7 +142,9 @@ TEST_F(StatusAuth, ModeNeedsAnAdministratorAndAPrintableKey) {
     EXPECT_EQ(GetItemValue(context_, kItemAuthSecure), c.mode == 2 ? 1u : 0u);
     EXPECT_EQ(Stored(u"AuthenticationMode"), c.mode != 0 ? 1 : 0);
     EXPECT_EQ(Stored(u"AuthenticationSecureMode"), c.mode == 2 ? 1 : 0);
-    if (c.mode == 2) EXPECT_EQ(Text(kItemAuthNetworkKey), c.key);
+    if (c.mode == 2) {
+      EXPECT_EQ(Text(kItemAuthNetworkKey), c.key);
+    }
   }
   standin::SetCurrentUser(standin::GetProfileValue("user", "tester"), false);
   Record record = ModeRecord(1, "");

@@ -125,9 +125,15 @@ TEST_F(StatusPageMarks, CopyProtectModesEachVerified) {
     }
     EXPECT_EQ(Text(kItemCpChar), "COPY");
     EXPECT_EQ(GetItemValue(context_, kItemCpRepeat), c.position == 64 ? 1u : 0u);
-    if (c.position != 64) EXPECT_EQ(GetItemValue(context_, kItemCpPosi), c.position);
-    if (c.outline == 3) EXPECT_EQ(GetItemValue(context_, kItemCpOutline), 1u);
-    if (c.outline == 255 && c.mode == 2) EXPECT_EQ(GetItemValue(context_, kItemCpWhite), 1u);
+    if (c.position != 64) {
+      EXPECT_EQ(GetItemValue(context_, kItemCpPosi), c.position);
+    }
+    if (c.outline == 3) {
+      EXPECT_EQ(GetItemValue(context_, kItemCpOutline), 1u);
+    }
+    if (c.outline == 255 && c.mode == 2) {
+      EXPECT_EQ(GetItemValue(context_, kItemCpWhite), 1u);
+    }
   }
   for (const std::string& text : {std::string("A\r\n@PJL SET X = Y"), std::string("A\tB"), std::string("A\x7F" "B")}) {
     Record record = CopyProtect(2, 1, 0, text);

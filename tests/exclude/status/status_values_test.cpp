@@ -152,7 +152,9 @@ TEST_F(StatusValues, ColourWrittenToTheAdjustmentObject) {
     StoreU16(record, 8, static_cast<uint16_t>(c.value));
     EXPECT_EQ(SetColourAdjustStatus(context_, 40, record, nullptr, 0), 1);
     EXPECT_EQ(static_cast<int16_t>(GetItemValue(context_, c.written)), c.value);
-    if (c.written != kItemBrightness) EXPECT_EQ(GetItemValue(context_, kItemBrightness), 1u);
+    if (c.written != kItemBrightness) {
+      EXPECT_EQ(GetItemValue(context_, kItemBrightness), 1u);
+    }
     EXPECT_EQ(VerifyColourAdjustStatus(context_, 40, record, nullptr, 0), 1);
     SetItemValue(context_, c.written, 2);
     EXPECT_EQ(VerifyColourAdjustStatus(context_, 40, record, nullptr, 0), -1);

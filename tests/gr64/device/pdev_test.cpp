@@ -223,7 +223,7 @@ TEST_F(PdevTest, RecordsAreNeverWrittenPastTheCallersSizes) {
     std::vector<BYTE> gdi(512, 0xAB);
     std::vector<BYTE> dev(512, 0xAB);
     HSURF patterns[3] = {reinterpret_cast<HSURF>(1), reinterpret_cast<HSURF>(2), reinterpret_cast<HSURF>(3)};
-    DHPDEV dhpdev = DrvEnablePDEV(nullptr, nullptr, 3, patterns, size, reinterpret_cast<GDIINFO*>(gdi.data()), size,
+    DHPDEV dhpdev = DrvEnablePDEV(nullptr, nullptr, 3, patterns, size, reinterpret_cast<ULONG*>(gdi.data()), size,
                                   reinterpret_cast<DEVINFO*>(dev.data()), nullptr, nullptr, printer_);
     ASSERT_NE(dhpdev, nullptr) << size;
     size_t gdiWritten = std::min<size_t>(size, sizeof(GDIINFO));

@@ -165,8 +165,8 @@ TEST_F(LoadedDllTest, UnloadingAfterAPdevLeavesNothing) {
   ASSERT_TRUE(enable && complete && disable);
   GDIINFO gdiInfo = {};
   DEVINFO devInfo = {};
-  DHPDEV pdev = enable(nullptr, nullptr, 0, nullptr, sizeof gdiInfo, &gdiInfo, sizeof devInfo, &devInfo, hdev, nullptr,
-                       printer_);
+  DHPDEV pdev = enable(nullptr, nullptr, 0, nullptr, sizeof gdiInfo, reinterpret_cast<ULONG*>(&gdiInfo), sizeof devInfo,
+                       &devInfo, hdev, nullptr, printer_);
   ASSERT_NE(pdev, nullptr);
   complete(pdev, hdev);
   EXPECT_EQ(gdiInfo.ulLogPixelsX, 600u);

@@ -3,8 +3,13 @@
 // - NewUser: the minimal script of `print --help`, printed as it stands,
 //   lists the calls into the driver and names the job; with the stub's
 //   output on, --out copies the stream and --show decodes it.
-// - Failures: a wrong printer, an unreadable script, a fault in the script
-//   and a missing bitmap file each give a clear message and exit status 1.
+// - Failures: a wrong printer, an unreadable script, a fault in the script,
+//   a missing bitmap file and a setting item given a value of the wrong
+//   form each give a clear message and exit status 1.
+// - HostileScripts (table): a folder, an endless device, an empty file, a
+//   binary, a missing file and a line of raw control bytes as the script:
+//   exit status 1 with what is wrong, raw bytes escaped, and nothing
+//   printed (no job, no --out file).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -101,6 +106,11 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
   std::ofstream(bad) << "page\n  fil 0 0 1 1\nendpage\n";
   std::string noBitmap = world.root() + "/nobitmap.script";
   std::ofstream(noBitmap) << "bitmap logo file \"logo.bmp\"\n";
+  // A number for a block item and a text for a number item.
+  std::string numberToBlock = world.root() + "/block.script";
+  std::ofstream(numberToBlock) << "item 724 1\npage\nendpage\n";
+  std::string textToNumber = world.root() + "/number.script";
+  std::ofstream(textToNumber) << "item 8 \"A4\"\npage\nendpage\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -115,6 +125,10 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
       {"unknown statement", {"print", "--printer", "Stub", "--script", bad}, bad + ":2: unknown statement 'fil'"},
       {"missing bitmap file", {"print", "--printer", "Stub", "--script", noBitmap},
        noBitmap + ":1: cannot read the bitmap file 'logo.bmp'"},
+      {"number to a block item", {"print", "--printer", "Stub", "--script", numberToBlock},
+       numberToBlock + ":1: setting item 724 takes no number"},
+      {"text to a number item", {"print", "--printer", "Stub", "--script", textToNumber},
+       textToNumber + ":1: setting item 8 takes no text"},
       {"no script", {"print", "--printer", "Stub"}, "usage: tplxhost print"},
   };
   for (const Case& c : cases) {
@@ -122,6 +136,46 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
     Result r = Host(world.root(), c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Contains(r.output, c.message)) << r.output;
+  }
+}
+
+TEST(HostileScripts, AreRefusedAndNothingIsPrinted) {
+  PrintWorld world;
+  world.Set(u"Output", u"1");
+  const std::string folder = world.root() + "/inputs";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/empty.script").close();
+  std::ofstream(folder + "/comments.script") << "# only a comment\nprinter \"Stub\"\n";
+  {
+    std::ofstream binary(folder + "/binary.script", std::ios::binary);
+    binary.write("\x7f" "ELF\x02\x01\x01\0\0\0\n\x1b[2J", 15);
+  }
+  std::ofstream(folder + "/control.script") << "page\n\x1b]0;owned\x07 1 2\nendpage\n";
+  const std::string out = world.root() + "/job.tplx";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"a folder", folder, {"cannot read the script (it is a folder, not a regular file)"}},
+      {"an endless device", "/dev/zero", {"/dev/zero: cannot read the script (it is a device, not a regular file)"}},
+      {"an empty file", folder + "/empty.script", {"nothing to print: the script has no page"}},
+      {"only set-up statements", folder + "/comments.script", {"nothing to print: the script has no page"}},
+      {"a binary", folder + "/binary.script", {"binary.script:1: a NUL byte: this is binary data, not a page script"}},
+      {"raw control bytes", folder + "/control.script", {"control.script:2: unknown statement '\\x1B]0;owned\\x07'"}},
+      {"a missing file", folder + "/none.script", {"none.script: cannot read the script (No such file or directory)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = Host(world.root(), {"print", "--printer", "Stub", "--script", c.script, "--out", out});
+    EXPECT_EQ(r.status, 1);
+    for (const std::string& m : c.messages) EXPECT_TRUE(Contains(r.output, m)) << r.output;
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(world.root() + "/drives/c/spool/out", ec))
+      EXPECT_EQ(entry.path().filename().string().rfind("job-", 0), std::string::npos) << entry.path();
   }
 }
 

@@ -93,6 +93,28 @@ TEST(Sequence, TwoVectorPagesFromEnableDriverToDisableDriver) {
   ClosePrinter(printer);
 }
 
+// A long document's trace keeps its first 4,096 calls and counts the
+// rest, so that the trace costs no more memory than a short document's.
+TEST(Sequence, TheTraceKeepsTheFirstCallsAndCountsTheRest) {
+  PrintWorld world;
+  std::string text =
+      "document \"Many pages\"\nbrush solid #000000\nrepeat 2100\n  page\n    fill 10 10 20 20\n  endpage\nendrepeat\n";
+  Printed p = Print(text);
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.result.pages, 2100);
+  // Six calls before the first page, three a page (start, fill, send),
+  // four after the last: 6,310 calls.
+  std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
+  ASSERT_EQ(trace.size(), 4097u);
+  EXPECT_EQ(trace[6].name, "DrvStartPage");
+  EXPECT_EQ(trace[4094].name, "DrvSendPage");
+  EXPECT_EQ(trace[4095].name, "DrvStartPage");
+  EXPECT_EQ(trace[4096].name, "...");
+  EXPECT_EQ(trace[4096].detail, "2214 further calls not kept");
+  standin::ClearPrinterTrace();
+  EXPECT_TRUE(standin::PrinterTrace().empty());
+}
+
 TEST(Sequence, DocumentEventsComeFromTheInterfaceDll) {
   PrintWorld world(true);
   Printed p = Print(kTwoPages);

@@ -5,6 +5,10 @@
 // - A stream with errors exits with 1 and lists them; the password of the
 //   job header is masked, and shown with --show-secrets.
 // - --summary counts blocks and records and lists the findings.
+// - Hostile files (table): a folder, an endless device and a missing file
+//   cannot be read (exit status 2); an empty file, a program and a page
+//   script are not TPLX streams (exit status 1); each says so on stderr,
+//   lists nothing, and raw bytes of a name are escaped.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -113,6 +117,36 @@ TEST_F(InspectTest, CleanStreamExitsWithZero) {
   const RunResult r = Run("'" + path + "'");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("end errors=0 warnings=0\n"), std::string::npos);
+}
+
+TEST_F(InspectTest, HostileFilesAreRefusedWithWhatTheyAre) {
+  const std::string empty = Write("empty.bin", {});
+  const std::string program = Write("program.bin", {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0});
+  const std::string script = Write("page.script", {'p', 'a', 'g', 'e', '\n', 'e', 'n', 'd', 'p', 'a', 'g', 'e', '\n'});
+  const std::string oddName = Write("odd\x1b[2J.bin", {});
+  struct Case {
+    const char* name;
+    std::string path;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a folder", dir_, 2, "tplxinspect: cannot open '" + dir_ + "': it is a folder, not a regular file\n"},
+      {"an endless device", "/dev/zero", 2, "tplxinspect: cannot open '/dev/zero': it is a device, not a regular file\n"},
+      {"a missing file", dir_ + "/none.bin", 2,
+       "tplxinspect: cannot open '" + dir_ + "/none.bin': No such file or directory\n"},
+      {"an empty file", empty, 1, "tplxinspect: '" + empty + "' is not a TPLX stream: it is empty\n"},
+      {"a program", program, 1, "tplxinspect: '" + program + "' is not a TPLX stream: no block header in its 18 bytes\n"},
+      {"a page script", script, 1, "tplxinspect: '" + script + "' is not a TPLX stream: no block header in its 13 bytes\n"},
+      {"a name with control bytes", oddName, 1,
+       "tplxinspect: '" + dir_ + "/odd\\x1B[2J.bin' is not a TPLX stream: it is empty\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = Run("'" + c.path + "'");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.20)
 # Fails unless the dynamic symbol table of LIB defines exactly the names of
-# the version script MAP: nothing of the settings library may leak out.
+# the version script MAP (none for an empty script): nothing of the settings
+# library may leak out of a deliverable.
 execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cannot read the symbol table of ${LIB}")

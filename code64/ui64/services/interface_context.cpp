@@ -1,0 +1,69 @@
+// The interface DLL's settings contexts: open and release calls and the
+// interface build's forms of context creation and release.
+#include "ui64/services/interface_context.h"
+
+#include "context/context.h"
+#include "library/context_open.h"
+#include "context/library_ops.h"
+#include "ui64/services/interface_library_ops.h"
+#include "ui64/services/ui_seams.h"
+#include "win/gdi.h"
+
+namespace {
+
+// Runs on a newly built context once its stored settings are loaded.
+void AfterStoredSettings(SettingsContext* context) {
+  if (context->work->contextKind == 0) CheckFirstInstall(context);
+}
+
+SettingsContext* Open(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags, uint32_t openMode,
+                      int32_t subMode, const PRINTER_INFO_2W* info) {
+  UseInterfaceLibraryOps();
+  return GetLibraryOps()->createSettingsContext(printer, printer2, reserved, openFlags, openMode, subMode, info);
+}
+
+}  // namespace
+
+SettingsContext* OpenPrinterContextEx(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
+                                      uint32_t openMode) {
+  return Open(printer, printer2, reserved, openFlags, openMode, 0, nullptr);
+}
+
+SettingsContext* OpenDocumentContext(HANDLE printer, HANDLE printer2, void* reserved, uint32_t openMode,
+                                     int32_t subMode) {
+  return Open(printer, printer2, reserved, 0, openMode, subMode, nullptr);
+}
+
+SettingsContext* OpenPrinterContextWithInfo(HANDLE printer, HANDLE printer2, void* reserved, uint32_t openMode,
+                                            const PRINTER_INFO_2W* info) {
+  return Open(printer, printer2, reserved, 0, openMode, 0, info);
+}
+
+void CloseSettingsContextEx(SettingsContext* context, uint16_t closeType) {
+  GetLibraryOps()->releaseSettingsContext(context, closeType);
+}
+
+SettingsContext* InterfaceCreateSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
+                                                uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info) {
+  return CreateSettingsContextWithStep(printer, printer2, reserved, openFlags, openMode, subMode, info,
+                                       DialogTableUse::kOwnCopy, AfterStoredSettings);
+}
+
+void InterfaceReleaseSettingsContext(SettingsContext* context, uint16_t closeType) {
+  // A context parked in the cache keeps its brushes; the one freed loses
+  // them just before its work area goes.
+  ReleaseSettingsContextWith(context, closeType, DeleteDialogBrushes);
+}
+
+void DeleteDialogBrushes(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return;
+  ContextWorkArea* work = context->work;
+  if (work->buttonFaceBrush != nullptr) DeleteObject(work->buttonFaceBrush);
+  if (work->whiteBrush != nullptr) DeleteObject(work->whiteBrush);
+  work->buttonFaceBrush = nullptr;
+  work->whiteBrush = nullptr;
+}
+
+void BeginSpoolerCall() { SetInSpoolerCallFlag(1); }
+
+void EndSpoolerCall() { SetInSpoolerCallFlag(0); }

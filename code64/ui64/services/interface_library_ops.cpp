@@ -1,0 +1,45 @@
+// The interface build's table of replaceable operations and its form of
+// the help language copy.
+#include "ui64/services/interface_library_ops.h"
+
+#include <mutex>
+
+#include "context/context.h"
+#include "library/context_open.h"
+#include "context/library_ops.h"
+#include "system/languages.h"
+#include "ui64/services/interface_context.h"
+#include "ui64/services/ui_seams.h"
+
+namespace {
+
+// The context kind of the property sheets' contexts.
+constexpr uint16_t kSheetContextKind = 1;
+
+LibraryOps MakeInterfaceOps() {
+  LibraryOps ops = {};
+  ops.createSettingsContext = InterfaceCreateSettingsContext;
+  ops.releaseSettingsContext = InterfaceReleaseSettingsContext;
+  ops.copyHelpLanguageCode = InterfaceCopyHelpLanguageCode;
+  return ops;
+}
+
+std::once_flag gOpsInForce;
+
+}  // namespace
+
+const LibraryOps* GetInterfaceLibraryOps() {
+  static const LibraryOps kOps = MakeInterfaceOps();
+  return &kOps;
+}
+
+void UseInterfaceLibraryOps() {
+  std::call_once(gOpsInForce, [] { SetLibraryOps(GetInterfaceLibraryOps()); });
+}
+
+WCHAR* InterfaceCopyHelpLanguageCode(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return nullptr;
+  const WCHAR* code = context->work->contextKind == kSheetContextKind ? GetHelpFileLanguageCode(context)
+                                                                      : GetHelpLanguageCode(context);
+  return CopyIntoLanguageBuffer(context, code);
+}

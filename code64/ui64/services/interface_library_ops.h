@@ -1,0 +1,23 @@
+// The interface DLL's build of the settings library: its forms of the
+// library's replaceable operations (context creation and release, the help
+// language code copied at open), put in force once, by the first open
+// call of this DLL.
+#pragma once
+
+#include "win/types.h"
+
+struct LibraryOps;
+struct SettingsContext;
+
+// The interface build's table: its own forms in the slots where it
+// differs, empty slots (the library's forms) elsewhere.
+const LibraryOps* GetInterfaceLibraryOps();
+// Puts the interface build's table in force; only the first call of the
+// process does so, however many threads call at once.
+void UseInterfaceLibraryOps();
+
+// The help language code copied into the work area: for a context of kind
+// 1 the code of the help file the property sheet uses, for every other
+// kind the settings library's. Returns the work area's copy; null without
+// a work area.
+WCHAR* InterfaceCopyHelpLanguageCode(SettingsContext* context);

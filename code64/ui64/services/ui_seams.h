@@ -1,0 +1,23 @@
+// Operations of the interface DLL whose own modules are still to come:
+// each has its real declaration and the least behaviour its callers need.
+#pragma once
+
+#include "win/types.h"
+
+struct SettingsContext;
+
+// The first-install check of a new context of kind 0 (the install marker
+// of the system install ini, the job-control values it sends, the marker
+// cleared). Does nothing yet.
+void CheckFirstInstall(SettingsContext* context);
+
+// The print server's data for a client printer: the basic copy of its
+// files and the full copy with its lists and DEVMODE. Each answers 0 (no
+// synchronisation) and calls nothing yet.
+int SyncServedPrinterDataBasic(SettingsContext* context);
+int SyncServedPrinterData(SettingsContext* context);
+
+// The language code of the driver's help file name as the property sheet
+// uses it; "us" without a help file. Answers the settings library's help
+// language code until the help services exist.
+const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs one fuzz target with libFuzzer: configures a clang build with the
+# sanitizers and coverage on every object (TPLX_FUZZ) in build-fuzz, builds
+# the target and lets it mutate its seeds for SECONDS (default 60). New
+# inputs go to build-fuzz/fuzz-corpus/TARGET, findings (crash-*, leak-*,
+# timeout-*) to build-fuzz/findings/TARGET; the seeds in tests/fuzz/corpus
+# are only read. Needs clang and its libFuzzer runtime (Debian: clang,
+# libclang-rt-dev); CI builds and runs the targets with g++ instead.
+#   scripts/fuzz.sh TARGET [SECONDS]      e.g. scripts/fuzz.sh bcs_load_fuzz 60
+#   scripts/fuzz.sh --list
+set -euo pipefail
+cd "$(dirname "$0")/.."
+targets=$(sed -n 's/^ *tplx_fuzz_target(\([a-z_]*\) .*/\1/p' tests/fuzz/fuzz.cmake)
+if [ "${1:-}" = "--list" ]; then
+  echo "$targets"
+  exit 0
+fi
+target="${1:-}"
+seconds="${2:-60}"
+if [ -z "$target" ] || ! grep -qx "$target" <<< "$targets"; then
+  echo "usage: scripts/fuzz.sh TARGET [SECONDS]; targets:" >&2
+  echo "$targets" | sed 's/^/  /' >&2
+  exit 2
+fi
+cc="${TPLX_FUZZ_CC:-clang}"
+cxx="${TPLX_FUZZ_CXX:-clang++}"
+if ! command -v "$cxx" >/dev/null; then
+  echo "fuzz.sh: $cxx not found (install clang and libclang-rt-dev)" >&2
+  exit 1
+fi
+dir="${TPLX_FUZZ_BUILD_DIR:-build-fuzz}"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DTPLX_SANITIZE=ON -DTPLX_FUZZ=ON -DTPLX_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "${TPLX_FUZZ_JOBS:-4}" --target "$target"
+found="$dir/fuzz-corpus/$target"
+findings="$dir/findings/$target"
+mkdir -p "$found" "$findings"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+exec "$dir/bin/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
+  "$found" "tests/fuzz/corpus/$target"

@@ -1,0 +1,103 @@
+// The host programs' shared input handling. Groups:
+// - InputFile (table): a regular file is read whole; a folder, a device, a
+//   named pipe with no writer, a missing file and a file past the limit
+//   are refused with the reason, without reading (or hanging on) them.
+// - ShownText (table): printable text and valid UTF-8 pass; control
+//   bytes, C1 controls and malformed UTF-8 come out as \xNN; a long
+//   quoted text keeps both ends and its size.
+// - SourceTree: a folder inside a source tree finds the tree's world/;
+//   one outside finds none.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "input_file.h"
+#include "shown_text.h"
+#include "world_choice.h"
+
+namespace {
+
+class HostkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string base = std::filesystem::temp_directory_path().string() + "/hostkit-XXXXXX";
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    dir_ = base;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string dir_;
+};
+
+TEST_F(HostkitTest, InputFilesAreRegularAndBounded) {
+  std::ofstream(dir_ + "/small.txt") << "page\nendpage\n";
+  std::ofstream(dir_ + "/large.txt") << std::string(2049, 'x');
+  std::ofstream(dir_ + "/empty.txt").close();
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool read;
+    std::string bytesOrReason;
+  } cases[] = {
+      {"a regular file", dir_ + "/small.txt", true, "page\nendpage\n"},
+      {"an empty file", dir_ + "/empty.txt", true, ""},
+      {"a folder", dir_, false, "it is a folder, not a regular file"},
+      {"an endless device", "/dev/zero", false, "it is a device, not a regular file"},
+      {"a pipe without writer", dir_ + "/fifo", false, "it is a pipe, not a regular file"},
+      {"a missing file", dir_ + "/none.txt", false, "No such file or directory"},
+      {"a file past the limit", dir_ + "/large.txt", false, "it is larger than the 2 KiB allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "left over";
+    std::string error;
+    EXPECT_EQ(hostkit::ReadInputFile(c.path, 2048, &bytes, &error), c.read);
+    EXPECT_EQ(c.read ? bytes : error, c.bytesOrReason);
+    if (!c.read) {
+      EXPECT_TRUE(bytes.empty());
+    }
+  }
+}
+
+TEST(ShownText, ControlBytesAndMalformedUtf8AreEscaped) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain text and a Windows path", "C:\\spool\\out\\job-1.tplx", "C:\\spool\\out\\job-1.tplx"},
+      {"UTF-8 letters", "Dr\xC3\xBC" "cker \xE2\x82\xAC", "Dr\xC3\xBC" "cker \xE2\x82\xAC"},
+      {"an ELF header", std::string("\x7f" "ELF\x02\x01\x01\x00", 8), "\\x7FELF\\x02\\x01\\x01\\x00"},
+      {"a terminal escape", "\x1b[2J\r\n", "\\x1B[2J\\x0D\\x0A"},
+      {"a C1 control", "a\xC2\x9B" "b", "a\\xC2\\x9Bb"},
+      {"a lone continuation byte", "\x80x", "\\x80x"},
+      {"a cut sequence", "\xE2\x82", "\\xE2\\x82"},
+      {"an overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hostkit::ShownText(c.text), c.shown);
+  }
+  EXPECT_EQ(hostkit::Quoted("short"), "'short'");
+  EXPECT_EQ(hostkit::Quoted(std::string(30, 'a') + "\x01" + std::string(40, 'b')),
+            "'" + std::string(28, 'a') + "..." + std::string(28, 'b') + "' (71 bytes)");
+}
+
+TEST_F(HostkitTest, SourceTreeFindsItsWorld) {
+  std::filesystem::create_directories(dir_ + "/tree/scripts");
+  std::filesystem::create_directories(dir_ + "/tree/build/bin");
+  std::ofstream(dir_ + "/tree/scripts/demo.sh") << "#!/bin/sh\n";
+  std::ofstream(dir_ + "/tree/CMakeLists.txt") << "project(x)\n";
+  EXPECT_EQ(hostkit::SourceTreeWorld(dir_ + "/tree/build/bin"), dir_ + "/tree/world");
+  EXPECT_EQ(hostkit::SourceTreeWorld(dir_ + "/tree"), dir_ + "/tree/world");
+  EXPECT_EQ(hostkit::SourceTreeWorld(dir_), "");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The page being drawn and the painting of spans with the device state.
+#include <algorithm>
+
+#include "gdi/raster_blt.h"
+#include "gdi/raster_rop.h"
+#include "render_state.h"
+
+namespace tplxrender {
+
+namespace raster = standin::raster;
+
+namespace {
+
+constexpr uint32_t kColourMask = 0xFFFFFF;
+constexpr uint8_t kColourText = 0x40;
+
+}  // namespace
+
+void PageCanvas::Open(int32_t width, int32_t height, uint32_t xres, uint32_t yres) {
+  open_ = true;
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  xres_ = xres;
+  yres_ = yres;
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kWhite);
+  bitmap_.width = width_;
+  bitmap_.height = height_;
+  bitmap_.format = BMF_32BPP;
+  bitmap_.scan0 = reinterpret_cast<BYTE*>(pixels_.data());
+  bitmap_.delta = width_ * 4;
+  // A clip set from spans covers this page's rows only.
+  if (!clip.all) clip.rows.resize(static_cast<size_t>(height_));
+}
+
+RenderedPage PageCanvas::Take() {
+  RenderedPage page;
+  page.xres = xres_;
+  page.yres = yres_;
+  page.picture.width = width_;
+  page.picture.height = height_;
+  for (uint32_t& p : pixels_) p &= kColourMask;
+  page.picture.pixels = std::move(pixels_);
+  pixels_.clear();
+  bitmap_ = raster::Bitmap{};
+  open_ = false;
+  return page;
+}
+
+void PageCanvas::PaintRun(int32_t y, int32_t left, int32_t right, const Paint& paint) {
+  const int32_t n = right - left;
+  if (n <= 0) return;
+  paint_row_.resize(static_cast<size_t>(n));
+  dest_row_.resize(static_cast<size_t>(n));
+  // Pixels a transparent background leaves alone: the 0 bits of a
+  // monochrome pattern.
+  std::vector<bool> skip;
+  const bool solid = !paint.use_brush || !brush.pattern || brush.side == 0;
+  const bool text = (colour_flags & kColourText) != 0;
+  if (solid || text) {
+    std::fill(paint_row_.begin(), paint_row_.end(), paint.use_brush && !text ? fg : paint.colour);
+  } else {
+    const uint32_t side = brush.side;
+    const uint32_t py = static_cast<uint32_t>(y) % side;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint32_t px = static_cast<uint32_t>(left + i) % side;
+      if (brush.colour) {
+        const size_t k = (static_cast<size_t>(py) * side + px) * 3;
+        if (k + 2 < brush.bits.size()) {
+          paint_row_[i] = (uint32_t{brush.bits[k + 2]} << 16) | (uint32_t{brush.bits[k + 1]} << 8) | brush.bits[k];
+        } else {
+          paint_row_[i] = 0;
+        }
+      } else {
+        const size_t k = static_cast<size_t>(py) * (side / 8) + px / 8;
+        const bool on = k < brush.bits.size() && ((brush.bits[k] >> (7 - px % 8)) & 1);
+        if (!on && !opaque) {
+          if (skip.empty()) skip.assign(static_cast<size_t>(n), false);
+          skip[static_cast<size_t>(i)] = true;
+        }
+        paint_row_[i] = on ? fg : bg;
+      }
+    }
+  }
+  raster::ReadRow(bitmap_, left, y, n, dest_row_.data());
+  std::vector<ULONG> before;
+  if (!skip.empty()) before = dest_row_;
+  raster::RopRow(rop3, paint_row_.data(), paint_row_.data(), dest_row_.data(), n, kColourMask);
+  if (!skip.empty()) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (skip[static_cast<size_t>(i)]) dest_row_[i] = before[static_cast<size_t>(i)];
+    }
+  }
+  raster::WriteRow(bitmap_, left, y, n, dest_row_.data());
+}
+
+void PageCanvas::PaintSpans(const std::vector<raster::Span>& spans, const Paint& paint) {
+  if (!open_) return;
+  for (const raster::Span& s : spans) {
+    if (s.y < 0 || s.y >= height_) continue;
+    const int32_t left = std::max<int32_t>(s.left, 0);
+    const int32_t right = std::min<int32_t>(s.right, width_);
+    if (left >= right) continue;
+    if (clip.all) {
+      PaintRun(s.y, left, right, paint);
+      continue;
+    }
+    for (const auto& run : clip.rows[static_cast<size_t>(s.y)]) {
+      const int32_t l = std::max(left, run.first), r = std::min(right, run.second);
+      if (l < r) PaintRun(s.y, l, r, paint);
+    }
+  }
+}
+
+void PageCanvas::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const Paint& paint) {
+  std::vector<raster::Span> spans;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, height_);
+  for (int32_t y = top; y < bottom; ++y) spans.push_back(raster::Span{y, left, right});
+  PaintSpans(spans, paint);
+}
+
+void PageCanvas::PaintGlyph(const GlyphBitmap& glyph, int32_t x, int32_t y, uint32_t colour) {
+  const size_t row_bytes = (glyph.width + 7) / 8;
+  std::vector<raster::Span> spans;
+  for (uint32_t gy = 0; gy < glyph.height; ++gy) {
+    const uint8_t* row = glyph.bits.data() + gy * row_bytes;
+    if ((gy + 1) * row_bytes > glyph.bits.size()) break;
+    for (uint32_t gx = 0; gx < glyph.width;) {
+      if (!((row[gx / 8] >> (7 - gx % 8)) & 1)) {
+        ++gx;
+        continue;
+      }
+      const uint32_t start = gx;
+      while (gx < glyph.width && ((row[gx / 8] >> (7 - gx % 8)) & 1)) ++gx;
+      spans.push_back(raster::Span{y + static_cast<int32_t>(gy), x + static_cast<int32_t>(start),
+                                   x + static_cast<int32_t>(gx)});
+    }
+  }
+  PaintSpans(spans, Paint{false, colour});
+}
+
+void PageCanvas::FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+  if (right <= left || bottom <= top) return;
+  std::vector<raster::Span> spans;
+  spans.push_back(raster::Span{top, left, right});
+  for (int32_t y = top + 1; y < bottom - 1; ++y) {
+    spans.push_back(raster::Span{y, left, left + 1});
+    spans.push_back(raster::Span{y, right - 1, right});
+  }
+  if (bottom - 1 > top) spans.push_back(raster::Span{bottom - 1, left, right});
+  PaintSpans(spans, Paint{false, colour});
+}
+
+std::vector<RECTL> PageCanvas::ClipRects(const RECTL& within) const {
+  RECTL area;
+  std::vector<RECTL> rects;
+  if (!raster::IntersectRect(within, bounds(), &area)) return rects;
+  if (clip.all) {
+    rects.push_back(area);
+    return rects;
+  }
+  // Rectangles still growing downwards, by their left and right.
+  std::map<std::pair<int32_t, int32_t>, size_t> growing;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    std::map<std::pair<int32_t, int32_t>, size_t> next;
+    for (const auto& run : clip.rows[static_cast<size_t>(y)]) {
+      const int32_t l = std::max<int32_t>(run.first, area.left), r = std::min<int32_t>(run.second, area.right);
+      if (l >= r) continue;
+      auto it = growing.find({l, r});
+      if (it != growing.end()) {
+        ++rects[it->second].bottom;
+        next[{l, r}] = it->second;
+      } else {
+        rects.push_back(RECTL{l, y, r, y + 1});
+        next[{l, r}] = rects.size() - 1;
+      }
+    }
+    growing = std::move(next);
+  }
+  return rects;
+}
+
+void ClipFromSpans(std::vector<raster::Span> spans, int32_t height, DeviceClip* clip) {
+  clip->all = false;
+  clip->rows.assign(static_cast<size_t>(std::max(height, 0)), {});
+  std::sort(spans.begin(), spans.end(),
+            [](const raster::Span& a, const raster::Span& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+  for (const raster::Span& s : spans) {
+    if (s.y < 0 || s.y >= height || s.left >= s.right) continue;
+    auto& row = clip->rows[static_cast<size_t>(s.y)];
+    if (!row.empty() && s.left <= row.back().second) {
+      row.back().second = std::max(row.back().second, s.right);
+    } else {
+      row.emplace_back(s.left, s.right);
+    }
+  }
+}
+
+}  // namespace tplxrender

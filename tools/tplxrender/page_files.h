@@ -1,0 +1,30 @@
+// The pages of a stream drawn into PNG files of a folder, one a page
+// (page-1.png, page-2.png, ...), as the inspector and the printing host
+// write them.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "page_render.h"
+
+namespace tplxrender {
+
+struct PageFileOptions {
+  std::string folder;  // made when missing
+  uint32_t dpi = 0;    // 0: the stream's resolution
+};
+
+// Draws the stream (decoded with keep_records set) into the folder. Lists
+// each file written on out ("page N: PATH WxH pixels at D dpi") and on err
+// the records not drawn and the damage where drawing stopped. False with
+// *error when the folder or a file cannot be written; the outcome says
+// whether the stream was damaged.
+bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptions& options, std::ostream& out,
+                    std::ostream& err, RenderOutcome* outcome, std::string* error);
+
+// The name of page n's file in the folder.
+std::string PageFileName(const std::string& folder, int n);
+
+}  // namespace tplxrender

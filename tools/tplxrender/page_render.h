@@ -1,0 +1,48 @@
+// The page renderer: draws the pages of a decoded TPLX print stream into
+// pictures, as the printer would put them on paper, with the stand-in
+// graphics engine's raster core (its raster operations, rasteriser and
+// stretching) and its synthetic font. It is a test and inspection tool:
+// the driver never links it, and it decides nothing the driver does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "png_file.h"
+#include "stream_model.h"
+
+namespace tplxrender {
+
+struct RenderedPage {
+  int number = 0;          // 1 for the stream's first page
+  uint32_t xres = 0;       // dots an inch, from the page-start record
+  uint32_t yres = 0;
+  bool complete = true;    // false for a page cut by damage in the stream
+  Picture picture;
+};
+
+struct RenderOutcome {
+  int pages = 0;
+  // Records that could not be drawn, by what they are ("image: unknown
+  // compression", ...), with how many there were.
+  std::map<std::string, uint32_t> undrawn;
+  bool damaged = false;       // drawing stopped at the first error of the stream
+  uint64_t damage_offset = 0;
+  std::string damage;         // the decoder's message
+  bool stopped = false;       // the page callback asked to stop
+};
+
+// Draws every page of the stream (decoded with keep_records set) and hands
+// each finished picture to on_page, which returns false to stop. Drawing
+// stops at the first error the decoder found; the page under way is then
+// handed on as it stands, marked incomplete.
+RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
+                           const std::function<bool(RenderedPage&)>& on_page);
+
+// The picture at dpi dots an inch: each pixel the mean of the pixels it
+// covers (or the nearest pixel when enlarging).
+Picture ScalePicture(const Picture& picture, uint32_t xres, uint32_t yres, uint32_t dpi);
+
+}  // namespace tplxrender

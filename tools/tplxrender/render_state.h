@@ -1,0 +1,154 @@
+// The renderer's inner parts: the page being drawn, the device state the
+// records set (colours, raster operation, background mode, brush, line
+// attributes, clip, font, downloaded glyphs), and the painting of spans of
+// pixels with that state through the raster core's raster operations.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gdi/raster_bitmap.h"
+#include "gdi/raster_spans.h"
+#include "page_render.h"
+
+namespace tplxrender {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// What the bytes of a record hold, read little-endian.
+inline uint16_t U16(const std::vector<uint8_t>& r, size_t k) {
+  return static_cast<uint16_t>(r[k] | (r[k + 1] << 8));
+}
+inline uint32_t U32(const std::vector<uint8_t>& r, size_t k) {
+  return r[k] | (static_cast<uint32_t>(r[k + 1]) << 8) | (static_cast<uint32_t>(r[k + 2]) << 16) |
+         (static_cast<uint32_t>(r[k + 3]) << 24);
+}
+inline int32_t I32(const std::vector<uint8_t>& r, size_t k) { return static_cast<int32_t>(U32(r, k)); }
+inline int16_t I16(const std::vector<uint8_t>& r, size_t k) { return static_cast<int16_t>(U16(r, k)); }
+
+// A brush as the device holds it: solid, or a square pattern of 1-bit
+// pixels (1 painted with the foreground colour, 0 with the background or
+// left alone when the background is transparent) or of colours, repeated
+// from the page's top-left corner.
+struct DeviceBrush {
+  bool pattern = false;
+  bool colour = false;            // 24-bit pattern
+  uint32_t side = 0;
+  std::vector<uint8_t> bits;      // 1-bit rows (side / 8 bytes) or B, G, R pixels
+};
+
+struct LineAttributes {
+  uint32_t width = 1;
+  uint32_t style_unit = 1;
+  uint32_t style_mask = 0xFFFFFFFF;
+  uint32_t phase = 0;             // 32nds of the style pattern
+  uint32_t cap = 0;               // 0 round, 1 butt, 2 square
+  uint32_t join = 0;              // 0 round, 1 bevel, 2 miter
+  uint32_t miter_limit = 0xA00;   // 8.8 fixed point
+};
+
+// The clip: everything, or per row the sorted, disjoint runs [left, right).
+struct DeviceClip {
+  bool all = true;
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> rows;
+};
+
+struct DeviceFont {
+  bool present = false;
+  std::string face;               // the record's bytes, without the terminating zero
+  bool known = false;             // a face of the synthetic font family
+  uint16_t flags = 0;
+  uint16_t em_width = 0;
+  uint16_t em_height = 0;
+  uint16_t angle = 0;             // degrees, counterclockwise
+  uint32_t download_id = 0;       // font id of a download-font record
+};
+
+// A glyph bitmap: rows of (width + 7) / 8 bytes, the leftmost pixel in the
+// high bit.
+struct GlyphBitmap {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> bits;
+};
+
+// What is painted: a solid colour, or the brush with the current colours.
+struct Paint {
+  bool use_brush = false;
+  uint32_t colour = 0;
+};
+
+class PageCanvas {
+ public:
+  PageCanvas(RenderOutcome& outcome) : outcome_(outcome) {}
+
+  // ---- Pages.
+  void Open(int32_t width, int32_t height, uint32_t xres, uint32_t yres);
+  bool open() const { return open_; }
+  RenderedPage Take();
+
+  // ---- State records.
+  uint32_t fg = 0;
+  uint32_t bg = kWhite;
+  uint32_t third = 0;
+  uint8_t colour_flags = 0x01;
+  uint8_t rop3 = 0xCC;
+  bool opaque = true;
+  DeviceBrush brush;
+  LineAttributes line;
+  DeviceClip clip;
+  DeviceFont font;
+  std::map<std::pair<uint32_t, uint16_t>, GlyphBitmap> glyphs;  // (download font id, code)
+
+  // ---- Drawing: spans of pixels (right exclusive), cut to the page and
+  // the clip, painted under the raster operation.
+  void PaintSpans(const std::vector<standin::raster::Span>& spans, const Paint& paint);
+  void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const Paint& paint);
+  // The 1 bits of a glyph bitmap whose top-left pixel lies at (x, y).
+  void PaintGlyph(const GlyphBitmap& glyph, int32_t x, int32_t y, uint32_t colour);
+  // A one-pixel frame (the box drawn for a character of a face the
+  // renderer lacks).
+  void FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour);
+  // The page's bitmap, for the raster core's stretching.
+  const standin::raster::Bitmap& bitmap() const { return bitmap_; }
+  RECTL bounds() const { return RECTL{0, 0, width_, height_}; }
+  // The clip within a rectangle as disjoint rectangles (rows of equal runs
+  // gathered), for the raster core's block transfers.
+  std::vector<RECTL> ClipRects(const RECTL& within) const;
+
+  // A record the renderer does not draw, counted under its reason.
+  void Undrawn(const std::string& what) { ++outcome_.undrawn[what]; }
+
+ private:
+  void PaintRun(int32_t y, int32_t left, int32_t right, const Paint& paint);
+
+  RenderOutcome& outcome_;
+  bool open_ = false;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  uint32_t xres_ = 0;
+  uint32_t yres_ = 0;
+  std::vector<uint32_t> pixels_;
+  standin::raster::Bitmap bitmap_;
+  std::vector<ULONG> paint_row_;
+  std::vector<ULONG> dest_row_;
+};
+
+// Sets a clip from spans (right exclusive); rows outside the page are dropped.
+void ClipFromSpans(std::vector<standin::raster::Span> spans, int32_t height, DeviceClip* clip);
+
+// The drawing records, by family.
+void DrawPath(PageCanvas& canvas, const std::vector<uint8_t>& r);
+void DrawImage(PageCanvas& canvas, const std::vector<uint8_t>& r);
+void DrawText(PageCanvas& canvas, const std::vector<uint8_t>& r);
+
+// The figures of a path body (subpaths from byte from to the end), each
+// point moved by (dx, dy) in 1/16 pixel; Beziers flattened by the raster
+// core. False when the body is malformed.
+bool PathFigures(const std::vector<uint8_t>& r, size_t from, int32_t dx, int32_t dy, bool closed,
+                 std::vector<standin::raster::Polyline>* figures);
+
+}  // namespace tplxrender

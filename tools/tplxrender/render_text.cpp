@@ -1,0 +1,232 @@
+// Text records. Fonts named by face are drawn with the stand-in engine's
+// synthetic font at the record's em size (its glyphs are what the engine
+// draws on a raster page); a face outside that family is drawn as a frame
+// per character cell, so that the text's place shows. Glyph outlines are
+// filled; downloaded glyph bitmaps are kept by font and code and placed by
+// glyph runs and glyph records.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "glyph_code.h"
+#include "record_sequence.h"
+#include "render_state.h"
+#include "standin/engine.h"
+
+namespace tplxrender {
+
+namespace raster = standin::raster;
+
+namespace {
+
+constexpr uint16_t kFontVertical = 0x80;
+constexpr size_t kFontFaceAt = 24;
+constexpr size_t kDownloadFontFaceAt = 32;
+constexpr uint8_t kTextBoxOutline = 0x01;
+constexpr size_t kOutlineBodyAt = 40;
+constexpr uint8_t kCodesPerChar = 0x80;
+constexpr size_t kCodesDataAt = 36;
+constexpr uint8_t kCompressionRaw = 0;
+constexpr uint8_t kCompressionCode = 2;
+constexpr uint64_t kLargestGlyph = 16u << 20;
+constexpr double kUnitsPerEm = 1000;  // the synthetic font's em and ascender
+constexpr double kAscender = 800;
+constexpr int kFix = 16;
+
+// The faces of the synthetic family: its own names (vertical forms with a
+// leading '@') and the printer's resident faces as code page 932 bytes.
+bool KnownFace(std::string face) {
+  static const char* const kResident[] = {"\x96\xBE\x92\xA9", "\xBA\xDE\xBC\xAF\xB8"};
+  if (!face.empty() && face[0] == '@') face.erase(0, 1);
+  if (face.rfind("Standin", 0) == 0) return true;
+  for (const char* r : kResident) {
+    if (face == r) return true;
+  }
+  return false;
+}
+
+void SetFont(PageCanvas& c, const std::vector<uint8_t>& r, size_t face_at) {
+  DeviceFont f;
+  f.present = true;
+  f.flags = U16(r, 4);
+  f.angle = U16(r, 8);
+  f.em_width = U16(r, 10);
+  f.em_height = U16(r, 12);
+  size_t n = 0;
+  while (face_at + n < r.size() && r[face_at + n] != 0) ++n;
+  f.face.assign(reinterpret_cast<const char*>(r.data()) + std::min(face_at, r.size()), n);
+  f.known = KnownFace(f.face);
+  if (r[0] == tplxstream::kOpDownloadFont) f.download_id = U32(r, 24);
+  c.font = f;
+}
+
+int32_t Ascent(const DeviceFont& f) { return static_cast<int32_t>(std::lround(kAscender * f.em_height / kUnitsPerEm)); }
+
+// The synthetic font's bitmaps of some codes, as the engine makes them.
+std::vector<GlyphBitmap> SyntheticGlyphs(const DeviceFont& f, const std::vector<uint16_t>& codes, bool fixed) {
+  standin::FontParams params;
+  params.fixedPitch = fixed;
+  params.transform = XFORML{static_cast<FLOATL>(f.em_width / kUnitsPerEm), 0, 0,
+                            static_cast<FLOATL>(f.em_height / kUnitsPerEm), 0, 0};
+  std::vector<GlyphBitmap> out(codes.size());
+  FONTOBJ* font = standin::CreateFont(params);
+  if (font == nullptr) return out;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    HGLYPH hg = codes[i];
+    PVOID data = nullptr;
+    if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &hg, &data) != 1 || data == nullptr) continue;
+    const GLYPHBITS* bits = static_cast<const GLYPHDATA*>(data)->gdf.pgb;
+    if (bits == nullptr || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0) continue;
+    GlyphBitmap& g = out[i];
+    g.width = static_cast<uint32_t>(bits->sizlBitmap.cx);
+    g.height = static_cast<uint32_t>(bits->sizlBitmap.cy);
+    g.bits.assign(bits->aj, bits->aj + static_cast<size_t>((g.width + 7) / 8) * g.height);
+  }
+  standin::DeleteFont(font);
+  return out;
+}
+
+// Record 0x51: one character at its box, or its outline.
+void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
+  const int32_t x = I32(r, 24), y = I32(r, 28);
+  const uint16_t code = U16(r, 32);
+  if (r[2] & kTextBoxOutline) {
+    std::vector<raster::Polyline> figures;
+    if (!PathFigures(r, kOutlineBodyAt, x * kFix, y * kFix, true, &figures)) {
+      c.Undrawn("text-box: malformed outline");
+      return;
+    }
+    std::vector<raster::Span> spans;
+    raster::FillSpans(figures, false, c.bounds(), &spans);
+    c.PaintSpans(spans, Paint{false, c.fg});
+    return;
+  }
+  if (!c.font.present || !c.font.known) {
+    c.FrameRect(I32(r, 8), I32(r, 12), I32(r, 16), I32(r, 20), c.fg);
+    return;
+  }
+  // The box's corner lies an ascent above the baseline point along the
+  // text's angle; the synthetic glyph stands upright on that point.
+  const double a = c.font.angle * M_PI / 180;
+  const int32_t ascent = Ascent(c.font);
+  const int32_t gx = x + static_cast<int32_t>(std::lround(ascent * std::sin(a)));
+  const int32_t gy = y + static_cast<int32_t>(std::lround(ascent * std::cos(a)));
+  const std::vector<GlyphBitmap> g = SyntheticGlyphs(c.font, {code}, false);
+  c.PaintGlyph(g[0], gx, gy - ascent, c.fg);
+}
+
+// Record 0x52: characters from the first cell on by their advances.
+void DrawCharacterCodes(PageCanvas& c, const std::vector<uint8_t>& r) {
+  const uint16_t count = U16(r, 32);
+  const bool per_char = (r[2] & kCodesPerChar) != 0;
+  const uint32_t advances = per_char ? count : 1;
+  if (kCodesDataAt + 2ull * advances + 2ull * count > r.size()) return;
+  std::vector<uint16_t> codes(count);
+  for (uint16_t i = 0; i < count; ++i) codes[i] = U16(r, kCodesDataAt + 2 * advances + 2 * i);
+  const bool vertical = (c.font.flags & kFontVertical) != 0;
+  const bool known = c.font.present && c.font.known;
+  // One advance for the whole string: a fixed-pitch font.
+  const std::vector<GlyphBitmap> glyphs =
+      known ? SyntheticGlyphs(c.font, codes, !per_char) : std::vector<GlyphBitmap>{};
+  int32_t x = I32(r, 24), y = I32(r, 28);
+  for (uint16_t i = 0; i < count; ++i) {
+    const int16_t advance = I16(r, kCodesDataAt + 2 * (per_char ? i : 0));
+    if (known) {
+      c.PaintGlyph(glyphs[i], x, y, c.fg);
+    } else {
+      const int32_t w = advance != 0 ? std::abs(advance) : std::max(1, c.font.em_width / 2);
+      const int32_t left = advance < 0 ? x + advance : x;
+      if (vertical) {
+        c.FrameRect(x, left - x + y, x + c.font.em_width, left - x + y + w, c.fg);
+      } else {
+        c.FrameRect(left, y, left + w, y + c.font.em_height, c.fg);
+      }
+    }
+    (vertical ? y : x) += advance;
+  }
+}
+
+// A glyph's bitmap from its data (raw rows or glyph code); false when it
+// cannot be decoded.
+bool GlyphFrom(const std::vector<uint8_t>& r, size_t at, uint32_t length, uint32_t width, uint32_t height,
+               uint8_t compression, GlyphBitmap* g) {
+  const uint64_t size = uint64_t{(width + 7) / 8} * height;
+  if (at + uint64_t{length} > r.size() || size > kLargestGlyph) return false;
+  g->width = width;
+  g->height = height;
+  g->bits.assign(static_cast<size_t>(size), 0);
+  if (compression == kCompressionRaw) {
+    std::copy(r.begin() + at, r.begin() + at + std::min<uint64_t>(length, size), g->bits.begin());
+    return true;
+  }
+  std::string error;
+  return compression == kCompressionCode &&
+         tplxstream::DecodeGlyphCode(r.data() + at, length, g->bits.data(), g->bits.size(), &error);
+}
+
+void DrawGlyphRecord(PageCanvas& c, const std::vector<uint8_t>& r) {
+  const int32_t x = I32(r, 36), y = I32(r, 40);
+  const uint32_t length = U32(r, 52);
+  const uint16_t code = U16(r, 60);
+  const std::pair<uint32_t, uint16_t> key{c.font.download_id, code};
+  if (length == 0) {
+    const auto it = c.glyphs.find(key);
+    if (it == c.glyphs.end()) {
+      c.Undrawn("glyph-bitmap-cached: glyph not downloaded");
+      return;
+    }
+    c.PaintGlyph(it->second, x, y, c.fg);
+    return;
+  }
+  GlyphBitmap g;
+  if (!GlyphFrom(r, 64, length, U32(r, 44), U32(r, 48), r[62], &g)) {
+    c.Undrawn("glyph-bitmap: bitmap not decoded");
+    return;
+  }
+  c.PaintGlyph(g, x, y, c.fg);
+  if (r[0] == tplxstream::kOpGlyphBitmapCached) c.glyphs[key] = std::move(g);
+}
+
+void DownloadGlyph(PageCanvas& c, const std::vector<uint8_t>& r) {
+  GlyphBitmap g;
+  if (!GlyphFrom(r, 28, U32(r, 8), U32(r, 12), U32(r, 16), r[26], &g)) {
+    c.Undrawn("glyph-download: bitmap not decoded");
+    return;
+  }
+  c.glyphs[{c.font.download_id, U16(r, 24)}] = std::move(g);
+}
+
+void DrawGlyphRun(PageCanvas& c, const std::vector<uint8_t>& r) {
+  const uint16_t count = U16(r, 32);
+  if (36 + 6ull * count > r.size()) return;
+  int32_t x = I32(r, 24), y = I32(r, 28);
+  for (uint16_t i = 0; i < count; ++i) {
+    const size_t k = 36 + 6 * i;
+    x += I16(r, k);
+    y += I16(r, k + 2);
+    const auto it = c.glyphs.find({c.font.download_id, U16(r, k + 4)});
+    if (it == c.glyphs.end()) {
+      c.Undrawn("glyph-run: glyph not downloaded");
+      continue;
+    }
+    c.PaintGlyph(it->second, x, y, c.fg);
+  }
+}
+
+}  // namespace
+
+void DrawText(PageCanvas& c, const std::vector<uint8_t>& r) {
+  switch (r[0]) {
+    case tplxstream::kOpFont: SetFont(c, r, kFontFaceAt); break;
+    case tplxstream::kOpDownloadFont: SetFont(c, r, kDownloadFontFaceAt); break;
+    case tplxstream::kOpTextBox: DrawTextBox(c, r); break;
+    case tplxstream::kOpCharacterCodes: DrawCharacterCodes(c, r); break;
+    case tplxstream::kOpGlyphBitmapCached:
+    case tplxstream::kOpGlyphBitmap: DrawGlyphRecord(c, r); break;
+    case tplxstream::kOpGlyphDownload: DownloadGlyph(c, r); break;
+    case tplxstream::kOpGlyphRun: DrawGlyphRun(c, r); break;
+    default: c.Undrawn(std::string(tplxstream::RecordName(r[0]) ? tplxstream::RecordName(r[0]) : "unknown")); break;
+  }
+}
+
+}  // namespace tplxrender

@@ -1,0 +1,357 @@
+// The page renderer on hand-written streams: what a page must show, pixel
+// by pixel, for fills, the raster operation, clips, brushes, paths, images
+// and text; a damaged stream; and the PNG files it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "page_files.h"
+#include "page_render.h"
+#include "png_file.h"
+#include "stream_bytes.h"
+#include "stream_decoder.h"
+
+namespace {
+
+using tplxtest::Block;
+using tplxtest::Bytes;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr int32_t kWidth = 200;
+constexpr int32_t kHeight = 120;
+
+// ---- Records, each with its fields as the driver writes them.
+std::vector<uint8_t> PageStart(int32_t w = kWidth, int32_t h = kHeight) {
+  return Bytes().U8(0x60).Zeros(3).U32(w).U32(h).U16(100).U16(100);
+}
+std::vector<uint8_t> PageEnd() { return Bytes().U8(0x61).Zeros(3); }
+// Colour record: foreground, with a background when given (opaque).
+std::vector<uint8_t> Colour(uint32_t fg, int64_t bg = -1) {
+  Bytes b;
+  b.U8(0x30).U8(bg < 0 ? 8 : 12).U8(bg < 0 ? 0x01 : 0x09).U8(0);
+  b.U8(fg >> 16).U8(fg >> 8).U8(fg);
+  if (bg >= 0) b.U8(bg >> 16).U8(bg >> 8).U8(bg).Zeros(2);
+  else b.Zeros(1);
+  return b;
+}
+std::vector<uint8_t> Rop(uint8_t rop3) { return Bytes().U8(0x31).U8(rop3).Zeros(2); }
+std::vector<uint8_t> Background(bool opaque) { return Bytes().U8(0x32).U8(opaque ? 2 : 1).Zeros(2); }
+std::vector<uint8_t> SolidBrush() { return Bytes().U8(0x40).U8(0).U8(0).U8(1).U16(0).Zeros(2); }
+// A monochrome 32 x 32 pattern whose rows are all `row` (4 bytes, high bit left).
+std::vector<uint8_t> PatternBrush(uint32_t row) {
+  Bytes b;
+  b.U8(0x40).U8(0x80).U8(32).U8(1).U16(128);
+  for (int i = 0; i < 32; ++i) b.U8(row >> 24).U8(row >> 16).U8(row >> 8).U8(row);
+  return b.Zeros(2);
+}
+std::vector<uint8_t> Fill(int32_t l, int32_t t, int32_t r, int32_t bt) {
+  return Bytes().U8(0x10).U8(0).U8(1).U8(0).U32(40).Rect(l, t, r, bt).Rect(l, t, r, bt);
+}
+std::vector<uint8_t> ClipRect(int32_t l, int32_t t, int32_t r, int32_t bt) {
+  return Bytes().U8(0x10).U8(0).U8(5).U8(0).U32(24).Rect(l, t, r, bt);
+}
+std::vector<uint8_t> ClipReset() { return Bytes().U8(0x37).Zeros(3); }
+std::vector<uint8_t> LineWidth(uint16_t width, uint32_t mask = 0xFFFFFFFF, uint8_t unit = 1) {
+  return Bytes().U8(0x33).U8(unit).U16(width).U32(mask);
+}
+// A path of one subpath of lines through whole-pixel points.
+std::vector<uint8_t> Path(uint8_t mode, bool closed, const std::vector<std::pair<int, int>>& points) {
+  Bytes body;
+  body.U32(static_cast<uint32_t>(points.size() - 1)).I32(points[0].first * 16).I32(points[0].second * 16);
+  for (size_t i = 1; i < points.size(); ++i) body.U32(0).I32(points[i].first * 16).I32(points[i].second * 16);
+  Bytes b;
+  b.U8(0x12).U8(0).U8(mode | (closed ? 0x08 : 0)).U8(0).U32(static_cast<uint32_t>(28 + body.size()));
+  b.Rect(0, 0, 0, 0).U32(static_cast<uint32_t>(body.size() / 4)).Append(body);
+  return b;
+}
+// A 24-bit image of 2 x 2 pixels (top-left, top-right, bottom-left,
+// bottom-right) stretched onto a rectangle.
+std::vector<uint8_t> Image2x2(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int32_t x, int32_t y, int32_t w,
+                              int32_t h) {
+  Bytes b;
+  b.U8(0x20).U8(0).U8(0x24).U8(0).U32(56 + 16).Rect(x, y, x + w, y + h).I32(0).I32(0).U32(2).U32(2);
+  b.I32(x).I32(y).I32(w).I32(h);
+  for (uint32_t c : {tl, tr}) b.U8(c).U8(c >> 8).U8(c >> 16);
+  b.Zeros(2);
+  for (uint32_t c : {bl, br}) b.U8(c).U8(c >> 8).U8(c >> 16);
+  return b.Zeros(2);
+}
+std::vector<uint8_t> Font(const std::string& face, uint16_t em) {
+  const size_t n = (face.size() + 1 + 1) & ~size_t{1};
+  const uint16_t size = static_cast<uint16_t>((28 + n) & ~size_t{3});
+  Bytes b;
+  b.U8(0x50).U8(0).U8(0).U8(0x22).U16(0x08).U16(400).U16(0).U16(em / 2).U16(em).U16(size).Zeros(4).U16(0).U16('?');
+  b.Text(face).Zeros(size - 24 - face.size());
+  return b;
+}
+std::vector<uint8_t> TextBox(int32_t l, int32_t t, int32_t r, int32_t bt, uint16_t code) {
+  return Bytes().U8(0x51).Zeros(3).U32(36).Rect(l, t, r, bt).I32(l).I32(t).U16(code).Zeros(2);
+}
+std::vector<uint8_t> DownloadFont(uint32_t id) {
+  const std::string face = "Standin Sans";
+  Bytes b;
+  b.U8(0x56).U8(0).U8(0x22).U8(0).U16(0x2000).U16(400).U16(0).U16(12).U16(24).U16(48).Zeros(4).U16(0).U16('?');
+  b.U32(id).U32(0).Text(face).Zeros(48 - 32 - face.size());
+  return b;
+}
+// A raw 8 x 2 glyph: the top row all set, the bottom row only the left pixel.
+std::vector<uint8_t> GlyphDownload(uint16_t code) {
+  return Bytes().U8(0x54).U8(0).U8(8).U8(0).U32(28 + 4).U32(2).U32(8).U32(2).U32(0).U16(code).U8(0).U8(0)
+      .U8(0xFF).U8(0x80).Zeros(2);
+}
+std::vector<uint8_t> GlyphRun(int32_t x, int32_t y, const std::vector<std::tuple<int16_t, int16_t, uint16_t>>& glyphs) {
+  Bytes b;
+  const uint32_t used = 36 + 6 * static_cast<uint32_t>(glyphs.size());
+  b.U8(0x55).U8(0).U8(8).U8(0).U32((used + 3) & ~3u).Rect(0, 0, 0, 0).I32(x).I32(y);
+  b.U16(static_cast<uint32_t>(glyphs.size())).Zeros(2);
+  for (const auto& [dx, dy, code] : glyphs) b.U16(static_cast<uint16_t>(dx)).U16(static_cast<uint16_t>(dy)).U16(code);
+  return b.Zeros(((used + 3) & ~3u) - used);
+}
+
+// One page: its records in one 0xF5 block between page-start and page-end blocks.
+std::vector<uint8_t> PageBlocks(const std::vector<std::vector<uint8_t>>& records, int32_t w = kWidth,
+                                int32_t h = kHeight) {
+  Bytes seq;
+  seq.Append(PageStart(w, h));
+  for (const auto& r : records) seq.Append(r);
+  seq.Append(PageEnd());
+  return tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})});
+}
+
+std::vector<tplxrender::RenderedPage> Render(const std::vector<uint8_t>& stream,
+                                             tplxrender::RenderOutcome* outcome = nullptr) {
+  tplxstream::DecodeOptions options;
+  options.keep_records = true;
+  const tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), options);
+  std::vector<tplxrender::RenderedPage> pages;
+  tplxrender::RenderOutcome o = tplxrender::RenderStream(decoded, [&](tplxrender::RenderedPage& p) {
+    pages.push_back(std::move(p));
+    return true;
+  });
+  if (outcome != nullptr) *outcome = o;
+  return pages;
+}
+
+tplxrender::Picture RenderPage(const std::vector<std::vector<uint8_t>>& records) {
+  tplxrender::RenderOutcome outcome;
+  std::vector<tplxrender::RenderedPage> pages = Render(PageBlocks(records), &outcome);
+  EXPECT_TRUE(outcome.undrawn.empty()) << outcome.undrawn.begin()->first;
+  EXPECT_FALSE(outcome.damaged) << outcome.damage;
+  if (pages.size() != 1) {
+    ADD_FAILURE() << pages.size() << " pages";
+    return {};
+  }
+  EXPECT_EQ(pages[0].picture.width, kWidth);
+  return pages[0].picture;
+}
+
+struct Probe {
+  int32_t x, y;
+  uint32_t colour;
+};
+
+void ExpectPixels(const tplxrender::Picture& p, const std::vector<Probe>& probes) {
+  for (const Probe& probe : probes) {
+    ASSERT_LT(probe.x, p.width);
+    ASSERT_LT(probe.y, p.height);
+    EXPECT_EQ(p.At(probe.x, probe.y), probe.colour) << "pixel " << probe.x << "," << probe.y;
+  }
+}
+
+TEST(PageRender, FillsPaintTheirRectangleInTheColourOnly) {
+  tplxrender::Picture p = RenderPage({SolidBrush(), Background(true), Rop(0xCC), Colour(kRed, kWhite),
+                                      Fill(10, 10, 50, 40)});
+  // Right and bottom edges are exclusive.
+  ExpectPixels(p, {{10, 10, kRed}, {49, 39, kRed}, {50, 20, kWhite}, {20, 40, kWhite}, {9, 10, kWhite}});
+}
+
+TEST(PageRender, RasterOperationsCombineWithThePage) {
+  struct Case {
+    const char* name;
+    uint8_t rop3;
+    uint32_t over_black;  // what a red paint leaves on a black pixel
+  };
+  const Case cases[] = {
+      {"copy", 0xCC, kRed},           {"xor", 0x66, kRed},           {"and", 0x88, 0x000000},
+      {"destination invert", 0x55, kWhite}, {"all bits clear: black", 0x00, 0x000000},
+      {"all bits set: white", 0xFF, kWhite}, {"leave", 0xAA, 0x000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tplxrender::Picture p = RenderPage({SolidBrush(), Colour(0x000000), Rop(0xCC), Fill(0, 0, 100, 100),
+                                        Colour(kRed), Rop(c.rop3), Fill(20, 20, 60, 60)});
+    ExpectPixels(p, {{30, 30, c.over_black}, {10, 10, 0x000000}});
+  }
+}
+
+TEST(PageRender, ClipsHoldUntilResetOrReplaced) {
+  tplxrender::Picture p = RenderPage({SolidBrush(), Colour(kBlue), ClipRect(100, 10, 150, 40), Fill(90, 0, 160, 50),
+                                      ClipReset(), Colour(kGreen), Fill(0, 100, 10, 110),
+                                      // a clip path: a triangle
+                                      Path(5, true, {{20, 50}, {80, 50}, {20, 90}}), Colour(kRed), Fill(0, 40, 100, 100)});
+  ExpectPixels(p, {{100, 10, kBlue}, {149, 39, kBlue}, {95, 20, kWhite}, {155, 20, kWhite}, {120, 45, kWhite},
+                   {5, 105, kGreen}, {25, 55, kRed}, {70, 80, kWhite}, {10, 60, kWhite}});
+}
+
+TEST(PageRender, MonochromePatternsPaintTheirBitsAndTheBackgroundWhenOpaque) {
+  // Bits of the pattern: the left half of each 32-pixel row set.
+  const uint32_t half = 0xFFFF0000;
+  tplxrender::Picture opaque = RenderPage({Background(true), Colour(kRed, kBlue), PatternBrush(half),
+                                           Fill(0, 0, 64, 10)});
+  ExpectPixels(opaque, {{0, 0, kRed}, {15, 5, kRed}, {16, 5, kBlue}, {31, 5, kBlue}, {32, 5, kRed}, {48, 9, kBlue}});
+  tplxrender::Picture transparent =
+      RenderPage({SolidBrush(), Colour(kGreen), Fill(0, 0, 64, 10), Background(false), Colour(kRed),
+                  PatternBrush(half), Fill(0, 0, 64, 10)});
+  ExpectPixels(transparent, {{15, 5, kRed}, {16, 5, kGreen}});
+}
+
+TEST(PageRender, PathsFillByTheirRuleAndStrokeWithTheLineAttributes) {
+  // A five-pointed star: its centre is outside under the alternate rule
+  // and inside under the winding rule.
+  const std::vector<std::pair<int, int>> star = {{50, 10}, {74, 90}, {10, 40}, {90, 40}, {26, 90}};
+  tplxrender::Picture p = RenderPage({SolidBrush(), Colour(kRed), Path(1, true, star)});
+  ExpectPixels(p, {{50, 52, kWhite}, {50, 20, kRed}});
+  p = RenderPage({SolidBrush(), Colour(kRed), Path(2, true, star)});
+  ExpectPixels(p, {{50, 52, kRed}, {50, 20, kRed}, {5, 5, kWhite}});
+  // A 9-pixel wide horizontal stroke with butt ends, and a dashed one.
+  p = RenderPage({Colour(kBlue), LineWidth(9), Bytes().U8(0x35).U8(1).Zeros(2), Path(0, false, {{20, 30}, {120, 30}}),
+                  LineWidth(1, 0xFFFF0000, 1), Path(0, false, {{20, 80}, {120, 80}})});
+  ExpectPixels(p, {{20, 26, kBlue}, {119, 33, kBlue}, {70, 24, kWhite}, {70, 36, kWhite}, {15, 30, kWhite},
+                   {125, 30, kWhite}, {25, 80, kBlue}, {45, 80, kWhite}, {55, 80, kBlue}});
+}
+
+TEST(PageRender, ImagesStretchOntoTheirDestination) {
+  tplxrender::Picture p = RenderPage({Rop(0xCC), Image2x2(kRed, kGreen, kBlue, 0x000000, 100, 20, 40, 60)});
+  ExpectPixels(p, {{100, 20, kRed}, {119, 49, kRed}, {120, 20, kGreen}, {139, 79, 0x000000}, {100, 79, kBlue},
+                   {99, 20, kWhite}, {140, 20, kWhite}});
+}
+
+TEST(PageRender, TextOfAKnownFaceDrawsGlyphsAndOfAnUnknownFaceFrames) {
+  // The synthetic glyph of a code is its cell with a frame; code 0xFFFF
+  // fills the whole cell.
+  tplxrender::Picture p = RenderPage({Colour(kRed), Font("Standin Sans", 40), TextBox(10, 10, 30, 50, 0xFFFF),
+                                      Font("Missing Face", 40), TextBox(100, 10, 120, 50, 'A')});
+  ExpectPixels(p, {{10, 10, kRed}, {15, 20, kRed}, {100, 10, kRed}, {119, 49, kRed}, {110, 30, kWhite}});
+}
+
+TEST(PageRender, DownloadedGlyphsArePlacedByTheirRun) {
+  tplxrender::Picture p = RenderPage({Colour(kBlue), DownloadFont(7), GlyphDownload('a'),
+                                      GlyphRun(20, 30, {{0, 0, 'a'}, {10, 5, 'a'}})});
+  ExpectPixels(p, {{20, 30, kBlue}, {27, 30, kBlue}, {20, 31, kBlue}, {21, 31, kWhite}, {30, 35, kBlue},
+                   {30, 36, kBlue}, {31, 36, kWhite}, {28, 30, kWhite}});
+}
+
+// A stream whose second page is cut in the middle of its band image.
+std::vector<uint8_t> CutStream(uint64_t* cut_at) {
+  std::vector<uint8_t> first = PageBlocks({SolidBrush(), Colour(kRed), Fill(0, 0, 10, 10)});
+  std::vector<uint8_t> second = PageBlocks({Colour(kGreen), Fill(0, 0, 10, 10),
+                                            Image2x2(kRed, kRed, kRed, kRed, 50, 50, 20, 20)});
+  // Keep the page-start block, the block header and part of the image.
+  second.resize(second.size() - 30);
+  *cut_at = first.size() + second.size();
+  return tplxtest::Join({first, second});
+}
+
+TEST(PageRender, ADamagedStreamDrawsWhatPrecedesTheDamage) {
+  uint64_t cut_at = 0;
+  tplxrender::RenderOutcome outcome;
+  std::vector<tplxrender::RenderedPage> pages = Render(CutStream(&cut_at), &outcome);
+  EXPECT_TRUE(outcome.damaged);
+  EXPECT_LE(outcome.damage_offset, cut_at);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].complete);
+  EXPECT_EQ(pages[0].picture.At(5, 5), kRed);
+  EXPECT_FALSE(pages[1].complete);
+  EXPECT_EQ(pages[1].picture.At(5, 5), kGreen) << "the records before the cut are drawn";
+  EXPECT_EQ(pages[1].picture.At(55, 55), kWhite) << "the cut image is not";
+}
+
+TEST(PageRender, ScalingAveragesThePixelsCovered) {
+  tplxrender::Picture p;
+  p.width = 4;
+  p.height = 2;
+  p.pixels = {0x000000, kWhite, kRed, kRed, 0x000000, kWhite, kRed, kRed};
+  tplxrender::Picture half = tplxrender::ScalePicture(p, 200, 200, 100);
+  ASSERT_EQ(half.width, 2);
+  ASSERT_EQ(half.height, 1);
+  EXPECT_EQ(half.At(0, 0), 0x808080u);
+  EXPECT_EQ(half.At(1, 0), kRed);
+}
+
+TEST(Png, WritesWhatItReadsBackAndKeepsPlainPagesSmall) {
+  tplxrender::Picture p;
+  p.width = 37;
+  p.height = 23;
+  uint32_t seed = 60;
+  for (int i = 0; i < p.width * p.height; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    p.pixels.push_back(i % 5 == 0 ? kWhite : (seed >> 8) & 0xFFFFFF);
+  }
+  const std::vector<uint8_t> png = tplxrender::EncodePng(p);
+  tplxrender::Picture back;
+  std::string error;
+  ASSERT_TRUE(tplxrender::DecodePng(png.data(), png.size(), &back, &error)) << error;
+  EXPECT_EQ(back.width, p.width);
+  EXPECT_EQ(back.height, p.height);
+  EXPECT_EQ(back.pixels, p.pixels);
+  // A damaged file is refused, not misread.
+  std::vector<uint8_t> damaged = png;
+  damaged[damaged.size() / 2] ^= 0x40;
+  EXPECT_FALSE(tplxrender::DecodePng(damaged.data(), damaged.size(), &back, &error));
+
+  tplxrender::Picture page;
+  page.width = 2000;
+  page.height = 2000;
+  page.pixels.assign(2000 * 2000, kWhite);
+  EXPECT_LT(tplxrender::EncodePng(page).size(), 200'000u) << "a white page compresses";
+}
+
+class InspectRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tplxrender_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  int Run(const std::vector<uint8_t>& stream, const std::string& options, std::string* err) {
+    const std::string in = (dir_ / "stream.tplx").string();
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), stream.size());
+    const std::string errFile = (dir_ / "err.txt").string();
+    const std::string command = std::string(TPLX_BIN_DIR) + "/tplxinspect " + options + " '" + in + "' >/dev/null 2>'" +
+                                errFile + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream e(errFile);
+    err->assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(InspectRender, WritesOnePictureAPageAndReportsDamageByItsOffset) {
+  uint64_t cut_at = 0;
+  std::string err;
+  const std::string out = (dir_ / "pages").string();
+  EXPECT_EQ(Run(CutStream(&cut_at), "--render '" + out + "' --dpi 50", &err), 1);
+  EXPECT_NE(err.find("damaged at offset"), std::string::npos) << err;
+  tplxrender::Picture first;
+  std::string error;
+  ASSERT_TRUE(tplxrender::ReadPng(tplxrender::PageFileName(out, 1), &first, &error)) << error;
+  EXPECT_EQ(first.width, kWidth / 2);
+  EXPECT_EQ(first.At(2, 2), kRed);
+  EXPECT_TRUE(std::filesystem::exists(tplxrender::PageFileName(out, 2))) << "the cut page as far as it goes";
+
+  EXPECT_EQ(Run(PageBlocks({}), "--dpi 50", &err), 2) << "--dpi without --render";
+}
+
+}  // namespace
