@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "context/library_ops.h"
 #include "devmode/settings_state.h"
 #include "gr64/dev_info.h"
 #include "gr64/device_fonts.h"
 #include "gr64/driver_entry.h"
 #include "gr64/gdi_info.h"
+#include "gr64/icm.h"
 #include "gr64/clip_cache.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev_settings.h"
@@ -35,6 +35,8 @@ void ReleasePdev(TplxPdev* pdev) {
   pdev->filterList = nullptr;
   FreePluginNameList(pdev->filterChain);
   pdev->filterChain = nullptr;
+  // A transform the engine never deleted goes with the PDEV.
+  ReleaseColorTransform(pdev);
   DestroyPdev(pdev);
 }
 
@@ -74,7 +76,7 @@ int EnablePdev(TplxPdev* pdev, DEVMODEW* devmode, ULONG patternCount, HSURF* pat
   if (pdev->module == nullptr) return 0;
   pdev->context = OpenSettingsContext(pdev->printer, pdev->printer, nullptr, kPdevOpenMode);
   if (pdev->context == nullptr) return 0;
-  if (GetLibraryOps()->applySettingsState(pdev->context, devmode, kEnableApplyFlags) == 0) return 0;
+  if (ApplySettingsState(pdev->context, devmode, kEnableApplyFlags) == 0) return 0;
   if (devmode != nullptr && KeepDevmodeCopy(pdev, devmode) == 0) return 0;
   if (LoadPdevSettings(pdev) == 0) return 0;
   FillGdiInfo(pdev, gdiInfoSize, gdiInfo);
