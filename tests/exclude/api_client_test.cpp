@@ -13,6 +13,9 @@
 // - Status: structures are printed field by field; version 0 is shown as
 //   what it is (size 0, version-1 fields, the newest version stamped);
 //   inputs of the ids that take one reach their fields.
+// - Script lines: words split at blanks, double quotes around a word with
+//   blanks (the printer of exc-open, the line of exc-update), comments;
+//   an open quote is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -160,6 +163,28 @@ TEST_F(ApiClient, StatusStructuresArePrintedByField) {
   std::string balance = Run({"drv-status", "STATUS_COLORBALANCE", "1"});
   EXPECT_NE(balance.find("blue.image="), std::string::npos) << balance;
   EXPECT_NE(Run({"drv-status", "STATUS_PAPERSOURCE", "1", "5"}, 2).find("bad inputs"), std::string::npos);
+}
+
+TEST(ApiClientScript, LinesSplitAsInThePageScripts) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+    bool ok;
+  } cases[] = {
+      {"exc-open \"Sample Printer\"", {"exc-open", "Sample Printer"}, true},
+      {"exc-update \"MEDIATYPE = ENVELOPE\"  # a comment", {"exc-update", "MEDIATYPE = ENVELOPE"}, true},
+      {"exc-base \"say \\\"hi\\\" \\\\ there\"", {"exc-base", "say \"hi\" \\ there"}, true},
+      {"exc-option TRAY#1", {"exc-option", "TRAY#1"}, true},
+      {"# only a comment", {}, true},
+      {"exc-open \"Sample Printer", {}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    std::string error;
+    EXPECT_EQ(tplxapi::SplitScriptLine(c.line, &words, &error), c.ok) << c.line;
+    if (c.ok) EXPECT_EQ(words, c.words) << c.line;
+    if (!c.ok) EXPECT_FALSE(error.empty()) << c.line;
+  }
 }
 
 }  // namespace

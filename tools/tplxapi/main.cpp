@@ -1,10 +1,10 @@
 // tplx-api: drives ZTAEE140 of an installed printer through its exports.
 //   tplx-api [--world DIR] --printer NAME [--script FILE] [COMMAND ARGS...] [, COMMAND ARGS...]
 // Commands given as arguments are separated by ","; a script holds one
-// command a line (words split at blanks, "#" starts a comment).
+// command a line (words split at blanks, double quotes around a word with
+// blanks, "#" at the start or after a blank starts a comment).
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "api_client.h"
 #include "standin/world.h"
@@ -45,11 +45,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string line;
-    while (std::getline(in, line)) {
-      if (line.find('#') != std::string::npos) line.erase(line.find('#'));
-      std::istringstream words(line);
+    for (int number = 1; std::getline(in, line); ++number) {
       std::vector<std::string> command;
-      for (std::string w; words >> w;) command.push_back(w);
+      std::string error;
+      if (!tplxapi::SplitScriptLine(line, &command, &error)) {
+        std::cerr << script << ":" << number << ": " << error << "\n";
+        return 2;
+      }
       if (!command.empty()) commands.push_back(command);
     }
   }
