@@ -8,7 +8,6 @@
 #include "api_support.h"
 #include "api_versions.h"
 #include "context/context.h"
-#include "exclude_seams.h"
 #include "files/file_utils.h"
 #include "items/item_table.h"
 #include "outside/job_control.h"

@@ -14,7 +14,6 @@
 #include "devmode/devmode_writeback.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/settings_state.h"
-#include "exclude_seams.h"
 #include "files/file_paths.h"
 #include "files/ini_access.h"
 #include "items/byte_fields.h"

@@ -7,7 +7,6 @@
 #include "api_versions.h"
 #include "caps_frame.h"
 #include "context/context.h"
-#include "exclude_seams.h"
 #include "exports.h"
 #include "handle_tables.h"
 #include "status_get.h"

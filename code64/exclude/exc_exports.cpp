@@ -12,7 +12,6 @@
 #include "exc_devmode.h"
 #include "exc_handle.h"
 #include "exc_values.h"
-#include "exclude_seams.h"
 #include "exports.h"
 #include "files/file_paths.h"
 #include "handle_tables.h"
