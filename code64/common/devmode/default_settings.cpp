@@ -16,7 +16,7 @@
 #include "devmode/public_fields.h"
 #include "devmode/settings_state.h"
 #include "devmode/state_seams.h"
-#include "files/stored_devmode.h"
+#include "devmode/stored_devmode.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"

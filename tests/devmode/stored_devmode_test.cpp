@@ -4,7 +4,7 @@
 //   stays for the caller to rebuild); one of another private size, one
 //   shorter than its header claims, and none at all leave the image as it
 //   was.
-#include "files/stored_devmode.h"
+#include "devmode/stored_devmode.h"
 
 #include <gtest/gtest.h>
 

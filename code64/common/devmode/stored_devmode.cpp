@@ -1,5 +1,5 @@
 // The printer's stored default DEVMODE.
-#include "files/stored_devmode.h"
+#include "devmode/stored_devmode.h"
 
 #include <cstring>
 
