@@ -7,7 +7,6 @@
 #include "system/ini_access.h"
 #include "items/items.h"
 #include "context/model_functions.h"
-#include "modules/module_list.h"
 #include "rules/condition_eval.h"
 #include "system/printer_names.h"
 
@@ -16,7 +15,6 @@ namespace {
 constexpr uint16_t kItemCustomFuncFirst = 1505;  // wdmCustomFunc0
 constexpr uint16_t kItemCustomFuncLast = 1536;   // wdmCustomFunc31
 constexpr uint32_t kModelFunction15 = 15;
-constexpr uint32_t kNotifyHookFlag = 12;
 
 constexpr uint16_t kListTypePickOne = 1;
 constexpr uint16_t kListTypePickMany = 2;
@@ -55,13 +53,6 @@ int IsModelFunction15On(SettingsContext* /*context*/) { return HasModelFunction(
 uint32_t SetDeviceOptionItem(uint32_t /*kind*/, uint16_t item, ULONG_PTR value, SettingsContext* context) {
   if (context == nullptr) return 0;
   return SetItemValue(context, item, value);
-}
-
-uint32_t QueryHookFlag(SettingsContext* context) {
-  // The answer is a full record word; the chapter module writes all of it.
-  uint64_t flag = 1;
-  if (context != nullptr) BroadcastModuleNotify(context, kNotifyHookFlag, &flag);
-  return static_cast<uint32_t>(flag);
 }
 
 WCHAR* ReadModelList(SettingsContext* context) {

@@ -23,9 +23,6 @@ ULONG_PTR GetCustomFuncItemValue(SettingsContext* context, uint16_t id);
 int IsModelFunction15On(SettingsContext* context);
 // Stores the value in the item; the kind does not change the result.
 uint32_t SetDeviceOptionItem(uint32_t kind, uint16_t item, ULONG_PTR value, SettingsContext* context);
-// A word set to 1 offered to the feature modules with notification 12;
-// the word afterwards (a module may clear it).
-uint32_t QueryHookFlag(SettingsContext* context);
 
 // The driver's value in the section "Models" of the driver ini file (at
 // most 32 characters) in the work area's model key; null when it is empty.

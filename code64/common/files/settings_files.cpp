@@ -13,7 +13,6 @@
 #include "context/model.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/field_rules.h"
-#include "devmode/settings_state.h"
 #include "devmode/settings_versions.h"
 #include "devmode/state_seams.h"
 #include "description/description_query.h"

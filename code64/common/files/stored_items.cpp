@@ -6,7 +6,6 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "context/library_mutex.h"
-#include "devmode/state_seams.h"
 #include "files/custom_media.h"
 #include "system/file_paths.h"
 #include "files/font_lists.h"

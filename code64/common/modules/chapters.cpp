@@ -10,7 +10,7 @@
 #include "devmode/item_actions.h"
 #include "devmode/merge_completion.h"
 #include "devmode/state_seams.h"
-#include "files/context_queries.h"
+#include "modules/module_list.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_files.h"
@@ -38,8 +38,7 @@ constexpr uint16_t kEventLastMediaCopy = 307;
 constexpr uint32_t kNotifySaveClaim = 4;
 constexpr uint32_t kNotifyLoadClaim = 5;
 constexpr uint32_t kNotifyTransferClaim = 6;
-constexpr uint32_t kNotifyFileLoaded = 11;  // 8-10 of bidi_requests.h, 13 of merge_completion.h
-constexpr uint32_t kNotifyHookFlag = 12;
+constexpr uint32_t kNotifyFileLoaded = 11;  // 8-10 of bidi_requests.h, 12 of module_list.h, 13 of merge_completion.h
 constexpr uint32_t kNotifyBlockLoaded = 18;
 constexpr uint32_t kNotifyBlockSaved = 23;
 constexpr uint32_t kNotifySectionTransferred = 24;

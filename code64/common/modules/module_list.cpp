@@ -103,3 +103,10 @@ void BroadcastModuleNotify(SettingsContext* context, uint32_t code, void* parame
     if (row.notify != nullptr && row.notify(context, code, parameter, row.privateBlock) != 0) return;
   }
 }
+
+uint32_t QueryHookFlag(SettingsContext* context) {
+  // The answer is a full record word; the chapter module writes all of it.
+  uint64_t flag = 1;
+  if (context != nullptr) BroadcastModuleNotify(context, kNotifyHookFlag, &flag);
+  return static_cast<uint32_t>(flag);
+}

@@ -37,3 +37,9 @@ void BroadcastModuleEvent(SettingsContext* context, uint16_t code);
 // The same with the notification handlers; answers travel only through
 // `parameter`, so a sender initialises its answer field and reads it back.
 void BroadcastModuleNotify(SettingsContext* context, uint32_t code, void* parameter);
+
+// The notification that asks the modules for the hook flag.
+constexpr uint32_t kNotifyHookFlag = 12;
+// A word set to 1 offered to the feature modules with kNotifyHookFlag;
+// the word afterwards (a module may clear it).
+uint32_t QueryHookFlag(SettingsContext* context);

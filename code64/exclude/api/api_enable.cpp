@@ -13,7 +13,7 @@
 #include "context/library_memory.h"
 #include "devmode/default_settings.h"
 #include "devmode/snapshots.h"
-#include "files/context_queries.h"
+#include "modules/module_list.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"

@@ -9,7 +9,7 @@
 #include "context/api_state.h"
 #include "context/context.h"
 #include "devmode/value_validation.h"
-#include "files/context_queries.h"
+#include "modules/module_list.h"
 #include "exclude/support/handle_tables.h"
 #include "items/item_ids.h"
 #include "items/items.h"

@@ -21,6 +21,7 @@
 #include "devmode/merge_completion.h"
 #include "devmode/snapshots.h"
 #include "files/context_queries.h"
+#include "modules/module_list.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
 #include "system/file_utils.h"
