@@ -1,21 +1,26 @@
 // Check and relocation of a stored description block.
 //
 // The check walks the block from its header as the readers will, keeping
-// bitmaps of what it has seen: which bytes belong to a record, and per
-// eight bytes the record that starts in them and its kind. Every record is
+// bitmaps of what it has seen: which bytes belong to a record (a bit per
+// two bytes, as records start at even offsets and are of even length), and
+// per eight bytes the record that starts in them and its kind. Every record is
 // claimed once, at an even offset inside the block and overlapping nothing
 // else, so lists cannot loop, no link field is relocated twice and no
 // record is checked twice. Only the rule lists, which several rule groups
 // may share, may be reached twice. Texts and condition code are data: the
 // walk notes where each starts, and once every record is known one sweep in
 // block order checks that each ends inside the block without running into
-// a record, so relocating never changes them. Data may be shared and may
+// a record, so relocating never changes them: a text needs a terminator
+// between its start and the next record, and all the texts between two
+// records share the last terminator there. Data may be shared and may
 // overlap other data; the sweep passes each byte once. Relocation then
 // visits every claimed record once, in block order.
 #include "description/description_relocate.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "description/description_layout.h"
 #include "context/library_memory.h"
@@ -106,12 +111,14 @@ constexpr size_t kStartGrain = 8;
 static_assert(kStringRecordSize >= kStartGrain && kCommandTextsSize >= kStartGrain && kFontIdEntrySize >= kStartGrain,
               "records start in eight bytes of their own");
 
+// The bitmaps have a bit per even offset: bit i stands for bytes 2i and
+// 2i + 1.
 struct Checker {
   const uint8_t* block;
   size_t size;
-  uint64_t* records;  // a bit per block byte: the byte belongs to a record (or the header)
-  uint64_t* texts;    // a bit per even offset: an 8-bit text starts there
-  uint64_t* code;     // a bit per even offset: condition code starts there
+  uint64_t* records;  // the two bytes belong to a record (or the header)
+  uint64_t* texts;    // an 8-bit text starts there
+  uint64_t* code;     // condition code starts there
   uint8_t* starts;    // a byte per eight block bytes: the record starting in them
 };
 
@@ -142,6 +149,25 @@ void SetBits(uint64_t* bits, size_t from, size_t to) {
     bits[from >> 6] |= LowBits(n) << shift;
     from += n;
   }
+}
+
+// The first bit at or after i that is set, or `end` when none is before it.
+size_t NextSetBit(const uint64_t* bits, size_t i, size_t end) {
+  size_t word = i >> 6;
+  uint64_t w = bits[word] & (~uint64_t{0} << (i & 63));
+  while (w == 0) {
+    if (++word * 64 >= end) return end;
+    w = bits[word];
+  }
+  size_t found = word * 64 + static_cast<size_t>(__builtin_ctzll(w));
+  return found < end ? found : end;
+}
+
+// The offset of the first record byte at or after an even offset, or the
+// block's size when none follows.
+size_t NextRecordByte(const Checker* c, size_t offset) {
+  size_t next = 2 * NextSetBit(c->records, offset / 2, (c->size + 1) / 2);
+  return next < c->size ? next : c->size;
 }
 
 uint8_t StartByte(size_t offset, uint8_t kind) {
@@ -177,36 +203,40 @@ uint64_t Field(const Checker* c, size_t offset, size_t field) { return LoadU64(c
 
 enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 
-// Claims bytes for a record of a kind: new when they were free; seen when
-// a record of the same kind already starts there; bad otherwise.
-ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
+// Claims bytes for a record of a kind at an even offset, of an even
+// length: new when they were free; seen when a record of the same kind
+// already starts there; bad otherwise.
+[[gnu::always_inline]] inline ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   if (bytes == 0 || !Fits(c, offset, bytes)) return kClaimBad;
   uint8_t start = StartByte(offset, kind);
-  if (kind != kRecPaperArray && c->starts[offset / kStartGrain] == start) return kClaimSeen;
-  if (bytes <= 64) {
+  uint8_t* startAt = c->starts + offset / kStartGrain;
+  if (kind != kRecPaperArray && *startAt == start) return kClaimSeen;
+  size_t bit = offset / 2;
+  size_t bits = bytes / 2;
+  if (bits <= 64) {
     // The record's bits lie in one word or straddle two.
-    uint64_t* word = c->records + (offset >> 6);
-    size_t shift = offset & 63;
-    uint64_t mask = LowBits(bytes);
+    uint64_t* word = c->records + (bit >> 6);
+    size_t shift = bit & 63;
+    uint64_t mask = LowBits(bits);
     uint64_t low = mask << shift;
     uint64_t high = (mask >> 1) >> (63 - shift);
     if (((word[0] & low) | (word[1] & high)) != 0) return kClaimBad;
     word[0] |= low;
     word[1] |= high;
   } else {
-    if (AnyBitIn(c->records, offset, offset + bytes)) return kClaimBad;
-    SetBits(c->records, offset, offset + bytes);
+    if (AnyBitIn(c->records, bit, bit + bits)) return kClaimBad;
+    SetBits(c->records, bit, bit + bits);
   }
-  if (kind != kRecPaperArray) c->starts[offset / kStartGrain] = start;
+  if (kind != kRecPaperArray) *startAt = start;
   return kClaimNew;
 }
 
-bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
+[[gnu::always_inline]] inline bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   return ClaimRecord(c, offset, bytes, kind) == kClaimNew;
 }
 
 // An 8-bit text, to be checked by the sweep.
-bool CheckText(Checker* c, uint64_t link) {
+[[gnu::always_inline]] inline bool CheckText(Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset != 0) SetBit(c->texts, offset / 2);
@@ -214,7 +244,7 @@ bool CheckText(Checker* c, uint64_t link) {
 }
 
 // Condition code (a tagged link), to be checked by the sweep.
-bool CheckCode(Checker* c, uint64_t link) {
+[[gnu::always_inline]] inline bool CheckCode(Checker* c, uint64_t link) {
   size_t offset;
   if (!TaggedTarget(c, link, &offset)) return false;
   if (offset != 0) SetBit(c->code, offset / 2);
@@ -234,17 +264,19 @@ bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
 }
 
 // Every 8-bit text: its terminator lies inside the block, and no byte up to
-// it belongs to a record. A text that starts inside the one checked before
-// it shares that one's terminator.
+// it belongs to a record. The texts come in block order, so those between
+// two records (or after the last) are judged together: each needs the last
+// zero byte before the next record at or after its start.
 bool SweepTexts(const Checker* c) {
-  size_t checkedTo = 0;
-  return EachMarked(c->texts, c->size, [c, &checkedTo](size_t offset) {
-    if (offset < checkedTo) return true;
-    const void* zero = std::memchr(c->block + offset, 0, c->size - offset);
-    if (zero == nullptr) return false;
-    size_t end = static_cast<size_t>(static_cast<const uint8_t*>(zero) - c->block) + 1;
-    checkedTo = end;
-    return !AnyBitIn(c->records, offset, end);
+  size_t gapEnd = 0;  // the next record's start after the text judged before
+  size_t reach = 0;   // one past the last zero byte before gapEnd
+  return EachMarked(c->texts, c->size, [c, &gapEnd, &reach](size_t offset) {
+    if (offset < gapEnd) return offset < reach;
+    gapEnd = NextRecordByte(c, offset);
+    if (gapEnd == offset) return false;  // the text starts in a record
+    for (reach = gapEnd; reach > offset && c->block[reach - 1] != 0; --reach) {
+    }
+    return reach > offset;
   });
 }
 
@@ -254,13 +286,16 @@ bool SweepTexts(const Checker* c) {
 // same cells shares that code's end. The evaluator bounds its own stack.
 bool SweepCode(const Checker* c) {
   size_t checkedTo[2] = {0, 0};
-  return EachMarked(c->code, c->size, [c, &checkedTo](size_t offset) {
+  size_t gapEnd = 0;  // the next record's start after the code judged before
+  return EachMarked(c->code, c->size, [c, &checkedTo, &gapEnd](size_t offset) {
     size_t& to = checkedTo[(offset / 2) & 1];
     if (offset < to) return true;
-    for (size_t i = offset; Fits(c, i, kCellSize); i += kCellSize) {
+    if (offset >= gapEnd) gapEnd = NextRecordByte(c, offset);
+    size_t free = gapEnd;
+    for (size_t i = offset; i + kCellSize <= free; i += kCellSize) {
       if (LoadU16(c->block, i) == kOpOperator && LoadU16(c->block, i + 2) == kOperatorEnd) {
         to = i + kCellSize;
-        return !AnyBitIn(c->records, offset, to);
+        return true;
       }
     }
     return false;
@@ -273,8 +308,9 @@ bool SweepWideText(const Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
-  for (size_t i = offset; i + 1 < c->size; i += 2) {
-    if (LoadU16(c->block, i) == 0) return !AnyBitIn(c->records, offset, i + 2);
+  size_t free = NextRecordByte(c, offset);
+  for (size_t i = offset; i + 2 <= free; i += 2) {
+    if (LoadU16(c->block, i) == 0) return true;
   }
   return false;
 }
@@ -544,7 +580,7 @@ bool CheckHeader(Checker* c) {
   bool terminated = false;
   for (size_t i = 0; i < kHdrVersionChars && !terminated; ++i) terminated = LoadU16(c->block, kHdrVersion + 2 * i) == 0;
   if (!terminated) return false;
-  SetBits(c->records, 0, kDescHeaderSize);
+  SetBits(c->records, 0, kDescHeaderSize / 2);
   return true;
 }
 
@@ -575,6 +611,34 @@ void RelocateLinkArray(uint8_t* block, uint64_t array, size_t count) {
   for (size_t i = 0; i < count; ++i) RelocateLink(block, static_cast<size_t>(array) + 8 * i, false);
 }
 
+// The links of one record of a kind, each field known when compiled.
+template <uint8_t kind, size_t... field>
+void RelocateFields(uint8_t* block, size_t at, std::index_sequence<field...>) {
+  constexpr KindLayout layout = kKinds[kind];
+  ((((layout.links >> field) & 1) != 0 ? RelocateLink(block, at + 8 * field, ((layout.tagged >> field) & 1) != 0)
+                                       : void()),
+   ...);
+}
+
+template <uint8_t kind>
+void RelocateRecord(uint8_t* block, size_t at) {
+  if constexpr (kind == kRecFontOption) {
+    auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
+    RelocateLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
+    RelocateLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
+  }
+  RelocateFields<kind>(block, at, std::make_index_sequence<8>());
+}
+
+using RecordRelocation = void (*)(uint8_t* block, size_t at);
+
+template <size_t... kind>
+constexpr std::array<RecordRelocation, kRecKindCount> MakeRecordRelocations(std::index_sequence<kind...>) {
+  return {&RelocateRecord<static_cast<uint8_t>(kind)>...};
+}
+constexpr std::array<RecordRelocation, kRecKindCount> kRecordRelocations =
+    MakeRecordRelocations(std::make_index_sequence<kRecKindCount>());
+
 void RelocateCheckedBlock(uint8_t* block, const Checker* c) {
   // Link arrays are relocated through the record that counts them, before
   // that record's own links.
@@ -586,22 +650,12 @@ void RelocateCheckedBlock(uint8_t* block, const Checker* c) {
   // The start bytes eight at a time; each record's from the lowest up.
   size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
   for (size_t first = kDescHeaderSize / kStartGrain / 8 * 8; first < grains; first += 8) {
-    for (uint64_t eight = LoadU64(c->starts, first); eight != 0;) {
-      auto byte = static_cast<size_t>(__builtin_ctzll(eight)) / 8;
+    // Every start byte has its mark bit set.
+    for (uint64_t marks = LoadU64(c->starts, first) & 0x8080808080808080u; marks != 0; marks &= marks - 1) {
+      auto byte = static_cast<size_t>(__builtin_ctzll(marks)) / 8;
       uint8_t start = c->starts[first + byte];
-      eight &= ~(uint64_t{0xFF} << (8 * byte));
       size_t at = (first + byte) * kStartGrain + ((start >> 5) & 3) * 2;
-      uint8_t kind = start & kStartKindBits;
-      if (kind == kRecFontOption) {
-        auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
-        RelocateLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
-        RelocateLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
-      }
-      const KindLayout& layout = kKinds[kind];
-      for (unsigned links = layout.links; links != 0; links &= links - 1) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(links));
-        RelocateLink(block, at + 8 * k, ((layout.tagged >> k) & 1) != 0);
-      }
+      kRecordRelocations[start & kStartKindBits](block, at);
     }
   }
 }
@@ -611,13 +665,12 @@ void RelocateCheckedBlock(uint8_t* block, const Checker* c) {
 int RelocateDescription(uint8_t* block, size_t size) {
   if (block == nullptr || size <= kDescHeaderSize) return 0;
   // Each bitmap ends in a spare word, the start bytes in eight spare bytes.
-  size_t byteWords = size / 64 + 2;
   size_t evenWords = size / 128 + 2;
   size_t startBytes = size / kStartGrain + 16;
-  auto* words = static_cast<uint64_t*>(AllocZero((byteWords + 2 * evenWords) * 8 + startBytes));
+  auto* words = static_cast<uint64_t*>(AllocZero(3 * evenWords * 8 + startBytes));
   if (words == nullptr) return 0;
-  Checker checker = {block, size, words, words + byteWords, words + byteWords + evenWords,
-                     reinterpret_cast<uint8_t*>(words + byteWords + 2 * evenWords)};
+  Checker checker = {block, size, words, words + evenWords, words + 2 * evenWords,
+                     reinterpret_cast<uint8_t*>(words + 3 * evenWords)};
   bool sound = CheckBlock(&checker);
   if (sound) RelocateCheckedBlock(block, &checker);
   FreeMem(words);
