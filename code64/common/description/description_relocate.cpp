@@ -152,7 +152,7 @@ void SetBits(uint64_t* bits, size_t from, size_t to) {
 }
 
 // The first bit at or after i that is set, or `end` when none is before it.
-size_t NextSetBit(const uint64_t* bits, size_t i, size_t end) {
+[[gnu::always_inline]] inline size_t NextSetBit(const uint64_t* bits, size_t i, size_t end) {
   size_t word = i >> 6;
   uint64_t w = bits[word] & (~uint64_t{0} << (i & 63));
   while (w == 0) {
@@ -185,7 +185,7 @@ bool Fits(const Checker* c, size_t offset, size_t bytes) { return offset <= c->s
 bool PlainTarget(const Checker* c, uint64_t value, size_t* offset) {
   *offset = 0;
   if (value == 0) return true;
-  if ((value & 1) != 0 || value < kDescHeaderSize || value >= c->size) return false;
+  if ((value & 1) != 0 || value - kDescHeaderSize >= c->size - kDescHeaderSize) return false;
   *offset = static_cast<size_t>(value);
   return true;
 }
@@ -339,38 +339,41 @@ bool CheckTextArray(Checker* c, uint64_t link, int32_t count) {
 
 // ---- Rule section.
 
-bool CheckRuleList(Checker* c, uint64_t link, uint8_t kind);
+// Each kind of list has its own code, so that the record size and fields
+// are known when compiled.
+template <uint8_t kind>
+bool CheckRuleList(Checker* c, uint64_t link);
 
-bool CheckRuleFields(Checker* c, size_t offset, uint8_t kind) {
-  switch (kind) {
-    case kRecOptionCondition:
-      return CheckCode(c, Field(c, offset, kOcFirst)) && CheckCode(c, Field(c, offset, kOcSecond)) &&
-             CheckCode(c, Field(c, offset, kOcThird));
-    case kRecActionRule:
-      return CheckCode(c, Field(c, offset, kArCondition)) &&
-             CheckRuleList(c, Field(c, offset, kArEntries), kRecActionEntry);
-    case kRecAlertAction:
-      return CheckRuleList(c, Field(c, offset, kAaActions), kRecActionRule);
-    case kRecSwitchRule:
-      return CheckCode(c, Field(c, offset, kSrCondition)) &&
-             CheckRuleList(c, Field(c, offset, kSrAlertActions), kRecAlertAction);
-    default:
-      return true;
+template <uint8_t kind>
+bool CheckRuleFields(Checker* c, size_t offset) {
+  if constexpr (kind == kRecOptionCondition) {
+    return CheckCode(c, Field(c, offset, kOcFirst)) && CheckCode(c, Field(c, offset, kOcSecond)) &&
+           CheckCode(c, Field(c, offset, kOcThird));
+  } else if constexpr (kind == kRecActionRule) {
+    return CheckCode(c, Field(c, offset, kArCondition)) && CheckRuleList<kRecActionEntry>(c, Field(c, offset, kArEntries));
+  } else if constexpr (kind == kRecAlertAction) {
+    return CheckRuleList<kRecActionRule>(c, Field(c, offset, kAaActions));
+  } else if constexpr (kind == kRecSwitchRule) {
+    return CheckCode(c, Field(c, offset, kSrCondition)) &&
+           CheckRuleList<kRecAlertAction>(c, Field(c, offset, kSrAlertActions));
+  } else {
+    return true;
   }
 }
 
 // A list of rule records from its tagged head. The head may be a list
 // that another reference reached already; every next link must reach a
 // record not seen before, which also ends every loop.
-bool CheckRuleList(Checker* c, uint64_t link, uint8_t kind) {
+template <uint8_t kind>
+bool CheckRuleList(Checker* c, uint64_t link) {
   size_t offset;
   if (!TaggedTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
-  size_t size = kKinds[kind].size;
+  constexpr size_t size = kKinds[kind].size;
   ClaimResult head = ClaimRecord(c, offset, size, kind);
   if (head != kClaimNew) return head == kClaimSeen;
   for (;;) {
-    if (!CheckRuleFields(c, offset, kind)) return false;
+    if (!CheckRuleFields<kind>(c, offset)) return false;
     if (!TaggedTarget(c, Field(c, offset, 0), &offset)) return false;
     if (offset == 0) return true;
     if (!ClaimNew(c, offset, size, kind)) return false;
@@ -395,10 +398,10 @@ bool CheckRuleGroups(Checker* c) {
     for (size_t field : {kCbFirst, kCbSecond, kCbThird}) {
       if (!CheckCode(c, Field(c, g, field))) return false;
     }
-    if (!CheckRuleList(c, Field(c, g, kCbOptions), kRecOptionCondition) ||
-        !CheckRuleList(c, Field(c, g, kCbSwitches), kRecSwitchRule) ||
-        !CheckRuleList(c, Field(c, g, kCbActions), kRecActionRule) ||
-        !CheckRuleList(c, Field(c, g, kCbActions2), kRecActionRule))
+    if (!CheckRuleList<kRecOptionCondition>(c, Field(c, g, kCbOptions)) ||
+        !CheckRuleList<kRecSwitchRule>(c, Field(c, g, kCbSwitches)) ||
+        !CheckRuleList<kRecActionRule>(c, Field(c, g, kCbActions)) ||
+        !CheckRuleList<kRecActionRule>(c, Field(c, g, kCbActions2)))
       return false;
   }
   return true;
@@ -422,9 +425,10 @@ uint8_t OptionsKindOfType(uint16_t type) {
   }
 }
 
-bool CheckOptionFields(Checker* c, size_t offset, uint8_t kind) {
+template <uint8_t kind>
+bool CheckOptionFields(Checker* c, size_t offset) {
   if (!CheckText(c, Field(c, offset, kOptText))) return false;
-  if (kind == kRecPageOption) {
+  if constexpr (kind == kRecPageOption) {
     size_t area;
     for (uint64_t link = Field(c, offset, kOptPaperAreas);; link = Field(c, area, kAreaNext)) {
       if (!PlainTarget(c, link, &area)) return false;
@@ -432,10 +436,10 @@ bool CheckOptionFields(Checker* c, size_t offset, uint8_t kind) {
       if (!ClaimNew(c, area, kPaperAreaSize, kRecPaperArea)) return false;
     }
   }
-  if (kind == kRecSlotOption) {
+  if constexpr (kind == kRecSlotOption) {
     return CheckPaperArray(c, Field(c, offset, kOptSlotPapers), LoadI32(c->block, offset + kOptSlotCount));
   }
-  if (kind == kRecFontOption) {
+  if constexpr (kind == kRecFontOption) {
     int32_t count = LoadI32(c->block, offset + kOptFontCount);
     return CheckTextArray(c, Field(c, offset, kOptFontFirst), count) &&
            CheckTextArray(c, Field(c, offset, kOptFontSecond), count);
@@ -443,24 +447,39 @@ bool CheckOptionFields(Checker* c, size_t offset, uint8_t kind) {
   return true;
 }
 
-// The options or value record of a plain node, which it owns.
+// The options or value record of a kind at an offset, which a plain node
+// owns.
+template <uint8_t kind>
+bool CheckNodeRecordOf(Checker* c, size_t offset) {
+  constexpr size_t size = kKinds[kind].size;
+  if (!ClaimNew(c, offset, size, kind)) return false;
+  if constexpr (kind == kRecBoolean) {
+    return CheckText(c, Field(c, offset, kBoolTrueText)) && CheckText(c, Field(c, offset, kBoolFalseText));
+  } else if constexpr (kind == kRecNumeric || kind == kRecString) {
+    return true;
+  } else {
+    for (;;) {
+      if (!CheckOptionFields<kind>(c, offset)) return false;
+      if (!PlainTarget(c, Field(c, offset, kOptNext), &offset)) return false;
+      if (offset == 0) return true;
+      if (!ClaimNew(c, offset, size, kind)) return false;
+    }
+  }
+}
+
 bool CheckNodeRecord(Checker* c, uint64_t link, uint16_t type) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
-  uint8_t kind = OptionsKindOfType(type);
-  if (kind == kRecNone) return false;  // a type that carries nothing
-  size_t size = kKinds[kind].size;
-  if (!ClaimNew(c, offset, size, kind)) return false;
-  if (kind == kRecBoolean) {
-    return CheckText(c, Field(c, offset, kBoolTrueText)) && CheckText(c, Field(c, offset, kBoolFalseText));
-  }
-  if (kind == kRecNumeric || kind == kRecString) return true;
-  for (;;) {
-    if (!CheckOptionFields(c, offset, kind)) return false;
-    if (!PlainTarget(c, Field(c, offset, kOptNext), &offset)) return false;
-    if (offset == 0) return true;
-    if (!ClaimNew(c, offset, size, kind)) return false;
+  switch (OptionsKindOfType(type)) {
+    case kRecPickOption: return CheckNodeRecordOf<kRecPickOption>(c, offset);
+    case kRecPageOption: return CheckNodeRecordOf<kRecPageOption>(c, offset);
+    case kRecSlotOption: return CheckNodeRecordOf<kRecSlotOption>(c, offset);
+    case kRecFontOption: return CheckNodeRecordOf<kRecFontOption>(c, offset);
+    case kRecBoolean: return CheckNodeRecordOf<kRecBoolean>(c, offset);
+    case kRecNumeric: return CheckNodeRecordOf<kRecNumeric>(c, offset);
+    case kRecString: return CheckNodeRecordOf<kRecString>(c, offset);
+    default: return false;  // a type that carries nothing
   }
 }
 
