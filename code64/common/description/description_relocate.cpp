@@ -3,18 +3,21 @@
 // The check walks the block from its header as the readers will, keeping
 // bitmaps of what it has seen: which bytes belong to a record (a bit per
 // two bytes, as records start at even offsets and are of even length), and
-// per eight bytes the record that starts in them and its kind. Every record is
-// claimed once, at an even offset inside the block and overlapping nothing
-// else, so lists cannot loop, no link field is relocated twice and no
-// record is checked twice. Only the rule lists, which several rule groups
-// may share, may be reached twice. Texts and condition code are data: the
-// walk notes where each starts, and once every record is known one sweep in
-// block order checks that each ends inside the block without running into
-// a record, so relocating never changes them: a text needs a terminator
+// per eight bytes the record that starts in them and its kind. Every
+// record is claimed once, at an even offset inside the block and
+// overlapping nothing else, so lists cannot loop, no link field is
+// relocated twice and no record is checked twice. Only the rule lists,
+// which several rule groups may share, may be reached twice. A record's
+// links become pointers as soon as the walk has read them for the last
+// time; should the check fail later, the records relocated so far get
+// their offsets back. Texts and condition code are data: the walk notes
+// where each starts, and once every record is known one sweep in block
+// order checks that each ends inside the block without running into a
+// record, so relocating never changes them: a text needs a terminator
 // between its start and the next record, and all the texts between two
 // records share the last terminator there. Data may be shared and may
-// overlap other data; the sweep passes each byte once. Relocation then
-// visits every claimed record once, in block order.
+// overlap other data; the sweep passes each byte once. The header's links
+// are relocated last, once the whole block is known to be sound.
 #include "description/description_relocate.h"
 
 #include <array>
@@ -120,6 +123,8 @@ struct Checker {
   uint64_t* texts;    // an 8-bit text starts there
   uint64_t* code;     // condition code starts there
   uint8_t* starts;    // a byte per eight block bytes: the record starting in them
+  uint8_t* out;       // the block, where links are relocated
+  uint64_t* relocated;  // a bit per eight block bytes: the record starting there is relocated
 };
 
 void SetBit(uint64_t* bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -233,6 +238,118 @@ enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 
 [[gnu::always_inline]] inline bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   return ClaimRecord(c, offset, bytes, kind) == kClaimNew;
+}
+
+// ---- Relocation.
+//
+// Each record's links are turned into pointers as soon as the check has
+// read them for the last time, and the record is marked as relocated; a
+// check that fails later turns the marked records' links back into
+// offsets, so that a refused block is left as it was.
+
+void RelocateLink(uint8_t* block, size_t field, bool tagged) {
+  uint64_t value = LoadU64(block, field);
+  if (value == 0) return;
+  uint64_t offset = tagged ? value >> 4 : value;
+  StoreLink(block, field, block + offset);
+}
+
+// The links of a counted array of links.
+void RelocateLinkArray(uint8_t* block, uint64_t array, size_t count) {
+  if (array == 0) return;
+  for (size_t i = 0; i < count; ++i) RelocateLink(block, static_cast<size_t>(array) + 8 * i, false);
+}
+
+// The links of one record of a kind, each field known when compiled.
+template <uint8_t kind, size_t... field>
+void RelocateFields(uint8_t* block, size_t at, std::index_sequence<field...>) {
+  constexpr KindLayout layout = kKinds[kind];
+  ((((layout.links >> field) & 1) != 0 ? RelocateLink(block, at + 8 * field, ((layout.tagged >> field) & 1) != 0)
+                                       : void()),
+   ...);
+}
+
+template <uint8_t kind>
+void RelocateRecord(uint8_t* block, size_t at) {
+  if constexpr (kind == kRecFontOption) {
+    auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
+    RelocateLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
+    RelocateLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
+  }
+  RelocateFields<kind>(block, at, std::make_index_sequence<8>());
+}
+
+// The links of one record back to offsets: the undoing of RelocateRecord.
+void RestoreLink(uint8_t* block, size_t field, bool tagged) {
+  uint64_t value = LoadU64(block, field);
+  if (value == 0) return;
+  uint64_t offset = value - static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block));
+  StoreU64(block, field, tagged ? offset << 4 | 1 : offset);
+}
+
+void RestoreLinkArray(uint8_t* block, uint64_t array, size_t count) {
+  if (array == 0) return;
+  for (size_t i = 0; i < count; ++i) RestoreLink(block, static_cast<size_t>(array) + 8 * i, false);
+}
+
+template <uint8_t kind, size_t... field>
+void RestoreFields(uint8_t* block, size_t at, std::index_sequence<field...>) {
+  constexpr KindLayout layout = kKinds[kind];
+  ((((layout.links >> field) & 1) != 0 ? RestoreLink(block, at + 8 * field, ((layout.tagged >> field) & 1) != 0)
+                                       : void()),
+   ...);
+}
+
+template <uint8_t kind>
+void RestoreRecord(uint8_t* block, size_t at) {
+  RestoreFields<kind>(block, at, std::make_index_sequence<8>());
+  if constexpr (kind == kRecFontOption) {
+    auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
+    RestoreLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
+    RestoreLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
+  }
+}
+
+using RecordRelocation = void (*)(uint8_t* block, size_t at);
+
+template <size_t... kind>
+constexpr std::array<RecordRelocation, kRecKindCount> MakeRecordRelocations(std::index_sequence<kind...>) {
+  return {&RelocateRecord<static_cast<uint8_t>(kind)>...};
+}
+constexpr std::array<RecordRelocation, kRecKindCount> kRecordRelocations =
+    MakeRecordRelocations(std::make_index_sequence<kRecKindCount>());
+
+template <size_t... kind>
+constexpr std::array<RecordRelocation, kRecKindCount> MakeRecordRestorations(std::index_sequence<kind...>) {
+  return {&RestoreRecord<static_cast<uint8_t>(kind)>...};
+}
+constexpr std::array<RecordRelocation, kRecKindCount> kRecordRestorations =
+    MakeRecordRestorations(std::make_index_sequence<kRecKindCount>());
+
+// A checked record of a kind whose links the check has read for the last
+// time: relocated now, and marked.
+template <uint8_t kind>
+void Relocate(Checker* c, size_t at) {
+  RelocateRecord<kind>(c->out, at);
+  SetBit(c->relocated, at / kStartGrain);
+}
+
+// The same for a kind known only when running.
+void RelocateOfKind(Checker* c, size_t at, uint8_t kind) {
+  kRecordRelocations[kind](c->out, at);
+  SetBit(c->relocated, at / kStartGrain);
+}
+
+// Turns the links of every record relocated so far back into offsets.
+void RestoreRelocated(const Checker* c) {
+  size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
+  for (size_t word = 0; word * 64 < grains; ++word) {
+    for (uint64_t w = c->relocated[word]; w != 0; w &= w - 1) {
+      size_t grain = word * 64 + static_cast<size_t>(__builtin_ctzll(w));
+      uint8_t start = c->starts[grain];
+      kRecordRestorations[start & kStartKindBits](c->out, grain * kStartGrain + ((start >> 5) & 3) * 2);
+    }
+  }
 }
 
 // An 8-bit text, to be checked by the sweep.
@@ -373,8 +490,10 @@ bool CheckRuleList(Checker* c, uint64_t link) {
   ClaimResult head = ClaimRecord(c, offset, size, kind);
   if (head != kClaimNew) return head == kClaimSeen;
   for (;;) {
-    if (!CheckRuleFields<kind>(c, offset)) return false;
-    if (!TaggedTarget(c, Field(c, offset, 0), &offset)) return false;
+    size_t at = offset;
+    if (!CheckRuleFields<kind>(c, at)) return false;
+    if (!TaggedTarget(c, Field(c, at, 0), &offset)) return false;
+    Relocate<kind>(c, at);
     if (offset == 0) return true;
     if (!ClaimNew(c, offset, size, kind)) return false;
   }
@@ -403,6 +522,7 @@ bool CheckRuleGroups(Checker* c) {
         !CheckRuleList<kRecActionRule>(c, Field(c, g, kCbActions)) ||
         !CheckRuleList<kRecActionRule>(c, Field(c, g, kCbActions2)))
       return false;
+    Relocate<kRecGroup>(c, g);
   }
   return true;
 }
@@ -430,10 +550,12 @@ bool CheckOptionFields(Checker* c, size_t offset) {
   if (!CheckText(c, Field(c, offset, kOptText))) return false;
   if constexpr (kind == kRecPageOption) {
     size_t area;
-    for (uint64_t link = Field(c, offset, kOptPaperAreas);; link = Field(c, area, kAreaNext)) {
+    for (uint64_t link = Field(c, offset, kOptPaperAreas);;) {
       if (!PlainTarget(c, link, &area)) return false;
       if (area == 0) return true;
       if (!ClaimNew(c, area, kPaperAreaSize, kRecPaperArea)) return false;
+      link = Field(c, area, kAreaNext);
+      Relocate<kRecPaperArea>(c, area);
     }
   }
   if constexpr (kind == kRecSlotOption) {
@@ -454,13 +576,18 @@ bool CheckNodeRecordOf(Checker* c, size_t offset) {
   constexpr size_t size = kKinds[kind].size;
   if (!ClaimNew(c, offset, size, kind)) return false;
   if constexpr (kind == kRecBoolean) {
-    return CheckText(c, Field(c, offset, kBoolTrueText)) && CheckText(c, Field(c, offset, kBoolFalseText));
+    if (!CheckText(c, Field(c, offset, kBoolTrueText)) || !CheckText(c, Field(c, offset, kBoolFalseText))) return false;
+    Relocate<kind>(c, offset);
+    return true;
   } else if constexpr (kind == kRecNumeric || kind == kRecString) {
+    static_assert(kKinds[kind].links == 0, "value records without links");
     return true;
   } else {
     for (;;) {
-      if (!CheckOptionFields<kind>(c, offset)) return false;
-      if (!PlainTarget(c, Field(c, offset, kOptNext), &offset)) return false;
+      size_t at = offset;
+      if (!CheckOptionFields<kind>(c, at)) return false;
+      if (!PlainTarget(c, Field(c, at, kOptNext), &offset)) return false;
+      Relocate<kind>(c, at);
       if (offset == 0) return true;
       if (!ClaimNew(c, offset, size, kind)) return false;
     }
@@ -505,19 +632,24 @@ bool CheckItemList(Checker* c) {
       if (!ClaimNew(c, textsAt, kCommandTextsSize, kRecCommandTexts) ||
           !CheckText(c, Field(c, textsAt, kCmdTextFirst)) || !CheckText(c, Field(c, textsAt, kCmdTextSecond)))
         return false;
+      Relocate<kRecCommandTexts>(c, textsAt);
     }
     if (!NamesClaimed(c, Field(c, node, kNodeRuleGroup), kRecGroup)) return false;
     if (IsPlainNodeAt(c, node) && !CheckNodeRecord(c, Field(c, node, kNodeOptions), LoadU16(c->block, node + kNodeUiType)))
       return false;
   }
   // Variants and "Identity" nodes share a record of their type that a
-  // plain node owns; the list is known to end now.
-  for (uint64_t link = LoadU64(c->block, kHdrItemList); link != 0; link = Field(c, node, kNodeNext)) {
+  // plain node owns; the list is known to end now. The nodes are read for
+  // the last time here.
+  for (uint64_t link = LoadU64(c->block, kHdrItemList); link != 0;) {
     node = static_cast<size_t>(link);
-    if (IsPlainNodeAt(c, node)) continue;
-    uint8_t kind = OptionsKindOfType(LoadU16(c->block, node + kNodeUiType));
-    uint64_t options = Field(c, node, kNodeOptions);
-    if (kind == kRecNone ? options != 0 : !NamesClaimed(c, options, kind)) return false;
+    link = Field(c, node, kNodeNext);
+    if (!IsPlainNodeAt(c, node)) {
+      uint8_t kind = OptionsKindOfType(LoadU16(c->block, node + kNodeUiType));
+      uint64_t options = Field(c, node, kNodeOptions);
+      if (kind == kRecNone ? options != 0 : !NamesClaimed(c, options, kind)) return false;
+    }
+    Relocate<kRecNode>(c, node);
   }
   return true;
 }
@@ -544,13 +676,14 @@ bool CheckCommandBlock(Checker* c, uint64_t link, int depth);
 
 bool CheckCommandList(Checker* c, uint64_t link, int depth) {
   size_t node;
-  for (;; link = Field(c, node, kCnNext)) {
+  for (;;) {
     if (!PlainTarget(c, link, &node)) return false;
     if (node == 0) return true;
     if (!Fits(c, node, 16)) return false;
     uint64_t kind = Field(c, node, kCnKind);
     if (kind < kCmdGroupType || kind > kCmdFontType) return false;
-    if (!ClaimNew(c, node, CommandNodeSize(kind), static_cast<uint8_t>(kRecGroupTypeNode + kind - 1))) return false;
+    auto recordKind = static_cast<uint8_t>(kRecGroupTypeNode + kind - 1);
+    if (!ClaimNew(c, node, CommandNodeSize(kind), recordKind)) return false;
     if (kind == kCmdStringType) {
       uint64_t text = Field(c, node, kCnStringText);
       uint64_t length = Field(c, node, kCnStringLength);
@@ -566,6 +699,8 @@ bool CheckCommandList(Checker* c, uint64_t link, int depth) {
     } else if (kind == kCmdConditional) {
       if (!CheckCommandBlock(c, Field(c, node, kCnBlock), depth + 1)) return false;
     }
+    link = Field(c, node, kCnNext);
+    RelocateOfKind(c, node, recordKind);
   }
 }
 
@@ -574,8 +709,11 @@ bool CheckCommandBlock(Checker* c, uint64_t link, int depth) {
   if (!PlainTarget(c, link, &block)) return false;
   if (block == 0) return true;
   if (depth > kMaxCommandNesting || !ClaimNew(c, block, kCommandBlockSize, kRecCommandBlock)) return false;
-  return CheckCode(c, Field(c, block, kBlkCondition)) && CheckCommandList(c, Field(c, block, kBlkThen), depth) &&
-         CheckCommandList(c, Field(c, block, kBlkElse), depth);
+  if (!CheckCode(c, Field(c, block, kBlkCondition)) || !CheckCommandList(c, Field(c, block, kBlkThen), depth) ||
+      !CheckCommandList(c, Field(c, block, kBlkElse), depth))
+    return false;
+  Relocate<kRecCommandBlock>(c, block);
+  return true;
 }
 
 bool CheckFontList(Checker* c, size_t field, size_t countField) {
@@ -590,6 +728,7 @@ bool CheckFontList(Checker* c, size_t field, size_t countField) {
     if (!PlainTarget(c, Field(c, array, i), &entry)) return false;
     if (entry == 0) continue;
     if (!ClaimNew(c, entry, kFontIdEntrySize, kRecFontEntry) || !CheckText(c, Field(c, entry, kFontName))) return false;
+    Relocate<kRecFontEntry>(c, entry);
   }
   return true;
 }
@@ -615,68 +754,14 @@ bool CheckBlock(Checker* c) {
          SweepTexts(c) && SweepCode(c);
 }
 
-// ---- Relocation.
-
-void RelocateLink(uint8_t* block, size_t field, bool tagged) {
-  uint64_t value = LoadU64(block, field);
-  if (value == 0) return;
-  uint64_t offset = tagged ? value >> 4 : value;
-  StoreLink(block, field, block + offset);
-}
-
-// The links of a counted array of links.
-void RelocateLinkArray(uint8_t* block, uint64_t array, size_t count) {
-  if (array == 0) return;
-  for (size_t i = 0; i < count; ++i) RelocateLink(block, static_cast<size_t>(array) + 8 * i, false);
-}
-
-// The links of one record of a kind, each field known when compiled.
-template <uint8_t kind, size_t... field>
-void RelocateFields(uint8_t* block, size_t at, std::index_sequence<field...>) {
-  constexpr KindLayout layout = kKinds[kind];
-  ((((layout.links >> field) & 1) != 0 ? RelocateLink(block, at + 8 * field, ((layout.tagged >> field) & 1) != 0)
-                                       : void()),
-   ...);
-}
-
-template <uint8_t kind>
-void RelocateRecord(uint8_t* block, size_t at) {
-  if constexpr (kind == kRecFontOption) {
-    auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
-    RelocateLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
-    RelocateLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
-  }
-  RelocateFields<kind>(block, at, std::make_index_sequence<8>());
-}
-
-using RecordRelocation = void (*)(uint8_t* block, size_t at);
-
-template <size_t... kind>
-constexpr std::array<RecordRelocation, kRecKindCount> MakeRecordRelocations(std::index_sequence<kind...>) {
-  return {&RelocateRecord<static_cast<uint8_t>(kind)>...};
-}
-constexpr std::array<RecordRelocation, kRecKindCount> kRecordRelocations =
-    MakeRecordRelocations(std::make_index_sequence<kRecKindCount>());
-
-void RelocateCheckedBlock(uint8_t* block, const Checker* c) {
-  // Link arrays are relocated through the record that counts them, before
-  // that record's own links.
+// The header's links and the font lists it counts, once the whole block
+// is known to be sound.
+void RelocateHeader(uint8_t* block) {
   RelocateLinkArray(block, LoadU64(block, kHdrDeviceFonts), LoadU32(block, kHdrDeviceFontCount));
   RelocateLinkArray(block, LoadU64(block, kHdrFontCartridge), LoadU32(block, kHdrFontCartridgeCount));
   RelocateLink(block, kHdrItemList, false);
   for (size_t field = kHdrFirstSlot; field < kHdrFirstSlot + 8 * kHdrSlotCount; field += 8) RelocateLink(block, field, false);
   for (size_t field = kHdrUiResDllName; field <= kHdrRuleGroups; field += 8) RelocateLink(block, field, false);
-  // The start bytes eight at a time; each record's from the lowest up.
-  size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
-  for (size_t first = kDescHeaderSize / kStartGrain / 8 * 8; first < grains; first += 8) {
-    // Every start byte has its mark bit set.
-    for (uint64_t marks = LoadU64(c->starts, first) & 0x8080808080808080u; marks != 0; marks &= marks - 1) {
-      auto byte = static_cast<size_t>(__builtin_ctzll(marks)) / 8;
-      uint8_t start = c->starts[first + byte];
-      size_t at = (first + byte) * kStartGrain + ((start >> 5) & 3) * 2;
-      kRecordRelocations[start & kStartKindBits](block, at);
-    }
-  }
 }
 
 }  // namespace
@@ -685,13 +770,18 @@ int RelocateDescription(uint8_t* block, size_t size) {
   if (block == nullptr || size <= kDescHeaderSize) return 0;
   // Each bitmap ends in a spare word, the start bytes in eight spare bytes.
   size_t evenWords = size / 128 + 2;
+  size_t grainWords = size / kStartGrain / 64 + 2;
   size_t startBytes = size / kStartGrain + 16;
-  auto* words = static_cast<uint64_t*>(AllocZero(3 * evenWords * 8 + startBytes));
+  auto* words = static_cast<uint64_t*>(AllocZero((3 * evenWords + grainWords) * 8 + startBytes));
   if (words == nullptr) return 0;
   Checker checker = {block, size, words, words + evenWords, words + 2 * evenWords,
-                     reinterpret_cast<uint8_t*>(words + 3 * evenWords)};
+                     reinterpret_cast<uint8_t*>(words + 3 * evenWords + grainWords), block, words + 3 * evenWords};
   bool sound = CheckBlock(&checker);
-  if (sound) RelocateCheckedBlock(block, &checker);
+  if (sound) {
+    RelocateHeader(block);
+  } else {
+    RestoreRelocated(&checker);
+  }
   FreeMem(words);
   return sound ? 1 : 0;
 }
