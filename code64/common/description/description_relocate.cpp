@@ -326,8 +326,8 @@ constexpr std::array<RecordRelocation, kRecKindCount> MakeRecordRestorations(std
 constexpr std::array<RecordRelocation, kRecKindCount> kRecordRestorations =
     MakeRecordRestorations(std::make_index_sequence<kRecKindCount>());
 
-// A checked record of a kind whose links the check has read for the last
-// time: relocated now, and marked.
+// A record of a kind whose every link the check has judged sound and read
+// for the last time: relocated now, and marked.
 template <uint8_t kind>
 void Relocate(Checker* c, size_t at) {
   RelocateRecord<kind>(c->out, at);
@@ -550,13 +550,15 @@ bool CheckOptionFields(Checker* c, size_t offset) {
   if (!CheckText(c, Field(c, offset, kOptText))) return false;
   if constexpr (kind == kRecPageOption) {
     size_t area;
-    for (uint64_t link = Field(c, offset, kOptPaperAreas);;) {
-      if (!PlainTarget(c, link, &area)) return false;
-      if (area == 0) return true;
+    if (!PlainTarget(c, Field(c, offset, kOptPaperAreas), &area)) return false;
+    while (area != 0) {
       if (!ClaimNew(c, area, kPaperAreaSize, kRecPaperArea)) return false;
-      link = Field(c, area, kAreaNext);
+      size_t next;
+      if (!PlainTarget(c, Field(c, area, kAreaNext), &next)) return false;
       Relocate<kRecPaperArea>(c, area);
+      area = next;
     }
+    return true;
   }
   if constexpr (kind == kRecSlotOption) {
     return CheckPaperArray(c, Field(c, offset, kOptSlotPapers), LoadI32(c->block, offset + kOptSlotCount));
@@ -676,9 +678,8 @@ bool CheckCommandBlock(Checker* c, uint64_t link, int depth);
 
 bool CheckCommandList(Checker* c, uint64_t link, int depth) {
   size_t node;
-  for (;;) {
-    if (!PlainTarget(c, link, &node)) return false;
-    if (node == 0) return true;
+  if (!PlainTarget(c, link, &node)) return false;
+  while (node != 0) {
     if (!Fits(c, node, 16)) return false;
     uint64_t kind = Field(c, node, kCnKind);
     if (kind < kCmdGroupType || kind > kCmdFontType) return false;
@@ -699,9 +700,12 @@ bool CheckCommandList(Checker* c, uint64_t link, int depth) {
     } else if (kind == kCmdConditional) {
       if (!CheckCommandBlock(c, Field(c, node, kCnBlock), depth + 1)) return false;
     }
-    link = Field(c, node, kCnNext);
+    size_t next;
+    if (!PlainTarget(c, Field(c, node, kCnNext), &next)) return false;
     RelocateOfKind(c, node, recordKind);
+    node = next;
   }
+  return true;
 }
 
 bool CheckCommandBlock(Checker* c, uint64_t link, int depth) {
