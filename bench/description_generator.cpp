@@ -3,6 +3,7 @@
 // with what is generated, followed by the generated rules and items.
 #include "description_generator.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -181,7 +182,12 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
   std::vector<std::string> pool = DistinctValueNames(tables);
   std::vector<GenItem> items;
   const ItemNameTable* names = tables->items;
-  int wanted = static_cast<int>(scale * names->count);
+  int wanted = static_cast<int>(std::min(scale, 1.0) * names->count);
+  // Past full size the lists grow: `widen` times the options each.
+  double widen = std::max(scale, 1.0);
+  auto optionCount = [&](int drawn) {
+    return std::min(static_cast<int>(drawn * widen), static_cast<int>(pool.size()));
+  };
   std::vector<size_t> pickOnes;
   for (uint16_t i = 0; i < names->count && static_cast<int>(items.size()) < wanted; ++i) {
     std::string name = names->rows[i].symbol;
@@ -193,11 +199,11 @@ std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* co
     int r = draw.Below(100);
     if (r < 58) {
       item.ui = Ui::PickOne;
-      item.options = DrawOptions(&draw, pool, draw.Between(4, 14));
+      item.options = DrawOptions(&draw, pool, optionCount(draw.Between(4, 14)));
       pickOnes.push_back(items.size());
     } else if (r < 68) {
       item.ui = Ui::PickMany;
-      item.options = DrawOptions(&draw, pool, draw.Between(3, 9));
+      item.options = DrawOptions(&draw, pool, optionCount(draw.Between(3, 9)));
     } else if (r < 80) {
       item.ui = Ui::Boolean;
     } else if (r < 88) {

@@ -24,8 +24,12 @@ std::string ReadSampleDataFile();
 
 // A generated data file. `scale` (0 < scale <= 1) is the share of the
 // item-name table opened as items (constraints and commands grow with
-// it); the same seed and scale always give the same text. `counts` may be
-// null. Empty when the sample data file cannot be read.
+// it). Past 1 (up to kMaxGeneratorScale) every name is open and the file
+// grows by choices instead: each list item has `scale` times as many
+// options (up to the number of value names), and there are `scale` times
+// as many constraints. The same seed and scale always give the same text.
+// `counts` may be null. Empty when the sample data file cannot be read.
+constexpr double kMaxGeneratorScale = 16;
 std::string GenerateDescription(uint32_t seed, double scale, GeneratedCounts* counts);
 
 // The description as a PPD file of the same shape, for a PPD parser to

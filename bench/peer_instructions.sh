@@ -61,9 +61,9 @@ row() {
     verdict="MISSED"
     missed=1
   fi
-  printf '%-44s %15s %15s %5s%%  %s (at most %s%%)\n' "$1" "$(number "$2")" "$(number "$3")" "$share" "$verdict" "$4"
+  printf '%-58s %15s %15s %5s%%  %s (at most %s%%)\n' "$1" "$(number "$2")" "$(number "$3")" "$share" "$verdict" "$4"
 }
-printf '%-44s %15s %15s %6s\n' "measure" "driver" "peer" "ratio"
+printf '%-58s %15s %15s %6s\n' "measure" "driver" "peer" "ratio"
 
 gs_count() {
   local device="$1" file="$2"
@@ -84,12 +84,15 @@ row "further vector page vs pxlcolor" "$(((driver_eleven - driver_one) / 10))" "
 
 driver_idle="$(count "$bin/tplxbench" idle)"
 peer_idle="$(count "$work/ppd_open" -)"
-for scale in 0.25 0.5 1; do
-  items="$("$bin/tplxbench" generate --seed 1 --scale "$scale" "$work/gen.xpd" | sed -n 's/.* \([0-9]*\) items.*/\1/p')"
+# A quarter, half and all of the item names; then all of them with 4 and
+# 16 times the choices, as the item-name table holds no more items.
+for scale in 0.25 0.5 1 4 16; do
+  sizes="$("$bin/tplxbench" generate --seed 1 --scale "$scale" "$work/gen.xpd" |
+    sed -n 's/.* \([0-9]*\) items, \([0-9]*\) options.*/\1 items, \2 options/p')"
   "$bin/tplxbench" ppd "$work/gen.xpd" "$work/gen.ppd"
   "$work/ppd_open" "$work/gen.ppd" >/dev/null
   compile="$(count "$bin/tplxbench" compile "$work/gen.xpd")"
   parse="$(count "$work/ppd_open" "$work/gen.ppd")"
-  row "compile vs ppdOpenFile, $items items" "$((compile - driver_idle))" "$((parse - peer_idle))" 50
+  row "compile vs ppdOpenFile, $sizes" "$((compile - driver_idle))" "$((parse - peer_idle))" 50
 done
 exit "$missed"

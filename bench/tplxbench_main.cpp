@@ -1,7 +1,7 @@
 // tplxbench: the benchmarks' helper program. Writes generated data files,
 // and runs single operations in a process of their own so that
 // bench/instructions.sh can count their instructions:
-//   tplxbench generate [--seed N] [--scale F] OUT
+//   tplxbench generate [--seed N] [--scale F] OUT   (0 < F <= 16; past 1 the lists grow)
 //   tplxbench compile FILE          compile and lay out a data file
 //   tplxbench setup WORLD FILE      a world with printer "Bench" on FILE; loads
 //                                   it once, which writes the .BCS cache
@@ -88,7 +88,7 @@ int Generate(int argc, char** argv) {
       return Usage();
     }
   }
-  if (out.empty() || !(scale > 0 && scale <= 1)) return Usage();
+  if (out.empty() || !(scale > 0 && scale <= kMaxGeneratorScale)) return Usage();
   GeneratedCounts counts;
   std::string text = GenerateDescription(seed, scale, &counts);
   std::ofstream file(out, std::ios::binary | std::ios::trunc);

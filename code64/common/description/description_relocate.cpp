@@ -1,21 +1,29 @@
 // Check and relocation of a stored description block.
 //
 // The check walks the block from its header as the readers will, keeping
-// bitmaps of what it has seen: which bytes belong to a record, and per
-// eight bytes the record that starts in them and its kind. Every record is
-// claimed once, at an even offset inside the block and overlapping nothing
-// else, so lists cannot loop, no link field is relocated twice and no
-// record is checked twice. Only the rule lists, which several rule groups
-// may share, may be reached twice. Texts and condition code are data: the
-// walk notes where each starts, and once every record is known one sweep in
-// block order checks that each ends inside the block without running into
-// a record, so relocating never changes them. Data may be shared and may
-// overlap other data; the sweep passes each byte once. Relocation then
-// visits every claimed record once, in block order.
+// bitmaps of what it has seen: which bytes belong to a record (a bit per
+// two bytes, as records start at even offsets and are of even length), and
+// per eight bytes the record that starts in them and its kind. Every
+// record is claimed once, at an even offset inside the block and
+// overlapping nothing else, so lists cannot loop, no link field is
+// relocated twice and no record is checked twice. Only the rule lists,
+// which several rule groups may share, may be reached twice. A record's
+// links become pointers as soon as the walk has read them for the last
+// time; should the check fail later, the records relocated so far get
+// their offsets back. Texts and condition code are data: the walk notes
+// where each starts, and once every record is known one sweep in block
+// order checks that each ends inside the block without running into a
+// record, so relocating never changes them: a text needs a terminator
+// between its start and the next record, and all the texts between two
+// records share the last terminator there. Data may be shared and may
+// overlap other data; the sweep passes each byte once. The header's links
+// are relocated last, once the whole block is known to be sound.
 #include "description/description_relocate.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "description/description_layout.h"
 #include "context/library_memory.h"
@@ -106,13 +114,17 @@ constexpr size_t kStartGrain = 8;
 static_assert(kStringRecordSize >= kStartGrain && kCommandTextsSize >= kStartGrain && kFontIdEntrySize >= kStartGrain,
               "records start in eight bytes of their own");
 
+// The bitmaps have a bit per even offset: bit i stands for bytes 2i and
+// 2i + 1.
 struct Checker {
   const uint8_t* block;
   size_t size;
-  uint64_t* records;  // a bit per block byte: the byte belongs to a record (or the header)
-  uint64_t* texts;    // a bit per even offset: an 8-bit text starts there
-  uint64_t* code;     // a bit per even offset: condition code starts there
+  uint64_t* records;  // the two bytes belong to a record (or the header)
+  uint64_t* texts;    // an 8-bit text starts there
+  uint64_t* code;     // condition code starts there
   uint8_t* starts;    // a byte per eight block bytes: the record starting in them
+  uint8_t* out;       // the block, where links are relocated
+  uint64_t* relocated;  // a bit per eight block bytes: the record starting there is relocated
 };
 
 void SetBit(uint64_t* bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -144,6 +156,25 @@ void SetBits(uint64_t* bits, size_t from, size_t to) {
   }
 }
 
+// The first bit at or after i that is set, or `end` when none is before it.
+[[gnu::always_inline]] inline size_t NextSetBit(const uint64_t* bits, size_t i, size_t end) {
+  size_t word = i >> 6;
+  uint64_t w = bits[word] & (~uint64_t{0} << (i & 63));
+  while (w == 0) {
+    if (++word * 64 >= end) return end;
+    w = bits[word];
+  }
+  size_t found = word * 64 + static_cast<size_t>(__builtin_ctzll(w));
+  return found < end ? found : end;
+}
+
+// The offset of the first record byte at or after an even offset, or the
+// block's size when none follows.
+size_t NextRecordByte(const Checker* c, size_t offset) {
+  size_t next = 2 * NextSetBit(c->records, offset / 2, (c->size + 1) / 2);
+  return next < c->size ? next : c->size;
+}
+
 uint8_t StartByte(size_t offset, uint8_t kind) {
   return static_cast<uint8_t>(kStartMark | ((offset & (kStartGrain - 1)) >> 1) << 5 | kind);
 }
@@ -159,7 +190,7 @@ bool Fits(const Checker* c, size_t offset, size_t bytes) { return offset <= c->s
 bool PlainTarget(const Checker* c, uint64_t value, size_t* offset) {
   *offset = 0;
   if (value == 0) return true;
-  if ((value & 1) != 0 || value < kDescHeaderSize || value >= c->size) return false;
+  if ((value & 1) != 0 || value - kDescHeaderSize >= c->size - kDescHeaderSize) return false;
   *offset = static_cast<size_t>(value);
   return true;
 }
@@ -177,36 +208,152 @@ uint64_t Field(const Checker* c, size_t offset, size_t field) { return LoadU64(c
 
 enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 
-// Claims bytes for a record of a kind: new when they were free; seen when
-// a record of the same kind already starts there; bad otherwise.
-ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
+// Claims bytes for a record of a kind at an even offset, of an even
+// length: new when they were free; seen when a record of the same kind
+// already starts there; bad otherwise.
+[[gnu::always_inline]] inline ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   if (bytes == 0 || !Fits(c, offset, bytes)) return kClaimBad;
   uint8_t start = StartByte(offset, kind);
-  if (kind != kRecPaperArray && c->starts[offset / kStartGrain] == start) return kClaimSeen;
-  if (bytes <= 64) {
+  uint8_t* startAt = c->starts + offset / kStartGrain;
+  if (kind != kRecPaperArray && *startAt == start) return kClaimSeen;
+  size_t bit = offset / 2;
+  size_t bits = bytes / 2;
+  if (bits <= 64) {
     // The record's bits lie in one word or straddle two.
-    uint64_t* word = c->records + (offset >> 6);
-    size_t shift = offset & 63;
-    uint64_t mask = LowBits(bytes);
+    uint64_t* word = c->records + (bit >> 6);
+    size_t shift = bit & 63;
+    uint64_t mask = LowBits(bits);
     uint64_t low = mask << shift;
     uint64_t high = (mask >> 1) >> (63 - shift);
     if (((word[0] & low) | (word[1] & high)) != 0) return kClaimBad;
     word[0] |= low;
     word[1] |= high;
   } else {
-    if (AnyBitIn(c->records, offset, offset + bytes)) return kClaimBad;
-    SetBits(c->records, offset, offset + bytes);
+    if (AnyBitIn(c->records, bit, bit + bits)) return kClaimBad;
+    SetBits(c->records, bit, bit + bits);
   }
-  if (kind != kRecPaperArray) c->starts[offset / kStartGrain] = start;
+  if (kind != kRecPaperArray) *startAt = start;
   return kClaimNew;
 }
 
-bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
+[[gnu::always_inline]] inline bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   return ClaimRecord(c, offset, bytes, kind) == kClaimNew;
 }
 
+// ---- Relocation.
+//
+// Each record's links are turned into pointers as soon as the check has
+// read them for the last time, and the record is marked as relocated; a
+// check that fails later turns the marked records' links back into
+// offsets, so that a refused block is left as it was.
+
+void RelocateLink(uint8_t* block, size_t field, bool tagged) {
+  uint64_t value = LoadU64(block, field);
+  if (value == 0) return;
+  uint64_t offset = tagged ? value >> 4 : value;
+  StoreLink(block, field, block + offset);
+}
+
+// The links of a counted array of links.
+void RelocateLinkArray(uint8_t* block, uint64_t array, size_t count) {
+  if (array == 0) return;
+  for (size_t i = 0; i < count; ++i) RelocateLink(block, static_cast<size_t>(array) + 8 * i, false);
+}
+
+// The links of one record of a kind, each field known when compiled.
+template <uint8_t kind, size_t... field>
+void RelocateFields(uint8_t* block, size_t at, std::index_sequence<field...>) {
+  constexpr KindLayout layout = kKinds[kind];
+  ((((layout.links >> field) & 1) != 0 ? RelocateLink(block, at + 8 * field, ((layout.tagged >> field) & 1) != 0)
+                                       : void()),
+   ...);
+}
+
+template <uint8_t kind>
+void RelocateRecord(uint8_t* block, size_t at) {
+  if constexpr (kind == kRecFontOption) {
+    auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
+    RelocateLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
+    RelocateLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
+  }
+  RelocateFields<kind>(block, at, std::make_index_sequence<8>());
+}
+
+// The links of one record back to offsets: the undoing of RelocateRecord.
+void RestoreLink(uint8_t* block, size_t field, bool tagged) {
+  uint64_t value = LoadU64(block, field);
+  if (value == 0) return;
+  uint64_t offset = value - static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block));
+  StoreU64(block, field, tagged ? offset << 4 | 1 : offset);
+}
+
+void RestoreLinkArray(uint8_t* block, uint64_t array, size_t count) {
+  if (array == 0) return;
+  for (size_t i = 0; i < count; ++i) RestoreLink(block, static_cast<size_t>(array) + 8 * i, false);
+}
+
+template <uint8_t kind, size_t... field>
+void RestoreFields(uint8_t* block, size_t at, std::index_sequence<field...>) {
+  constexpr KindLayout layout = kKinds[kind];
+  ((((layout.links >> field) & 1) != 0 ? RestoreLink(block, at + 8 * field, ((layout.tagged >> field) & 1) != 0)
+                                       : void()),
+   ...);
+}
+
+template <uint8_t kind>
+void RestoreRecord(uint8_t* block, size_t at) {
+  RestoreFields<kind>(block, at, std::make_index_sequence<8>());
+  if constexpr (kind == kRecFontOption) {
+    auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
+    RestoreLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
+    RestoreLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
+  }
+}
+
+using RecordRelocation = void (*)(uint8_t* block, size_t at);
+
+template <size_t... kind>
+constexpr std::array<RecordRelocation, kRecKindCount> MakeRecordRelocations(std::index_sequence<kind...>) {
+  return {&RelocateRecord<static_cast<uint8_t>(kind)>...};
+}
+constexpr std::array<RecordRelocation, kRecKindCount> kRecordRelocations =
+    MakeRecordRelocations(std::make_index_sequence<kRecKindCount>());
+
+template <size_t... kind>
+constexpr std::array<RecordRelocation, kRecKindCount> MakeRecordRestorations(std::index_sequence<kind...>) {
+  return {&RestoreRecord<static_cast<uint8_t>(kind)>...};
+}
+constexpr std::array<RecordRelocation, kRecKindCount> kRecordRestorations =
+    MakeRecordRestorations(std::make_index_sequence<kRecKindCount>());
+
+// A record of a kind whose every link the check has judged sound and read
+// for the last time: relocated now, and marked.
+template <uint8_t kind>
+void Relocate(Checker* c, size_t at) {
+  RelocateRecord<kind>(c->out, at);
+  SetBit(c->relocated, at / kStartGrain);
+}
+
+// The same for a kind known only when running.
+void RelocateOfKind(Checker* c, size_t at, uint8_t kind) {
+  kRecordRelocations[kind](c->out, at);
+  SetBit(c->relocated, at / kStartGrain);
+}
+
+// Turns the links of every record relocated so far back into offsets.
+void RestoreRelocated(const Checker* c) {
+  size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
+  for (size_t word = 0; word * 64 < grains; ++word) {
+    for (uint64_t w = c->relocated[word]; w != 0; w &= w - 1) {
+      size_t grain = word * 64 + static_cast<size_t>(__builtin_ctzll(w));
+      uint8_t start = c->starts[grain];
+      kRecordRestorations[start & kStartKindBits](c->out, grain * kStartGrain + ((start >> 5) & 3) * 2);
+    }
+  }
+}
+
 // An 8-bit text, to be checked by the sweep.
-bool CheckText(Checker* c, uint64_t link) {
+[[gnu::always_inline]] inline bool CheckText(Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset != 0) SetBit(c->texts, offset / 2);
@@ -214,7 +361,7 @@ bool CheckText(Checker* c, uint64_t link) {
 }
 
 // Condition code (a tagged link), to be checked by the sweep.
-bool CheckCode(Checker* c, uint64_t link) {
+[[gnu::always_inline]] inline bool CheckCode(Checker* c, uint64_t link) {
   size_t offset;
   if (!TaggedTarget(c, link, &offset)) return false;
   if (offset != 0) SetBit(c->code, offset / 2);
@@ -234,17 +381,19 @@ bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
 }
 
 // Every 8-bit text: its terminator lies inside the block, and no byte up to
-// it belongs to a record. A text that starts inside the one checked before
-// it shares that one's terminator.
+// it belongs to a record. The texts come in block order, so those between
+// two records (or after the last) are judged together: each needs the last
+// zero byte before the next record at or after its start.
 bool SweepTexts(const Checker* c) {
-  size_t checkedTo = 0;
-  return EachMarked(c->texts, c->size, [c, &checkedTo](size_t offset) {
-    if (offset < checkedTo) return true;
-    const void* zero = std::memchr(c->block + offset, 0, c->size - offset);
-    if (zero == nullptr) return false;
-    size_t end = static_cast<size_t>(static_cast<const uint8_t*>(zero) - c->block) + 1;
-    checkedTo = end;
-    return !AnyBitIn(c->records, offset, end);
+  size_t gapEnd = 0;  // the next record's start after the text judged before
+  size_t reach = 0;   // one past the last zero byte before gapEnd
+  return EachMarked(c->texts, c->size, [c, &gapEnd, &reach](size_t offset) {
+    if (offset < gapEnd) return offset < reach;
+    gapEnd = NextRecordByte(c, offset);
+    if (gapEnd == offset) return false;  // the text starts in a record
+    for (reach = gapEnd; reach > offset && c->block[reach - 1] != 0; --reach) {
+    }
+    return reach > offset;
   });
 }
 
@@ -254,13 +403,16 @@ bool SweepTexts(const Checker* c) {
 // same cells shares that code's end. The evaluator bounds its own stack.
 bool SweepCode(const Checker* c) {
   size_t checkedTo[2] = {0, 0};
-  return EachMarked(c->code, c->size, [c, &checkedTo](size_t offset) {
+  size_t gapEnd = 0;  // the next record's start after the code judged before
+  return EachMarked(c->code, c->size, [c, &checkedTo, &gapEnd](size_t offset) {
     size_t& to = checkedTo[(offset / 2) & 1];
     if (offset < to) return true;
-    for (size_t i = offset; Fits(c, i, kCellSize); i += kCellSize) {
+    if (offset >= gapEnd) gapEnd = NextRecordByte(c, offset);
+    size_t free = gapEnd;
+    for (size_t i = offset; i + kCellSize <= free; i += kCellSize) {
       if (LoadU16(c->block, i) == kOpOperator && LoadU16(c->block, i + 2) == kOperatorEnd) {
         to = i + kCellSize;
-        return !AnyBitIn(c->records, offset, to);
+        return true;
       }
     }
     return false;
@@ -273,8 +425,9 @@ bool SweepWideText(const Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
-  for (size_t i = offset; i + 1 < c->size; i += 2) {
-    if (LoadU16(c->block, i) == 0) return !AnyBitIn(c->records, offset, i + 2);
+  size_t free = NextRecordByte(c, offset);
+  for (size_t i = offset; i + 2 <= free; i += 2) {
+    if (LoadU16(c->block, i) == 0) return true;
   }
   return false;
 }
@@ -303,39 +456,44 @@ bool CheckTextArray(Checker* c, uint64_t link, int32_t count) {
 
 // ---- Rule section.
 
-bool CheckRuleList(Checker* c, uint64_t link, uint8_t kind);
+// Each kind of list has its own code, so that the record size and fields
+// are known when compiled.
+template <uint8_t kind>
+bool CheckRuleList(Checker* c, uint64_t link);
 
-bool CheckRuleFields(Checker* c, size_t offset, uint8_t kind) {
-  switch (kind) {
-    case kRecOptionCondition:
-      return CheckCode(c, Field(c, offset, kOcFirst)) && CheckCode(c, Field(c, offset, kOcSecond)) &&
-             CheckCode(c, Field(c, offset, kOcThird));
-    case kRecActionRule:
-      return CheckCode(c, Field(c, offset, kArCondition)) &&
-             CheckRuleList(c, Field(c, offset, kArEntries), kRecActionEntry);
-    case kRecAlertAction:
-      return CheckRuleList(c, Field(c, offset, kAaActions), kRecActionRule);
-    case kRecSwitchRule:
-      return CheckCode(c, Field(c, offset, kSrCondition)) &&
-             CheckRuleList(c, Field(c, offset, kSrAlertActions), kRecAlertAction);
-    default:
-      return true;
+template <uint8_t kind>
+bool CheckRuleFields(Checker* c, size_t offset) {
+  if constexpr (kind == kRecOptionCondition) {
+    return CheckCode(c, Field(c, offset, kOcFirst)) && CheckCode(c, Field(c, offset, kOcSecond)) &&
+           CheckCode(c, Field(c, offset, kOcThird));
+  } else if constexpr (kind == kRecActionRule) {
+    return CheckCode(c, Field(c, offset, kArCondition)) && CheckRuleList<kRecActionEntry>(c, Field(c, offset, kArEntries));
+  } else if constexpr (kind == kRecAlertAction) {
+    return CheckRuleList<kRecActionRule>(c, Field(c, offset, kAaActions));
+  } else if constexpr (kind == kRecSwitchRule) {
+    return CheckCode(c, Field(c, offset, kSrCondition)) &&
+           CheckRuleList<kRecAlertAction>(c, Field(c, offset, kSrAlertActions));
+  } else {
+    return true;
   }
 }
 
 // A list of rule records from its tagged head. The head may be a list
 // that another reference reached already; every next link must reach a
 // record not seen before, which also ends every loop.
-bool CheckRuleList(Checker* c, uint64_t link, uint8_t kind) {
+template <uint8_t kind>
+bool CheckRuleList(Checker* c, uint64_t link) {
   size_t offset;
   if (!TaggedTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
-  size_t size = kKinds[kind].size;
+  constexpr size_t size = kKinds[kind].size;
   ClaimResult head = ClaimRecord(c, offset, size, kind);
   if (head != kClaimNew) return head == kClaimSeen;
   for (;;) {
-    if (!CheckRuleFields(c, offset, kind)) return false;
-    if (!TaggedTarget(c, Field(c, offset, 0), &offset)) return false;
+    size_t at = offset;
+    if (!CheckRuleFields<kind>(c, at)) return false;
+    if (!TaggedTarget(c, Field(c, at, 0), &offset)) return false;
+    Relocate<kind>(c, at);
     if (offset == 0) return true;
     if (!ClaimNew(c, offset, size, kind)) return false;
   }
@@ -359,11 +517,12 @@ bool CheckRuleGroups(Checker* c) {
     for (size_t field : {kCbFirst, kCbSecond, kCbThird}) {
       if (!CheckCode(c, Field(c, g, field))) return false;
     }
-    if (!CheckRuleList(c, Field(c, g, kCbOptions), kRecOptionCondition) ||
-        !CheckRuleList(c, Field(c, g, kCbSwitches), kRecSwitchRule) ||
-        !CheckRuleList(c, Field(c, g, kCbActions), kRecActionRule) ||
-        !CheckRuleList(c, Field(c, g, kCbActions2), kRecActionRule))
+    if (!CheckRuleList<kRecOptionCondition>(c, Field(c, g, kCbOptions)) ||
+        !CheckRuleList<kRecSwitchRule>(c, Field(c, g, kCbSwitches)) ||
+        !CheckRuleList<kRecActionRule>(c, Field(c, g, kCbActions)) ||
+        !CheckRuleList<kRecActionRule>(c, Field(c, g, kCbActions2)))
       return false;
+    Relocate<kRecGroup>(c, g);
   }
   return true;
 }
@@ -386,20 +545,25 @@ uint8_t OptionsKindOfType(uint16_t type) {
   }
 }
 
-bool CheckOptionFields(Checker* c, size_t offset, uint8_t kind) {
+template <uint8_t kind>
+bool CheckOptionFields(Checker* c, size_t offset) {
   if (!CheckText(c, Field(c, offset, kOptText))) return false;
-  if (kind == kRecPageOption) {
+  if constexpr (kind == kRecPageOption) {
     size_t area;
-    for (uint64_t link = Field(c, offset, kOptPaperAreas);; link = Field(c, area, kAreaNext)) {
-      if (!PlainTarget(c, link, &area)) return false;
-      if (area == 0) return true;
+    if (!PlainTarget(c, Field(c, offset, kOptPaperAreas), &area)) return false;
+    while (area != 0) {
       if (!ClaimNew(c, area, kPaperAreaSize, kRecPaperArea)) return false;
+      size_t next;
+      if (!PlainTarget(c, Field(c, area, kAreaNext), &next)) return false;
+      Relocate<kRecPaperArea>(c, area);
+      area = next;
     }
+    return true;
   }
-  if (kind == kRecSlotOption) {
+  if constexpr (kind == kRecSlotOption) {
     return CheckPaperArray(c, Field(c, offset, kOptSlotPapers), LoadI32(c->block, offset + kOptSlotCount));
   }
-  if (kind == kRecFontOption) {
+  if constexpr (kind == kRecFontOption) {
     int32_t count = LoadI32(c->block, offset + kOptFontCount);
     return CheckTextArray(c, Field(c, offset, kOptFontFirst), count) &&
            CheckTextArray(c, Field(c, offset, kOptFontSecond), count);
@@ -407,24 +571,44 @@ bool CheckOptionFields(Checker* c, size_t offset, uint8_t kind) {
   return true;
 }
 
-// The options or value record of a plain node, which it owns.
+// The options or value record of a kind at an offset, which a plain node
+// owns.
+template <uint8_t kind>
+bool CheckNodeRecordOf(Checker* c, size_t offset) {
+  constexpr size_t size = kKinds[kind].size;
+  if (!ClaimNew(c, offset, size, kind)) return false;
+  if constexpr (kind == kRecBoolean) {
+    if (!CheckText(c, Field(c, offset, kBoolTrueText)) || !CheckText(c, Field(c, offset, kBoolFalseText))) return false;
+    Relocate<kind>(c, offset);
+    return true;
+  } else if constexpr (kind == kRecNumeric || kind == kRecString) {
+    static_assert(kKinds[kind].links == 0, "value records without links");
+    return true;
+  } else {
+    for (;;) {
+      size_t at = offset;
+      if (!CheckOptionFields<kind>(c, at)) return false;
+      if (!PlainTarget(c, Field(c, at, kOptNext), &offset)) return false;
+      Relocate<kind>(c, at);
+      if (offset == 0) return true;
+      if (!ClaimNew(c, offset, size, kind)) return false;
+    }
+  }
+}
+
 bool CheckNodeRecord(Checker* c, uint64_t link, uint16_t type) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
-  uint8_t kind = OptionsKindOfType(type);
-  if (kind == kRecNone) return false;  // a type that carries nothing
-  size_t size = kKinds[kind].size;
-  if (!ClaimNew(c, offset, size, kind)) return false;
-  if (kind == kRecBoolean) {
-    return CheckText(c, Field(c, offset, kBoolTrueText)) && CheckText(c, Field(c, offset, kBoolFalseText));
-  }
-  if (kind == kRecNumeric || kind == kRecString) return true;
-  for (;;) {
-    if (!CheckOptionFields(c, offset, kind)) return false;
-    if (!PlainTarget(c, Field(c, offset, kOptNext), &offset)) return false;
-    if (offset == 0) return true;
-    if (!ClaimNew(c, offset, size, kind)) return false;
+  switch (OptionsKindOfType(type)) {
+    case kRecPickOption: return CheckNodeRecordOf<kRecPickOption>(c, offset);
+    case kRecPageOption: return CheckNodeRecordOf<kRecPageOption>(c, offset);
+    case kRecSlotOption: return CheckNodeRecordOf<kRecSlotOption>(c, offset);
+    case kRecFontOption: return CheckNodeRecordOf<kRecFontOption>(c, offset);
+    case kRecBoolean: return CheckNodeRecordOf<kRecBoolean>(c, offset);
+    case kRecNumeric: return CheckNodeRecordOf<kRecNumeric>(c, offset);
+    case kRecString: return CheckNodeRecordOf<kRecString>(c, offset);
+    default: return false;  // a type that carries nothing
   }
 }
 
@@ -450,19 +634,24 @@ bool CheckItemList(Checker* c) {
       if (!ClaimNew(c, textsAt, kCommandTextsSize, kRecCommandTexts) ||
           !CheckText(c, Field(c, textsAt, kCmdTextFirst)) || !CheckText(c, Field(c, textsAt, kCmdTextSecond)))
         return false;
+      Relocate<kRecCommandTexts>(c, textsAt);
     }
     if (!NamesClaimed(c, Field(c, node, kNodeRuleGroup), kRecGroup)) return false;
     if (IsPlainNodeAt(c, node) && !CheckNodeRecord(c, Field(c, node, kNodeOptions), LoadU16(c->block, node + kNodeUiType)))
       return false;
   }
   // Variants and "Identity" nodes share a record of their type that a
-  // plain node owns; the list is known to end now.
-  for (uint64_t link = LoadU64(c->block, kHdrItemList); link != 0; link = Field(c, node, kNodeNext)) {
+  // plain node owns; the list is known to end now. The nodes are read for
+  // the last time here.
+  for (uint64_t link = LoadU64(c->block, kHdrItemList); link != 0;) {
     node = static_cast<size_t>(link);
-    if (IsPlainNodeAt(c, node)) continue;
-    uint8_t kind = OptionsKindOfType(LoadU16(c->block, node + kNodeUiType));
-    uint64_t options = Field(c, node, kNodeOptions);
-    if (kind == kRecNone ? options != 0 : !NamesClaimed(c, options, kind)) return false;
+    link = Field(c, node, kNodeNext);
+    if (!IsPlainNodeAt(c, node)) {
+      uint8_t kind = OptionsKindOfType(LoadU16(c->block, node + kNodeUiType));
+      uint64_t options = Field(c, node, kNodeOptions);
+      if (kind == kRecNone ? options != 0 : !NamesClaimed(c, options, kind)) return false;
+    }
+    Relocate<kRecNode>(c, node);
   }
   return true;
 }
@@ -489,13 +678,13 @@ bool CheckCommandBlock(Checker* c, uint64_t link, int depth);
 
 bool CheckCommandList(Checker* c, uint64_t link, int depth) {
   size_t node;
-  for (;; link = Field(c, node, kCnNext)) {
-    if (!PlainTarget(c, link, &node)) return false;
-    if (node == 0) return true;
+  if (!PlainTarget(c, link, &node)) return false;
+  while (node != 0) {
     if (!Fits(c, node, 16)) return false;
     uint64_t kind = Field(c, node, kCnKind);
     if (kind < kCmdGroupType || kind > kCmdFontType) return false;
-    if (!ClaimNew(c, node, CommandNodeSize(kind), static_cast<uint8_t>(kRecGroupTypeNode + kind - 1))) return false;
+    auto recordKind = static_cast<uint8_t>(kRecGroupTypeNode + kind - 1);
+    if (!ClaimNew(c, node, CommandNodeSize(kind), recordKind)) return false;
     if (kind == kCmdStringType) {
       uint64_t text = Field(c, node, kCnStringText);
       uint64_t length = Field(c, node, kCnStringLength);
@@ -511,7 +700,12 @@ bool CheckCommandList(Checker* c, uint64_t link, int depth) {
     } else if (kind == kCmdConditional) {
       if (!CheckCommandBlock(c, Field(c, node, kCnBlock), depth + 1)) return false;
     }
+    size_t next;
+    if (!PlainTarget(c, Field(c, node, kCnNext), &next)) return false;
+    RelocateOfKind(c, node, recordKind);
+    node = next;
   }
+  return true;
 }
 
 bool CheckCommandBlock(Checker* c, uint64_t link, int depth) {
@@ -519,8 +713,11 @@ bool CheckCommandBlock(Checker* c, uint64_t link, int depth) {
   if (!PlainTarget(c, link, &block)) return false;
   if (block == 0) return true;
   if (depth > kMaxCommandNesting || !ClaimNew(c, block, kCommandBlockSize, kRecCommandBlock)) return false;
-  return CheckCode(c, Field(c, block, kBlkCondition)) && CheckCommandList(c, Field(c, block, kBlkThen), depth) &&
-         CheckCommandList(c, Field(c, block, kBlkElse), depth);
+  if (!CheckCode(c, Field(c, block, kBlkCondition)) || !CheckCommandList(c, Field(c, block, kBlkThen), depth) ||
+      !CheckCommandList(c, Field(c, block, kBlkElse), depth))
+    return false;
+  Relocate<kRecCommandBlock>(c, block);
+  return true;
 }
 
 bool CheckFontList(Checker* c, size_t field, size_t countField) {
@@ -535,6 +732,7 @@ bool CheckFontList(Checker* c, size_t field, size_t countField) {
     if (!PlainTarget(c, Field(c, array, i), &entry)) return false;
     if (entry == 0) continue;
     if (!ClaimNew(c, entry, kFontIdEntrySize, kRecFontEntry) || !CheckText(c, Field(c, entry, kFontName))) return false;
+    Relocate<kRecFontEntry>(c, entry);
   }
   return true;
 }
@@ -544,7 +742,7 @@ bool CheckHeader(Checker* c) {
   bool terminated = false;
   for (size_t i = 0; i < kHdrVersionChars && !terminated; ++i) terminated = LoadU16(c->block, kHdrVersion + 2 * i) == 0;
   if (!terminated) return false;
-  SetBits(c->records, 0, kDescHeaderSize);
+  SetBits(c->records, 0, kDescHeaderSize / 2);
   return true;
 }
 
@@ -560,50 +758,14 @@ bool CheckBlock(Checker* c) {
          SweepTexts(c) && SweepCode(c);
 }
 
-// ---- Relocation.
-
-void RelocateLink(uint8_t* block, size_t field, bool tagged) {
-  uint64_t value = LoadU64(block, field);
-  if (value == 0) return;
-  uint64_t offset = tagged ? value >> 4 : value;
-  StoreLink(block, field, block + offset);
-}
-
-// The links of a counted array of links.
-void RelocateLinkArray(uint8_t* block, uint64_t array, size_t count) {
-  if (array == 0) return;
-  for (size_t i = 0; i < count; ++i) RelocateLink(block, static_cast<size_t>(array) + 8 * i, false);
-}
-
-void RelocateCheckedBlock(uint8_t* block, const Checker* c) {
-  // Link arrays are relocated through the record that counts them, before
-  // that record's own links.
+// The header's links and the font lists it counts, once the whole block
+// is known to be sound.
+void RelocateHeader(uint8_t* block) {
   RelocateLinkArray(block, LoadU64(block, kHdrDeviceFonts), LoadU32(block, kHdrDeviceFontCount));
   RelocateLinkArray(block, LoadU64(block, kHdrFontCartridge), LoadU32(block, kHdrFontCartridgeCount));
   RelocateLink(block, kHdrItemList, false);
   for (size_t field = kHdrFirstSlot; field < kHdrFirstSlot + 8 * kHdrSlotCount; field += 8) RelocateLink(block, field, false);
   for (size_t field = kHdrUiResDllName; field <= kHdrRuleGroups; field += 8) RelocateLink(block, field, false);
-  // The start bytes eight at a time; each record's from the lowest up.
-  size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
-  for (size_t first = kDescHeaderSize / kStartGrain / 8 * 8; first < grains; first += 8) {
-    for (uint64_t eight = LoadU64(c->starts, first); eight != 0;) {
-      auto byte = static_cast<size_t>(__builtin_ctzll(eight)) / 8;
-      uint8_t start = c->starts[first + byte];
-      eight &= ~(uint64_t{0xFF} << (8 * byte));
-      size_t at = (first + byte) * kStartGrain + ((start >> 5) & 3) * 2;
-      uint8_t kind = start & kStartKindBits;
-      if (kind == kRecFontOption) {
-        auto count = static_cast<size_t>(LoadI32(block, at + kOptFontCount));
-        RelocateLinkArray(block, LoadU64(block, at + kOptFontFirst), count);
-        RelocateLinkArray(block, LoadU64(block, at + kOptFontSecond), count);
-      }
-      const KindLayout& layout = kKinds[kind];
-      for (unsigned links = layout.links; links != 0; links &= links - 1) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(links));
-        RelocateLink(block, at + 8 * k, ((layout.tagged >> k) & 1) != 0);
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -611,15 +773,19 @@ void RelocateCheckedBlock(uint8_t* block, const Checker* c) {
 int RelocateDescription(uint8_t* block, size_t size) {
   if (block == nullptr || size <= kDescHeaderSize) return 0;
   // Each bitmap ends in a spare word, the start bytes in eight spare bytes.
-  size_t byteWords = size / 64 + 2;
   size_t evenWords = size / 128 + 2;
+  size_t grainWords = size / kStartGrain / 64 + 2;
   size_t startBytes = size / kStartGrain + 16;
-  auto* words = static_cast<uint64_t*>(AllocZero((byteWords + 2 * evenWords) * 8 + startBytes));
+  auto* words = static_cast<uint64_t*>(AllocZero((3 * evenWords + grainWords) * 8 + startBytes));
   if (words == nullptr) return 0;
-  Checker checker = {block, size, words, words + byteWords, words + byteWords + evenWords,
-                     reinterpret_cast<uint8_t*>(words + byteWords + 2 * evenWords)};
+  Checker checker = {block, size, words, words + evenWords, words + 2 * evenWords,
+                     reinterpret_cast<uint8_t*>(words + 3 * evenWords + grainWords), block, words + 3 * evenWords};
   bool sound = CheckBlock(&checker);
-  if (sound) RelocateCheckedBlock(block, &checker);
+  if (sound) {
+    RelocateHeader(block);
+  } else {
+    RestoreRelocated(&checker);
+  }
   FreeMem(words);
   return sound ? 1 : 0;
 }
