@@ -14,6 +14,7 @@
 #include "items/settings_image.h"
 #include "names/languages.h"
 #include "outside/resource_strings.h"
+#include "rules/rule_actions.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr LibraryOps kDefaultOps = {
     StoreFreeSizeFromSourceEditItems,
     DecorateMediaName,
     CopyHelpLanguageCode,
+    RunActionRules,
 };
 
 LibraryOps gOps = kDefaultOps;
@@ -76,4 +78,5 @@ void SetLibraryOps(const LibraryOps* ops) {
        d.storeFreeSizeFromSourceEditItems);
   Pick(&gOps.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
   Pick(&gOps.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
+  Pick(&gOps.runActionRules, ops->runActionRules, d.runActionRules);
 }
