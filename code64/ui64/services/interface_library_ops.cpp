@@ -7,6 +7,7 @@
 #include "context/context.h"
 #include "context/library_ops.h"
 #include "names/languages.h"
+#include "ui64/services/constraint_focus.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/ui_seams.h"
 
@@ -20,6 +21,7 @@ LibraryOps MakeInterfaceOps() {
   ops.createSettingsContext = InterfaceCreateSettingsContext;
   ops.releaseSettingsContext = InterfaceReleaseSettingsContext;
   ops.copyHelpLanguageCode = InterfaceCopyHelpLanguageCode;
+  ops.runActionRules = InterfaceRunActionRules;
   return ops;
 }
 
