@@ -1,10 +1,8 @@
 // Edit state and host checks of the interface DLL.
 #include "ui64/services/edit_state.h"
 
-#include <string>
-#include <vector>
-
 #include "context/context.h"
+#include "context/library_memory.h"
 #include "context/model.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
@@ -34,12 +32,14 @@ constexpr uint16_t kItemLockInfo = 10386;
 constexpr WCHAR kExplorerName[] = u"\\explorer.exe";
 
 // Whether the text item holds a text: read through a buffer of twice the
-// item's byte size; an item that cannot be read counts as empty.
+// item's byte size; an item that cannot be read, or a buffer that cannot
+// be allocated, counts as empty.
 bool IsTextFilled(SettingsContext* context, uint16_t id) {
   SettingItem* row = FindItem(context, id);
   if (row == nullptr) return false;
-  std::vector<WCHAR> text(2 * static_cast<size_t>(ItemSize(row->typeWord)) + 1, 0);
-  return GetItemString(context, row, text.data()) != nullptr && text[0] != 0;
+  ScopedMem buffer(AllocZero(2 * static_cast<size_t>(ItemSize(row->typeWord)) * sizeof(WCHAR) + sizeof(WCHAR)));
+  auto* text = static_cast<WCHAR*>(buffer.get());
+  return text != nullptr && GetItemString(context, row, text) != nullptr && text[0] != 0;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // - The adjustment item under edit follows the controls of items 702, 703
 //   and 709 only; the open-file count is kept as set.
 // - Authentication texts (table): nothing while authentication is off,
-//   the network key only in secure mode, only the asked bits.
+//   the network key only in secure mode, only the asked bits; a text
+//   whose buffer cannot be allocated counts as empty.
 // - A control's lock: not lockable, the lock condition of its option when
 //   it differs from its second condition, the whole item's lock condition
 //   for an option without a record, the lock item without a node.
@@ -16,6 +17,7 @@
 #include "description/description_query.h"
 #include "items/items.h"
 #include "names/name_tables.h"
+#include "standin/core.h"
 #include "standin/world.h"
 #include "support/ui_services_fixture.h"
 #include "ui64/services/edit_state.h"
@@ -87,6 +89,12 @@ TEST_F(EditStateTest, UserInfoStrings) {
     SetItemString(context_, FindItem(context_, 1144), c.key);
     EXPECT_EQ(CheckUserInfoStrings(context_, c.which), c.answer) << c.name;
   }
+  // All filled, but the read buffers cannot be allocated: all count empty.
+  size_t live = standin::LiveAllocations();
+  standin::FailAllocations(0, 3);
+  EXPECT_EQ(CheckUserInfoStrings(context_, 7), 0);
+  standin::FailAllocations(-1, 0);
+  EXPECT_EQ(standin::LiveAllocations(), live);
 }
 
 TEST_F(EditStateTest, ControlLocks) {

@@ -10,7 +10,8 @@
 // - The thin callers: icon and buttons, the box's answer, a null owner
 //   becomes the active window, while ShowResourceMessage keeps it null.
 // - Without the UI resource module: an empty box captioned with the
-//   printer name, and no progress window.
+//   printer name, and no progress window; without dialog 4006 in it, no
+//   progress window but the text loaded.
 // - With the package's module: the progress window titled with the printer
 //   name and showing text 7001, destroyed by CloseProgressDialog; a system
 //   error's text with the warning icon, none for an unknown code.
@@ -145,6 +146,15 @@ TEST_F(MessagesTest, WithoutTheResourceModule) {
   EXPECT_EQ(std::u16string(context->work->textBuffer), u"");
   CloseSettingsContextEx(context, kCloseFree);
   standin::SetModuleMissing("ZTAEC1US.DLL", false);
+}
+
+TEST_F(MessagesTest, ProgressWithoutItsDialogTemplate) {
+  // The test module has the texts but no dialog 4006.
+  size_t windows = standin::LiveWindows();
+  EXPECT_EQ(ShowProgressDialog(context_, nullptr, kPlain), nullptr);
+  EXPECT_EQ(standin::LiveWindows(), windows);
+  EXPECT_EQ(std::u16string(context_->work->textBuffer), u"Plain text");
+  EXPECT_FALSE(CloseProgressDialog(nullptr, nullptr));
 }
 
 TEST_F(PackageMessagesTest, ProgressWindow) {
