@@ -30,7 +30,7 @@ class BoundedText {
   size_t length_ = 0;
 };
 
-struct Spec {
+struct Field {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -64,24 +64,24 @@ std::u16string Digits(uint32_t value, unsigned base, bool upper) {
   return digits;
 }
 
-// A number as the conversion shows it, padded to the spec's width.
-void PutNumber(BoundedText& out, const Spec& spec, WCHAR conversion, uint16_t value) {
+// A number as the conversion shows it, padded to the field's width.
+void PutNumber(BoundedText& out, const Field& field, WCHAR conversion, uint16_t value) {
   unsigned base = conversion == u'x' || conversion == u'X' ? 16 : conversion == u'o' ? 8 : 10;
   std::u16string body = Digits(value, base, conversion == u'X');
-  if (spec.hasPrecision && body.size() < spec.precision) body.insert(0, spec.precision - body.size(), u'0');
+  if (field.hasPrecision && body.size() < field.precision) body.insert(0, field.precision - body.size(), u'0');
   std::u16string sign;
   bool isSigned = conversion == u'd' || conversion == u'i';
-  if (isSigned && spec.plus) sign = u"+";
-  else if (isSigned && spec.space) sign = u" ";
-  if (spec.alternate && base == 16 && value != 0) sign += conversion == u'X' ? u"0X" : u"0x";
-  if (spec.alternate && base == 8 && body[0] != u'0') body.insert(0, 1, u'0');
+  if (isSigned && field.plus) sign = u"+";
+  else if (isSigned && field.space) sign = u" ";
+  if (field.alternate && base == 16 && value != 0) sign += conversion == u'X' ? u"0X" : u"0x";
+  if (field.alternate && base == 8 && body[0] != u'0') body.insert(0, 1, u'0');
   size_t length = sign.size() + body.size();
-  size_t pad = spec.width > length ? spec.width - length : 0;
-  if (spec.left) {
+  size_t pad = field.width > length ? field.width - length : 0;
+  if (field.left) {
     out.Put(sign);
     out.Put(body);
     out.Pad(pad, u' ');
-  } else if (spec.zero && !spec.hasPrecision) {
+  } else if (field.zero && !field.hasPrecision) {
     out.Put(sign);
     out.Pad(pad, u'0');
     out.Put(body);
@@ -92,12 +92,12 @@ void PutNumber(BoundedText& out, const Spec& spec, WCHAR conversion, uint16_t va
   }
 }
 
-void PutString(BoundedText& out, const Spec& spec, const std::u16string& text) {
-  std::u16string shown = spec.hasPrecision && text.size() > spec.precision ? text.substr(0, spec.precision) : text;
-  size_t pad = spec.width > shown.size() ? spec.width - shown.size() : 0;
-  if (!spec.left) out.Pad(pad, u' ');
+void PutString(BoundedText& out, const Field& field, const std::u16string& text) {
+  std::u16string shown = field.hasPrecision && text.size() > field.precision ? text.substr(0, field.precision) : text;
+  size_t pad = field.width > shown.size() ? field.width - shown.size() : 0;
+  if (!field.left) out.Pad(pad, u' ');
   out.Put(shown);
-  if (spec.left) out.Pad(pad, u' ');
+  if (field.left) out.Pad(pad, u' ');
 }
 
 bool IsNumberConversion(WCHAR c) {
@@ -122,20 +122,20 @@ size_t FormatBounded(WCHAR* buffer, size_t capacity, const WCHAR* format, const 
       out.Put(*p++);
       continue;
     }
-    Spec spec;
+    Field field;
     for (;; ++p) {
-      if (*p == u'-') spec.left = true;
-      else if (*p == u'0') spec.zero = true;
-      else if (*p == u'+') spec.plus = true;
-      else if (*p == u' ') spec.space = true;
-      else if (*p == u'#') spec.alternate = true;
+      if (*p == u'-') field.left = true;
+      else if (*p == u'0') field.zero = true;
+      else if (*p == u'+') field.plus = true;
+      else if (*p == u' ') field.space = true;
+      else if (*p == u'#') field.alternate = true;
       else break;
     }
-    spec.width = ReadCount(p);
+    field.width = ReadCount(p);
     if (*p == u'.') {
       ++p;
-      spec.hasPrecision = true;
-      spec.precision = ReadCount(p);
+      field.hasPrecision = true;
+      field.precision = ReadCount(p);
     }
     if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
       p += 3;
@@ -153,14 +153,14 @@ size_t FormatBounded(WCHAR* buffer, size_t capacity, const WCHAR* format, const 
       if (nextNumber >= arguments.numberCount || arguments.numbers == nullptr) continue;
       uint16_t value = arguments.numbers[nextNumber++];
       if (conversion == u'c') {
-        PutString(out, spec, std::u16string(1, static_cast<char16_t>(value)));
+        PutString(out, field, std::u16string(1, static_cast<char16_t>(value)));
       } else {
-        PutNumber(out, spec, conversion, value);
+        PutNumber(out, field, conversion, value);
       }
     } else if (conversion == u's' || conversion == u'S') {
       if (nextString >= arguments.stringCount || arguments.strings == nullptr) continue;
       const WCHAR* text = arguments.strings[nextString++];
-      PutString(out, spec, text != nullptr ? std::u16string(text) : std::u16string());
+      PutString(out, field, text != nullptr ? std::u16string(text) : std::u16string());
     } else {
       for (const WCHAR* c = start; c != p; ++c) out.Put(*c);
     }
