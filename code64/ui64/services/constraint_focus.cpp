@@ -5,7 +5,7 @@
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "items/items.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "rules/condition_eval.h"
 #include "rules/rule_actions.h"
 #include "ui64/services/ui_seams.h"

@@ -12,8 +12,8 @@
 #include "items/items.h"
 #include "items/units.h"
 #include "modules/module_list.h"
-#include "names/languages.h"
-#include "names/name_tables.h"
+#include "system/languages.h"
+#include "items/name_tables.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
 

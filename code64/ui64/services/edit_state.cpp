@@ -7,7 +7,7 @@
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "items/items.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "ui64/services/constraint_focus.h"
 #include "ui64/services/control_items.h"
 #include "win/files.h"

@@ -3,7 +3,7 @@
 #include "ui64/services/ui_seams.h"
 
 #include "items/items.h"
-#include "names/languages.h"
+#include "system/languages.h"
 
 namespace {
 

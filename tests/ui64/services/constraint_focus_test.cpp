@@ -17,7 +17,7 @@
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "items/items.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "rules/rule_actions.h"
 #include "support/ui_services_fixture.h"
 #include "ui64/services/constraint_focus.h"

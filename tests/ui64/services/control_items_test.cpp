@@ -21,7 +21,7 @@
 #include "description/description_query.h"
 #include "items/items.h"
 #include "items/units.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/ui_services_fixture.h"
 #include "ui64/services/control_items.h"
 #include "win/windows.h"

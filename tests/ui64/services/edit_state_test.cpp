@@ -16,7 +16,7 @@
 #include "context/context.h"
 #include "description/description_query.h"
 #include "items/items.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "standin/core.h"
 #include "standin/world.h"
 #include "support/ui_services_fixture.h"
