@@ -18,7 +18,9 @@
 #include "standin/world.h"
 #include "win/windows.h"
 
-namespace {
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace user_windows_test {
 
 HMODULE LoadSampleResources() {
   std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\RESSAMPL.DLL";
@@ -146,4 +148,4 @@ TEST(UserWindows, FocusAndActiveWindowBelongToTheThread) {
   EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
-}  // namespace
+}  // namespace user_windows_test

@@ -10,7 +10,9 @@
 
 #include "ui64/services/bounded_format.h"
 
-namespace {
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace bounded_format_test {
 
 std::u16string Format(const WCHAR* format, std::vector<const WCHAR*> strings, std::vector<uint16_t> numbers,
                       size_t capacity = 256) {
@@ -62,4 +64,4 @@ TEST(BoundedFormat, CutAtTheBuffersEnd) {
   EXPECT_EQ(FormatBounded(nullptr, 10, u"text", {nullptr, 0, nullptr, 0}), 0u);
 }
 
-}  // namespace
+}  // namespace bounded_format_test

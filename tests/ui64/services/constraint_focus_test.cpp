@@ -23,7 +23,9 @@
 #include "ui64/services/constraint_focus.h"
 #include "win/windows.h"
 
-namespace {
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace constraint_focus_test {
 
 constexpr char kNoModule[] = "";
 using ConstraintFocusTest = uiservices::UiServicesTest<kNoModule>;
@@ -113,4 +115,4 @@ TEST_F(FocusTest, LockConditions) {
   EXPECT_EQ(EvaluateOptionCondition(nullptr, 0, context_), 0u);
 }
 
-}  // namespace
+}  // namespace constraint_focus_test

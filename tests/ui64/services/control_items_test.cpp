@@ -26,7 +26,9 @@
 #include "ui64/services/control_items.h"
 #include "win/windows.h"
 
-namespace {
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace control_items_test {
 
 constexpr char kPackageModule[] = "ZTAEC1US.DLL";
 using ControlItemsBase = uiservices::UiServicesTest<kPackageModule>;
@@ -223,4 +225,4 @@ TEST_F(ControlItemsTest, DisplayTexts) {
   EXPECT_EQ(IsPrintNotificationLoaded(), 0);
 }
 
-}  // namespace
+}  // namespace control_items_test

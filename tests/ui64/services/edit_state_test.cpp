@@ -22,7 +22,9 @@
 #include "support/ui_services_fixture.h"
 #include "ui64/services/edit_state.h"
 
-namespace {
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace edit_state_test {
 
 constexpr char kNoModule[] = "";
 using EditStateTest = uiservices::UiServicesTest<kNoModule>;
@@ -155,4 +157,4 @@ TEST_F(EditStateTest, HostProcessExplorer) {
   standin::SetProfileValue("host_image", previous);
 }
 
-}  // namespace
+}  // namespace edit_state_test

@@ -24,7 +24,9 @@
 #include "ui64/services/messages.h"
 #include "win/windows.h"
 
-namespace {
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace messages_test {
 
 constexpr char kTestModule[] = "UITESTMS.DLL";
 constexpr char kPackageModule[] = "ZTAEC1US.DLL";
@@ -193,4 +195,4 @@ TEST_F(PackageMessagesTest, SystemErrors) {
   EXPECT_EQ(standin::LiveAllocations(), live);
 }
 
-}  // namespace
+}  // namespace messages_test
