@@ -204,7 +204,11 @@ TEST(Resources, GeneratorRefusesMalformedScripts) {
       {"STRINGTABLE BEGIN\n 1 \"open\nEND\n", ":2: text without closing quote"},
       {"RCDATA 1 \"absent.bin\"\n", ":1: cannot read"},
       {"RCDATA 0 \"absent.bin\"\n", ":1: a resource id out of range"},
-      {"DIALOG 1\n", ":1: unknown statement DIALOG"},
+      {"DIALOG 0 0 0 10 10\n", ":1: expected a dialog id 1-65535"},
+      {"DIALOG 1 0 0 10\n", ":2: expected a dialog-unit number"},
+      {"DIALOG 1 0 0 10 10 CAPTION 5\n", ":1: expected the caption text"},
+      {"DIALOG 1 0 0 10 10 BEGIN\n CONTROL 5\nEND\n", ":2: expected the control's text"},
+      {"BITMAP 1\n", ":1: unknown statement BITMAP"},
       {"STRINGTABLE BEGIN\n 1 \"\xff\"\nEND\n", ":2: malformed UTF-8"},
   };
   std::string program = std::string(TPLX_BIN_DIR) + "/rcgen";

@@ -18,6 +18,17 @@
 //   RCDATA <id> "<file>"            the bytes of a file as an RT_RCDATA
 //                                   resource
 //   RESOURCE <type> <id> "<file>"   the bytes of a file under any type
+//   DIALOG <id> <x> <y> <cx> <cy>   a dialog template (RT_DIALOG, the
+//     [STYLE <number>]              classic DLGTEMPLATE layout) in dialog
+//     [CAPTION "<text>"]            units; STYLE defaults to WS_POPUP |
+//   BEGIN                           WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+//     CONTROL "<text>" <id> <class> <style> <x> <y> <cx> <cy>
+//     ...                           one item each: <class> a name or text
+//   END                             (Button, Edit, Static, ListBox,
+//                                   ScrollBar, ComboBox go as ordinals),
+//                                   <style> OR-ed with WS_CHILD | WS_VISIBLE
+//
+// Commas between the numbers of a statement are optional.
 //
 // An <id> or <type> is a number from 1 to 65535 (decimal or 0x hex) or a
 // name of letters, digits and '_' starting with a letter or '_'. Files are
@@ -101,7 +112,7 @@ class Lexer {
       if (c == '\n') {
         ++line_;
         ++pos_;
-      } else if (c == ' ' || c == '\t' || c == '\r') {
+      } else if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
         ++pos_;
       } else if (c == '#' || (c == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '/')) {
         while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
@@ -242,10 +253,28 @@ struct Blob {
   std::vector<unsigned char> bytes;
 };
 
+struct DialogItem {
+  std::u16string text;
+  uint32_t id = 0;
+  std::u16string className;
+  uint32_t style = 0;
+  int32_t box[4] = {};
+};
+
+struct Dialog {
+  uint32_t language = 0;
+  uint32_t id = 0;
+  uint32_t style = 0x80C80080u;  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+  int32_t box[4] = {};
+  std::u16string caption;
+  std::vector<DialogItem> items;
+};
+
 struct Script {
   // language -> string id -> text
   std::map<uint32_t, std::map<uint32_t, std::u16string>> strings;
   std::vector<Blob> blobs;
+  std::vector<Dialog> dialogs;
   std::vector<std::string> files;  // read files, for the depfile
 };
 
@@ -291,6 +320,61 @@ void ReadStringTable(Lexer& lex, uint32_t language, Script* script) {
   }
 }
 
+uint32_t ReadNumber(Lexer& lex, const char* what, uint32_t maximum) {
+  Token t = lex.Next();
+  if (t.kind != Token::Number || t.number > maximum) throw Failure{t.line, std::string("expected ") + what};
+  return t.number;
+}
+
+void ReadBox(Lexer& lex, int32_t* box) {
+  for (int i = 0; i < 4; ++i) box[i] = static_cast<int32_t>(ReadNumber(lex, "a dialog-unit number", 0x7FFF));
+}
+
+Dialog ReadDialog(Lexer& lex, uint32_t language) {
+  Dialog dialog;
+  dialog.language = language;
+  Token id = lex.Next();
+  if (id.kind != Token::Number || id.number < 1 || id.number > 0xFFFF) throw Failure{id.line, "expected a dialog id 1-65535"};
+  dialog.id = id.number;
+  ReadBox(lex, dialog.box);
+  for (;;) {
+    Token t = lex.Next();
+    if (t.kind == Token::Word && t.word == "STYLE") {
+      dialog.style = ReadNumber(lex, "a style number", 0xFFFFFFFFu);
+    } else if (t.kind == Token::Word && t.word == "CAPTION") {
+      Token text = lex.Next();
+      if (text.kind != Token::Text) throw Failure{text.line, "expected the caption text"};
+      dialog.caption = text.text;
+    } else if (t.kind == Token::Word && (t.word == "BEGIN" || t.word == "{")) {
+      break;
+    } else {
+      throw Failure{t.line, "expected STYLE, CAPTION or BEGIN in a dialog"};
+    }
+  }
+  for (;;) {
+    Token t = lex.Next();
+    if (t.kind == Token::Word && (t.word == "END" || t.word == "}")) return dialog;
+    if (t.kind != Token::Word || t.word != "CONTROL") throw Failure{t.line, "expected CONTROL or END"};
+    if (dialog.items.size() == 0xFFFF) throw Failure{t.line, "too many controls"};
+    DialogItem item;
+    Token text = lex.Next();
+    if (text.kind != Token::Text) throw Failure{text.line, "expected the control's text"};
+    item.text = text.text;
+    item.id = ReadNumber(lex, "a control id 0-65535", 0xFFFF);
+    Token cls = lex.Next();
+    if (cls.kind == Token::Text && !cls.text.empty()) {
+      item.className = cls.text;
+    } else if (cls.kind == Token::Word && cls.word != "{" && cls.word != "}") {
+      item.className = std::u16string(cls.word.begin(), cls.word.end());
+    } else {
+      throw Failure{cls.line, "expected the control's class"};
+    }
+    item.style = ReadNumber(lex, "a style number", 0xFFFFFFFFu) | 0x50000000u;  // WS_CHILD | WS_VISIBLE
+    ReadBox(lex, item.box);
+    dialog.items.push_back(std::move(item));
+  }
+}
+
 Script ReadScript(const std::string& source, const std::filesystem::path& folder) {
   Script script;
   Lexer lex(source);
@@ -298,13 +382,19 @@ Script ReadScript(const std::string& source, const std::filesystem::path& folder
   for (;;) {
     Token t = lex.Next();
     if (t.kind == Token::End) break;
-    if (t.kind != Token::Word) throw Failure{t.line, "expected LANGUAGE, STRINGTABLE, RCDATA or RESOURCE"};
+    if (t.kind != Token::Word) throw Failure{t.line, "expected LANGUAGE, STRINGTABLE, DIALOG, RCDATA or RESOURCE"};
     if (t.word == "LANGUAGE") {
       Token n = lex.Next();
       if (n.kind != Token::Number || n.number > 0xFFFF) throw Failure{n.line, "expected a language number"};
       language = n.number;
     } else if (t.word == "STRINGTABLE") {
       ReadStringTable(lex, language, &script);
+    } else if (t.word == "DIALOG") {
+      Dialog dialog = ReadDialog(lex, language);
+      for (const Dialog& d : script.dialogs) {
+        if (d.id == dialog.id && d.language == language) throw Failure{t.line, "dialog given twice"};
+      }
+      script.dialogs.push_back(std::move(dialog));
     } else if (t.word == "RCDATA" || t.word == "RESOURCE") {
       Blob blob;
       blob.language = language;
@@ -349,6 +439,54 @@ void WriteArray(std::ostringstream& out, const std::string& decl, const std::vec
   out << "\n};\n";
 }
 
+// The classic DLGTEMPLATE bytes of a dialog: the header, no menu, the
+// default class, the caption, then each item DWORD-aligned.
+std::vector<unsigned char> DialogBytes(const Dialog& dialog) {
+  std::vector<unsigned char> b;
+  auto word = [&b](uint32_t w) {
+    b.push_back(static_cast<unsigned char>(w & 0xFF));
+    b.push_back(static_cast<unsigned char>((w >> 8) & 0xFF));
+  };
+  auto dword = [&word](uint32_t d) {
+    word(d & 0xFFFF);
+    word(d >> 16);
+  };
+  auto text = [&word](const std::u16string& t) {
+    for (char16_t c : t) word(c);
+    word(0);
+  };
+  dword(dialog.style & ~0x40u);  // no font is written
+  dword(0);
+  word(static_cast<uint32_t>(dialog.items.size()));
+  for (int32_t v : dialog.box) word(static_cast<uint32_t>(v));
+  word(0);  // menu
+  word(0);  // class
+  text(dialog.caption);
+  static const char16_t* const kOrdinals[] = {u"button", u"edit", u"static", u"listbox", u"scrollbar", u"combobox"};
+  for (const DialogItem& item : dialog.items) {
+    while (b.size() % 4 != 0) b.push_back(0);
+    dword(item.style);
+    dword(0);
+    for (int32_t v : item.box) word(static_cast<uint32_t>(v));
+    word(item.id);
+    std::u16string lower;
+    for (char16_t c : item.className) lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    int ordinal = -1;
+    for (int i = 0; i < 6; ++i) {
+      if (lower == kOrdinals[i]) ordinal = 0x80 + i;
+    }
+    if (ordinal >= 0) {
+      word(0xFFFF);
+      word(static_cast<uint32_t>(ordinal));
+    } else {
+      text(item.className);
+    }
+    text(item.text);
+    word(0);  // no creation data
+  }
+  return b;
+}
+
 std::string WriteSource(const Script& script, const std::string& scriptName) {
   std::ostringstream out;
   std::ostringstream entries;
@@ -376,7 +514,16 @@ std::string WriteSource(const Script& script, const std::string& scriptName) {
       ++count;
     }
   }
-  for (const Blob& blob : script.blobs) {
+  std::vector<Blob> blobs = script.blobs;
+  for (const Dialog& dialog : script.dialogs) {
+    Blob blob;
+    blob.type.number = 5;  // RT_DIALOG
+    blob.id.number = dialog.id;
+    blob.language = dialog.language;
+    blob.bytes = DialogBytes(dialog);
+    blobs.push_back(std::move(blob));
+  }
+  for (const Blob& blob : blobs) {
     std::string name = "kData" + std::to_string(count);
     if (blob.bytes.empty()) {
       out << "alignas(8) const BYTE " << name << "[1] = {0};\n";

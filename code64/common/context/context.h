@@ -152,6 +152,11 @@ struct ContextWorkArea {
   // deleted when the context is freed.
   HBRUSH buttonFaceBrush;
   HBRUSH whiteBrush;
+  // The interface DLL's edit state: the adjustment item whose number
+  // control has the input (0: none), and the number of files picked in the
+  // last settings-file open.
+  uint16_t adjustmentEditItem;
+  uint32_t openFileCount;
 };
 
 struct SettingsContext {

@@ -45,4 +45,5 @@ void SetLibraryOps(const LibraryOps* ops) {
        d.storeFreeSizeFromSourceEditItems);
   Pick(&current.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
   Pick(&current.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
+  Pick(&current.runActionRules, ops->runActionRules, d.runActionRules);
 }

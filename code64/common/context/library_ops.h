@@ -50,6 +50,8 @@ struct LibraryOps {
   void (*decorateMediaName)(SettingsContext* context, uint16_t item, WCHAR* buffer, int size);
   // Copies the help language code into the work area at open; the copy.
   WCHAR* (*copyHelpLanguageCode)(SettingsContext* context);
+  // Runs a list of action rules; the dialog id that stopped it, or 0.
+  uint16_t (*runActionRules)(const uint8_t* list, SettingsContext* context);
 };
 
 // The table in force; never null.

@@ -103,6 +103,10 @@ constexpr uint32_t kGroupPreset = 0x4;
 constexpr uint32_t kGroupQuality = 0x10;
 constexpr uint32_t kGroupStamp = 0x40;
 constexpr uint32_t kTemplateStateMask = 0x3ff;
+// Display format of a numeric item: a length held in 1/1200 inch, and a
+// signed one.
+constexpr uint32_t kStateLengthFormat = 0x80000000;
+constexpr uint32_t kStateSignedLength = 0x40000000;
 
 // Static tables of this module (generated data).
 

@@ -57,6 +57,10 @@ struct ControlRecord {
   // The description node the control shows: bound by the dialog engine,
   // and by the constraint DLL for the controls it attaches.
   const uint8_t* node;
+  // Whether an administrator lock can hold the control (0: never), and the
+  // lock item that does when the description gives no lock condition.
+  uint16_t lockable = 0;
+  uint16_t lockItem = 0;
 };
 
 // A data-described dialog with its controls.

@@ -17,6 +17,7 @@
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "outside/resource_strings.h"
+#include "rules/rule_actions.h"
 #include "system/languages.h"
 
 namespace {
@@ -40,6 +41,7 @@ constexpr LibraryOps kDefaultOps = {
     StoreFreeSizeFromSourceEditItems,
     DecorateMediaName,
     CopyHelpLanguageCode,
+    RunActionRules,
 };
 
 }  // namespace

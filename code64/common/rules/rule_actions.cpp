@@ -1,6 +1,7 @@
 // Switch and action rules.
 #include "rules/rule_actions.h"
 
+#include "context/library_ops.h"
 #include "rules/condition_eval.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
@@ -19,7 +20,19 @@ uint16_t EvalNodeSwitch(const uint8_t* node, SettingsContext* context) {
   return block != nullptr ? EvalSwitchRules(GetBlockSwitchRules(block), context) : 0;
 }
 
+namespace {
+
+void SetActionItem(SettingsContext* context, uint16_t id, int32_t value) {
+  SetItemOptionOrText(context, id, static_cast<uint32_t>(value));
+}
+
+}  // namespace
+
 uint16_t RunActionRules(const uint8_t* list, SettingsContext* context) {
+  return RunActionRulesWith(list, context, SetActionItem);
+}
+
+uint16_t RunActionRulesWith(const uint8_t* list, SettingsContext* context, ActionItemStep itemStep) {
   const uint8_t* previousCode = nullptr;
   bool previousHeld = false;
   for (const uint8_t* rule = list; rule != nullptr; rule = LoadLink(rule, kArNext)) {
@@ -38,9 +51,7 @@ uint16_t RunActionRules(const uint8_t* list, SettingsContext* context) {
       uint16_t id = LoadU16(entry, kAeId);
       uint16_t kind = LoadU16(entry, kAeKind);
       if (kind == kActionOpensDialog) return id;
-      if (kind == kActionSetsItem) {
-        SetItemOptionOrText(context, id, static_cast<uint32_t>(LoadI32(entry, kAeValue)));
-      }
+      if (kind == kActionSetsItem) itemStep(context, id, LoadI32(entry, kAeValue));
     }
   }
   return 0;
@@ -48,10 +59,10 @@ uint16_t RunActionRules(const uint8_t* list, SettingsContext* context) {
 
 uint16_t ApplyNodeActions(const uint8_t* node, SettingsContext* context) {
   const uint8_t* block = GetNodeConditionBlock(node);
-  return block != nullptr ? RunActionRules(GetBlockActionRules(block), context) : 0;
+  return block != nullptr ? GetLibraryOps()->runActionRules(GetBlockActionRules(block), context) : 0;
 }
 
 uint16_t ApplyRuleGroupActions(uint16_t nameKey, uint32_t, SettingsContext* context) {
   const uint8_t* block = FindRuleGroup(nameKey, context);
-  return block != nullptr ? RunActionRules(GetBlockActionRules(block), context) : 0;
+  return block != nullptr ? GetLibraryOps()->runActionRules(GetBlockActionRules(block), context) : 0;
 }

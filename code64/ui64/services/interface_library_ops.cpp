@@ -8,6 +8,7 @@
 #include "library/context_open.h"
 #include "context/library_ops.h"
 #include "system/languages.h"
+#include "ui64/services/constraint_focus.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/ui_seams.h"
 
@@ -21,6 +22,7 @@ LibraryOps MakeInterfaceOps() {
   ops.createSettingsContext = InterfaceCreateSettingsContext;
   ops.releaseSettingsContext = InterfaceReleaseSettingsContext;
   ops.copyHelpLanguageCode = InterfaceCopyHelpLanguageCode;
+  ops.runActionRules = InterfaceRunActionRules;
   return ops;
 }
 

@@ -2,7 +2,15 @@
 // modules are still to come.
 #include "ui64/services/ui_seams.h"
 
+#include "items/items.h"
 #include "system/languages.h"
+
+namespace {
+
+constexpr uint16_t kGroupEverything = 2;
+constexpr uint32_t kChangeEverything = 0x10000000;
+
+}  // namespace
 
 void CheckFirstInstall(SettingsContext* /*context*/) {}
 
@@ -11,3 +19,7 @@ int SyncServedPrinterDataBasic(SettingsContext* /*context*/) { return 0; }
 int SyncServedPrinterData(SettingsContext* /*context*/) { return 0; }
 
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
+
+void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
+  if (kind == kGroupEverything) AddChangeBits(context, kChangeEverything);
+}

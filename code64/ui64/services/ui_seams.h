@@ -2,6 +2,8 @@
 // each has its real declaration and the least behaviour its callers need.
 #pragma once
 
+#include <cstdint>
+
 #include "win/types.h"
 
 struct SettingsContext;
@@ -21,3 +23,10 @@ int SyncServedPrinterData(SettingsContext* context);
 // uses it; "us" without a help file. Answers the settings library's help
 // language code until the help services exist.
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
+
+// The dialog engine's refresh after a value change for a control's group
+// kind. Kind 2 marks every item changed (change bit 0x10000000, so that
+// every control is shown again); the paper selection of kinds 1, 3 and 4
+// and the feature modules' kinds come with the dialog engine and do
+// nothing yet.
+void RefreshOptionGroup(SettingsContext* context, uint16_t kind);

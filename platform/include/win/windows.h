@@ -15,3 +15,4 @@
 #include "icm.h"
 #include "printdc.h"
 #include "gdi.h"
+#include "user.h"
