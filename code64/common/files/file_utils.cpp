@@ -29,6 +29,18 @@ bool LastWriteTime(const WCHAR* path, uint64_t* time) {
   return true;
 }
 
+// The identity record of a file or folder; false when it does not open.
+bool FileIdentity(const WCHAR* path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BOOL ok = GetFileInformationByHandle(file, info);
+  CloseHandle(file);
+  return ok != FALSE;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) { return TimeValue(a) == TimeValue(b); }
+
 // The install copy once the target and its comparison mode are known.
 bool InstallTo(const WCHAR* target, const WCHAR* sourceName, int mode, SettingsContext* context, int comparisonMode) {
   WCHAR source[kPathChars] = {};
@@ -50,6 +62,18 @@ bool InstallTo(const WCHAR* target, const WCHAR* sourceName, int mode, SettingsC
 }  // namespace
 
 ScopedFile::~ScopedFile() { Close(); }
+
+bool IsSameFile(const WCHAR* first, const WCHAR* second, bool compareTimesAndSizes) {
+  if (first == nullptr || second == nullptr) return false;
+  BY_HANDLE_FILE_INFORMATION a = {};
+  BY_HANDLE_FILE_INFORMATION b = {};
+  if (!FileIdentity(first, &a) || !FileIdentity(second, &b)) return false;
+  bool same = a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+              a.nFileIndexLow == b.nFileIndexLow;
+  if (!same || !compareTimesAndSizes) return same;
+  return SameTime(a.ftCreationTime, b.ftCreationTime) && SameTime(a.ftLastWriteTime, b.ftLastWriteTime) &&
+         a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow;
+}
 
 bool ScopedFile::valid() const { return file_ != INVALID_HANDLE_VALUE && file_ != nullptr; }
 
