@@ -148,6 +148,7 @@ std::string SecurityRecordPath(const struct stat& st) {
 class SecurityLock {
  public:
   SecurityLock() {
+    mkdir((WorldRoot() + "/state").c_str(), 0777);
     fd_ = open((WorldRoot() + "/state/security.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) return;
     struct flock fl = {};
@@ -175,7 +176,6 @@ class SecurityLock {
 // Writes a record whole: readers see the old or the new one.
 bool WriteRecord(const std::string& path, const std::vector<uint8_t>& blob) {
   if (blob.empty()) return unlink(path.c_str()) == 0 || errno == ENOENT;
-  mkdir((WorldRoot() + "/state").c_str(), 0777);
   mkdir(SecurityFolder().c_str(), 0777);
   std::string tmp = path + ".tmp." + std::to_string(getpid());
   bool ok;

@@ -21,3 +21,8 @@ int SyncServedPrinterData(SettingsContext* context);
 // uses it; "us" without a help file. Answers the settings library's help
 // language code until the help services exist.
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
+
+// The bidi cache ZT00C171.ini of the working folder made to exist and
+// open to everyone, the working folder's access rule of the systems before
+// Windows 5.0. Answers 0 and does nothing yet.
+int CreateClientIniFile(SettingsContext* context);
