@@ -97,9 +97,12 @@ WINBASEAPI BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR lpSymlinkFileName, LPCWSTR
   std::error_code ec;
   std::filesystem::path folderOfLink = std::filesystem::canonical(std::filesystem::path(link).parent_path(), ec);
   if (ec) return Fail(ERROR_PATH_NOT_FOUND);
-  std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+  std::error_code targetError;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(target, targetError);
   std::filesystem::path root = std::filesystem::weakly_canonical(WorldRoot(), ec);
-  if (ec || !IsInside(resolved, root) || !IsInside(folderOfLink, root)) return Fail(ERROR_ACCESS_DENIED);
+  if (ec || targetError || !IsInside(resolved, root) || !IsInside(folderOfLink, root)) {
+    return Fail(ERROR_ACCESS_DENIED);
+  }
   std::string relative = resolved.lexically_relative(folderOfLink).string();
   const char* stored = relative.empty() ? "." : relative.c_str();
   if (symlink(stored, link.c_str()) != 0) return Fail(ErrorFromErrno(errno));
