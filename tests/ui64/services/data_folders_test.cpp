@@ -46,7 +46,9 @@
 #include "win/registry.h"
 #include "win/spool.h"
 
-namespace {
+// A named namespace: the test programs are compiled in unity batches, in
+// which the anonymous namespaces of several files are one.
+namespace data_folders_test {
 
 constexpr char16_t kPrinter[] = u"Printer F";
 constexpr char16_t kWorkFolder[] = u"C:\\_tplx";
@@ -445,4 +447,4 @@ TEST_F(DataFoldersTest, DescriptorsOutOfMemory) {
   EXPECT_EQ(standin::LiveAllocations(), live);
 }
 
-}  // namespace
+}  // namespace data_folders_test
