@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
+#include "file_state.h"
 #include "standin/files.h"
 #include "world.h"
 
@@ -129,12 +131,22 @@ bool BeginReplacement(const std::string& target, Replacement* out) {
 
 bool CommitReplacement(Replacement* r, const std::string& target) {
   if (void (*hook)() = g_replaceHook.load()) hook();
+  // The new contents are the same file to the user: its security moves to
+  // the new file object.
+  struct stat old;
+  bool hadOld = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  std::vector<uint8_t> security;
+  if (hadOld) security = LoadObjectSecurity(old);
   if (rename(r->path.c_str(), target.c_str()) != 0) {
     int error = errno;
     AbandonReplacement(r);
     errno = error;
     return false;
   }
+  struct stat created;
+  bool known = r->fd >= 0 ? fstat(r->fd, &created) == 0 : lstat(target.c_str(), &created) == 0;
+  if (!security.empty() && known) StoreObjectSecurity(created, security);
+  if (hadOld && old.st_nlink <= 1) ForgetObjectSecurity(old);
   if (r->fd >= 0) flock(r->fd, LOCK_UN);
   return true;
 }

@@ -1,7 +1,11 @@
-// File security: SetFileSecurityW keeps the owner, group and DACL of a
-// descriptor per path in the world's security table, GetFileSecurityW gives
-// them back. Nothing enforces them on file access; they are kept so that
-// the callers' choices can be seen.
+// File security: every file object keeps an owner, group and DACL (shared
+// by its hard links). A new file or folder takes them from the descriptor
+// its creator gives, else it gets the creator's user as owner and the
+// entries its parent folder passes on (OBJECT_INHERIT to files,
+// CONTAINER_INHERIT to folders). SetFileSecurityW changes them, refusing an
+// owner the caller's token does not hold; GetFileSecurityW gives them back.
+// Nothing enforces them on file access; they are kept so that the callers'
+// choices can be seen.
 //
 // Stored form: a self-relative descriptor (see standin/files.h), copied out
 // of the absolute or self-relative descriptor given: the absolute form
@@ -12,6 +16,8 @@
 #include <vector>
 
 #include "file_object.h"
+#include "file_security.h"
+#include "identity.h"
 #include "file_state.h"
 #include "paths.h"
 #include "standin/files.h"
@@ -140,26 +146,75 @@ void MergeParts(const Parts& from, DWORD info, Parts* to) {
   }
 }
 
-Parts StoredParts(const std::string& host) {
+Parts PartsOf(const std::vector<uint8_t>& blob) {
   Parts parts;
-  std::vector<uint8_t> blob = LoadFileSecurity(host);
   if (blob.size() >= kSelfRelativeHeader) ReadDescriptor(blob.data(), &parts);
   return parts;
 }
 
 // Maps the path of an existing file or folder; false with the last error.
-bool MapExisting(LPCWSTR path, std::string* host) {
+bool MapExisting(LPCWSTR path, std::string* host, struct stat* st) {
   if (path == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
   if (!MapPath(path, host)) return false;
-  struct stat st;
-  if (stat(host->c_str(), &st) != 0) {
+  if (stat(host->c_str(), st) != 0) {
     SetLastError(errno == ENOENT ? MissingPathError(*host) : ErrorFromErrno(errno));
     return false;
   }
   return true;
+}
+
+// True when the calling thread's token may name `owner` (its user or one
+// of its groups) as the owner of a file.
+bool MayOwn(const std::vector<uint8_t>& owner) {
+  return IdentityHasSid(*EffectiveIdentity(), owner.data(), owner.size());
+}
+
+// The entries of a parent's DACL that a new child inherits: files take the
+// OBJECT_INHERIT entries, folders the CONTAINER_INHERIT ones (passing them
+// on unless NO_PROPAGATE) and keep OBJECT_INHERIT-only ones as
+// inherit-only entries for their own files. Empty when nothing passes.
+std::vector<uint8_t> InheritedAcl(const std::vector<uint8_t>& parentAcl, bool directory) {
+  if (parentAcl.size() < 8) return {};
+  std::vector<uint8_t> out(8, 0);
+  WORD count = 0;
+  WORD total = Get16(parentAcl.data() + 4);
+  size_t at = 8;
+  for (WORD i = 0; i < total && at + 4 <= parentAcl.size(); ++i) {
+    WORD aceSize = Get16(parentAcl.data() + at + 2);
+    BYTE flags = parentAcl[at + 1];
+    bool objectInherit = (flags & OBJECT_INHERIT_ACE) != 0;
+    bool containerInherit = (flags & CONTAINER_INHERIT_ACE) != 0;
+    bool noPropagate = (flags & NO_PROPAGATE_INHERIT_ACE) != 0;
+    int childFlags = -1;  // not inherited
+    if (!directory) {
+      if (objectInherit) childFlags = INHERITED_ACE;
+    } else if (containerInherit) {
+      childFlags = noPropagate ? INHERITED_ACE : (flags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) | INHERITED_ACE;
+    } else if (objectInherit && !noPropagate) {
+      childFlags = OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE | INHERITED_ACE;
+    }
+    if (childFlags >= 0) {
+      size_t start = out.size();
+      out.insert(out.end(), parentAcl.begin() + static_cast<std::ptrdiff_t>(at),
+                 parentAcl.begin() + static_cast<std::ptrdiff_t>(at + aceSize));
+      out[start + 1] = static_cast<uint8_t>(childFlags);
+      ++count;
+    }
+    at += aceSize;
+  }
+  if (count == 0) return {};
+  out[0] = parentAcl[0];
+  Put16(&out, 2, static_cast<WORD>(out.size()));
+  Put16(&out, 4, count);
+  return out;
+}
+
+std::string ParentOf(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return slash == std::string::npos ? host : host.substr(0, slash);
 }
 
 }  // namespace
@@ -170,6 +225,36 @@ std::vector<uint8_t> StoredFileSecurity(const std::u16string& windowsPath) {
   return LoadFileSecurity(host);
 }
 
+bool PrepareNewObjectSecurity(const std::string& hostPath, const void* descriptor, bool directory,
+                              std::vector<uint8_t>* blob, DWORD* error) {
+  Parts given;
+  if (descriptor != nullptr && !ReadDescriptor(static_cast<const uint8_t*>(descriptor), &given)) {
+    *error = ERROR_INVALID_SECURITY_DESCR;
+    return false;
+  }
+  Parts parts;
+  if (!given.owner.empty()) {
+    if (!MayOwn(given.owner)) {
+      *error = ERROR_INVALID_OWNER;
+      return false;
+    }
+    parts.owner = given.owner;
+  } else {
+    parts.owner = EffectiveIdentity()->userSid;
+  }
+  parts.group = given.group;
+  if ((given.control & kDaclPresent) != 0) {
+    parts.dacl = given.dacl;
+    parts.control = static_cast<WORD>(given.control & kDaclBits);
+  } else {
+    Parts parent = PartsOf(LoadFileSecurity(ParentOf(hostPath)));
+    parts.dacl = InheritedAcl(parent.dacl, directory);
+    if (!parts.dacl.empty()) parts.control = kDaclPresent | kDaclAutoInherited;
+  }
+  *blob = WriteDescriptor(parts);
+  return true;
+}
+
 }  // namespace standin
 
 using namespace standin;
@@ -177,7 +262,8 @@ using namespace standin;
 WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
                                         PSECURITY_DESCRIPTOR pSecurityDescriptor) {
   std::string host;
-  if (!MapExisting(lpFileName, &host)) return FALSE;
+  struct stat st;
+  if (!MapExisting(lpFileName, &host, &st)) return FALSE;
   if (pSecurityDescriptor == nullptr) {
     SetLastError(ERROR_INVALID_SECURITY_DESCR);
     return FALSE;
@@ -187,9 +273,16 @@ WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
     SetLastError(ERROR_INVALID_SECURITY_DESCR);
     return FALSE;
   }
-  Parts stored = StoredParts(host);
-  MergeParts(given, SecurityInformation, &stored);
-  if (!StoreFileSecurity(host, WriteDescriptor(stored))) {
+  if ((SecurityInformation & OWNER_SECURITY_INFORMATION) != 0 && !given.owner.empty() && !MayOwn(given.owner)) {
+    SetLastError(ERROR_INVALID_OWNER);
+    return FALSE;
+  }
+  bool stored = UpdateObjectSecurity(st, [&](std::vector<uint8_t>& blob) {
+    Parts parts = PartsOf(blob);
+    MergeParts(given, SecurityInformation, &parts);
+    blob = WriteDescriptor(parts);
+  });
+  if (!stored) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -204,9 +297,10 @@ WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
     return FALSE;
   }
   std::string host;
-  if (!MapExisting(lpFileName, &host)) return FALSE;
+  struct stat st;
+  if (!MapExisting(lpFileName, &host, &st)) return FALSE;
   Parts wanted;
-  MergeParts(StoredParts(host), RequestedInformation, &wanted);
+  MergeParts(PartsOf(LoadObjectSecurity(st)), RequestedInformation, &wanted);
   std::vector<uint8_t> bytes = WriteDescriptor(wanted);
   *lpnLengthNeeded = static_cast<DWORD>(bytes.size());
   if (pSecurityDescriptor == nullptr || nLength < bytes.size()) {

@@ -1,12 +1,14 @@
 #include "file_state.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -19,7 +21,6 @@ namespace {
 using Table = std::map<std::string, std::string>;
 
 const char kAttributes[] = "attributes";
-const char kSecurity[] = "security";
 
 std::string TablePath(const char* name) { return WorldRoot() + "/state/" + name; }
 
@@ -101,6 +102,18 @@ DWORD FileAttributesOf(const std::string& hostPath, const struct stat& st) {
   return Compose(it == t.end() ? nullptr : &it->second, st);
 }
 
+DWORD LinkAttributes(const std::string& hostPath, const struct stat* st) {
+  struct stat own;
+  if (lstat(hostPath.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) {
+    return st != nullptr ? FileAttributesOf(hostPath, *st) : FILE_ATTRIBUTE_NORMAL;
+  }
+  // A link keeps attributes of its own (read as a file's), and a folder
+  // link is a folder.
+  DWORD bits = FileAttributesOf(hostPath, own) & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY);
+  if (st != nullptr && S_ISDIR(st->st_mode)) bits = (bits & ~FILE_ATTRIBUTE_ARCHIVE) | FILE_ATTRIBUTE_DIRECTORY;
+  return bits | FILE_ATTRIBUTE_REPARSE_POINT;
+}
+
 bool StoreFileAttributes(const std::string& hostPath, bool directory, DWORD attributes) {
   DWORD bits = attributes & kStoredAttributeMask;
   // Without an entry a file reads as ARCHIVE and a folder as plain.
@@ -119,56 +132,112 @@ bool StoreFileAttributes(const std::string& hostPath, bool directory, DWORD attr
   });
 }
 
-std::vector<uint8_t> LoadFileSecurity(const std::string& hostPath) {
-  Table t = LoadTable(kSecurity);
-  std::vector<uint8_t> blob;
-  auto it = t.find(KeyOf(hostPath));
-  if (it == t.end()) return blob;
-  const std::string& hex = it->second;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    blob.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-  }
-  return blob;
+namespace {
+
+std::string SecurityFolder() { return WorldRoot() + "/state/security"; }
+
+// The record of a file object: "<device>-<inode>" in hexadecimal.
+std::string SecurityRecordPath(const struct stat& st) {
+  char name[48];
+  std::snprintf(name, sizeof name, "/%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return SecurityFolder() + name;
 }
 
-bool StoreFileSecurity(const std::string& hostPath, const std::vector<uint8_t>& blob) {
-  std::string hex;
-  for (uint8_t b : blob) {
-    char buf[3];
-    std::snprintf(buf, sizeof buf, "%02x", b);
-    hex += buf;
-  }
-  std::string key = KeyOf(hostPath);
-  return UpdateTable(kSecurity, [&](Table& t) {
-    if (blob.empty()) {
-      t.erase(key);
-    } else {
-      t[key] = hex;
+// Holds the machine-wide lock of security updates while it lives.
+class SecurityLock {
+ public:
+  SecurityLock() {
+    mkdir((WorldRoot() + "/state").c_str(), 0777);
+    fd_ = open((WorldRoot() + "/state/security.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    while (fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
     }
-  });
+  }
+  ~SecurityLock() {
+    if (fd_ >= 0) close(fd_);  // releases the lock
+  }
+  SecurityLock(const SecurityLock&) = delete;
+  SecurityLock& operator=(const SecurityLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes a record whole: readers see the old or the new one.
+bool WriteRecord(const std::string& path, const std::vector<uint8_t>& blob) {
+  if (blob.empty()) return unlink(path.c_str()) == 0 || errno == ENOENT;
+  mkdir(SecurityFolder().c_str(), 0777);
+  std::string tmp = path + ".tmp." + std::to_string(getpid());
+  bool ok;
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+    out.flush();
+    ok = static_cast<bool>(out);
+  }
+  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
 }
+
+}  // namespace
+
+std::vector<uint8_t> LoadObjectSecurity(const struct stat& st) {
+  std::ifstream in(SecurityRecordPath(st), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> LoadFileSecurity(const std::string& hostPath) {
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0) return {};
+  return LoadObjectSecurity(st);
+}
+
+bool StoreObjectSecurity(const struct stat& st, const std::vector<uint8_t>& blob) {
+  SecurityLock lock;
+  return lock.held() && WriteRecord(SecurityRecordPath(st), blob);
+}
+
+bool UpdateObjectSecurity(const struct stat& st, const std::function<void(std::vector<uint8_t>&)>& change) {
+  SecurityLock lock;
+  if (!lock.held()) return false;
+  std::vector<uint8_t> blob = LoadObjectSecurity(st);
+  change(blob);
+  return WriteRecord(SecurityRecordPath(st), blob);
+}
+
+void ForgetObjectSecurity(const struct stat& st) { unlink(SecurityRecordPath(st).c_str()); }
 
 void ForgetFileState(const std::string& hostPath) {
   std::string key = KeyOf(hostPath);
-  for (const char* name : {kAttributes, kSecurity}) {
-    Table t = LoadTable(name);
-    bool any = std::any_of(t.begin(), t.end(), [&](const auto& row) { return IsSelfOrBelow(row.first, key); });
-    if (!any) continue;
-    UpdateTable(name, [&](Table& table) {
-      std::erase_if(table, [&](const auto& row) { return IsSelfOrBelow(row.first, key); });
-    });
-  }
+  Table t = LoadTable(kAttributes);
+  bool any = std::any_of(t.begin(), t.end(), [&](const auto& row) { return IsSelfOrBelow(row.first, key); });
+  if (!any) return;
+  UpdateTable(kAttributes, [&](Table& table) {
+    std::erase_if(table, [&](const auto& row) { return IsSelfOrBelow(row.first, key); });
+  });
 }
 
 void MoveFileState(const std::string& from, const std::string& to) {
   std::string src = KeyOf(from);
   std::string dst = KeyOf(to);
-  for (const char* name : {kAttributes, kSecurity}) {
+  {
+    const char* name = kAttributes;
     Table t = LoadTable(name);
     bool any = std::any_of(t.begin(), t.end(), [&](const auto& row) {
       return IsSelfOrBelow(row.first, src) || IsSelfOrBelow(row.first, dst);
     });
-    if (!any) continue;
+    if (!any) return;
     UpdateTable(name, [&](Table& table) {
       Table moved;
       for (auto it = table.begin(); it != table.end();) {

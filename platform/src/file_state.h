@@ -1,14 +1,18 @@
 // What the stand-in keeps about files beside the world rather than on the
-// host files: Windows attributes and security descriptors. Each is a table
-// under <world>/state keyed by the host path relative to the world root,
-// read whole and replaced atomically under a lock, so that every process of
-// the machine sees one state. Tables follow renames and deletions made
-// through the file functions.
+// host files: Windows attributes and security descriptors. Attributes are
+// a table under <world>/state keyed by the host path relative to the world
+// root, read whole and replaced atomically under a lock, so that every
+// process of the machine sees one state; the table follows renames and
+// deletions made through the file functions. Security belongs to the file
+// object, as on Windows: one small record per host file identity (device
+// and inode) under <world>/state/security, so that every hard link of a
+// file shares it and a rename leaves it in place.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,18 +29,33 @@ constexpr DWORD kStoredAttributeMask = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_
 // bits (ARCHIVE for a file without an entry), DIRECTORY for folders and
 // NORMAL when nothing else is set.
 DWORD FileAttributesOf(const std::string& hostPath, const struct stat& st);
+// The attributes of a host path that may be a link: FileAttributesOf the
+// object it leads to (`st`, its stat; null when it leads nowhere), with
+// FILE_ATTRIBUTE_REPARSE_POINT and the link's own stored bits in place of
+// the target's when the path itself is a link.
+DWORD LinkAttributes(const std::string& hostPath, const struct stat* st);
 // Stores the attribute bits of a host path (masked); false when the
 // table cannot be written.
 bool StoreFileAttributes(const std::string& hostPath, bool directory, DWORD attributes);
 
-// The stored security blob of a host path (empty when none).
+// The stored security blob of the file object a host path leads to (links
+// followed; empty when none).
 std::vector<uint8_t> LoadFileSecurity(const std::string& hostPath);
-bool StoreFileSecurity(const std::string& hostPath, const std::vector<uint8_t>& blob);
+// The same for a file object known by its identity.
+std::vector<uint8_t> LoadObjectSecurity(const struct stat& st);
+// Stores the blob of a file object (an empty blob drops it); false when it
+// cannot be written.
+bool StoreObjectSecurity(const struct stat& st, const std::vector<uint8_t>& blob);
+// Changes the blob of a file object under the machine-wide security lock,
+// so that two read-change-write callers never lose each other's part.
+bool UpdateObjectSecurity(const struct stat& st, const std::function<void(std::vector<uint8_t>&)>& change);
+// Drops the blob of a file object whose last name went.
+void ForgetObjectSecurity(const struct stat& st);
 
-// Drops every entry of a host path (and, for a folder, below it).
+// Drops every attribute entry of a host path (and, for a folder, below it).
 void ForgetFileState(const std::string& hostPath);
-// Moves the entries of a host path (and below it) to a new path; entries
-// the target had are dropped first.
+// Moves the attribute entries of a host path (and below it) to a new path;
+// entries the target had are dropped first.
 void MoveFileState(const std::string& from, const std::string& to);
 
 // Attribute table loaded once for many lookups (find).

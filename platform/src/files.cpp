@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_object.h"
+#include "file_security.h"
 #include "file_state.h"
 #include "paths.h"
 #include "share_modes.h"
@@ -154,6 +155,7 @@ struct OpenRequest {
   DWORD share = 0;
   DWORD disposition = OPEN_EXISTING;
   DWORD flags = 0;  // dwFlagsAndAttributes
+  const void* descriptor = nullptr;  // the security of a new file; null: inherited
 };
 
 // Joins the machine-wide share records of the file: fails with
@@ -225,15 +227,20 @@ DWORD OpenFileObject(const std::string& host, const OpenRequest& rq, std::shared
     if (errno != ENOENT) return ErrorFromErrno(errno);
     *existed = false;
     if (rq.disposition == OPEN_EXISTING || rq.disposition == TRUNCATE_EXISTING) return MissingPathError(host);
+    std::vector<uint8_t> security;
+    DWORD securityError = 0;
+    if (!PrepareNewObjectSecurity(host, rq.descriptor, false, &security, &securityError)) return securityError;
     file->fd = open(host.c_str(), O_CREAT | O_EXCL | O_RDWR | syncFlag | O_CLOEXEC, 0666);
     if (file->fd < 0) {
       if (errno == EEXIST) continue;
       if (errno == ENOENT || errno == ENOTDIR) return ERROR_PATH_NOT_FOUND;
       return ErrorFromErrno(errno);
     }
-    // A new file starts with the attributes asked for, whatever an old
-    // file of that name had.
+    // A new file starts with the attributes and security asked for,
+    // whatever an old file of that name or inode had.
     StoreFileAttributes(host, false, (rq.flags & kStoredAttributeMask) | FILE_ATTRIBUTE_ARCHIVE);
+    struct stat created;
+    if (fstat(file->fd, &created) == 0) StoreObjectSecurity(created, security);
     DWORD err = TakeShare(file.get(), rq.share, false);
     if (err != 0) return err;
     *out = file;
@@ -311,7 +318,8 @@ bool CopyContents(int from, int to) {
 // its last name went).
 template <class Action>
 DWORD WithDeleteAccess(const std::string& host, Action action) {
-  int fd = open(host.c_str(), O_PATH | O_CLOEXEC);
+  // A link is removed or renamed as itself, never as what it leads to.
+  int fd = open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return ErrorFromErrno(errno);
   struct stat st;
   DWORD err = 0;
@@ -361,7 +369,6 @@ using namespace standin;
 WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                      LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                                      DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
-  (void)lpSecurityAttributes;  // no ACLs on files: accepted as given
   (void)hTemplateFile;
   if (lpFileName == nullptr || !IsDispositionValid(dwCreationDisposition) || !IsShareModeValid(dwShareMode)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -379,6 +386,7 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
   rq.share = dwShareMode;
   rq.disposition = dwCreationDisposition;
   rq.flags = dwFlagsAndAttributes;
+  if (lpSecurityAttributes != nullptr) rq.descriptor = lpSecurityAttributes->lpSecurityDescriptor;
   // "name\" names a folder; it never creates or opens a file.
   if (!name.empty() && IsSep(name.back())) {
     struct stat st;
@@ -687,7 +695,10 @@ WINBASEAPI BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFile
   if (err == 0) {
     MoveFileState(src, dst);
     struct stat gone;
-    if (oldTarget >= 0 && fstat(oldTarget, &gone) == 0) ForgetShareLockFile(gone);
+    if (oldTarget >= 0 && fstat(oldTarget, &gone) == 0) {
+      ForgetShareLockFile(gone);
+      if (gone.st_nlink == 0) ForgetObjectSecurity(gone);
+    }
     if ((dwFlags & MOVEFILE_WRITE_THROUGH) != 0) sync();
   }
   if (oldTarget >= 0) close(oldTarget);
@@ -705,11 +716,16 @@ WINBASEAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   if (!MapPath(lpFileName, &host)) return FALSE;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return Fail(errno == ENOENT ? MissingPathError(host) : ErrorFromErrno(errno));
-  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  // A folder, and a folder link (removed by RemoveDirectoryW), is no file.
+  struct stat target;
+  if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode)))
+    return Fail(ERROR_ACCESS_DENIED);
   if ((FileAttributesOf(host, st) & FILE_ATTRIBUTE_READONLY) != 0) return Fail(ERROR_ACCESS_DENIED);
   DWORD err = WithDeleteAccess(host, [&]() -> DWORD { return unlink(host.c_str()) == 0 ? 0 : ErrorFromErrno(errno); });
   if (err != 0) return Fail(err);
   ForgetFileState(host);
+  // The security belongs to the file object: it goes with its last name.
+  if (S_ISREG(st.st_mode) && st.st_nlink <= 1) ForgetObjectSecurity(st);
   return TRUE;
 }
 
@@ -722,6 +738,7 @@ WINBASEAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   if (!MapPath(lpFileName, &host)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
+    if (lstat(host.c_str(), &st) == 0) return LinkAttributes(host, nullptr);  // a link to nothing
     DWORD error = errno == ENOENT ? MissingPathError(host) : ErrorFromErrno(errno);
     if (auto hook = standin::g_missingFileHook.load()) {
       hook(std::u16string(lpFileName));
@@ -729,7 +746,7 @@ WINBASEAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
     SetLastError(error);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return FileAttributesOf(host, st);
+  return LinkAttributes(host, &st);
 }
 
 WINBASEAPI BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
@@ -751,7 +768,7 @@ WINBASEAPI BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return Fail(errno == ENOENT ? MissingPathError(host) : ErrorFromErrno(errno));
   WIN32_FILE_ATTRIBUTE_DATA data = {};
-  data.dwFileAttributes = FileAttributesOf(host, st);
+  data.dwFileAttributes = LinkAttributes(host, &st);
   HostFileTimes(-1, host.c_str(), st, &data.ftCreationTime, &data.ftLastAccessTime, &data.ftLastWriteTime);
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   data.nFileSizeHigh = static_cast<DWORD>(size >> 32);

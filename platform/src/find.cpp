@@ -128,11 +128,22 @@ struct FindObject : KernelObject {
 bool FillFindData(const std::u16string& name, const std::string& hostPath, const AttributeSnapshot& attributes,
                   WIN32_FIND_DATAW* data) {
   struct stat st;
-  if (stat(hostPath.c_str(), &st) != 0) return false;  // vanished or a dangling link
+  struct stat own;
+  if (lstat(hostPath.c_str(), &own) != 0) return false;  // vanished
+  bool link = S_ISLNK(own.st_mode);
+  bool leads = stat(hostPath.c_str(), &st) == 0;
+  if (!leads) st = own;  // a link to nothing is listed as itself
   std::memset(data, 0, sizeof *data);
-  data->dwFileAttributes = attributes.Of(hostPath, st);
+  if (link) {
+    data->dwFileAttributes = LinkAttributes(hostPath, leads ? &st : nullptr);
+    bool folder = (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    data->dwReserved0 = folder ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK;
+  } else {
+    data->dwFileAttributes = attributes.Of(hostPath, st);
+  }
   HostFileTimes(-1, hostPath.c_str(), st, &data->ftCreationTime, &data->ftLastAccessTime, &data->ftLastWriteTime);
-  uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  // A link's own size is 0, as Windows lists it.
+  uint64_t size = (link || S_ISDIR(st.st_mode)) ? 0 : static_cast<uint64_t>(st.st_size);
   data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
   data->nFileSizeLow = static_cast<DWORD>(size);
   std::copy(name.begin(), name.end(), data->cFileName);

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "file_object.h"
+#include "file_security.h"
 #include "file_state.h"
 #include "paths.h"
 #include "unicode.h"
@@ -56,16 +58,22 @@ std::atomic<UINT> g_tempCounter{static_cast<UINT>(std::time(nullptr) ^ (getpid()
 using namespace standin;
 
 WINBASEAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
-  (void)lpSecurityAttributes;  // no ACLs on folders: accepted as given
   if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   std::string host;
   if (!MapPath(lpPathName, &host)) return FALSE;
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0) return Fail(ERROR_ALREADY_EXISTS);
+  std::vector<uint8_t> security;
+  DWORD securityError = 0;
+  const void* descriptor = lpSecurityAttributes != nullptr ? lpSecurityAttributes->lpSecurityDescriptor : nullptr;
+  if (!PrepareNewObjectSecurity(host, descriptor, true, &security, &securityError)) return Fail(securityError);
   if (mkdir(host.c_str(), 0777) != 0) {
     if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
     if (errno == ENOENT || errno == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);
     return Fail(ErrorFromErrno(errno));
   }
   ForgetFileState(host);  // whatever an earlier folder of that name had
+  if (stat(host.c_str(), &st) == 0) StoreObjectSecurity(st, security);
   return TRUE;
 }
 
@@ -76,6 +84,15 @@ WINBASEAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
   if (!FullWindowsPath(lpPathName, &full) || !MapPath(full, &host)) return FALSE;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return Fail(errno == ENOENT ? MissingPathError(host) : ErrorFromErrno(errno));
+  if (S_ISLNK(st.st_mode)) {
+    // A folder link goes as a link; what it leads to stays.
+    struct stat target;
+    if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return Fail(ERROR_DIRECTORY);
+    if ((LinkAttributes(host, &target) & FILE_ATTRIBUTE_READONLY) != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+    ForgetFileState(host);
+    return TRUE;
+  }
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
   if (IsRoot(full)) return Fail(ERROR_ACCESS_DENIED);
   if ((FileAttributesOf(host, st) & FILE_ATTRIBUTE_READONLY) != 0) return Fail(ERROR_ACCESS_DENIED);
@@ -84,6 +101,7 @@ WINBASEAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
     return Fail(ErrorFromErrno(errno));
   }
   ForgetFileState(host);
+  ForgetObjectSecurity(st);
   return TRUE;
 }
 

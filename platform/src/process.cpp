@@ -315,6 +315,36 @@ DWORD ErrorOfSpawn(int err) {
   }
 }
 
+std::mutex g_journalMutex;
+std::vector<ProcessStart> g_journal;
+
+}  // namespace
+
+std::vector<ProcessStart> ProcessStarts() {
+  std::lock_guard<std::mutex> lock(g_journalMutex);
+  return g_journal;
+}
+
+void ClearProcessStarts() {
+  std::lock_guard<std::mutex> lock(g_journalMutex);
+  g_journal.clear();
+}
+
+namespace {
+
+void JournalStart(LPCWSTR application, LPCWSTR commandLine, LPCWSTR folder, const STARTUPINFOW* startup) {
+  ProcessStart start;
+  if (application != nullptr) start.application = application;
+  if (commandLine != nullptr) start.commandLine = commandLine;
+  if (folder != nullptr) start.folder = folder;
+  if (startup != nullptr) {
+    start.startupFlags = startup->dwFlags;
+    start.showWindow = startup->wShowWindow;
+  }
+  std::lock_guard<std::mutex> lock(g_journalMutex);
+  g_journal.push_back(std::move(start));
+}
+
 }  // namespace
 
 ChildProcess::~ChildProcess() {
@@ -438,12 +468,12 @@ WINBASEAPI BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComman
                                       DWORD dwCreationFlags, LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory,
                                       LPSTARTUPINFOW lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation) {
   // Security attributes, inheritance, creation flags and the start-up
-  // record (window placement) have no host meaning and are accepted.
+  // record (window placement) have no host meaning and are accepted; the
+  // start-up record's show flags go to the journal.
   (void)lpProcessAttributes;
   (void)lpThreadAttributes;
   (void)bInheritHandles;
   (void)dwCreationFlags;
-  (void)lpStartupInfo;
   if (lpProcessInformation == nullptr || lpEnvironment != nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -507,6 +537,7 @@ WINBASEAPI BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComman
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
+  standin::JournalStart(lpApplicationName, lpCommandLine, lpCurrentDirectory, lpStartupInfo);
   lpProcessInformation->hProcess = hProcess;
   lpProcessInformation->hThread = hThread;
   lpProcessInformation->dwProcessId = static_cast<DWORD>(pid);

@@ -19,7 +19,12 @@
 //  - Folder queries: size protocols, current folder, temp names.
 //  - 8-bit forms: paths in the ANSI code page reach the same files;
 //    _lopen share modes and handles.
-//  - Security: descriptors stored per path in self-relative form.
+//  - Security: descriptors stored per file object in self-relative form,
+//    the owner a new file gets, inheritance from the parent folder, owners
+//    the token does not hold, hard links sharing one descriptor and ini
+//    rewrites keeping it.
+//  - Links: hard and folder links in attributes, find data and file
+//    identity; deleting a link leaves its target; no link leaves the world.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +39,7 @@
 #include "standin/world.h"
 #include "win/files.h"
 #include "win/kernel.h"
+#include "win/profile.h"
 #include "win/security.h"
 
 namespace {
@@ -49,6 +55,82 @@ void WriteText(const std::u16string& path, const std::string& text) {
   ASSERT_TRUE(WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
   ASSERT_EQ(written, text.size());
   CloseHandle(h);
+}
+
+// The binary SID of the process token's user.
+std::vector<uint8_t> UserSid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD needed = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+  std::vector<uint8_t> buffer(needed);
+  bool ok = GetTokenInformation(token, TokenUser, buffer.data(), needed, &needed);
+  CloseHandle(token);
+  if (!ok) return {};
+  PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+  const auto* bytes = static_cast<const uint8_t*>(sid);
+  return std::vector<uint8_t>(bytes, bytes + GetLengthSid(sid));
+}
+
+// S-1-5-32-544, the Administrators group.
+std::vector<uint8_t> AdministratorsSid() {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID sid = nullptr;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &sid))
+    return {};
+  const auto* bytes = static_cast<const uint8_t*>(sid);
+  std::vector<uint8_t> out(bytes, bytes + GetLengthSid(sid));
+  FreeSid(sid);
+  return out;
+}
+
+// An absolute descriptor: an optional owner and an optional DACL of one
+// Everyone entry with the given inheritance flags.
+struct TestDescriptor {
+  explicit TestDescriptor(std::vector<uint8_t> ownerSid, int aceFlags = -1) : owner(std::move(ownerSid)) {
+    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+    if (!owner.empty()) SetSecurityDescriptorOwner(&sd, owner.data(), FALSE);
+    if (aceFlags < 0) return;
+    SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+    PACL acl = reinterpret_cast<PACL>(aclBytes);
+    InitializeAcl(acl, sizeof aclBytes, ACL_REVISION);
+    AddAccessAllowedAceEx(acl, ACL_REVISION, static_cast<DWORD>(aceFlags), 0x1F01FF, everyone);
+    FreeSid(everyone);
+    SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE);
+  }
+  std::vector<uint8_t> owner;
+  alignas(4) uint8_t aclBytes[64] = {};
+  SECURITY_DESCRIPTOR sd;
+};
+
+// The owner SID and the flags of each DACL entry of a stored descriptor.
+struct StoredParts {
+  std::vector<uint8_t> owner;
+  std::vector<int> aceFlags;
+};
+StoredParts PartsOf(const std::u16string& path) {
+  StoredParts parts;
+  std::vector<uint8_t> sd = standin::StoredFileSecurity(path);
+  if (sd.size() < 20) return parts;
+  uint32_t ownerAt;
+  uint32_t daclAt;
+  std::memcpy(&ownerAt, sd.data() + 4, 4);
+  std::memcpy(&daclAt, sd.data() + 16, 4);
+  if (ownerAt != 0) parts.owner.assign(sd.begin() + ownerAt, sd.begin() + ownerAt + 8 + 4 * sd[ownerAt + 1]);
+  if (daclAt != 0) {
+    uint16_t count;
+    std::memcpy(&count, sd.data() + daclAt + 4, 2);
+    size_t at = daclAt + 8;
+    for (uint16_t i = 0; i < count; ++i) {
+      parts.aceFlags.push_back(sd[at + 1]);
+      uint16_t size;
+      std::memcpy(&size, sd.data() + at + 2, 2);
+      at += size;
+    }
+  }
+  return parts;
 }
 
 std::string ReadText(const std::u16string& path) {
@@ -521,9 +603,15 @@ TEST(Files, EightBitForms) {
   EXPECT_EQ(GetFileAttributesA(nullptr), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(Files, SecurityDescriptorStoredPerPath) {
+TEST(Files, SecurityDescriptorStored) {
   standin::TempWorld world;
   WriteText(u"C:\\sec.dat", "s");
+  // A new file is owned by the caller's user and has no DACL of its own
+  // (the drive root passes nothing on).
+  std::vector<uint8_t> userSid = UserSid();
+  std::vector<uint8_t> fresh = standin::StoredFileSecurity(u"C:\\sec.dat");
+  ASSERT_EQ(fresh.size(), 20u + userSid.size());
+  EXPECT_EQ(std::vector<uint8_t>(fresh.begin() + 20, fresh.end()), userSid);
   // The usual caller: an absolute descriptor whose DACL grants Everyone.
   SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
   PSID everyone = nullptr;
@@ -539,28 +627,30 @@ TEST(Files, SecurityDescriptorStoredPerPath) {
   ASSERT_TRUE(SetFileSecurityW(u"c:\\SEC.DAT", DACL_SECURITY_INFORMATION, &sd));
   FreeSid(everyone);
 
-  // Stored self-relative: header, then the DACL bytes.
+  // Stored self-relative: header, owner, then the DACL bytes.
   std::vector<uint8_t> stored = standin::StoredFileSecurity(u"C:\\sec.dat");
-  ASSERT_EQ(stored.size(), 20u + aclSize);
+  ASSERT_EQ(stored.size(), 20u + userSid.size() + aclSize);
   uint16_t control;
   std::memcpy(&control, stored.data() + 2, 2);
   EXPECT_EQ(control, SE_SELF_RELATIVE | SE_DACL_PRESENT);
   uint32_t daclOffset;
   std::memcpy(&daclOffset, stored.data() + 16, 4);
-  EXPECT_EQ(daclOffset, 20u);
-  EXPECT_EQ(std::memcmp(stored.data() + 20, aclBytes, aclSize), 0);
+  EXPECT_EQ(daclOffset, 20u + userSid.size());
+  EXPECT_EQ(std::memcmp(stored.data() + daclOffset, aclBytes, aclSize), 0);
 
   DWORD needed = 0;
   uint8_t small[8];
-  EXPECT_FALSE(GetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, small, sizeof small, &needed));
+  const SECURITY_INFORMATION both = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  EXPECT_FALSE(GetFileSecurityW(u"C:\\sec.dat", both, small, sizeof small, &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(needed, stored.size());
   std::vector<uint8_t> got(needed);
-  ASSERT_TRUE(GetFileSecurityW(u"C:\\sec.dat", DACL_SECURITY_INFORMATION, got.data(), needed, &needed));
+  ASSERT_TRUE(GetFileSecurityW(u"C:\\sec.dat", both, got.data(), needed, &needed));
   EXPECT_EQ(got, stored);
   // Setting only the owner keeps the DACL.
   SECURITY_DESCRIPTOR ownerOnly;
   InitializeSecurityDescriptor(&ownerOnly, SECURITY_DESCRIPTOR_REVISION);
+  ASSERT_TRUE(SetSecurityDescriptorOwner(&ownerOnly, userSid.data(), FALSE));
   ASSERT_TRUE(SetFileSecurityW(u"C:\\sec.dat", OWNER_SECURITY_INFORMATION, &ownerOnly));
   EXPECT_EQ(standin::StoredFileSecurity(u"C:\\sec.dat"), stored);
 
@@ -573,6 +663,174 @@ TEST(Files, SecurityDescriptorStoredPerPath) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(DeleteFileW(u"C:\\sec.dat"));
   EXPECT_TRUE(standin::StoredFileSecurity(u"C:\\sec.dat").empty());
+}
+
+TEST(Files, SecurityBelongsToTheFileObject) {
+  standin::TempWorld world;
+  standin::SetProfileValue("is_admin", "0");
+  std::vector<uint8_t> user = UserSid();
+  std::vector<uint8_t> admins = AdministratorsSid();
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\top", nullptr));
+  TestDescriptor shared({}, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+  ASSERT_TRUE(SetFileSecurityW(u"C:\\top", DACL_SECURITY_INFORMATION, &shared.sd));
+  TestDescriptor filesOnly({}, OBJECT_INHERIT_ACE);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\filesonly", nullptr));
+  ASSERT_TRUE(SetFileSecurityW(u"C:\\filesonly", DACL_SECURITY_INFORMATION, &filesOnly.sd));
+  WriteText(u"C:\\top\\file.txt", "f");
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\top\\sub", nullptr));
+  WriteText(u"C:\\top\\sub\\deep.txt", "d");
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\filesonly\\sub", nullptr));
+  WriteText(u"C:\\plain.txt", "p");
+  TestDescriptor given({}, 0);
+  SECURITY_ATTRIBUTES sa = {sizeof sa, &given.sd, FALSE};
+  HANDLE h = CreateFileW(u"C:\\top\\given.txt", GENERIC_WRITE, 0, &sa, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  struct Row {
+    const char* name;
+    const char16_t* path;
+    std::vector<int> aceFlags;
+  } rows[] = {
+      {"a file takes the object-inherit entry", u"C:\\top\\file.txt", {INHERITED_ACE}},
+      {"a folder takes it and passes it on", u"C:\\top\\sub",
+       {OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | INHERITED_ACE}},
+      {"a file two levels down", u"C:\\top\\sub\\deep.txt", {INHERITED_ACE}},
+      {"a folder keeps a files-only entry for its files", u"C:\\filesonly\\sub",
+       {OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE | INHERITED_ACE}},
+      {"nothing to inherit", u"C:\\plain.txt", {}},
+      {"a DACL given at creation replaces inheritance", u"C:\\top\\given.txt", {0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    StoredParts parts = PartsOf(r.path);
+    EXPECT_EQ(parts.owner, user);
+    EXPECT_EQ(parts.aceFlags, r.aceFlags);
+  }
+
+  // An owner the token does not hold: refused for a user, taken from an
+  // administrator; a refused creation leaves no file.
+  TestDescriptor byAdmins(admins);
+  EXPECT_FALSE(SetFileSecurityW(u"C:\\plain.txt", OWNER_SECURITY_INFORMATION, &byAdmins.sd));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_OWNER));
+  sa.lpSecurityDescriptor = &byAdmins.sd;
+  EXPECT_EQ(CreateFileW(u"C:\\owned.txt", GENERIC_WRITE, 0, &sa, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_OWNER));
+  EXPECT_FALSE(CreateDirectoryW(u"C:\\owned", &sa));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\owned.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\owned"), INVALID_FILE_ATTRIBUTES);
+  standin::SetProfileValue("is_admin", "1");
+  EXPECT_TRUE(SetFileSecurityW(u"C:\\plain.txt", OWNER_SECURITY_INFORMATION, &byAdmins.sd));
+  EXPECT_EQ(PartsOf(u"C:\\plain.txt").owner, admins);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\owned", &sa));
+  EXPECT_EQ(PartsOf(u"C:\\owned").owner, admins);
+  standin::SetProfileValue("is_admin", "0");
+
+  // A hard link is the same file object: one descriptor, seen and set
+  // through either name, and kept when the other name goes.
+  ASSERT_TRUE(CreateHardLinkW(u"C:\\top\\second.txt", u"C:\\plain.txt", nullptr));
+  ASSERT_TRUE(SetFileSecurityW(u"C:\\top\\second.txt", DACL_SECURITY_INFORMATION, &shared.sd));
+  EXPECT_EQ(standin::StoredFileSecurity(u"C:\\plain.txt"), standin::StoredFileSecurity(u"C:\\top\\second.txt"));
+  EXPECT_EQ(PartsOf(u"C:\\plain.txt").aceFlags, std::vector<int>{OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE});
+  std::vector<uint8_t> linked = standin::StoredFileSecurity(u"C:\\plain.txt");
+  ASSERT_TRUE(DeleteFileW(u"C:\\top\\second.txt"));
+  EXPECT_EQ(standin::StoredFileSecurity(u"C:\\plain.txt"), linked);
+
+  // Renames and whole-file rewrites of an ini file keep it too.
+  ASSERT_TRUE(MoveFileW(u"C:\\plain.txt", u"C:\\top\\moved.ini"));
+  EXPECT_EQ(standin::StoredFileSecurity(u"C:\\top\\moved.ini"), linked);
+  ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"v", u"C:\\top\\moved.ini"));
+  EXPECT_EQ(standin::StoredFileSecurity(u"C:\\top\\moved.ini"), linked);
+}
+
+TEST(Files, LinksAreSeenAndRemovedAsLinks) {
+  standin::TempWorld world;
+  standin::SetProfileValue("is_admin", "0");
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\outside", nullptr));
+  WriteText(u"C:\\outside\\kept.txt", "kept");
+  WriteText(u"C:\\target.txt", "target");
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\work", nullptr));
+  ASSERT_TRUE(CreateHardLinkW(u"C:\\work\\hard.txt", u"C:\\target.txt", nullptr));
+  ASSERT_TRUE(CreateSymbolicLinkW(u"C:\\work\\folder", u"..\\outside", SYMBOLIC_LINK_FLAG_DIRECTORY));
+  ASSERT_TRUE(CreateSymbolicLinkW(u"C:\\work\\file.txt", u"C:\\target.txt", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE));
+
+  // Through a link the target is reached.
+  EXPECT_EQ(ReadText(u"C:\\work\\folder\\kept.txt"), "kept");
+  EXPECT_EQ(ReadText(u"C:\\work\\file.txt"), "target");
+  EXPECT_EQ(ReadText(u"C:\\work\\hard.txt"), "target");
+
+  // Attributes and find data show the links; the hard link is a plain file.
+  const DWORD folderLink = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  EXPECT_EQ(GetFileAttributesW(u"C:\\work\\folder"), folderLink);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\work\\file.txt") & FILE_ATTRIBUTE_REPARSE_POINT, FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\work\\hard.txt") & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  std::vector<std::pair<std::u16string, DWORD>> listed;
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW(u"C:\\work\\*", &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) listed.push_back({fd.cFileName, fd.dwReserved0});
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+  std::vector<std::pair<std::u16string, DWORD>> links = {{u"file.txt", IO_REPARSE_TAG_SYMLINK},
+                                                          {u"folder", IO_REPARSE_TAG_MOUNT_POINT}};
+  EXPECT_EQ(listed, links);
+
+  // Two names of one file have one identity and a link count of 2.
+  auto identity = [](const char16_t* path, BY_HANDLE_FILE_INFORMATION* info) {
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(GetFileInformationByHandle(h, info));
+    CloseHandle(h);
+  };
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  BY_HANDLE_FILE_INFORMATION c;
+  identity(u"C:\\target.txt", &a);
+  identity(u"C:\\work\\hard.txt", &b);
+  identity(u"C:\\outside\\kept.txt", &c);
+  EXPECT_EQ(a.nNumberOfLinks, 2u);
+  EXPECT_EQ(a.nFileSizeLow, 6u);
+  EXPECT_EQ(std::make_pair(a.nFileIndexLow, a.nFileIndexHigh), std::make_pair(b.nFileIndexLow, b.nFileIndexHigh));
+  EXPECT_NE(a.nFileIndexLow, c.nFileIndexLow);
+  EXPECT_EQ(a.dwVolumeSerialNumber, b.dwVolumeSerialNumber);
+
+  // Removing links leaves what they lead to; a folder link is no file.
+  EXPECT_FALSE(DeleteFileW(u"C:\\work\\folder"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(RemoveDirectoryW(u"C:\\work\\file.txt"));
+  EXPECT_TRUE(RemoveDirectoryW(u"C:\\work\\folder"));
+  EXPECT_TRUE(DeleteFileW(u"C:\\work\\file.txt"));
+  EXPECT_TRUE(DeleteFileW(u"C:\\work\\hard.txt"));
+  EXPECT_EQ(ReadText(u"C:\\outside\\kept.txt"), "kept");
+  EXPECT_EQ(ReadText(u"C:\\target.txt"), "target");
+  identity(u"C:\\target.txt", &a);
+  EXPECT_EQ(a.nNumberOfLinks, 1u);
+  EXPECT_TRUE(RemoveDirectoryW(u"C:\\work"));
+
+  // Refused: links out of the world, a file link without the right, a
+  // hard link to a folder, a name that is taken.
+  struct Refusal {
+    const char* name;
+    std::function<bool()> call;
+    DWORD error;
+  } refusals[] = {
+      {"target above the drive root",
+       [] { return CreateSymbolicLinkW(u"C:\\up", u"..\\..\\..", SYMBOLIC_LINK_FLAG_DIRECTORY) != 0; },
+       ERROR_ACCESS_DENIED},
+      {"file link of a user", [] { return CreateSymbolicLinkW(u"C:\\f", u"C:\\target.txt", 0) != 0; },
+       ERROR_PRIVILEGE_NOT_HELD},
+      {"hard link to a folder", [] { return CreateHardLinkW(u"C:\\h", u"C:\\outside", nullptr) != 0; },
+       ERROR_ACCESS_DENIED},
+      {"hard link over a file", [] { return CreateHardLinkW(u"C:\\target.txt", u"C:\\outside\\kept.txt", nullptr) != 0; },
+       ERROR_ALREADY_EXISTS},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EXPECT_FALSE(r.call());
+    EXPECT_EQ(GetLastError(), r.error);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 //   the process ends, TerminateProcess sets it.
 // - Refused: missing programs, files that are not programs, missing
 //   working folders and paths that would leave the world.
+// - Journal: a start is recorded as the caller gave it (application,
+//   command line, folder, start-up flags and show flag), and the recording
+//   test program writes its line in the world once it has run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "standin/core.h"
 #include "standin/world.h"
 #include "win/kernel.h"
 
@@ -139,6 +143,25 @@ TEST(Process, Refused) {
     EXPECT_FALSE(CreateProcessW(r.app, nullptr, nullptr, nullptr, FALSE, 0, nullptr, r.folder, &si, &pi));
     EXPECT_EQ(GetLastError(), r.error);
   }
+}
+
+TEST(Process, JournalOfStarts) {
+  standin::TempWorld world;
+  std::filesystem::create_directories(standin::HostPathOf(u"C:\\Work"));
+  Place(u"C:\\Tools\\record.exe", ReadAll(TPLX_SOURCE_DIR "/platform/tests/helpers/record_start.sh"), false);
+  standin::ClearProcessStarts();
+  ASSERT_EQ(RunToEnd(u"C:\\Tools\\record.exe", u"record.exe one", u"C:\\Work"), 0);
+  std::vector<standin::ProcessStart> starts = standin::ProcessStarts();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].application, u"C:\\Tools\\record.exe");
+  EXPECT_EQ(starts[0].commandLine, u"record.exe one");
+  EXPECT_EQ(starts[0].folder, u"C:\\Work");
+  EXPECT_EQ(starts[0].startupFlags, STARTF_USESHOWWINDOW);
+  EXPECT_EQ(starts[0].showWindow, SW_HIDE);
+  std::string work = std::filesystem::canonical(standin::HostPathOf(u"C:\\Work")).string();
+  EXPECT_EQ(ReadAll(standin::HostPathOf(u"C:\\started.log")), "record.exe|" + work + "|one\n");
+  standin::ClearProcessStarts();
+  EXPECT_TRUE(standin::ProcessStarts().empty());
 }
 
 }  // namespace

@@ -33,6 +33,18 @@ bool LastWriteTime(const WCHAR* path, uint64_t* time) {
   return true;
 }
 
+// The identity record of a file or folder; false when it does not open.
+bool FileIdentity(const WCHAR* path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BOOL ok = GetFileInformationByHandle(file, info);
+  CloseHandle(file);
+  return ok != FALSE;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) { return TimeValue(a) == TimeValue(b); }
+
 // The suffix mark of a temporary beside the file it will replace.
 constexpr char16_t kTempMark[] = u".~kst";
 constexpr size_t kTempMarkChars = sizeof(kTempMark) / sizeof(char16_t) - 1;
@@ -112,6 +124,18 @@ void RemoveTemporariesBeside(const WCHAR* target) {
 }
 
 ScopedFile::~ScopedFile() { Close(); }
+
+bool IsSameFile(const WCHAR* first, const WCHAR* second, bool compareTimesAndSizes) {
+  if (first == nullptr || second == nullptr) return false;
+  BY_HANDLE_FILE_INFORMATION a = {};
+  BY_HANDLE_FILE_INFORMATION b = {};
+  if (!FileIdentity(first, &a) || !FileIdentity(second, &b)) return false;
+  bool same = a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+              a.nFileIndexLow == b.nFileIndexLow;
+  if (!same || !compareTimesAndSizes) return same;
+  return SameTime(a.ftCreationTime, b.ftCreationTime) && SameTime(a.ftLastWriteTime, b.ftLastWriteTime) &&
+         a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow;
+}
 
 bool ScopedFile::valid() const { return file_ != INVALID_HANDLE_VALUE && file_ != nullptr; }
 

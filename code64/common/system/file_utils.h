@@ -59,6 +59,11 @@ bool DeleteFileForce(const WCHAR* path);
 // CopyFileW, then the target's attributes made normal and then archive
 // only: true when all three succeed.
 bool CopyFileAsNormal(const WCHAR* source, const WCHAR* target, bool failIfExists);
+// True when both paths open and name one file object (equal volume serial
+// number and file index, so two names of one hard-linked file, or a link
+// and its target, are the same file); with `compareTimesAndSizes` also
+// their times and sizes must be equal. False when either does not open.
+bool IsSameFile(const WCHAR* first, const WCHAR* second, bool compareTimesAndSizes);
 // Compares the last-write times of the two files: mode 0 true when equal,
 // mode 1 true when the target's is not earlier; false for another mode or
 // when either file cannot be opened.

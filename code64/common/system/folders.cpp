@@ -70,11 +70,7 @@ uint32_t WorkFolderOf(WCHAR* buffer, uint32_t size, HANDLE printer, bool remote)
   if (ReadTPLXDrvRegistry(kDirectoryValue, value, kPathChars * sizeof(WCHAR)) && value[0] != 0) {
     return Deliver(buffer, size, value);
   }
-  WCHAR system[kPathChars] = {};
-  if (GetSystemFolder(system, kPathChars, nullptr) < kDriveRootChars) return 0;
-  system[kDriveRootChars] = 0;
-  if (!AppendPathText(system, kPathChars, kWorkFolderName)) return 0;
-  return Deliver(buffer, size, system);
+  return GetDefaultTplxDirectory(buffer, size);
 }
 
 // The thread's token, else (the thread does not impersonate) the
@@ -145,6 +141,22 @@ uint32_t GetTplxDirectory(WCHAR* buffer, uint32_t size, SettingsContext* context
 
 uint32_t GetTplxDirectoryForPrinter(WCHAR* buffer, uint32_t size, HANDLE printer) {
   return WorkFolderOf(buffer, size, printer, IsRemotePrinterHandle(printer) == 1);
+}
+
+uint32_t GetTplxDirectoryForInfo(WCHAR* buffer, uint32_t size, HANDLE printer, const PRINTER_INFO_2W* info) {
+  if (info == nullptr) return GetTplxDirectoryForPrinter(buffer, size, printer);
+  bool remote = info->pServerName != nullptr && info->pServerName[0] != 0;
+  return WorkFolderOf(buffer, size, printer, remote);
+}
+
+uint32_t GetDefaultTplxDirectory(WCHAR* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return 0;
+  buffer[0] = 0;
+  WCHAR system[kPathChars] = {};
+  if (GetSystemFolder(system, kPathChars, nullptr) < kDriveRootChars) return 0;
+  system[kDriveRootChars] = 0;
+  if (!AppendPathText(system, kPathChars, kWorkFolderName)) return 0;
+  return Deliver(buffer, size, system);
 }
 
 uint32_t GetUserWorkFolder(WCHAR* buffer, uint32_t size, SettingsContext* context) {

@@ -11,6 +11,7 @@
 #include "win/types.h"
 
 struct SettingsContext;
+struct PRINTER_INFO_2W;
 
 // The folder name of the working and the per-user folder.
 constexpr char16_t kWorkFolderName[] = u"_tplx";
@@ -36,6 +37,14 @@ uint32_t GetWorkFolderForPrinter(WCHAR* buffer, uint32_t size, HANDLE printer);
 uint32_t GetTplxDirectory(WCHAR* buffer, uint32_t size, SettingsContext* context);
 // The same for a printer handle, the remote test made on the handle.
 uint32_t GetTplxDirectoryForPrinter(WCHAR* buffer, uint32_t size, HANDLE printer);
+// The same for a printer handle and its PRINTER_INFO_2 held by the caller:
+// the printer is remote when the record names a server. A null record
+// answers as GetTplxDirectoryForPrinter.
+uint32_t GetTplxDirectoryForInfo(WCHAR* buffer, uint32_t size, HANDLE printer, const PRINTER_INFO_2W* info);
+// The default working folder: the system drive's root and "_tplx". The
+// length written; 0 when the system folder cannot be read or the result
+// does not fit.
+uint32_t GetDefaultTplxDirectory(WCHAR* buffer, uint32_t size);
 // The per-user folder: the folder of the settings-file path already kept
 // in the work area when it has a drive letter, else GetUserWorkFolderEx.
 // The length written, 0 on failure.

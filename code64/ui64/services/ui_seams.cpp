@@ -23,3 +23,5 @@ const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpL
 void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
   if (kind == kGroupEverything) AddChangeBits(context, kChangeEverything);
 }
+
+int CreateClientIniFile(SettingsContext* /*context*/) { return 0; }

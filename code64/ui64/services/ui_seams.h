@@ -30,3 +30,8 @@ const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
 // and the feature modules' kinds come with the dialog engine and do
 // nothing yet.
 void RefreshOptionGroup(SettingsContext* context, uint16_t kind);
+
+// The bidi cache ZT00C171.ini of the working folder made to exist and
+// open to everyone, the working folder's access rule of the systems before
+// Windows 5.0. Answers 0 and does nothing yet.
+int CreateClientIniFile(SettingsContext* context);

@@ -64,6 +64,20 @@ uint64_t CriticalSectionsInitialized();
 // killed between its wake-up and its retry.
 void SetMutexWakeHook(void (*hook)());
 
+// ---- Journal of the programs CreateProcessW started in this process, in
+// the order started, as the caller gave them: application name and
+// command line (empty when null), working folder (empty: the caller's
+// own) and the start-up record's dwFlags and wShowWindow (0 without one).
+struct ProcessStart {
+  std::u16string application;
+  std::u16string commandLine;
+  std::u16string folder;
+  DWORD startupFlags = 0;
+  WORD showWindow = 0;
+};
+std::vector<ProcessStart> ProcessStarts();
+void ClearProcessStarts();
+
 // ---- A host program started with its standard input and output on pipes
 // (the second process of cross-process tests). The child inherits the
 // environment with STANDIN_ROOT pointing at the current world.

@@ -37,6 +37,7 @@
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
 #define FILE_ATTRIBUTE_NOT_CONTENT_INDEXED 0x00002000u
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
@@ -62,7 +63,11 @@ struct OVERLAPPED {
 typedef OVERLAPPED* LPOVERLAPPED;
 static_assert(sizeof(OVERLAPPED) == 32);
 
-// Opens or creates a file. Share modes are enforced against every other
+// Opens or creates a file. A new file gets the security descriptor of
+// lpSecurityAttributes where it has an owner or DACL, else the caller's
+// user as owner and the entries its folder passes on; an owner the
+// caller's token does not hold fails with ERROR_INVALID_OWNER. Links are
+// followed. Share modes are enforced against every other
 // handle of the machine (this process and others on the same world): a
 // conflicting open fails with ERROR_SHARING_VIOLATION. A file marked
 // read-only refuses write and delete access with ERROR_ACCESS_DENIED.
@@ -176,10 +181,12 @@ WINBASEAPI BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_
 
 // ---- Folders.
 // Creates one folder: ERROR_ALREADY_EXISTS when it exists,
-// ERROR_PATH_NOT_FOUND when its parent is missing.
+// ERROR_PATH_NOT_FOUND when its parent is missing. Its security comes as
+// for a new file of CreateFileW.
 WINBASEAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 // Removes an empty folder (ERROR_DIR_NOT_EMPTY otherwise; ERROR_DIRECTORY
-// for a file; a drive or share root is never removed).
+// for a file; a drive or share root is never removed). A folder link is
+// removed as a link, whatever it leads to.
 WINBASEAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName);
 
 // Full Windows form of a path, relative ones taken from the current
@@ -281,10 +288,13 @@ WINBASEAPI UINT WINAPI _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes);
 // Closes an _lopen handle: 0, or HFILE_ERROR.
 WINBASEAPI HFILE WINAPI _lclose(HFILE hFile);
 
-// ---- File security, kept per path beside the world. The descriptor is a
-// SECURITY_DESCRIPTOR in absolute or self-relative form.
+// ---- File security, kept per file object beside the world (hard links of
+// a file share it; a path through a link reaches its target's). The
+// descriptor is a SECURITY_DESCRIPTOR in absolute or self-relative form.
+// Nothing checks it when files are opened.
 // Stores the parts named by SecurityInformation (owner, group, DACL) of
-// the descriptor for an existing file or folder; the other parts stay.
+// the descriptor for an existing file or folder; the other parts stay. An
+// owner the caller's token does not hold fails with ERROR_INVALID_OWNER.
 WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
                                         PSECURITY_DESCRIPTOR pSecurityDescriptor);
 // Returns the stored parts as a self-relative descriptor (no DACL when
@@ -292,3 +302,42 @@ WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
 WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION RequestedInformation,
                                         PSECURITY_DESCRIPTOR pSecurityDescriptor, DWORD nLength,
                                         LPDWORD lpnLengthNeeded);
+
+// ---- Links. Hard links name one file object twice; symbolic links (a
+// folder link stands for a junction) carry FILE_ATTRIBUTE_REPARSE_POINT in
+// their attributes and find data, are followed when opened and are removed
+// as links. No link leads out of the world.
+#define SYMBOLIC_LINK_FLAG_DIRECTORY 0x1u
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2u
+#define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003u
+#define IO_REPARSE_TAG_SYMLINK 0xA000000Cu
+// A second name for an existing file (not a folder: ERROR_ACCESS_DENIED);
+// ERROR_ALREADY_EXISTS when the new name is taken. The security attributes
+// are ignored, as the file keeps its own.
+WINBASEAPI BOOL WINAPI CreateHardLinkW(LPCWSTR lpFileName, LPCWSTR lpExistingFileName,
+                                       LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+// A link at lpSymlinkFileName to lpTargetFileName (relative targets from
+// the link's folder; the target need not exist). A file link needs an
+// administrator or SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+// (ERROR_PRIVILEGE_NOT_HELD); a folder link, like a junction, needs
+// neither. ERROR_ACCESS_DENIED for a target outside the world.
+WINBASEAPI BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR lpSymlinkFileName, LPCWSTR lpTargetFileName, DWORD dwFlags);
+
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
+static_assert(sizeof(BY_HANDLE_FILE_INFORMATION) == 52);
+// Attributes, times, size, link count and identity (volume serial number
+// and file index, equal for two handles of one file object) of an open
+// file or folder.
+WINBASEAPI BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
