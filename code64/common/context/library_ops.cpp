@@ -2,6 +2,7 @@
 #include "context/library_ops.h"
 
 #include "bidi/bidi_cache.h"
+#include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "description/description_papers.h"
 #include "devmode/default_settings.h"
@@ -9,6 +10,7 @@
 #include "devmode/merge_completion.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/settings_state.h"
+#include "devmode/value_validation.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
@@ -36,6 +38,10 @@ constexpr LibraryOps kDefaultOps = {
     StoreFreeSizeFromSourceEditItems,
     DecorateMediaName,
     CopyHelpLanguageCode,
+    InitDerivedSettings,
+    InitItemDefaults,
+    CheckItemValue,
+    QueryDeviceConfigSilently,
 };
 
 LibraryOps gOps = kDefaultOps;
@@ -76,4 +82,8 @@ void SetLibraryOps(const LibraryOps* ops) {
        d.storeFreeSizeFromSourceEditItems);
   Pick(&gOps.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
   Pick(&gOps.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
+  Pick(&gOps.initDerivedSettings, ops->initDerivedSettings, d.initDerivedSettings);
+  Pick(&gOps.initItemDefaults, ops->initItemDefaults, d.initItemDefaults);
+  Pick(&gOps.checkItemValue, ops->checkItemValue, d.checkItemValue);
+  Pick(&gOps.queryDeviceConfigSilently, ops->queryDeviceConfigSilently, d.queryDeviceConfigSilently);
 }

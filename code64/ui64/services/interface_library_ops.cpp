@@ -8,7 +8,9 @@
 #include "context/library_ops.h"
 #include "names/languages.h"
 #include "ui64/services/interface_context.h"
+#include "ui64/services/settings_merge.h"
 #include "ui64/services/ui_seams.h"
+#include "ui64/services/value_checks.h"
 
 namespace {
 
@@ -20,6 +22,15 @@ LibraryOps MakeInterfaceOps() {
   ops.createSettingsContext = InterfaceCreateSettingsContext;
   ops.releaseSettingsContext = InterfaceReleaseSettingsContext;
   ops.copyHelpLanguageCode = InterfaceCopyHelpLanguageCode;
+  ops.applySettingsState = InterfaceApplySettingsState;
+  ops.getSpecialPaperSize = InterfaceGetSpecialPaperSize;
+  ops.loadUserMacroSettings = InterfaceLoadUserMacroSettings;
+  ops.applyPaperSizeToDevmode = InterfaceApplyPaperSizeToDevmode;
+  ops.writePrivateHeaderNames = InterfaceWritePrivateHeaderNames;
+  ops.initDerivedSettings = InterfaceInitDerivedSettings;
+  ops.initItemDefaults = InterfaceInitItemDefaults;
+  ops.checkItemValue = InterfaceCheckItemValue;
+  ops.queryDeviceConfigSilently = InterfaceQueryDeviceConfigSilently;
   return ops;
 }
 

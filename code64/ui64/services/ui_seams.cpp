@@ -11,3 +11,5 @@ int SyncServedPrinterDataBasic(SettingsContext* /*context*/) { return 0; }
 int SyncServedPrinterData(SettingsContext* /*context*/) { return 0; }
 
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
+
+uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }

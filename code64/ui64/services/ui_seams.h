@@ -2,6 +2,8 @@
 // each has its real declaration and the least behaviour its callers need.
 #pragma once
 
+#include <cstdint>
+
 #include "win/types.h"
 
 struct SettingsContext;
@@ -21,3 +23,8 @@ int SyncServedPrinterData(SettingsContext* context);
 // uses it; "us" without a help file. Answers the settings library's help
 // language code until the help services exist.
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
+
+// The driver language number of the help file name (the two letters
+// before its extension); 1 without a help file. Answers the settings
+// library's help language until the help services exist.
+uint16_t GetHelpFileLanguageId(SettingsContext* context);
