@@ -7,8 +7,9 @@
 //   not marked present leaves the DEVMODE and the context byte-identical;
 //   duplex, sort (dmCollate follows the sort switch also when the sort
 //   byte is 0), scale codes and plain percentages, N-up code 2 in portrait
-//   and landscape, finisher trays with and without a finisher, codes
-//   outside the tables; the context's own DEVMODE is given back.
+//   and landscape, finisher trays with and without a finisher; codes
+//   outside the tables turn the switch on and write -1; the context's own
+//   DEVMODE is given back.
 // - Kind 2 replaces the incoming DEVMODE by the defaults.
 // - A merge of a DEVMODE whose block is present, without DM_PROMPT,
 //   applies the block and marks the merge flags with 0x40000000.
@@ -147,6 +148,17 @@ TEST_F(CompactSettings, FinisherTraysOfTheInstalledFinisher) {
   std::vector<BYTE> devmode = WithBlock({{6, 15}});
   ASSERT_EQ(ApplyCompactSettings(context_, devmode.data()), 1);
   EXPECT_EQ(GetIn(devmode, kOutputTray) & 0xFFFF, 65535u);
+}
+
+TEST_F(CompactSettings, CodesOutsideTheTablesWriteMinusOne) {
+  std::vector<BYTE> devmode = WithBlock({{2, 9}, {7, 4}, {12, 8}});
+  SetIn(devmode, kItemDuplexOn, 0);
+  SetIn(devmode, kItemNupOn, 0);
+  ASSERT_EQ(ApplyCompactSettings(context_, devmode.data()), 1);
+  EXPECT_EQ(GetIn(devmode, kItemDuplexOn), 1u);
+  EXPECT_EQ(GetIn(devmode, kItemDuplexType) & 0xFF, 0xFFu);
+  EXPECT_EQ(GetIn(devmode, kItemDstResolutionW) & 0xFFFF, 0xFFFFu);
+  EXPECT_EQ(GetIn(devmode, kItemNupOn), 1u);
 }
 
 TEST_F(CompactSettings, KindTwoGivesTheDefaults) {
