@@ -4,9 +4,9 @@
 
 #include "context/printer_info.h"
 #include "description/description_resolutions.h"
-#include "files/printer_data.h"
+#include "system/printer_data.h"
 #include "items/settings_image.h"
-#include "names/languages.h"
+#include "system/languages.h"
 #include "system/printer_queries.h"
 #include "win/kernel.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "items/settings_image.h"
-#include "names/languages.h"
+#include "system/languages.h"
 #include "support/interface_build_fixture.h"
 #include "win/spool.h"
 
