@@ -6,8 +6,8 @@
 //  - ListCommandValues on the real table: fallback and 0x10 rows listed,
 //    conditions read from the current items, the locked-value override,
 //    the N-up lock, the buffer protocol and an item without command row.
-//  - CollectCommandValues leaves the fallback rows out when asked, and
-//    keeps the buffer protocol.
+//  - CollectCommandValues leaves the fallback rows out when asked, keeps
+//    the buffer protocol and answers 255 when memory runs out.
 //  - ListCommandValueTexts: the offered texts with their NULs, the punch
 //    kinds among them, the buffer protocol, no texts for a number row.
 //  - HasSortTypeChoices on injected tables: only {0} and no row are no
@@ -21,6 +21,7 @@
 #include "items/items.h"
 #include "rules/command_values.h"
 #include "rules/pjl_option_table.h"
+#include "standin/core.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -156,6 +157,10 @@ TEST_F(CommandValues, CollectedValuesLeaveFallbackRowsOutWhenAsked) {
     EXPECT_EQ(CollectCommandValues(context_, 120, found, values.data(), &found, c.leaveOut), 0);
     EXPECT_EQ(values, c.values) << c.leaveOut;
   }
+  int found = 0;
+  standin::FailAllocationAfter(0);
+  EXPECT_EQ(CollectCommandValues(context_, 120, 0, nullptr, &found, 1), kCollectValuesNoMemory);
+  standin::FailAllocationAfter(-1);
 }
 
 TEST_F(CommandValues, ValueTextsOfTheRealTable) {

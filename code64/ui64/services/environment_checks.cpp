@@ -2,11 +2,10 @@
 // the language lookups.
 #include "ui64/services/environment_checks.h"
 
-#include "context/printer_info.h"
 #include "description/description_resolutions.h"
-#include "system/printer_data.h"
 #include "items/settings_image.h"
 #include "system/languages.h"
+#include "system/printer_data.h"
 #include "system/printer_queries.h"
 #include "win/kernel.h"
 

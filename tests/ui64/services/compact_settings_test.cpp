@@ -13,6 +13,8 @@
 // - Kind 2 replaces the incoming DEVMODE by the defaults.
 // - A merge of a DEVMODE whose block is present, without DM_PROMPT,
 //   applies the block and marks the merge flags with 0x40000000.
+// - A failed allocation changes neither DEVMODE nor the context, and stores
+//   no capability block.
 // - The capability block: fixed bytes, the bits of the values offered
 //   (read from the constraint value lists, the enabled trays and the
 //   resolution pairs) against the test's own code tables, and a compact
@@ -32,6 +34,7 @@
 #include "items/item_ids.h"
 #include "items/settings_image.h"
 #include "rules/command_values.h"
+#include "standin/core.h"
 #include "support/interface_build_fixture.h"
 #include "ui64/services/environment_checks.h"
 
@@ -47,7 +50,7 @@ class CompactSettings : public interfacebuild::InterfaceTest {
   // bytes (index, value), marked present.
   std::vector<BYTE> WithBlock(std::initializer_list<std::pair<size_t, BYTE>> bytes, bool present = true) {
     std::vector<BYTE> devmode = OwnDevmode();
-    std::fill(devmode.begin() + kBlock, devmode.begin() + kBlock + kCompactBlockSize, 0);
+    for (size_t i = 0; i < kCompactBlockSize; ++i) devmode.at(kBlock + i) = 0;
     devmode[kBlock + 1] = present ? 1 : 0;
     for (const auto& [index, value] : bytes) devmode[kBlock + index] = value;
     return devmode;
@@ -180,6 +183,32 @@ TEST_F(CompactSettings, MergeOfAPresentBlockRebuildsTheDevmode) {
   EXPECT_EQ(Get(kItemDuplexOn), 1u);
   EXPECT_EQ(Get(kItemDuplexType), 1u);
   EXPECT_NE(context_->work->applyFlags & kBlockPresent, 0u);
+}
+
+TEST_F(CompactSettings, FailedAllocationsChangeNothing) {
+  std::vector<BYTE> devmode = WithBlock({{2, 2}, {12, 2}});
+  std::vector<BYTE> before = devmode;
+  std::vector<BYTE> own = OwnDevmode();
+  standin::FailAllocationAfter(0);
+  EXPECT_EQ(ApplyCompactSettings(context_, devmode.data()), 0);
+  standin::FailAllocationAfter(-1);
+  EXPECT_EQ(devmode, before);
+  EXPECT_EQ(OwnDevmode(), own);
+  // Every allocation of the capability block in turn: no block stored
+  // until all of them succeed.
+  Set(10058, 1);
+  std::fill(context_->image + kZcomCapsOffset, context_->image + kZcomCapsOffset + kCompactBlockSize, 0x77);
+  int result = 0;
+  for (int n = 0; n < 64 && result == 0; ++n) {
+    standin::FailAllocationAfter(n);
+    result = BuildCapabilityBlock(context_);
+    standin::FailAllocationAfter(-1);
+    if (result == 0) {
+      EXPECT_EQ(context_->image[kZcomCapsOffset + 3], 0x77) << n;
+    }
+  }
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(context_->image[kZcomCapsOffset + 3], 3);
 }
 
 // Value -> (byte, bit) of the capability block, as the layout gives it.

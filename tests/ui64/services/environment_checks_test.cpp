@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "items/settings_image.h"
-#include "system/languages.h"
 #include "support/interface_build_fixture.h"
+#include "system/languages.h"
 #include "win/spool.h"
 
 namespace {

@@ -25,15 +25,15 @@
 #include "context/library_ops.h"
 #include "description/description_query.h"
 #include "devmode/default_settings.h"
-#include "system/file_paths.h"
-#include "system/ini_access.h"
+#include "devmode/value_validation.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/settings_image.h"
 #include "standin/world.h"
-#include "devmode/value_validation.h"
 #include "support/fixture_description.h"
 #include "support/interface_build_fixture.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 
 namespace {
 
