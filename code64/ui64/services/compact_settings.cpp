@@ -26,7 +26,6 @@ constexpr uint16_t kZcomMemberItem = 723;
 constexpr uint16_t kZcomCapsItem = 724;
 constexpr uint32_t kBlockPresent = 0x40000000;
 constexpr uint32_t kInvalidCode = 0xFFFFFFFF;  // -1 in the item
-constexpr ULONG_PTR kPortrait = 1;
 
 // Bytes of the compact block.
 enum CompactByte : size_t {

@@ -7,6 +7,7 @@
 #include "system/languages.h"
 #include "system/printer_data.h"
 #include "system/printer_queries.h"
+#include "ui64/services/context_accessors.h"
 #include "win/kernel.h"
 
 namespace {
@@ -58,7 +59,7 @@ int IsRemotePrinterInfo(const PRINTER_INFO_2W* info) {
 }
 
 int IsStoredDevmodeColor(uint32_t lockWord, const BYTE* image) {
-  if (image == nullptr || (image[kMachineTypeOffset] & kColorMachineBit) == 0) return 0;
+  if (image == nullptr || (DmGetMachineTypeByte(image) & kColorMachineBit) == 0) return 0;
   const auto* devmode = reinterpret_cast<const DEVMODEW*>(image);
   if ((lockWord & kColorLockBit) != 0 && devmode->dmColor == DMCOLOR_MONOCHROME) return 0;
   return 1;

@@ -4,17 +4,12 @@
 // language numbers.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "win/spool.h"
 #include "win/types.h"
 
 struct SettingsContext;
-
-// The machine-type byte of a DEVMODE image, whose bit 0 marks a colour
-// model.
-constexpr size_t kMachineTypeOffset = 810;
 
 // The answer of the language lookups when no row matches.
 constexpr uint32_t kNoLanguageRow = 0xFFFF;

@@ -8,6 +8,7 @@
 #include "description/description_papers.h"
 #include "devmode/default_settings.h"
 #include "devmode/settings_state.h"
+#include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "outside/job_control.h"
@@ -18,8 +19,7 @@ namespace {
 
 // The conversation flag of this DLL's silent device query.
 constexpr uint16_t kInterfaceSilentQuery = 0x4;
-constexpr ULONG_PTR kLandscape = 2;
-constexpr ULONG_PTR kCustomPaper = 256;
+// Item 85 on: the custom size is over-size.
 constexpr ULONG_PTR kOverSizeOn = 1;
 
 void ReceiveJobValuesOnPrompt(SettingsContext* context, uint32_t flags) {
@@ -36,7 +36,7 @@ uint16_t HelpFileLanguage(SettingsContext* context) { return GetHelpFileLanguage
 bool SizeFromDevmodeFields(SettingsContext* context) {
   auto fields = static_cast<uint32_t>(GetItemValue(context, kItemFields));
   auto paper = static_cast<uint16_t>(GetItemValue(context, kItemPaperSize));
-  if ((fields & DM_PAPERSIZE) != 0 && paper != kCustomPaper) return false;
+  if ((fields & DM_PAPERSIZE) != 0 && paper != kCustomPaperId) return false;
   return GetItemValue(context, kItemFreeShortOver) != kOverSizeOn;
 }
 

@@ -21,17 +21,14 @@ constexpr uint32_t kUserMacroLast = 39;
 constexpr uint32_t kUserMacroQuality128 = 160;
 // The merge flag under which the macro's entry name is loaded too.
 constexpr uint32_t kMergeLoadsUserSetName = 0x80000;
-constexpr uint32_t kUserPaperFirst = 384;
-constexpr uint32_t kUserPaperLast = 393;
-constexpr uint32_t kCustomPaper = 256;
-constexpr uint32_t kCustomPrintPaper = 448;
 
 bool IsUserMacro(uint32_t macro) {
   return (macro >= kUserMacroFirst && macro <= kUserMacroLast) || macro == kUserMacroQuality128;
 }
 
 bool OwnsFreeSizeSlot(uint32_t paper) {
-  return (paper >= kUserPaperFirst && paper <= kUserPaperLast) || paper == kCustomPaper || paper == kCustomPrintPaper;
+  return (paper >= kFirstFreeSizePaper && paper <= kLastFreeSizePaper) || paper == kCustomPaperId ||
+         paper == kCustomPrintPaperId;
 }
 
 void PutFlagByte(SettingsContext* context, uint16_t item, uint8_t value) {

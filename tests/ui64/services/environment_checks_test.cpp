@@ -24,6 +24,8 @@ namespace {
 constexpr LCID Locale(uint16_t primary, uint16_t sub) { return static_cast<LCID>((sub << 10) | primary); }
 constexpr uint16_t kLangChinese = 0x04;
 constexpr uint16_t kLangEnglish = 0x09;
+// The machine-type byte of the private part; bit 0 marks a colour model.
+constexpr size_t kMachineTypeByte = 810;
 
 // The driver language number of the first table row with the primary
 // language and sub-language, 0xFFFF when none.
@@ -87,7 +89,7 @@ TEST_F(StoredDevmodeColor, ColourMachineLockAndMonochrome) {
   };
   for (const Case& c : cases) {
     std::vector<BYTE> devmode = OwnDevmode();
-    BYTE& machine = devmode[kMachineTypeOffset];
+    BYTE& machine = devmode[kMachineTypeByte];
     machine = static_cast<BYTE>(c.colourMachine ? (machine | 0x01) : (machine & ~0x01));
     reinterpret_cast<DEVMODEW*>(devmode.data())->dmColor = c.dmColor;
     EXPECT_EQ(IsStoredDevmodeColor(c.lockWord, devmode.data()), c.answer) << c.name;
