@@ -6,6 +6,8 @@
 //  - ListCommandValues on the real table: fallback and 0x10 rows listed,
 //    conditions read from the current items, the locked-value override,
 //    the N-up lock, the buffer protocol and an item without command row.
+//  - CollectCommandValues leaves the fallback rows out when asked, keeps
+//    the buffer protocol and answers 255 when memory runs out.
 //  - ListCommandValueTexts: the offered texts with their NULs, the punch
 //    kinds among them, the buffer protocol, no texts for a number row.
 //  - HasSortTypeChoices on injected tables: only {0} and no row are no
@@ -19,6 +21,7 @@
 #include "items/items.h"
 #include "rules/command_values.h"
 #include "rules/pjl_option_table.h"
+#include "standin/core.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -138,6 +141,26 @@ TEST_F(CommandValues, BufferProtocol) {
   EXPECT_EQ(found, 0);
   EXPECT_EQ(ListCommandValues(context_, 12, 8, values, &found), 0);  // number row: no values
   EXPECT_EQ(found, 0);
+}
+
+TEST_F(CommandValues, CollectedValuesLeaveFallbackRowsOutWhenAsked) {
+  Set(10098, 1);
+  struct Case {
+    int leaveOut;
+    std::vector<uint32_t> values;
+  } cases[] = {{1, {1, 2, 3, 17, 18, 19}}, {0, {1, 2, 3, 17, 18, 19, 0}}};
+  for (const Case& c : cases) {
+    int found = 0;
+    EXPECT_EQ(CollectCommandValues(context_, 120, 0, nullptr, &found, c.leaveOut), 1);
+    ASSERT_EQ(found, static_cast<int>(c.values.size()));
+    std::vector<uint32_t> values(c.values.size());
+    EXPECT_EQ(CollectCommandValues(context_, 120, found, values.data(), &found, c.leaveOut), 0);
+    EXPECT_EQ(values, c.values) << c.leaveOut;
+  }
+  int found = 0;
+  standin::FailAllocationAfter(0);
+  EXPECT_EQ(CollectCommandValues(context_, 120, 0, nullptr, &found, 1), kCollectValuesNoMemory);
+  standin::FailAllocationAfter(-1);
 }
 
 TEST_F(CommandValues, ValueTextsOfTheRealTable) {

@@ -10,6 +10,7 @@
 #include "bidi/bidi_requests.h"
 #include "context/api_state.h"
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "files/context_queries.h"
 #include "system/printer_names.h"
 #include "context/library_memory.h"
@@ -368,7 +369,7 @@ int RefreshBidiState(SettingsContext* context, uint32_t queryAllowed) {
     stored = ReadBidiFlagOfPrinter(context->printer, context) != 0;
   }
   if (stored) return SetBidiStateFromSupportFlag(context);
-  if (queryAllowed != 0) return QueryDeviceConfigSilently(context);
+  if (queryAllowed != 0) return GetLibraryOps()->queryDeviceConfigSilently(context);
   BiDirect(context, 0);
   return 0;
 }

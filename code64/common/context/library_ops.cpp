@@ -46,4 +46,8 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
   Pick(&current.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
   Pick(&current.runActionRules, ops->runActionRules, d.runActionRules);
+  Pick(&current.initDerivedSettings, ops->initDerivedSettings, d.initDerivedSettings);
+  Pick(&current.initItemDefaults, ops->initItemDefaults, d.initItemDefaults);
+  Pick(&current.checkItemValue, ops->checkItemValue, d.checkItemValue);
+  Pick(&current.queryDeviceConfigSilently, ops->queryDeviceConfigSilently, d.queryDeviceConfigSilently);
 }

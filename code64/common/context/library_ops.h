@@ -9,6 +9,7 @@
 #include "win/spool.h"
 #include "win/types.h"
 
+struct SettingItem;
 struct SettingsContext;
 
 struct LibraryOps {
@@ -52,6 +53,15 @@ struct LibraryOps {
   WCHAR* (*copyHelpLanguageCode)(SettingsContext* context);
   // Runs a list of action rules; the dialog id that stopped it, or 0.
   uint16_t (*runActionRules)(const uint8_t* list, SettingsContext* context);
+  // The status bytes of the private part from the system and the printer.
+  void (*initDerivedSettings)(SettingsContext* context);
+  // The private header and every item's description default.
+  void (*initItemDefaults)(SettingsContext* context);
+  // Judges a value of an item against its description node.
+  int (*checkItemValue)(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context,
+                        const uint8_t* node);
+  // Asks the printer for its configuration without a message.
+  int (*queryDeviceConfigSilently)(SettingsContext* context);
 };
 
 // The table in force; never null.

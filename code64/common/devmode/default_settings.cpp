@@ -17,6 +17,7 @@
 #include "devmode/settings_state.h"
 #include "devmode/state_seams.h"
 #include "devmode/stored_devmode.h"
+#include "system/registry_values.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
@@ -132,27 +133,35 @@ BYTE* CreateDefaultSettingsWith(SettingsContext* context, uint16_t kind, StoredD
 
 void InitDefaultSettings(SettingsContext* context) {
   if (!HasOwnImage(context)) return;
-  InitItemDefaults(context);
+  GetLibraryOps()->initItemDefaults(context);
   SetDriverVersionItem(context);
   SyncPublicDevmode(context->image, kDefaultKindWithPaper, context);
   RefreshDevmodeDerivedFields(context->image, context);
-  InitDerivedSettings(context);
+  GetLibraryOps()->initDerivedSettings(context);
   SetHelpLanguageItems(context);
 }
 
 void InitItemDefaults(SettingsContext* context) {
-  if (!HasOwnImage(context) || context->items == nullptr) return;
+  const ItemDefaultsSteps steps = {true, true, GetHelpLanguageId};
+  InitItemDefaultsWith(context, steps);
+}
+
+void InitItemDefaultsWith(SettingsContext* context, const ItemDefaultsSteps& steps) {
+  if (!HasOwnImage(context) || context->items == nullptr || steps.languageOf == nullptr) return;
   WriteSettingsHeader(context->image, context);
-  if (IsWin9x()) UseAnsiNameFields(context);
+  if (steps.ansiNamesOn9x && IsWin9x()) UseAnsiNameFields(context);
   for (uint16_t i = 0; i < context->items->count; ++i) {
     uint16_t id = context->items->rows[i].id;
     if (id == kItemPresetNo) {
       SetOptionById(context, id, static_cast<uint32_t>(GetItemDefault(id, context) - kPresetDefaultBase));
-    } else if (IsValueInNamedList(kListFontItems, id) == 0 && !KeepsLockedValue(context, id)) {
+    } else if (IsValueInNamedList(kListFontItems, id) == 0 &&
+               !(steps.keepLockedValues && KeepsLockedValue(context, id))) {
       SetItemOptionOrText(context, id, DefaultOf(context, id));
     }
   }
-  SetHelpLanguageItems(context);
+  uint16_t language = steps.languageOf(context);
+  SetItemValue(context, kItemLanguageId, language);
+  SetItemValue(context, kItemDspLanguageId, language);
   WCHAR fontName[kFontNameChars] = {};
   GetDefaultFontName(context, fontName);
   SetItemString(context, FindItem(context, kItemHFFontName), fontName);
@@ -163,6 +172,10 @@ void InitItemDefaults(SettingsContext* context) {
 }
 
 void InitDerivedSettings(SettingsContext* context) {
+  InitDerivedSettingsWith(context, CompanionToolFlags::kCleared);
+}
+
+void InitDerivedSettingsWith(SettingsContext* context, CompanionToolFlags companions) {
   if (!HasOwnImage(context)) return;
   SetCallSrcFlag(context);
   if (IsNt5OrLater()) {
@@ -183,8 +196,16 @@ void InitDerivedSettings(SettingsContext* context) {
     ClearUserCodeFixFlag(context);
   }
   ClearUserCodeUseStatus(context);
-  ClearBmInstalledFlag(context);
-  ClearBrInstalledFlag(context);
+  if (companions == CompanionToolFlags::kFromRegistry && IsCompanionToolInstalled(kCompanionBatchMerger, context)) {
+    SetBmInstalledFlag(context);
+  } else {
+    ClearBmInstalledFlag(context);
+  }
+  if (companions == CompanionToolFlags::kFromRegistry && IsCompanionToolInstalled(kCompanionPreview, context)) {
+    SetBrInstalledFlag(context);
+  } else {
+    ClearBrInstalledFlag(context);
+  }
   ClearPropertyType(context);
   ClearUserCodeDllFlag(context);
 }

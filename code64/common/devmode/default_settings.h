@@ -34,9 +34,23 @@ void InitDefaultSettings(SettingsContext* context);
 // order (the font lists skipped, a locked item kept), then the language,
 // font-name, charset and driver-id items.
 void InitItemDefaults(SettingsContext* context);
+// The steps in which the builds of the library set the item defaults
+// differently: whether a locked item keeps its value, whether the name
+// fields shrink to ANSI on Windows 9x, and where items 169 and 170 take
+// their language from.
+struct ItemDefaultsSteps {
+  bool keepLockedValues;
+  bool ansiNamesOn9x;
+  uint16_t (*languageOf)(SettingsContext* context);
+};
+void InitItemDefaultsWith(SettingsContext* context, const ItemDefaultsSteps& steps);
 // The status bytes of the private part from the system, the printer and
 // the items.
 void InitDerivedSettings(SettingsContext* context);
+// Whether the two companion-tool flags (items 738 and 726) are cleared or
+// follow the registered tools.
+enum class CompanionToolFlags { kCleared, kFromRegistry };
+void InitDerivedSettingsWith(SettingsContext* context, CompanionToolFlags companions);
 // Copies the printer's stored DEVMODE (PRINTER_INFO_2) over the head of
 // the context's image when its sizes and driver version are those of the
 // image and it is this model's.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/model.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
@@ -143,7 +144,7 @@ void SyncPublicDevmode(BYTE* image, uint32_t kind, SettingsContext* context) {
   BYTE* previous = context->image;
   context->image = image;
   if (kind == kSyncRebuildAndCheck) {
-    InitItemDefaults(context);
+    GetLibraryOps()->initItemDefaults(context);
     InitDocumentDefaults(context);
   }
   if (kind == kSyncCheck || kind == kSyncRebuildAndCheck) {

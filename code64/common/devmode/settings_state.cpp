@@ -215,6 +215,16 @@ void ApplyRemotePrinterLocks(SettingsContext* context, uint32_t flags) {
   }
 }
 
+void ApplyPrinterLocksAnySystem(SettingsContext* context, uint32_t flags) {
+  bool remote = IsRemotePrinter(context) != 0;
+  if (remote && IsSet(flags, kApplyLocksGroup)) {
+    ApplyAdministratorLocks(context->printer, context);
+    BroadcastModuleNotify(context, kNotifyLocksApplied, nullptr);
+    BroadcastModuleNotify(context, kNotifyPresetsLocked, nullptr);
+  }
+  if (!remote && IsSet(flags, kApplyImageFormJob)) ApplyAdministratorLocks(context->printer, context);
+}
+
 int ApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags) {
   return GetLibraryOps()->applySettingsState(context, devmode, flags);
 }
@@ -243,6 +253,12 @@ int ApplySettingsStateWith(SettingsContext* context, const DEVMODEW* devmode, ui
   BYTE* image = context->image;
   std::memcpy(copy, image, devmodeSize);
   if (devmode != nullptr && !PrepareIncoming(context, devmode, copy, steps)) return 0;
+  if (devmode != nullptr && steps.prepareWorkingCopy != nullptr) {
+    steps.prepareWorkingCopy(context, copy);
+    // A block that rewrote the copy asks for the DEVMODE to be rebuilt
+    // from the items.
+    if (IsSet(work->applyFlags, kApplyRewriteDevmode)) flags |= kApplyRewriteDevmode;
+  }
   // Steps 5 and 6.
   KeptEnvironment kept = RememberEnvironment(image);
   std::memcpy(steps.privatePartOf(image), steps.privatePartOf(copy), GetPrivateDevmodeSize());
@@ -272,6 +288,7 @@ int ApplySettingsStateWith(SettingsContext* context, const DEVMODEW* devmode, ui
       ClearBrInstalledFlag(context);
     }
   }
+  if (steps.afterCompanionTools != nullptr) steps.afterCompanionTools(context, flags);
   if (!IsSet(flags, kApplySettingsFile) && IsSet(flags, kApplyLocksGroup)) {
     LoadStoredItemsOfBlock(context->printer, context, 1, 0);
   }

@@ -58,6 +58,13 @@ struct SettingsStateSteps {
   // Whether items 738 and 726 follow the companion tools after the merge
   // (else they keep what the merged private part carries).
   bool refreshCompanionTools;
+  // Optional: runs on the checked working copy of the incoming DEVMODE
+  // before its private part is taken (a build that honours the compact
+  // settings block); its answer is not a failure of the merge.
+  int (*prepareWorkingCopy)(SettingsContext* context, BYTE* copy) = nullptr;
+  // Optional: runs after the companion-tool flags are set, before the
+  // stored items are loaded.
+  void (*afterCompanionTools)(SettingsContext* context, uint32_t flags) = nullptr;
 };
 // ApplySettingsState with the build's own steps; 0 for steps without their
 // operations.
@@ -69,6 +76,10 @@ BYTE* DevmodePrivatePart(BYTE* devmode);
 // For a remote printer (not on Windows 9x) and flags of 0xC220004: the
 // administrator locks, then notifications 60 and 59.
 void ApplyRemotePrinterLocks(SettingsContext* context, uint32_t flags);
+// The DLLs' lock step, on every system: a remote printer under flags of
+// 0xC220004 gets the locks and notifications 60 and 59; a local printer
+// under flag 0x20000 (a document start) gets the locks alone.
+void ApplyPrinterLocksAnySystem(SettingsContext* context, uint32_t flags);
 
 // The belonging tests compare a DEVMODE (at least GetDevmodeSize bytes)
 // with the library's model record; each is false for null.

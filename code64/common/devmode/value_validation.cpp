@@ -3,6 +3,7 @@
 #include "devmode/value_validation.h"
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "description/description_ranges.h"
@@ -205,6 +206,11 @@ void RepairPresetNo(SettingsContext* context, ULONG_PTR value) {
 
 int CheckItemValue(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context, const uint8_t* node) {
   if (IsAlwaysAllowed(id, value)) return kCheckAllowed;
+  return CheckItemValueAsDescribed(row, id, value, context, node);
+}
+
+int CheckItemValueAsDescribed(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context,
+                              const uint8_t* node) {
   uint16_t type = NodeType(node);
   if (IsListType(type)) return CheckListValue(row, id, value, context, node);
   if (type == kUiBoolean) return IsBooleanValue(value);
@@ -213,14 +219,14 @@ int CheckItemValue(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsConte
 }
 
 int CheckItemValueById(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context) {
-  return CheckItemValue(row, id, value, context, FindActiveItemNode(id, context));
+  return GetLibraryOps()->checkItemValue(row, id, value, context, FindActiveItemNode(id, context));
 }
 
 int IsItemValueValid(uint16_t id, ULONG_PTR value, SettingsContext* context) {
   SettingItem* row = nullptr;
   const uint8_t* node = nullptr;
   if (int answer = FindJudgedNode(id, context, &row, &node); answer != 0) return answer;
-  int check = CheckItemValue(row, id, value, context, node);
+  int check = GetLibraryOps()->checkItemValue(row, id, value, context, node);
   return check == kCheckAllowed || check == kCheckSecondCondition ? kValueValid : kValueInvalid;
 }
 
@@ -228,7 +234,7 @@ int ValidateItemValue(uint16_t id, ULONG_PTR value, SettingsContext* context) {
   SettingItem* row = nullptr;
   const uint8_t* node = nullptr;
   if (int answer = FindJudgedNode(id, context, &row, &node); answer != 0) return answer;
-  int check = CheckItemValue(row, id, value, context, node);
+  int check = GetLibraryOps()->checkItemValue(row, id, value, context, node);
   if (check == kCheckAllowed || check == kCheckSecondCondition) return kValueValid;
   if (id == kItemPresetNo) {
     RepairPresetNo(context, value);

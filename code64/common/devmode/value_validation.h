@@ -35,7 +35,10 @@ constexpr uint32_t kRequestClampScale = 0x40000000;
 // switches of 94, 120, 121, 511 and 522; 200-215 for 133 and 982-984);
 // item 179 with 160 and item 134 with 255 are always allowed.
 int CheckItemValue(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context, const uint8_t* node);
-// CheckItemValue with the item's active node.
+// CheckItemValue without the two always-allowed values.
+int CheckItemValueAsDescribed(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context,
+                              const uint8_t* node);
+// The table's check (GetLibraryOps) with the item's active node.
 int CheckItemValueById(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context);
 
 // 1 valid, 0 not, 2 no item row or no name key, 3 no active node or a

@@ -5,6 +5,7 @@
 #include "context/library_ops.h"
 
 #include "bidi/bidi_cache.h"
+#include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "description/description_papers.h"
 #include "devmode/default_settings.h"
@@ -12,6 +13,7 @@
 #include "devmode/merge_completion.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/settings_state.h"
+#include "devmode/value_validation.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
@@ -42,6 +44,10 @@ constexpr LibraryOps kDefaultOps = {
     DecorateMediaName,
     CopyHelpLanguageCode,
     RunActionRules,
+    InitDerivedSettings,
+    InitItemDefaults,
+    CheckItemValue,
+    QueryDeviceConfigSilently,
 };
 
 }  // namespace

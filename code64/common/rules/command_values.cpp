@@ -99,8 +99,12 @@ const PjlOptionRow* FindCommandRow(const PjlOptionTable* table, uint16_t item) {
   return nullptr;
 }
 
-int ListCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int capacity,
-                        uint32_t* buffer, int* found) {
+namespace {
+
+// The values of the item's command row that hold now, fallback rows left
+// out when asked: 0, 1 or -1 as ListCommandValues.
+int GatherCommandValues(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int capacity,
+                        uint32_t* buffer, int* found, bool leaveOutFallback) {
   if (found != nullptr) *found = 0;
   const PjlOptionRow* row = FindCommandRow(table, item);
   if (row == nullptr || row->values.count == 0) return kCommandValuesCopied;
@@ -115,6 +119,7 @@ int ListCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, u
     NupFit fit = GetNupFit(context, *row);
     for (uint16_t v = 0; v < row->values.count; ++v) {
       const PjlValueRow& value = row->values.rows[v];
+      if (leaveOutFallback && (value.flags & kPjlValueFallback) != 0) continue;
       if (!CheckCommandConditions(context, value.condition) || !FitsNupLock(fit, value)) continue;
       values[count++] = value.value;
     }
@@ -126,8 +131,26 @@ int ListCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, u
   return kCommandValuesCopied;
 }
 
+}  // namespace
+
+int ListCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int capacity,
+                        uint32_t* buffer, int* found) {
+  return GatherCommandValues(table, context, item, capacity, buffer, found, false);
+}
+
 int ListCommandValues(SettingsContext* context, uint16_t item, int capacity, uint32_t* buffer, int* found) {
   return ListCommandValuesIn(GetPjlOptionTable(), context, item, capacity, buffer, found);
+}
+
+int CollectCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int capacity,
+                           uint32_t* buffer, int* found, int leaveOutFallback) {
+  int result = GatherCommandValues(table, context, item, capacity, buffer, found, leaveOutFallback != 0);
+  return result == kCommandValuesNoMemory ? kCollectValuesNoMemory : result;
+}
+
+int CollectCommandValues(SettingsContext* context, uint16_t item, int capacity, uint32_t* buffer, int* found,
+                         int leaveOutFallback) {
+  return CollectCommandValuesIn(GetPjlOptionTable(), context, item, capacity, buffer, found, leaveOutFallback);
 }
 
 int ListCommandValueTextsIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int size,

@@ -35,6 +35,18 @@ int ListCommandValues(SettingsContext* context, uint16_t item, int capacity, uin
 int ListCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int capacity,
                         uint32_t* buffer, int* found);
 
+// The answer of CollectCommandValues when its working array cannot be
+// allocated.
+constexpr int kCollectValuesNoMemory = 255;
+
+// As ListCommandValues, with the fallback rows left out when
+// `leaveOutFallback` is non-zero, and 255 in place of -1 when memory runs
+// out.
+int CollectCommandValues(SettingsContext* context, uint16_t item, int capacity, uint32_t* buffer, int* found,
+                         int leaveOutFallback);
+int CollectCommandValuesIn(const PjlOptionTable* table, SettingsContext* context, uint16_t item, int capacity,
+                           uint32_t* buffer, int* found, int leaveOutFallback);
+
 // The texts of the values the item's command or option row offers now
 // (fallback rows included, no locked value): NUL-separated, closed by one
 // more NUL. `needed` receives their bytes (0 when the item has no such row,

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The request flag under which a local printer's administrator locks are
-// applied (a document start).
-constexpr uint32_t kApplyLocalLocks = 0x20000;
 // Item 179 values that name a user macro: quality entries 0-7, and 160
 // (entry 128).
 constexpr uint32_t kUserMacroFirst = 32;
@@ -34,19 +31,7 @@ constexpr uint32_t kUserMacroExtra = 160;
 // The private part always follows a public part of full size.
 BYTE* PrivatePartAtPublicSize(BYTE* devmode) { return devmode + GetPublicDevmodeSize(); }
 
-// A remote printer gets the locks and the two notifications; a local one
-// only the locks, at a document start.
-void ApplyPrinterLocks(SettingsContext* context, uint32_t flags) {
-  bool remote = IsRemotePrinter(context) != 0;
-  if (remote && (flags & kApplyLocksGroup) != 0) {
-    ApplyAdministratorLocks(context->printer, context);
-    BroadcastModuleNotify(context, kNotifyLocksApplied, nullptr);
-    BroadcastModuleNotify(context, kNotifyPresetsLocked, nullptr);
-  }
-  if (!remote && (flags & kApplyLocalLocks) != 0) ApplyAdministratorLocks(context->printer, context);
-}
-
-const SettingsStateSteps kRenderSteps = {PrivatePartAtPublicSize, ApplyPrinterLocks, false};
+const SettingsStateSteps kRenderSteps = {PrivatePartAtPublicSize, ApplyPrinterLocksAnySystem, false};
 
 LibraryOps MakeRenderOps() {
   LibraryOps ops = {};

@@ -10,7 +10,9 @@
 #include "system/languages.h"
 #include "ui64/services/constraint_focus.h"
 #include "ui64/services/interface_context.h"
+#include "ui64/services/settings_merge.h"
 #include "ui64/services/ui_seams.h"
+#include "ui64/services/value_checks.h"
 
 namespace {
 
@@ -23,6 +25,15 @@ LibraryOps MakeInterfaceOps() {
   ops.releaseSettingsContext = InterfaceReleaseSettingsContext;
   ops.copyHelpLanguageCode = InterfaceCopyHelpLanguageCode;
   ops.runActionRules = InterfaceRunActionRules;
+  ops.applySettingsState = InterfaceApplySettingsState;
+  ops.getSpecialPaperSize = InterfaceGetSpecialPaperSize;
+  ops.loadUserMacroSettings = InterfaceLoadUserMacroSettings;
+  ops.applyPaperSizeToDevmode = InterfaceApplyPaperSizeToDevmode;
+  ops.writePrivateHeaderNames = InterfaceWritePrivateHeaderNames;
+  ops.initDerivedSettings = InterfaceInitDerivedSettings;
+  ops.initItemDefaults = InterfaceInitItemDefaults;
+  ops.checkItemValue = InterfaceCheckItemValue;
+  ops.queryDeviceConfigSilently = InterfaceQueryDeviceConfigSilently;
   return ops;
 }
 

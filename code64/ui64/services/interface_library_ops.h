@@ -1,7 +1,8 @@
 // The interface DLL's build of the settings library: its forms of the
 // library's replaceable operations (context creation and release, the help
-// language code copied at open, the action rules), put in force once, by
-// the first open call of this DLL.
+// language code copied at open, the action rules, the DEVMODE merge,
+// defaults, value check, paper sizes, user macro, header names and silent
+// device query), put in force once, by the first open call of this DLL.
 #pragma once
 
 #include "win/types.h"

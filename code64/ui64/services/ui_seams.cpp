@@ -25,3 +25,5 @@ void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
 }
 
 int CreateClientIniFile(SettingsContext* /*context*/) { return 0; }
+
+uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }

@@ -35,3 +35,8 @@ void RefreshOptionGroup(SettingsContext* context, uint16_t kind);
 // open to everyone, the working folder's access rule of the systems before
 // Windows 5.0. Answers 0 and does nothing yet.
 int CreateClientIniFile(SettingsContext* context);
+
+// The driver language number of the help file name (the two letters
+// before its extension); 1 without a help file. Answers the settings
+// library's help language until the help services exist.
+uint16_t GetHelpFileLanguageId(SettingsContext* context);

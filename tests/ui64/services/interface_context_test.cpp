@@ -249,7 +249,7 @@ TEST_F(InterfaceContextTest, InterfaceBuildIsInForceAfterTheFirstOpen) {
   EXPECT_EQ(ops->releaseSettingsContext, &InterfaceReleaseSettingsContext);
   EXPECT_EQ(ops->copyHelpLanguageCode, &InterfaceCopyHelpLanguageCode);
   // The other rows stay the library's.
-  EXPECT_EQ(ops->applySettingsState, GetDefaultLibraryOps()->applySettingsState);
+  EXPECT_EQ(ops->mergeDevmodeIntoItems, GetDefaultLibraryOps()->mergeDevmodeIntoItems);
   DeletePrinterDataW(handleA_, u"HelpFileName");
 }
 
