@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 
 namespace {
 

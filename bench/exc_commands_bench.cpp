@@ -10,7 +10,7 @@
 
 #include "bench_printer.h"
 #include "description_generator.h"
-#include "exports.h"
+#include "exclude/frame/exports.h"
 #include "standin/world.h"
 #include "win/spool.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "files/ini_text.h"
-#include "files/ini_text_writer.h"
+#include "system/ini_text.h"
+#include "system/ini_text_writer.h"
 
 namespace {
 

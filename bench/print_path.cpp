@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "gr64/pdev.h"
+#include "gr64/device/pdev.h"
 #include "output_module.h"
 #include "script_player.h"
 #include "standin/core.h"

@@ -19,6 +19,7 @@
 
 #include "bench_printer.h"
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "context/library_memory.h"
 #include "description/description_compiler.h"

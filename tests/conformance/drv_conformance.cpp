@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "all_caps.h"
+#include "exclude/caps/all_caps.h"
 #include "conformance/drv_contract.h"
 #include "conformance/status_conformance.h"
-#include "tplx_api.h"
+#include "exclude/support/tplx_api.h"
 
 namespace conformance {
 namespace {

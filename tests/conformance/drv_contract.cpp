@@ -1,7 +1,7 @@
 // The TPLXDrv interface's published tables, as a client holds them.
 #include "conformance/drv_contract.h"
 
-#include "tplx_api.h"
+#include "exclude/support/tplx_api.h"
 
 namespace conformance {
 namespace {

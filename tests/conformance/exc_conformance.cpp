@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/exc_hostile_texts.h"
-#include "tplx_api.h"
+#include "exclude/support/tplx_api.h"
 
 namespace conformance {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conformance/conformance_world.h"
-#include "tplx_api.h"
+#include "exclude/support/tplx_api.h"
 
 namespace conformance {
 namespace {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "bidi/bidi_cache.h"
 #include "description/description_list.h"

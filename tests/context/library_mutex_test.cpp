@@ -16,6 +16,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_mutex.h"
 #include "support/sample_printer.h"
 #include "standin/core.h"

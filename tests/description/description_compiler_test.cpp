@@ -38,7 +38,7 @@
 #include "description/description_query.h"
 #include "description/description_relocate.h"
 #include "description/description_writer.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "standin/world.h"
 #include "standin/core.h"
 #include "support/description_test_names.h"

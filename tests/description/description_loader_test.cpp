@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_memory.h"
 #include "description/description_cache.h"
 #include "support/description_fixture.h"

@@ -23,7 +23,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "names/languages.h"
+#include "system/languages.h"
 #include "standin/core.h"
 #include "standin/spooler.h"
 #include "support/devmode_fixture.h"

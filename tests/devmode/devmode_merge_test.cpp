@@ -29,8 +29,8 @@
 
 #include "context/context.h"
 #include "devmode/state_seams.h"
-#include "files/file_paths.h"
-#include "files/ini_access.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"

@@ -34,7 +34,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "outside/plugin_list.h"
 #include "outside/ui_plugins.h"
 #include "standin/core.h"

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "files/ini_access.h"
+#include "system/ini_access.h"
 #include "items/items.h"
 #include "support/settings_files_fixture.h"
 

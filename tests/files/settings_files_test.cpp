@@ -32,7 +32,7 @@
 #include "items/items.h"
 #include "items/paper_values.h"
 #include "items/settings_image.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "support/settings_files_fixture.h"
 #include "system/printer_names.h"
 

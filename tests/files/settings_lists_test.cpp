@@ -12,8 +12,8 @@
 #include <string>
 
 #include "context/context.h"
-#include "files/file_paths.h"
-#include "files/ini_access.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"

@@ -22,13 +22,14 @@
 #include <vector>
 
 #include "context/library_ops.h"
-#include "files/file_paths.h"
-#include "files/ini_access.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "items/settings_image.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
 #include "support/settings_files_fixture.h"
 #include "system/printer_names.h"
+#include "library/context_open.h"
 
 namespace {
 

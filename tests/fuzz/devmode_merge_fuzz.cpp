@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
-#include "api_devmode.h"
-#include "api_enable.h"
-#include "api_versions.h"
+#include "exclude/api/api_devmode.h"
+#include "exclude/api/api_enable.h"
+#include "exclude/support/api_versions.h"
 #include "context/context.h"
-#include "handle_tables.h"
+#include "exclude/support/handle_tables.h"
 #include "items/byte_fields.h"
 #include "items/settings_image.h"
 #include "standin/world.h"

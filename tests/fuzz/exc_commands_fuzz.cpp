@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "exports.h"
+#include "exclude/frame/exports.h"
 #include "standin/world.h"
 #include "support/exc_hostile_texts.h"
 #include "support/sample_printer.h"

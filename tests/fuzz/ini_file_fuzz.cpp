@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "api_support.h"
+#include "exclude/support/api_support.h"
 #include "context/library_memory.h"
-#include "files/ini_text.h"
+#include "system/ini_text.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"
 #include "win/windows.h"

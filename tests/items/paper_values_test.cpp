@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
 #include "items/paper_values.h"
 #include "support/sample_printer.h"

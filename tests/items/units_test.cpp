@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/sample_printer.h"
 #include "standin/world.h"
 #include "items/units.h"

@@ -22,8 +22,8 @@
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
-#include "names/languages.h"
-#include "names/name_tables.h"
+#include "system/languages.h"
+#include "items/name_tables.h"
 #include "support/presets_fixture.h"
 
 namespace {

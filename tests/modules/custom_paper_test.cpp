@@ -21,7 +21,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/sample_printer.h"
 
 namespace {

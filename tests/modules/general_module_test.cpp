@@ -23,7 +23,7 @@
 #include "modules/font_module.h"
 #include "modules/watermark_module.h"
 #include "description/description_query.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/presets_fixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "modules/feature_modules.h"
 #include "items/items.h"
 #include "modules/module_list.h"

@@ -35,7 +35,7 @@
 #include "items/items.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "outside/job_control.h"
 #include "standin/core.h"
 #include "standin/loader.h"

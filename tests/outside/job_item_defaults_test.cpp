@@ -13,7 +13,7 @@
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "support/sample_printer.h"
 
 namespace {

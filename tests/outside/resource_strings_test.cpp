@@ -20,7 +20,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "outside/resource_strings.h"
 #include "standin/loader.h"
 #include "standin/spooler.h"

@@ -31,7 +31,7 @@
 #include "rules/condition_eval.h"
 #include "support/evaluator_fixture.h"
 #include "items/items.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
 #include "context/model.h"
 #include "support/sample_printer.h"

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "api_enable.h"
-#include "api_versions.h"
+#include "exclude/api/api_enable.h"
+#include "exclude/support/api_versions.h"
 #include "context/context.h"
-#include "handle_tables.h"
+#include "exclude/support/handle_tables.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"
-#include "tplx_api.h"
+#include "exclude/support/tplx_api.h"
 
 namespace apihandle {
 

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "system/printer_names.h"
-#include "files/file_paths.h"
+#include "system/file_paths.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "modules/feature_modules.h"
-#include "names/languages.h"
-#include "modules/model_functions.h"
+#include "system/languages.h"
+#include "context/model_functions.h"
 #include "modules/module_list.h"
 #include "standin/loader.h"
 #include "standin/security.h"

@@ -13,7 +13,7 @@
 #include "description/description_writer.h"
 #include "description/description_layout.h"
 #include "context/library_memory.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 
 namespace descfixture {
 

@@ -8,7 +8,7 @@
 
 #include "description/description_compiler.h"
 #include "description/description_layout.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 
 namespace testnames {
 

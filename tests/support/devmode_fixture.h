@@ -22,7 +22,7 @@
 #include "items/settings_image.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/sample_printer.h"
 
 namespace devmodefixture {

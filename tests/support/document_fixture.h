@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "gr64/doc_flow.h"
-#include "gr64/pdev.h"
-#include "gr64/page_flow.h"
+#include "gr64/job/doc_flow.h"
+#include "gr64/device/pdev.h"
+#include "gr64/job/page_flow.h"
 #include "output_module.h"
 #include "standin/loader.h"
 #include "standin/spooler.h"

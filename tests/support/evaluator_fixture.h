@@ -10,11 +10,12 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "description/description_compiler.h"
 #include "description/description_writer.h"
 #include "description/description_relocate.h"
 #include "context/library_memory.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/sample_printer.h"
 #include "standin/core.h"
 #include "standin/world.h"

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "exports.h"
-#include "handle_tables.h"
+#include "exclude/frame/exports.h"
+#include "exclude/support/handle_tables.h"
 #include "standin/security.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "standin/loader.h"
 #include "standin/security.h"
 #include "support/file_bytes.h"

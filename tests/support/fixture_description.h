@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_memory.h"
 #include "description/description_compiler.h"
 #include "description/description_relocate.h"
 #include "description/description_writer.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "standin/core.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"

@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include "exports.h"
-#include "files/file_paths.h"
+#include "exclude/frame/exports.h"
+#include "system/file_paths.h"
 #include "items/items.h"
 #include "standin/loader.h"
 #include "standin/world.h"
 #include "support/status_fixture.h"
-#include "tplx_api.h"
+#include "exclude/support/tplx_api.h"
 
 namespace jobstatus {
 

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_memory.h"
 #include "description/description_compiler.h"
 #include "description/description_relocate.h"
 #include "description/description_writer.h"
-#include "gr64/record_stream.h"
-#include "names/name_tables.h"
+#include "gr64/stream/record_stream.h"
+#include "items/name_tables.h"
 #include "standin/core.h"
 #include "standin/security.h"
 #include "standin/world.h"

@@ -11,7 +11,7 @@
 
 #include "context/context.h"
 #include "context/model.h"
-#include "files/file_paths.h"
+#include "system/file_paths.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"

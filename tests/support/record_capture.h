@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "gr64/memory_pool.h"
-#include "gr64/pdev.h"
-#include "gr64/record_stream.h"
+#include "gr64/device/memory_pool.h"
+#include "gr64/device/pdev.h"
+#include "gr64/stream/record_stream.h"
 #include "stream_decoder.h"
 
 namespace records {

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_ops.h"
-#include "gr64/render_library_ops.h"
+#include "gr64/device/render_library_ops.h"
 #include "support/devmode_fixture.h"
 #include "support/sample_printer.h"
 

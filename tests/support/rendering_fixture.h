@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
-#include "gr64/driver_entry.h"
-#include "gr64/pdev.h"
+#include "gr64/entry/driver_entry.h"
+#include "gr64/device/pdev.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"

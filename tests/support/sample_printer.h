@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "description/description_list.h"
 #include "description/description_loader.h"
 #include "context/model.h"

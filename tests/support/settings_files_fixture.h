@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
 #include "standin/security.h"
 #include "standin/world.h"

@@ -13,7 +13,7 @@
 #include "description/description_compiler.h"
 #include "description/description_relocate.h"
 #include "description/description_writer.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "support/api_handle_fixture.h"
 #include "support/fixture_description.h"
 

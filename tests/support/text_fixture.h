@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gr64/clip_cache.h"
-#include "gr64/pdev.h"
-#include "gr64/text_out.h"
+#include "gr64/draw/clip_cache.h"
+#include "gr64/device/pdev.h"
+#include "gr64/text/text_out.h"
 #include "standin/engine.h"
 #include "support/record_capture.h"
 

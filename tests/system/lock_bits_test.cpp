@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
 #include "system/lock_bits.h"
 #include "support/sample_printer.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_memory.h"
 #include "system/printer_queries.h"
 #include "standin/spooler.h"

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "support/sample_printer.h"
 #include "standin/core.h"
 #include "standin/loader.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <ostream>
 
-#include "all_caps.h"
+#include "exclude/caps/all_caps.h"
 #include "shown_text.h"
 #include "win/kernel.h"
 #include "win/loader.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tplx_api.h"
+#include "exclude/support/tplx_api.h"
 #include "win/types.h"
 
 namespace tplxapi {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "description/description_cache.h"
 #include "description/description_writer.h"
 #include "description/description_layout.h"

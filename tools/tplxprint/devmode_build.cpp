@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "win/windows.h"

@@ -12,7 +12,7 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "items/value_lists.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "modules/module_list.h"
 #include "win/kernel.h"
 

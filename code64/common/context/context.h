@@ -1,14 +1,15 @@
 // The settings context: the working object of every request on a
 // printer's settings, with its work area and the static template it is
-// copied from; opening and closing contexts (closed ones wait in the cache
-// of context_cache.h).
+// copied from. Closed contexts wait in the cache of context_cache.h;
+// opening and releasing them is the top of the library
+// (library/context_open.h).
 #pragma once
 
 #include <cstdint>
 
 #include "items/item_table.h"
 #include "context/model.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "win/spool.h"
 #include "win/types.h"
 
@@ -184,63 +185,11 @@ struct ContextTemplate {
   const ContextWorkArea* workArea;  // all zero
 };
 
-// The template of this library; never null.
-const ContextTemplate* GetContextTemplate();
-// True for the template's all-zero block that stands in for a new
-// context's image until its own is built; it is read-only.
+// The template's all-zero block that stands in for a new context's image
+// until its own is built; it is read-only and owned by the library.
+const BYTE* GetImagePlaceholder();
+// True for that block.
 bool IsImagePlaceholder(const BYTE* image);
-
-// Opens a context with open flags 0, sub-mode 0 and no PRINTER_INFO_2;
-// the caller closes it. Null on failure.
-SettingsContext* OpenSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint32_t openMode);
-// Takes a matching context back from the cache or builds a new one for the
-// printer. `info` is a PRINTER_INFO_2 the caller holds for the printer (it
-// is read, never freed). Null when the description cannot be loaded or a
-// block cannot be allocated; the caller closes what it gets.
-SettingsContext* CreateSettingsContext(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
-                                       uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info);
-// How a new context takes the dialog table: a copy of its own, or the
-// template's table, which every context that shares it only reads.
-enum class DialogTableUse { kOwnCopy, kShared };
-// CreateSettingsContext with the dialog table taken as `dialogUse` says.
-SettingsContext* CreateSettingsContextWith(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
-                                           uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
-                                           DialogTableUse dialogUse);
-// A step a DLL's build adds to building or freeing a context.
-using ContextStep = void (*)(SettingsContext* context);
-// CreateSettingsContextWith with `beforeFirstSnapshot` (null: none) run on
-// a newly built context of kinds 0 to 3 after its stored settings are
-// loaded and before its first snapshot is taken; never on a context taken
-// back from the cache.
-SettingsContext* CreateSettingsContextWithStep(HANDLE printer, HANDLE printer2, void* reserved, uint16_t openFlags,
-                                               uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info,
-                                               DialogTableUse dialogUse, ContextStep beforeFirstSnapshot);
-// The template's dialog table as the contexts that share it hold it; a
-// context holding it frees no dialog records.
-DialogTable* GetSharedDialogTable();
-// Closes the context into cache table 2.
-void CloseSettingsContext(SettingsContext* context);
-// Closes the context: types 0 and 4 offer it to cache table 2 or 1, any
-// other type frees it at once. A null context is ignored.
-void ReleaseSettingsContext(SettingsContext* context, uint16_t closeType);
-// ReleaseSettingsContext with `beforeWorkFreed` (null: none) run on the
-// context that is freed (the closing one, or the one the cache evicts for
-// it) just before its work area is freed; not on a context the cache keeps.
-void ReleaseSettingsContextWith(SettingsContext* context, uint16_t closeType, ContextStep beforeWorkFreed);
-
-// Library attach and detach of a DLL: attach empties the context cache and
-// creates its locks; detach frees every cached context and every loaded
-// description and deletes the locks.
-void AttachSettingsLibrary();
-void DetachSettingsLibrary();
-
-// The spooler-call flag of the calling thread (0 or 1, 0 on a new thread),
-// set by the interface DLL while it works on the spooler's behalf; opens on
-// that thread then add 0x40000 to their mode. Per thread, so that one
-// thread's spooler-side work never changes the folders of another
-// thread's contexts.
-void SetInSpoolerCallFlag(uint32_t value);
-uint32_t GetInSpoolerCallFlag();
 
 // The printer name (PRINTER_INFO_2 pPrinterName) of a handle as a new
 // block the caller frees with FreeMem; null when there is none.

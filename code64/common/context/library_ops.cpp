@@ -1,44 +1,14 @@
-// The table of replaceable operations.
+// The table of replaceable operations in force, and its replacement by a
+// DLL's build. It starts as the library's own rows (GetDefaultLibraryOps,
+// named by the top of the library).
 #include "context/library_ops.h"
-
-#include "bidi/bidi_cache.h"
-#include "context/context.h"
-#include "description/description_papers.h"
-#include "devmode/default_settings.h"
-#include "devmode/devmode_merge.h"
-#include "devmode/merge_completion.h"
-#include "devmode/paper_geometry.h"
-#include "devmode/settings_state.h"
-#include "files/settings_files.h"
-#include "files/settings_lists.h"
-#include "items/settings_image.h"
-#include "names/languages.h"
-#include "outside/resource_strings.h"
 
 namespace {
 
-constexpr LibraryOps kDefaultOps = {
-    CreateDefaultSettings,
-    LoadStoredSettingsOnOpen,
-    FreeResourceDlls,
-    WritePrivateHeaderNames,
-    CreateSettingsContext,
-    ReleaseSettingsContext,
-    ApplySettingsState,
-    ReadSettingsFile,
-    LoadUserMacroSettings,
-    MergeDevmodeIntoItems,
-    ApplyPaperSizeToDevmode,
-    ApplyOutputPaperToItems,
-    GetSpecialPaperSize,
-    GetUserSlotPaperSize,
-    StoreFreeSizeFromEditItems,
-    StoreFreeSizeFromSourceEditItems,
-    DecorateMediaName,
-    CopyHelpLanguageCode,
-};
-
-LibraryOps gOps = kDefaultOps;
+LibraryOps& InForce() {
+  static LibraryOps ops = *GetDefaultLibraryOps();
+  return ops;
+}
 
 template <typename Fn>
 void Pick(Fn* slot, Fn given, Fn fallback) {
@@ -47,33 +17,32 @@ void Pick(Fn* slot, Fn given, Fn fallback) {
 
 }  // namespace
 
-const LibraryOps* GetLibraryOps() { return &gOps; }
-
-const LibraryOps* GetDefaultLibraryOps() { return &kDefaultOps; }
+const LibraryOps* GetLibraryOps() { return &InForce(); }
 
 void SetLibraryOps(const LibraryOps* ops) {
   if (ops == nullptr) {
-    gOps = kDefaultOps;
+    InForce() = *GetDefaultLibraryOps();
     return;
   }
-  const LibraryOps& d = kDefaultOps;
-  Pick(&gOps.createDefaultSettings, ops->createDefaultSettings, d.createDefaultSettings);
-  Pick(&gOps.loadStoredSettingsOnOpen, ops->loadStoredSettingsOnOpen, d.loadStoredSettingsOnOpen);
-  Pick(&gOps.freeResourceDlls, ops->freeResourceDlls, d.freeResourceDlls);
-  Pick(&gOps.writePrivateHeaderNames, ops->writePrivateHeaderNames, d.writePrivateHeaderNames);
-  Pick(&gOps.createSettingsContext, ops->createSettingsContext, d.createSettingsContext);
-  Pick(&gOps.releaseSettingsContext, ops->releaseSettingsContext, d.releaseSettingsContext);
-  Pick(&gOps.applySettingsState, ops->applySettingsState, d.applySettingsState);
-  Pick(&gOps.readSettingsFile, ops->readSettingsFile, d.readSettingsFile);
-  Pick(&gOps.loadUserMacroSettings, ops->loadUserMacroSettings, d.loadUserMacroSettings);
-  Pick(&gOps.mergeDevmodeIntoItems, ops->mergeDevmodeIntoItems, d.mergeDevmodeIntoItems);
-  Pick(&gOps.applyPaperSizeToDevmode, ops->applyPaperSizeToDevmode, d.applyPaperSizeToDevmode);
-  Pick(&gOps.applyOutputPaperToItems, ops->applyOutputPaperToItems, d.applyOutputPaperToItems);
-  Pick(&gOps.getSpecialPaperSize, ops->getSpecialPaperSize, d.getSpecialPaperSize);
-  Pick(&gOps.getUserSlotPaperSize, ops->getUserSlotPaperSize, d.getUserSlotPaperSize);
-  Pick(&gOps.storeFreeSizeFromEditItems, ops->storeFreeSizeFromEditItems, d.storeFreeSizeFromEditItems);
-  Pick(&gOps.storeFreeSizeFromSourceEditItems, ops->storeFreeSizeFromSourceEditItems,
+  const LibraryOps& d = *GetDefaultLibraryOps();
+  LibraryOps& current = InForce();
+  Pick(&current.createDefaultSettings, ops->createDefaultSettings, d.createDefaultSettings);
+  Pick(&current.loadStoredSettingsOnOpen, ops->loadStoredSettingsOnOpen, d.loadStoredSettingsOnOpen);
+  Pick(&current.freeResourceDlls, ops->freeResourceDlls, d.freeResourceDlls);
+  Pick(&current.writePrivateHeaderNames, ops->writePrivateHeaderNames, d.writePrivateHeaderNames);
+  Pick(&current.createSettingsContext, ops->createSettingsContext, d.createSettingsContext);
+  Pick(&current.releaseSettingsContext, ops->releaseSettingsContext, d.releaseSettingsContext);
+  Pick(&current.applySettingsState, ops->applySettingsState, d.applySettingsState);
+  Pick(&current.readSettingsFile, ops->readSettingsFile, d.readSettingsFile);
+  Pick(&current.loadUserMacroSettings, ops->loadUserMacroSettings, d.loadUserMacroSettings);
+  Pick(&current.mergeDevmodeIntoItems, ops->mergeDevmodeIntoItems, d.mergeDevmodeIntoItems);
+  Pick(&current.applyPaperSizeToDevmode, ops->applyPaperSizeToDevmode, d.applyPaperSizeToDevmode);
+  Pick(&current.applyOutputPaperToItems, ops->applyOutputPaperToItems, d.applyOutputPaperToItems);
+  Pick(&current.getSpecialPaperSize, ops->getSpecialPaperSize, d.getSpecialPaperSize);
+  Pick(&current.getUserSlotPaperSize, ops->getUserSlotPaperSize, d.getUserSlotPaperSize);
+  Pick(&current.storeFreeSizeFromEditItems, ops->storeFreeSizeFromEditItems, d.storeFreeSizeFromEditItems);
+  Pick(&current.storeFreeSizeFromSourceEditItems, ops->storeFreeSizeFromSourceEditItems,
        d.storeFreeSizeFromSourceEditItems);
-  Pick(&gOps.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
-  Pick(&gOps.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
+  Pick(&current.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
+  Pick(&current.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
 }

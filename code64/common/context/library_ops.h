@@ -57,5 +57,6 @@ const LibraryOps* GetLibraryOps();
 // Puts a DLL's table in force (copied); null puts the library's own back.
 // An empty slot of the given table keeps the library's operation.
 void SetLibraryOps(const LibraryOps* ops);
-// The library's own operations.
+// The library's own operations: each folder's form, named in one table at
+// the top of the library (library/library_defaults.cpp); never null.
 const LibraryOps* GetDefaultLibraryOps();

@@ -10,7 +10,7 @@
 #include "context/library_memory.h"
 #include "description/description_index.h"
 #include "description/description_reader.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "win/windows.h"
 
 // Rule kinds, as symbol-list numbers.

@@ -7,7 +7,7 @@
 #include "description/description_query.h"
 #include "items/item_ids.h"
 #include "items/items.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "rules/condition_eval.h"
 
 int IsItemInDescription(SettingsContext* context, uint32_t /*reserved*/, uint16_t id) {

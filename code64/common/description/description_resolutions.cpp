@@ -9,7 +9,7 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "modules/module_list.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "rules/condition_eval.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "items/settings_image.h"
 #include "items/units.h"
 #include "items/value_lists.h"
-#include "names/languages.h"
+#include "system/languages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "files/file_paths.h"
+#include "system/file_paths.h"
 
 namespace {
 

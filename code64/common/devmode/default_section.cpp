@@ -10,12 +10,12 @@
 #include "context/library_memory.h"
 #include "devmode/state_seams.h"
 #include "devmode/value_validation.h"
-#include "files/file_paths.h"
-#include "files/ini_access.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "locks/admin_locks.h"
+#include "admin/admin_locks.h"
 #include "system/printer_names.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "items/value_lists.h"
-#include "names/languages.h"
+#include "system/languages.h"
 #include "system/lock_bits.h"
 #include "system/printer_queries.h"
 #include "system/system_queries.h"

@@ -7,7 +7,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "rules/rule_actions.h"
 
 namespace {

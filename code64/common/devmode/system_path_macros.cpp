@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "files/file_paths.h"
-#include "files/folders.h"
+#include "system/file_paths.h"
+#include "system/folders.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "context/context.h"
 #include "description/description_query.h"
-#include "files/file_paths.h"
-#include "files/ini_access.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "items/items.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "modules/module_list.h"
 #include "rules/condition_eval.h"
 #include "system/printer_names.h"

@@ -5,7 +5,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "files/printer_data.h"
+#include "system/printer_data.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 

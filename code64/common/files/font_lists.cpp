@@ -8,7 +8,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "description/description_fonts.h"
-#include "files/printer_data.h"
+#include "system/printer_data.h"
 #include "items/font_list_handles.h"
 #include "items/items.h"
 #include "items/settings_image.h"

@@ -2,7 +2,7 @@
 #include "files/packed_locks.h"
 
 #include "context/context.h"
-#include "files/file_paths.h"
+#include "system/file_paths.h"
 #include "files/settings_file_items.h"
 #include "files/stored_items.h"
 #include "items/items.h"

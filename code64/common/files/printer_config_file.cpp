@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "files/file_names.h"
-#include "files/file_paths.h"
+#include "system/file_names.h"
+#include "system/file_paths.h"
 #include "files/settings_file_items.h"
 #include "files/settings_file_seams.h"
 #include "files/settings_lists.h"

@@ -7,15 +7,15 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "files/file_names.h"
-#include "files/ini_access.h"
-#include "files/ini_text.h"
-#include "files/ini_text_writer.h"
+#include "system/file_names.h"
+#include "system/ini_access.h"
+#include "system/ini_text.h"
+#include "system/ini_text_writer.h"
 #include "items/items.h"
 #include "items/text_convert.h"
 #include "items/value_lists.h"
 #include "modules/general_module.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "system/printer_names.h"
 
 namespace {

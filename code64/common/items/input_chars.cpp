@@ -1,7 +1,7 @@
 // Input character rules of the text fields.
 #include "items/input_chars.h"
 
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 
 namespace {
 

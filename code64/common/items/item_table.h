@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "win/types.h"
 
 // One pair of an option map: a stored value and the option code the

@@ -6,7 +6,7 @@
 
 #include "context/context.h"
 #include "outside/resource_strings.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "rules/paper_rules.h"
 #include "items/settings_image.h"
 #include "items/text_convert.h"

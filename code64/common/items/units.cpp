@@ -7,7 +7,7 @@
 #include "items/items.h"
 #include "context/model.h"
 #include "description/description_ranges.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "items/item_ids.h"
 #include "modules/custom_paper.h"
 

@@ -9,14 +9,14 @@
 #include "context/library_memory.h"
 #include "devmode/field_rules.h"
 #include "devmode/snapshots.h"
-#include "files/file_paths.h"
-#include "files/ini_access.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "items/items.h"
 #include "items/value_lists.h"
 #include "modules/module_list.h"
-#include "names/languages.h"
-#include "names/name_tables.h"
+#include "system/languages.h"
+#include "items/name_tables.h"
 
 namespace {
 

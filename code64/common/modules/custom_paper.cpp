@@ -13,7 +13,7 @@
 #include "items/items.h"
 #include "items/paper_values.h"
 #include "items/units.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "system/lock_bits.h"
 #include "system/printer_names.h"
 #include "system/system_queries.h"

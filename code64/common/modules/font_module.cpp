@@ -3,7 +3,7 @@
 
 #include "context/context.h"
 #include "items/settings_image.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "items/units.h"
 #include "modules/color_matching.h"
 #include "modules/feature_modules.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 
 namespace {
 

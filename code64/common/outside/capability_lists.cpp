@@ -14,7 +14,7 @@
 #include "items/text_convert.h"
 #include "items/units.h"
 #include "modules/module_list.h"
-#include "names/name_tables.h"
+#include "items/name_tables.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
 

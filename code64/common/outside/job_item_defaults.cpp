@@ -3,7 +3,7 @@
 
 #include "items/item_ids.h"
 #include "items/items.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "outside/job_control.h"
 
 namespace {

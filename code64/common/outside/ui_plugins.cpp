@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "context/context.h"
-#include "files/file_paths.h"
-#include "files/folders.h"
-#include "files/printer_data.h"
+#include "system/file_paths.h"
+#include "system/folders.h"
+#include "system/printer_data.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "system/printer_names.h"

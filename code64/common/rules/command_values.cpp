@@ -6,7 +6,7 @@
 #include "context/library_memory.h"
 #include "items/item_ids.h"
 #include "items/items.h"
-#include "modules/model_functions.h"
+#include "context/model_functions.h"
 #include "system/lock_bits.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "context/context.h"
-#include "files/folders.h"
+#include "system/folders.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 

@@ -3,6 +3,7 @@
 #include "ui64/services/interface_context.h"
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_ops.h"
 #include "ui64/services/interface_library_ops.h"
 #include "ui64/services/ui_seams.h"

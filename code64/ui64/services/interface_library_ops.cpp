@@ -5,8 +5,9 @@
 #include <mutex>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/library_ops.h"
-#include "names/languages.h"
+#include "system/languages.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/ui_seams.h"
 

@@ -2,7 +2,7 @@
 // modules are still to come.
 #include "ui64/services/ui_seams.h"
 
-#include "names/languages.h"
+#include "system/languages.h"
 
 void CheckFirstInstall(SettingsContext* /*context*/) {}
 

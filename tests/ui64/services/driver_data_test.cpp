@@ -22,7 +22,7 @@
 #include "context/context.h"
 #include "context/context_cache.h"
 #include "description/description_list.h"
-#include "files/registry_values.h"
+#include "system/registry_values.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "library/context_open.h"
 #include "context/context_cache.h"
 #include "context/library_ops.h"
 #include "description/description_list.h"

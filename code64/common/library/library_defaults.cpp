@@ -1,0 +1,47 @@
+// The library's own rows of the table of replaceable operations: the form
+// of each operation of the folder that owns it. This file sits at the top
+// of the library because it names operations of every folder; the table in
+// force and its replacement by a DLL are context/library_ops.cpp.
+#include "context/library_ops.h"
+
+#include "bidi/bidi_cache.h"
+#include "context/context.h"
+#include "description/description_papers.h"
+#include "devmode/default_settings.h"
+#include "devmode/devmode_merge.h"
+#include "devmode/merge_completion.h"
+#include "devmode/paper_geometry.h"
+#include "devmode/settings_state.h"
+#include "files/settings_files.h"
+#include "files/settings_lists.h"
+#include "items/settings_image.h"
+#include "library/context_open.h"
+#include "outside/resource_strings.h"
+#include "system/languages.h"
+
+namespace {
+
+constexpr LibraryOps kDefaultOps = {
+    CreateDefaultSettings,
+    LoadStoredSettingsOnOpen,
+    FreeResourceDlls,
+    WritePrivateHeaderNames,
+    CreateSettingsContext,
+    ReleaseSettingsContext,
+    ApplySettingsState,
+    ReadSettingsFile,
+    LoadUserMacroSettings,
+    MergeDevmodeIntoItems,
+    ApplyPaperSizeToDevmode,
+    ApplyOutputPaperToItems,
+    GetSpecialPaperSize,
+    GetUserSlotPaperSize,
+    StoreFreeSizeFromEditItems,
+    StoreFreeSizeFromSourceEditItems,
+    DecorateMediaName,
+    CopyHelpLanguageCode,
+};
+
+}  // namespace
+
+const LibraryOps* GetDefaultLibraryOps() { return &kDefaultOps; }

@@ -1,0 +1,190 @@
+// Settings files written as text.
+#include "system/ini_text_writer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "context/library_memory.h"
+#include "system/file_names.h"
+#include "system/file_utils.h"
+#include "system/ini_text.h"
+#include "items/paper_values.h"
+#include "win/files.h"
+#include "win/kernel.h"
+#include "win/strings.h"
+
+namespace {
+
+// Largest section text the builder grows to.
+constexpr uint32_t kMaxSectionTextBytes = 0x40000000;
+constexpr char kLineEnd[] = "\r\n";
+constexpr size_t kLineEndBytes = 2;
+// Prefix of the temporary file a rewrite is written to.
+constexpr char16_t kTempPrefix[] = u"kst";
+
+// Makes room for `extra` more bytes after `offset` and the terminator:
+// false when the block cannot grow (it is then unchanged).
+bool Reserve(IniSectionText* text, uint32_t offset, size_t extra) {
+  if (offset > text->capacity) return false;
+  size_t need = static_cast<size_t>(offset) + extra + 1;
+  if (need <= text->capacity) return true;
+  if (need > kMaxSectionTextBytes) return false;
+  size_t capacity = text->capacity == 0 ? kIniSectionTextStart : text->capacity;
+  while (capacity < need) capacity *= 2;
+  if (capacity > kMaxSectionTextBytes) capacity = kMaxSectionTextBytes;
+  auto* bytes = static_cast<char*>(AllocZero(capacity));
+  if (bytes == nullptr) return false;
+  if (text->bytes != nullptr) std::memcpy(bytes, text->bytes, text->capacity);
+  FreeMem(text->bytes);
+  text->bytes = bytes;
+  text->capacity = static_cast<uint32_t>(capacity);
+  return true;
+}
+
+// Bytes of the text in ANSI without the terminator; -1 when it cannot be
+// converted.
+int AnsiLength(const WCHAR* text) {
+  int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  return bytes > 0 ? bytes - 1 : -1;
+}
+
+// Converts the text to ANSI at `at`, which has room for `bytes` bytes and
+// the terminator.
+void PutAnsi(char* at, const WCHAR* text, int bytes) {
+  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, text, -1, at, bytes + 1, nullptr, nullptr);
+}
+
+bool HoldsLineBreak(std::u16string_view text) { return text.find_first_of(u"\r\n") != std::u16string_view::npos; }
+
+// Writes the whole block; false on a failed or short write.
+bool WriteAll(HANDLE file, const char* bytes, uint32_t length) {
+  return length == 0 || WriteFileBlock(file, bytes, length) == static_cast<int32_t>(length);
+}
+
+// The system error of the last failed call; `fallback` when none is set.
+DWORD LastErrorOr(DWORD fallback) {
+  DWORD error = GetLastError();
+  return error != 0 ? error : fallback;
+}
+
+// Writes the new section text and the old text around the old section
+// into a new temporary file in the target's folder and moves it over the
+// target. The system error code on failure, 0 on success.
+DWORD ReplaceWithTemporary(const WCHAR* target, const char* sectionText, uint32_t length, const char* old,
+                           uint32_t oldLength, const char* oldSection, uint32_t oldSpan) {
+  WCHAR folder[kPathChars] = {};
+  if (!CopyPathText(folder, kPathChars, target)) return ERROR_FILENAME_EXCED_RANGE;
+  WCHAR* name = const_cast<WCHAR*>(FindFileName(folder));
+  if (name == folder) return ERROR_INVALID_NAME;
+  name[-1] = 0;
+  WCHAR temporary[kPathChars] = {};
+  if (GetTempFileNameW(folder, kTempPrefix, 0, temporary) == 0) return LastErrorOr(ERROR_CANNOT_MAKE);
+  ScopedFile file(CreateFileW(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    DWORD error = LastErrorOr(ERROR_CANNOT_MAKE);
+    DeleteFileW(temporary);
+    return error;
+  }
+  uint32_t before = oldSection != nullptr ? static_cast<uint32_t>(oldSection - old) : oldLength;
+  uint32_t afterStart = oldSection != nullptr ? before + oldSpan : oldLength;
+  bool written = WriteAll(file.get(), sectionText, length) && WriteAll(file.get(), old, before) &&
+                 WriteAll(file.get(), old + afterStart, oldLength - afterStart);
+  DWORD error = written ? 0 : LastErrorOr(ERROR_GEN_FAILURE);
+  if (!file.Close() && error == 0) error = LastErrorOr(ERROR_GEN_FAILURE);
+  if (error == 0 && !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = LastErrorOr(ERROR_GEN_FAILURE);
+  }
+  if (error != 0) DeleteFileW(temporary);
+  return error;
+}
+
+}  // namespace
+
+bool InitIniSectionText(IniSectionText* text, uint32_t capacity) {
+  if (text == nullptr) return false;
+  text->bytes = nullptr;
+  text->capacity = 0;
+  if (capacity == 0 || capacity > kMaxSectionTextBytes) return false;
+  text->bytes = static_cast<char*>(AllocZero(capacity));
+  if (text->bytes == nullptr) return false;
+  text->capacity = capacity;
+  return true;
+}
+
+void FreeIniSectionText(IniSectionText* text) {
+  if (text == nullptr) return;
+  FreeMem(text->bytes);
+  text->bytes = nullptr;
+  text->capacity = 0;
+}
+
+int AppendIniTextSection(uint32_t* offset, const WCHAR* section, IniSectionText* buffer) {
+  if (offset == nullptr || section == nullptr || buffer == nullptr) return 0;
+  if (section[0] == 0) return 1;
+  char name[kIniTextNameBytes];
+  if (!SectionNameToAnsi(name, section)) return 0;
+  size_t nameBytes = std::strlen(name);
+  if (!Reserve(buffer, *offset, nameBytes + 2 + kLineEndBytes)) return 0;
+  char* at = buffer->bytes + *offset;
+  *at++ = '[';
+  std::memcpy(at, name, nameBytes);
+  at += nameBytes;
+  *at++ = ']';
+  std::memcpy(at, kLineEnd, kLineEndBytes);
+  *offset += static_cast<uint32_t>(nameBytes + 2 + kLineEndBytes);
+  return 1;
+}
+
+int AppendIniTextLine(uint32_t* offset, const WCHAR* key, const WCHAR* value, IniSectionText* buffer) {
+  if (offset == nullptr || key == nullptr || value == nullptr || buffer == nullptr) return 0;
+  if (key[0] == 0) return 1;
+  std::u16string_view keyText(key);
+  if (HoldsLineBreak(keyText) || HoldsLineBreak(value) || keyText.front() == u'[' || keyText.front() == u';' ||
+      keyText.find(u'=') != std::u16string_view::npos) {
+    return 0;
+  }
+  int keyBytes = AnsiLength(key);
+  int valueBytes = AnsiLength(value);
+  if (keyBytes < 0 || valueBytes < 0) return 0;
+  size_t lineBytes = static_cast<size_t>(keyBytes) + 1 + static_cast<size_t>(valueBytes) + kLineEndBytes;
+  if (!Reserve(buffer, *offset, lineBytes)) return 0;
+  char* at = buffer->bytes + *offset;
+  PutAnsi(at, key, keyBytes);
+  at += keyBytes;
+  *at++ = '=';
+  PutAnsi(at, value, valueBytes);
+  at += valueBytes;
+  std::memcpy(at, kLineEnd, kLineEndBytes);
+  // The terminators the conversions left inside the line are overwritten;
+  // the byte after the line is still zero from the block's fill.
+  *offset += static_cast<uint32_t>(lineBytes);
+  return 1;
+}
+
+bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* section, const char* sectionText,
+                  uint32_t length) {
+  if (file == nullptr || section == nullptr || (sectionText == nullptr && length != 0)) return false;
+  char name[kIniTextNameBytes];
+  if (!SectionNameToAnsi(name, section)) {
+    SetSettingFileStatus(context, ERROR_INVALID_NAME);
+    return false;
+  }
+  char* old = nullptr;
+  uint32_t oldLength = 0;
+  IniFileRead read = ReadIniFileWhole(file, &old, &oldLength);
+  if (read == IniFileRead::kFailed) {
+    SetSettingFileStatus(context, LastErrorOr(ERROR_GEN_FAILURE));
+    return false;
+  }
+  ScopedMem oldBlock(old);
+  if (read == IniFileRead::kNotOpened) oldLength = 0;
+  uint32_t span = 0;
+  const char* oldSection = old != nullptr ? FindIniTextSectionSpan(section, old, oldLength, &span) : nullptr;
+  DWORD error = ReplaceWithTemporary(file, sectionText, length, old != nullptr ? old : "", oldLength, oldSection, span);
+  if (error != 0) {
+    SetSettingFileStatus(context, error);
+    return false;
+  }
+  return true;
+}

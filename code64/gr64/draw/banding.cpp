@@ -1,0 +1,75 @@
+// DrvStartBanding and DrvNextBand.
+#include "gr64/draw/banding.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gr64/draw/blits.h"
+#include "gr64/draw/clip_cache.h"
+#include "gr64/draw/draw_state.h"
+#include "gr64/job/page_flow.h"
+#include "gr64/device/pdev.h"
+#include "gr64/draw/rop_tables.h"
+
+namespace {
+
+constexpr BYTE kWhiteBits = 0xFF;
+constexpr LONG kPageDone = -1;
+constexpr DWORD kRopSourceCopy = 0xCC0020;  // SRCCOPY
+
+// The PDEV of a band surface with pixel memory, or null with
+// ERROR_INVALID_PARAMETER.
+TplxPdev* BandPdev(SURFOBJ* surface, const POINTL* origin) {
+  TplxPdev* pdev = PdevOfSurface(surface);
+  if (IsValidPdev(pdev) == 0 || origin == nullptr || surface->iType != STYPE_BITMAP || surface->pvBits == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return pdev;
+}
+
+// Every byte of the band white, in one fill.
+void ClearBand(SURFOBJ* surface) { std::memset(surface->pvBits, kWhiteBits, surface->cjBits); }
+
+int32_t ToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+BOOL APIENTRY DrvStartBanding(SURFOBJ* surface, POINTL* origin) {
+  TplxPdev* pdev = BandPdev(surface, origin);
+  if (pdev == nullptr) return FALSE;
+  // A spooled metafile's pages reach the driver without DrvStartPage
+  // unless the engine calls it itself, which it then does every page.
+  if (pdev->emfSpooling != 0 && pdev->enginePageStarted == 0) {
+    if (!DrvStartPage(surface)) return FALSE;
+    pdev->enginePageStarted = 0;
+  }
+  pdev->bandOriginX = 0;
+  pdev->bandOriginY = 0;
+  pdev->bandCount = 0;
+  *origin = POINTL{0, 0};
+  if (SetupClipping(pdev, nullptr) == kClipFailed) return FALSE;
+  if (SelectRop(pdev, GetRop3(kRopSourceCopy)) == 0) return FALSE;
+  ClearBand(surface);
+  return TRUE;
+}
+
+BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* origin) {
+  TplxPdev* pdev = BandPdev(surface, origin);
+  if (pdev == nullptr) return FALSE;
+  pdev->bandCount += 1;
+  RECTL band{pdev->bandOriginX, pdev->bandOriginY, ToInt32(int64_t{pdev->bandOriginX} + surface->sizlBitmap.cx),
+             ToInt32(int64_t{pdev->bandOriginY} + surface->sizlBitmap.cy)};
+  bool last = int64_t{band.bottom} >= int64_t{pdev->surfaceHeight};
+  POINTL next = last ? POINTL{kPageDone, kPageDone} : POINTL{pdev->bandOriginX, band.bottom};
+  // The band's pixels are read from its own first row.
+  POINTL from{0, 0};
+  // A band that could not be sent fails the call, so that the page never
+  // counts as printed without it.
+  if (CopyBitsCore(pdev, nullptr, surface, &from, &band) == 0) return FALSE;
+  ClearBand(surface);
+  pdev->bandOriginX = next.x;
+  pdev->bandOriginY = next.y;
+  *origin = next;
+  return last ? DrvSendPage(surface) : TRUE;
+}

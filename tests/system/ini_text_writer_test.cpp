@@ -1,0 +1,171 @@
+// Settings files written as text. Groups:
+// - Builder: a section text grows past its first block and stays exact;
+//   an allocation failure or an over-long section name leaves it and the
+//   offset as they were; keys and values that would break the line
+//   structure are refused.
+// - Rewrite: [A][B][C] rewriting B gives B, A, C with A and C byte for
+//   byte; a missing section goes first; a missing file is created.
+// - FailedWrite: a write that fails part-way leaves the file byte for byte
+//   as it was, no temporary file behind, and the system error code as the
+//   context's settings-file status.
+#include "system/ini_access.h"
+#include "system/ini_text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "items/paper_values.h"
+#include "standin/core.h"
+#include "standin/files.h"
+#include "support/files_fixture.h"
+
+namespace {
+
+// The text of a section built from key and value pairs.
+std::string Build(const char16_t* section, std::initializer_list<std::pair<const char16_t*, const char16_t*>> lines) {
+  IniSectionText text;
+  EXPECT_TRUE(InitIniSectionText(&text, 64));
+  uint32_t offset = 0;
+  EXPECT_EQ(AppendIniTextSection(&offset, section, &text), 1);
+  for (const auto& [key, value] : lines) EXPECT_EQ(AppendIniTextLine(&offset, key, value, &text), 1);
+  std::string result(text.bytes, offset);
+  FreeIniSectionText(&text);
+  return result;
+}
+
+TEST(IniTextBuilder, GrowsAndStaysExact) {
+  IniSectionText text;
+  ASSERT_TRUE(InitIniSectionText(&text, 16));
+  uint32_t offset = 0;
+  ASSERT_EQ(AppendIniTextSection(&offset, u"P[1]", &text), 1);
+  std::string expected = "[P,1,]\r\n";
+  for (int i = 0; i < 200; ++i) {
+    std::u16string key = u"Key" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    ASSERT_EQ(AppendIniTextLine(&offset, key.c_str(), u"value", &text), 1);
+    expected += "Key" + std::string(1, static_cast<char>('a' + i % 26)) + "=value\r\n";
+  }
+  EXPECT_EQ(std::string(text.bytes, offset), expected);
+  EXPECT_GT(text.capacity, offset);
+  EXPECT_EQ(text.bytes[offset], 0);
+  FreeIniSectionText(&text);
+  EXPECT_EQ(text.bytes, nullptr);
+}
+
+TEST(IniTextBuilder, FailedGrowthChangesNothing) {
+  IniSectionText text;
+  ASSERT_TRUE(InitIniSectionText(&text, 8));
+  uint32_t offset = 0;
+  standin::FailAllocationAfter(0);
+  EXPECT_EQ(AppendIniTextSection(&offset, u"Printer", &text), 0);
+  standin::FailAllocationAfter(-1);
+  EXPECT_EQ(offset, 0u);
+  EXPECT_EQ(text.capacity, 8u);
+  EXPECT_EQ(std::string(text.bytes, 8), std::string(8, '\0'));
+  std::u16string tooLong(kIniSectionChars + 1, u's');
+  EXPECT_EQ(AppendIniTextSection(&offset, tooLong.c_str(), &text), 0);
+  EXPECT_EQ(offset, 0u);
+  FreeIniSectionText(&text);
+}
+
+TEST(IniTextBuilder, LinesThatWouldBreakTheFile) {
+  struct Case {
+    const char* name;
+    const char16_t* key;
+    const char16_t* value;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"ordinary", u"k", u"v", 1, "k=v\r\n"},
+      {"empty value", u"k", u"", 1, "k=\r\n"},
+      {"empty key: nothing", u"", u"v", 1, ""},
+      {"missing value", u"k", nullptr, 0, ""},
+      {"line break in the value", u"k", u"v\r\nx=1", 0, ""},
+      {"line feed in the key", u"k\n", u"v", 0, ""},
+      {"key opening a section", u"[k", u"v", 0, ""},
+      {"equals sign in the key", u"k=x", u"v", 0, ""},
+      {"key opening a comment", u";k", u"v", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniSectionText text;
+    ASSERT_TRUE(InitIniSectionText(&text, 64));
+    uint32_t offset = 0;
+    EXPECT_EQ(AppendIniTextLine(&offset, c.key, c.value, &text), c.result);
+    EXPECT_EQ(std::string(text.bytes, offset), c.text);
+    FreeIniSectionText(&text);
+  }
+}
+
+class IniTextRewrite : public filesfixture::FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    MakeFolder(u"C:\\_tplx");
+    context_ = OpenContext(local_);
+  }
+  bool Rewrite(const char16_t* section, const std::string& text) {
+    return WriteIniText(context_, file_.c_str(), section, text.data(), static_cast<uint32_t>(text.size()));
+  }
+  // Temporary files left in the settings folder.
+  static int LeftOverTemporaries() {
+    WIN32_FIND_DATAW found = {};
+    HANDLE find = FindFirstFileW(u"C:\\_tplx\\*.TMP", &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    int count = 1;
+    while (FindNextFileW(find, &found)) ++count;
+    FindClose(find);
+    return count;
+  }
+
+  const std::u16string file_ = u"C:\\_tplx\\ZTAEE170.ini";
+  const std::string a_ = "[A]\r\n; kept as it is\r\na = 1\r\n\r\n";
+  const std::string b_ = "[b]\r\nb=2\r\n";
+  const std::string c_ = "[C]\r\nc=3";  // no line end at the end of the file
+  SettingsContext* context_ = nullptr;
+};
+
+TEST_F(IniTextRewrite, SectionMovesFirstOthersKeepTheirBytes) {
+  WriteBytes(file_, a_ + b_ + c_);
+  std::string newB = Build(u"B", {{u"b", u"9"}, {u"x", u"y"}});
+  EXPECT_EQ(newB, "[B]\r\nb=9\r\nx=y\r\n");
+  ASSERT_TRUE(Rewrite(u"B", newB));
+  EXPECT_EQ(ReadBytes(file_), newB + a_ + c_);
+
+  std::string d = Build(u"D", {{u"d", u"4"}});
+  ASSERT_TRUE(Rewrite(u"D", d));
+  EXPECT_EQ(ReadBytes(file_), d + newB + a_ + c_);
+  EXPECT_EQ(LeftOverTemporaries(), 0);
+}
+
+TEST_F(IniTextRewrite, MissingFileIsCreated) {
+  std::string p = Build(u"P", {{u"k", u"v"}});
+  ASSERT_TRUE(Rewrite(u"P", p));
+  EXPECT_EQ(ReadBytes(file_), p);
+}
+
+TEST_F(IniTextRewrite, FailedWriteLeavesTheFileAsItWas) {
+  const std::string original = a_ + b_ + c_;
+  WriteBytes(file_, original);
+  std::string newB = Build(u"B", {{u"b", u"9"}});
+  for (int64_t limit : {int64_t{0}, int64_t{5}, static_cast<int64_t>(newB.size() + 7)}) {
+    SCOPED_TRACE(limit);
+    SetSettingFileStatus(context_, 0);
+    standin::FailFileWritesAfter(limit);
+    EXPECT_FALSE(Rewrite(u"B", newB));
+    standin::FailFileWritesAfter(-1);
+    EXPECT_EQ(ReadBytes(file_), original);
+    EXPECT_EQ(GetSettingFileStatus(context_), static_cast<uint32_t>(ERROR_DISK_FULL));
+    EXPECT_EQ(LeftOverTemporaries(), 0);
+  }
+  // A file held open by someone else is not replaced either.
+  HANDLE held = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(Rewrite(u"B", newB));
+  EXPECT_EQ(GetSettingFileStatus(context_), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(file_), original);
+  EXPECT_EQ(LeftOverTemporaries(), 0);
+}
+
+}  // namespace
