@@ -5,7 +5,8 @@
 #   data/samples/glyph_pages.script (glyph_pages: text in the
 #   glyph-download method, listed with its glyphs drawn), printed by
 #   `tplxhost print` on the demo's printer "TPLX Sample" of a fresh world
-#   (the world's default user, the clock frozen at 2026-01-02T09:30:00);
+#   (the world's default user, code page 1252 and language 1033, the clock
+#   frozen at 2026-01-02T09:30:00);
 # - the golden documents, the page scripts tests/golden/*.script printed
 #   through the built rendering DLL by golden_documents_tests in a world
 #   the test fixes: machine GOLDEN-PC, user golden, code page 1252 at UTC,
@@ -38,6 +39,9 @@ golden=tests/golden
 world="$(mktemp -d)"
 trap 'rm -rf "$world"' EXIT
 export STANDIN_ROOT="$world/world"
+# The sample documents' world has a code page and a language of its own,
+# whatever the machine or the caller's environment says.
+export STANDIN_ACP=1252 STANDIN_LCID=1033
 
 "$bin/tplxhost" demo > "$world/demo.log"
 

@@ -630,6 +630,16 @@ WINBASEAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileNa
   std::shared_ptr<FileObject> out;
   err = OpenFileObject(dst, writeRq, &out, &existed);
   if (err != 0) return Fail(err);
+  // An injected write failure (FailFileWritesAfter) strikes copies too, as
+  // a full disk would: the copy stops there and fails.
+  int64_t budget = gWriteBudget.load();
+  if (budget >= 0) {
+    if (srcSt.st_size > budget) {
+      gWriteBudget.store(0);
+      return Fail(ERROR_DISK_FULL);
+    }
+    gWriteBudget.store(budget - srcSt.st_size);
+  }
   if (!CopyContents(in->fd, out->fd)) return Fail(ErrorFromErrno(errno));
   struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
   futimens(out->fd, times);

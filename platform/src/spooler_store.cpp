@@ -832,6 +832,10 @@ uint32_t NextNumber(const char* counter) {
     for (uint32_t id : NumberedEntries(PrintersFolder(), "")) next = std::max(next, id + 1);
   } else if (std::string_view(counter) == "driver") {
     for (uint32_t id : NumberedEntries(DriversFolder(), ".txt")) next = std::max(next, id + 1);
+  } else if (std::string_view(counter) == "job") {
+    for (uint32_t printer : NumberedEntries(PrintersFolder(), "")) {
+      for (const JobRecord& job : LoadJobs(printer)) next = std::max(next, job.id + 1);
+    }
   }
   f[counter] = std::to_string(next + 1);
   std::string text;

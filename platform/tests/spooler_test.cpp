@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -740,6 +741,28 @@ TEST_F(SpoolerTest, Jobs) {
   DWORD needed = 0;
   EXPECT_FALSE(GetJobW(h, id + 100, 1, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, JobIdsAreNotReusedAfterTheCountersAreLost) {
+  uint32_t first = standin::CreateJob(u"Office", u"alice", u"one");
+  uint32_t second = standin::CreateJob(u"Office", u"alice", u"two");
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  ASSERT_EQ(std::remove((world_.root() + "/spool/counters.txt").c_str()), 0);
+  uint32_t third = standin::CreateJob(u"Office", u"bob", u"three");
+  EXPECT_GT(third, std::max(first, second));
+  std::ifstream in(world_.root() + "/spool/printers/1/jobs.txt");
+  std::string jobs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(jobs.find("three"), std::string::npos);
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  DWORD needed = 0;
+  GetJobW(h, first, 1, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetJobW(h, first, 1, buf.data(), needed, &needed));
+  JOB_INFO_1W job;
+  std::memcpy(&job, buf.data(), sizeof job);
+  EXPECT_EQ(Str(job.pDocument), u"one") << "the first job keeps its id alone";
   ClosePrinter(h);
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::u16string Str(const char16_t* s) { return s == nullptr ? u"" : std::u16string(s); }
+std::u16string Text16(const char16_t* s) { return s == nullptr ? u"" : std::u16string(s); }
 
 TEST(Version, RecordSizes) {
   standin::TempWorld world;
@@ -37,7 +37,7 @@ TEST(Version, RecordSizes) {
   EXPECT_EQ(ex.dwMinorVersion, 0u);
   EXPECT_EQ(ex.dwBuildNumber, 2195u);
   EXPECT_EQ(ex.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
-  EXPECT_EQ(Str(ex.szCSDVersion), u"Service Pack 4");
+  EXPECT_EQ(Text16(ex.szCSDVersion), u"Service Pack 4");
   EXPECT_EQ(ex.wServicePackMajor, 4);
   EXPECT_EQ(ex.wSuiteMask, VER_SUITE_TERMINAL);
   EXPECT_EQ(ex.wProductType, VER_NT_WORKSTATION);
@@ -130,7 +130,7 @@ TEST(Names, SizeProtocols) {
   EXPECT_EQ(n, 6u);
   ASSERT_TRUE(GetUserNameW(buf, &n));
   EXPECT_EQ(n, 6u);
-  EXPECT_EQ(Str(buf), u"alice");
+  EXPECT_EQ(Text16(buf), u"alice");
 
   n = 9;  // one short
   EXPECT_FALSE(GetComputerNameW(buf, &n));
@@ -138,7 +138,7 @@ TEST(Names, SizeProtocols) {
   EXPECT_EQ(n, 10u);
   ASSERT_TRUE(GetComputerNameW(buf, &n));
   EXPECT_EQ(n, 9u);  // terminator not counted on success
-  EXPECT_EQ(Str(buf), u"PRINTHOST");
+  EXPECT_EQ(Text16(buf), u"PRINTHOST");
 }
 
 TEST(Locale, TableAndProfile) {
@@ -161,8 +161,8 @@ TEST(Locale, TableAndProfile) {
   for (const Row& r : rows) {
     WCHAR buf[64];
     int n = GetLocaleInfoW(r.lcid, r.type, buf, 64);
-    EXPECT_EQ(n, static_cast<int>(Str(r.expected).size() + 1)) << std::hex << r.lcid << " " << r.type;
-    EXPECT_EQ(Str(buf), Str(r.expected)) << std::hex << r.lcid << " " << r.type;
+    EXPECT_EQ(n, static_cast<int>(Text16(r.expected).size() + 1)) << std::hex << r.lcid << " " << r.type;
+    EXPECT_EQ(Text16(buf), Text16(r.expected)) << std::hex << r.lcid << " " << r.type;
   }
   EXPECT_EQ(GetUserDefaultLCID(), 0x411u);
   EXPECT_EQ(GetSystemDefaultLangID(), 0x411);
@@ -172,7 +172,7 @@ TEST(Locale, TableAndProfile) {
   standin::SetProfileValue("country", "41");
   WCHAR buf[8];
   EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, buf, 8), 3);
-  EXPECT_EQ(Str(buf), u"41");
+  EXPECT_EQ(Text16(buf), u"41");
   DWORD number = 0;
   EXPECT_EQ(GetLocaleInfoW(0x411, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2), 2);
   EXPECT_EQ(number, 81u);
@@ -235,8 +235,8 @@ TEST(Environment, Expansion) {
   for (const Row& r : rows) {
     WCHAR buf[128];
     DWORD n = ExpandEnvironmentStringsW(r.in, buf, 128);
-    EXPECT_EQ(n, Str(r.out).size() + 1) << Str(r.in).size();
-    EXPECT_EQ(Str(buf), Str(r.out));
+    EXPECT_EQ(n, Text16(r.out).size() + 1) << Text16(r.in).size();
+    EXPECT_EQ(Text16(buf), Text16(r.out));
   }
   WCHAR small[4] = {u'x', 0};
   EXPECT_EQ(ExpandEnvironmentStringsW(u"%windir%", small, 4), 11u);
@@ -250,7 +250,7 @@ TEST(FormatMessage, SystemTextsAndBuffers) {
     LPWSTR text = nullptr;
     DWORD n = FormatMessageW(kFlags, nullptr, id, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(Str(text), u"Access is denied.\r\n");
+    EXPECT_EQ(Text16(text), u"Access is denied.\r\n");
     EXPECT_EQ(n, 19u);
     EXPECT_EQ(LocalFree(text), nullptr);
   }
@@ -267,7 +267,7 @@ TEST(FormatMessage, SystemTextsAndBuffers) {
   EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, u"%1 is %2!s!.%n100%%%0 not",
                            0, 0, line, 64, args),
             22u);
-  EXPECT_EQ(Str(line), u"Tray 2 is empty.\r\n100%");
+  EXPECT_EQ(Text16(line), u"Tray 2 is empty.\r\n100%");
 
   standin::FailAllocationAfter(0);
   LPWSTR text = nullptr;

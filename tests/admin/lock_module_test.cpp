@@ -5,7 +5,8 @@
 //   header and footer lock gives the font name back but keeps the locked
 //   string.
 // - Quality presets: the resolution pass stops at the first file without
-//   the key and then the width and height passes run.
+//   the key and then the width and height passes run; without memory the
+//   pass fails and writes nothing.
 // - Only an existing settings file of this printer (drive-letter path, no
 //   "..", "KstVersion" in its section) is touched: a missing file, a UNC
 //   path and a file without the header stay as they were.
@@ -22,6 +23,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "standin/core.h"
 #include "support/presets_fixture.h"
 
 namespace {
@@ -156,6 +158,22 @@ TEST_F(LockModuleTest, QualityPassStopsAtAFileWithoutTheKey) {
   EXPECT_EQ(ReadKey(second, kSection, u"xdmDstResolutionWLock"), u"150");
   EXPECT_EQ(ReadKey(second, kSection, u"xdmDstResolutionBoth"), u"<absent>");
   EXPECT_EQ(ReadKey(first, kSection, u"xdmDstResolutionW"), decimal(w));
+}
+
+TEST_F(LockModuleTest, QualityPassWithoutMemoryFails) {
+  std::u16string file = folder_ + u"q0.ksq";
+  Remove(file);
+  WriteKey(file, kSection, u"KstVersion", u"332");
+  WriteKey(file, kSection, u"xdmDstResolutionBoth", u"99");
+  WriteKey(SettingsFile(), kSection, u"QualityCount", u"1");
+  WriteKey(SettingsFile(), kSection, u"QualityList0", file);
+  SetItemValue(context_, kItemLockResolution, 1);
+  standin::FailAllocationAfter(0);
+  int result = ApplyLocksToQualityPresets(context_);
+  standin::FailAllocationAfter(-1);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadKey(file, kSection, u"xdmDstResolutionBoth"), u"99");
+  EXPECT_EQ(ReadKey(file, kSection, u"xdmDstResolutionBothLock"), u"<absent>");
 }
 
 TEST_F(LockModuleTest, Events) {

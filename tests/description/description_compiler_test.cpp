@@ -1,9 +1,10 @@
 // Tests of the description compiler's dispatch, rules and expressions.
 // - Expressions: strictly left to right, parentheses as operands, only
-//   earlier Judges inlined, "!" counted as a two-value operator by the
-//   balance check (so "!A" is refused), the 128-value bound, an unknown
-//   first name rejecting the Judge while its "=name" symbol stays; Judge
-//   chains and fan-outs capped in proportion to the file.
+//   earlier Judges inlined, "!" refused both alone ("!A") and between two
+//   values ("A ! B", which the evaluator would read as "!B"), and the
+//   refusal recorded; the 128-value bound, an unknown first name rejecting
+//   the Judge while its "=name" symbol stays; Judge chains and fan-outs
+//   capped in proportion to the file.
 // - References: rule numbers, symbols looked up in the expected kind's list
 //   only ("Transact1" or a Transact's name in a Judge position give none),
 //   "AlertAction" tried before "Alert", "Default" of a later item 0, only
@@ -77,7 +78,7 @@ TEST(DescriptionCompiler, Expressions) {
       {"every operator", "1 >= 2 <= 3 < 4 > 5 == 6", "2,1 2,2 3,8 2,3 3,9 2,4 3,7 2,5 3,6 2,6 3,1 3,10"},
       {"resource symbol", "XPD_A == IDS_EXTRA", "1,7 2,3001 3,1 3,10"},
       {"not alone refused", "!XPD_A", "none"},
-      {"not between values", "XPD_A ! XPD_B", "1,7 1,15 3,5 3,10"},
+      {"not between values refused", "XPD_A ! XPD_B", "none"},
       {"unknown first name", "XPD_Nothing == 1", "none"},
       {"unknown later name", "XPD_A == XPD_Nothing", "none"},
       {"control name is no item", "XPD_IDC_Choice", "none"},
@@ -88,6 +89,7 @@ TEST(DescriptionCompiler, Expressions) {
     DescriptionCompileState* state = Compile(std::string("*Judge 1: ") + c.expression + "\n");
     ASSERT_NE(state, nullptr) << c.name;
     EXPECT_EQ(JudgeCode(state, 1), c.code) << c.name;
+    if (std::string(c.code) == "none") EXPECT_EQ(Rejected(state), "1:Judge") << c.name;
     FreeCompileState(state);
   }
 }

@@ -150,7 +150,9 @@ TEST_F(SettingsFileTest, HeaderDecidesWhetherTheFileIsRead) {
     } else {
       EXPECT_EQ(Get(12) == 7, row.read) << row.name;
       if (!row.read) {
-        EXPECT_EQ(result, 1) << row.name << ": a mismatch is not a failure";
+        // Refused: nothing read, and status 1 tells the caller so (the
+        // read itself answers 1, as a preset or quality loader expects).
+        EXPECT_EQ(result, 1) << row.name;
       }
     }
   }

@@ -7,13 +7,22 @@
 //   alone; other items get their bytes back.
 // - Loading: indexes 16 and -1 do nothing; a preset whose settings file
 //   cannot be read reports failure and changes no item, packs no slot and
-//   sends no notification.
+//   sends no notification. So does an entry naming a missing file (which
+//   is not created) or a path with "..", while a good file of the same
+//   entry loads.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "context/context.h"
+#include "system/file_paths.h"
+#include "system/file_utils.h"
+#include "system/ini_access.h"
+#include "files/settings_lists.h"
 #include "library/context_open.h"
 #include "modules/feature_modules.h"
 #include "items/items.h"
@@ -23,6 +32,7 @@
 #include "items/settings_image.h"
 #include "standin/core.h"
 #include "standin/world.h"
+#include "system/printer_names.h"
 #include "items/item_ids.h"
 
 namespace {
@@ -142,6 +152,51 @@ TEST_F(PresetCacheTest, LoadWhoseSettingsFileCannotBeReadChangesNothing) {
   EXPECT_TRUE(gNotifications.empty());
   EXPECT_EQ(Slot(2), nullptr);
   EXPECT_EQ(ReadPresetCount(context_), 0);
+}
+
+TEST_F(PresetCacheTest, OnlyAPresetFileOfThisModelLoads) {
+  const WCHAR* list = GetSettingsFilePath(context_);
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(list)).parent_path());
+  std::u16string printer = GetPrinterName(context_);
+  std::string section(printer.begin(), printer.end());
+  auto header = [&](int machine) {
+    return "[" + section + "]\r\nKstVersion=332\r\nKstMachine=" + std::to_string(machine) +
+           "\r\nKstLanguage=" + std::to_string(GetItemValue(context_, 169)) + "\r\nKstOSKind=2\r\n";
+  };
+  auto write = [](const std::u16string& path, const std::string& text) {
+    std::ofstream(standin::HostPathOf(path), std::ios::binary) << text;
+  };
+  const std::u16string folder = u"C:\\_tplx\\";
+  std::filesystem::create_directories(standin::HostPathOf(u"C:\\_tplx"));
+  write(folder + u"good.ksd", header(117) + "xdmShiftMarginX=9\r\n");
+  struct Row {
+    const char* name;
+    std::u16string path;
+    int result;
+  } rows[] = {
+      {"missing file", folder + u"missing.ksd", 0},
+      {"a path that climbs", folder + u"sub\\..\\good.ksd", 0},
+      {"this model", folder + u"good.ksd", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(WriteIniString(GetPresetSectionName(context_), u"PresetList2", row.path.c_str(), list), 1);
+    SetItemValue(context_, kItemShiftMargin, 3);
+    context_->work->settingsFileStatus = 0;
+    gNotifications.clear();
+    std::vector<BYTE> before = Image();
+    EXPECT_EQ(LoadPresetByIndex(context_, 2), row.result);
+    if (row.result == 0) {
+      EXPECT_EQ(Image(), before);
+      EXPECT_TRUE(gNotifications.empty());
+      EXPECT_EQ(Slot(2), nullptr);
+    } else {
+      EXPECT_EQ(GetItemValue(context_, kItemShiftMargin), 9u);
+      EXPECT_NE(Slot(2), nullptr);
+    }
+  }
+  EXPECT_FALSE(FileExists((folder + u"missing.ksd").c_str())) << "a read creates no file";
+  ManagePresetCache(context_, nullptr, kPresetCacheFree);
 }
 
 }  // namespace

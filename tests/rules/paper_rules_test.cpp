@@ -41,7 +41,6 @@ constexpr uint16_t kTray3Paper = 10177, kTray3Orient = 10145;
 constexpr uint16_t kLockDefault = 10418;
 
 constexpr uint32_t kLetter = 1, kTabloid = 3, kLegal = 5, kA3 = 8, kA4 = 9, kB4 = 12, kB5 = 13;
-constexpr uint32_t kPortrait = 1, kLandscape = 2;
 
 class PaperRulesTest : public sampleprinter::SampleContextTest {
  protected:

@@ -1,7 +1,8 @@
 // Small file operations. Groups:
 // - Install: the table of install copies in modes 1 and 2 to absolute
 //   targets and to names in the system folder, by the last-write times of
-//   the two files; what is copied has only the archive attribute.
+//   the two files; what is copied has only the archive attribute; a copy
+//   that fails leaves the old target and nothing beside it.
 // - Delete: a missing file, a read-only file and a file held open without
 //   delete sharing (which stays and answers false).
 // - Blocks: a short read and a failed write answer -1.
@@ -79,6 +80,28 @@ TEST_F(FileUtils, InstallTable) {
       EXPECT_EQ(GetFileAttributesW(target.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
     }
   }
+}
+
+TEST_F(FileUtils, AFailedInstallCopyKeepsTheOldFile) {
+  const std::u16string source = standin::DriverFolder() + u"Std.ksd";
+  MakeFolder(u"C:\\T");
+  SettingsContext* context = OpenContext(local_);
+  WriteBytes(source, "source");
+  SetWriteTime(source, kBaseTime);
+  WriteBytes(u"C:\\T\\Std.ksd", "old");
+  SetWriteTime(u"C:\\T\\Std.ksd", kBaseTime - kHour);
+  standin::FailFileWritesAfter(2);
+  EXPECT_FALSE(InstallDriverFile(u"C:\\T\\Std.ksd", nullptr, 2, context));
+  standin::FailFileWritesAfter(-1);
+  EXPECT_EQ(ReadBytes(u"C:\\T\\Std.ksd"), "old");
+  WIN32_FIND_DATAW found = {};
+  HANDLE find = FindFirstFileW(u"C:\\T\\*.~kst*", &found);
+  EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "no temporary left";
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  // A read-only target is replaced all the same.
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\T\\Std.ksd", FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(InstallDriverFile(u"C:\\T\\Std.ksd", nullptr, 2, context));
+  EXPECT_EQ(ReadBytes(u"C:\\T\\Std.ksd"), "source");
 }
 
 TEST_F(FileUtils, CopyLeavesOnlyTheArchiveAttribute) {

@@ -8,7 +8,7 @@
 //   its line.
 // - Lines and spans: line skipping with its byte count, the span of a
 //   section in a text of known length.
-// - Files: a missing file is created empty when read; only paths with a
+// - Files: a missing file is not created by a read; only paths with a
 //   drive letter are loaded.
 #include "system/ini_text.h"
 
@@ -134,17 +134,14 @@ TEST(IniTextLines, SkipAndSpan) {
 
 class IniTextFiles : public filesfixture::FilesTest {};
 
-TEST_F(IniTextFiles, MissingFileIsCreatedEmpty) {
-  char* text = LoadIniText(u"C:\\new.ini");
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text[0], 0);
-  EXPECT_EQ(FreeIniText(text), 1);
-  EXPECT_EQ(ReadBytes(u"C:\\new.ini"), "");
+TEST_F(IniTextFiles, AMissingFileIsNotCreatedByARead) {
+  EXPECT_EQ(LoadIniText(u"C:\\new.ini"), nullptr);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\new.ini"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(LoadIniText(u"new.ini"), nullptr);
   EXPECT_EQ(LoadIniText(u""), nullptr);
 
   WriteBytes(u"C:\\s.ini", "[S]\r\nk=v\r\n");
-  text = LoadIniText(u"C:\\s.ini");
+  char* text = LoadIniText(u"C:\\s.ini");
   uint32_t hint = 0;
   EXPECT_EQ(Read(u"k", FindIniTextSection(u"S", text), &hint), u"v");
   FreeIniText(text);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "items/paper_values.h"
 #include "standin/core.h"
@@ -107,13 +108,16 @@ class IniTextRewrite : public filesfixture::FilesTest {
   bool Rewrite(const char16_t* section, const std::string& text) {
     return WriteIniText(context_, file_.c_str(), section, text.data(), static_cast<uint32_t>(text.size()));
   }
-  // Temporary files left in the settings folder.
+  // Files other than the settings file left in its folder.
   static int LeftOverTemporaries() {
     WIN32_FIND_DATAW found = {};
-    HANDLE find = FindFirstFileW(u"C:\\_tplx\\*.TMP", &found);
+    HANDLE find = FindFirstFileW(u"C:\\_tplx\\*", &found);
     if (find == INVALID_HANDLE_VALUE) return 0;
-    int count = 1;
-    while (FindNextFileW(find, &found)) ++count;
+    int count = 0;
+    do {
+      std::u16string name(found.cFileName);
+      if (name != u"." && name != u".." && name != u"ZTAEE170.ini") ++count;
+    } while (FindNextFileW(find, &found));
     FindClose(find);
     return count;
   }

@@ -75,5 +75,10 @@ int RunCommand(Session* session, const std::vector<std::string>& words, std::ost
 void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap, uint32_t setId = 0);
 // The commands and their arguments, one a line.
 const char* CommandHelp();
+// Splits one line of a script into a command's words, as the page scripts
+// do: blanks separate words, double quotes hold a text with blanks (\" and
+// \\ inside), "#" at the start of the line or followed by a blank begins a
+// comment. False (and `error` set) for a text without its closing quote.
+bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, std::string* error);
 
 }  // namespace tplxapi

@@ -1,7 +1,8 @@
 // tplx-api: drives ZTAEE140 of an installed printer through its exports.
 //   tplx-api [--world DIR] --printer NAME [--script FILE] [COMMAND ARGS...] [, COMMAND ARGS...]
 // Commands given as arguments are separated by ","; a script holds one
-// command a line (words split at blanks, "#" starts a comment).
+// command a line (words split at blanks, double quotes around a word with
+// blanks, "#" at the start or after a blank starts a comment).
 // Exit status: 0 when every call succeeded, 1 when a call failed or the
 // world, printer, DLL or script cannot be used, 2 for a bad command line
 // or command.
@@ -54,9 +55,9 @@ int Fail(const std::string& message) {
   return kExitFailed;
 }
 
-// The commands of a script: one a line, "#" starting a comment. False
-// with *error for a file that cannot be read, binary data or a script
-// without any command.
+// The commands of a script: one a line, split as SplitScriptLine does. False
+// with *error for a file that cannot be read, binary data, a line with an
+// open quote or a script without any command.
 bool ReadScript(const std::string& path, std::vector<std::vector<std::string>>* commands, std::string* error) {
   std::string text;
   if (!hostkit::ReadInputFile(path, hostkit::kMaxCommandFileBytes, &text, error)) {
@@ -75,10 +76,12 @@ bool ReadScript(const std::string& path, std::vector<std::vector<std::string>>* 
         return false;
       }
     }
-    if (line.find('#') != std::string::npos) line.erase(line.find('#'));
-    std::istringstream words(line);
     std::vector<std::string> command;
-    for (std::string w; words >> w;) command.push_back(w);
+    std::string wrong;
+    if (!tplxapi::SplitScriptLine(line, &command, &wrong)) {
+      *error = path + ":" + std::to_string(number) + ": " + wrong;
+      return false;
+    }
     if (!command.empty()) {
       commands->push_back(command);
       ++added;

@@ -288,9 +288,24 @@ class Player {
     return nullptr;
   }
 
+  static bool SameParams(const standin::FontParams& a, const standin::FontParams& b) {
+    return a.family == b.family && a.face == b.face && a.style == b.style && a.unitsPerEm == b.unitsPerEm &&
+           a.ascender == b.ascender && a.descender == b.descender && a.aveWidth == b.aveWidth &&
+           a.maxWidth == b.maxWidth && a.weight == b.weight && a.charset == b.charset &&
+           a.pitchAndFamily == b.pitchAndFamily && a.defaultChar == b.defaultChar && a.fsType == b.fsType &&
+           a.fontType == b.fontType && a.fixedPitch == b.fixedPitch && a.uniqueZero == b.uniqueZero &&
+           std::memcmp(&a.transform, &b.transform, sizeof a.transform) == 0 && a.withoutBits == b.withoutBits;
+  }
+
+  // A font statement that asks for a font already made gets that font, as
+  // the engine hands an application the font it realised before.
   FONTOBJ* Font(const std::shared_ptr<const FontState>& state) {
     auto it = fonts_.find(state.get());
     if (it != fonts_.end()) return it->second;
+    for (const auto& made : fontStates_) {
+      auto found = fonts_.find(made.get());
+      if (found != fonts_.end() && SameParams(made->params, state->params)) return found->second;
+    }
     FONTOBJ* font = standin::CreateFont(state->params);
     if (font != nullptr) {
       fonts_[state.get()] = font;
@@ -446,6 +461,7 @@ class Player {
   void Release() {
     for (auto& f : fonts_) standin::DeleteFont(f.second);
     fonts_.clear();
+    fontStates_.clear();
     for (SURFOBJ* so : sources_) {
       if (so == nullptr) continue;
       HSURF h = so->hsurf;

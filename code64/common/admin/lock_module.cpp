@@ -102,10 +102,7 @@ bool SameText(const WCHAR* a, const WCHAR* b) { return std::u16string_view(a) ==
 // of this printer is touched: a drive-letter path without "..", holding
 // "KstVersion" in the printer's section. No file is ever created.
 bool IsLockPassTarget(SettingsContext* context, const WCHAR* path) {
-  if (path == nullptr || path[0] == 0 || !HasDriveLetter(path)) return false;
-  if (std::u16string_view(path).find(u"..") != std::u16string_view::npos) return false;
-  if (!FileExists(path)) return false;
-  return HasSettingsVersionKey(path, context) != 0;
+  return IsListedSettingsFile(path) && HasSettingsVersionKey(path, context) != 0;
 }
 
 // Reads the settings-file path of list entry `key` into texts->path; false
@@ -323,7 +320,7 @@ void ApplyLocksToPresets(SettingsContext* context) {
 int ApplyLocksToQualityPresets(SettingsContext* context) {
   if (context == nullptr) return 1;
   ScopedMem buffer(AllocZero(sizeof(PassTexts)));
-  if (buffer.get() == nullptr) return 1;
+  if (buffer.get() == nullptr) return 0;
   auto* texts = static_cast<PassTexts*>(buffer.get());
   bool locked = GetItemValue(context, kItemLockResolution) != 0;
   int count = ReadQualityCount(context);

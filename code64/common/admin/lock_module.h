@@ -31,8 +31,8 @@ int LoadLockedFontName(SettingsContext* context);
 // printer's section is touched.
 void ApplyLocksToPresets(SettingsContext* context);
 // The same for the resolution lock over the quality presets: 1 when every
-// quality file held its resolution key (or the pass had no memory), 0 when
-// the pass stopped at a file without it.
+// quality file held its resolution key, 0 when the pass stopped at a file
+// without it or had no memory (nothing is written then).
 int ApplyLocksToQualityPresets(SettingsContext* context);
 
 // The row's handlers (feature-module table).

@@ -9,6 +9,8 @@ struct SettingsContext;
 // Model functions tested by number.
 constexpr uint32_t kModelFunctionDriverSettings = 1;
 constexpr uint32_t kModelFunctionWideInputChars = 2;
+// The job and stored passwords in their wide items.
+constexpr uint32_t kModelFunctionWidePasswords = 14;
 
 // 1 when bit `bit` of the model-function bit set is set, else 0 (also for
 // a bit number beyond the set's 256 bits).

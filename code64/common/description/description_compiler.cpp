@@ -729,7 +729,10 @@ bool IsConditionCodeBalanced(const uint8_t* code, size_t bytes) {
       if (++depth >= kMaxPendingValues) return false;
     } else if (opcode == kOpOperator) {
       if (CellOperand(code, i) == kOperatorEnd) return depth == 1;
-      // Every operator, "!" included, takes two values here.
+      // The evaluator applies "!" to the last value alone: "!A" has too
+      // few values and "A ! B" would drop A, so a condition holding it is
+      // refused in both forms.
+      if (CellOperand(code, i) == kOperNot) return false;
       if (depth < 2) return false;
       --depth;
     } else {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr ULONG_PTR kLandscape = 2;
 constexpr ULONG_PTR kOverSizeOn = 1;
 constexpr uint32_t kPaperFirstUserSize = 384;
 constexpr uint32_t kPaperLastUserSize = 393;

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr uint32_t kSizeBits = DM_PAPERLENGTH | DM_PAPERWIDTH;
-constexpr uint32_t kLandscape = 2;
 
 // Fall-back values of refused fields.
 constexpr int32_t kFullScale = 100;

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kNotifyPaperRefreshed = 53;
-constexpr uint32_t kLandscape = 2;
 constexpr ULONG_PTR kDuplexSimplex = 1;
 constexpr ULONG_PTR kDuplexVertical = 2;
 constexpr ULONG_PTR kDuplexHorizontal = 3;

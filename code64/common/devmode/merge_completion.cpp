@@ -32,7 +32,6 @@
 namespace {
 
 constexpr uint32_t kSizeBits = DM_PAPERLENGTH | DM_PAPERWIDTH;
-constexpr ULONG_PTR kLandscape = 2;
 constexpr ULONG_PTR kDuplexVertical = 2;
 constexpr ULONG_PTR kDuplexHorizontal = 3;
 constexpr ULONG_PTR kMonochrome = 1;
@@ -262,7 +261,7 @@ int ReadUserMacroQualityFile(SettingsContext* context, int n, WCHAR* key) {
   if (path == nullptr) return 0;
   FormatQualityKey(key, n);
   ReadIniString(GetPresetSectionName(context), key, u"", path, kPathChars, GetSettingsFilePath(context));
-  GetLibraryOps()->readSettingsFile(context->printer, path, kQualityFileFlags, context);
+  ReadSettingsFile(context->printer, path, kQualityFileFlags, context);
   return 1;
 }
 

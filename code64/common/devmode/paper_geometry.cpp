@@ -19,7 +19,6 @@
 namespace {
 
 constexpr uint32_t kNotifyPaperSize = 45;
-constexpr uint32_t kLandscape = 2;
 constexpr uint32_t kSizeBits = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 // Binding kinds of GetBindingAdjustTenthMm in the order of items

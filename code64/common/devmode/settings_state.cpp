@@ -59,7 +59,6 @@ constexpr uint32_t kOutPaperSameAsSource = 1024;
 constexpr uint32_t kNupPostKindBooklet = 10;
 constexpr uint32_t kNupPostKindPoster = 11;
 constexpr uint32_t kNupPostKindSingle = 1;
-constexpr uint32_t kPortrait = 1;
 constexpr uint32_t kNupTypePortrait = 1;
 constexpr uint32_t kNupTypeLandscape = 3;
 constexpr uint32_t kCustomPaper = 256;
@@ -217,6 +216,10 @@ void ApplyRemotePrinterLocks(SettingsContext* context, uint32_t flags) {
 }
 
 int ApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags) {
+  return GetLibraryOps()->applySettingsState(context, devmode, flags);
+}
+
+int LibraryApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags) {
   return ApplySettingsStateWith(context, devmode, flags, kLibrarySteps);
 }
 

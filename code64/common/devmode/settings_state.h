@@ -41,8 +41,11 @@ constexpr uint32_t kNotifyPresetsLocked = 59;
 // under `flags`; the caller's DEVMODE is only read. Without flag 0x8 or
 // 0x2000000 nothing happens and the answer is 1. 0 when the context has no
 // image or memory runs out (the request flags and item 1040 may then be
-// written already), else 1.
+// written already), else 1. Runs the form of the DLL's table in force
+// (GetLibraryOps), so every caller reaches the build's own steps.
 int ApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags);
+// The library's own form, which the default table holds.
+int LibraryApplySettingsState(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags);
 
 // The steps in which the builds of the library apply a DEVMODE
 // differently.

@@ -586,6 +586,10 @@ int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext
 }
 
 int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  return GetLibraryOps()->readSettingsFile(printer, path, flags, context);
+}
+
+int LibraryReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
   return ReadSettingsFileWith(printer, path, flags, context, AdjustModeInMerge::kCleared);
 }
 

@@ -51,6 +51,9 @@ struct FileTransferRecord {
 // be loaded or its path has no drive letter, 3 refused by the
 // administrator locks (nothing read).
 int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+// The library's own form of ReadSettingsFile, which the default table of
+// replaceable operations holds; ReadSettingsFile runs the form in force.
+int LibraryReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
 // Item xdmAdjustMode (128) while a plain read applies the settings state:
 // cleared from 1 and set back afterwards, or left as the file set it.
 enum class AdjustModeInMerge { kCleared, kAsRead };

@@ -28,7 +28,6 @@ constexpr uint16_t kItemPaper = 8;                // dmPaperSize
 constexpr uint16_t kItemEditName = 936;           // wdmFreeSizeName
 constexpr uint16_t kItemSourceEditName = 941;     // wdmSrcFreeSizeName
 constexpr uint16_t kItemUserSetName = 948;        // wdmUserSetName
-constexpr uint16_t kItemChapterMax = 1015;        // wdmChapterMax
 constexpr uint16_t kItemStampId = kItemWmId;      // xdmWmID
 constexpr uint16_t kItemFirstSlotItem = 1150;     // wdmFreeSize1Width
 constexpr uint16_t kEditWidth = 1, kEditLength = 2, kEditTray = 3, kEditOrient = 4;

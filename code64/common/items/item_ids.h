@@ -13,6 +13,9 @@ constexpr uint16_t kItemDmSize = 4;  // dmSize
 constexpr uint16_t kItemDriverExtra = 5;  // dmDriverExtra
 constexpr uint16_t kItemFields = 6;  // dmFields
 constexpr uint16_t kItemOrientation = 7;  // dmOrientation
+// The two values of dmOrientation.
+constexpr uint32_t kPortrait = 1;
+constexpr uint32_t kLandscape = 2;
 constexpr uint16_t kItemPaperSize = 8;  // dmPaperSize
 constexpr uint16_t kItemPaperLength = 9;  // dmPaperLength
 constexpr uint16_t kItemPaperWidth = 10;  // dmPaperWidth
@@ -214,6 +217,7 @@ constexpr uint16_t kItemUIStart = 1010;  // wdmUIStart
 constexpr uint16_t kItemColorProfilePath = 1012;  // wdmColorProfilePath
 constexpr uint16_t kItemLogFileName = 1013;  // wdmLogFileName
 constexpr uint16_t kItemDriverFileName = 1014;  // wdmDriverFileName
+constexpr uint16_t kItemChapterMax = 1015;  // wdmChapterMax
 constexpr uint16_t kItemChapterTrayMax = 1016;  // wdmChapterTrayMax
 constexpr uint16_t kItemChapterNum = 1017;  // wdmChapterNum
 constexpr uint16_t kItemChapterTray = 1024;  // wdmChapterTray

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint16_t kHighIdBase = 10000;
-constexpr uint32_t kLandscape = 2;
 constexpr uint32_t kSnapshotClearBits = 0xF0000000;
 constexpr uint32_t kLowChangeBits = 0xFFFF;
 constexpr int kResStringAppend = 1;

@@ -16,14 +16,11 @@
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "files/stored_items.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 
 namespace {
 
-constexpr uint16_t kItemChapterOn = 69;        // xdmFuncSelectChapter
-constexpr uint16_t kItemChapterMax = 1015;     // wdmChapterMax
-constexpr uint16_t kItemChapterNum = 1017;     // wdmChapterNum
-constexpr uint16_t kItemChapterTray = 1024;    // wdmChapterTray
 constexpr uint16_t kItemChapterPrint = 1025;   // wdmChapterPrint
 constexpr uint16_t kFirstChapterItem = 1017;
 constexpr uint16_t kLastChapterItem = 1030;

@@ -292,6 +292,13 @@ void ApplyCmmProfile(SettingsContext* context, int n) {
   LoadField(context, FieldItemByKey(context, kControlEntryPath), n, kKeyPath);
 }
 
+const ControlRecord* FindCmmProfileControl(SettingsContext* context) {
+  if (context == nullptr) return nullptr;
+  const DialogRecord* dialog = FindDialog(context, kDialogAddProfile);
+  if (dialog == nullptr) return nullptr;
+  return FindControlByCtrlId(context, dialog, kControlEntryPath);
+}
+
 void SaveCmmProfile(SettingsContext* context, int n) {
   if (context == nullptr || n < 0 || n >= GetCmmCount(context)) return;
   SaveField(context, FieldItem(context, kControlEntryName, kItemEntryName), n, kKeyName);

@@ -10,6 +10,7 @@
 #include "win/types.h"
 
 struct DialogRecord;
+struct ControlRecord;
 struct SettingsContext;
 
 // Colour-mode value of stored entry 0.
@@ -57,6 +58,9 @@ int GetCmmMax(SettingsContext* context);
 void LoadCmmProfile(SettingsContext* context, int n);
 // LoadCmmProfile into the items whose name key is the field control's.
 void ApplyCmmProfile(SettingsContext* context, int n);
+// The path field's control of the add-profile dialog in the context's
+// dialog table; null when the table lacks it.
+const ControlRecord* FindCmmProfileControl(SettingsContext* context);
 // Saves the fields as entry n; nothing for n < 0 or n at or beyond the
 // count.
 void SaveCmmProfile(SettingsContext* context, int n);

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "context/context.h"
-#include "context/library_ops.h"
 #include "modules/feature_modules.h"
 #include "items/item_table.h"
 #include "items/items.h"
 #include "context/library_memory.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
+#include "system/file_utils.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "files/settings_files.h"
@@ -166,9 +166,23 @@ int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
     FormatPresetKey(firstKey, 0, 0);
     ReadIniString(section, firstKey, u"", path, kPresetPathChars, file);
   }
-  // A preset whose file cannot be read is not loaded: what the context
-  // holds is not that preset, so it is neither packed nor announced.
-  if (GetLibraryOps()->readSettingsFile(context->printer, path, kPresetReadFlags, context) != 1) {
+  // A preset whose file is missing, unreadable or refused is not loaded:
+  // what the context holds is not that preset, so it is neither packed nor
+  // announced, and the items go back to what they were before the attempt.
+  if (!IsListedSettingsFile(path)) {
+    context->work->settingsFileStatus = status;
+    return 0;
+  }
+  BYTE* image = GetSettingsImage(context);
+  size_t size = GetSettingsImageSize();
+  ScopedMem before(image != nullptr ? AllocZero(size) : nullptr);
+  if (before.get() == nullptr) {
+    context->work->settingsFileStatus = status;
+    return 0;
+  }
+  std::memcpy(before.get(), image, size);
+  if (ReadSettingsFile(context->printer, path, kPresetReadFlags, context) != 1) {
+    std::memcpy(image, before.get(), size);
     context->work->settingsFileStatus = status;
     return 0;
   }

@@ -31,9 +31,10 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 int ReadPresetCount(SettingsContext* context);
 // Loads the preset of `key`: its settings file (preset 0's when the key
 // names none), the selected stamp, the cache slot, then notification 11.
-// 1 when loaded; 0 when the settings file cannot be read: then nothing is
-// packed as that preset, no notification goes out and the stamp items and
-// the settings-file status stay as they were.
+// 1 when loaded; 0 when the settings file is missing, unreadable or
+// refused (or its path is not one a shared list may name): then nothing is
+// packed as that preset, no notification goes out, and the items and the
+// settings-file status stay as they were.
 int LoadPresetByKey(SettingsContext* context, const WCHAR* key);
 // LoadPresetByKey with the key of preset `index`, for 0 to 15; 0 and
 // nothing for any other index.

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The model function under which passwords have wide items beside them.
-constexpr uint32_t kModelFunctionWidePasswords = 14;
-
 // A request and its items: `wideItem` only with the wide passwords.
 struct RequestItems {
   uint32_t request;

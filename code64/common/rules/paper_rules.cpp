@@ -16,7 +16,6 @@ namespace {
 // wdmChapterUseTray1 to 7; the eighth (1030) is not read by the fold rules.
 constexpr uint16_t kChapterUseTrays[] = {1018, 1019, 1020, 1026, 1027, 1028, 1029};
 
-constexpr uint32_t kPortrait = 1;
 constexpr uint32_t kFirstLongEdgeDuplexType = 17;
 // The resolution form of the output resolution item.
 constexpr uint32_t kOutputResolutionForm = 1;

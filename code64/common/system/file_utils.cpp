@@ -1,7 +1,11 @@
 // Small file operations of the settings library.
 #include "system/file_utils.h"
 
+#include <atomic>
 #include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "context/context.h"
 #include "system/file_names.h"
@@ -29,6 +33,30 @@ bool LastWriteTime(const WCHAR* path, uint64_t* time) {
   return true;
 }
 
+// The suffix mark of a temporary beside the file it will replace.
+constexpr char16_t kTempMark[] = u".~kst";
+constexpr size_t kTempMarkChars = sizeof(kTempMark) / sizeof(char16_t) - 1;
+// The mark, then the process id and the process's count in hex.
+constexpr size_t kTempSuffixChars = kTempMarkChars + 16;
+
+// Copies `source` over `target` through a temporary beside the target, so
+// that a failed copy leaves the old target as it was. The target's
+// attributes are made normal first (a read-only file is replaced too).
+bool ReplaceByCopy(const WCHAR* source, const WCHAR* target) {
+  WCHAR temporary[kPathChars] = {};
+  if (!MakeTemporaryPathBeside(temporary, kPathChars, target)) return false;
+  if (!CopyFileAsNormal(source, temporary, true)) {
+    DeleteFileW(temporary);
+    return false;
+  }
+  if (FileExists(target)) SetFileAttributesW(target, FILE_ATTRIBUTE_NORMAL);
+  if (!MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temporary);
+    return false;
+  }
+  return true;
+}
+
 // The install copy once the target and its comparison mode are known.
 bool InstallTo(const WCHAR* target, const WCHAR* sourceName, int mode, SettingsContext* context, int comparisonMode) {
   WCHAR source[kPathChars] = {};
@@ -43,11 +71,45 @@ bool InstallTo(const WCHAR* target, const WCHAR* sourceName, int mode, SettingsC
     return CopyFileAsNormal(source, target, false);
   }
   if (!FileExists(source) || IsTargetUpToDate(source, target, comparisonMode)) return false;
-  if (FileExists(target)) DeleteFileForce(target);
-  return CopyFileAsNormal(source, target, false);
+  return ReplaceByCopy(source, target);
 }
 
 }  // namespace
+
+bool MakeTemporaryPathBeside(WCHAR* out, size_t size, const WCHAR* target) {
+  if (out == nullptr || target == nullptr) return false;
+  static std::atomic<uint32_t> made{0};
+  std::u16string_view base(target);
+  if (base.size() + kTempSuffixChars + 1 > size) return false;
+  std::u16string name(base);
+  name += kTempMark;
+  const uint32_t parts[2] = {GetCurrentProcessId(), made.fetch_add(1)};
+  for (uint32_t part : parts) {
+    for (int shift = 28; shift >= 0; shift -= 4) name += u"0123456789abcdef"[(part >> shift) & 0xF];
+  }
+  std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+  return true;
+}
+
+void RemoveTemporariesBeside(const WCHAR* target) {
+  if (target == nullptr) return;
+  std::u16string_view base(target);
+  if (base.size() + kTempMarkChars + 2 > kPathChars) return;
+  std::u16string pattern = std::u16string(base) + kTempMark + u"*";
+  WCHAR folder[kPathChars] = {};
+  if (!CopyPathText(folder, kPathChars, target)) return;
+  auto* name = const_cast<WCHAR*>(FindFileName(folder));
+  if (name == folder) return;
+  *name = 0;
+  WIN32_FIND_DATAW found = {};
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::u16string path = std::u16string(folder) + found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileW(path.c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
 
 ScopedFile::~ScopedFile() { Close(); }
 
@@ -67,6 +129,12 @@ bool FileExists(const WCHAR* path) {
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;
+}
+
+bool IsListedSettingsFile(const WCHAR* path) {
+  if (path == nullptr || path[0] == 0 || !HasDriveLetter(path)) return false;
+  if (std::u16string_view(path).find(u"..") != std::u16string_view::npos) return false;
+  return FileExists(path);
 }
 
 bool DeleteFileForce(const WCHAR* path) {

@@ -4,6 +4,8 @@
 // folder to their targets.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 #include "win/types.h"
@@ -37,6 +39,19 @@ class ScopedFile {
 
 // True when the file opens for reading; false for null.
 bool FileExists(const WCHAR* path);
+// A path for a temporary file beside `target` that will replace it: the
+// target's path, ".~kst", the process id and a count of the process's
+// temporaries in hex. False when it would not fit `size` characters.
+bool MakeTemporaryPathBeside(WCHAR* out, size_t size, const WCHAR* target);
+// Deletes the temporaries that MakeTemporaryPathBeside named for `target`
+// and that were never renamed: only for a caller that knows no other
+// writer of the target is at work.
+void RemoveTemporariesBeside(const WCHAR* target);
+// Whether a settings-file path taken from a shared ini file (a preset or
+// quality list entry, which every user may write) may be opened: an
+// existing file named by a drive-letter path without "..". The same rule
+// holds for reading and for rewriting such a file.
+bool IsListedSettingsFile(const WCHAR* path);
 // Clears the file's attributes and deletes it: true when it is gone;
 // false when it is missing or the delete fails (read-only files are
 // deleted, files held open without delete sharing are not).

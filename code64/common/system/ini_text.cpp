@@ -69,8 +69,12 @@ IniFileRead ReadIniFileWhole(const WCHAR* path, char** text, uint32_t* length) {
   *length = 0;
   if (path == nullptr) return IniFileRead::kNotOpened;
   ScopedFile file(
-      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return IniFileRead::kNotOpened;
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    DWORD error = GetLastError();
+    bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return missing ? IniFileRead::kMissing : IniFileRead::kNotOpened;
+  }
   LARGE_INTEGER zero = {};
   LARGE_INTEGER end = {};
   if (!SetFilePointerEx(file.get(), zero, &end, FILE_END) || end.QuadPart < 0 || end.QuadPart > kMaxIniFileBytes ||

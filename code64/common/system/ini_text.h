@@ -18,12 +18,13 @@ constexpr uint32_t kIniTextNameBytes = 522;
 // What reading a settings file whole came to.
 enum class IniFileRead {
   kRead,       // the text and its length were given
-  kNotOpened,  // the file could not be opened
+  kMissing,    // there is no such file (nothing was created)
+  kNotOpened,  // the file is there but could not be opened
   kFailed,     // too large, no memory or a short read
 };
 
-// Opens the file for reading (OPEN_ALWAYS: a missing file is created
-// empty) and reads it whole into a new zero-filled block of its size plus
+// Opens an existing file for reading (a missing one is not created) and
+// reads it whole into a new zero-filled block of its size plus
 // one byte, which the caller frees with FreeIniText.
 IniFileRead ReadIniFileWhole(const WCHAR* path, char** text, uint32_t* length);
 // The text of ReadIniFileWhole, or null when it was not read.

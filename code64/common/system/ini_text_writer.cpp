@@ -2,6 +2,7 @@
 #include "system/ini_text_writer.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "context/library_memory.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr uint32_t kMaxSectionTextBytes = 0x40000000;
 constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kLineEndBytes = 2;
-// Prefix of the temporary file a rewrite is written to.
-constexpr char16_t kTempPrefix[] = u"kst";
 
 // Makes room for `extra` more bytes after `offset` and the terminator:
 // false when the block cannot grow (it is then unchanged).
@@ -68,24 +67,15 @@ DWORD LastErrorOr(DWORD fallback) {
 }
 
 // Writes the new section text and the old text around the old section
-// into a new temporary file in the target's folder and moves it over the
+// into a new temporary file beside the target and moves it over the
 // target. The system error code on failure, 0 on success.
 DWORD ReplaceWithTemporary(const WCHAR* target, const char* sectionText, uint32_t length, const char* old,
                            uint32_t oldLength, const char* oldSection, uint32_t oldSpan) {
-  WCHAR folder[kPathChars] = {};
-  if (!CopyPathText(folder, kPathChars, target)) return ERROR_FILENAME_EXCED_RANGE;
-  WCHAR* name = const_cast<WCHAR*>(FindFileName(folder));
-  if (name == folder) return ERROR_INVALID_NAME;
-  name[-1] = 0;
   WCHAR temporary[kPathChars] = {};
-  if (GetTempFileNameW(folder, kTempPrefix, 0, temporary) == 0) return LastErrorOr(ERROR_CANNOT_MAKE);
-  ScopedFile file(CreateFileW(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  if (!MakeTemporaryPathBeside(temporary, kPathChars, target)) return ERROR_FILENAME_EXCED_RANGE;
+  ScopedFile file(CreateFileW(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
-    DWORD error = LastErrorOr(ERROR_CANNOT_MAKE);
-    DeleteFileW(temporary);
-    return error;
-  }
+  if (!file.valid()) return LastErrorOr(ERROR_CANNOT_MAKE);
   uint32_t before = oldSection != nullptr ? static_cast<uint32_t>(oldSection - old) : oldLength;
   uint32_t afterStart = oldSection != nullptr ? before + oldSpan : oldLength;
   bool written = WriteAll(file.get(), sectionText, length) && WriteAll(file.get(), old, before) &&
@@ -173,12 +163,14 @@ bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* sect
   char* old = nullptr;
   uint32_t oldLength = 0;
   IniFileRead read = ReadIniFileWhole(file, &old, &oldLength);
-  if (read == IniFileRead::kFailed) {
+  // A file that is there but cannot be read is never replaced by the new
+  // section alone: its other sections would be lost.
+  if (read == IniFileRead::kFailed || read == IniFileRead::kNotOpened) {
     SetSettingFileStatus(context, LastErrorOr(ERROR_GEN_FAILURE));
     return false;
   }
   ScopedMem oldBlock(old);
-  if (read == IniFileRead::kNotOpened) oldLength = 0;
+  if (read == IniFileRead::kMissing) oldLength = 0;
   uint32_t span = 0;
   const char* oldSection = old != nullptr ? FindIniTextSectionSpan(section, old, oldLength, &span) : nullptr;
   DWORD error = ReplaceWithTemporary(file, sectionText, length, old != nullptr ? old : "", oldLength, oldSection, span);

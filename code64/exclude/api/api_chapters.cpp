@@ -5,6 +5,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "exclude/support/handle_tables.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "modules/chapters.h"
 #include "modules/color_matching.h"
@@ -12,15 +13,10 @@
 
 namespace {
 
-constexpr uint16_t kItemChapterMax = 1015;      // wdmChapterMax
-constexpr uint16_t kItemChapterTrayMax = 1016;  // wdmChapterTrayMax
-constexpr uint16_t kItemChapterNum = 1017;      // wdmChapterNum
 constexpr uint16_t kItemChapterTrayNum = 1021;  // wdmChapterTrayNum
 constexpr uint16_t kItemChapterKind = 1023;     // wdmChapterKind
-constexpr uint16_t kItemChapterTray = 1024;     // wdmChapterTray
 constexpr uint16_t kItemChapterPrint = 1025;    // wdmChapterPrint
 constexpr uint16_t kItemDesignTrayNum = 1039;   // wdmDesignTrayNum
-constexpr uint16_t kItemCoverOn = 65;           // xdmFuncSelectCover
 constexpr uint16_t kItemCoverType = 124;        // xdmCoverType
 constexpr int kUseTrays = 8;
 // wdmChapterUseTray1-8 and wdmDesignUseTray1-8.

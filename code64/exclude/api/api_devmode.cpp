@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr uint32_t kSelectorFlags = kDevmodeStored | kDevmodeDefault | kDevmodeCurrent;
+constexpr uint32_t kSelectorFlags = kApiDevmodeStored | kApiDevmodeDefault | kApiDevmodeCurrent;
 constexpr uint32_t kJobValueMask = 0x789F;
 constexpr uint32_t kChangeFreeSizeLoaded = 0x4000000;
 constexpr int32_t kNotificationMinVersion = 10;
@@ -89,11 +89,11 @@ void ResetRetrievalState(SettingsContext* context, uint32_t flags) {
   SetItemValue(context, kItemUIModeChange, 0);
   ClearPresentUiMode(context);
   ClearChangeBits(context, kChangeFreeSizeLoaded);
-  if ((flags & kDevmodeCurrent) == 0) {
-    if ((flags & kDevmodeStored) != 0) {
+  if ((flags & kApiDevmodeCurrent) == 0) {
+    if ((flags & kApiDevmodeStored) != 0) {
       SetItemValue(context, kItemUseUserMacro, 0);
       SetItemValue(context, kItemUserPrintMacro, 0);
-    } else if ((flags & kDevmodeDefault) != 0 && GetApiVersion() < kUserQualityMaxVersion) {
+    } else if ((flags & kApiDevmodeDefault) != 0 && GetApiVersion() < kUserQualityMaxVersion) {
       ApplyUserQuality(context);
     }
   }
@@ -101,16 +101,16 @@ void ResetRetrievalState(SettingsContext* context, uint32_t flags) {
 }
 
 void RunBidiRefresh(SettingsContext* context, uint32_t flags) {
-  if ((flags & kDevmodeBidiRefresh) == 0) return;
+  if ((flags & kApiDevmodeBidiRefresh) == 0) return;
   if (IsBidiIniFlagSet(context)) LoadBidiIniCache(context);
   QueryDeviceConfigSilently(context);
 }
 
 void RunListRefreshes(SettingsContext* context, uint32_t flags) {
   int32_t version = GetApiVersion();
-  if (version >= kNotificationMinVersion && (flags & kDevmodeNotification) != 0)
+  if (version >= kNotificationMinVersion && (flags & kApiDevmodeNotification) != 0)
     LoadPrintNotificationItems(context, 0);
-  if (version >= kPresetListMinVersion && (flags & kDevmodePresetList) != 0) RefreshPresetList(context, 0);
+  if (version >= kPresetListMinVersion && (flags & kApiDevmodePresetList) != 0) RefreshPresetList(context, 0);
 }
 
 void ResetMargins(SettingsContext* context) {
@@ -213,7 +213,7 @@ bool RetrieveCurrent(SettingsContext* context, uint32_t flags) {
 void RetrieveMerged(SettingsContext* context, const DEVMODEW* in) {
   ValidateApiDevmode(context, in);
   ULONG_PTR uiMode = GetItemValue(context, kItemUIModeChange);
-  ResetRetrievalState(context, kDevmodeMerge);
+  ResetRetrievalState(context, kApiDevmodeMerge);
   ResetMargins(context);
   ReceiveJobValues(context, kJobValueMask);
   ValidateApiDevmode(context, nullptr);
@@ -243,11 +243,11 @@ int32_t GetApiDevmode(SettingsContext* context, uint32_t flags, void* out) {
   ULONG_PTR uiMode = GetItemValue(context, kItemUIModeChange);
   ClearChapterLoaded(context);
   bool done = false;
-  if ((flags & kDevmodeStored) != 0) {
+  if ((flags & kApiDevmodeStored) != 0) {
     done = RetrieveStored(context, flags);
-  } else if ((flags & kDevmodeDefault) != 0) {
+  } else if ((flags & kApiDevmodeDefault) != 0) {
     done = RetrieveDefault(context, flags);
-  } else if ((flags & kDevmodeCurrent) != 0) {
+  } else if ((flags & kApiDevmodeCurrent) != 0) {
     done = RetrieveCurrent(context, flags);
   } else {
     SetApiLastError(context, kApiErrorUnknownFlag);
@@ -264,7 +264,7 @@ int32_t GetApiDevmode(SettingsContext* context, uint32_t flags, void* out) {
 int32_t GetApiDevmodeEx(SettingsContext* context, uint32_t flags, void* out, const void* in) {
   if (!HasImage(context)) return -1;
   if ((flags & kSelectorFlags) != 0) return GetApiDevmode(context, flags, out);
-  if (flags != kDevmodeMerge) {
+  if (flags != kApiDevmodeMerge) {
     SetApiLastError(context, kApiErrorUnknownFlag);
     return -1;
   }

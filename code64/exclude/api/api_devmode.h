@@ -8,16 +8,10 @@
 
 #include <cstdint>
 
-struct SettingsContext;
+#include "exclude/support/tplx_api.h"
 
-// Selector flags (the first one present decides) and modifiers.
-constexpr uint32_t kDevmodeStored = 0x1;
-constexpr uint32_t kDevmodeDefault = 0x2;
-constexpr uint32_t kDevmodeCurrent = 0x4;
-constexpr uint32_t kDevmodeMerge = 0x8;
-constexpr uint32_t kDevmodeBidiRefresh = 0x10;
-constexpr uint32_t kDevmodeNotification = 0x20;
-constexpr uint32_t kDevmodePresetList = 0x40;
+// The flags are tplx_api.h's kApiDevmode* constants.
+struct SettingsContext;
 
 // Runs the first selector of `flags` on the context and copies the
 // DEVMODE part of its image to `out` when given (GetDevmodeSize bytes):

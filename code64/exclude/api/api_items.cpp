@@ -7,7 +7,6 @@
 #include "description/description_layout.h"
 #include "description/description_options.h"
 #include "description/description_query.h"
-#include "exclude/support/exclude_seams.h"
 #include "items/item_main_controls.h"
 #include "items/items.h"
 #include "items/settings_image.h"

@@ -8,7 +8,6 @@
 #include "exclude/support/api_support.h"
 #include "exclude/support/api_versions.h"
 #include "context/context.h"
-#include "exclude/support/exclude_seams.h"
 #include "system/file_utils.h"
 #include "items/item_table.h"
 #include "outside/job_control.h"

@@ -14,7 +14,6 @@
 #include "devmode/devmode_writeback.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/settings_state.h"
-#include "exclude/support/exclude_seams.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "items/byte_fields.h"

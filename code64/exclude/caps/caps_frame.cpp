@@ -9,7 +9,6 @@
 #include "exclude/support/api_versions.h"
 #include "caps_table.h"
 #include "context/context.h"
-#include "exclude/support/exclude_seams.h"
 #include "context/model_functions.h"
 #include "exclude/support/tplx_api.h"
 
@@ -92,4 +91,9 @@ int32_t GetApiCaps(uint32_t handle, SettingsContext* context, uint32_t capsId, v
   if (capsId == kCapsFreeAll) return FreeAllCapabilities(buffer);
   if (!IsApiItemEnabled(kApiKindCaps, capsId)) return 0;
   return CallCapsHandler(handle, context, capsId, buffer);
+}
+
+bool IsCapsOffered(SettingsContext* context, uint32_t capsId) {
+  int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
+  return answer != -1 && answer != 0;
 }

@@ -22,6 +22,9 @@ int32_t GetCapsSupportBitmap(void* buffer);
 // open; else the handler's answer (the last error as before unless it
 // failed).
 int32_t CallCapsHandler(uint32_t handle, SettingsContext* context, uint32_t capsId, void* buffer);
+// Whether the capability's handler, asked without a handle, offers it
+// (answers neither 0 nor -1).
+bool IsCapsOffered(SettingsContext* context, uint32_t capsId);
 // The capability request after the handle test: bitmap, collector and
 // release, 0 for an id that is not enabled, else CallCapsHandler.
 int32_t GetApiCaps(uint32_t handle, SettingsContext* context, uint32_t capsId, void* buffer);

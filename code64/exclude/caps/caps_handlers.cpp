@@ -43,7 +43,6 @@ constexpr uint16_t kItemAuthenticationSecureMode = 10355;  // xdmPrnFuncAuthenti
 constexpr uint16_t kItemSeparationSheet = 388;             // xdmExtOutput2SeparationSheet
 constexpr uint16_t kItemSeparationSheetCycle = 411;        // xdmSeparationSheetCycle
 constexpr uint16_t kItemFoldingOn = 543;                   // xdmFunc2SelectFolding
-constexpr uint16_t kItemChapterMax = 1015;                 // wdmChapterMax
 constexpr uint16_t kItemHardDisk = 10070;                  // xdmOutputOptionTypeHDD
 constexpr uint16_t kFoldingUnits[] = {10295, 10296, 10297};  // xdmOutputOption3TypeFolding{Punch,Fan,Folder}
 

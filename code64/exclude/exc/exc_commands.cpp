@@ -10,6 +10,7 @@
 #include "exc_buffer.h"
 #include "exc_handle.h"
 #include "exc_lines.h"
+#include "exclude/exc/exc_values.h"
 #include "exclude/support/handle_tables.h"
 #include "items/item_ids.h"
 #include "exclude/support/tplx_api.h"
@@ -214,7 +215,11 @@ int ExcUpdateCommandCore(ExcHandle* handle, const char* command, int* changeLeng
   if (ParsePjlSetLine(command, name, value) <= 0) return kExcFailed;
   const PjlOptionRow* row = FindPjlOption(handle, name, kPjlKindCommand);
   if (row == nullptr || !IsCommandSettable(handle, row)) return kExcDone;
-  int applied = ApplyPjlOption(handle, row, name, value, kApplyUpdate);
+  // A value the model does not offer now (an option not installed) is not
+  // taken: the base keeps its value and the change list names the request
+  // as one not taken, as for a value the constraints refuse.
+  int applied = IsCommandValueOffered(handle, row, value) ? ApplyPjlOption(handle, row, name, value, kApplyUpdate)
+                                                          : kAppliedPlain;
   // The update line as the change list reads it: its first line only.
   char line[2 * kPjlTokenBytes + 32];
   std::snprintf(line, sizeof line, "@PJL SET %s = %s \r\n", name, value);

@@ -248,6 +248,26 @@ int32_t ResolveNumericValue(SettingsContext* context, const PjlOptionRow* row, i
   return static_cast<int32_t>(GetItemValue(context, row->item));
 }
 
+// Whether the value query offers a list value of the row for the current
+// settings (without trying it against the base).
+bool IsListValueOffered(ExcHandle* handle, const PjlOptionRow& row, const PjlValueRow& value) {
+  return (value.flags & kPjlValueOnlyWithCondition) == 0 &&
+         ((row.kinds & kPjlKindOption) == 0 || CheckRowCondition(handle->context, value.condition));
+}
+
+bool IsCommandValueOffered(ExcHandle* handle, const PjlOptionRow* row, const char* text) {
+  if (handle == nullptr || row == nullptr || text == nullptr) return false;
+  if (IsForceFeedRow(row) || (row->valueType == kPjlTypeNumber && (row->flags & kPjlFromDescription))) return true;
+  bool named = false;
+  for (uint16_t i = 0; i < row->values.count; ++i) {
+    const PjlValueRow& value = row->values.rows[i];
+    if (std::strcmp(value.text, text) != 0) continue;
+    named = true;
+    if (IsListValueOffered(handle, *row, value)) return true;
+  }
+  return !named;
+}
+
 bool BuildCommandValueList(ExcHandle* handle, const PjlOptionRow* row, int onlySettable, CommandBuffer* out) {
   if (handle == nullptr || row == nullptr || out == nullptr) return false;
   bool done = true;
@@ -264,8 +284,7 @@ bool BuildCommandValueList(ExcHandle* handle, const PjlOptionRow* row, int onlyS
       const PjlValueRow& value = row->values.rows[i];
       bool listed;
       if (!onlySettable) {
-        listed = (value.flags & kPjlValueOnlyWithCondition) == 0 &&
-                 ((row->kinds & kPjlKindOption) == 0 || CheckRowCondition(handle->context, value.condition));
+        listed = IsListValueOffered(handle, *row, value);
       } else {
         listed = ((value.flags & kPjlValueOnlyWithCondition) == 0 || value.condition.count > 0) &&
                  TryCommandValue(handle, row, &value);

@@ -27,6 +27,11 @@ int32_t ResolveNumericValue(SettingsContext* context, const PjlOptionRow* row, i
 // Appends the value list of a command variable (NUL-separated texts):
 // false when the buffer could not grow.
 bool BuildCommandValueList(ExcHandle* handle, const PjlOptionRow* row, int onlySettable, CommandBuffer* out);
+// False when `text` names values of the row of which the value query (all
+// values, not only the settable ones) offers none for the current
+// settings; true for values it offers, for texts it does not know and for
+// number and force-feed rows.
+bool IsCommandValueOffered(ExcHandle* handle, const PjlOptionRow* row, const char* text);
 // The text of a printer value into `buffer` when it fits: 1 when the
 // buffer is smaller than the text with its NUL, else 0; `length` gets the
 // length with NUL (0 when no text is formed).

@@ -9,7 +9,6 @@
 #include "exclude/support/api_versions.h"
 #include "exclude/caps/caps_frame.h"
 #include "context/context.h"
-#include "exclude/support/exclude_seams.h"
 #include "exports.h"
 #include "exclude/support/handle_tables.h"
 #include "exclude/status/status_get.h"

@@ -13,7 +13,6 @@
 #include "exclude/exc/exc_devmode.h"
 #include "exclude/exc/exc_handle.h"
 #include "exclude/exc/exc_values.h"
-#include "exclude/support/exclude_seams.h"
 #include "exclude/frame/exports.h"
 #include "system/file_paths.h"
 #include "exclude/support/handle_tables.h"

@@ -40,11 +40,6 @@ constexpr uint32_t kModeNone = 0;
 constexpr uint32_t kModeSecure = 2;
 constexpr int32_t kEmptySecurePasswordMinApi = 12;
 
-bool IsCapsOffered(SettingsContext* context, uint32_t capsId) {
-  int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
-  return answer != -1 && answer != 0;
-}
-
 // Every byte an allowed input character of the kind and no lead byte of
 // a double-byte character; control bytes never pass.
 bool IsAllowedText(const std::string& text, uint32_t kind) {

@@ -52,7 +52,6 @@ constexpr uint16_t kItemNupLayout = 679;         // xdmNupLayout
 constexpr uint16_t kItemBookLayout = 680;        // xdmBookLayout
 constexpr uint16_t kItemMarkPaperType = 122;     // xdmMarkPaperType
 constexpr uint16_t kItemCoverPaperType = 124;    // xdmCoverPaperType
-constexpr uint16_t kItemChapterMax = 1015;       // wdmChapterMax
 constexpr uint32_t kCapsSeparationCycle = 76;
 constexpr uint32_t kChapterRecordBytes = 38;
 constexpr uint32_t kSlotBytes = 8;

@@ -101,3 +101,5 @@ bool IsCapsAnswered(SettingsContext* context, uint32_t capsId) {
   int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
   return answer != -1 && answer != 0;
 }
+
+ULONG_PTR SignedValue(int32_t value) { return static_cast<ULONG_PTR>(static_cast<uint32_t>(value)); }

@@ -13,6 +13,9 @@
 
 struct SettingsContext;
 
+// A signed field value as the items take it: sign-extended to 32 bits.
+ULONG_PTR SignedValue(int32_t value);
+
 // Last errors of the structured set handlers.
 constexpr int32_t kApiErrorFontMissing = 8;     // a named font is not installed
 constexpr int32_t kApiErrorBadChar = 11;        // a character not allowed

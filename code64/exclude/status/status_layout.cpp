@@ -66,7 +66,6 @@ constexpr uint32_t kFoldingOff = 255;
 constexpr int32_t kTonerSaveByMacro = 2;
 constexpr int32_t kTonerSaveCurrentOnly = 1;
 
-ULONG_PTR SignedValue(int32_t value) { return static_cast<ULONG_PTR>(static_cast<uint32_t>(value)); }
 
 // A length of the record (0.1 mm) in the items' 1/1200 inch.
 int32_t RecordLength(const void* record, size_t offset) {

@@ -84,11 +84,6 @@ bool Holds(SettingsContext* context, uint16_t item, uint32_t value) {
   return static_cast<uint32_t>(GetItemValue(context, item)) == value;
 }
 
-bool IsCapsOffered(SettingsContext* context, uint32_t capsId) {
-  int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
-  return answer != -1 && answer != 0;
-}
-
 bool IsFontOfNameInstalled(SettingsContext* context, const std::string& name) {
   if (name.empty()) return false;
   WCHAR wide[64] = {};

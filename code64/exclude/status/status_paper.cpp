@@ -60,7 +60,6 @@ constexpr uint32_t kSwitchOffset = 28;
 
 // A value of an item the description may keep signed, as the i32 it
 // stands for.
-ULONG_PTR SignedValue(int32_t value) { return static_cast<ULONG_PTR>(static_cast<uint32_t>(value)); }
 
 // What id 7 changes before the paper rules have had their say.
 struct PaperTrial {

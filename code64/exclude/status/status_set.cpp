@@ -27,7 +27,6 @@ namespace {
 constexpr uint32_t kSmallBitmapBytes = 32;
 constexpr int32_t kLargeBitmapMinVersion = 6;
 constexpr ACCESS_MASK kPrinterAllAccess = 0xF000C;
-constexpr uint16_t kItemChapterMax = 1015;  // wdmChapterMax
 constexpr uint32_t kChapterRecordBytes = 38;
 constexpr uint32_t kModelFunctionColorLock = 19;
 constexpr uint32_t kCapsShift = 34;

@@ -18,6 +18,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "context/model_functions.h"
+#include "exclude/status/status_fields.h"
 #include "status_set.h"
 #include "win/spool.h"
 
@@ -114,11 +115,6 @@ uint32_t RecordU32(const void* record, size_t offset) {
 
 int16_t RecordI16(const void* record, size_t offset) {
   return static_cast<int16_t>(LoadU16(static_cast<const uint8_t*>(record), offset));
-}
-
-// A signed 16-bit value as the items take it: sign-extended to 32 bits.
-ULONG_PTR SignedValue(int16_t value) {
-  return static_cast<ULONG_PTR>(static_cast<uint32_t>(static_cast<int32_t>(value)));
 }
 
 bool IsValueAccepted(SettingsContext* context, uint16_t item, ULONG_PTR value) {

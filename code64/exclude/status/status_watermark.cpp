@@ -81,11 +81,6 @@ uint32_t Field(const void* record, size_t offset) { return GetStatusU32(record, 
 bool IsFlag(uint32_t value) { return value <= 1; }
 bool Listed(uint16_t item, uint32_t value) { return IsValueAllowedForItem(item, value) != 0; }
 
-bool IsCapsOffered(SettingsContext* context, uint32_t capsId) {
-  int32_t answer = CallCapsHandler(0, context, capsId, nullptr);
-  return answer != -1 && answer != 0;
-}
-
 // Whether capability `capsId`'s list holds `value`; false with `allocated`
 // false when the list cannot be read into memory.
 bool CapsListHolds(SettingsContext* context, uint32_t capsId, uint32_t value, bool* allocated) {

@@ -612,10 +612,18 @@ inline constexpr ApiIdName kStatusIdNames[] = {
 static_assert(sizeof kCapsIdNames / sizeof kCapsIdNames[0] == 159);
 static_assert(sizeof kStatusIdNames / sizeof kStatusIdNames[0] == 86);
 
-// TPLXDrvGetDevmode and TPLXDrvGetDevmodeEx flags.
-constexpr uint32_t kApiDevmodeCurrent = 1;
-constexpr uint32_t kApiDevmodeDefault = 2;
-constexpr uint32_t kApiDevmodeInput = 8;
+// TPLXDrvGetDevmode and TPLXDrvGetDevmodeEx flags: the selectors (the
+// first one present decides: the printer's stored settings, the driver's
+// defaults, the handle's current settings) and the modifiers (merge the
+// caller's DEVMODE, refresh from the printer, send the notification,
+// refresh the preset list).
+constexpr uint32_t kApiDevmodeStored = 0x1;
+constexpr uint32_t kApiDevmodeDefault = 0x2;
+constexpr uint32_t kApiDevmodeCurrent = 0x4;
+constexpr uint32_t kApiDevmodeMerge = 0x8;
+constexpr uint32_t kApiDevmodeBidiRefresh = 0x10;
+constexpr uint32_t kApiDevmodeNotification = 0x20;
+constexpr uint32_t kApiDevmodePresetList = 0x40;
 
 // Last-error codes a client reads with TPLXDrvGetLastError.
 constexpr int32_t kApiErrorNone = 0;

@@ -4,16 +4,17 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "library/context_open.h"
-#include "context/library_ops.h"
 #include "devmode/settings_state.h"
 #include "gr64/device/dev_info.h"
 #include "gr64/text/device_fonts.h"
 #include "gr64/entry/driver_entry.h"
 #include "gr64/device/gdi_info.h"
+#include "gr64/entry/icm.h"
 #include "gr64/draw/clip_cache.h"
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev_settings.h"
+#include "library/context_open.h"
+#include "context/library_ops.h"
 #include "outside/plugin_list.h"
 
 namespace {
@@ -36,6 +37,8 @@ void ReleasePdev(TplxPdev* pdev) {
   pdev->filterList = nullptr;
   FreePluginNameList(pdev->filterChain);
   pdev->filterChain = nullptr;
+  // A transform the engine never deleted goes with the PDEV.
+  ReleaseColorTransform(pdev);
   DestroyPdev(pdev);
 }
 
@@ -75,7 +78,7 @@ int EnablePdev(TplxPdev* pdev, DEVMODEW* devmode, ULONG patternCount, HSURF* pat
   if (pdev->module == nullptr) return 0;
   pdev->context = OpenSettingsContext(pdev->printer, pdev->printer, nullptr, kPdevOpenMode);
   if (pdev->context == nullptr) return 0;
-  if (GetLibraryOps()->applySettingsState(pdev->context, devmode, kEnableApplyFlags) == 0) return 0;
+  if (ApplySettingsState(pdev->context, devmode, kEnableApplyFlags) == 0) return 0;
   if (devmode != nullptr && KeepDevmodeCopy(pdev, devmode) == 0) return 0;
   if (LoadPdevSettings(pdev) == 0) return 0;
   FillGdiInfo(pdev, gdiInfoSize, gdiInfo);

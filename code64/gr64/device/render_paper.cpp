@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kSizeBits = DM_PAPERLENGTH | DM_PAPERWIDTH;
-constexpr uint32_t kLandscape = 2;
 constexpr uint32_t kCustomPaper = 256;
 
 uint32_t Item(SettingsContext* context, uint16_t id) { return static_cast<uint32_t>(GetItemValue(context, id)); }

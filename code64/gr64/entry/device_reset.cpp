@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kModelFunctionWidePasswords = 14;
 constexpr char kDriverSignature[] = "TPLX";
 // The private word whose bit 3 is item 58, the duplex switch.
 constexpr size_t kDuplexWordOffset = 436;

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "context/context.h"
+#include "system/file_names.h"
+#include "system/file_utils.h"
 #include "gr64/device/escape_strings.h"
 #include "gr64/device/pdev.h"
 #include "gr64/stream/record_stream.h"
@@ -15,13 +18,11 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "context/model_functions.h"
+#include "win/files.h"
 #include "win/kernel.h"
 
 namespace {
 
-// The model function under which the passwords of escapes 113 and 118 go
-// into their wide password items.
-constexpr uint32_t kModelFunctionWidePasswords = 14;
 // The largest text item an escape sets (the wide passwords' 229 bytes).
 constexpr uint32_t kMaxEscapeItemBytes = 512;
 // The output module's file name is never longer than a path.
@@ -178,22 +179,48 @@ ULONG ReadItem(const EscapeCall& call) {
   return 1;
 }
 
+// Whether the caller may point the context's settings file at `path`: a
+// drive-letter path without "..", in a folder that exists and in which the
+// caller can create a file. The file itself need not exist yet.
+bool IsWritableSettingsPath(const WCHAR* path) {
+  if (!HasDriveLetter(path) || std::u16string_view(path).find(u"..") != std::u16string_view::npos) return false;
+  WCHAR folder[MAX_PATH] = {};
+  if (!CopyPathText(folder, MAX_PATH, path)) return false;
+  auto* name = const_cast<WCHAR*>(FindFileName(folder));
+  if (name == folder || name[0] == 0) return false;
+  name[-1] = 0;
+  DWORD attributes = GetFileAttributesW(folder);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  WCHAR probe[MAX_PATH] = {};
+  if (!MakeTemporaryPathBeside(probe, MAX_PATH, path)) return false;
+  HANDLE file = CreateFileW(probe, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  DeleteFileW(probe);
+  return true;
+}
+
 // The settings-file path of the context: the input's UTF-16 text up to
-// its terminator or its end, cut to the path buffer.
+// its terminator or its end. Any application may send the escape, so only
+// a path that fits the buffer and names a file in a folder the caller may
+// write is taken; anything else answers 0 and leaves the path as it was.
 ULONG SetSettingsFile(const EscapeCall& call) {
   SettingsContext* context = call.pdev->context;
   const BYTE* in = call.Input(sizeof(WCHAR));
   if (in == nullptr || context == nullptr || context->work == nullptr) return 1;
-  WCHAR* path = context->work->settingsFilePath;
-  const uint32_t room = std::size(context->work->settingsFilePath) - 1;
+  constexpr uint32_t kRoom = sizeof(ContextWorkArea::settingsFilePath) / sizeof(WCHAR) - 1;
+  WCHAR path[kRoom + 1] = {};
   uint32_t given = call.inSize / sizeof(WCHAR);
   uint32_t n = 0;
-  for (; n < given && n < room; ++n) {
+  for (; n < given; ++n) {
     WCHAR c = LoadU16(in, n * sizeof(WCHAR));
     if (c == 0) break;
+    if (n == kRoom) return 0;
     path[n] = c;
   }
   path[n] = 0;
+  if (!IsWritableSettingsPath(path)) return 0;
+  std::memcpy(context->work->settingsFilePath, path, (n + 1) * sizeof(WCHAR));
   return 1;
 }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kModelFunctionWidePasswords = 14;
 constexpr uint32_t kJobInfoLevel = 1;
 constexpr uint32_t kUserNameChars = 256;
 constexpr char16_t kUnknownUser[] = u"UNKNOWN";

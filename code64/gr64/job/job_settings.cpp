@@ -20,8 +20,6 @@
 
 namespace {
 
-// Model function 14: the passwords are the wide items 1146 and 1147.
-constexpr uint32_t kModelFunctionWidePasswords = 14;
 // Stored-item blocks loaded before the DEVMODE: every block, then block 3
 // in mode 2.
 constexpr int kAllStoredBlocks = -1;

@@ -7,9 +7,9 @@
 #include "context/library_memory.h"
 #include "description/description_layout.h"
 #include "system/folders.h"
-#include "gr64/device/gr64_seams.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "modules/color_matching.h"
 #include "modules/module_list.h"
 #include "items/name_tables.h"
 
@@ -126,8 +126,9 @@ uint32_t FoldConversionMode(uint16_t secondKey, uint32_t mode) {
 // The text of the item bound to the colour-profile control, as the value.
 void WriteStoredProfilePath(PjlText* out, SettingsContext* context, const uint8_t* node) {
   const ControlRecord* control = FindCmmProfileControl(context);
-  if (control == nullptr || control->item == nullptr) return;
-  SettingItem* row = FindItem(context, control->item->id);
+  if (control == nullptr) return;
+  SettingItem* row = control->item != nullptr ? FindItem(context, control->item->id)
+                                              : FindItemByKey(context, control->nameKey);
   if (row == nullptr) return;
   WCHAR text[kTextBufferChars] = {};
   if (ItemSize(row->typeWord) > kTextBufferChars || GetItemString(context, row, text) == nullptr) return;

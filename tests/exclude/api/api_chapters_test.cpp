@@ -51,6 +51,8 @@ constexpr uint16_t kCoverOn = 65;
 constexpr uint16_t kCoverType = 124;
 constexpr uint16_t kUserSetName = 948;   // a text item
 constexpr uint16_t kCmmEntryName = 1599;  // the entry-name field
+constexpr uint16_t kCmmEntryPath = 1600;  // the entry-path field
+constexpr size_t kItemTextChars = 600;
 
 // A handle with its printer open whose dialog table also holds the chapter dialog (with its
 // has-chapters control) unless a test drops it, and lacks dialog 4011
@@ -397,12 +399,29 @@ TEST_F(ApiChapters, DispatchAndColourMatching) {
   ASSERT_EQ(ChapterCmmCommand(context_, kCmmCount, cells), 1);
   EXPECT_EQ(cells[0].value, 3);
 
-  // The sample binds no item to the mode control's name key: a dialog
-  // whose control names the key of a text item stands in for it.
+  // With the shipped tables the name and path controls name the two field
+  // items: applying entry 1 writes both and answers its name.
+  SettingItem* fieldItem = FindItem(context_, kCmmEntryName);
+  SettingItem* pathItem = FindItem(context_, kCmmEntryPath);
+  ASSERT_NE(fieldItem, nullptr);
+  ASSERT_NE(pathItem, nullptr);
+  SetItemString(context_, fieldItem, u"Office");
+  SetItemString(context_, pathItem, u"C:\\Profiles\\office.icm");
+  SaveCmmProfile(context_, 1);
+  SetItemString(context_, fieldItem, u"Other");
+  SetItemString(context_, pathItem, u"C:\\Profiles\\other.icm");
+  WCHAR name[64];
+  std::fill(std::begin(name), std::end(name), u'#');
+  EXPECT_EQ(ApplyCmmEntryApi(context_, 1, name), 1);
+  EXPECT_EQ(std::u16string(name), u"Office");
+  WCHAR path[kItemTextChars] = {};
+  GetItemString(context_, pathItem, path);
+  EXPECT_EQ(std::u16string(path), u"C:\\Profiles\\office.icm");
+
+  // A dialog whose name control names the key of another text item: the
+  // entry's name goes into that item and is answered from it.
   SettingItem* nameItem = FindItem(context_, kUserSetName);
   ASSERT_NE(nameItem, nullptr);
-  WCHAR name[64];
-  EXPECT_EQ(ApplyCmmEntryApi(context_, 1, name), 0);
   UseDialogs(true, false);
   ControlRecord cmmControl{};
   cmmControl.controlId = 2823;
@@ -413,19 +432,12 @@ TEST_F(ApiChapters, DispatchAndColourMatching) {
   cmmDialog.controlCount = 1;
   rows_.push_back(cmmDialog);
   table_ = {static_cast<uint16_t>(rows_.size()), rows_.data()};
-  // Entries are saved from the name field's own item.
-  SettingItem* fieldItem = FindItem(context_, kCmmEntryName);
-  ASSERT_NE(fieldItem, nullptr);
-  SetItemString(context_, fieldItem, u"Office");
-  SaveCmmProfile(context_, 1);
   SetItemString(context_, nameItem, u"Other");
   std::fill(std::begin(name), std::end(name), u'#');
   EXPECT_EQ(ApplyCmmEntryApi(context_, 1, name), 1);
   EXPECT_EQ(std::u16string(name), u"Office");
 
   EXPECT_EQ(ApplyCmmEntryApi(context_, 1, nullptr), 0);
-  UseDialogs(true, false);
-  EXPECT_EQ(ApplyCmmEntryApi(context_, 1, name), 0);
 }
 
 }  // namespace

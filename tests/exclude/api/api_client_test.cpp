@@ -19,6 +19,9 @@
 //   with 2, --help with 0; hostile scripts (table: a folder, an endless
 //   device, an empty file, a binary, a missing file) exit with 1 and say
 //   what is wrong, before any call.
+// - Script lines: words split at blanks, double quotes around a word with
+//   blanks (the printer of exc-open, the line of exc-update), comments;
+//   an open quote is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -255,6 +258,31 @@ TEST_F(ApiClient, ProgramRefusesHostileScripts) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("TPLXDrvEnable"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+  }
+}
+
+TEST(ApiClientScript, LinesSplitAsInThePageScripts) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+    bool ok;
+  } cases[] = {
+      {"exc-open \"Sample Printer\"", {"exc-open", "Sample Printer"}, true},
+      {"exc-update \"MEDIATYPE = ENVELOPE\"  # a comment", {"exc-update", "MEDIATYPE = ENVELOPE"}, true},
+      {"exc-base \"say \\\"hi\\\" \\\\ there\"", {"exc-base", "say \"hi\" \\ there"}, true},
+      {"exc-option TRAY#1", {"exc-option", "TRAY#1"}, true},
+      {"# only a comment", {}, true},
+      {"exc-open \"Sample Printer", {}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    std::string error;
+    EXPECT_EQ(tplxapi::SplitScriptLine(c.line, &words, &error), c.ok) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(words, c.words) << c.line;
+    } else {
+      EXPECT_FALSE(error.empty()) << c.line;
+    }
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(ApiDevmode, FlagsWithoutASelectorFail) {
     bool input;
     int32_t lastError;
   };
-  std::vector<uint8_t> input = Retrieve(kDevmodeStored);
+  std::vector<uint8_t> input = Retrieve(kApiDevmodeStored);
   const Case cases[] = {
       {"0x10 alone", false, 0x10, false, kApiErrorUnknownFlag}, {"none", false, 0, false, kApiErrorUnknownFlag},
       {"8 without Ex", false, 8, true, kApiErrorUnknownFlag},   {"Ex 0x18", true, 0x18, true, kApiErrorUnknownFlag},
@@ -102,7 +102,7 @@ TEST_F(ApiDevmode, PrinterThatDoesNotOpen) {
 }
 
 TEST_F(ApiDevmode, NullOutputStillSelects) {
-  std::vector<uint8_t> stored = Retrieve(kDevmodeStored);
+  std::vector<uint8_t> stored = Retrieve(kApiDevmodeStored);
   int16_t defaults = CopiesOf(stored);
   SetCopies(&stored, static_cast<int16_t>(defaults + 6));
   ASSERT_TRUE(standin::SetPrinterDevmode(u"Sample Printer", stored));
@@ -127,7 +127,7 @@ TEST_F(ApiDevmode, NullOutputStillSelects) {
     EXPECT_EQ(GetApiLastError(context_), kApiErrorNone);
     // Flag 4 keeps the last error.
     SetApiLastError(context_, 77);
-    EXPECT_EQ(CopiesOf(Retrieve(kDevmodeCurrent)), c.copies);
+    EXPECT_EQ(CopiesOf(Retrieve(kApiDevmodeCurrent)), c.copies);
     EXPECT_EQ(GetApiLastError(context_), 77);
   }
 }
@@ -146,7 +146,7 @@ TEST_F(ApiDevmode, UiModeChangeComesBack) {
 }
 
 TEST_F(ApiDevmode, MergeTakesTheCallersDevmodeWithinItsBytes) {
-  std::vector<uint8_t> base = Retrieve(kDevmodeStored);
+  std::vector<uint8_t> base = Retrieve(kApiDevmodeStored);
   int16_t defaults = CopiesOf(base);
   struct Case {
     const char* name;
@@ -177,7 +177,7 @@ TEST_F(ApiDevmode, MergeTakesTheCallersDevmodeWithinItsBytes) {
     // Only the bytes the DEVMODE declares are handed over.
     std::vector<uint8_t> exact(in.begin(), in.begin() + (c.size == 0 ? in.size() : c.size + c.driverExtra));
     std::vector<uint8_t> out(kDevmodeBytes, 0);
-    EXPECT_EQ(GetApiDevmodeEx(context_, kDevmodeMerge, out.data(), exact.data()), kDevmodeBytes);
+    EXPECT_EQ(GetApiDevmodeEx(context_, kApiDevmodeMerge, out.data(), exact.data()), kDevmodeBytes);
     if (c.driverVersionDelta == 0 && c.size != 0) {
       EXPECT_EQ(CopiesOf(out), defaults + 2);
     }
@@ -192,7 +192,7 @@ TEST_F(ApiDevmode, MergeTakesTheCallersDevmodeWithinItsBytes) {
 // as they were; one that does gives its copies, with or without a
 // private part.
 TEST_F(ApiDevmode, MergeOfShortDevmodesReadsOnlyTheirBytes) {
-  std::vector<uint8_t> base = Retrieve(kDevmodeStored);
+  std::vector<uint8_t> base = Retrieve(kApiDevmodeStored);
   const int16_t defaults = CopiesOf(base);
   DEVMODEW head;
   std::memcpy(&head, base.data(), sizeof head);
@@ -226,10 +226,10 @@ TEST_F(ApiDevmode, MergeOfShortDevmodesReadsOnlyTheirBytes) {
     auto exact = std::make_unique<uint8_t[]>(bytes);
     std::memcpy(exact.get(), in.data(), bytes);
     std::vector<uint8_t> out(kDevmodeBytes, 0);
-    EXPECT_EQ(GetApiDevmodeEx(context_, kDevmodeMerge, out.data(), exact.get()), kDevmodeBytes);
+    EXPECT_EQ(GetApiDevmodeEx(context_, kApiDevmodeMerge, out.data(), exact.get()), kDevmodeBytes);
     EXPECT_EQ(CopiesOf(out), c.copies);
     // Each case starts from the stored settings again.
-    ASSERT_EQ(GetApiDevmode(context_, kDevmodeStored, nullptr), kDevmodeBytes);
+    ASSERT_EQ(GetApiDevmode(context_, kApiDevmodeStored, nullptr), kDevmodeBytes);
   }
 }
 
@@ -241,7 +241,7 @@ class ExcDriverDevmode : public apihandle::ApiHandleTest {};
 
 TEST_F(ExcDriverDevmode, IsTheStoredDevmodeOfAHandleInAnsiForm) {
   std::vector<uint8_t> wide(kDriverDevmodeBytes);
-  ASSERT_EQ(GetApiDevmode(context_, kDevmodeStored, wide.data()), kDriverDevmodeBytes);
+  ASSERT_EQ(GetApiDevmode(context_, kApiDevmodeStored, wide.data()), kDriverDevmodeBytes);
   std::vector<uint8_t> expected(kDriverDevmodeAnsiBytes);
   ASSERT_EQ(MakeAnsiDevmode(wide.data(), apihandle::kPrinter, expected.data()), 1);
   std::vector<uint8_t> got(kDriverDevmodeAnsiBytes, 0xEE);

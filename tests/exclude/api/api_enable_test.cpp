@@ -112,7 +112,7 @@ TEST_F(ApiEnable, TwoThreadsWithTheirOwnHandles) {
       std::vector<uint8_t> bitmap(64);
       EXPECT_EQ(GetApiCaps(handle, context, 0, bitmap.data()), 64);
       std::vector<uint8_t> devmode(1236);
-      EXPECT_EQ(GetApiDevmode(context, kDevmodeCurrent, devmode.data()), 1236);
+      EXPECT_EQ(GetApiDevmode(context, kApiDevmodeCurrent, devmode.data()), 1236);
       ReleaseApiContext(UnregisterApiHandle(handle));
     }
   };

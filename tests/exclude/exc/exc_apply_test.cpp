@@ -2,7 +2,9 @@
 // - Apply: COLLATE = OFF switches sorting off without touching the sort
 //   type and is written back as OFF; a recorded sort switch alone still
 //   writes COLLATE; TRAY3 with only the one-step feeder takes the second
-//   TRAY3 row.
+//   TRAY3 row; a value the model does not offer (TRAY4 without its bank)
+//   is a request not taken: the base keeps its value and the change list
+//   names it.
 // - Fitting: punch values for the hole kinds (kind 6 gives 66, base 1
 //   gives kind 2 while 2 or 3 is recorded) and binding values for the
 //   three booklet kinds.
@@ -12,7 +14,9 @@
 //   fails leaves its line out without overrun.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "exclude/exc/exc_apply.h"
 #include "exclude/exc/exc_buffer.h"
@@ -67,6 +71,35 @@ TEST_F(ExcApply, TrayThreeWithTheOneStepFeederTakesTheSecondRow) {
   EXPECT_EQ(FindPjlValueRow(handle_->context, tray, "TRAY3"), &tray->values.rows[4]);
   ApplyPjlOption(handle_, tray, "TRAY", "TRAY3", kApplyBase);
   EXPECT_EQ(RecordedValue(handle_, kItemSelectedTray), 2);
+}
+
+TEST_F(ExcApply, AValueTheModelDoesNotOfferIsNotTaken) {
+  Open();
+  ASSERT_EQ(ExcSetCommandBase(ref_, (std::string(kBase) + Line("DUPLEX", "ON")).c_str(), nullptr), 0);
+  std::vector<std::string> trays = PrinterOptions("TRAY");
+  ASSERT_EQ(std::find(trays.begin(), trays.end(), "TRAY4"), trays.end()) << "the bank is not installed";
+  ULONG_PTR tray = GetItemValue(handle_->context, kItemSelectedTray);
+  std::string before = Base();
+  struct Row {
+    const char* update;
+    const char* change;  // the change list
+    const char* kept;    // a line the base still holds
+  } rows[] = {
+      {"TRAY = TRAY4", "@PJL SET TRAY = ALL \r\n", "@PJL SET TRAY = ALL \r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.update);
+    int length = 0;
+    std::string line = std::string("@PJL SET ") + row.update + " \r\n";
+    EXPECT_EQ(ExcUpdateCommand(ref_, line.c_str(), &length), 1);
+    std::vector<char> change(static_cast<size_t>(length));
+    int needed = 0;
+    ASSERT_EQ(ExcGetCommandChange(ref_, length, change.data(), &needed), 0);
+    EXPECT_EQ(std::string(change.data()), row.change);
+    EXPECT_NE(Base().find(row.kept), std::string::npos) << Base();
+  }
+  EXPECT_EQ(GetItemValue(handle_->context, kItemSelectedTray), tray);
+  EXPECT_NE(before.find("TRAY = ALL"), std::string::npos);
 }
 
 TEST_F(ExcApply, PunchAndBindingFitting) {

@@ -22,7 +22,6 @@ namespace {
 
 using jobstatus::Record;
 
-constexpr uint16_t kItemChapterMax = 1015;
 constexpr uint16_t kItemChapterTrayMax = 1016;
 
 Record Chapter(uint32_t on, uint32_t operation, uint32_t number = 0, uint32_t page = 0, uint32_t print = 0) {

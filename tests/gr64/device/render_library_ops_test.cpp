@@ -34,6 +34,7 @@
 #include "context/library_memory.h"
 #include "context/library_ops.h"
 #include "description/description_query.h"
+#include "devmode/settings_state.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_files.h"
@@ -123,6 +124,19 @@ TEST_P(RenderOpsTest, LocksOfADocumentStart) {
     }
     EXPECT_EQ(locks, row.expected) << row.location;
   }
+}
+
+// The library's own entry point reaches the build in force: a document
+// start through ApplySettingsState applies a local printer's locks in the
+// rendering build, as the table's form does.
+TEST_P(RenderOpsTest, TheLibraryEntryPointTakesTheBuildsRoad) {
+  LogModuleNotifications();
+  context_->work->location = kLocationLocal;
+  ClearStateSeamLog();
+  EXPECT_EQ(ApplySettingsState(context_, nullptr, kDocumentStart), 1);
+  bool locked = false;
+  for (const std::string& entry : devmodefixture::SeamLog()) locked = locked || entry == "event 312";
+  EXPECT_EQ(locked, Rendering());
 }
 
 TEST_P(RenderOpsTest, CompanionFlagOfTheDevmodeIsKept) {

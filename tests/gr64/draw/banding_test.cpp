@@ -290,8 +290,11 @@ TEST_F(Banding, EntryChecks) {
 
 const char kRaster[] = "item 174 1\n";
 
-TEST_F(Banding, TheImagesOfAnA4PageTileItAndARedRectangleLiesWhereItWasDrawn) {
-  Bytes job = Print(std::string(kRaster) + "item 234 1\ndevmode color 2\n" +
+// An A6 page (fed by hand) takes four bands: enough to show the tiling at a
+// quarter of an A4 page's pixels.
+TEST_F(Banding, TheImagesOfAPageTileItAndARedRectangleLiesWhereItWasDrawn) {
+  Bytes job = Print(std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\n" +
+                    "item 234 1\ndevmode color 2\n" +
                     "page\n  brush solid #FF0000\n  fill 100 600 300 700\nendpage\n");
   std::vector<Image> images = ImagesOf(job);
   ASSERT_GE(images.size(), 2u);

@@ -6,8 +6,10 @@
 // that an output too small is left alone. EscapeItems pins which item each
 // identity escape sets or reads (the wide passwords with model function
 // 14) and that a text item takes its byte size of the input, zeros past
-// the input's end. EscapeSettingsFile and EscapeStringTable pin that the
-// inputs are read only within their sizes (every input here is allocated
+// the input's end. EscapeSettingsFile pins that only a path in an
+// existing folder the caller may write is taken (else the escape answers
+// 0 and the path stays). EscapeSettingsFile and EscapeStringTable pin that
+// the inputs are read only within their sizes (every input here is allocated
 // to its exact size, so the sanitizer build sees any read beyond it).
 // EscapePassthrough pins the raw bytes following the flushed records.
 #include "gr64/entry/escapes.h"
@@ -281,29 +283,45 @@ TEST_F(EscapeItems, TheReadEscapesGiveTheirItemsInto16Bits) {
 
 class EscapeSettingsFile : public EscapeTest {};
 
-TEST_F(EscapeSettingsFile, ThePathIsReadWithinTheInput) {
+TEST_F(EscapeSettingsFile, OnlyAPathInAWritableFolderIsTaken) {
   std::u16string saved(pdev_->context->work->settingsFilePath);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\esc", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
   struct Case {
     const char* name;
     std::u16string input;  // its bytes, as many as given
-    std::u16string path;
+    ULONG result;
+    std::u16string path;  // the context's path afterwards
   };
-  const std::u16string longPath(400, u'p');
+  const std::u16string longPath = u"C:\\esc\\" + std::u16string(400, u'p');
   const Case cases[] = {
-      {"an unterminated 10-byte input", u"C:\\a.", u"C:\\a."},
-      {"the terminator ends it", std::u16string(u"C:\\b\0zz", 7), u"C:\\b"},
-      {"cut to the path buffer", longPath, longPath.substr(0, MAX_PATH - 1)},
+      {"an unterminated input", u"C:\\esc\\a.ini", 1, u"C:\\esc\\a.ini"},
+      {"the terminator ends it", std::u16string(u"C:\\esc\\b.ini\0zz", 15), 1, u"C:\\esc\\b.ini"},
+      {"longer than the path buffer", longPath, 0, u"C:\\esc\\b.ini"},
+      {"a folder that does not exist", u"C:\\nowhere\\c.ini", 0, u"C:\\esc\\b.ini"},
+      {"a path that climbs", u"C:\\esc\\..\\d.ini", 0, u"C:\\esc\\b.ini"},
+      {"no drive letter", u"\\\\server\\share\\e.ini", 0, u"C:\\esc\\b.ini"},
+      {"a folder named as the file", u"C:\\esc\\", 0, u"C:\\esc\\b.ini"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes in(c.input.size() * 2);
     std::memcpy(in.data(), c.input.data(), in.size());
-    EXPECT_EQ(Escape(kEscSettingsFile, in), 1u);
+    EXPECT_EQ(Escape(kEscSettingsFile, in), c.result);
     EXPECT_EQ(std::u16string(pdev_->context->work->settingsFilePath), c.path);
   }
   // No input leaves the path.
   EXPECT_EQ(Escape(kEscSettingsFile, Bytes{'x'}), 1u);
-  EXPECT_EQ(std::u16string(pdev_->context->work->settingsFilePath), longPath.substr(0, MAX_PATH - 1));
+  EXPECT_EQ(std::u16string(pdev_->context->work->settingsFilePath), u"C:\\esc\\b.ini");
+  WIN32_FIND_DATAW found = {};
+  HANDLE find = FindFirstFileW(u"C:\\esc\\*", &found);
+  int files = 0;
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  EXPECT_EQ(files, 0) << "the check leaves no file behind";
   std::u16string(saved).copy(pdev_->context->work->settingsFilePath, saved.size());
   pdev_->context->work->settingsFilePath[saved.size()] = 0;
 }

@@ -3,12 +3,14 @@
 // ColorTransform pins: an unreadable profile gives none and a later delete
 // still answers TRUE; create then delete releases each handle once; a
 // second create releases the first pair; a second delete releases
-// nothing; a device reset moves the handles, so that a delete on each
-// PDEV releases them once.
+// nothing; a PDEV disabled without a delete releases its handles; a
+// device reset moves the handles, so that a delete on each PDEV releases
+// them once.
 #include "gr64/entry/icm.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +42,7 @@ class ColorTransform : public document::DocumentTest {
     return DrvIcmCreateColorTransform(reinterpret_cast<DHPDEV>(pdev), &colorSpace_, nullptr, 0, profile.data(),
                                       static_cast<ULONG>(profile.size()), nullptr, 0, 0);
   }
+  void Disable(TplxPdev* pdev) { DisablePdev(pdev); }
   BOOL Delete(TplxPdev* pdev, HANDLE transform = nullptr) {
     return DrvIcmDeleteColorTransform(reinterpret_cast<DHPDEV>(pdev), transform);
   }
@@ -101,6 +104,11 @@ TEST_F(ColorTransform, EachHandleIsReleasedOnce) {
          EXPECT_TRUE(t->Delete(pdev));
          EXPECT_TRUE(t->Delete(pdev));
        }},
+      {"create, then the PDEV disabled without a delete",
+       [](ColorTransform* t, TplxPdev* pdev) {
+         EXPECT_NE(t->Create(pdev, Profile()), nullptr);
+         t->Disable(pdev);
+       }},
       {"a failed create after a good one",
        [](ColorTransform* t, TplxPdev* pdev) {
          t->Create(pdev, Profile());
@@ -112,8 +120,12 @@ TEST_F(ColorTransform, EachHandleIsReleasedOnce) {
     SCOPED_TRACE(c.name);
     TplxPdev* pdev = EnablePdev();
     c.run(this, pdev);
+    bool disabled = std::find(pdevs_.begin(), pdevs_.end(), pdev) == pdevs_.end();
+    if (!disabled) {
+      ExpectAllReleasedOnce();
+      DisablePdev(pdev);
+    }
     ExpectAllReleasedOnce();
-    DisablePdev(pdev);
   }
 }
 

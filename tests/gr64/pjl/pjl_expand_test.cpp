@@ -153,7 +153,7 @@ TEST_F(PjlSample, TheBlocksOfTheSampleGroupsDecode) {
   EXPECT_EQ(decoded.errors, 0u);
   size_t lines = 0;
   for (const tplxstream::Entry& e : decoded.entries) lines += e.kind == tplxstream::EntryKind::kPjlLine ? 1 : 0;
-  EXPECT_EQ(lines, 25u);
+  EXPECT_EQ(lines, 24u);  // no NUP line while N-up is off
 }
 
 class PjlOutsideValues : public pjlfixture::PjlContextTest {};

@@ -21,14 +21,9 @@ namespace {
 
 using namespace tplxstream;
 using tplxtest::Bytes;
+using tplxtest::DecodeOne;
 using tplxtest::FieldOf;
 using tplxtest::IssuesOf;
-
-Entry DecodeOne(const std::vector<uint8_t>& record) {
-  std::vector<Entry> entries = DecodeRecords(record.data(), record.size());
-  EXPECT_FALSE(entries.empty());
-  return entries.empty() ? Entry{} : entries.front();
-}
 
 TEST(ImageRecord, OneBitImageWithPaletteDecodesToItsRows) {
   std::vector<uint8_t> rows(160);

@@ -18,14 +18,9 @@ namespace {
 
 using namespace tplxstream;
 using tplxtest::Bytes;
+using tplxtest::DecodeOne;
 using tplxtest::FieldOf;
 using tplxtest::IssuesOf;
-
-Entry DecodeOne(const std::vector<uint8_t>& record) {
-  std::vector<Entry> entries = DecodeRecords(record.data(), record.size());
-  EXPECT_FALSE(entries.empty());
-  return entries.empty() ? Entry{} : entries.front();
-}
 
 TEST(FontRecords, FieldsAndFaceNames) {
   Entry e = DecodeOne(Bytes().U8(0x50).U8(0).U8(128).U8(0x11).U16(0x2203).U16(700).U16(90).U16(20).U16(42).U16(32)

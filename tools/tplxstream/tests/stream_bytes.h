@@ -3,12 +3,15 @@
 // field by field.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "record_sequence.h"
 #include "stream_model.h"
 
 namespace tplxtest {
@@ -72,6 +75,13 @@ inline std::string IssuesOf(const tplxstream::Entry& e, tplxstream::Severity s) 
     out += i.message;
   }
   return out;
+}
+
+// The first entry that the records decode to (a failure when none).
+inline tplxstream::Entry DecodeOne(const std::vector<uint8_t>& record) {
+  std::vector<tplxstream::Entry> entries = tplxstream::DecodeRecords(record.data(), record.size());
+  EXPECT_FALSE(entries.empty());
+  return entries.empty() ? tplxstream::Entry{} : entries.front();
 }
 
 // Page start and page end records, for streams whose pages are not the point.
