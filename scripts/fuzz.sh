@@ -4,8 +4,9 @@
 # the target and lets it mutate its seeds for SECONDS (default 60). New
 # inputs go to build-fuzz/fuzz-corpus/TARGET, findings (crash-*, leak-*,
 # timeout-*) to build-fuzz/findings/TARGET; the seeds in tests/fuzz/corpus
-# are only read. Needs clang and its libFuzzer runtime (Debian: clang,
-# libclang-rt-dev); CI builds and runs the targets with g++ instead.
+# are only read. Needs clang and its libFuzzer runtime, which it installs
+# with apt-get when they are missing; CI builds and runs the targets with
+# g++ instead.
 #   scripts/fuzz.sh TARGET [SECONDS]      e.g. scripts/fuzz.sh bcs_load_fuzz 60
 #   scripts/fuzz.sh --list
 set -euo pipefail
@@ -24,9 +25,47 @@ if [ -z "$target" ] || ! grep -qx "$target" <<< "$targets"; then
 fi
 cc="${TPLX_FUZZ_CC:-clang}"
 cxx="${TPLX_FUZZ_CXX:-clang++}"
-if ! command -v "$cxx" >/dev/null; then
-  echo "fuzz.sh: $cxx not found (install clang and libclang-rt-dev)" >&2
-  exit 1
+
+# True when clang links a libFuzzer program with the sanitizers.
+links_fuzzer() {
+  command -v "$cxx" >/dev/null || return 1
+  local probe
+  probe=$(mktemp -d)
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' > "$probe/probe.cpp"
+  "$cxx" -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "$probe"
+  return $ok
+}
+
+# clang and its libFuzzer runtime (Debian: clang and libclang-rt-N-dev of
+# clang's major version N), installed with apt-get as build.sh does.
+if ! links_fuzzer; then
+  need=(clang)
+  if command -v "$cxx" >/dev/null; then
+    major=$("$cxx" -dumpversion | cut -d. -f1)
+    need=("libclang-rt-$major-dev")
+  fi
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "fuzz.sh: $cxx cannot link libFuzzer; install ${need[*]} (as root, or install sudo)" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "fuzz.sh: installing ${need[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+  if [ "${need[0]}" = clang ] && ! links_fuzzer; then
+    major=$("$cxx" -dumpversion | cut -d. -f1)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "libclang-rt-$major-dev"
+  fi
+  if ! links_fuzzer; then
+    echo "fuzz.sh: $cxx still cannot link a libFuzzer program" >&2
+    exit 1
+  fi
 fi
 dir="${TPLX_FUZZ_BUILD_DIR:-build-fuzz}"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \

@@ -294,9 +294,9 @@ std::string ChangedIniKey(const std::string& before, const std::string& after) {
     return keys;
   };
   auto now = parse(after);
-  for (const auto& [key, value] : parse(before)) {
-    auto found = std::find_if(now.begin(), now.end(), [&](const auto& entry) { return entry.first == key; });
-    if (found == now.end() || found->second != value) return key;
+  for (const auto& old : parse(before)) {
+    auto found = std::find_if(now.begin(), now.end(), [&](const auto& entry) { return entry.first == old.first; });
+    if (found == now.end() || found->second != old.second) return old.first;
   }
   return "";
 }

@@ -6,6 +6,8 @@
 // crash, leak or read outside a buffer is a finding. Inputs above 64 KB
 // are skipped. Seeds: tests/fuzz/corpus/page_script_fuzz (the golden
 // documents' scripts and one of items and escapes).
+#include <dlfcn.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +42,14 @@ FuzzState& State() {
     if (!standin::InstallModule(bin + "/ZTAEE100.DLL", folder + u"ZTAEE100.DLL") ||
         !standin::InstallModule(bin + "/ZTAEC124.DLL", folder + u"ZTAEC124.DLL")) {
       std::abort();
+    }
+    // Both DLLs stay mapped from here on, however often the driver loads and
+    // frees them: libFuzzer keeps a module's coverage counters registered
+    // after it is unloaded and would write to unmapped memory at the next
+    // input. The loader's own dlopen of the same file shares this mapping.
+    for (const char16_t* dll : {u"ZTAEE100.DLL", u"ZTAEC124.DLL"}) {
+      std::string host = standin::HostPathOf(folder + dll);
+      if (dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) == nullptr) std::abort();
     }
     std::atexit([] { State().world.reset(); });
     return s;

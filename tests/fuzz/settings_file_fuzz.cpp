@@ -1,8 +1,9 @@
 // Fuzz target of the settings-file reader: the input is a settings file
 // ("C:\kst\fuzz.kst"), read into a context of the sample printer with the
 // flags of a plain read, of a preset and of a quality file in turn, on one
-// context for the whole run (what one input set, the next reads over). Seeds: tests/fuzz/corpus/settings_file_fuzz (a file
-// the library saved from the sample printer's defaults, made again with
+// context for the whole run (what one input set, the next reads over).
+// Seeds: tests/fuzz/corpus/settings_file_fuzz (a file the library saved
+// from the sample printer's defaults, made again with
 // TPLX_FUZZ_WRITE_SEEDS, and hand-made damaged headers).
 #include <cstddef>
 #include <cstdint>

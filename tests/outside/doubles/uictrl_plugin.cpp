@@ -11,6 +11,10 @@
 
 #define DOUBLE_EXPORT extern "C" __attribute__((visibility("default")))
 
+// The driver's name of the table type, so that the entries have the very
+// types the driver calls them through.
+struct UiControlInterface;
+
 namespace {
 
 constexpr uint64_t kHandle = 0x0c71;
@@ -52,17 +56,19 @@ void* const kInterface[] = {
     reinterpret_cast<void*>(&Close),     reinterpret_cast<void*>(&Query),
 };
 
+UiControlInterface* AsTable() { return reinterpret_cast<UiControlInterface*>(const_cast<void**>(kInterface)); }
+
 }  // namespace
 
-DOUBLE_EXPORT int32_t UICTRLGetInterface(uint32_t version, const void** table) {
+DOUBLE_EXPORT int32_t UICTRLGetInterface(uint32_t version, UiControlInterface** table) {
   Log("GetInterface " + std::to_string(version));
   *table = nullptr;
   if (PLUGIN_BEHAVIOUR == 1 || version != 256) return 0;
-  if (PLUGIN_BEHAVIOUR != 2) *table = kInterface;
+  if (PLUGIN_BEHAVIOUR != 2) *table = AsTable();
   return 1;
 }
 
-DOUBLE_EXPORT int32_t UICTRLDisposeInterface(const void* table) {
-  Log(table == kInterface ? "dispose" : "dispose unknown");
+DOUBLE_EXPORT int32_t UICTRLDisposeInterface(UiControlInterface* table) {
+  Log(table == AsTable() ? "dispose" : "dispose unknown");
   return 1;
 }

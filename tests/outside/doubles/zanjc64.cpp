@@ -36,6 +36,10 @@
 
 #define DOUBLE_EXPORT extern "C" __attribute__((visibility("default")))
 
+// The driver's name of the table type, so that the entries have the very
+// types the driver calls them through.
+struct JobControlInterface;
+
 namespace {
 
 constexpr uint64_t kSession = 0x5e55;
@@ -328,9 +332,13 @@ void* const kTransformInterface[] = {
     reinterpret_cast<void*>(&Transform),
 };
 
+JobControlInterface* AsTable(void* const* slots) {
+  return reinterpret_cast<JobControlInterface*>(const_cast<void**>(slots));
+}
+
 }  // namespace
 
-DOUBLE_EXPORT uint32_t JCGetInterface(uint32_t version, const void** table) {
+DOUBLE_EXPORT uint32_t JCGetInterface(uint32_t version, JobControlInterface** table) {
   Log("JCGetInterface " + Hex(version));
   Script script = ReadScript();
   *table = nullptr;
@@ -338,17 +346,17 @@ DOUBLE_EXPORT uint32_t JCGetInterface(uint32_t version, const void** table) {
   if (script.nullInterface) return 0;
   if (version == 0x282) {
     if (script.refuseTransform) return script.refuseTransformCode;
-    *table = kTransformInterface;
+    *table = AsTable(kTransformInterface);
     return 0;
   }
   if (version != 0x205) return kRefusedByDefault;
-  *table = kInterface;
+  *table = AsTable(kInterface);
   return 0;
 }
 
 #if JCDISPOSE_ENTRY
-DOUBLE_EXPORT uint32_t JCDisposeInterface(const void* table) {
-  const char* which = table == kInterface ? "" : table == kTransformInterface ? " transform" : " unknown";
+DOUBLE_EXPORT uint32_t JCDisposeInterface(JobControlInterface* table) {
+  const char* which = table == AsTable(kInterface) ? "" : table == AsTable(kTransformInterface) ? " transform" : " unknown";
   Log(std::string("JCDisposeInterface") + which);
   return 0;
 }
