@@ -13,7 +13,6 @@ namespace {
 
 // The largest image of any platform.
 constexpr size_t kImagePlaceholderSize = 11176;
-constexpr DWORD kPrinterInfoLevel2 = 2;
 
 alignas(16) const BYTE kImagePlaceholder[kImagePlaceholderSize] = {};
 

@@ -9,6 +9,10 @@
 
 struct SettingsContext;
 
+// The PRINTER_INFO level that carries the printer's names, server and
+// attributes (PRINTER_INFO_2).
+constexpr DWORD kPrinterInfoLevel2 = 2;
+
 // A new buffer with the PRINTER_INFO of that level, or null. The caller
 // frees it with FreeMem.
 void* GetPrinterInfo(HANDLE printer, DWORD level);

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr DWORD kPrinterInfoLevel2 = 2;
 // The preset item's description default counts its presets from 119.
 constexpr int32_t kPresetDefaultBase = 119;
 // The rows of data block 3 begin at the 744th row of the table.

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr DWORD kPrinterInfoLevel2 = 2;
 constexpr uint16_t kKindWithoutDriverName = 2;
 
 const ContextWorkArea kZeroWorkArea = {};
