@@ -18,6 +18,7 @@
 #include "context/model.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
+#include "support/world_template.h"
 #include "win/spool.h"
 
 namespace sampleprinter {
@@ -46,6 +47,14 @@ inline HANDLE InstallSamplePrinter(const std::u16string& printerName = u"Sample 
   return handle;
 }
 
+// Opens the sample printer of the current world; null when it is missing.
+inline HANDLE OpenSamplePrinter() {
+  std::u16string name = u"Sample Printer";
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(name.data(), &handle, nullptr)) return nullptr;
+  return handle;
+}
+
 // Loads the printer's description into the process-wide list (without the
 // named mutex), so that a test that counts allocations afterwards does not
 // count the image.
@@ -60,8 +69,37 @@ inline void LoadSampleDescription(HANDLE printer) {
   LoadDescription(&context);
 }
 
-// The sample printer of the current world, installed on first use in the
-// world; its handle stays open for the life of the process. Its
+// Puts the sample printer into the current world by copying this test
+// program's template of it (made on first use: the printer installed and
+// its description's cache written), when the world has no driver or
+// printer yet; returns an open handle of it, or null when that cannot be
+// done (the caller installs instead). TPLX_NO_WORLD_TEMPLATE set in the
+// environment installs in every world, to compare a test against that.
+inline HANDLE CopySamplePrinter() {
+  if (std::getenv("TPLX_NO_WORLD_TEMPLATE") != nullptr) return nullptr;
+  std::string root = standin::CurrentWorldRoot();
+  std::error_code ec;
+  for (const char* folder : {"/spool/drivers", "/spool/printers"}) {
+    if (!std::filesystem::is_empty(root + folder, ec) || ec) return nullptr;
+  }
+  const std::string data = TPLX_SOURCE_DIR "/data/ZTAEE1.XPD";
+  std::string source = worldtemplate::TemplateFolder("sample-printer", {data}, [] {
+    // The child starts with the parent's list; the cache is written only
+    // by a compile.
+    FreeAllDescriptions();
+    HANDLE printer = InstallSamplePrinter();
+    if (printer == nullptr) return false;
+    LoadSampleDescription(printer);
+    ClosePrinter(printer);
+    return true;
+  });
+  if (source.empty() || !worldtemplate::CopyTree(source, root)) return nullptr;
+  return OpenSamplePrinter();
+}
+
+// The sample printer of the current world, put there on first use in the
+// world (copied from the template, or installed); its handle stays open
+// for the life of the process. Its
 // description is in the process-wide list on return; the list is freed at
 // exit, as the library's process detach would, so that no block of it is
 // left for the leak check.
@@ -70,6 +108,7 @@ inline HANDLE SamplePrinter() {
   (void)freedAtExit;
   static std::map<std::string, HANDLE> printers;
   HANDLE& printer = printers[standin::CurrentWorldRoot()];
+  if (printer == nullptr) printer = CopySamplePrinter();
   if (printer == nullptr) printer = InstallSamplePrinter();
   LoadSampleDescription(printer);
   return printer;
