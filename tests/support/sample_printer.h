@@ -93,7 +93,7 @@ inline HANDLE CopySamplePrinter() {
     ClosePrinter(printer);
     return true;
   });
-  if (source.empty() || !worldtemplate::CopyTree(source, root)) return nullptr;
+  if (source.empty() || !worldtemplate::CopyWorld(source, root)) return nullptr;
   return OpenSamplePrinter();
 }
 

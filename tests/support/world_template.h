@@ -9,7 +9,8 @@
 // by the program's and the data file's size and time, so that a rebuild
 // or a changed data file makes a new one. Programs running side by side
 // take turns on a lock file while it is made. Copies keep the files'
-// times, so that the copied cache is current for the copied data file.
+// times, so that the copied cache is current for the copied data file,
+// and their security records.
 // Whenever something fails, the caller installs from scratch as before.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,20 +42,44 @@ inline std::string FileStamp(const std::string& path) {
          std::to_string(st.st_mtim.tv_nsec);
 }
 
-// Copies the tree under `from` into `to`, keeping file times, without
-// replacing any file that `to` already holds. Returns false on an error.
-inline bool CopyTree(const fs::path& from, const fs::path& to) {
+// The name of a file's security record in a world: "<device>-<inode>" in
+// hexadecimal, under state/security.
+inline std::string SecurityRecordName(const fs::path& file) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return "";
+  char name[48];
+  std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return name;
+}
+
+// Copies the world under `from` into the world `to`, keeping file times,
+// without replacing any file that `to` already holds. The world's state
+// folder is kept by file identity, not by name: the locks are left out
+// (they are made on use) and each security record moves to the copy of
+// its file. Returns false on an error.
+inline bool CopyWorld(const fs::path& from, const fs::path& to) {
   std::error_code ec;
-  fs::create_directories(to, ec);
+  fs::create_directories(to / "state" / "security", ec);
   if (ec) return false;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-    fs::path target = to / fs::relative(it->path(), from, ec);
+    fs::path relative = fs::relative(it->path(), from, ec);
     if (ec) return false;
+    if (*relative.begin() == "state") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    fs::path target = to / relative;
     if (it->is_directory(ec)) {
       fs::create_directories(target, ec);
     } else if (!fs::exists(target, ec)) {
       fs::copy_file(it->path(), target, ec);
       if (!ec) fs::last_write_time(target, it->last_write_time(ec), ec);
+      fs::path record = from / "state" / "security" / SecurityRecordName(it->path());
+      if (!ec && fs::is_regular_file(record, ec)) {
+        fs::copy_file(record, to / "state" / "security" / SecurityRecordName(target),
+                      fs::copy_options::overwrite_existing, ec);
+      }
     }
     if (ec) return false;
   }
