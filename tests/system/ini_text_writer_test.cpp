@@ -8,11 +8,14 @@
 // - FailedWrite: a write that fails part-way leaves the file byte for byte
 //   as it was, no temporary file behind, and the system error code as the
 //   context's settings-file status.
+// - Leftovers: a temporary that a writer killed before its rename left
+//   beside the file goes with the next rewrite; other files stay.
 // - Writers in other processes: one process rewriting a section as a
 //   whole while seven write keys one by one: every key reported written is
 //   in the file afterwards.
 #include "system/ini_access.h"
 #include "system/ini_text_writer.h"
+#include "system/file_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,17 @@ TEST_F(IniTextRewrite, FailedWriteLeavesTheFileAsItWas) {
   CloseHandle(held);
   EXPECT_EQ(ReadBytes(file_), original);
   EXPECT_EQ(LeftOverTemporaries(), 0);
+}
+
+TEST_F(IniTextRewrite, ALaterRewriteRemovesDeadTemporaries) {
+  WriteBytes(file_, a_);
+  const std::u16string dead = file_ + u".~kst0000fffe00000003";
+  const std::u16string other = u"C:\\_tplx\\ZTAEE170.ini.bak";
+  WriteBytes(dead, "[B]\r\nb=half");
+  WriteBytes(other, b_);
+  ASSERT_TRUE(Rewrite(u"B", Build(u"B", {{u"b", u"9"}})));
+  EXPECT_FALSE(FileExists(dead.c_str()));
+  EXPECT_EQ(ReadBytes(other), b_);
 }
 
 TEST_F(IniTextRewrite, WritersInOtherProcessesLoseNoKey) {

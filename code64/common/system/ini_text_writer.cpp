@@ -164,6 +164,9 @@ bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* sect
   // The read and the replace run under the file's lock, so a key another
   // process writes in between is not lost by the replace.
   ScopedIniFileLock lock(file);
+  // Under the lock no other rewrite of this file is at work: temporaries
+  // beside it are what writers that died before their rename left.
+  if (lock.taken()) RemoveTemporariesBeside(file);
   char* old = nullptr;
   uint32_t oldLength = 0;
   IniFileRead read = ReadIniFileWhole(file, &old, &oldLength);
