@@ -5,18 +5,23 @@
 //    custom-size unit conversions.
 //  - The user paper list is read once per context; a section of another
 //    language matches no slot.
-//  - A quality set is loaded with its name and saved to its file.
+//  - A quality set is loaded with its name and saved to its file; a path
+//    from the list is read only when it names an existing file without
+//    "..", by the quality loads and by the user-macro read alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "context/context.h"
+#include "devmode/merge_completion.h"
+#include "system/file_utils.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/paper_values.h"
 #include "standin/world.h"
 #include "win/profile.h"
 #include "support/sample_printer.h"
@@ -123,6 +128,36 @@ TEST_F(SettingsLists, QualityLoadedWithItsNameAndSaved) {
   WCHAR key[kListNameChars];
   EXPECT_EQ(std::u16string(FormatPresetKey(key, 2, 2)), u"PresetList2Comment");
   EXPECT_EQ(std::u16string(FormatQualityKey(key, 7)), u"QualityList7");
+}
+
+TEST_F(SettingsLists, QualityPathsFromTheListAreCheckedOnRead) {
+  constexpr uint16_t kBrightness = 138;
+  const WCHAR* file = GetSettingsFilePath(context_);
+  const WCHAR* section = GetPresetSectionName(context_);
+  WriteIniString(section, u"QualityList0", u"C:\\fine.ksq", file);
+  WriteIniString(section, u"QualityList1", u"C:\\sub\\..\\fine.ksq", file);
+  WriteIniString(section, u"QualityList2", u"C:\\missing.ksq", file);
+  SetItemValue(context_, kBrightness, 5);
+  ASSERT_EQ(SaveQualityByIndex(context_, 0), 1);
+  struct Row {
+    const char* name;
+    int index;
+    ULONG_PTR brightness;
+  } rows[] = {{"a path that climbs", 1, 0}, {"a missing file", 2, 0}, {"the listed file", 0, 5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetItemValue(context_, kBrightness, 0);
+    LoadQualityByIndex(context_, row.index);
+    EXPECT_EQ(GetItemValue(context_, kBrightness), row.brightness);
+    // The user-macro read takes only a few items of the file; whether it
+    // read the file shows in the settings-file status: 0 after a read, 2
+    // for a file that could not be loaded (missing or refused).
+    SetSettingFileStatus(context_, 99);
+    WCHAR key[kUserMacroKeyChars] = {};
+    EXPECT_EQ(ReadUserMacroQualityFile(context_, row.index, key), 1);
+    EXPECT_EQ(GetSettingFileStatus(context_), row.brightness != 0 ? kSettingFileDone : kSettingFileNotOpened);
+  }
+  EXPECT_FALSE(FileExists(u"C:\\missing.ksq")) << "a read creates no file";
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(PresetCacheTest, OnlyAPresetFileOfThisModelLoads) {
   const std::u16string folder = u"C:\\_tplx\\";
   std::filesystem::create_directories(standin::HostPathOf(u"C:\\_tplx"));
   write(folder + u"good.ksd", header(117) + "xdmShiftMarginX=9\r\n");
+  write(folder + u"other.ksd", header(118) + "xdmShiftMarginX=9\r\n");
   struct Row {
     const char* name;
     std::u16string path;
@@ -176,6 +177,7 @@ TEST_F(PresetCacheTest, OnlyAPresetFileOfThisModelLoads) {
   } rows[] = {
       {"missing file", folder + u"missing.ksd", 0},
       {"a path that climbs", folder + u"sub\\..\\good.ksd", 0},
+      {"another model's file", folder + u"other.ksd", 0},
       {"this model", folder + u"good.ksd", 1},
   };
   for (const Row& row : rows) {

@@ -8,11 +8,19 @@
 // - FailedWrite: a write that fails part-way leaves the file byte for byte
 //   as it was, no temporary file behind, and the system error code as the
 //   context's settings-file status.
+// - Leftovers: a temporary that a writer killed before its rename left
+//   beside the file goes with the next rewrite; other files stay.
+// - Writers in other processes: one process rewriting a section as a
+//   whole while seven write keys one by one: every key reported written is
+//   in the file afterwards.
 #include "system/ini_access.h"
 #include "system/ini_text_writer.h"
+#include "system/file_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +30,8 @@
 #include "support/files_fixture.h"
 
 namespace {
+
+std::string BinPath(const char* name) { return std::string(TPLX_BIN_DIR) + "/" + name; }
 
 // The text of a section built from key and value pairs.
 std::string Build(const char16_t* section, std::initializer_list<std::pair<const char16_t*, const char16_t*>> lines) {
@@ -169,6 +179,55 @@ TEST_F(IniTextRewrite, FailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(GetSettingFileStatus(context_), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
   CloseHandle(held);
   EXPECT_EQ(ReadBytes(file_), original);
+  EXPECT_EQ(LeftOverTemporaries(), 0);
+}
+
+TEST_F(IniTextRewrite, ALaterRewriteRemovesDeadTemporaries) {
+  WriteBytes(file_, a_);
+  const std::u16string dead = file_ + u".~kst0000fffe00000003";
+  const std::u16string other = u"C:\\_tplx\\ZTAEE170.ini.bak";
+  WriteBytes(dead, "[B]\r\nb=half");
+  WriteBytes(other, b_);
+  ASSERT_TRUE(Rewrite(u"B", Build(u"B", {{u"b", u"9"}})));
+  EXPECT_FALSE(FileExists(dead.c_str()));
+  EXPECT_EQ(ReadBytes(other), b_);
+}
+
+TEST_F(IniTextRewrite, WritersInOtherProcessesLoseNoKey) {
+  WriteBytes(file_, a_);
+  const std::string file(file_.begin(), file_.end());
+  constexpr int kKeyWriters = 7;
+  constexpr int kKeys = 40;
+  std::vector<std::unique_ptr<standin::ChildProcess>> writers;
+  writers.push_back(std::make_unique<standin::ChildProcess>());
+  ASSERT_TRUE(writers.back()->Start({BinPath("libraryprobe"), "ini-sections", file, "60"}));
+  for (int w = 0; w < kKeyWriters; ++w) {
+    writers.push_back(std::make_unique<standin::ChildProcess>());
+    ASSERT_TRUE(writers.back()->Start({BinPath("libraryprobe"), "ini-keys", file, std::to_string(w),
+                                       std::to_string(kKeys)}));
+  }
+  std::string line;
+  ASSERT_TRUE(writers[0]->ReadLine(&line, 120000));
+  EXPECT_EQ(line, "done 60");
+  std::set<std::u16string> acknowledged;
+  for (int w = 0; w < kKeyWriters; ++w) {
+    while (writers[w + 1]->ReadLine(&line, 120000) && line != "done") {
+      std::string n = line.substr(3);
+      std::string key = "w" + std::to_string(w) + "k" + n;
+      acknowledged.insert(std::u16string(key.begin(), key.end()));
+    }
+    EXPECT_EQ(line, "done");
+  }
+  for (auto& writer : writers) EXPECT_EQ(writer->Wait(), 0);
+  EXPECT_EQ(acknowledged.size(), static_cast<size_t>(kKeyWriters * kKeys));
+  std::string text = ReadBytes(file_);
+  for (const std::u16string& key : acknowledged) {
+    std::string narrow(key.begin(), key.end());
+    std::string value = "v" + narrow.substr(narrow.find('k') + 1);
+    EXPECT_NE(text.find(narrow + "=" + value + "\r\n"), std::string::npos) << narrow;
+  }
+  EXPECT_NE(text.find("[Whole]\r\nround=59\r\n"), std::string::npos);
+  EXPECT_NE(text.find(a_), std::string::npos);
   EXPECT_EQ(LeftOverTemporaries(), 0);
 }
 

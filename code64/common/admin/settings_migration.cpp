@@ -25,6 +25,9 @@ constexpr uint32_t kSubModelLocalePaper = 1;
 // Replaces the target's section by the source's (kept as it was when the
 // source's section is empty).
 void CopySection(const WCHAR* section, const WCHAR* target, const WCHAR* source, WCHAR* buffer) {
+  // The clear and the copy are one write of the target: no other writer's
+  // rewrite comes between them.
+  ScopedIniFileLock lock(target);
   WriteIniString(section, nullptr, nullptr, target);
   DWORD length = GetPrivateProfileSectionW(section, buffer, kBufferChars, source);
   if (length == 0 || buffer[0] == 0) return;

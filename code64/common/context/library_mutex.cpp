@@ -71,7 +71,9 @@ HANDLE ProcessMutex() {
 
 }  // namespace
 
-HANDLE CreateGlobalMutex() {
+HANDLE CreateGlobalMutex() { return CreateSharedMutex(kGlobalMutexName); }
+
+HANDLE CreateSharedMutex(const WCHAR* name) {
   MutexSids sids;
   alignas(8) BYTE aclBytes[kMutexAclBytes] = {};
   PACL acl = reinterpret_cast<PACL>(aclBytes);
@@ -84,11 +86,11 @@ HANDLE CreateGlobalMutex() {
   attributes.nLength = sizeof(attributes);
   attributes.lpSecurityDescriptor = &descriptor;
   attributes.bInheritHandle = FALSE;
-  HANDLE handle = CreateMutexW(&attributes, FALSE, kGlobalMutexName);
+  HANDLE handle = CreateMutexW(&attributes, FALSE, name);
   if (handle == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
     // The object exists and this caller may not control it: wait and
     // release are all it needs.
-    handle = OpenMutexW(kUserMutexRights, FALSE, kGlobalMutexName);
+    handle = OpenMutexW(kUserMutexRights, FALSE, name);
   }
   return handle;
 }

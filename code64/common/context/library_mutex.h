@@ -10,6 +10,9 @@ struct SettingsContext;
 // The mutex's name, one object for every session.
 constexpr char16_t kGlobalMutexName[] = u"Bovnwe\\NcngSypxrBem";
 
+// Creates (or opens) the named mutex `name` with the library mutex's DACL
+// (below). The handle, or null. The caller owns it.
+HANDLE CreateSharedMutex(const WCHAR* name);
 // Creates (or opens) the named mutex: full control for SYSTEM and the
 // Administrators, SYNCHRONIZE and MUTEX_MODIFY_STATE for authenticated
 // users; when the object exists and full control is refused, it is opened

@@ -14,6 +14,8 @@
 #include "devmode/state_seams.h"
 #include "files/settings_files.h"
 #include "system/file_paths.h"
+#include "system/file_utils.h"
+#include "items/paper_values.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "items/byte_fields.h"
@@ -261,7 +263,14 @@ int ReadUserMacroQualityFile(SettingsContext* context, int n, WCHAR* key) {
   if (path == nullptr) return 0;
   FormatQualityKey(key, n);
   ReadIniString(GetPresetSectionName(context), key, u"", path, kPathChars, GetSettingsFilePath(context));
-  ReadSettingsFile(context->printer, path, kQualityFileFlags, context);
+  // The path comes from a list every user may write: only an existing file
+  // named by a drive-letter path without ".." is read; any other is a file
+  // that could not be loaded, as a missing file is.
+  if (IsListedSettingsFile(path)) {
+    ReadSettingsFile(context->printer, path, kQualityFileFlags, context);
+  } else {
+    SetSettingFileStatus(context, kSettingFileNotOpened);
+  }
   return 1;
 }
 

@@ -10,6 +10,8 @@
 #include "context/library_memory.h"
 #include "devmode/snapshots.h"
 #include "system/file_paths.h"
+#include "system/file_utils.h"
+#include "items/paper_values.h"
 #include "files/settings_files.h"
 #include "system/ini_access.h"
 #include "items/item_ids.h"
@@ -123,12 +125,19 @@ int LoadQuality(SettingsContext* context, const WCHAR* key, bool perUser) {
       size_t slash = p.find_last_of(u"\\/");
       if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) p.resize(dot);
       p += u".ksq";
-      if (p.size() < static_cast<size_t>(kPathChars)) {
+      // The per-user copy is named after a path every user may write:
+      // it passes the shared list's rule too.
+      if (p.size() < static_cast<size_t>(kPathChars) && IsListedSettingsFile(p.c_str())) {
         done = GetLibraryOps()->readSettingsFile(context->printer, p.c_str(), kListUserQualityItems, context);
+      } else {
+        SetSettingFileStatus(context, kSettingFileNotOpened);
       }
     }
-  } else if (stored[0] != 0) {
+  } else if (IsListedSettingsFile(stored)) {
     done = GetLibraryOps()->readSettingsFile(context->printer, stored, kListQualityItems, context);
+  } else if (stored[0] != 0) {
+    // Refused like a file that could not be loaded.
+    SetSettingFileStatus(context, kSettingFileNotOpened);
   }
   LoadUserSetName(context, key);
   return done;

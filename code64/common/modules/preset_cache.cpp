@@ -17,6 +17,7 @@
 #include "files/settings_files.h"
 #include "items/settings_image.h"
 #include "items/item_ids.h"
+#include "items/paper_values.h"
 
 namespace {
 
@@ -181,7 +182,10 @@ int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
     return 0;
   }
   std::memcpy(before.get(), image, size);
-  if (ReadSettingsFile(context->printer, path, kPresetReadFlags, context) != 1) {
+  // A file whose header names another model, version or language reads
+  // nothing and says so by its status; it is no preset of this printer.
+  if (ReadSettingsFile(context->printer, path, kPresetReadFlags, context) != 1 ||
+      GetSettingFileStatus(context) != kSettingFileDone) {
     std::memcpy(image, before.get(), size);
     context->work->settingsFileStatus = status;
     return 0;

@@ -10,6 +10,7 @@
 #include "context/context.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "win/files.h"
 #include "win/kernel.h"
 #include "win/strings.h"
@@ -55,6 +56,9 @@ constexpr size_t kTempSuffixChars = kTempMarkChars + 16;
 // that a failed copy leaves the old target as it was. The target's
 // attributes are made normal first (a read-only file is replaced too).
 bool ReplaceByCopy(const WCHAR* source, const WCHAR* target) {
+  // Held like every writer that leaves a temporary beside the target, so
+  // a rewrite that sweeps dead temporaries never takes this one.
+  ScopedIniFileLock lock(target);
   WCHAR temporary[kPathChars] = {};
   if (!MakeTemporaryPathBeside(temporary, kPathChars, target)) return false;
   if (!CopyFileAsNormal(source, temporary, true)) {

@@ -44,8 +44,8 @@ bool FileExists(const WCHAR* path);
 // temporaries in hex. False when it would not fit `size` characters.
 bool MakeTemporaryPathBeside(WCHAR* out, size_t size, const WCHAR* target);
 // Deletes the temporaries that MakeTemporaryPathBeside named for `target`
-// and that were never renamed: only for a caller that knows no other
-// writer of the target is at work.
+// and that were never renamed: only for a caller that holds the target's
+// ScopedIniFileLock, which every writer of such temporaries holds.
 void RemoveTemporariesBeside(const WCHAR* target);
 // Whether a settings-file path taken from a shared ini file (a preset or
 // quality list entry, which every user may write) may be opened: an

@@ -2,9 +2,12 @@
 #include "system/ini_access.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "context/library_mutex.h"
 #include "system/system_queries.h"
+#include "win/kernel.h"
 #include "win/profile.h"
 #include "win/strings.h"
 
@@ -35,6 +38,26 @@ class SectionCopy {
   bool usable_ = false;
 };
 
+// Marks the names of the ini-file locks; 16 hex digits of the path's hash
+// follow.
+constexpr char16_t kIniLockPrefix[] = u"TplxIniFile-";
+
+// The lock's name for a file: FNV-1a over the path's characters, letters
+// upper-cased and "/" read as "\\", so every spelling of one path that
+// differs only there names one lock.
+std::u16string IniLockName(const WCHAR* file) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const WCHAR* c = file; *c != 0; ++c) {
+    WCHAR unit = *c == u'/' ? u'\\' : *c;
+    WCHAR upper[2] = {unit, 0};
+    CharUpperBuffW(upper, 1);
+    hash = (hash ^ upper[0]) * 1099511628211ull;
+  }
+  std::u16string name(kIniLockPrefix);
+  for (int shift = 60; shift >= 0; shift -= 4) name += u"0123456789abcdef"[(hash >> shift) & 0xF];
+  return name;
+}
+
 // The default in a zero-filled buffer, cut to size - 1 characters.
 uint32_t CopyDefault(const WCHAR* defaultValue, WCHAR* buffer, uint32_t size) {
   std::memset(buffer, 0, size * sizeof(WCHAR));
@@ -62,6 +85,7 @@ uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defa
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
   SectionCopy copy(section);
   if (!copy.usable()) return 0;
+  ScopedIniFileLock lock(file);
   BOOL written = WritePrivateProfileStringW(copy.name(), key, value, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
   return written ? 1 : 0;
@@ -77,4 +101,17 @@ void NormalizeIniSectionName(WCHAR* name) {
       ++c;
     }
   }
+}
+
+ScopedIniFileLock::ScopedIniFileLock(const WCHAR* file) {
+  if (file == nullptr || file[0] == 0) return;
+  mutex_ = CreateSharedMutex(IniLockName(file).c_str());
+  if (mutex_ == nullptr) return;
+  DWORD result = WaitForSingleObject(mutex_, INFINITE);
+  taken_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
+
+ScopedIniFileLock::~ScopedIniFileLock() {
+  if (taken_) ReleaseMutex(mutex_);
+  if (mutex_ != nullptr) CloseHandle(mutex_);
 }

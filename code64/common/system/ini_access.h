@@ -24,9 +24,31 @@ uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defa
                        const WCHAR* file);
 // WritePrivateProfileStringW on the normalised section (a null key or
 // value deletes, as the system call does), then the flush of the file's
-// profile cache; the first call's result, 0 when the section name is
-// longer than kIniSectionChars.
+// profile cache, both under the file's ScopedIniFileLock; the first
+// call's result, 0 when the section name is longer than kIniSectionChars.
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
 // In place, every "[" and "]" becomes ","; on Windows 9x the character
 // after one whose low byte is a DBCS lead byte is kept as it is.
 void NormalizeIniSectionName(WCHAR* name);
+
+// The cross-process lock of one ini file, held for a scope: a named mutex
+// (with the library mutex's DACL) whose name is made from the file's path
+// with case ignored and "/" read as "\\". Every writer of the library that
+// reads a file and writes it back, and every key write, holds it, so that
+// no process's key is lost between another's read and replace. Waits
+// without time-out; an abandoned lock is taken like a free one. When the
+// mutex cannot be had the scope runs without it (taken() false), as the
+// writes did before there was a lock. Takes nest within a thread. Never
+// take the library mutex while holding it.
+class ScopedIniFileLock {
+ public:
+  explicit ScopedIniFileLock(const WCHAR* file);
+  ~ScopedIniFileLock();
+  ScopedIniFileLock(const ScopedIniFileLock&) = delete;
+  ScopedIniFileLock& operator=(const ScopedIniFileLock&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool taken_ = false;
+};

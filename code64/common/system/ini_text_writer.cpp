@@ -8,6 +8,7 @@
 #include "context/library_memory.h"
 #include "system/file_names.h"
 #include "system/file_utils.h"
+#include "system/ini_access.h"
 #include "system/ini_text.h"
 #include "items/paper_values.h"
 #include "win/files.h"
@@ -160,6 +161,12 @@ bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* sect
     SetSettingFileStatus(context, ERROR_INVALID_NAME);
     return false;
   }
+  // The read and the replace run under the file's lock, so a key another
+  // process writes in between is not lost by the replace.
+  ScopedIniFileLock lock(file);
+  // Under the lock no other rewrite of this file is at work: temporaries
+  // beside it are what writers that died before their rename left.
+  if (lock.taken()) RemoveTemporariesBeside(file);
   char* old = nullptr;
   uint32_t oldLength = 0;
   IniFileRead read = ReadIniFileWhole(file, &old, &oldLength);

@@ -3,7 +3,10 @@
 // ANSI), and the rewrite of a file with that section first and every
 // other section kept byte for byte. The rewrite goes through a temporary
 // file in the same folder that replaces the file only once it is
-// complete, so a failed write leaves the file as it was.
+// complete, so a failed write leaves the file as it was. The rewrite holds
+// the file's ScopedIniFileLock from its read to its replace, and first
+// removes the temporaries that writers killed before their rename left
+// beside the file.
 #pragma once
 
 #include <cstdint>

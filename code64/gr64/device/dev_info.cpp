@@ -31,7 +31,7 @@ constexpr char16_t kDefaultFontFace[] = u"明朝";
 constexpr uint32_t kPointsPerInch = 72;
 
 bool IsMonochromeRaster(const TplxPdev* pdev) {
-  return pdev->rasterMode != 0 && pdev->colorProcess == 1 && pdev->color == 1;
+  return pdev->rasterMode != 0 && IsMonochromePdev(pdev);
 }
 
 FLONG GraphicsCaps(const TplxPdev* pdev) {

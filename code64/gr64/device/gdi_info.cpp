@@ -47,7 +47,7 @@ struct ColorFormat {
 };
 
 ColorFormat ChooseColorFormat(const TplxPdev* pdev) {
-  bool monochrome = pdev->colorProcess == 1 && pdev->color == 1;
+  bool monochrome = IsMonochromePdev(pdev);
   if (pdev->rasterMode != 0) return monochrome ? ColorFormat{1, 1, 2, 2} : ColorFormat{8, 3, kFullColor, kFullColor};
   if (pdev->colorProcess == 1) return pdev->color == 2 ? ColorFormat{1, 1, 8, 20} : ColorFormat{1, 1, 2, 2};
   if (pdev->colorProcess == 2) return {24, 1, kFullColor, kFullColor};
@@ -57,7 +57,7 @@ ColorFormat ChooseColorFormat(const TplxPdev* pdev) {
 // One bit a pixel for monochrome raster pages, and for monochrome vector
 // pages drawn on a one-bit device surface; 24 bits otherwise.
 bool IsOneBitHalftone(const TplxPdev* pdev) {
-  bool monochrome = pdev->colorProcess == 1 && pdev->color == 1;
+  bool monochrome = IsMonochromePdev(pdev);
   if (pdev->rasterMode != 0) return monochrome;
   return pdev->oneBitSurface != 0 && monochrome;
 }

@@ -99,6 +99,10 @@ int EnablePdev(TplxPdev* pdev, DEVMODEW* devmode, ULONG patternCount, HSURF* pat
 
 }  // namespace
 
+bool IsMonochromePdev(const TplxPdev* pdev) {
+  return pdev->colorProcess == kColorProcessMono && pdev->color == kDmColorMonochrome;
+}
+
 int IsValidPdev(const TplxPdev* pdev) {
   return pdev != nullptr && pdev->openingSignature == kPdevSignature && pdev->closingSignature == kPdevSignature
              ? 1

@@ -150,8 +150,15 @@ struct TplxPdev {
   uint32_t closingSignature;
 };
 
+// The colour process of monochrome printing and dmColor's monochrome.
+constexpr uint16_t kColorProcessMono = 1;
+constexpr uint32_t kDmColorMonochrome = 1;
+
 // 1 when the pointer is not null and both signatures hold, else 0.
 int IsValidPdev(const TplxPdev* pdev);
+// Whether the job prints in monochrome: the monochrome colour process
+// with dmColor monochrome.
+bool IsMonochromePdev(const TplxPdev* pdev);
 // The PDEV of an engine's device handle or of a surface's owner, not
 // checked (null for a null surface).
 TplxPdev* PdevOf(DHPDEV dhpdev);

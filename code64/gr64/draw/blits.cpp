@@ -44,8 +44,6 @@ constexpr uint16_t kDrawingFill = 0;
 constexpr uint16_t kDrawingBlit = 4;
 constexpr uint8_t kModeTransparent = 1;
 constexpr uint8_t kModeOpaque = 2;
-constexpr uint16_t kColorProcessMono = 1;
-constexpr uint32_t kDmColorMonochrome = 1;
 constexpr int kFirstDivisor = 2;
 constexpr int kLastDivisor = 5;
 
@@ -96,10 +94,6 @@ EntryCheck CheckEntry(const TplxPdev* pdev) {
 }
 
 bool IsEngineBitmap(const SURFOBJ* surface) { return surface != nullptr && surface->iType == STYPE_BITMAP; }
-
-bool IsMonochromeDevice(const TplxPdev* pdev) {
-  return pdev->colorProcess == kColorProcessMono && pdev->color == kDmColorMonochrome;
-}
 
 bool IsMaskedRop(ROP4 rop4, const SURFOBJ* mask) {
   return mask != nullptr && (rop4 == kRop4SourceWhereMask || rop4 == kRop4SourceWhereNoMask);
@@ -492,12 +486,12 @@ BOOL APIENTRY DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLI
   EntryCheck check = CheckEntry(pdev);
   if (check != EntryCheck::kGo) return check == EntryCheck::kSkip ? TRUE : FALSE;
   if (pdev->rasterMode != 0) {
-    ULONG engineMode = IsMonochromeDevice(pdev) ? HALFTONE : mode;
+    ULONG engineMode = IsMonochromePdev(pdev) ? HALFTONE : mode;
     return EngStretchBlt(target, source, mask, clip, xlate, adjustment, halftoneOrigin, targetRect, sourceRect,
                          maskPoint, engineMode);
   }
   if (!IsEngineBitmap(source)) return FALSE;
-  if (pdev->oneBitSurface != 0 && IsMonochromeDevice(pdev)) {
+  if (pdev->oneBitSurface != 0 && IsMonochromePdev(pdev)) {
     // The engine halftones onto the one-bit device surface.
     COLORADJUSTMENT neutral{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
     return EngStretchBlt(target, source, mask, clip, xlate, adjustment != nullptr ? adjustment : &neutral,

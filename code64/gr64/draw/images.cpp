@@ -78,31 +78,6 @@ uint32_t PaletteBytesOfCode(uint32_t flags) {
   }
 }
 
-// The 56-byte head of record 0x20: destination as corners and as origin
-// and extent, source origin and extent.
-void PutImageHead(BYTE* head, uint8_t byte1, uint8_t byte2, uint8_t byte3, uint32_t size, int32_t x, int32_t y,
-                  int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, uint32_t sourceWidth,
-                  uint32_t rows) {
-  std::memset(head, 0, kImageHeadSize);
-  head[0] = kRecordImage;
-  head[1] = byte1;
-  head[2] = byte2;
-  head[3] = byte3;
-  StoreU32(head, 4, size);
-  StoreI32(head, 8, x);
-  StoreI32(head, 12, y);
-  StoreI32(head, 16, static_cast<int32_t>(int64_t{x} + width));
-  StoreI32(head, 20, static_cast<int32_t>(int64_t{y} + height));
-  StoreI32(head, 24, sourceX);
-  StoreI32(head, 28, sourceY);
-  StoreU32(head, 32, sourceWidth);
-  StoreU32(head, 36, rows);
-  StoreI32(head, 40, x);
-  StoreI32(head, 44, y);
-  StoreI32(head, 48, width);
-  StoreI32(head, 52, height);
-}
-
 const BYTE* RowOf(const BYTE* first, int64_t index, int64_t step) { return first + index * step; }
 
 // The smaller corner and the absolute extent of a rectangle.
@@ -215,8 +190,8 @@ BYTE* EmitImageRecordRows(RecordStream* stream, int32_t x, int32_t y, int32_t wi
   BYTE* head = ReserveRecord(stream, headSize);
   if (head == nullptr) return nullptr;
   uint8_t byte2 = static_cast<uint8_t>(flags) | (paletteBytes == 0 ? kImageNoPalette : 0);
-  PutImageHead(head, static_cast<uint8_t>(flags >> 16), byte2, static_cast<uint8_t>(flags >> 8),
-               static_cast<uint32_t>(total), x, y, width, height, sourceX, sourceY, sourceWidth, rows);
+  PutImageRecordHead(head, static_cast<uint8_t>(flags >> 16), byte2, static_cast<uint8_t>(flags >> 8),
+                     static_cast<uint32_t>(total), x, y, width, height, sourceX, sourceY, sourceWidth, rows);
   if (paletteBytes != 0) std::memcpy(head + kImageHeadSize, palette, paletteBytes);
   if (shifted) {
     BYTE* lead = head + kImageHeadSize + kPaletteMonoBytes;
@@ -264,8 +239,8 @@ BYTE* WriteBitmapRecords(TplxPdev* pdev, SURFOBJ* source, const POINTL* sourcePo
   if (total > UINT32_MAX) return nullptr;
   BYTE* record = ReserveRecord(&pdev->stream, static_cast<uint32_t>(total));
   if (record == nullptr) return nullptr;
-  PutImageHead(record, 0, kImageNoPalette | kImageCodeRgb, 0, static_cast<uint32_t>(total), x, y, w, h, 0, 0,
-               static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  PutImageRecordHead(record, 0, kImageNoPalette | kImageCodeRgb, 0, static_cast<uint32_t>(total), x, y, w, h, 0,
+                     0, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
   BYTE* data = record + kImageHeadSize;
   std::memset(data, 0, total - kImageHeadSize);
   const auto* scan0 = static_cast<const BYTE*>(source->pvScan0);
@@ -343,7 +318,7 @@ BYTE* WriteStretchedImage(TplxPdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, cons
   BYTE* head = total <= UINT32_MAX ? ReserveRecord(&pdev->stream, kImageHeadSize + paletteBytes) : nullptr;
   bool ok = head != nullptr;
   if (ok) {
-    PutImageHead(head, byte1, byte2, 0, static_cast<uint32_t>(total), dx, dy, dstW, dstH, 0, 0, outW, outH);
+    PutImageRecordHead(head, byte1, byte2, 0, static_cast<uint32_t>(total), dx, dy, dstW, dstH, 0, 0, outW, outH);
     if (paletteBytes != 0) std::memcpy(head + kImageHeadSize, palette, paletteBytes);
   }
   const auto* scan0 = static_cast<const BYTE*>(source->pvScan0);

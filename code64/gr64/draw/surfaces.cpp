@@ -7,12 +7,6 @@
 namespace {
 
 constexpr uint32_t kBandRowStep = 32;
-constexpr uint16_t kColorProcessMono = 1;
-constexpr uint32_t kDmColorMonochrome = 1;
-
-bool IsMonochrome(const TplxPdev* pdev) {
-  return pdev->colorProcess == kColorProcessMono && pdev->color == kDmColorMonochrome;
-}
 
 // The banded bitmap of raster mode, marked for banding; null when the page
 // is empty or the engine refuses.
@@ -20,7 +14,7 @@ HSURF MakeBandBitmap(const TplxPdev* pdev) {
   uint32_t width = pdev->surfaceWidth;
   uint32_t height = pdev->surfaceHeight;
   if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return nullptr;
-  ULONG format = IsMonochrome(pdev) ? BMF_1BPP : BMF_24BPP;
+  ULONG format = IsMonochromePdev(pdev) ? BMF_1BPP : BMF_24BPP;
   uint32_t stride = GetBitmapStride(format, width);
   if (stride == 0) return nullptr;
   SIZEL size{static_cast<LONG>(width), static_cast<LONG>(GetBandHeight(width, height))};
@@ -37,7 +31,7 @@ HSURF MakeBandBitmap(const TplxPdev* pdev) {
 // The device surface of vector mode, one bit a pixel only when the
 // one-bit switch is set on a monochrome device.
 HSURF MakeDeviceSurface(TplxPdev* pdev) {
-  ULONG format = pdev->oneBitSurface != 0 && IsMonochrome(pdev) ? BMF_1BPP : BMF_24BPP;
+  ULONG format = pdev->oneBitSurface != 0 && IsMonochromePdev(pdev) ? BMF_1BPP : BMF_24BPP;
   if (pdev->printableWidthDots > INT32_MAX || pdev->printableLengthDots > INT32_MAX) return nullptr;
   SIZEL size{static_cast<LONG>(pdev->printableWidthDots), static_cast<LONG>(pdev->printableLengthDots)};
   return EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), size, format);

@@ -47,7 +47,6 @@ constexpr uint32_t kPalette8Bit = 768;
 constexpr uint32_t kRowLead = 2;
 constexpr uint32_t kPrintMethodFive = 5;
 constexpr uint32_t kPrintMethodSeven = 7;
-constexpr uint32_t kDmColorMonochrome = 1;
 
 // Grey weights of blue, green and red, in 1/1024.
 constexpr uint32_t kGreyBlue = 117;
@@ -130,31 +129,17 @@ bool ShapeImage(uint32_t sourceWidth, uint32_t flags, const BYTE* palette, bool 
   return true;
 }
 
-// Fills the 56-byte head of an image record that announces `size` bytes.
+// Fills the head of an image record that announces `size` bytes, its
+// format bytes taken from the flags and the shape.
 void PutImageHead(BYTE* head, uint32_t size, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
                   int32_t sourceY, uint32_t sourceWidth, uint32_t rows, uint32_t flags, const ImageShape& shape,
                   bool rasterBand) {
-  std::memset(head, 0, kImageHeadSize);
-  head[0] = kRecordImage;
-  head[1] = static_cast<BYTE>(flags >> 16);
   BYTE low = static_cast<BYTE>(flags);
   if (shape.grey) low = static_cast<BYTE>((low & ~kImageCodeMask) | kImageGreyCode | kImageGreyMark);
   if (shape.paletteBytes == 0) low |= kImageNoPalette;
-  head[2] = low;
-  head[3] = static_cast<BYTE>(static_cast<BYTE>(flags >> 8) | (rasterBand ? kImageRasterBand : 0));
-  StoreU32(head, 4, size);
-  StoreI32(head, 8, x);
-  StoreI32(head, 12, y);
-  StoreI32(head, 16, x + width);
-  StoreI32(head, 20, y + height);
-  StoreI32(head, 24, sourceX);
-  StoreI32(head, 28, sourceY);
-  StoreU32(head, 32, sourceWidth);
-  StoreU32(head, 36, rows);
-  StoreI32(head, 40, x);
-  StoreI32(head, 44, y);
-  StoreI32(head, 48, width);
-  StoreI32(head, 52, height);
+  auto third = static_cast<BYTE>(static_cast<BYTE>(flags >> 8) | (rasterBand ? kImageRasterBand : 0));
+  PutImageRecordHead(head, static_cast<BYTE>(flags >> 16), low, third, size, x, y, width, height, sourceX, sourceY,
+                     sourceWidth, rows);
 }
 
 // The source row `index` of the image.
@@ -225,6 +210,29 @@ bool IsOnePieceImage(const TplxPdev* pdev) {
 bool PrintsInColor(const TplxPdev* pdev) { return pdev->colorMachine != 0 && pdev->color != kDmColorMonochrome; }
 
 }  // namespace
+
+void PutImageRecordHead(BYTE* head, uint8_t byte1, uint8_t byte2, uint8_t byte3, uint32_t size, int32_t x,
+                        int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                        uint32_t sourceWidth, uint32_t rows) {
+  std::memset(head, 0, kImageHeadSize);
+  head[0] = kRecordImage;
+  head[1] = byte1;
+  head[2] = byte2;
+  head[3] = byte3;
+  StoreU32(head, 4, size);
+  StoreI32(head, 8, x);
+  StoreI32(head, 12, y);
+  StoreI32(head, 16, static_cast<int32_t>(int64_t{x} + width));
+  StoreI32(head, 20, static_cast<int32_t>(int64_t{y} + height));
+  StoreI32(head, 24, sourceX);
+  StoreI32(head, 28, sourceY);
+  StoreU32(head, 32, sourceWidth);
+  StoreU32(head, 36, rows);
+  StoreI32(head, 40, x);
+  StoreI32(head, 44, y);
+  StoreI32(head, 48, width);
+  StoreI32(head, 52, height);
+}
 
 BYTE* EmitRectRecord(RecordStream* stream, const RECTL* rect, const RECTL* second, uint8_t kind) {
   bool one = kind == kRectClip || kind == kRectKindOneOnly;

@@ -32,6 +32,13 @@ constexpr uint8_t kRectClip = 5;
 
 // The image record's head before its palette.
 constexpr uint32_t kImageHeadSize = 56;
+// Fills the head (kImageHeadSize bytes) of an image record that announces
+// `size` bytes: the record code, the three format bytes, the destination
+// as corners and as origin and extent, the source origin, the source
+// width and the rows. The far corners are computed without overflow.
+void PutImageRecordHead(BYTE* head, uint8_t byte1, uint8_t byte2, uint8_t byte3, uint32_t size, int32_t x,
+                        int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                        uint32_t sourceWidth, uint32_t rows);
 // The most bytes of rows reserved in one piece.
 constexpr uint32_t kImageBatchBytes = 0x100000;
 

@@ -37,9 +37,9 @@ class StatusSettingsFile : public jobstatus::JobStatusTest {
     std::filesystem::create_directories(standin::HostPathOf(u"C:\\kst"));
   }
   // Saves the settings with the copies at `copies` as a settings file.
-  void SaveWithCopies(const std::u16string& path, ULONG_PTR copies) {
+  void SaveWithCopies(const std::u16string& path, ULONG_PTR copies, uint32_t flags = 0) {
     SetItemValue(context_, kItemCopies, copies);
-    ASSERT_EQ(SaveSettingsFile(sampleprinter::SamplePrinter(), path.c_str(), 0, context_), 1);
+    ASSERT_EQ(SaveSettingsFile(sampleprinter::SamplePrinter(), path.c_str(), flags, context_), 1);
   }
   Record PathRecord(uint32_t version, const std::string& path, uint32_t entry = 0) {
     Record record(version, 824);
@@ -68,8 +68,9 @@ TEST_F(StatusSettingsFile, ReadOverTheSettings) {
 }
 
 TEST_F(StatusSettingsFile, PresetByNumberWithinTheStoredCount) {
-  SaveWithCopies(u"C:\\kst\\first.kst", 4);
-  SaveWithCopies(u"C:\\kst\\second.kst", 6);
+  // Preset files are saved as the dialogs save them (preset flag).
+  SaveWithCopies(u"C:\\kst\\first.kst", 4, kTransferPreset);
+  SaveWithCopies(u"C:\\kst\\second.kst", 6, kTransferPreset);
   const WCHAR* section = GetPresetSectionName(context_);
   WritePrivateProfileStringW(section, u"PresetList0", u"C:\\kst\\first.kst", settingsFile_.c_str());
   WritePrivateProfileStringW(section, u"PresetList1", u"C:\\kst\\second.kst", settingsFile_.c_str());
@@ -87,6 +88,7 @@ TEST_F(StatusSettingsFile, PresetByNumberWithinTheStoredCount) {
     EXPECT_EQ(Set(STATUS_PRESET, record), c.result);
   }
   EXPECT_EQ(GetItemValue(context_, kItemPresetNo) & 0xFF, 1u);
+  EXPECT_EQ(GetItemValue(context_, kItemCopies), 6u);
   EXPECT_EQ(ManagePresetCache(context_, u"PresetList1", kPresetCacheUnpack), 1);
   EXPECT_EQ(ManagePresetCache(context_, u"PresetList0", kPresetCacheUnpack), 0);
   EXPECT_EQ(ManagePresetCache(context_, u"PresetList2", kPresetCacheUnpack), 0);

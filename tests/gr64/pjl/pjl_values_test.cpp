@@ -15,16 +15,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "context/model.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
+#include "system/ini_access.h"
+#include "system/languages.h"
 #include "gr64/pjl/pjl_expand.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/text_convert.h"
+#include "standin/world.h"
 #include "support/pjl_fixture.h"
 #include "win/spool.h"
 
@@ -195,6 +199,19 @@ TEST_F(PjlValues, ColourFilesOfModel117) {
   Run({"conversion, class 3 with mode 128 folds to 2", "Type: GroupType XPD_ColorProfile 3", conversion(128),
        "@PJL SET CCFILE = " + folder + "ZTAEC152.ztm \r\n"});
   Run({"conversion, mode 131 folds to 0", "Type: GroupType XPD_ColorProfile", conversion(131), ""});
+  // Modes 200 to 215 are the user's stored profiles: the first is applied
+  // and its path is the value.
+  auto stored = [](SettingsContext* c) {
+    const WCHAR* file = GetSettingsFilePath(c);
+    std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(file)).parent_path());
+    std::u16string entry = std::u16string(u"ColorMatching0") + GetSettingsLanguageCode(c);
+    ASSERT_EQ(WriteIniString(GetSettingsLanguageCode(c), u"CmmCount", u"1", file), 1);
+    ASSERT_EQ(WriteIniString(entry.c_str(), u"xdmColorMatchingMode", u"Office", file), 1);
+    ASSERT_EQ(WriteIniString(entry.c_str(), u"wdmColorProfilePath", u"C:\\icc\\office.icc", file), 1);
+    SetItemValue(c, kItemColorMatchingMode, 200);
+  };
+  Run({"conversion, stored profile 200", "Type: GroupType XPD_ColorProfile", stored,
+       "@PJL SET CCFILE = C:\\icc\\office.icc \r\n"});
 }
 
 TEST_F(PjlValues, ADriverFolderOf250CharactersLeavesTheColourFileOut) {
