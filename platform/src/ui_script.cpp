@@ -301,6 +301,25 @@ bool RunExpect(const UiStep& step, std::string* error) {
   return value;
 }
 
+// Queues the answer of the next message box ("answer YES" before the
+// click that shows it).
+bool RunAnswer(const UiStep& step, std::string* error) {
+  static const std::pair<const char*, int> kAnswers[] = {{"OK", IDOK},       {"CANCEL", IDCANCEL}, {"ABORT", IDABORT},
+                                                         {"RETRY", IDRETRY}, {"IGNORE", IDIGNORE}, {"YES", IDYES},
+                                                         {"NO", IDNO}};
+  std::string upper;
+  for (char c : step.args[0]) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  if (upper.rfind("ID", 0) == 0) upper = upper.substr(2);
+  for (const auto& [name, id] : kAnswers) {
+    if (upper == name) {
+      QueueMessageBoxAnswer(id);
+      return true;
+    }
+  }
+  *error = "unknown answer \"" + step.args[0] + "\"";
+  return false;
+}
+
 void RegisterBuiltIns(ScriptState& s) {
   if (!s.kinds.empty()) return;
   const UiStepKind kinds[] = {
@@ -308,6 +327,7 @@ void RegisterBuiltIns(ScriptState& s) {
       {"rdblclick", 1, 6, RunRDblClick}, {"press", 1, 6, RunPress}, {"release", 0, 2, RunRelease},
       {"hover", 1, 3, RunHover},   {"key", 1, 4, RunKey},         {"chars", 1, 2, RunChars},
       {"focus", 1, 1, RunFocus},   {"advance", 1, 1, RunAdvance}, {"expect", 2, 3, RunExpect},
+      {"answer", 1, 1, RunAnswer},
   };
   for (const UiStepKind& k : kinds) s.kinds[k.verb] = k;
 }
@@ -625,6 +645,13 @@ void UiAdvance(uint32_t ms) { AdvanceTick(ms); }
 
 namespace standin::user {
 
+void FailHungLoop(const std::string& reason) {
+  std::string tree = DumpWindowTree();
+  std::fprintf(stderr, "ui script: %s\n%s", reason.c_str(), tree.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
 bool AskScript() {
   ScriptState& s = Script();
   UiStep step;
@@ -635,11 +662,7 @@ bool AskScript() {
     if (++s.asks > s.limit) {
       size_t limit = s.limit;
       s.lock.unlock();
-      std::string tree = DumpWindowTree();
-      std::fprintf(stderr, "ui script: a message loop kept asking past the step limit of %zu\n%s", limit,
-                   tree.c_str());
-      std::fflush(stderr);
-      std::abort();
+      FailHungLoop("a message loop kept asking past the step limit of " + std::to_string(limit));
     }
     if (s.steps.empty() || !s.failure.empty()) return false;
     step = std::move(s.steps.front());

@@ -61,6 +61,8 @@ MSG Stamped(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
   return m;
 }
 
+constexpr int kPaintLimit = 10000;
+
 bool IsMouse(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
 
 // Turns one input event into the message a window gets, sending the hit
@@ -215,6 +217,13 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   if (InRange(WM_PAINT, first, last)) {
     HWND h = PaintCandidate(s, filter);
     if (h != nullptr) {
+      // A procedure that never empties its update region would keep the
+      // queue busy for ever; that hangs the program as surely as a loop
+      // that keeps asking the script, and fails the same way.
+      if (remove && ++Find(s, h, false)->paintsUnanswered > kPaintLimit) {
+        s.lock.unlock();
+        FailHungLoop("a window keeps getting WM_PAINT without emptying its update region");
+      }
       *out = Stamped(h, WM_PAINT, 0, 0, pt);
       return true;
     }
@@ -429,6 +438,7 @@ WINBASEAPI BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
     w->hasUpdate = false;
     w->erase = false;
     w->update = {};
+    w->paintsUnanswered = 0;
   } else if (lpRect->left <= u.left && lpRect->right >= u.right) {
     // A band across the whole width trims the bounding rectangle.
     if (lpRect->top <= u.top && lpRect->bottom > u.top) w->update.top = lpRect->bottom;
@@ -483,8 +493,13 @@ WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     w->hasUpdate = false;
     w->erase = false;
     w->update = {};
+    w->paintsUnanswered = 0;
   }
+  // Until windows have DCs of their own the DC may be missing; painting
+  // still validates, and the caller's last error is left as it was.
+  DWORD error = GetLastError();
   lpPaint->hdc = GetDC(hWnd);
+  if (lpPaint->hdc == nullptr) SetLastError(error);
   if (erase) lpPaint->fErase = SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0;
   return lpPaint->hdc;
 }

@@ -61,6 +61,7 @@ struct Window {
   bool hasUpdate = false;
   RECT update{};  // client pixels
   bool erase = false;
+  int paintsUnanswered = 0;  // WM_PAINT retrieved since the update was last emptied
   bool dying = false;
   bool shell = false;  // the taskbar: not counted among the live windows
   // Dialogs.
@@ -182,5 +183,8 @@ HWND InnermostModal();
 // ran, false when none is left. Past the step limit the process fails with
 // the window tree dumped.
 bool AskScript();
+// Ends the process as a hung program: the reason and the window tree on
+// the standard error stream, then abort (ui_script.cpp). Called without the lock.
+[[noreturn]] void FailHungLoop(const std::string& reason);
 
 }  // namespace standin::user

@@ -14,7 +14,10 @@
 //    give the hit test, WM_SETCURSOR and button messages Windows gives.
 //  - A handler's own PeekMessage loop (auto-repeat) sees the release the
 //    script makes while it runs, and WM_TIMER on the advanced clock.
-//  - Errors of the text form; a loop that keeps asking dies at the limit.
+//  - Errors of the text form; a loop that keeps asking dies at the limit,
+//    and so does a window that never empties its update region.
+//  - EndDialog from a step also shows the message result, the dialog's user
+//    value and a message box answered by the script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +38,7 @@ constexpr UINT kRepeatClick = 32770;
 
 HMODULE LoadDialogs() {
   std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\UIDIALOG.DLL";
-  if (!standin::InstallModule(std::string(TPLX_BIN_DIR) + "/UIDIALOG.DLL", path)) return nullptr;
+  if (!standin::InstallModule(std::string(TPLX_BIN_DIR "/UIDIALOG.DLL"), path)) return nullptr;
   return LoadLibraryW(path.c_str());
 }
 
@@ -92,6 +95,16 @@ TEST(UiScript, DialogFromTemplateHasEachControl) {
     GetWindowTextW(item, text, 32);
     EXPECT_EQ(std::u16string(text), c.text) << c.id;
   }
+  // The z-order of the controls is the template's order; SetWindowPos
+  // moves one to the top.
+  auto order = [dialog] {
+    std::vector<int> ids;
+    for (HWND h = GetTopWindow(dialog); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) ids.push_back(GetDlgCtrlID(h));
+    return ids;
+  };
+  EXPECT_EQ(order(), (std::vector<int>{100, 1, 2, 200}));
+  SetWindowPos(GetDlgItem(dialog, 200), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<int>{200, 100, 1, 2}));
   DestroyWindow(owner);
   FreeLibrary(module);
 }
@@ -106,6 +119,9 @@ INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case kFitPage:
       ShowWindow(GetDlgItem(dialog, 100), SW_SHOW);
+      return TRUE;
+    case WM_USER + 5:  // answers through the message result
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 42);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || (LOWORD(wParam) == IDCANCEL && !gStubborn)) {
@@ -161,12 +177,26 @@ TEST(UiScript, EndDialogEndsTheLoopAndEnablesTheOwner) {
   HWND owner = CreateWindowExW(0, u"Owner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
                                nullptr);
   bool ownerWasDisabled = false;
-  standin::SetUiScript({standin::UiCall([&] {
+  LRESULT answer = 0;
+  LONG_PTR user = 0;
+  int boxAnswer = 0;
+  standin::ClearMessageBoxJournal();
+  std::vector<standin::UiStep> steps = Steps("answer NO");
+  steps.push_back(standin::UiCall([&] {
+    HWND dialog = GetActiveWindow();
     ownerWasDisabled = !IsWindowEnabled(owner);
-    EndDialog(GetActiveWindow(), 2);
-  })});
+    answer = SendMessageW(dialog, WM_USER + 5, 0, 0);
+    SetWindowLongPtrW(dialog, DWLP_USER, 77);
+    user = GetWindowLongPtrW(dialog, DWLP_USER);
+    boxAnswer = MessageBoxW(dialog, u"Sure?", u"Test", MB_YESNO);
+    EndDialog(dialog, 2);
+  }));
+  standin::SetUiScript(steps);
   EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(400), owner, TestDialogProc, 0), 2);
   EXPECT_TRUE(ownerWasDisabled);
+  EXPECT_EQ(answer, 42);
+  EXPECT_EQ(user, 77);
+  EXPECT_EQ(boxAnswer, IDNO);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(GetActiveWindow(), owner);
   EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(999), owner, TestDialogProc, 0), -1);
@@ -336,6 +366,21 @@ TEST(UiScriptDeathTest, LoopThatKeepsAskingFailsAtTheLimit) {
         DialogBoxParamW(module, MAKEINTRESOURCEW(400), nullptr, TestDialogProc, 0);
       },
       "step limit of 30(.|\n)*#32770");
+  EXPECT_DEATH(
+      {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+          return m == WM_PAINT ? 0 : DefWindowProcW(h, m, w, l);
+        };
+        wc.lpszClassName = u"NeverPaints";
+        RegisterClassExW(&wc);
+        CreateWindowExW(0, u"NeverPaints", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                        nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+      },
+      "WM_PAINT");
 }
 
 }  // namespace ui_script_test

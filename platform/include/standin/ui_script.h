@@ -18,7 +18,8 @@
 // the failure "file:line: message" (UiScriptFailure) and drops the steps
 // left, so the loops unwind as cancelled. A loop that keeps asking past
 // the step limit is a hung program: the process fails with the message
-// and the window tree on the standard error stream.
+// and the window tree on the standard error stream. So does a window whose
+// procedure never empties its update region (WM_PAINT for ever).
 //
 // Text form: one step a line; blank lines and lines starting with '#'
 // are skipped. Words are separated by blanks; a word may hold a
@@ -42,6 +43,9 @@
 //   chars [<target>] "<text>"                    type characters (WM_CHAR)
 //   focus <target>                               move the focus there
 //   advance <ms>                                 move the world clock on
+//   answer OK|CANCEL|YES|NO|ABORT|RETRY|IGNORE   the answer of the next
+//                                                message box (give it before
+//                                                the step that shows the box)
 //   expect <target> text "<text>"                check the window's text,
 //   expect <target> enabled|disabled|visible|hidden|focused
 //                                                or its state
