@@ -1,403 +1,1294 @@
-// Headless windows and dialogs: window records with text, id, parent and
-// owner, modeless dialogs from DLGTEMPLATE resources, the thread's focus and
-// active window, and journalled message boxes.
+// Headless windows: classes, window records, the tree and z-order, window
+// longs, texts, enabled and visible state, geometry, focus, activation,
+// capture, the cursor, system metrics and the default window procedure.
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <string>
-#include <vector>
+#include <functional>
+#include <sstream>
 
-#include "standin/user.h"
 #include "unicode.h"
+#include "user_state.h"
 #include "win/kernel.h"
 #include "win/loader.h"
-#include "win/user.h"
 
-namespace standin {
-namespace {
+namespace standin::user {
 
-struct Window {
-  std::u16string className;
-  std::u16string text;
-  int id = 0;
-  DWORD style = 0;
-  HWND parent = nullptr;
-  HWND owner = nullptr;
-  std::vector<HWND> children;
-};
-
-struct WindowState {
-  std::mutex lock;
-  std::map<uintptr_t, Window> windows;
-  uintptr_t next = 0x10010;
-  std::vector<MessageBoxRecord> journal;
-  std::deque<int> answers;
-};
-
-WindowState& State() {
-  static WindowState* state = new WindowState();
+UserState& State() {
+  static UserState* state = new UserState();
   return *state;
 }
 
-thread_local HWND tFocus = nullptr;
-thread_local HWND tActive = nullptr;
+ThreadInput& Input() {
+  thread_local ThreadInput input;
+  return input;
+}
 
-// The record of a live window; null (with ERROR_INVALID_WINDOW_HANDLE)
-// otherwise. Called under the lock.
-Window* Find(WindowState& s, HWND handle, bool setError = true) {
+Window* Find(UserState& s, HWND handle, bool setError) {
   auto it = s.windows.find(reinterpret_cast<uintptr_t>(handle));
   if (handle == nullptr || it == s.windows.end()) {
     if (setError) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return &it->second;
+  return it->second.get();
 }
 
-HWND Add(WindowState& s, Window window) {
-  HWND handle = reinterpret_cast<HWND>(s.next);
-  s.next += 2;
-  if (window.parent != nullptr) Find(s, window.parent)->children.push_back(handle);
-  s.windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(window));
-  return handle;
+std::u16string ClassKey(std::u16string_view name) {
+  std::u16string key(name);
+  for (char16_t& c : key) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  }
+  return key;
 }
 
 std::u16string TextOf(LPCWSTR text) { return text != nullptr ? std::u16string(text, Length16(text)) : u""; }
 
-void Destroy(WindowState& s, HWND handle) {
-  Window* window = Find(s, handle, false);
-  if (window == nullptr) return;
-  std::vector<HWND> doomed = window->children;
-  for (const auto& [key, other] : s.windows) {
-    if (other.owner == handle) doomed.push_back(reinterpret_cast<HWND>(key));
+namespace {
+
+constexpr int kCaptionHeight = 19;
+// The desktop answers GetDesktopWindow; it is no record, only the screen.
+const HWND kDesktop = reinterpret_cast<HWND>(uintptr_t{0x10000});
+// A thread-local mark: SetFocus is activating the new focus's top-level
+// window, so the activation must not move the focus itself.
+thread_local bool tFocusing = false;
+
+}  // namespace
+
+bool SettingFocus() { return tFocusing; }
+
+RECT FrameInsets(DWORD style, DWORD exStyle) {
+  int edge = 0;
+  if (style & WS_THICKFRAME) {
+    edge = 4;
+  } else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
+    edge = 3;
+  } else if (style & WS_BORDER) {
+    edge = 1;
   }
-  if (window->parent != nullptr) {
-    if (Window* parent = Find(s, window->parent, false)) std::erase(parent->children, handle);
-  }
-  s.windows.erase(reinterpret_cast<uintptr_t>(handle));
-  for (HWND h : doomed) Destroy(s, h);
-  if (tFocus == handle) tFocus = nullptr;
-  if (tActive == handle) tActive = nullptr;
+  if (exStyle & WS_EX_CLIENTEDGE) edge += 2;
+  if (exStyle & WS_EX_STATICEDGE) edge += 1;
+  int top = edge + ((style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0);
+  return {edge, top, edge, edge};
 }
 
-HWND FindChild(WindowState& s, HWND dialog, int id) {
-  Window* window = Find(s, dialog);
-  if (window == nullptr) return nullptr;
-  for (HWND child : window->children) {
-    if (Find(s, child, false)->id == id) return child;
-  }
-  SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
-  return nullptr;
-}
-
-// ---- Reading a classic DLGTEMPLATE.
-
-class TemplateReader {
- public:
-  TemplateReader(const BYTE* data, size_t size) : data_(data), size_(size) {}
-
-  bool Word(WORD* value) {
-    if (pos_ + 2 > size_) return false;
-    std::memcpy(value, data_ + pos_, 2);
-    pos_ += 2;
-    return true;
-  }
-  bool Dword(DWORD* value) {
-    WORD low = 0;
-    WORD high = 0;
-    if (!Word(&low) || !Word(&high)) return false;
-    *value = low | (static_cast<DWORD>(high) << 16);
-    return true;
-  }
-  bool Skip(size_t bytes) {
-    if (pos_ + bytes > size_) return false;
-    pos_ += bytes;
-    return true;
-  }
-  bool AlignDword() { return Skip((4 - pos_ % 4) % 4); }
-  bool Text(std::u16string* text) {
-    for (;;) {
-      WORD unit = 0;
-      if (!Word(&unit)) return false;
-      if (unit == 0) return true;
-      *text += static_cast<char16_t>(unit);
+POINT ClientOrigin(UserState& s, const Window& w) {
+  RECT inset = FrameInsets(w.style, w.exStyle);
+  POINT p{w.rect.left + inset.left, w.rect.top + inset.top};
+  if (w.parent != nullptr) {
+    if (Window* parent = Find(s, w.parent, false)) {
+      POINT o = ClientOrigin(s, *parent);
+      p.x += o.x;
+      p.y += o.y;
     }
   }
-  // A name or ordinal: 0 none, 0xFFFF and an ordinal, else a text.
-  bool NameOrOrdinal(std::u16string* text, WORD* ordinal) {
-    WORD first = 0;
-    if (!Word(&first)) return false;
-    if (first == 0) return true;
-    if (first == 0xFFFF) return Word(ordinal);
-    *text += static_cast<char16_t>(first);
-    return Text(text);
-  }
-
- private:
-  const BYTE* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
-struct ItemTemplate {
-  DWORD style = 0;
-  int id = 0;
-  std::u16string className;
-  std::u16string text;
-};
-
-struct DialogTemplate {
-  DWORD style = 0;
-  std::u16string caption;
-  std::vector<ItemTemplate> items;
-};
-
-std::u16string PredefinedClass(WORD ordinal) {
-  static const char16_t* const kNames[] = {u"Button", u"Edit", u"Static", u"ListBox", u"ScrollBar", u"ComboBox"};
-  if (ordinal >= 0x80 && ordinal <= 0x85) return kNames[ordinal - 0x80];
-  return u"#" + Utf8ToUtf16(std::to_string(ordinal));
+  return p;
 }
 
-bool ReadDialogTemplate(const BYTE* data, size_t size, DialogTemplate* dialog) {
-  TemplateReader r(data, size);
-  DWORD extended = 0;
-  WORD count = 0;
-  WORD ordinal = 0;
-  std::u16string ignored;
-  if (!r.Dword(&dialog->style) || !r.Dword(&extended) || !r.Word(&count)) return false;
-  // The extended form (DLGTEMPLATEEX) opens with version 1 and 0xFFFF.
-  if ((dialog->style & 0xFFFF) == 1 && (dialog->style >> 16) == 0xFFFF) return false;
-  if (!r.Skip(8) || !r.NameOrOrdinal(&ignored, &ordinal) || !r.NameOrOrdinal(&ignored, &ordinal) ||
-      !r.Text(&dialog->caption)) {
-    return false;
-  }
-  if (dialog->style & DS_SETFONT) {
-    WORD points = 0;
-    if (!r.Word(&points) || !r.Text(&ignored)) return false;
-  }
-  for (WORD i = 0; i < count; ++i) {
-    ItemTemplate item;
-    WORD id = 0;
-    WORD classOrdinal = 0;
-    WORD textOrdinal = 0;
-    WORD extra = 0;
-    if (!r.AlignDword() || !r.Dword(&item.style) || !r.Dword(&extended) || !r.Skip(8) || !r.Word(&id) ||
-        !r.NameOrOrdinal(&item.className, &classOrdinal) || !r.NameOrOrdinal(&item.text, &textOrdinal) ||
-        !r.Word(&extra) || !r.Skip(extra)) {
-      return false;
-    }
-    item.id = static_cast<int16_t>(id);
-    if (item.className.empty()) item.className = PredefinedClass(classOrdinal);
-    dialog->items.push_back(std::move(item));
+SIZE ClientSize(const Window& w) {
+  RECT inset = FrameInsets(w.style, w.exStyle);
+  LONG cx = w.rect.right - w.rect.left - inset.left - inset.right;
+  LONG cy = w.rect.bottom - w.rect.top - inset.top - inset.bottom;
+  return {std::max<LONG>(cx, 0), std::max<LONG>(cy, 0)};
+}
+
+bool Visible(UserState& s, const Window& w) {
+  for (const Window* p = &w; p != nullptr; p = p->parent ? Find(s, p->parent, false) : nullptr) {
+    if (!(p->style & WS_VISIBLE)) return false;
   }
   return true;
 }
 
+bool Enabled(UserState& s, const Window& w) {
+  for (const Window* p = &w; p != nullptr; p = p->parent ? Find(s, p->parent, false) : nullptr) {
+    if (p->style & WS_DISABLED) return false;
+  }
+  return true;
+}
+
+namespace {
+
+HWND RootOf(UserState& s, HWND hwnd) {
+  Window* w = Find(s, hwnd, false);
+  while (w != nullptr && w->parent != nullptr) {
+    hwnd = w->parent;
+    w = Find(s, hwnd, false);
+  }
+  return w != nullptr ? hwnd : nullptr;
+}
+
+std::vector<HWND>* SiblingsOf(UserState& s, const Window& w) {
+  if (w.parent == nullptr) return &s.topLevels;
+  Window* parent = Find(s, w.parent, false);
+  return parent != nullptr ? &parent->children : nullptr;
+}
+
+// Every window of the subtree, the window first (pre-order).
+void Subtree(UserState& s, HWND hwnd, std::vector<HWND>* out) {
+  Window* w = Find(s, hwnd, false);
+  if (w == nullptr) return;
+  out->push_back(hwnd);
+  for (HWND child : w->children) Subtree(s, child, out);
+}
+
+const WindowClass* FindClass(UserState& s, LPCWSTR name) {
+  EnsureSystemClasses(s);
+  if (name == nullptr) return nullptr;
+  if (IS_INTRESOURCE(name)) {
+    auto atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
+    for (const auto& [key, c] : s.classes) {
+      if (c.atom == atom) return &c;
+    }
+    return nullptr;
+  }
+  auto it = s.classes.find(ClassKey(TextOf(name)));
+  return it != s.classes.end() ? &it->second : nullptr;
+}
+
+// Invalidates the whole client area of every visible window of the subtree.
+void InvalidateTree(UserState& s, HWND hwnd) {
+  std::vector<HWND> all;
+  Subtree(s, hwnd, &all);
+  for (HWND h : all) {
+    Window* w = Find(s, h, false);
+    SIZE size = ClientSize(*w);
+    if (size.cx <= 0 || size.cy <= 0 || !w->redraw) continue;
+    w->hasUpdate = true;
+    w->update = {0, 0, size.cx, size.cy};
+    w->erase = true;
+  }
+}
+
+HWND NewHandle(UserState& s) {
+  HWND handle = reinterpret_cast<HWND>(s.next);
+  s.next += 2;
+  return handle;
+}
+
 }  // namespace
 
-std::vector<MessageBoxRecord> MessageBoxJournal() {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return s.journal;
+HWND MakeShellWindow(UserState& s) {
+  for (const auto& [key, w] : s.windows) {
+    if (w->shell) return w->handle;
+  }
+  auto w = std::make_unique<Window>();
+  w->handle = NewHandle(s);
+  w->className = u"Shell_TrayWnd";
+  w->proc = DefWindowProcW;
+  w->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+  w->exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  w->rect = s.trayRect;
+  w->shell = true;
+  w->thread = std::this_thread::get_id();
+  HWND handle = w->handle;
+  s.topLevels.push_back(handle);
+  s.windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(w));
+  return handle;
 }
 
-void ClearMessageBoxJournal() {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.journal.clear();
-  s.answers.clear();
-}
+}  // namespace standin::user
 
-void QueueMessageBoxAnswer(int answer) {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.answers.push_back(answer);
-}
+namespace standin {
+
+using namespace standin::user;
 
 std::u16string WindowClassName(HWND window) {
-  WindowState& s = State();
+  UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   Window* w = Find(s, window, false);
   return w != nullptr ? w->className : u"";
 }
 
 size_t LiveWindows() {
-  WindowState& s = State();
+  UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  return s.windows.size();
+  size_t n = 0;
+  for (const auto& [key, w] : s.windows) n += w->shell ? 0 : 1;
+  return n;
+}
+
+namespace {
+
+void DumpWindow(UserState& s, HWND hwnd, int depth, std::ostringstream& out) {
+  Window* w = Find(s, hwnd, false);
+  if (w == nullptr) return;
+  const ThreadInput& in = Input();
+  RECT r = w->rect;
+  if (w->parent != nullptr) {
+    Window* parent = Find(s, w->parent, false);
+    POINT o = parent != nullptr ? ClientOrigin(s, *parent) : POINT{0, 0};
+    r = {r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+  }
+  char head[160];
+  std::snprintf(head, sizeof head, "%*s%p ", depth * 2, "", static_cast<void*>(hwnd));
+  out << head << Utf16ToUtf8(w->className) << " id=" << w->id << " \"" << Utf16ToUtf8(w->text) << "\"";
+  char tail[200];
+  std::snprintf(tail, sizeof tail, " style=%08X ex=%08X %s %s%s%s%s rect=(%d,%d,%d,%d)\n", w->style, w->exStyle,
+                (w->style & WS_VISIBLE) ? "visible" : "hidden", (w->style & WS_DISABLED) ? "disabled" : "enabled",
+                in.focus == hwnd ? " focus" : "", in.active == hwnd ? " active" : "",
+                in.capture == hwnd ? " capture" : "", r.left, r.top, r.right, r.bottom);
+  out << tail;
+  for (HWND child : w->children) DumpWindow(s, child, depth + 1, out);
+  if (w->parent == nullptr) {
+    for (HWND top : s.topLevels) {
+      Window* o = Find(s, top, false);
+      if (o != nullptr && o->owner == hwnd) DumpWindow(s, top, depth + 1, out);
+    }
+  }
+}
+
+}  // namespace
+
+std::string DumpWindowTree() {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  std::ostringstream out;
+  for (HWND top : s.topLevels) {
+    Window* w = Find(s, top, false);
+    if (w != nullptr && (w->owner == nullptr || Find(s, w->owner, false) == nullptr)) DumpWindow(s, top, 0, out);
+  }
+  return out.str();
+}
+
+void SetScreenSize(int width, int height) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.screenWidth = width;
+  s.screenHeight = height;
+}
+
+void SetTaskbarRect(const RECT& rect) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.trayRect = rect;
+  Window* tray = Find(s, MakeShellWindow(s), false);
+  tray->rect = rect;
 }
 
 }  // namespace standin
 
-using standin::State;
-using standin::WindowState;
+using namespace standin::user;
 
-WINBASEAPI HWND WINAPI CreateWindowExW(DWORD, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int, int, int,
-                                       int, HWND hWndParent, HMENU hMenu, HINSTANCE, LPVOID) {
-  WindowState& s = State();
+// ---- Classes.
+
+WINBASEAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* lpwcx) {
+  if (lpwcx == nullptr || lpwcx->cbSize != sizeof(WNDCLASSEXW) || lpwcx->lpfnWndProc == nullptr ||
+      lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) || lpwcx->lpszClassName[0] == 0 ||
+      lpwcx->cbWndExtra < 0 || lpwcx->cbClsExtra < 0 || lpwcx->cbWndExtra > 40000) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  standin::Window window;
-  window.className = IS_INTRESOURCE(lpClassName) ? u"" : standin::TextOf(lpClassName);
-  window.text = standin::TextOf(lpWindowName);
-  window.style = dwStyle;
-  if (dwStyle & WS_CHILD) {
-    if (hWndParent == nullptr) {
+  EnsureSystemClasses(s);
+  std::u16string key = ClassKey(TextOf(lpwcx->lpszClassName));
+  auto it = s.classes.find(key);
+  if (it != s.classes.end() && !it->second.system) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  // A class of the caller's own takes the place of a system class of the
+  // same name, as a local class does.
+  WindowClass c;
+  c.name = TextOf(lpwcx->lpszClassName);
+  c.atom = s.nextAtom++;
+  c.style = lpwcx->style;
+  c.proc = lpwcx->lpfnWndProc;
+  c.classExtra = lpwcx->cbClsExtra;
+  c.windowExtra = lpwcx->cbWndExtra;
+  c.instance = lpwcx->hInstance;
+  c.icon = lpwcx->hIcon;
+  c.cursor = lpwcx->hCursor;
+  c.background = lpwcx->hbrBackground;
+  ATOM atom = c.atom;
+  s.classes[key] = std::move(c);
+  return atom;
+}
+
+WINBASEAPI BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  const WindowClass* c = FindClass(s, lpClassName);
+  if (c == nullptr || c->system) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  std::u16string key = ClassKey(c->name);
+  for (const auto& [handle, w] : s.windows) {
+    if (ClassKey(w->className) == key) {
+      SetLastError(ERROR_CLASS_HAS_WINDOWS);
+      return FALSE;
+    }
+  }
+  s.classes.erase(key);
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI GetClassInfoExW(HINSTANCE, LPCWSTR lpszClass, LPWNDCLASSEXW lpwcx) {
+  if (lpwcx == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  const WindowClass* c = FindClass(s, lpszClass);
+  if (c == nullptr) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  UINT size = lpwcx->cbSize;
+  *lpwcx = WNDCLASSEXW{};
+  lpwcx->cbSize = size;
+  lpwcx->style = c->style;
+  lpwcx->lpfnWndProc = c->proc;
+  lpwcx->cbClsExtra = c->classExtra;
+  lpwcx->cbWndExtra = c->windowExtra;
+  lpwcx->hInstance = c->instance;
+  lpwcx->hIcon = c->icon;
+  lpwcx->hCursor = c->cursor;
+  lpwcx->hbrBackground = c->background;
+  lpwcx->lpszClassName = c->name.c_str();
+  return TRUE;
+}
+
+WINBASEAPI int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
+  if (lpClassName == nullptr || nMaxCount <= 0) return 0;
+  lpClassName[0] = 0;
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = Find(s, hWnd);
+  if (w == nullptr) return 0;
+  size_t n = std::min(w->className.size(), static_cast<size_t>(nMaxCount - 1));
+  std::memcpy(lpClassName, w->className.data(), n * sizeof(WCHAR));
+  lpClassName[n] = 0;
+  return static_cast<int>(n);
+}
+
+// ---- Windows.
+
+WINBASEAPI HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle,
+                                       int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                                       HINSTANCE hInstance, LPVOID lpParam) {
+  UserState& s = State();
+  HWND handle = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if ((dwStyle & WS_CHILD) && hWndParent == nullptr) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    window.parent = hWndParent;
-    window.id = static_cast<int>(reinterpret_cast<intptr_t>(hMenu));
-  } else {
-    window.owner = hWndParent;
+    if (hWndParent != nullptr && Find(s, hWndParent) == nullptr) return nullptr;
+    auto w = std::make_unique<Window>();
+    const WindowClass* c = FindClass(s, lpClassName);
+    if (c != nullptr) {
+      w->className = c->name;
+      w->classStyle = c->style;
+      w->classCursor = c->cursor;
+      w->classBackground = c->background;
+      w->proc = c->proc;
+      w->extra.assign(static_cast<size_t>(c->windowExtra), 0);
+    } else {
+      // An unregistered name: a window of the default procedure.
+      w->className = IS_INTRESOURCE(lpClassName) ? u"" : TextOf(lpClassName);
+      w->proc = DefWindowProcW;
+    }
+    w->handle = NewHandle(s);
+    w->text = TextOf(lpWindowName);
+    w->style = dwStyle & ~WS_VISIBLE;
+    w->exStyle = dwExStyle;
+    w->instance = hInstance;
+    w->thread = std::this_thread::get_id();
+    w->rect = {X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
+    if (dwStyle & WS_CHILD) {
+      w->parent = hWndParent;
+      w->id = static_cast<int>(reinterpret_cast<intptr_t>(hMenu));
+      Find(s, hWndParent)->children.push_back(w->handle);  // at the bottom of the z-order
+    } else {
+      w->owner = hWndParent != nullptr ? RootOf(s, hWndParent) : nullptr;
+      s.topLevels.insert(s.topLevels.begin(), w->handle);
+    }
+    handle = w->handle;
+    s.windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(w));
   }
-  if (hWndParent != nullptr && standin::Find(s, hWndParent) == nullptr) return nullptr;
-  return standin::Add(s, std::move(window));
-}
-
-WINBASEAPI HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                                          DLGPROC lpDialogFunc, LPARAM) {
-  if (lpDialogFunc != nullptr) {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  CREATESTRUCTW cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X, static_cast<LONG>(dwStyle),
+                   lpWindowName, lpClassName, dwExStyle};
+  auto lp = reinterpret_cast<LPARAM>(&cs);
+  if (Deliver(handle, WM_NCCREATE, 0, lp, false) == 0 || Deliver(handle, WM_CREATE, 0, lp, false) == -1) {
+    DestroyWindow(handle);
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  HRSRC found = FindResourceW(hInstance, lpTemplateName, RT_DIALOG);
-  if (found == nullptr) return nullptr;
-  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(hInstance, found)));
-  standin::DialogTemplate dialog;
-  if (data == nullptr || !standin::ReadDialogTemplate(data, SizeofResource(hInstance, found), &dialog)) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (hWndParent != nullptr && standin::Find(s, hWndParent) == nullptr) return nullptr;
-  standin::Window window;
-  window.className = u"#32770";
-  window.text = dialog.caption;
-  window.style = dialog.style;
-  window.owner = hWndParent;
-  HWND handle = standin::Add(s, std::move(window));
-  for (const standin::ItemTemplate& item : dialog.items) {
-    standin::Window child;
-    child.className = item.className;
-    child.text = item.text;
-    child.id = item.id;
-    child.style = item.style | WS_CHILD;
-    child.parent = handle;
-    standin::Add(s, std::move(child));
-  }
-  return handle;
+  if ((dwStyle & WS_VISIBLE) && IsWindow(handle)) ShowWindow(handle, SW_SHOW);
+  return IsWindow(handle) ? handle : nullptr;
 }
 
 WINBASEAPI BOOL WINAPI DestroyWindow(HWND hWnd) {
-  WindowState& s = State();
+  UserState& s = State();
+  std::vector<HWND> owned;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hWnd);
+    if (w == nullptr) return FALSE;
+    if (w->dying) return TRUE;
+    for (HWND top : s.topLevels) {
+      Window* o = Find(s, top, false);
+      if (o != nullptr && o->owner == hWnd) owned.push_back(top);
+    }
+  }
+  for (HWND h : owned) DestroyWindow(h);
+  std::vector<HWND> doomed;
+  HWND owner = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hWnd);
+    if (w == nullptr) return TRUE;
+    Subtree(s, hWnd, &doomed);
+    for (HWND h : doomed) {
+      Window* d = Find(s, h, false);
+      d->dying = true;
+    }
+    w->style &= ~WS_VISIBLE;
+    owner = w->owner;
+    ThreadInput& in = Input();
+    auto inTree = [&doomed](HWND h) { return std::find(doomed.begin(), doomed.end(), h) != doomed.end(); };
+    if (inTree(in.focus)) in.focus = nullptr;
+    if (inTree(in.capture)) in.capture = nullptr;
+    if (!inTree(in.active)) owner = nullptr;
+  }
+  // The active window went: its owner (when it can be) becomes active.
+  if (owner != nullptr) {
+    Input().active = nullptr;
+    if (IsWindowEnabled(owner) && IsWindowVisible(owner)) SetActiveWindow(owner);
+  } else if (std::find(doomed.begin(), doomed.end(), Input().active) != doomed.end()) {
+    Input().active = nullptr;
+  }
+  for (HWND h : doomed) Deliver(h, WM_DESTROY, 0, 0, false);
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) Deliver(*it, WM_NCDESTROY, 0, 0, false);
   std::lock_guard<std::mutex> guard(s.lock);
-  if (standin::Find(s, hWnd) == nullptr) return FALSE;
-  standin::Destroy(s, hWnd);
+  if (Window* w = Find(s, hWnd, false)) {
+    if (std::vector<HWND>* siblings = SiblingsOf(s, *w)) std::erase(*siblings, hWnd);
+  }
+  for (HWND h : doomed) {
+    ForgetWindowMessages(s, h);
+    s.windows.erase(reinterpret_cast<uintptr_t>(h));
+  }
   return TRUE;
 }
 
 WINBASEAPI BOOL WINAPI IsWindow(HWND hWnd) {
-  WindowState& s = State();
+  if (hWnd == kDesktop) return TRUE;
+  UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  return standin::Find(s, hWnd, false) != nullptr ? TRUE : FALSE;
+  Window* w = Find(s, hWnd, false);
+  return w != nullptr && !w->dying ? TRUE : FALSE;
+}
+
+WINBASEAPI LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (lpPrevWndFunc == nullptr) return 0;
+  return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}
+
+namespace {
+
+// Reads or writes a window long under the lock; false for a bad index.
+bool AccessLong(Window& w, int index, LONG_PTR* value, bool write) {
+  LONG_PTR old = 0;
+  switch (index) {
+    case GWLP_WNDPROC:
+      old = reinterpret_cast<LONG_PTR>(w.proc);
+      if (write) w.proc = reinterpret_cast<WNDPROC>(*value);
+      break;
+    case GWLP_HINSTANCE:
+      old = reinterpret_cast<LONG_PTR>(w.instance);
+      if (write) w.instance = reinterpret_cast<HINSTANCE>(*value);
+      break;
+    case GWLP_HWNDPARENT:
+      old = reinterpret_cast<LONG_PTR>(w.parent != nullptr ? w.parent : w.owner);
+      if (write && w.parent == nullptr) w.owner = reinterpret_cast<HWND>(*value);
+      break;
+    case GWLP_ID:
+      old = w.id;
+      if (write) w.id = static_cast<int>(*value);
+      break;
+    case GWL_STYLE:
+      old = static_cast<LONG_PTR>(static_cast<LONG>(w.style));
+      if (write) w.style = static_cast<DWORD>(*value);
+      break;
+    case GWL_EXSTYLE:
+      old = static_cast<LONG_PTR>(static_cast<LONG>(w.exStyle));
+      if (write) w.exStyle = static_cast<DWORD>(*value);
+      break;
+    case GWLP_USERDATA:
+      old = w.userData;
+      if (write) w.userData = *value;
+      break;
+    default:
+      if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w.extra.size()) return false;
+      std::memcpy(&old, w.extra.data() + index, sizeof old);
+      if (write) std::memcpy(w.extra.data() + index, value, sizeof *value);
+      break;
+  }
+  *value = old;
+  return true;
+}
+
+LONG_PTR WindowLong(HWND hWnd, int nIndex, LONG_PTR value, bool write) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = Find(s, hWnd);
+  if (w == nullptr) return 0;
+  if (!AccessLong(*w, nIndex, &value, write)) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  return value;
+}
+
+}  // namespace
+
+WINBASEAPI LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) { return WindowLong(hWnd, nIndex, 0, false); }
+WINBASEAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  return WindowLong(hWnd, nIndex, dwNewLong, true);
+}
+WINBASEAPI LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
+  return static_cast<LONG>(WindowLong(hWnd, nIndex, 0, false));
+}
+WINBASEAPI LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
+  return static_cast<LONG>(WindowLong(hWnd, nIndex, dwNewLong, true));
 }
 
 WINBASEAPI BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  standin::Window* window = standin::Find(s, hWnd);
-  if (window == nullptr) return FALSE;
-  window->text = standin::TextOf(lpString);
-  return TRUE;
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  const WCHAR empty[1] = {0};
+  return SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString != nullptr ? lpString : empty)) != 0
+             ? TRUE
+             : FALSE;
 }
 
 WINBASEAPI int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
   if (lpString == nullptr || nMaxCount <= 0) return 0;
   lpString[0] = 0;
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  standin::Window* window = standin::Find(s, hWnd);
-  if (window == nullptr) return 0;
-  size_t n = std::min(window->text.size(), static_cast<size_t>(nMaxCount - 1));
-  std::memcpy(lpString, window->text.data(), n * sizeof(WCHAR));
-  lpString[n] = 0;
-  return static_cast<int>(n);
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return static_cast<int>(
+      SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 WINBASEAPI int WINAPI GetWindowTextLengthW(HWND hWnd) {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  standin::Window* window = standin::Find(s, hWnd);
-  return window != nullptr ? static_cast<int>(window->text.size()) : 0;
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
-WINBASEAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return standin::FindChild(s, hDlg, nIDDlgItem);
-}
-
-WINBASEAPI int WINAPI GetDlgCtrlID(HWND hWnd) {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  standin::Window* window = standin::Find(s, hWnd);
-  return window != nullptr ? window->id : 0;
-}
-
-WINBASEAPI BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString) {
-  return SetWindowTextW(GetDlgItem(hDlg, nIDDlgItem), lpString);
-}
-
-WINBASEAPI UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax) {
-  return static_cast<UINT>(GetWindowTextW(GetDlgItem(hDlg, nIDDlgItem), lpString, cchMax));
-}
+// ---- Tree.
 
 WINBASEAPI HWND WINAPI GetParent(HWND hWnd) {
-  WindowState& s = State();
+  UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  standin::Window* window = standin::Find(s, hWnd);
-  return window != nullptr ? window->parent : nullptr;
+  Window* w = Find(s, hWnd);
+  return w != nullptr ? w->parent : nullptr;
+}
+
+WINBASEAPI HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = Find(s, hwnd);
+  if (w == nullptr) return nullptr;
+  switch (gaFlags) {
+    case GA_PARENT:
+      return w->parent != nullptr ? w->parent : kDesktop;
+    case GA_ROOT:
+      return RootOf(s, hwnd);
+    case GA_ROOTOWNER: {
+      HWND root = RootOf(s, hwnd);
+      for (Window* r = Find(s, root, false); r != nullptr && r->owner != nullptr; r = Find(s, root, false)) {
+        root = r->owner;
+      }
+      return root;
+    }
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
 }
 
 WINBASEAPI HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
-  WindowState& s = State();
+  UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  standin::Window* window = standin::Find(s, hWnd);
-  return window != nullptr && uCmd == GW_OWNER ? window->owner : nullptr;
+  Window* w = Find(s, hWnd);
+  if (w == nullptr) return nullptr;
+  if (uCmd == GW_OWNER) return w->owner;
+  if (uCmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  std::vector<HWND>* siblings = SiblingsOf(s, *w);
+  if (siblings == nullptr || siblings->empty()) return nullptr;
+  auto at = std::find(siblings->begin(), siblings->end(), hWnd);
+  switch (uCmd) {
+    case GW_HWNDFIRST:
+      return siblings->front();
+    case GW_HWNDLAST:
+      return siblings->back();
+    case GW_HWNDNEXT:
+      return at != siblings->end() && at + 1 != siblings->end() ? *(at + 1) : nullptr;
+    case GW_HWNDPREV:
+      return at != siblings->end() && at != siblings->begin() ? *(at - 1) : nullptr;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
 }
+
+WINBASEAPI HWND WINAPI GetTopWindow(HWND hWnd) {
+  if (hWnd == nullptr || hWnd == kDesktop) {
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.topLevels.empty() ? nullptr : s.topLevels.front();
+  }
+  return GetWindow(hWnd, GW_CHILD);
+}
+
+WINBASEAPI BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  for (Window* w = Find(s, hWnd, false); w != nullptr && w->parent != nullptr; w = Find(s, w->parent, false)) {
+    if (w->parent == hWndParent) return TRUE;
+  }
+  return FALSE;
+}
+
+WINBASEAPI HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (lpClassName != nullptr && !IS_INTRESOURCE(lpClassName) && ClassKey(TextOf(lpClassName)) == u"shell_traywnd") {
+    MakeShellWindow(s);
+  }
+  std::u16string key;
+  if (lpClassName != nullptr) {
+    const WindowClass* c = IS_INTRESOURCE(lpClassName) ? FindClass(s, lpClassName) : nullptr;
+    key = c != nullptr ? ClassKey(c->name) : ClassKey(IS_INTRESOURCE(lpClassName) ? u"" : TextOf(lpClassName));
+  }
+  for (HWND top : s.topLevels) {
+    Window* w = Find(s, top, false);
+    if (w == nullptr || w->dying) continue;
+    if (lpClassName != nullptr && ClassKey(w->className) != key) continue;
+    if (lpWindowName != nullptr && w->text != TextOf(lpWindowName)) continue;
+    return top;
+  }
+  return nullptr;
+}
+
+WINBASEAPI HWND WINAPI GetDesktopWindow() { return kDesktop; }
+
+// ---- State.
+
+WINBASEAPI BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
+  UserState& s = State();
+  bool wasDisabled = false;
+  bool loseFocus = false;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hWnd);
+    if (w == nullptr) return FALSE;
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !bEnable) return wasDisabled ? TRUE : FALSE;
+    if (bEnable) {
+      w->style &= ~WS_DISABLED;
+    } else {
+      w->style |= WS_DISABLED;
+      ThreadInput& in = Input();
+      for (Window* f = Find(s, in.focus, false); f != nullptr; f = Find(s, f->parent, false)) {
+        if (f->handle == hWnd) loseFocus = true;
+        if (f->parent == nullptr) break;
+      }
+      if (in.capture == hWnd) in.capture = nullptr;
+    }
+  }
+  if (loseFocus) SetFocus(nullptr);
+  SendMessageW(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+  return wasDisabled ? TRUE : FALSE;
+}
+
+WINBASEAPI BOOL WINAPI IsWindowEnabled(HWND hWnd) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = Find(s, hWnd);
+  return w != nullptr && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+WINBASEAPI BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+  UserState& s = State();
+  bool was = false;
+  bool show = nCmdShow != SW_HIDE;
+  bool topLevel = false;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hWnd);
+    if (w == nullptr) return FALSE;
+    was = (w->style & WS_VISIBLE) != 0;
+    topLevel = w->parent == nullptr;
+  }
+  if (was != show) {
+    SendMessageW(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hWnd, false);
+    if (w == nullptr) return was ? TRUE : FALSE;
+    if (show) {
+      w->style |= WS_VISIBLE;
+      InvalidateTree(s, hWnd);
+    } else {
+      w->style &= ~WS_VISIBLE;
+      w->hasUpdate = false;
+      // The parent must repaint where the window was.
+      if (Window* parent = Find(s, w->parent, false); parent != nullptr && parent->redraw) {
+        RECT r = w->rect;
+        if (parent->hasUpdate) {
+          r = {std::min(r.left, parent->update.left), std::min(r.top, parent->update.top),
+               std::max(r.right, parent->update.right), std::max(r.bottom, parent->update.bottom)};
+        }
+        parent->update = r;
+        parent->hasUpdate = true;
+        parent->erase = true;
+      }
+    }
+  }
+  if (topLevel) {
+    if (show && (nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL)) {
+      SetActiveWindow(hWnd);
+    } else if (!show && Input().active == hWnd) {
+      HWND owner = GetWindow(hWnd, GW_OWNER);
+      if (owner != nullptr && IsWindowVisible(owner) && IsWindowEnabled(owner)) {
+        SetActiveWindow(owner);
+      } else {
+        SetActiveWindow(nullptr);
+      }
+    }
+  }
+  return was ? TRUE : FALSE;
+}
+
+WINBASEAPI BOOL WINAPI IsWindowVisible(HWND hWnd) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = Find(s, hWnd, false);
+  return w != nullptr && Visible(s, *w) ? TRUE : FALSE;
+}
+
+// ---- Geometry.
+
+WINBASEAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
+  UserState& s = State();
+  bool moved = false;
+  bool sized = false;
+  POINT clientPos{};
+  SIZE clientSize{};
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hWnd);
+    if (w == nullptr) return FALSE;
+    RECT r = w->rect;
+    if (!(uFlags & SWP_NOMOVE)) {
+      r = {X, Y, X + (r.right - r.left), Y + (r.bottom - r.top)};
+    }
+    if (!(uFlags & SWP_NOSIZE)) {
+      r.right = r.left + std::max(cx, 0);
+      r.bottom = r.top + std::max(cy, 0);
+    }
+    moved = r.left != w->rect.left || r.top != w->rect.top;
+    sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
+    w->rect = r;
+    if (!(uFlags & SWP_NOZORDER)) {
+      std::vector<HWND>* siblings = SiblingsOf(s, *w);
+      if (siblings != nullptr) {
+        if (hWndInsertAfter == HWND_TOP || hWndInsertAfter == HWND_TOPMOST || hWndInsertAfter == HWND_NOTOPMOST) {
+          std::erase(*siblings, hWnd);
+          siblings->insert(siblings->begin(), hWnd);
+        } else if (hWndInsertAfter == HWND_BOTTOM) {
+          std::erase(*siblings, hWnd);
+          siblings->push_back(hWnd);
+        } else if (hWndInsertAfter != hWnd) {
+          auto after = std::find(siblings->begin(), siblings->end(), hWndInsertAfter);
+          if (after != siblings->end()) {
+            std::erase(*siblings, hWnd);
+            after = std::find(siblings->begin(), siblings->end(), hWndInsertAfter);
+            siblings->insert(after + 1, hWnd);
+          }
+        }
+      }
+    }
+    if ((moved || sized) && !(uFlags & SWP_NOREDRAW)) InvalidateTree(s, hWnd);
+    RECT inset = FrameInsets(w->style, w->exStyle);
+    clientPos = {r.left + inset.left, r.top + inset.top};
+    clientSize = ClientSize(*w);
+  }
+  if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
+  if (moved) SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(clientPos.x, clientPos.y));
+  if (sized) SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientSize.cx, clientSize.cy));
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
+}
+
+namespace {
+
+// The client origin of a window in screen pixels; the screen for null or
+// the desktop. False for no window.
+bool ScreenOriginOf(UserState& s, HWND hwnd, POINT* origin) {
+  if (hwnd == nullptr || hwnd == kDesktop) {
+    *origin = {0, 0};
+    return true;
+  }
+  Window* w = Find(s, hwnd);
+  if (w == nullptr) return false;
+  *origin = ClientOrigin(s, *w);
+  return true;
+}
+
+}  // namespace
+
+WINBASEAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  if (lpRect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (hWnd == kDesktop) {
+    *lpRect = {0, 0, s.screenWidth, s.screenHeight};
+    return TRUE;
+  }
+  Window* w = Find(s, hWnd);
+  if (w == nullptr) return FALSE;
+  POINT o{0, 0};
+  if (w->parent != nullptr) ScreenOriginOf(s, w->parent, &o);
+  *lpRect = {w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+  if (lpRect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (hWnd == kDesktop) {
+    *lpRect = {0, 0, s.screenWidth, s.screenHeight};
+    return TRUE;
+  }
+  Window* w = Find(s, hWnd);
+  if (w == nullptr) return FALSE;
+  SIZE size = ClientSize(*w);
+  *lpRect = {0, 0, size.cx, size.cy};
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  POINT o{};
+  if (lpPoint == nullptr || hWnd == nullptr || !ScreenOriginOf(s, hWnd, &o)) return FALSE;
+  lpPoint->x -= o.x;
+  lpPoint->y -= o.y;
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  POINT o{};
+  if (lpPoint == nullptr || hWnd == nullptr || !ScreenOriginOf(s, hWnd, &o)) return FALSE;
+  lpPoint->x += o.x;
+  lpPoint->y += o.y;
+  return TRUE;
+}
+
+WINBASEAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  POINT from{};
+  POINT to{};
+  if (!ScreenOriginOf(s, hWndFrom, &from) || !ScreenOriginOf(s, hWndTo, &to)) return 0;
+  LONG dx = from.x - to.x;
+  LONG dy = from.y - to.y;
+  for (UINT i = 0; lpPoints != nullptr && i < cPoints; ++i) {
+    lpPoints[i].x += dx;
+    lpPoints[i].y += dy;
+  }
+  SetLastError(0);
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+namespace standin::user {
+
+// The deepest visible window at a screen point, under the lock; children
+// are tried topmost first.
+HWND HitWindow(UserState& s, POINT pt) {
+  std::function<HWND(HWND)> descend = [&](HWND hwnd) -> HWND {
+    Window* w = Find(s, hwnd, false);
+    POINT o = ClientOrigin(s, *w);
+    SIZE size = ClientSize(*w);
+    if (pt.x >= o.x && pt.y >= o.y && pt.x < o.x + size.cx && pt.y < o.y + size.cy) {
+      for (HWND child : w->children) {
+        Window* c = Find(s, child, false);
+        if (c == nullptr || !(c->style & WS_VISIBLE) || c->dying) continue;
+        RECT r = {c->rect.left + o.x, c->rect.top + o.y, c->rect.right + o.x, c->rect.bottom + o.y};
+        if (pt.x >= r.left && pt.y >= r.top && pt.x < r.right && pt.y < r.bottom) return descend(child);
+      }
+    }
+    return hwnd;
+  };
+  for (HWND top : s.topLevels) {
+    Window* w = Find(s, top, false);
+    if (w == nullptr || !(w->style & WS_VISIBLE) || w->dying) continue;
+    if (pt.x >= w->rect.left && pt.y >= w->rect.top && pt.x < w->rect.right && pt.y < w->rect.bottom) {
+      return descend(top);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace standin::user
+
+WINBASEAPI HWND WINAPI WindowFromPoint(POINT Point) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return HitWindow(s, Point);
+}
+
+WINBASEAPI BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExStyle) {
+  if (lpRect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECT inset = FrameInsets(dwStyle, dwExStyle);
+  lpRect->left -= inset.left;
+  lpRect->top -= inset.top;
+  lpRect->right += inset.right;
+  lpRect->bottom += inset.bottom;
+  return TRUE;
+}
+
+// ---- Focus, activation, capture, cursor.
 
 WINBASEAPI HWND WINAPI SetFocus(HWND hWnd) {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (hWnd != nullptr && standin::Find(s, hWnd) == nullptr) return nullptr;
-  HWND previous = standin::tFocus;
-  standin::tFocus = hWnd;
+  UserState& s = State();
+  HWND root = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (hWnd != nullptr && Find(s, hWnd) == nullptr) return nullptr;
+    if (hWnd != nullptr) root = RootOf(s, hWnd);
+  }
+  ThreadInput& in = Input();
+  HWND previous = in.focus;
+  if (previous == hWnd) return previous;
+  if (root != nullptr && in.active != root) {
+    bool focusing = tFocusing;
+    tFocusing = true;
+    SetActiveWindow(root);
+    tFocusing = focusing;
+  }
+  HWND old = in.focus;
+  in.focus = hWnd;
+  if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  if (hWnd != nullptr && in.focus == hWnd) SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return previous;
 }
 
-WINBASEAPI HWND WINAPI GetFocus() { return standin::tFocus; }
+WINBASEAPI HWND WINAPI GetFocus() { return Input().focus; }
 
 WINBASEAPI HWND WINAPI SetActiveWindow(HWND hWnd) {
-  WindowState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (hWnd != nullptr && standin::Find(s, hWnd) == nullptr) return nullptr;
-  HWND previous = standin::tActive;
-  standin::tActive = hWnd;
+  UserState& s = State();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (hWnd != nullptr) {
+      Window* w = Find(s, hWnd);
+      if (w == nullptr) return nullptr;
+      hWnd = RootOf(s, hWnd);
+      std::erase(s.topLevels, hWnd);
+      s.topLevels.insert(s.topLevels.begin(), hWnd);
+    }
+  }
+  ThreadInput& in = Input();
+  HWND previous = in.active;
+  if (previous == hWnd) return previous;
+  in.active = hWnd;
+  if (previous != nullptr && IsWindow(previous)) {
+    SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
+  }
+  if (hWnd != nullptr) SendMessageW(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
   return previous;
 }
 
-WINBASEAPI HWND WINAPI GetActiveWindow() { return standin::tActive; }
+WINBASEAPI HWND WINAPI GetActiveWindow() { return Input().active; }
+WINBASEAPI HWND WINAPI GetForegroundWindow() { return Input().active; }
 
-WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
-  WindowState& s = State();
+WINBASEAPI HWND WINAPI SetCapture(HWND hWnd) {
+  if (!IsWindow(hWnd)) return nullptr;
+  ThreadInput& in = Input();
+  HWND previous = in.capture;
+  in.capture = hWnd;
+  if (previous != nullptr && previous != hWnd) {
+    SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  }
+  return previous;
+}
+
+WINBASEAPI BOOL WINAPI ReleaseCapture() {
+  ThreadInput& in = Input();
+  HWND previous = in.capture;
+  in.capture = nullptr;
+  if (previous != nullptr && IsWindow(previous)) SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+WINBASEAPI HWND WINAPI GetCapture() { return Input().capture; }
+
+WINBASEAPI BOOL WINAPI GetCursorPos(LPPOINT lpPoint) {
+  if (lpPoint == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  if (hWnd != nullptr && standin::Find(s, hWnd) == nullptr) return 0;
-  s.journal.push_back({hWnd, standin::TextOf(lpText), lpCaption != nullptr ? standin::TextOf(lpCaption) : u"Error",
-                       uType});
-  if (s.answers.empty()) return IDOK;
-  int answer = s.answers.front();
-  s.answers.pop_front();
-  return answer;
+  *lpPoint = s.cursorPos;
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI SetCursorPos(int X, int Y) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.cursorPos = {std::clamp(X, 0, s.screenWidth - 1), std::clamp(Y, 0, s.screenHeight - 1)};
+  return TRUE;
+}
+
+namespace {
+
+// Cursor handles: the standard cursors and each loaded cursor resource get
+// a stable handle of their own (not memory; never freed).
+std::mutex gCursorLock;
+std::map<std::pair<uintptr_t, std::u16string>, HCURSOR>& Cursors() {
+  static auto* cursors = new std::map<std::pair<uintptr_t, std::u16string>, HCURSOR>();
+  return *cursors;
+}
+
+}  // namespace
+
+WINBASEAPI HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  if (lpCursorName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::u16string name = IS_INTRESOURCE(lpCursorName)
+                            ? u"#" + standin::Utf8ToUtf16(std::to_string(reinterpret_cast<uintptr_t>(lpCursorName)))
+                            : ClassKey(TextOf(lpCursorName));
+  if (hInstance == nullptr) {
+    static const uintptr_t kStandard[] = {32512, 32513, 32514, 32649};
+    auto id = reinterpret_cast<uintptr_t>(lpCursorName);
+    if (!IS_INTRESOURCE(lpCursorName) || std::find(std::begin(kStandard), std::end(kStandard), id) == std::end(kStandard)) {
+      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+      return nullptr;
+    }
+  } else if (FindResourceW(hInstance, lpCursorName, RT_GROUP_CURSOR) == nullptr) {
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> guard(gCursorLock);
+  auto& cursors = Cursors();
+  auto key = std::make_pair(reinterpret_cast<uintptr_t>(hInstance), name);
+  auto it = cursors.find(key);
+  if (it != cursors.end()) return it->second;
+  HCURSOR cursor = reinterpret_cast<HCURSOR>(uintptr_t{0x30000} + cursors.size() * 2);
+  cursors.emplace(key, cursor);
+  return cursor;
+}
+
+WINBASEAPI HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
+  ThreadInput& in = Input();
+  HCURSOR previous = in.cursor;
+  in.cursor = hCursor;
+  return previous;
+}
+
+WINBASEAPI HCURSOR WINAPI GetCursor() { return Input().cursor; }
+
+WINBASEAPI SHORT WINAPI GetKeyState(int nVirtKey) {
+  DWORD keys = Input().keys;
+  bool down = (nVirtKey == VK_SHIFT && (keys & MK_SHIFT)) || (nVirtKey == VK_CONTROL && (keys & MK_CONTROL)) ||
+              (nVirtKey == VK_LBUTTON && (keys & MK_LBUTTON)) || (nVirtKey == VK_RBUTTON && (keys & MK_RBUTTON));
+  return down ? static_cast<SHORT>(0x8000) : 0;
+}
+
+WINBASEAPI SHORT WINAPI GetAsyncKeyState(int vKey) { return GetKeyState(vKey); }
+
+WINBASEAPI int WINAPI GetSystemMetrics(int nIndex) {
+  UserState& s = State();
+  switch (nIndex) {
+    case SM_CXSCREEN: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      return s.screenWidth;
+    }
+    case SM_CYSCREEN: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      return s.screenHeight;
+    }
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVSCROLL:
+      return 17;
+    case SM_CYCAPTION:
+      return kCaptionHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+      return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+WINBASEAPI BOOL WINAPI MessageBeep(UINT) { return TRUE; }
+
+// ---- The default window procedure.
+
+WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  UserState& s = State();
+  switch (Msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_SETTEXT: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hWnd);
+      if (w == nullptr) return FALSE;
+      w->text = TextOf(reinterpret_cast<LPCWSTR>(lParam));
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+      if (buffer == nullptr || wParam == 0) return 0;
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hWnd);
+      if (w == nullptr) return 0;
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
+      std::memcpy(buffer, w->text.data(), n * sizeof(WCHAR));
+      buffer[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hWnd);
+      return w != nullptr ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_SETFONT: {
+      {
+        std::lock_guard<std::mutex> guard(s.lock);
+        Window* w = Find(s, hWnd);
+        if (w == nullptr) return 0;
+        w->font = reinterpret_cast<HFONT>(wParam);
+      }
+      if (LOWORD(lParam)) InvalidateRect(hWnd, nullptr, TRUE);
+      return 0;
+    }
+    case WM_GETFONT: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hWnd);
+      return w != nullptr ? reinterpret_cast<LRESULT>(w->font) : 0;
+    }
+    case WM_SETREDRAW: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hWnd);
+      if (w != nullptr) w->redraw = wParam != 0;
+      return 0;
+    }
+    case WM_NCHITTEST: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hWnd);
+      if (w == nullptr) return HTNOWHERE;
+      POINT pt{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      POINT o = ClientOrigin(s, *w);
+      SIZE size = ClientSize(*w);
+      if (pt.x >= o.x && pt.y >= o.y && pt.x < o.x + size.cx && pt.y < o.y + size.cy) return HTCLIENT;
+      RECT r = w->rect;
+      if (w->parent != nullptr) {
+        POINT po{};
+        ScreenOriginOf(s, w->parent, &po);
+        r = {r.left + po.x, r.top + po.y, r.right + po.x, r.bottom + po.y};
+      }
+      if (pt.x < r.left || pt.y < r.top || pt.x >= r.right || pt.y >= r.bottom) return HTNOWHERE;
+      return (w->style & WS_CAPTION) == WS_CAPTION && pt.y < o.y ? HTCAPTION : HTBORDER;
+    }
+    case WM_SETCURSOR: {
+      // The parent decides first; a client hit then takes the class cursor.
+      HWND parent = GetParent(hWnd);
+      if (parent != nullptr && SendMessageW(parent, WM_SETCURSOR, wParam, lParam) != 0) return TRUE;
+      if (static_cast<int16_t>(LOWORD(lParam)) == HTCLIENT) {
+        HCURSOR cursor = nullptr;
+        {
+          std::lock_guard<std::mutex> guard(s.lock);
+          Window* w = Find(s, hWnd, false);
+          if (w != nullptr) cursor = w->classCursor;
+        }
+        if (cursor != nullptr) SetCursor(cursor);
+      }
+      return FALSE;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hWnd, &ps);
+      EndPaint(hWnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hWnd);
+      return w != nullptr && w->classBackground != nullptr ? 1 : 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !tFocusing) {
+        HWND focus = GetFocus();
+        if (focus != hWnd && !IsChild(hWnd, focus)) SetFocus(hWnd);
+      }
+      return 0;
+    case WM_RBUTTONUP: {
+      POINT pt{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      ClientToScreen(hWnd, &pt);
+      SendMessageW(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU: {
+      HWND parent = GetParent(hWnd);
+      if (parent != nullptr) SendMessageW(parent, WM_CONTEXTMENU, wParam, lParam);
+      return 0;
+    }
+    case WM_MOUSEACTIVATE:
+      return 1;  // MA_ACTIVATE
+    default:
+      return 0;
+  }
 }

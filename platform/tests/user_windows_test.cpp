@@ -3,8 +3,8 @@
 //    owner and items (ids, classes by ordinal or name, texts) the script
 //    gave; its items' texts are set and read through the dialog; destroying
 //    it destroys its items and takes the focus from them.
-//  - Failures: a missing or malformed template, a dialog procedure, an
-//    owner that is no window, an id no item has, a destroyed window.
+//  - Failures: a missing or malformed template, an owner that is no
+//    window, an id no item has, a destroyed window.
 //  - Message boxes are journalled as called and answered from the queue,
 //    IDOK when it is empty; an owner that is no window gets no box.
 //  - The focus and the active window belong to the thread.
@@ -75,23 +75,20 @@ TEST(UserWindows, Failures) {
   ASSERT_NE(module, nullptr);
   HWND gone = CreateWindowExW(0, u"Gone", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(DestroyWindow(gone));
-  auto procedure = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; };
   struct Case {
     const char* name;
     LPCWSTR templateName;
     HWND owner;
-    DLGPROC procedure;
     DWORD error;
   } cases[] = {
-      {"missing template", MAKEINTRESOURCEW(999), nullptr, nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
-      {"malformed template", MAKEINTRESOURCEW(301), nullptr, nullptr, ERROR_INVALID_DATA},
-      {"dialog procedure", MAKEINTRESOURCEW(300), nullptr, procedure, ERROR_CALL_NOT_IMPLEMENTED},
-      {"owner destroyed", MAKEINTRESOURCEW(300), gone, nullptr, ERROR_INVALID_WINDOW_HANDLE},
+      {"missing template", MAKEINTRESOURCEW(999), nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
+      {"malformed template", MAKEINTRESOURCEW(301), nullptr, ERROR_INVALID_DATA},
+      {"owner destroyed", MAKEINTRESOURCEW(300), gone, ERROR_INVALID_WINDOW_HANDLE},
   };
   size_t live = standin::LiveWindows();
   for (const Case& c : cases) {
     SetLastError(0);
-    EXPECT_EQ(CreateDialogParamW(module, c.templateName, c.owner, c.procedure, 0), nullptr) << c.name;
+    EXPECT_EQ(CreateDialogParamW(module, c.templateName, c.owner, nullptr, 0), nullptr) << c.name;
     EXPECT_EQ(GetLastError(), c.error) << c.name;
   }
   EXPECT_EQ(standin::LiveWindows(), live);

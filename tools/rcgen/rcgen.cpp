@@ -19,10 +19,12 @@
 //                                   resource
 //   RESOURCE <type> <id> "<file>"   the bytes of a file under any type
 //   DIALOG <id> <x> <y> <cx> <cy>   a dialog template (RT_DIALOG, the
-//     [STYLE <number>]              classic DLGTEMPLATE layout) in dialog
-//     [CAPTION "<text>"]            units; STYLE defaults to WS_POPUP |
-//   BEGIN                           WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
-//     CONTROL "<text>" <id> <class> <style> <x> <y> <cx> <cy>
+//     [STYLE <number>]              classic DLGTEMPLATE layout); the stand-in
+//     [EXSTYLE <number>]            takes its units as pixels, the box as the
+//     [CAPTION "<text>"]            client area; STYLE defaults to WS_POPUP |
+//     [FONT <points> "<face>"]      WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+//   BEGIN                           FONT adds DS_SETFONT and the font
+//     CONTROL "<text>" <id> <class> <style> <x> <y> <cx> <cy> [EXSTYLE <n>]
 //     ...                           one item each: <class> a name or text
 //   END                             (Button, Edit, Static, ListBox,
 //                                   ScrollBar, ComboBox go as ordinals),
@@ -258,6 +260,7 @@ struct DialogItem {
   uint32_t id = 0;
   std::u16string className;
   uint32_t style = 0;
+  uint32_t exStyle = 0;
   int32_t box[4] = {};
 };
 
@@ -265,8 +268,12 @@ struct Dialog {
   uint32_t language = 0;
   uint32_t id = 0;
   uint32_t style = 0x80C80080u;  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+  uint32_t exStyle = 0;
   int32_t box[4] = {};
   std::u16string caption;
+  bool hasFont = false;
+  uint32_t fontPoints = 0;
+  std::u16string fontFace;
   std::vector<DialogItem> items;
 };
 
@@ -341,6 +348,14 @@ Dialog ReadDialog(Lexer& lex, uint32_t language) {
     Token t = lex.Next();
     if (t.kind == Token::Word && t.word == "STYLE") {
       dialog.style = ReadNumber(lex, "a style number", 0xFFFFFFFFu);
+    } else if (t.kind == Token::Word && t.word == "EXSTYLE") {
+      dialog.exStyle = ReadNumber(lex, "an extended style number", 0xFFFFFFFFu);
+    } else if (t.kind == Token::Word && t.word == "FONT") {
+      dialog.fontPoints = ReadNumber(lex, "a point size", 0xFFFF);
+      Token face = lex.Next();
+      if (face.kind != Token::Text) throw Failure{face.line, "expected the font's face name"};
+      dialog.fontFace = face.text;
+      dialog.hasFont = true;
     } else if (t.kind == Token::Word && t.word == "CAPTION") {
       Token text = lex.Next();
       if (text.kind != Token::Text) throw Failure{text.line, "expected the caption text"};
@@ -348,12 +363,16 @@ Dialog ReadDialog(Lexer& lex, uint32_t language) {
     } else if (t.kind == Token::Word && (t.word == "BEGIN" || t.word == "{")) {
       break;
     } else {
-      throw Failure{t.line, "expected STYLE, CAPTION or BEGIN in a dialog"};
+      throw Failure{t.line, "expected STYLE, EXSTYLE, CAPTION, FONT or BEGIN in a dialog"};
     }
   }
   for (;;) {
     Token t = lex.Next();
     if (t.kind == Token::Word && (t.word == "END" || t.word == "}")) return dialog;
+    if (t.kind == Token::Word && t.word == "EXSTYLE" && !dialog.items.empty()) {
+      dialog.items.back().exStyle = ReadNumber(lex, "an extended style number", 0xFFFFFFFFu);
+      continue;
+    }
     if (t.kind != Token::Word || t.word != "CONTROL") throw Failure{t.line, "expected CONTROL or END"};
     if (dialog.items.size() == 0xFFFF) throw Failure{t.line, "too many controls"};
     DialogItem item;
@@ -455,18 +474,22 @@ std::vector<unsigned char> DialogBytes(const Dialog& dialog) {
     for (char16_t c : t) word(c);
     word(0);
   };
-  dword(dialog.style & ~0x40u);  // no font is written
-  dword(0);
+  dword(dialog.hasFont ? dialog.style | 0x40u : dialog.style & ~0x40u);  // DS_SETFONT with a font
+  dword(dialog.exStyle);
   word(static_cast<uint32_t>(dialog.items.size()));
   for (int32_t v : dialog.box) word(static_cast<uint32_t>(v));
   word(0);  // menu
   word(0);  // class
   text(dialog.caption);
+  if (dialog.hasFont) {
+    word(dialog.fontPoints);
+    text(dialog.fontFace);
+  }
   static const char16_t* const kOrdinals[] = {u"button", u"edit", u"static", u"listbox", u"scrollbar", u"combobox"};
   for (const DialogItem& item : dialog.items) {
     while (b.size() % 4 != 0) b.push_back(0);
     dword(item.style);
-    dword(0);
+    dword(item.exStyle);
     for (int32_t v : item.box) word(static_cast<uint32_t>(v));
     word(item.id);
     std::u16string lower;

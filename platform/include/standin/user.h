@@ -1,6 +1,8 @@
 // Test control of the stand-in windows (win/user.h): the journal of the
-// message boxes shown, the answers they give, and a window's class name.
-// Linked by tests and host programs only, never by driver code.
+// message boxes shown and the answers they give, the journal of the
+// messages windows receive, the window tree, and the world's screen.
+// Linked by tests and host programs only, never by driver code. The UI
+// script that plays the user is in standin/ui_script.h.
 #pragma once
 
 #include <string>
@@ -29,7 +31,37 @@ void QueueMessageBoxAnswer(int answer);
 // The class name of a window as it was made ("Static", "Button", ... for a
 // dialog item given by ordinal; "#32770" for a dialog); empty for no window.
 std::u16string WindowClassName(HWND window);
-// Windows of this process not yet destroyed.
+// Windows of this process not yet destroyed (the taskbar aside).
 size_t LiveWindows();
+
+// ---- Message journal: every message a journalled window's procedure
+// receives, sent or dispatched, in order.
+struct JournalEntry {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool posted;  // came through the queue (DispatchMessageW)
+};
+// Starts journalling the window (null: every window).
+void JournalMessages(HWND window);
+// Stops every journalling and empties the journal.
+void ClearMessageJournal();
+std::vector<JournalEntry> MessageJournal();
+// The journal's messages of one window, in order.
+std::vector<UINT> JournalledMessages(HWND window);
+
+// ---- The window tree, one line a window, children indented under their
+// parent and owned windows after their owner: class, id, text, style,
+// extended style, state (visible/hidden, enabled/disabled, focus, active,
+// capture) and the window rectangle in screen pixels.
+std::string DumpWindowTree();
+
+// ---- The world's screen.
+// Screen size for GetSystemMetrics(SM_CXSCREEN/SM_CYSCREEN); 1024 x 768.
+void SetScreenSize(int width, int height);
+// The taskbar's ("Shell_TrayWnd") rectangle; the bottom 40 pixels of the
+// screen until set.
+void SetTaskbarRect(const RECT& rect);
 
 }  // namespace standin

@@ -1,0 +1,148 @@
+// The UI script: test control that plays the user of the headless window
+// system (win/user.h). Linked by tests and host programs only, never by
+// driver code.
+//
+// Every modal loop, and every message loop that finds its queue empty
+// (GetMessageW, an unfiltered PeekMessageW), asks the script for its next
+// step, so that a step runs only once everything already posted has been
+// handled. Steps act as a person would: mouse and key steps queue input
+// that the loop then takes, hit-tested into the message sequence Windows
+// makes (WM_NCHITTEST, WM_SETCURSOR, then the mouse message; key messages
+// to the focus; Tab, Enter and Escape through the dialog's keyboard
+// handling). Programmatic messages of the program never notify; only the
+// script's input does, through the controls.
+//
+// A script with no step left ends the innermost modal dialog as Cancel
+// would (WM_COMMAND IDCANCEL, then EndDialog(IDCANCEL) if the dialog
+// stays). A step that fails (no such control, a failed expectation) makes
+// the failure "file:line: message" (UiScriptFailure) and drops the steps
+// left, so the loops unwind as cancelled. A loop that keeps asking past
+// the step limit is a hung program: the process fails with the message
+// and the window tree on the standard error stream. So does a window whose
+// procedure never empties its update region (WM_PAINT for ever).
+//
+// Text form: one step a line; blank lines and lines starting with '#'
+// are skipped. Words are separated by blanks; a word may hold a
+// double-quoted part ("a b", with \" \\ \n \t escapes).
+//
+//   click <target> [at <x>,<y>] [ctrl] [shift]   left click (at a client
+//                                                point; the centre by default)
+//   rclick, dblclick, rdblclick ...              the same for the right
+//                                                button and double clicks
+//   press <target> [at <x>,<y>] [ctrl] [shift]   left button down only
+//   release [ctrl] [shift]                       left button up where the
+//                                                mouse is
+//   hover <target> [at <x>,<y>]                  move the mouse there
+//   key [<target>] <key> [ctrl] [shift]          press and release a key on
+//                                                the focus (the target is
+//                                                focused first); keys: UP,
+//                                                DOWN, LEFT, RIGHT, SPACE,
+//                                                TAB, ENTER, ESCAPE, BACK,
+//                                                DELETE, HOME, END, F1, a
+//                                                letter or digit, or a number
+//   chars [<target>] "<text>"                    type characters (WM_CHAR)
+//   focus <target>                               move the focus there
+//   advance <ms>                                 move the world clock on
+//   answer OK|CANCEL|YES|NO|ABORT|RETRY|IGNORE   the answer of the next
+//                                                message box (give it before
+//                                                the step that shows the box)
+//   expect <target> text "<text>"                check the window's text,
+//   expect <target> enabled|disabled|visible|hidden|focused
+//                                                or its state
+//
+// A <target> is a control id (decimal) in the active dialog or page (a
+// visible match first), class=<name> or text=<text> for the first window
+// (active dialog first, then every top-level window) of that class or
+// text (any case for the class).
+//
+// Later steps are added with RegisterUiStep.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/types.h"
+
+namespace standin {
+
+// One step: a verb and its words, where it was written, or a piece of code.
+struct UiStep {
+  std::string verb;
+  std::vector<std::string> args;
+  std::string file;  // empty for a step made in code
+  int line = 0;
+  std::function<void()> action;  // when set, run in place of a verb
+};
+
+// Performs a step; false with *error (without the place) when it cannot.
+using UiStepHandler = bool (*)(const UiStep& step, std::string* error);
+struct UiStepKind {
+  std::string verb;
+  size_t minArgs;
+  size_t maxArgs;
+  UiStepHandler run;
+};
+// Adds a kind of step; false when the verb is taken.
+bool RegisterUiStep(const UiStepKind& kind);
+
+// Reads the text form; false with "file:line: message" for an unknown step
+// or a wrong number of words.
+bool ParseUiScript(std::string_view text, const std::string& file, std::vector<UiStep>* steps, std::string* error);
+// Reads a script file (a host path); false with the error as above, or
+// "file: cannot read".
+bool LoadUiScriptFile(const std::string& path, std::vector<UiStep>* steps, std::string* error);
+
+// A step of the text form made in code, and a step of code.
+UiStep UiStepOf(std::string verb, std::vector<std::string> args);
+UiStep UiCall(std::function<void()> action);
+
+// Installs the steps (replacing any), clears the failure and the count of
+// asks; AddUiSteps appends.
+void SetUiScript(std::vector<UiStep> steps);
+void AddUiSteps(std::vector<UiStep> steps);
+// Asks allowed after SetUiScript before the loop counts as hung; 10000.
+void SetUiStepLimit(size_t limit);
+size_t UiStepsLeft();
+// "file:line: message" of the step that failed; empty when none did.
+std::string UiScriptFailure();
+
+// ---- Queries.
+// The active window, else the innermost modal dialog, else the topmost
+// visible top-level window.
+HWND UiActiveDialog();
+// The window of a text-form target; null with *error set.
+HWND UiFindTarget(const std::string& target, std::string* error);
+HWND UiFindControl(int id);
+// className or text empty: any.
+HWND UiFindWindow(std::u16string_view className, std::u16string_view text);
+
+struct UiWindowState {
+  std::u16string className;
+  std::u16string text;
+  int id = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  bool visible = false;  // the window and its ancestors
+  bool enabled = false;
+  bool focused = false;
+  RECT rect{};  // screen pixels
+};
+UiWindowState UiDescribe(HWND window);
+
+// ---- Actions: input queued for the loops to take, as a person makes it.
+// button 0 left, 1 right; clicks 1 or 2; modifiers MK_CONTROL | MK_SHIFT;
+// at: a client point, null for the centre.
+void UiClick(HWND window, int button, int clicks, DWORD modifiers, const POINT* at);
+void UiPress(HWND window, DWORD modifiers, const POINT* at);
+void UiRelease(DWORD modifiers);
+void UiHover(HWND window, const POINT* at);
+void UiKey(UINT virtualKey, DWORD modifiers);
+void UiChars(std::u16string_view text);
+void UiFocus(HWND window);
+void UiAdvance(uint32_t ms);
+
+}  // namespace standin

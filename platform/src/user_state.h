@@ -1,0 +1,190 @@
+// The state of the headless window system, shared by its modules:
+// user_windows.cpp (classes, windows, geometry, focus), user_messages.cpp
+// (queues, input, timers, painting), user_dialogs.cpp (templates, dialogs,
+// message boxes), user_controls.cpp (the system classes) and ui_script.cpp.
+//
+// One lock guards the state; it is never held while a window procedure
+// runs, so procedures may call back into the window system at will. Window
+// records are owned through unique_ptr so that a pointer stays valid while
+// the lock is held; after any call out, a window is looked up again.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "standin/user.h"
+#include "win/user.h"
+
+namespace standin::user {
+
+struct WindowClass {
+  std::u16string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int classExtra = 0;
+  int windowExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  bool system = false;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::u16string className;
+  UINT classStyle = 0;
+  HCURSOR classCursor = nullptr;
+  HBRUSH classBackground = nullptr;
+  WNDPROC proc = nullptr;
+  std::u16string text;
+  int id = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  std::vector<HWND> children;  // z-order, topmost first
+  RECT rect{};                 // parent's client pixels (screen for top-level)
+  HFONT font = nullptr;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  std::vector<BYTE> extra;
+  std::thread::id thread;
+  bool redraw = true;
+  bool hasUpdate = false;
+  RECT update{};  // client pixels
+  bool erase = false;
+  int paintsUnanswered = 0;  // WM_PAINT retrieved since the update was last emptied
+  bool dying = false;
+  bool shell = false;  // the taskbar: not counted among the live windows
+  // Dialogs.
+  bool isDialog = false;
+  bool modal = false;
+  bool ended = false;
+  INT_PTR result = 0;
+  HWND savedFocus = nullptr;
+  int defaultId = IDOK;
+};
+
+struct Timer {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT elapse = 0;
+  TIMERPROC proc = nullptr;
+  uint64_t due = 0;
+  std::thread::id thread;
+};
+
+// One user input not yet turned into a message: the mouse at a screen
+// point or a key, with the modifier keys held.
+struct InputEvent {
+  UINT message = 0;  // WM_MOUSEMOVE, WM_xBUTTONDOWN/UP/DBLCLK, WM_KEYDOWN/UP, WM_CHAR
+  POINT point{};
+  WPARAM key = 0;       // virtual key or character
+  DWORD modifiers = 0;  // MK_SHIFT | MK_CONTROL
+  // Set once the event was hit-tested into a message (a PM_NOREMOVE peek
+  // leaves it converted at the head of the input).
+  bool converted = false;
+  MSG msg{};
+};
+
+struct ThreadQueue {
+  std::deque<MSG> posted;
+  std::deque<InputEvent> input;
+  bool quit = false;
+  int quitCode = 0;
+};
+
+struct UserState {
+  std::mutex lock;
+  std::map<uintptr_t, std::unique_ptr<Window>> windows;
+  std::vector<HWND> topLevels;  // z-order, topmost first
+  std::map<std::u16string, WindowClass> classes;  // by lower-case name
+  ATOM nextAtom = 0xC000;
+  uintptr_t next = 0x10010;
+  std::vector<Timer> timers;
+  UINT_PTR nextTimerId = 0x7F00;
+  std::map<std::thread::id, ThreadQueue> queues;
+  POINT cursorPos{};
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  RECT trayRect{0, 728, 1024, 768};
+  // Test control.
+  std::vector<MessageBoxRecord> boxes;
+  std::deque<int> answers;
+  bool journalAll = false;
+  std::vector<HWND> journalled;
+  std::vector<JournalEntry> journal;
+};
+
+UserState& State();
+
+// Per-thread focus, activation, capture, cursor and held keys.
+struct ThreadInput {
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HCURSOR cursor = nullptr;
+  DWORD keys = 0;  // MK_* flags held while input is handled
+};
+ThreadInput& Input();
+// True while SetFocus activates the new focus's top-level window: the
+// activation must then leave the focus alone.
+bool SettingFocus();
+// The deepest visible window at a screen point, under the lock.
+HWND HitWindow(UserState& s, POINT pt);
+// The taskbar window, made on first use, under the lock.
+HWND MakeShellWindow(UserState& s);
+
+// The record of a live window, or null (setting ERROR_INVALID_WINDOW_HANDLE
+// when asked). Called under the lock.
+Window* Find(UserState& s, HWND handle, bool setError = true);
+// Lower-case copy of a class name, the key of the class table.
+std::u16string ClassKey(std::u16string_view name);
+std::u16string TextOf(LPCWSTR text);
+
+// Geometry under the lock: the frame insets of a style, the window's
+// client origin in screen pixels and its client size.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+POINT ClientOrigin(UserState& s, const Window& w);
+SIZE ClientSize(const Window& w);
+// Whether the window and every ancestor are visible / enabled.
+bool Visible(UserState& s, const Window& w);
+bool Enabled(UserState& s, const Window& w);
+
+// Calls the window's procedure and journals the message; 0 for no window.
+LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool posted);
+// The queue of the calling thread (made on first use), under the lock.
+ThreadQueue& QueueOf(UserState& s, std::thread::id thread);
+// Drops the queued messages, timers and update of a dying window, under the lock.
+void ForgetWindowMessages(UserState& s, HWND hwnd);
+
+// Registers the system classes once (user_controls.cpp).
+void EnsureSystemClasses(UserState& s);
+// The procedure of a dialog's own class, for CreateDialogParamW.
+LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// One retrieval from the calling thread's queue, in Windows' order, without
+// asking the UI script; false when nothing matches (user_messages.cpp).
+bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove);
+
+// The innermost modal dialog of the calling thread, or null; the modal
+// loop keeps it (user_dialogs.cpp).
+HWND InnermostModal();
+
+// Asks the UI script for its next step (ui_script.cpp): true when a step
+// ran, false when none is left. Past the step limit the process fails with
+// the window tree dumped.
+bool AskScript();
+// Ends the process as a hung program: the reason and the window tree on
+// the standard error stream, then abort (ui_script.cpp). Called without the lock.
+[[noreturn]] void FailHungLoop(const std::string& reason);
+
+}  // namespace standin::user
