@@ -14,6 +14,8 @@
 //   overhangs, DrawTextW's layout and the journal.
 // - Colours: GetNearestColor with and without the palette-display switch.
 // - BmpFiles: a bitmap saved as BMP.
+// - Resources: LoadBitmapW and the raw DIB of one RT_BITMAP resource agree;
+//   an icon draws its opaque pixels; stand-in icons and cursors are shared.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,9 +25,11 @@
 #include <vector>
 
 #include "standin/display.h"
+#include "standin/loader.h"
 #include "standin/world.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
+#include "win/loader.h"
 #include "win/printdc.h"
 
 namespace ui_gdi_test {
@@ -699,6 +703,68 @@ TEST(BmpFiles, BitmapSavedAsBmp) {
   EXPECT_EQ(static_cast<BYTE>(bytes[54 + 12]), 3);
   EXPECT_EQ(static_cast<BYTE>(bytes[54 + 12 + 2]), 1);
   EXPECT_FALSE(standin::SaveBmp(standin::Pixels{}, path));
+}
+
+// Installs and loads the display-side test module.
+HMODULE LoadGdiSample() {
+  std::string built = std::string(TPLX_BIN_DIR) + "/GDISAMPL.DLL";
+  std::u16string path = u"C:\\Windows\\System32\\GDISAMPL.DLL";
+  if (!standin::InstallModule(built, path)) return nullptr;
+  return LoadLibraryW(path.c_str());
+}
+
+TEST(Resources, BitmapAndItsRawDibAgree) {
+  standin::TempWorld world;
+  HMODULE module = LoadGdiSample();
+  ASSERT_NE(module, nullptr);
+  HBITMAP bitmap = LoadBitmapW(module, MAKEINTRESOURCEW(1));
+  ASSERT_NE(bitmap, nullptr);
+  standin::Pixels p = standin::BitmapPixels(bitmap);
+  ASSERT_EQ(p.width, 2);
+  EXPECT_EQ(p.At(0, 0), kRed);
+  EXPECT_EQ(p.At(1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(p.At(0, 1), RGB(0, 0, 255));
+  // The raw DIB of the same resource carries the colour table the pixels
+  // came from.
+  HRSRC raw = FindResourceW(module, MAKEINTRESOURCEW(1), RT_BITMAP);
+  const auto* info = static_cast<const BITMAPINFO*>(LockResource(LoadResource(module, raw)));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->bmiHeader.biBitCount, 8);
+  EXPECT_EQ(RGB(info->bmiColors[0].rgbRed, info->bmiColors[0].rgbGreen, info->bmiColors[0].rgbBlue), p.At(0, 0));
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_EQ(LoadBitmapW(module, MAKEINTRESOURCEW(2)), nullptr);
+  FreeLibrary(module);
+}
+
+TEST(Resources, IconsDrawTheirOpaquePixels) {
+  standin::TempWorld world;
+  HMODULE module = LoadGdiSample();
+  ASSERT_NE(module, nullptr);
+  size_t icons = standin::LiveGdiObjectsOf(standin::GdiKind::Icon);
+  HICON icon = LoadIconW(module, MAKEINTRESOURCEW(1));
+  ASSERT_NE(icon, nullptr);
+  Canvas c(6, 6);
+  ASSERT_TRUE(DrawIcon(c.dc(), 1, 1, icon));
+  EXPECT_EQ(Mask(c.Pixels(), RGB(0, 255, 0)),
+            (std::vector<std::string>{"......", "..###.", ".####.", ".####.", ".####.", "......"}));
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_FALSE(DestroyIcon(icon));
+  EXPECT_EQ(standin::LiveGdiObjectsOf(standin::GdiKind::Icon), icons);
+  EXPECT_EQ(LoadIconW(module, MAKEINTRESOURCEW(9)), nullptr);
+
+  HICON shared = LoadIconW(nullptr, IDI_WARNING);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(LoadIconW(nullptr, IDI_WARNING), shared);
+  Canvas big(34, 34);
+  ASSERT_TRUE(DrawIcon(big.dc(), 1, 1, shared));
+  EXPECT_EQ(GetPixel(big.dc(), 1, 1), kBlack);
+  EXPECT_NE(GetPixel(big.dc(), 10, 10), kWhite);
+  EXPECT_EQ(GetPixel(big.dc(), 0, 0), kWhite);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  EXPECT_NE(arrow, nullptr);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), arrow);
+  EXPECT_FALSE(DrawIcon(big.dc(), 0, 0, arrow));
+  FreeLibrary(module);
 }
 
 }  // namespace ui_gdi_test
