@@ -15,7 +15,7 @@
 // - Colours: GetNearestColor with and without the palette-display switch.
 // - BmpFiles: a bitmap saved as BMP.
 // - Resources: LoadBitmapW and the raw DIB of one RT_BITMAP resource agree;
-//   an icon draws its opaque pixels; stand-in icons and cursors are shared.
+//   an icon draws its opaque pixels; stand-in icons are shared.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -760,10 +760,7 @@ TEST(Resources, IconsDrawTheirOpaquePixels) {
   EXPECT_EQ(GetPixel(big.dc(), 1, 1), kBlack);
   EXPECT_NE(GetPixel(big.dc(), 10, 10), kWhite);
   EXPECT_EQ(GetPixel(big.dc(), 0, 0), kWhite);
-  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-  EXPECT_NE(arrow, nullptr);
-  EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), arrow);
-  EXPECT_FALSE(DrawIcon(big.dc(), 0, 0, arrow));
+  EXPECT_FALSE(DrawIcon(big.dc(), 0, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))));
   FreeLibrary(module);
 }
 

@@ -16,7 +16,7 @@ namespace standin {
 // aside), DCs included.
 size_t LiveGdiObjects();
 
-enum class GdiKind { Brush, Pen, Font, Bitmap, Palette, Icon, Cursor, Dc };
+enum class GdiKind { Brush, Pen, Font, Bitmap, Palette, Icon, Dc };
 // Live objects of one kind; Dc counts the DCs of GetDC, CreateDCW
 // ("DISPLAY") and CreateCompatibleDC not yet released or deleted.
 size_t LiveGdiObjectsOf(GdiKind kind);

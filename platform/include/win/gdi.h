@@ -212,16 +212,6 @@ struct ABC {
 };
 static_assert(sizeof(ABC) == 12);
 
-struct PAINTSTRUCT {
-  HDC hdc;
-  BOOL fErase;
-  RECT rcPaint;
-  BOOL fRestore;
-  BOOL fIncUpdate;
-  BYTE rgbReserved[32];
-};
-static_assert(sizeof(PAINTSTRUCT) == 72);
-
 #define ERROR_CAN_NOT_COMPLETE 1003L
 #define ERROR_INVALID_CURSOR_HANDLE 1402L
 #ifndef ERROR_RESOURCE_NAME_NOT_FOUND
@@ -483,25 +473,20 @@ WINBASEAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
 // bottom to the text's extent.
 WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
-// ---- Icons and cursors. An icon comes from an RT_GROUP_ICON resource
+// ---- Icons (cursors are the window side's, win/user.h). An icon comes from an RT_GROUP_ICON resource
 // whose first entry names an RT_ICON image (a DIB of twice the icon's
 // height: the colour rows, then the 1-bit mask where 1 is transparent).
 // hInstance null with an IDI_ value gives a 32 x 32 icon of the stand-in
-// (a coloured square framed in black). Cursors are objects that draw
-// nothing.
+// (a coloured square framed in black).
 
 #define IDI_APPLICATION MAKEINTRESOURCEW(32512)
 #define IDI_ERROR MAKEINTRESOURCEW(32513)
 #define IDI_QUESTION MAKEINTRESOURCEW(32514)
 #define IDI_WARNING MAKEINTRESOURCEW(32515)
 #define IDI_INFORMATION MAKEINTRESOURCEW(32516)
-#define IDC_ARROW MAKEINTRESOURCEW(32512)
-#define IDC_WAIT MAKEINTRESOURCEW(32514)
 
 WINBASEAPI HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 WINBASEAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 // Frees an icon LoadIconW made from a module; TRUE for a stand-in icon
 // (shared, never freed).
 WINBASEAPI BOOL WINAPI DestroyIcon(HICON hIcon);
-WINBASEAPI HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
-WINBASEAPI BOOL WINAPI DestroyCursor(HCURSOR hCursor);

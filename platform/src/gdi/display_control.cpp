@@ -9,9 +9,7 @@
 
 namespace standin {
 
-namespace {
-
-Pixels PixelsOf(const raster::Bitmap& bits, const RECT& r) {
+Pixels display::PixelsOf(const raster::Bitmap& bits, const RECT& r) {
   Pixels p;
   if (r.right <= r.left || r.bottom <= r.top) return p;
   p.width = r.right - r.left;
@@ -26,14 +24,12 @@ Pixels PixelsOf(const raster::Bitmap& bits, const RECT& r) {
   return p;
 }
 
-}  // namespace
-
 Pixels BitmapPixels(HBITMAP bitmap) {
   std::lock_guard<std::mutex> lock(display::Mutex());
   display::Object* object = display::FindObjectOf(bitmap, display::Kind::Bitmap);
   if (object == nullptr || object->surface == nullptr) return Pixels{};
   const raster::Bitmap& bits = object->surface->bits;
-  return PixelsOf(bits, RECT{0, 0, bits.width, bits.height});
+  return display::PixelsOf(bits, RECT{0, 0, bits.width, bits.height});
 }
 
 bool SaveBmp(const Pixels& pixels, const std::string& hostPath) {

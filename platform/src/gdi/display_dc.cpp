@@ -271,6 +271,13 @@ HDC NewDc(DcKind kind, HWND window) {
   dc->kind = kind;
   dc->window = window;
   std::lock_guard<std::mutex> lock(Mutex());
+  return AddNewDc(std::move(dc));
+}
+
+}  // namespace
+
+HDC AddNewDc(std::unique_ptr<Dc> dc) {
+  DcKind kind = dc->kind;
   if (kind == DcKind::Memory) {
     // Every memory DC starts with the shared 1 x 1 monochrome bitmap,
     // which SelectObject hands back when another bitmap goes in.
@@ -284,8 +291,6 @@ HDC NewDc(DcKind kind, HWND window) {
   if (hdc == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return hdc;
 }
-
-}  // namespace
 
 std::mutex& Mutex() { return TheTable().mutex; }
 
@@ -396,10 +401,7 @@ Surface* SurfaceOf(Dc& dc) {
       }
       return t.desktop.get();
     }
-    case DcKind::Window: {
-      std::shared_ptr<Surface> surface = WindowSurface(dc.window);
-      return surface.get();
-    }
+    case DcKind::Window: return dc.windowSurface.get();
   }
   return nullptr;
 }
@@ -409,6 +411,10 @@ void ResetGeometry(Dc& dc) {
   dc.area = RECT{0, 0, 0, 0};
   Surface* surface = SurfaceOf(dc);
   if (surface != nullptr) dc.area = RECT{0, 0, surface->bits.width, surface->bits.height};
+  if (dc.kind == DcKind::Window) {
+    dc.origin = dc.windowOrigin;
+    if (!raster::IntersectRect(dc.area, dc.windowArea, &dc.area)) dc.area = RECT{0, 0, 0, 0};
+  }
   dc.clip.clear();
   if (dc.area.right > dc.area.left && dc.area.bottom > dc.area.top) dc.clip.push_back(dc.area);
 }
@@ -492,9 +498,8 @@ size_t LiveGdiObjectsOf(GdiKind kind) {
   display::Table& t = display::TheTable();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (kind == GdiKind::Dc) return t.dcs.size();
-  static constexpr display::Kind kKinds[] = {display::Kind::Brush,   display::Kind::Pen,  display::Kind::Font,
-                                             display::Kind::Bitmap,  display::Kind::Palette,
-                                             display::Kind::Icon,    display::Kind::Cursor};
+  static constexpr display::Kind kKinds[] = {display::Kind::Brush,  display::Kind::Pen,     display::Kind::Font,
+                                             display::Kind::Bitmap, display::Kind::Palette, display::Kind::Icon};
   display::Kind wanted = kKinds[static_cast<int>(kind)];
   size_t count = 0;
   for (const auto& [value, object] : t.objects) count += !object->stock && object->kind == wanted ? 1 : 0;
@@ -900,7 +905,7 @@ WINBASEAPI BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   std::lock_guard<std::mutex> lock(Mutex());
   Table& t = TheTable();
   Object* object = FindObject(ho);
-  if (object == nullptr || object->kind == Kind::Icon || object->kind == Kind::Cursor) {
+  if (object == nullptr || object->kind == Kind::Icon) {
     SetLastError(ERROR_INVALID_HANDLE);
     if (ho == nullptr) {
       Report("DeleteObject: null handle");

@@ -1,5 +1,5 @@
 // The display side of the stand-in GDI: its objects (bitmaps, brushes,
-// pens, fonts, palettes, icons, cursors) and its DCs (desktop, display,
+// pens, fonts, palettes, icons) and its DCs (desktop, display,
 // window and memory), in one table under one mutex. Printer DCs live in
 // the printer engine's table.
 //
@@ -16,6 +16,7 @@
 
 #include "gdi/raster_blt.h"
 #include "gdi/raster_spans.h"
+#include "standin/display.h"
 #include "win/gdi.h"
 #include "win/types.h"
 
@@ -28,7 +29,7 @@ enum class DcKind {
   Memory,   // CreateCompatibleDC
 };
 
-enum class Kind { Brush, Pen, Font, Bitmap, Palette, Icon, Cursor, Dc, Count };
+enum class Kind { Brush, Pen, Font, Bitmap, Palette, Icon, Dc, Count };
 
 // Pixel memory, shared by a bitmap object and the DCs drawing on it.
 struct Surface {
@@ -74,6 +75,11 @@ struct Dc {
   RECT area{};
   // The clip in surface pixels: non-overlapping rectangles inside `area`.
   std::vector<RECT> clip;
+  // Window DCs: the top-level surface and where the window's client area
+  // lies in it, read from the window side when the DC was made.
+  std::shared_ptr<Surface> windowSurface;
+  POINT windowOrigin{};
+  RECT windowArea{};
   // Path being collected (inPath) or closed (hasPath), in DC pixels.
   bool inPath = false;
   bool hasPath = false;
@@ -94,6 +100,9 @@ void RemoveObject(HGDIOBJ h);
 // Registers a DC with the stock objects selected; null when memory is
 // short.
 HDC AddDc(std::unique_ptr<Dc> dc);
+// AddDc for a DC record made by the caller (window DCs); sets the error
+// when it fails.
+HDC AddNewDc(std::unique_ptr<Dc> dc);
 // Deselects the DC's objects and removes it.
 void RemoveDc(HDC hdc);
 HGDIOBJ Stock(int index);
@@ -116,6 +125,9 @@ COLORREF ColorOfValue(ULONG format, ULONG value);
 bool PaletteDisplay();
 COLORREF NearestPaletteColor(COLORREF color);
 
+// The pixels of a rectangle inside a surface, as COLORREF.
+Pixels PixelsOf(const raster::Bitmap& bits, const RECT& r);
+
 // Refusals (bad handles, double deletes, bad DIB headers) are reported to
 // the journal of standin/display.h and to stderr.
 void Report(const std::string& text);
@@ -133,9 +145,5 @@ bool IsDisplayDc(HDC hdc, DcKind* kind);
 // top-level window's surface; null with the error set.
 HDC GetWindowDc(HWND window);
 
-// ---- Window surfaces (the window side's geometry read through public
-// calls). The surface of the top-level window, sized to its window
-// rectangle, made or resized as needed; null for no window.
-std::shared_ptr<Surface> WindowSurface(HWND topLevel);
 
 }  // namespace standin::display

@@ -1,8 +1,8 @@
-// Icons and cursors of the display side. An icon from a module is the
+// Icons of the display side. An icon from a module is the
 // first image of its RT_GROUP_ICON resource (an RT_ICON DIB of twice the
 // icon's height: the colour rows, then a 1-bit mask, 1 transparent);
-// DrawIcon writes its opaque pixels. The stand-in icons of IDI_ values and
-// every cursor are shared objects made on first use.
+// DrawIcon writes its opaque pixels. The stand-in icons of IDI_ values are
+// shared objects made on first use.
 #include <map>
 #include <new>
 #include <string>
@@ -37,12 +37,8 @@ struct GroupEntry {
 static_assert(sizeof(GroupHeader) == 6);
 static_assert(sizeof(GroupEntry) == 14);
 
-// Shared icons and cursors by resource id, made on first use.
+// Shared stand-in icons by resource id, made on first use.
 std::map<uintptr_t, HGDIOBJ>& SharedIcons() {
-  static auto* shared = new std::map<uintptr_t, HGDIOBJ>;
-  return *shared;
-}
-std::map<uintptr_t, HGDIOBJ>& SharedCursors() {
   static auto* shared = new std::map<uintptr_t, HGDIOBJ>;
   return *shared;
 }
@@ -192,44 +188,14 @@ WINBASEAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
   return TRUE;
 }
 
-namespace {
-
-BOOL DestroyShared(HGDIOBJ h, Kind kind, const char* call) {
+WINBASEAPI BOOL WINAPI DestroyIcon(HICON hIcon) {
   std::lock_guard<std::mutex> lock(Mutex());
-  Object* object = FindObjectOf(h, kind);
+  Object* object = FindObjectOf(hIcon, Kind::Icon);
   if (object == nullptr) {
     SetLastError(ERROR_INVALID_CURSOR_HANDLE);
-    Report(std::string(call) + ": not a live " + (kind == Kind::Icon ? "icon" : "cursor"));
+    Report("DestroyIcon: not a live icon");
     return FALSE;
   }
-  if (!object->stock) RemoveObject(h);
+  if (!object->stock) RemoveObject(hIcon);
   return TRUE;
 }
-
-}  // namespace
-
-WINBASEAPI BOOL WINAPI DestroyIcon(HICON hIcon) { return DestroyShared(hIcon, Kind::Icon, "DestroyIcon"); }
-
-WINBASEAPI HCURSOR WINAPI LoadCursorW(HINSTANCE, LPCWSTR lpCursorName) {
-  // Every cursor is a shared object of its name's id (named cursors share
-  // one), since a cursor draws nothing here.
-  uintptr_t id = IS_INTRESOURCE(lpCursorName) ? reinterpret_cast<uintptr_t>(lpCursorName) : 0;
-  std::lock_guard<std::mutex> lock(Mutex());
-  auto& shared = SharedCursors();
-  auto found = shared.find(id);
-  if (found != shared.end()) return static_cast<HCURSOR>(found->second);
-  auto cursor = std::unique_ptr<Object>(new (std::nothrow) Object);
-  if (cursor != nullptr) {
-    cursor->kind = Kind::Cursor;
-    cursor->stock = true;
-  }
-  HGDIOBJ h = cursor != nullptr ? AddObject(std::move(cursor)) : nullptr;
-  if (h == nullptr) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  shared[id] = h;
-  return static_cast<HCURSOR>(h);
-}
-
-WINBASEAPI BOOL WINAPI DestroyCursor(HCURSOR hCursor) { return DestroyShared(hCursor, Kind::Cursor, "DestroyCursor"); }
