@@ -129,7 +129,7 @@ COLORREF NearestPaletteColor(COLORREF color);
 Pixels PixelsOf(const raster::Bitmap& bits, const RECT& r);
 
 // Refusals (bad handles, double deletes, bad DIB headers) are reported to
-// the journal of standin/display.h and to stderr.
+// the journal of standin/display.h (GdiReports).
 void Report(const std::string& text);
 
 // ---- DCs made for the calls of other modules (they take the mutex).

@@ -236,7 +236,7 @@ bool LockTarget(HDC hdc, DrawTarget* t) {
   t->dc = FindDc(hdc);
   if (t->dc == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
-    Report("drawing on " + std::to_string(reinterpret_cast<uintptr_t>(hdc)) + ", which is not a display-side DC");
+    Report("drawing on handle " + std::to_string(reinterpret_cast<uintptr_t>(hdc)) + ", which is no display-side DC");
     return false;
   }
   t->surface = SurfaceOf(*t->dc);
