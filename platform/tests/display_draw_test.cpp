@@ -14,6 +14,8 @@
 //   overhangs, DrawTextW's layout and the journal.
 // - Colours: GetNearestColor with and without the palette-display switch.
 // - BmpFiles: a bitmap saved as BMP.
+// - WindowDc: GetDC of a live window gives a DC that ReleaseDC takes back
+//   for that window only.
 // - Resources: LoadBitmapW and the raw DIB of one RT_BITMAP resource agree;
 //   an icon draws its opaque pixels; stand-in icons are shared.
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/printdc.h"
+#include "win/user.h"
 
 namespace ui_gdi_test {
 
@@ -703,6 +706,24 @@ TEST(BmpFiles, BitmapSavedAsBmp) {
   EXPECT_EQ(static_cast<BYTE>(bytes[54 + 12]), 3);
   EXPECT_EQ(static_cast<BYTE>(bytes[54 + 12 + 2]), 1);
   EXPECT_FALSE(standin::SaveBmp(standin::Pixels{}, path));
+}
+
+TEST(WindowDc, ReleasedForItsWindowOnly) {
+  size_t dcs = standin::LiveGdiObjectsOf(standin::GdiKind::Dc);
+  HWND window = CreateWindowExW(0, u"Static", u"Sample", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  HDC dc = GetDC(window);
+  ASSERT_NE(dc, nullptr);
+  RECT r{0, 0, 10, 10};
+  EXPECT_EQ(FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
+  EXPECT_EQ(ReleaseDC(nullptr, dc), 0);
+  EXPECT_FALSE(DeleteDC(dc));
+  EXPECT_EQ(ReleaseDC(window, dc), 1);
+  EXPECT_EQ(ReleaseDC(window, dc), 0);
+  DestroyWindow(window);
+  EXPECT_EQ(GetDC(window), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(standin::LiveGdiObjectsOf(standin::GdiKind::Dc), dcs);
 }
 
 // Installs and loads the display-side test module.
