@@ -1,6 +1,6 @@
 // Display DCs and the font families of the machine profile. Groups:
 // - DesktopDc: GetDC(NULL) hands out a DC that ReleaseDC frees once; a
-//   window DC is refused until windows exist.
+//   DC of a window that does not exist is refused.
 // - FontFamilies: EnumFontFamiliesW lists the profile's families in order
 //   with their font type (TrueType unless marked), "@" names as they are,
 //   one family when named (any case), stops on a zero answer, and refuses

@@ -24,6 +24,9 @@ std::string CurrentWorldRoot();
 // ":device" (TrueType otherwise); a name beginning with "@" is the
 // vertical form of a family. Unset: "Standin Sans;@Standin Sans;Standin
 // Serif;Standin Mono;Standin System:raster".
+// palette_display: "1" makes the display a palette device (256 colours) as
+// GetNearestColor, GetDeviceCaps and RealizePalette see it; surfaces keep
+// 32 bits a pixel (see standin/display.h).
 void SetProfileValue(const std::string& key, const std::string& value);
 std::string GetProfileValue(const std::string& key, const std::string& dflt = "");
 // Host path that a Windows path maps to ("" when the path is refused).

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "gdi/display_dc.h"
 #include "gdi/engine_state.h"
 #include "standin/spooler.h"
 #include "win/kernel.h"
@@ -459,11 +460,7 @@ using namespace standin::printer;
 
 HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) {
   ClearFailure();
-  if (IsDisplay(pwszDriver)) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    SetFailure("CreateDCW: the display is not served");
-    return nullptr;
-  }
+  if (IsDisplay(pwszDriver)) return standin::display::CreateDisplayDc();
   auto dc = std::make_unique<Dc>();
   if (pwszDevice == nullptr || !CopyDevmode(pdm, &dc->device.devmode)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -525,6 +522,8 @@ HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const DEVM
 
 BOOL WINAPI DeleteDC(HDC hdc) {
   ClearFailure();
+  BOOL deleted = FALSE;
+  if (standin::display::DeleteDisplayDc(hdc, &deleted)) return deleted;
   Dc* dc = FindDc(hdc, "DeleteDC");
   if (dc == nullptr) return FALSE;
   // A document left open is ended as aborted, so that the driver lets go

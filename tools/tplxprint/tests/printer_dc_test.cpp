@@ -1,9 +1,9 @@
 // The stand-in GDI's printer DCs (platform/src/gdi/printer_dc.cpp and
 // printer_draw.cpp), called directly with the recording stub driver; the
 // whole-document paths are in script_player_test.cpp. Groups:
-// - Arguments: an unknown printer, the display, a malformed DEVMODE, an
-//   unknown DC and escape sizes without buffers are refused with the
-//   Windows error and a reason.
+// - Arguments: an unknown printer, a malformed DEVMODE, an unknown DC and
+//   escape sizes without buffers are refused with the Windows error and a
+//   reason; the display is handed to the display side.
 // - Order: documents, pages and drawing outside their place are refused;
 //   EndDoc ends an open page first.
 // - Device: what the DC reports of the driver's surface in each mode.
@@ -36,8 +36,11 @@ TEST(Arguments, RefusedWithTheWindowsErrorAndAReason) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
   EXPECT_EQ(standin::PrinterFailure(), "cannot open the printer 'Nobody' (last error 1801 ERROR_INVALID_PRINTER_NAME)");
 
-  EXPECT_EQ(CreateDCW(u"display", nullptr, nullptr, nullptr), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  // The display is no printer: its DC comes from the display side.
+  HDC display = CreateDCW(u"display", nullptr, nullptr, nullptr);
+  EXPECT_NE(display, nullptr);
+  EXPECT_EQ(ExtEscape(display, 8, 0, nullptr, 0, nullptr), 0);
+  EXPECT_TRUE(DeleteDC(display));
 
   DEVMODEW small{};
   small.dmSize = 10;
