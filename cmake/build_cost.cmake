@@ -31,7 +31,7 @@ set(TPLX_TEST_PCH_HEADERS <gtest/gtest.h> ${TPLX_HOST_PCH_HEADERS} <thread>)
 set(TPLX_UNITY_ALONE
   bidi_requests_test.cpp blits_test.cpp caps_frame_test.cpp caps_handlers_test.cpp
   caps_stored_lists_test.cpp chapters_test.cpp clip_cache_test.cpp condition_eval_test.cpp
-  default_font_name_test.cpp default_presets_test.cpp default_settings_test.cpp
+  default_presets_test.cpp default_settings_test.cpp
   description_loader_test.cpp description_papers_test.cpp description_query_test.cpp
   description_reader_test.cpp description_writer_test.cpp device_reset_test.cpp
   devmode_merge_test.cpp draw_state_test.cpp escapes_test.cpp exc_interface_test.cpp

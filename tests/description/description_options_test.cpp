@@ -10,6 +10,7 @@
 #include "description/description_options.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "rules/condition_eval.h"
 #include "support/fixture_description.h"
 
 namespace {

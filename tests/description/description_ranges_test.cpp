@@ -15,6 +15,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/units.h"
+#include "modules/custom_paper.h"
 #include "items/name_tables.h"
 #include "support/fixture_description.h"
 

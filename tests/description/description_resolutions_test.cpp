@@ -21,6 +21,7 @@
 #include "items/settings_image.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
+#include "outside/capability_lists.h"
 #include "support/fixture_description.h"
 
 namespace {

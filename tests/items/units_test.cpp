@@ -16,6 +16,7 @@
 #include "support/sample_printer.h"
 #include "standin/world.h"
 #include "items/units.h"
+#include "modules/custom_paper.h"
 #include "items/item_ids.h"
 
 namespace {

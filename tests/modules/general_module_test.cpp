@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "devmode/devmode_merge.h"
+#include "files/settings_file_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"

@@ -7,14 +7,23 @@
 
 #include <cstdint>
 
-#include "items/item_table.h"
 #include "context/model.h"
-#include "items/name_tables.h"
 #include "win/spool.h"
 #include "win/types.h"
 
+// Records a context points to, each defined in the header of its own
+// folder (the item and name tables in items/item_table.h and
+// items/name_tables.h); a file that reads one includes that header.
 struct DescriptionImage;
+struct DialogTable;
+struct DialogTemplateTable;
 struct FontListBlocks;
+struct ItemNameTable;
+struct ItemTemplateTable;
+struct MessageTable;
+struct SettingItem;
+struct SettingItemTable;
+struct ValueNameTable;
 
 // Open flags (16 bits).
 constexpr uint16_t kOpenKindMask = 0x00ff;

@@ -4,18 +4,15 @@
 #include <string_view>
 
 #include "context/context.h"
-#include "items/items.h"
 #include "context/library_locks.h"
 #include "context/library_ops.h"
 #include "context/library_memory.h"
-#include "items/item_ids.h"
 
 namespace {
 
 constexpr int kSlotsPerTable = 2;
 constexpr int kTableForPrinterInfo = 1;
 constexpr int kTableForOthers = 2;
-constexpr uint32_t kBatchMergerNoCache = 0x1;
 
 struct CacheSlot {
   SettingsContext* context;
@@ -123,7 +120,6 @@ SettingsContext* FindCachedContext(HANDLE printer, uint16_t openFlags, uint32_t 
 
 SettingsContext* CacheContext(SettingsContext* context, uint16_t closeType) {
   if (closeType != kCloseToCache2 && closeType != kCloseToCache1) return context;
-  if (GetItemValue(context, kItemBatchMerger) & kBatchMergerNoCache) return context;
   uint32_t stamp = ReadTickCount();
   int table = closeType == kCloseToCache1 ? kTableForPrinterInfo : kTableForOthers;
   // Without the table's lock the context is not cached but freed.

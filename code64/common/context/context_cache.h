@@ -24,7 +24,8 @@ SettingsContext* FindCachedContext(HANDLE printer, uint16_t openFlags, uint32_t 
                                    const PRINTER_INFO_2W* info);
 // Offers a closing context to the cache: returns the context the caller
 // must now free (the closing one when it is not cached, an evicted one, or
-// null when it went into an empty slot).
+// null when it went into an empty slot). Whether the context's own settings
+// let it be cached is the caller's question (library/context_open.cpp).
 SettingsContext* CacheContext(SettingsContext* context, uint16_t closeType);
 // Empties both tables and their stamps without freeing anything.
 void ResetContextCache();

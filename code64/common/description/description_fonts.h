@@ -10,6 +10,7 @@
 
 struct SettingsContext;
 
+// Characters a font-name buffer holds, the terminator included.
 constexpr int kFontNameChars = 32;
 
 // A font row (68 bytes): the font id and its name.

@@ -6,7 +6,7 @@
 #include "context/library_ops.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
-#include "devmode/field_rules.h"
+#include "items/paper_values.h"
 #include "devmode/value_validation.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"

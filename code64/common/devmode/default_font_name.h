@@ -2,12 +2,10 @@
 // the default settings are built.
 #pragma once
 
+#include "description/description_fonts.h"
 #include "win/types.h"
 
 struct SettingsContext;
-
-// Characters a font-name buffer holds, the terminator included.
-constexpr int kFontNameChars = 32;
 
 // Copies the default UI font name into `buffer` (kFontNameChars
 // characters): the Japanese UI font when the UI resource DLL is the

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kPaperFirstUserSize = 384;
-constexpr uint32_t kPaperLastUserSize = 393;
-constexpr uint32_t kUserMacroFirstCode = 135;
-
 // A field held as a signed 16-bit number.
 int32_t Short(ULONG_PTR value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 // A field held as a 32-bit number.
@@ -129,40 +125,3 @@ int IsAnyValueValid(ULONG_PTR /*value*/, SettingsContext* /*context*/) { return 
 
 int IsDmresValue(ULONG_PTR value) { return InRange(Long(value), -4, -1) ? 1 : 0; }
 
-int IsSameAsSourcePaper(ULONG_PTR value) { return value == kPaperSameAsSource ? 1 : 0; }
-
-int IsUserOrSpecialPaper(ULONG_PTR value) {
-  return (value >= kPaperFirstUserSize && value <= kPaperLastUserSize) || value == kPaperCustomPrint ||
-                 value == kPaperCustom
-             ? 1
-             : 0;
-}
-
-int IsUserPaperId(SettingsContext* context, uint32_t paperId) {
-  if (paperId == 0) return 0;
-  int count = GetFreeSizeSlotCount(context);
-  for (int slot = 0; slot < count; ++slot) {
-    if (GetPaperIdOfSlot(slot, count, context) == paperId) return 1;
-  }
-  return 0;
-}
-
-int GetSourceUserPaperSlot(SettingsContext* context) {
-  uint32_t paper = static_cast<uint32_t>(GetItemValue(context, kItemPaperSize));
-  return IsFreeSizePaper(paper) ? GetSlotOfPaperId(paper, context) : -1;
-}
-
-int GetOutputUserPaperSlot(SettingsContext* context) {
-  uint32_t paper = static_cast<uint32_t>(GetItemValue(context, kItemOutPaperSize));
-  return IsFreeSizePaper(paper) ? GetSlotOfPaperId(paper, context) : -1;
-}
-
-int32_t GetSelectedStampNumber(SettingsContext* context) {
-  if (GetItemValue(context, kItemFuncSelectWaterMark) == 0) return -1;
-  return static_cast<int32_t>(GetItemValue(context, kItemWmId));
-}
-
-int32_t GetUserMacroIndex(SettingsContext* context) {
-  if (GetItemValue(context, kItemUseUserMacro) != 1) return -1;
-  return static_cast<int32_t>(GetOptionById(context, kItemUserPrintMacro) - kUserMacroFirstCode);
-}

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "files/settings_lists.h"
+#include "items/paper_values.h"
 #include "win/types.h"
 
 struct SettingsContext;
 
-// Paper values with a meaning of their own.
-constexpr uint32_t kPaperCustom = 256;
-constexpr uint32_t kPaperCustomPrint = 448;
+// The output paper that follows the source paper.
 constexpr uint32_t kPaperSameAsSource = 1024;
 
 // ---- Validity of the public fields: 1 valid, 0 not. The values of items
@@ -56,19 +56,6 @@ int IsAnyValueValid(ULONG_PTR value, SettingsContext* context);
 int IsDmresValue(ULONG_PTR value);
 
 // ---- Papers, stamps and macros.
-// True for 1024, the output paper that follows the source paper.
-int IsSameAsSourcePaper(ULONG_PTR value);
-// True for the ten user sizes 384-393 and the custom sizes 448 and 256.
-int IsUserOrSpecialPaper(ULONG_PTR value);
-// True for a non-zero paper id that one slot of the user paper table
-// holds.
-int IsUserPaperId(SettingsContext* context, uint32_t paperId);
-// The user paper slot of item 8 (item 46) when it holds a user size,
-// else -1.
-int GetSourceUserPaperSlot(SettingsContext* context);
-int GetOutputUserPaperSlot(SettingsContext* context);
-// Item 118 when the watermark function (item 60) is on, else -1.
-int32_t GetSelectedStampNumber(SettingsContext* context);
-// The user macro index (option code of item 179 less 135) when item 176
-// is 1, else -1.
-int32_t GetUserMacroIndex(SettingsContext* context);
+// The paper predicates (IsSameAsSourcePaper, IsUserOrSpecialPaper) are in
+// items/paper_values.h; the user paper slot, stamp and macro questions of
+// the current items in files/settings_lists.h.

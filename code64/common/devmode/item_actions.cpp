@@ -3,6 +3,7 @@
 
 #include "context/context.h"
 #include "description/description_query.h"
+#include "items/item_table.h"
 #include "rules/rule_actions.h"
 
 uint16_t ApplyItemActions(SettingsContext* context, uint16_t id) {

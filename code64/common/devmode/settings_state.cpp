@@ -22,6 +22,7 @@
 #include "files/settings_lists.h"
 #include "system/registry_values.h"
 #include "items/item_ids.h"
+#include "items/paper_values.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "admin/admin_locks.h"
@@ -55,7 +56,6 @@ struct KeptEnvironment {
 
 constexpr uint16_t kQualityTextBitmapSupportBit = 0x2000;  // item 166 in the quality word
 constexpr uint32_t kHidden2Func7Bit = 0x80;                // item 454 in the hidden word
-constexpr uint32_t kOutPaperSameAsSource = 1024;
 constexpr uint32_t kNupPostKindBooklet = 10;
 constexpr uint32_t kNupPostKindPoster = 11;
 constexpr uint32_t kNupPostKindSingle = 1;

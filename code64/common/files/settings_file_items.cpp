@@ -11,15 +11,16 @@
 #include "system/ini_access.h"
 #include "system/ini_text.h"
 #include "system/ini_text_writer.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "items/text_convert.h"
 #include "items/value_lists.h"
-#include "modules/general_module.h"
 #include "context/model_functions.h"
 #include "system/printer_names.h"
 
 namespace {
 
+constexpr uint16_t kItemCopyProtectChar = 524;  // xdmCopyProtectChar
 constexpr uint32_t kModelFunctionCustomMedia = 12;
 constexpr uint32_t kModelFlagCustomMedia = 1;
 
@@ -138,6 +139,8 @@ void FormatItemValue(const SettingsContext* context, const SettingItem* row, WCH
 }
 
 }  // namespace
+
+int IsFreeTextItem(uint16_t id) { return id == kItemCopyProtectChar || id == kItemAuthUserName ? 1 : 0; }
 
 int32_t ParseIniDecimal(const WCHAR* text) {
   if (text == nullptr) return 0;

@@ -65,6 +65,9 @@ bool IsNotLockInfoItem(const SettingItem* row);
 // False for the job, stored, print-and-save and authentication passwords:
 // no settings file ever carries them.
 bool IsNotPasswordItem(const SettingItem* row);
+// 1 for the texts a settings file may set to empty (524
+// xdmCopyProtectChar, 1142 wdmAuthenticationUserName), else 0.
+int IsFreeTextItem(uint16_t id);
 // Ids 0, 10386, 10418-10433 and 10442 (false for a null row).
 bool IsLockRangeId(uint16_t id);
 bool IsLockRangeItem(const SettingItem* row);

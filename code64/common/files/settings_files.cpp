@@ -12,7 +12,6 @@
 #include "context/library_mutex.h"
 #include "context/model.h"
 #include "devmode/devmode_writeback.h"
-#include "devmode/field_rules.h"
 #include "devmode/settings_versions.h"
 #include "devmode/state_seams.h"
 #include "description/description_query.h"

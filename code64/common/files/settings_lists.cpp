@@ -26,6 +26,9 @@
 
 namespace {
 
+// The option code of the first user macro of item 179.
+constexpr uint32_t kUserMacroFirstCode = 135;
+
 constexpr uint16_t kItemPaper = 8;                // dmPaperSize
 constexpr uint16_t kItemEditName = 936;           // wdmFreeSizeName
 constexpr uint16_t kItemSourceEditName = 941;     // wdmSrcFreeSizeName
@@ -466,4 +469,33 @@ void LoadChapterLimits(SettingsContext* context) {
   const WCHAR* file = GetSettingsFilePath(context);
   SetItemValue(context, kItemChapterMax, static_cast<ULONG_PTR>(ReadIniInt(section, u"ChapterMax", 0, file)));
   SetItemValue(context, kItemChapterTrayMax, static_cast<ULONG_PTR>(ReadIniInt(section, u"ChapterTrayMax", 0, file)));
+}
+
+int IsUserPaperId(SettingsContext* context, uint32_t paperId) {
+  if (paperId == 0) return 0;
+  int count = GetFreeSizeSlotCount(context);
+  for (int slot = 0; slot < count; ++slot) {
+    if (GetPaperIdOfSlot(slot, count, context) == paperId) return 1;
+  }
+  return 0;
+}
+
+int GetSourceUserPaperSlot(SettingsContext* context) {
+  uint32_t paper = static_cast<uint32_t>(GetItemValue(context, kItemPaperSize));
+  return IsFreeSizePaper(paper) ? GetSlotOfPaperId(paper, context) : -1;
+}
+
+int GetOutputUserPaperSlot(SettingsContext* context) {
+  uint32_t paper = static_cast<uint32_t>(GetItemValue(context, kItemOutPaperSize));
+  return IsFreeSizePaper(paper) ? GetSlotOfPaperId(paper, context) : -1;
+}
+
+int32_t GetSelectedStampNumber(SettingsContext* context) {
+  if (GetItemValue(context, kItemFuncSelectWaterMark) == 0) return -1;
+  return static_cast<int32_t>(GetItemValue(context, kItemWmId));
+}
+
+int32_t GetUserMacroIndex(SettingsContext* context) {
+  if (GetItemValue(context, kItemUseUserMacro) != 1) return -1;
+  return static_cast<int32_t>(GetOptionById(context, kItemUserPrintMacro) - kUserMacroFirstCode);
 }

@@ -146,3 +146,17 @@ uint32_t ConvertTenthMmToHundredthInch(uint32_t y);
 // "ChapterMax" and "ChapterTrayMax" of the printer's section into items
 // 1015 and 1016.
 void LoadChapterLimits(SettingsContext* context);
+
+// ---- What the current items select in these lists.
+// True for a non-zero paper id that one slot of the user paper table
+// holds.
+int IsUserPaperId(SettingsContext* context, uint32_t paperId);
+// The user paper slot of item 8 (item 46) when it holds a user size,
+// else -1.
+int GetSourceUserPaperSlot(SettingsContext* context);
+int GetOutputUserPaperSlot(SettingsContext* context);
+// Item 118 when the watermark function (item 60) is on, else -1.
+int32_t GetSelectedStampNumber(SettingsContext* context);
+// The user macro index (option code of item 179 less 135) when item 176
+// is 1, else -1.
+int32_t GetUserMacroIndex(SettingsContext* context);

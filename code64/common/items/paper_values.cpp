@@ -159,3 +159,12 @@ uint32_t GetSettingFileStatus(const SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return 0;
   return context->work->settingsFileStatus;
 }
+
+int IsSameAsSourcePaper(ULONG_PTR value) { return value == kOutPaperSameAsSource ? 1 : 0; }
+
+int IsUserOrSpecialPaper(ULONG_PTR value) {
+  return (value >= kPaperFirstUser && value <= kPaperLastUser) || value == kPaperCustomPrint ||
+                 value == kPaperCustom
+             ? 1
+             : 0;
+}

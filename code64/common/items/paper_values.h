@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "win/types.h"
+
 struct SettingsContext;
 
 // Paper codes.
@@ -13,8 +15,10 @@ constexpr uint32_t kPaperLetter = 1;
 constexpr uint32_t kPaperTabloid = 3;
 constexpr uint32_t kPaperA3 = 8;
 constexpr uint32_t kPaperA4 = 9;
+constexpr uint32_t kPaperCustom = 256;
 constexpr uint32_t kPaperFirstUser = 384;
 constexpr uint32_t kPaperLastUser = 393;
+constexpr uint32_t kPaperCustomPrint = 448;
 // Output paper values: same as the source paper, and the fit choices.
 constexpr uint32_t kOutPaperSameAsSource = 1024;
 constexpr uint32_t kOutPaperFitFirst = 1025;
@@ -57,3 +61,8 @@ uint16_t GetPendingSizeItem(const SettingsContext* context);
 // The status of the last settings-file transfer, kept in the work area.
 void SetSettingFileStatus(SettingsContext* context, uint32_t status);
 uint32_t GetSettingFileStatus(const SettingsContext* context);
+
+// True for 1024, the output paper that follows the source paper.
+int IsSameAsSourcePaper(ULONG_PTR value);
+// True for the ten user sizes 384-393 and the custom sizes 448 and 256.
+int IsUserOrSpecialPaper(ULONG_PTR value);

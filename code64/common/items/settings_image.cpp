@@ -6,7 +6,7 @@
 
 #include "context/context.h"
 #include "context/model.h"
-#include "system/system_queries.h"
+#include "context/os_version.h"
 #include "items/text_convert.h"
 #include "items/item_ids.h"
 

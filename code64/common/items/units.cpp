@@ -6,10 +6,8 @@
 #include "context/context.h"
 #include "items/items.h"
 #include "context/model.h"
-#include "description/description_ranges.h"
 #include "items/name_tables.h"
 #include "items/item_ids.h"
-#include "modules/custom_paper.h"
 
 namespace {
 
@@ -38,8 +36,8 @@ uint32_t UserUnitFlag(const SettingsContext* context) {
   return IsMetricUnits(context) ? kUnitTenthMm : kUnitHundredthInch;
 }
 
-// Converts a range in 1/1200 inch to user units, rounded inwards: the
-// maximum down and the minimum up to whole user units inside the range.
+}  // namespace
+
 void RangeToUserUnits(SettingsContext* context, int32_t rawMin, int32_t rawMax, int32_t* minimum,
                       int32_t* maximum) {
   int32_t high = GetItemInUserUnits(context, 0, rawMax);
@@ -49,8 +47,6 @@ void RangeToUserUnits(SettingsContext* context, int32_t rawMin, int32_t rawMax, 
   *minimum = low;
   *maximum = high;
 }
-
-}  // namespace
 
 uint32_t DotsToTenthMmUnsigned(uint32_t a, uint32_t dpi) {
   if (dpi == 0) return 0;
@@ -142,22 +138,5 @@ int GetCustomPaperLimits(SettingsContext* context, uint16_t id, int32_t* minimum
   }
   RangeToUserUnits(context, static_cast<int32_t>(ModelNumber(context->model, minField)),
                    static_cast<int32_t>(ModelNumber(context->model, maxField)), minimum, maximum);
-  return 1;
-}
-
-int GetNumericRangeInUserUnits(SettingsContext* context, const ControlRecord* control, int32_t* minimum,
-                               int32_t* maximum) {
-  if (context == nullptr || control == nullptr || minimum == nullptr || maximum == nullptr) return 0;
-  // The custom-size range decides by the current dialog and the control.
-  int32_t rawMin = 0;
-  int32_t rawMax = 0;
-  if (GetCustomSizeRange(context, control, &rawMax, &rawMin)) {
-    *minimum = GetItemInUserUnits(context, 0, rawMin);
-    *maximum = GetItemInUserUnits(context, 0, rawMax);
-    return 1;
-  }
-  if (control->item == nullptr) return 0;
-  if (!GetItemRange(context, control->item->id, &rawMin, &rawMax)) return 0;
-  RangeToUserUnits(context, rawMin, rawMax, minimum, maximum);
   return 1;
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-struct ControlRecord;
 struct SettingsContext;
 
 // Unit flags of the user-unit conversions; bit 0 wins when both are set.
@@ -38,6 +37,10 @@ uint32_t UserToDeviceUnits(uint32_t unitFlag, uint32_t value, uint32_t dpi);
 // whose conversion back reaches it. 0 for a unit flag without bit 0 or 1.
 uint32_t DeviceToUserUnits(uint32_t unitFlag, uint32_t value, uint32_t dpi);
 
+// A range in 1/1200 inch to user units, rounded inwards: the maximum down
+// and the minimum up to whole user units inside the range.
+void RangeToUserUnits(SettingsContext* context, int32_t rawMin, int32_t rawMax, int32_t* minimum,
+                      int32_t* maximum);
 // 1 when the user works in 0.1 mm (item 171 is 0), else 0.
 int IsMetricUnits(const SettingsContext* context);
 // The item's option value (or `value` when id is 0), in 1/1200 inch, in
@@ -49,9 +52,3 @@ int32_t SetItemFromUserUnits(SettingsContext* context, uint16_t id, int32_t valu
 // The model's custom paper limits of item 937 (width) or 938 (length) in
 // user units, rounded inwards: 1; 0 for other items or null outs.
 int GetCustomPaperLimits(SettingsContext* context, uint16_t id, int32_t* minimum, int32_t* maximum);
-// The range of a numeric control in user units, rounded inwards: the
-// custom-size range for the size spin controls of dialogs 1017 and 1041,
-// else the Numeric range of the control's item. 1, or 0 when the control
-// has no range (the outs are then untouched).
-int GetNumericRangeInUserUnits(SettingsContext* context, const ControlRecord* control, int32_t* minimum,
-                               int32_t* maximum);

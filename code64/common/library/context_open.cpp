@@ -20,12 +20,18 @@
 #include "modules/module_list.h"
 #include "context/printer_info.h"
 #include "items/font_list_handles.h"
+#include "items/item_ids.h"
+#include "items/item_table.h"
+#include "items/items.h"
 #include "items/settings_image.h"
 #include "win/kernel.h"
 
 namespace {
 
 constexpr uint16_t kKindWithoutDriverName = 2;
+// The bit of the batch-merger item that keeps a closing context out of the
+// cache.
+constexpr uint32_t kBatchMergerNoCache = 0x1;
 
 const ContextWorkArea kZeroWorkArea = {};
 
@@ -286,7 +292,9 @@ void ReleaseSettingsContextWith(SettingsContext* context, uint16_t closeType, Co
   SettingsContext* toFree = context;
   bool freeImageFontLists = true;
   if (closeType == kCloseToCache2 || closeType == kCloseToCache1) {
-    toFree = CacheContext(context, closeType);
+    // A context whose batch-merger item asks for it is freed, not cached.
+    bool keptOut = (GetItemValue(context, kItemBatchMerger) & kBatchMergerNoCache) != 0;
+    if (!keptOut) toFree = CacheContext(context, closeType);
   } else if (closeType != kCloseFree) {
     toFree = CacheContext(context, closeType);
     freeImageFontLists = false;

@@ -7,7 +7,6 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/field_rules.h"
 #include "devmode/snapshots.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"

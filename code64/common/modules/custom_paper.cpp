@@ -7,9 +7,11 @@
 
 #include "context/context.h"
 #include "description/description_query.h"
+#include "description/description_ranges.h"
 #include "files/context_queries.h"
 #include "files/settings_lists.h"
 #include "items/constant_tables.h"
+#include "items/item_table.h"
 #include "items/items.h"
 #include "items/paper_values.h"
 #include "items/units.h"
@@ -298,6 +300,23 @@ int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, i
   }
   return GetPaperSizeLimits(context, static_cast<int16_t>(GetItemValue(context, trayItem)),
                             static_cast<int16_t>(GetItemValue(context, orientItem)), maximum, minimum, isLength);
+}
+
+int GetNumericRangeInUserUnits(SettingsContext* context, const ControlRecord* control, int32_t* minimum,
+                               int32_t* maximum) {
+  if (context == nullptr || control == nullptr || minimum == nullptr || maximum == nullptr) return 0;
+  // The custom-size range decides by the current dialog and the control.
+  int32_t rawMin = 0;
+  int32_t rawMax = 0;
+  if (GetCustomSizeRange(context, control, &rawMax, &rawMin)) {
+    *minimum = GetItemInUserUnits(context, 0, rawMin);
+    *maximum = GetItemInUserUnits(context, 0, rawMax);
+    return 1;
+  }
+  if (control->item == nullptr) return 0;
+  if (!GetItemRange(context, control->item->id, &rawMin, &rawMax)) return 0;
+  RangeToUserUnits(context, rawMin, rawMax, minimum, maximum);
+  return 1;
 }
 
 ControlRecord* FindPaperSizeSpinControl(SettingsContext* context, const DialogRecord* dialog, int isLength) {

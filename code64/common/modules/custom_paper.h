@@ -38,6 +38,12 @@ int GetPaperSizeLimits(SettingsContext* context, int16_t tray, int16_t orientati
 // custom-size dialogs, by the tray and orientation items of the context's
 // current dialog: 1 when found, else 0 and the outs untouched.
 int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, int32_t* maximum, int32_t* minimum);
+// The range of a numeric control in user units, rounded inwards: the
+// custom-size range for the size spin controls of dialogs 1017 and 1041,
+// else the Numeric range of the control's item. 1, or 0 when the control
+// has no range (the outs are then untouched).
+int GetNumericRangeInUserUnits(SettingsContext* context, const ControlRecord* control, int32_t* minimum,
+                               int32_t* maximum);
 // The first of the dialog's three length (or width) spin controls that it
 // has and that is shown (bits 0-1 of its state 0); null when none. The
 // record belongs to the context's dialog table.

@@ -57,6 +57,9 @@ constexpr uint32_t kNotifySettingsLoaded = 11;
 constexpr uint32_t kNotifySnapshotPushed = 26;
 constexpr uint32_t kNotifySnapshotRestored = 27;
 constexpr uint32_t kNotifyFitPaperClass = 54;
+// Asks whether disabled resolutions are listed too (a module sets its u64
+// parameter non-zero).
+constexpr uint32_t kNotifyListAllResolutions = 30;
 
 // Judge-hook items: sixteen per row from the first id.
 constexpr uint16_t kJudgeHookFirst = 1303;

@@ -18,8 +18,6 @@ constexpr uint16_t kItemCopies = 12;              // dmCopies
 constexpr uint16_t kItemSeparationCycle = 411;    // xdmSeparationSheetCycle
 constexpr uint16_t kItemUiCopyGuard = 541;        // xdmFunc2SelectUICtrlCopyGuard
 constexpr uint16_t kItemUiWaterMark = 542;        // xdmFunc2SelectUICtrlWaterMark
-constexpr uint16_t kItemCopyProtectChar = 524;    // xdmCopyProtectChar
-constexpr uint16_t kItemAuthUserName = 1142;      // wdmAuthenticationUserName
 // xdmAjstPosVer, xdmAjstPosHor, xdmCutPosAdjst for events 329 to 331.
 constexpr uint16_t kAdjustItems[3] = {702, 703, 709};
 
@@ -29,7 +27,6 @@ constexpr uint16_t kEventCopiesChanged = 901;
 
 constexpr uint32_t kNotifyDeviceConfig = 17;
 constexpr uint32_t kNotifyTrayDetailsWanted = 21;
-constexpr uint32_t kNotifyListAllResolutions = 30;
 constexpr uint32_t kNotifyDialogDropped = 34;
 constexpr uint32_t kNotifyDialogKept = 35;
 constexpr uint32_t kNotifyHideEntries = 66;
@@ -104,8 +101,6 @@ int IsCopiesBelowCycle(SettingsContext* context) {
 int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id) {
   return id == kJudgeCopiesBelowCycle ? IsCopiesBelowCycle(context) : 0;
 }
-
-int IsFreeTextItem(uint16_t id) { return id == kItemCopyProtectChar || id == kItemAuthUserName ? 1 : 0; }
 
 int32_t GeneralModuleEvent(SettingsContext* context, uint16_t code, void*) {
   if (code >= kEventFirstClamp && code <= kEventLastClamp) {

@@ -31,9 +31,6 @@ int IsCopiesBelowCycle(SettingsContext* context);
 // Value of a judge-hook item of the row (1447 to 1462): 1447 is
 // IsCopiesBelowCycle, the others 0.
 int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id);
-// 1 for the texts a settings file may set to empty (524
-// xdmCopyProtectChar, 1142 wdmAuthenticationUserName), else 0.
-int IsFreeTextItem(uint16_t id);
 
 // The row's handlers.
 int32_t GeneralModuleEvent(SettingsContext* context, uint16_t code, void* privateBlock);

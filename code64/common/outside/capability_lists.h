@@ -1,5 +1,6 @@
 // Device-capability lists answered from the compiled description: paper
-// sources, papers, their names and sizes, and the custom-size extents.
+// sources, papers, their names and sizes, resolutions, and the custom-size
+// extents.
 // Every list builder returns the number of entries, or -1 when the item
 // has no usable node or nothing is listed; a null buffer only counts.
 #pragma once
@@ -26,6 +27,22 @@ int32_t ListBinNames(SettingsContext* context, WCHAR* buffer, int width, uint16_
 int32_t ListPaperNumbers(SettingsContext* context, uint16_t* buffer, uint16_t item);
 int32_t ListPaperNames(SettingsContext* context, WCHAR* buffer, int width, uint16_t item);
 int32_t ListPaperSizes(SettingsContext* context, int32_t* buffer, uint16_t item);
+
+// Kinds of ListResolutions: resolution ids, or pairs {x dpi, y dpi}.
+constexpr int kListResolutionIds = 1;
+constexpr int kListResolutionPairs = 0;
+
+// The enabled resolutions, read from the description's nodes of items 38
+// (dpi values) and 152 (resolution ids) under the current settings, into
+// `out` (i32 entries; a pair takes two); returns the number of ids or
+// pairs. Falls back to the model's default resolution (its id, or its
+// pair). A null `out` only counts; callers size `out` by a counting call
+// first, and no more entries are written than the count asks for. The
+// feature modules may ask for disabled resolutions too
+// (kNotifyListAllResolutions).
+int32_t ListResolutions(SettingsContext* context, int32_t* out, int kind);
+// ListResolutions with kind 1.
+int32_t ListResolutionIds(SettingsContext* context, int32_t* out);
 
 // The landscape rotation of the model record (90).
 int32_t GetLandscapeRotation(SettingsContext* context);

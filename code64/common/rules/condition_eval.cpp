@@ -281,6 +281,25 @@ uint32_t IsOptionSecondConditionTrue(const uint8_t* node, uint16_t optionCode, S
   return EvalOptionSecondCondition(GetNodeConditionBlock(node), optionCode, context);
 }
 
+int32_t ListItemOptionValues(SettingsContext* context, int32_t* out, uint16_t id) {
+  if (context == nullptr) return -1;
+  const uint8_t* node = FindActiveItemNode(id, context);
+  if (node == nullptr || BaseType(GetNodeRawUiType(node)) != kUiPickOne) return -1;
+  NameTables tables = ContextNameTables(context);
+  int32_t count = CountListNodes(GetNodeOptions(node));
+  int32_t listed = 0;
+  const uint8_t* option = GetNodeOptions(node);
+  for (int32_t i = 0; i < count && option != nullptr; ++i, option = GetNextOption(option)) {
+    uint16_t code = GetOptionCode(option);
+    const ValueNameEntry* name = FindValueName(&tables, id, code);
+    if (name == nullptr || name->flag == 0) return -1;
+    if (IsOptionDisabled(node, code, context) != 0) continue;
+    if (out != nullptr) out[listed] = static_cast<int32_t>(name->value);
+    ++listed;
+  }
+  return listed > 0 ? listed : -1;
+}
+
 int32_t EvalItemCondition(uint16_t id, uint16_t optionCode, SettingsContext* context) {
   const uint8_t* block = GetNodeConditionBlock(FindItemNode(id, context));
   if (block == nullptr) return -1;

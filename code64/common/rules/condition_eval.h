@@ -64,6 +64,12 @@ uint32_t EvalOptionSecondCondition(const uint8_t* block, uint16_t optionCode, Se
 // group; 0 for a null node.
 uint32_t IsOptionDisabled(const uint8_t* node, uint16_t optionCode, SettingsContext* context);
 uint32_t IsOptionSecondConditionTrue(const uint8_t* node, uint16_t optionCode, SettingsContext* context);
+// The stored values (value-name rows) of the enabled options of a
+// "PickOne" item, appended to `out` when given; their number, or -1 when
+// none was appended, the node is missing or not "PickOne", or an option
+// has no usable value-name row (entries may have been written by then).
+// Callers size `out` by a counting call first.
+int32_t ListItemOptionValues(SettingsContext* context, int32_t* out, uint16_t id);
 // EvalOptionConditionOrTrue on the rule group of the item's node; -1 when
 // the item has no node or the node no rule group.
 int32_t EvalItemCondition(uint16_t id, uint16_t optionCode, SettingsContext* context);

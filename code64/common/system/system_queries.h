@@ -1,11 +1,12 @@
 // Questions about the operating system and the caller: the Windows
-// version, whether the driver serves a terminal server and whether the
-// caller is an administrator. The version and terminal-server answers are
-// computed once per process.
+// version (context/os_version.h), whether the driver serves a terminal
+// server and whether the caller is an administrator. The version and
+// terminal-server answers are computed once per process.
 #pragma once
 
 #include <cstdint>
 
+#include "context/os_version.h"
 #include "win/kernel.h"
 #include "win/security.h"
 #include "win/types.h"
@@ -16,22 +17,6 @@ struct SettingsContext;
 // and its export (no arguments; 1 means it does).
 constexpr char16_t kTerminalServerDll[] = u"ZT00C150.dll";
 constexpr char kTerminalServerExport[] = "_IsTSE_WMICOM_TPLX_Printer_Driver";
-
-// GetVersionExW into an OSVERSIONINFOW whose size field it sets; TRUE
-// when the query worked.
-BOOL GetOsVersion(OSVERSIONINFOW* info);
-// 1 for Windows major version 5 or later; asked once per process, a failed
-// query counting as older.
-int IsNt5OrLater();
-// 1 for major 6 and later, and for 5.2 and other later 5.x releases whose
-// product type is not a workstation; 0 for major 4 or below, 5.0 and 5.1.
-int IsServer2003OrLater();
-// 1 for a major version above 5.
-int IsVistaOrLater();
-// 1 on the Windows 9x platform; asked once per process.
-int IsWin9x();
-// 1 on the Windows 9x platform with a non-zero minor version.
-int IsWin98OrLater9x();
 
 // 1 when the driver serves a terminal server: before Windows Server 2003
 // or without a handle the terminal suite of the system decides; else

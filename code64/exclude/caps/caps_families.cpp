@@ -16,6 +16,7 @@
 #include "items/units.h"
 #include "outside/resource_strings.h"
 #include "rules/command_values.h"
+#include "rules/condition_eval.h"
 #include "win/strings.h"
 
 namespace {

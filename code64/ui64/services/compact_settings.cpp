@@ -16,6 +16,7 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "rules/command_values.h"
+#include "rules/condition_eval.h"
 #include "rules/rule_actions.h"
 #include "ui64/services/environment_checks.h"
 

@@ -2,7 +2,7 @@
 // the language lookups.
 #include "ui64/services/environment_checks.h"
 
-#include "description/description_resolutions.h"
+#include "outside/capability_lists.h"
 #include "items/settings_image.h"
 #include "system/languages.h"
 #include "system/printer_data.h"
