@@ -3,7 +3,7 @@
 # job-control DLL ZANJC64.DLL, scripted per test, and a build of it without
 # JCDisposeInterface; UI control plug-ins that claim the copy guard, the
 # watermark or both, refuse version 256, hand out no interface or fail to
-# open.
+# open; the toolbar (ground-pattern) plug-in, which makes a page.
 set(OUTSIDE_DOUBLES_DIR ${CMAKE_CURRENT_LIST_DIR}/../outside/doubles)
 
 function(tplx_outside_double name source)
@@ -22,3 +22,5 @@ tplx_outside_double(uictrl_both uictrl_plugin.cpp PLUGIN_NAME="both" PLUGIN_CLAI
 tplx_outside_double(uictrl_oldversion uictrl_plugin.cpp PLUGIN_NAME="oldversion" PLUGIN_CLAIMS=3 PLUGIN_BEHAVIOUR=1)
 tplx_outside_double(uictrl_nointerface uictrl_plugin.cpp PLUGIN_NAME="nointerface" PLUGIN_CLAIMS=3 PLUGIN_BEHAVIOUR=2)
 tplx_outside_double(uictrl_noopen uictrl_plugin.cpp PLUGIN_NAME="noopen" PLUGIN_CLAIMS=3 PLUGIN_BEHAVIOUR=3)
+
+tplx_outside_double(tbui_double tbui_plugin.cpp)

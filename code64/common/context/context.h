@@ -147,6 +147,19 @@ struct ContextWorkArea {
   // whether the driver folder holds it, recorded by the last apply.
   uint32_t groundPatternListed;
   uint32_t groundPatternFound;
+  // The toolbar (ground-pattern) plug-in whose page the interface DLL adds
+  // to the printer-properties sheet: its module, its two entries, the
+  // interface it handed out and the instance made through it; all null
+  // while it is not loaded.
+  HMODULE toolbarModule;
+  FARPROC toolbarGetInterface;
+  FARPROC toolbarDisposeInterface;
+  void* toolbarInterface;
+  HANDLE toolbarInstance;
+  // The common property sheet UI's page callback and the sheet's handle,
+  // kept by the printer-properties sheet at its creation; null before.
+  FARPROC sheetPageCallback;
+  HANDLE sheetHandle;
   // The font-list blocks that the images' font-list items refer to by
   // handle (items/font_list_handles.h); null until the first one.
   FontListBlocks* fontListBlocks;

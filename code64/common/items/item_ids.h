@@ -283,6 +283,7 @@ constexpr uint16_t kItemTrayChapterSep1 = 10285;  // xdmTrayChapterSep1
 constexpr uint16_t kItemTrayChapterSep2 = 10286;  // xdmTrayChapterSep2
 constexpr uint16_t kItemTrayChapterSep3 = 10287;  // xdmTrayChapterSep3
 constexpr uint16_t kItemReverseCoverDefTray = 10288;  // xdmReverseCoverDefTray
+constexpr uint16_t kItemPrnFuncAuthMode = 10354;  // xdmPrnFuncAuthenticationMode
 constexpr uint16_t kItemPrnFuncTakeOver = 10356;  // xdmPrnFuncTakeOver
 constexpr uint16_t kItemLockDefault = 10418;  // xdmLock000InfoBitDefault
 constexpr uint16_t kItemLockSourceTray = 10419;  // xdmLock000InfoBitTray

@@ -55,6 +55,8 @@ constexpr JobValueRow kJobValueTable[] = {
     {11, 0x2000, kItemAuthNetworkKey, 66},
 };
 
+static_assert(sizeof(kJobValueTable) / sizeof(kJobValueTable[0]) == kJobRequestCount, "one row a request");
+
 constexpr uint32_t kTelLineIndex = 7;
 constexpr uint32_t kNumberBytes = 4;
 constexpr char16_t kPrinterLanguageName[] = u"TPLX";
@@ -152,9 +154,9 @@ void StoreReadValue(SettingsContext* context, const JobValueRow& row, const WCHA
 // primary language; a row without a sub-language stands for the
 // language's default one.
 uint32_t DriverLanguageNumber(SettingsContext* context) {
+  uint16_t primary = 0;
   uint16_t sub = 0;
-  uint8_t primary = GetWindowsLanguageId(static_cast<uint8_t>(GetOptionById(context, kItemLanguageId)), &sub);
-  if (sub == 0) sub = SUBLANG_DEFAULT;
+  GetJobControlLanguage(context, &primary, &sub);
   return (static_cast<uint32_t>(sub) << 10) | primary;
 }
 
@@ -273,6 +275,25 @@ bool ReadQueriedValue(const JobControlInterface* table, uint64_t session, uint32
 }
 
 }  // namespace
+
+uint32_t SelectJobRequests(uint32_t mask, uint32_t* requests) {
+  uint32_t count = 0;
+  ForEachJobValue(mask, false, [&](uint32_t index) { requests[count++] = index; });
+  return count;
+}
+
+uint16_t GetJobRequestItem(uint32_t request) {
+  const JobValueRow* row = FindJobValueRow(request);
+  return row != nullptr ? row->item : 0;
+}
+
+void GetJobControlLanguage(SettingsContext* context, uint16_t* primary, uint16_t* sub) {
+  *primary = 0;
+  *sub = 0;
+  if (context == nullptr) return;
+  *primary = GetWindowsLanguageId(static_cast<uint8_t>(GetOptionById(context, kItemLanguageId)), sub);
+  if (*sub == 0) *sub = SUBLANG_DEFAULT;
+}
 
 void LoadJobControlBinding(const SettingsContext* context, JobControlBinding* binding) {
   *binding = {};

@@ -39,6 +39,11 @@ typedef uint32_t (*JcGetValueProc)(uint64_t session, uint32_t index, uint32_t ki
                                    uint32_t* needed);
 typedef uint32_t (*JcSetValueProc)(uint64_t session, uint32_t index, uint32_t kind, const void* buffer,
                                    uint32_t size);
+// Slot 4: a command code for the session (the callers pass request codes
+// of values dropped); slot 5: the driver's display language, `code` 1 with
+// a JobLanguageRecord.
+typedef uint32_t (*JcCommandProc)(uint64_t session, uint32_t command);
+typedef uint32_t (*JcLanguageProc)(uint64_t session, uint32_t code, const void* record);
 typedef uint32_t (*JcSetModeProc)(uint64_t session, uint32_t first, uint32_t second);
 typedef uint32_t (*JcGetDwordProc)(uint64_t session, uint32_t index, uint32_t kind, uint32_t width, void* buffer,
                                    uint32_t size, uint32_t* needed);
@@ -50,8 +55,8 @@ struct JobControlInterface {
   JcCloseSessionProc CloseSession;
   JcGetValueProc GetValue;
   JcSetValueProc SetValue;
-  void* reserved4;
-  void* reserved5;
+  JcCommandProc Command;
+  JcLanguageProc SetLanguage;
   JcSetModeProc SetMode;
   JcGetDwordProc GetDword;
   JcQueryAvailabilityProc QueryAvailability;
@@ -76,6 +81,15 @@ struct JobControlBinding {
   JobControlInterface* table;
   uint16_t version;
 };
+
+// The record of the language operation: its size (8), then the Windows
+// primary language id and sub-language id, little-endian.
+constexpr uint32_t kJobLanguageRecordBytes = 8;
+
+// The driver's display language (item 169) as Windows ids; a language
+// without a sub-language of its own gives the default one (1). Both are
+// 0 without a context.
+void GetJobControlLanguage(SettingsContext* context, uint16_t* primary, uint16_t* sub);
 
 // ---- Operation codes of DispatchJobControl.
 
@@ -103,6 +117,18 @@ struct JobVersionTextRecord {
   WCHAR* text;
   uint32_t chars;
 };
+
+// ---- The value table.
+
+// Rows of the value table.
+constexpr uint32_t kJobRequestCount = 15;
+// The request codes (value indexes) whose mask bits are in `mask`, in the
+// order every mask walk takes them, into `requests` of kJobRequestCount
+// slots: their number.
+uint32_t SelectJobRequests(uint32_t mask, uint32_t* requests);
+// The setting item a request reads and writes; 0 for the printer
+// language and for a code outside the table.
+uint16_t GetJobRequestItem(uint32_t request);
 
 // ---- The binding of a context.
 

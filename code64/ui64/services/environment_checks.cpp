@@ -4,6 +4,7 @@
 
 #include "outside/capability_lists.h"
 #include "items/settings_image.h"
+#include "rules/command_values.h"
 #include "system/languages.h"
 #include "system/printer_data.h"
 #include "system/printer_queries.h"
@@ -96,4 +97,11 @@ uint32_t FindStaticRowByKey(uint16_t primary, uint16_t sub) {
 uint16_t GetWindowsPrimaryLanguage(uint32_t driverNumber) {
   if (driverNumber > 0xFF) return 0;
   return GetWindowsLanguageId(static_cast<uint8_t>(driverNumber), nullptr);
+}
+
+int HasCommandValueList(SettingsContext* context, uint32_t command) {
+  if (context == nullptr || command > UINT16_MAX) return 0;
+  int found = 0;
+  CollectCommandValues(context, static_cast<uint16_t>(command), 0, nullptr, &found, 1);
+  return found > 0 ? 1 : 0;
 }

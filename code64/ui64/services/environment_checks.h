@@ -47,3 +47,7 @@ uint32_t FindStaticRowByKey(uint16_t primary, uint16_t sub);
 // The Windows primary language of a driver language number; 0 when
 // unknown.
 uint16_t GetWindowsPrimaryLanguage(uint32_t driverNumber);
+// 1 when the option command of the item offers at least one value under
+// the current settings, fallback rows left out (the staple capability asks
+// it of xdmStapleType); else 0.
+int HasCommandValueList(SettingsContext* context, uint32_t command);

@@ -3,10 +3,16 @@
 #include "ui64/services/interface_context.h"
 
 #include "context/context.h"
-#include "library/context_open.h"
 #include "context/library_ops.h"
+#include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "library/context_open.h"
+#include "outside/job_control.h"
+#include "ui64/services/driver_data.h"
+#include "ui64/services/install_ini.h"
+#include "ui64/services/interface_job_control.h"
 #include "ui64/services/interface_library_ops.h"
-#include "ui64/services/ui_seams.h"
 #include "win/gdi.h"
 
 namespace {
@@ -53,6 +59,24 @@ void InterfaceReleaseSettingsContext(SettingsContext* context, uint16_t closeTyp
   // A context parked in the cache keeps its brushes; the one freed loses
   // them just before its work area goes.
   ReleaseSettingsContextWith(context, closeType, DeleteDialogBrushes);
+}
+
+void CheckFirstInstall(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return;
+  const WCHAR* section = GetPresetSectionName(context);
+  WCHAR iniPath[MAX_PATH] = {};
+  BuildSystemIniPath(iniPath, MAX_PATH);
+  if (IsDrvInstSet(iniPath, section) == 0) return;
+  // The install handed the passwords and the network key to the
+  // job-control DLL itself; they are not in printer data, and sending
+  // them empty would wipe them there.
+  ReloadJobControlItems(context, kJobMaskStoredDefaults);
+  SendJobControlValuesIfEnabled(context, kJobMaskStoredDefaults);
+  SettingItem* userCode = FindItem(context, kItemUserCode);
+  if (userCode != nullptr && ReadItemDefault(context->printer, context, userCode) != 0) {
+    SendJobControlValuesIfEnabled(context, kJobMaskUserCode);
+  }
+  SetDrvInstSet(iniPath, section, 0);
 }
 
 void DeleteDialogBrushes(SettingsContext* context) {

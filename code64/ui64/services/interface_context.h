@@ -42,6 +42,14 @@ SettingsContext* InterfaceCreateSettingsContext(HANDLE printer, HANDLE printer2,
                                                 uint32_t openMode, int32_t subMode, const PRINTER_INFO_2W* info);
 void InterfaceReleaseSettingsContext(SettingsContext* context, uint16_t closeType);
 
+// The first-install check of a new context of kind 0: when the printer's
+// section of the system install ini has DrvInstSet set, the user values
+// the install left in printer data (no secret among them) are reloaded
+// and sent to the job-control DLL, the user code too when printer data
+// holds one, and DrvInstSet becomes 0, also when the DLL is missing or
+// fails.
+void CheckFirstInstall(SettingsContext* context);
+
 // Deletes the context's dialog brushes that exist and clears them.
 void DeleteDialogBrushes(SettingsContext* context);
 

@@ -12,8 +12,6 @@ constexpr uint32_t kChangeEverything = 0x10000000;
 
 }  // namespace
 
-void CheckFirstInstall(SettingsContext* /*context*/) {}
-
 int SyncServedPrinterDataBasic(SettingsContext* /*context*/) { return 0; }
 
 int SyncServedPrinterData(SettingsContext* /*context*/) { return 0; }

@@ -8,11 +8,6 @@
 
 struct SettingsContext;
 
-// The first-install check of a new context of kind 0 (the install marker
-// of the system install ini, the job-control values it sends, the marker
-// cleared). Does nothing yet.
-void CheckFirstInstall(SettingsContext* context);
-
 // The print server's data for a client printer: the basic copy of its
 // files and the full copy with its lists and DEVMODE. Each answers 0 (no
 // synchronisation) and calls nothing yet.

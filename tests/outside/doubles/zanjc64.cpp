@@ -17,6 +17,7 @@
 //   contextfail <kind> <code>    OpenContext of the kind answers <code>
 //   transformfail <kind> <code>  Transform in contexts of the kind answers
 //                          <code>
+// Slots 4 and 5 log their command code and language record.
 // Interface 642 transforms bytes in contexts of three kinds: kind 4 writes
 // the input as upper-case hex; kind 2 writes the hex of "<first>/<second>/"
 // and the input, where first and second are the two wide texts of
@@ -211,13 +212,29 @@ uint32_t QueryAvailability(uint64_t /*session*/, uint32_t index, uint32_t* flags
   return value.availableCode;
 }
 
-void NotCalled() { Log("NotCalled"); }
+uint32_t Command(uint64_t /*session*/, uint32_t command) {
+  Log("Command " + std::to_string(command));
+  return 0;
+}
+
+// Logs the language record as "<size> <primary> <sub>".
+uint32_t SetLanguage(uint64_t /*session*/, uint32_t code, const void* record) {
+  uint32_t size = 0;
+  uint16_t primary = 0;
+  uint16_t sub = 0;
+  std::memcpy(&size, record, 4);
+  std::memcpy(&primary, static_cast<const unsigned char*>(record) + 4, 2);
+  std::memcpy(&sub, static_cast<const unsigned char*>(record) + 6, 2);
+  Log("SetLanguage " + std::to_string(code) + " " + std::to_string(size) + " " + Hex(primary) + " " +
+      std::to_string(sub));
+  return 0;
+}
 
 // The table in slot order.
 void* const kInterface[] = {
     reinterpret_cast<void*>(&OpenSession), reinterpret_cast<void*>(&CloseSession),
     reinterpret_cast<void*>(&GetValue),    reinterpret_cast<void*>(&SetValue),
-    reinterpret_cast<void*>(&NotCalled),   reinterpret_cast<void*>(&NotCalled),
+    reinterpret_cast<void*>(&Command),     reinterpret_cast<void*>(&SetLanguage),
     reinterpret_cast<void*>(&SetMode),     reinterpret_cast<void*>(&GetDword),
     reinterpret_cast<void*>(&QueryAvailability),
 };

@@ -8,6 +8,9 @@
 // - IsStoredDevmodeColor: no colour machine, the colour lock with a
 //   monochrome dmColor, the lock with colour, colour without lock.
 // - IsRemotePrinterInfo with and without a server name.
+// - HasCommandValueList: the staple type's command offers no value but its
+//   fallback "OFF" until a finisher is installed and stapling is on; an
+//   item without a command and a number beyond the item ids offer none.
 #include "ui64/services/environment_checks.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +97,18 @@ TEST_F(StoredDevmodeColor, ColourMachineLockAndMonochrome) {
     reinterpret_cast<DEVMODEW*>(devmode.data())->dmColor = c.dmColor;
     EXPECT_EQ(IsStoredDevmodeColor(c.lockWord, devmode.data()), c.answer) << c.name;
   }
+}
+
+using CommandValueList = interfacebuild::InterfaceTest;
+
+TEST_F(CommandValueList, OnlyCommandsWithValues) {
+  EXPECT_EQ(HasCommandValueList(context_, 121), 0);  // xdmStapleType: only the fallback
+  Set(10099, 1);                                      // a finisher (xdmOutputOption2TypeFIN4EU)
+  Set(63, 1);                                         // xdmFuncSelectStaple
+  EXPECT_EQ(HasCommandValueList(context_, 121), 1);
+  EXPECT_EQ(HasCommandValueList(context_, 96), 0);       // xdmShiftMarginX: no command
+  EXPECT_EQ(HasCommandValueList(context_, 0x10079), 0);  // 121 in the low bits only
+  EXPECT_EQ(HasCommandValueList(nullptr, 121), 0);
 }
 
 }  // namespace

@@ -14,12 +14,20 @@
 //   creation, release and the help language code.
 // - A fresh process whose eight threads open their first contexts at once
 //   initialises each cache lock once.
+// - First install (table of cases, TPLX.ini of the system folder and the
+//   scripted job-control DLL): a kind-0 open with DrvInstSet 1 sends the
+//   user values reloaded from printer data (no secret among them) and the
+//   user code only when printer data holds one, then DrvInstSet reads 0;
+//   kinds 1 and 3 leave it; absent or 0 sends nothing; without the DLL
+//   the marker is still cleared; a second open sends nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,15 +37,21 @@
 #include "context/context_cache.h"
 #include "context/library_ops.h"
 #include "description/description_list.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "standin/core.h"
 #include "standin/display.h"
 #include "standin/security.h"
 #include "standin/world.h"
+#include "support/job_control_double.h"
 #include "support/sample_printer.h"
+#include "support/ui_services_fixture.h"
+#include "ui64/services/install_ini.h"
 #include "ui64/services/interface_context.h"
+#include "ui64/services/interface_job_control.h"
 #include "ui64/services/interface_library_ops.h"
 #include "win/gdi.h"
+#include "win/profile.h"
 #include "win/spool.h"
 
 namespace {
@@ -285,3 +299,82 @@ TEST(InterfaceContextFirstUse, EachCacheLockIsInitialisedOnce) {
 }
 
 }  // namespace
+
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace first_install_test {
+
+constexpr char kNoModule[] = "";
+
+class FirstInstall : public uiservices::UiServicesTest<kNoModule> {
+ protected:
+  void SetUp() override {
+    UiServicesTest::SetUp();
+    BuildSystemIniPath(ini_, MAX_PATH);
+    ASSERT_NE(ini_[0], 0);
+    jobControl_ = std::make_unique<jobcontroldouble::ScriptedJobControl>(world_->root());
+  }
+  void TearDown() override {
+    jobControl_.reset();
+    std::filesystem::remove(standin::HostPathOf(ini_));
+    UiServicesTest::TearDown();
+  }
+
+  // DrvInstSet of the printer's section; null deletes it.
+  void Mark(const char16_t* value) { WritePrivateProfileStringW(uiservices::kPrinterName, kDrvInstSetKey, value, ini_); }
+  int MarkValue() { return static_cast<int>(GetPrivateProfileIntW(uiservices::kPrinterName, kDrvInstSetKey, -1, ini_)); }
+  void OpenAndClose(uint16_t kind) {
+    SettingsContext* context = OpenPrinterContextEx(printer_, printer_, nullptr, uiservices::kOpenFlags | kind, kModeSheets);
+    ASSERT_NE(context, nullptr);
+    CloseSettingsContextEx(context, kCloseFree);
+  }
+  std::vector<uint32_t> SentIndexes() {
+    std::vector<uint32_t> indexes;
+    for (const std::string& line : jobControl_->Calls("SetValue ")) indexes.push_back(std::stoul(line.substr(9)));
+    return indexes;
+  }
+
+  WCHAR ini_[MAX_PATH] = {};
+  std::unique_ptr<jobcontroldouble::ScriptedJobControl> jobControl_;
+};
+
+TEST_F(FirstInstall, MarkerSendsTheStoredUserValuesOnce) {
+  struct Case {
+    const char* name;
+    uint16_t kind;
+    const char16_t* mark;  // null: no key
+    bool userCodeStored;
+    bool dll;
+    std::vector<uint32_t> sent;
+    int markAfter;  // -1: no key
+  } cases[] = {
+      {"kind 0", 0, u"1", true, true, {2, 4, 5, 16, 9, 1}, 0},
+      {"kind 0, no user code stored", 0, u"1", false, true, {2, 4, 5, 16, 9}, 0},
+      {"kind 1", 1, u"1", true, true, {}, 1},
+      {"kind 3", 3, u"1", true, true, {}, 1},
+      {"no marker", 0, nullptr, true, true, {}, -1},
+      {"marker 0", 0, u"0", true, true, {}, 0},
+      {"without the DLL", 0, u"1", true, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetItemString(context_, FindItem(context_, kItemOwnerName), u"OWN");
+    SetItemString(context_, FindItem(context_, kItemUserCode), u"77");
+    SaveJobControlItemDefaults(context_, kJobMaskUserCode | 0x2);
+    if (!c.userCodeStored) DeletePrinterDataW(printer_, GetItemKeyName(context_, kItemUserCode));
+    standin::SetModuleMissing("ZANJC64.DLL", !c.dll);
+    Mark(c.mark);
+    jobControl_->ClearLog();
+
+    OpenAndClose(c.kind);
+    EXPECT_EQ(SentIndexes(), c.sent);
+    if (!c.sent.empty()) EXPECT_EQ(jobControl_->Calls("SetValue 2 ")[0], "SetValue 2 1 34 \"OWN\"");
+    EXPECT_EQ(MarkValue(), c.markAfter);
+
+    jobControl_->ClearLog();
+    if (c.kind == 0) OpenAndClose(0);
+    EXPECT_TRUE(SentIndexes().empty());
+  }
+}
+
+}  // namespace first_install_test
