@@ -495,11 +495,14 @@ WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     w->update = {};
     w->paintsUnanswered = 0;
   }
-  // Until windows have DCs of their own the DC may be missing; painting
-  // still validates, and the caller's last error is left as it was.
+  // Without a DC (no memory for the surface) painting still
+  // validates, and the caller's last error is left as it was. The DC draws
+  // only inside the update region (nothing when it is empty).
   DWORD error = GetLastError();
   lpPaint->hdc = GetDC(hWnd);
   if (lpPaint->hdc == nullptr) SetLastError(error);
+  const RECT& r = lpPaint->rcPaint;
+  if (lpPaint->hdc != nullptr) IntersectClipRect(lpPaint->hdc, r.left, r.top, r.right, r.bottom);
   if (erase) lpPaint->fErase = SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0;
   return lpPaint->hdc;
 }

@@ -15,7 +15,9 @@
 // - Colours: GetNearestColor with and without the palette-display switch.
 // - BmpFiles: a bitmap saved as BMP.
 // - WindowDc: GetDC of a live window gives a DC that ReleaseDC takes back
-//   for that window only.
+//   for that window only; a child's DC draws at its place in the top-level
+//   surface, inside its client area; BeginPaint's DC draws only in the
+//   update region; an owner-drawn dialog leaves the live counts as they were.
 // - Resources: LoadBitmapW and the raw DIB of one RT_BITMAP resource agree;
 //   an icon draws its opaque pixels; stand-in icons are shared.
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 
 #include "standin/display.h"
 #include "standin/loader.h"
+#include "standin/ui_script.h"
 #include "standin/world.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -724,6 +727,167 @@ TEST(WindowDc, ReleasedForItsWindowOnly) {
   EXPECT_EQ(GetDC(window), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
   EXPECT_EQ(standin::LiveGdiObjectsOf(standin::GdiKind::Dc), dcs);
+}
+
+// A child with a client edge in a captioned top-level window: the child's
+// client area is 26 x 36 at (12, 22) of the top-level client area.
+struct ChildInFrame {
+  HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_CAPTION, 100, 50, 206, 125, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 20, 30, 40, top,
+                               reinterpret_cast<HMENU>(5), nullptr, nullptr);
+  ~ChildInFrame() { DestroyWindow(top); }
+
+  // Fills far beyond the child's client area in red through its DC.
+  static void FloodRed(HDC dc) {
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT all{-100, -100, 300, 300};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+  }
+  // Expects red exactly on `red` (top-level client coordinates) and the
+  // untouched face colour elsewhere.
+  void ExpectRedOnly(const RECT& red, const RECT& hole) const {
+    standin::Pixels p = standin::WindowClientPixels(top);
+    ASSERT_EQ(p.width, 200);
+    ASSERT_EQ(p.height, 100);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_NE(face, kRed);
+    int wrong = 0;
+    for (LONG y = 0; y < p.height; ++y) {
+      for (LONG x = 0; x < p.width; ++x) {
+        auto in = [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+        bool inRed = in(red) && !in(hole);
+        if (p.At(x, y) != (inRed ? kRed : face) && wrong++ < 3) ADD_FAILURE() << x << "," << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+};
+
+TEST(WindowDc, ChildDrawsAtItsPlaceInsideItsClientArea) {
+  ChildInFrame f;
+  ASSERT_NE(f.child, nullptr);
+  HDC dc = GetDC(f.child);
+  ASSERT_NE(dc, nullptr);
+  ExcludeClipRect(dc, 0, 0, 5, 4);
+  ChildInFrame::FloodRed(dc);
+  EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);  // outside the clip, as on Windows
+  EXPECT_EQ(GetPixel(dc, 25, 35), kRed);
+  EXPECT_EQ(GetPixel(dc, 26, 0), CLR_INVALID);
+  ReleaseDC(f.child, dc);
+  f.ExpectRedOnly(RECT{12, 22, 38, 58}, RECT{12, 22, 17, 26});
+  standin::Pixels own = standin::WindowClientPixels(f.child);
+  ASSERT_EQ(own.width, 26);
+  ASSERT_EQ(own.height, 36);
+  EXPECT_EQ(own.At(5, 0), kRed);
+  EXPECT_EQ(own.At(4, 3), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(WindowDc, PaintDrawsOnlyInTheUpdateRegion) {
+  ChildInFrame f;
+  ASSERT_NE(f.child, nullptr);
+  ValidateRect(f.child, nullptr);
+  RECT dirty{2, 3, 6, 8};
+  InvalidateRect(f.child, &dirty, FALSE);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(f.child, &ps);
+  ASSERT_NE(dc, nullptr);
+  ChildInFrame::FloodRed(dc);
+  EndPaint(f.child, &ps);
+  f.ExpectRedOnly(RECT{14, 25, 18, 30}, RECT{});
+  // Nothing left to update: a second paint draws nothing.
+  dc = BeginPaint(f.child, &ps);
+  ASSERT_NE(dc, nullptr);
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RECT all{0, 0, 26, 36};
+  FillRect(dc, &all, black);
+  EndPaint(f.child, &ps);
+  f.ExpectRedOnly(RECT{14, 25, 18, 30}, RECT{});
+}
+
+// The dialog of the window-system tests with owner-drawn entries painted
+// into its picture control through memory DCs.
+constexpr UINT kDrawEntries = WM_USER + 20;
+standin::Pixels gDrawnPicture;
+
+void DrawEntry(HDC target, int index) {
+  HDC buffer = CreateCompatibleDC(target);
+  HBITMAP bits = CreateCompatibleBitmap(target, 40, 12);
+  HGDIOBJ oldBits = SelectObject(buffer, bits);
+  LOGPALETTE palette{0x300, 1, {{0, 0, 255, 0}}};
+  HPALETTE pal = CreatePalette(&palette);
+  HPALETTE oldPal = SelectPalette(buffer, pal, FALSE);
+  RealizePalette(buffer);
+  HBRUSH face = CreateSolidBrush(index == 1 ? kRed : kWhite);
+  HPEN pen = CreatePen(PS_SOLID, 1, kBlack);
+  LOGFONTW lf{};
+  lf.lfHeight = -8;
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ oldPen = SelectObject(buffer, pen);
+  HGDIOBJ oldFont = SelectObject(buffer, font);
+  RECT r{0, 0, 40, 12};
+  FillRect(buffer, &r, face);
+  TextOutW(buffer, 1, 1, u"entry", 5);
+  BitBlt(target, 0, index * 12, 40, 12, buffer, 0, 0, SRCCOPY);
+  SelectObject(buffer, oldFont);
+  SelectObject(buffer, oldPen);
+  SelectPalette(buffer, oldPal, FALSE);
+  SelectObject(buffer, oldBits);
+  DeleteObject(bits);
+  DeleteObject(face);
+  DeleteObject(pen);
+  DeleteObject(font);
+  DeleteObject(pal);
+  DeleteDC(buffer);
+}
+
+INT_PTR CALLBACK OwnerDrawDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      PostMessageW(dialog, kDrawEntries, 0, 0);
+      return TRUE;
+    case kDrawEntries: {
+      HWND picture = GetDlgItem(dialog, 200);
+      HDC dc = GetDC(picture);
+      for (int i = 0; i < 3; ++i) DrawEntry(dc, i);
+      ReleaseDC(picture, dc);
+      gDrawnPicture = standin::WindowClientPixels(picture);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      EndDialog(dialog, LOWORD(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+TEST(WindowDc, OwnerDrawnDialogLeavesLiveCountsWhereTheyWere) {
+  standin::TempWorld world;
+  std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\UIDIALOG.DLL";
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR "/UIDIALOG.DLL"), path));
+  HMODULE module = LoadLibraryW(path.c_str());
+  ASSERT_NE(module, nullptr);
+  using standin::GdiKind;
+  const GdiKind kinds[] = {GdiKind::Brush, GdiKind::Pen,     GdiKind::Font,
+                           GdiKind::Bitmap, GdiKind::Palette, GdiKind::Dc};
+  std::vector<size_t> before;
+  for (GdiKind k : kinds) before.push_back(standin::LiveGdiObjectsOf(k));
+  gDrawnPicture = standin::Pixels{};
+  std::string error;
+  std::vector<standin::UiStep> steps;
+  ASSERT_TRUE(standin::ParseUiScript("click 1", "ui.txt", &steps, &error)) << error;
+  standin::SetUiScript(steps);
+  EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(400), nullptr, OwnerDrawDialogProc, 0), IDOK);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(standin::LiveGdiObjectsOf(kinds[i]), before[i]) << i;
+  // The entries reached the picture: the second one red, the others white.
+  ASSERT_GE(gDrawnPicture.height, 36);
+  EXPECT_EQ(gDrawnPicture.At(39, 0), kWhite);
+  EXPECT_EQ(gDrawnPicture.At(39, 12), kRed);
+  EXPECT_EQ(gDrawnPicture.At(39, 35), kWhite);
+  FreeLibrary(module);
 }
 
 // Installs and loads the display-side test module.
