@@ -151,19 +151,30 @@ bool KeyCode(const std::string& name, UINT* vk) {
 
 // ---- Built-in steps.
 
-bool RunMouse(const UiStep& step, std::string* error, int button, int clicks) {
-  std::vector<std::string> args = step.args;
+// A step's one target window with its ctrl/shift modifiers and optional
+// "at x,y" point.
+struct PointedTarget {
+  HWND window = nullptr;
   DWORD modifiers = 0;
   bool hasPoint = false;
   POINT at{};
-  if (!TakeOptions(&args, &modifiers, &hasPoint, &at, error)) return false;
+};
+
+bool TakeOneTarget(const UiStep& step, PointedTarget* target, std::string* error) {
+  std::vector<std::string> args = step.args;
+  if (!TakeOptions(&args, &target->modifiers, &target->hasPoint, &target->at, error)) return false;
   if (args.size() != 1) {
     *error = step.verb + " needs one target";
     return false;
   }
-  HWND target = UiFindTarget(args[0], error);
-  if (target == nullptr) return false;
-  UiClick(target, button, clicks, modifiers, hasPoint ? &at : nullptr);
+  target->window = UiFindTarget(args[0], error);
+  return target->window != nullptr;
+}
+
+bool RunMouse(const UiStep& step, std::string* error, int button, int clicks) {
+  PointedTarget t;
+  if (!TakeOneTarget(step, &t, error)) return false;
+  UiClick(t.window, button, clicks, t.modifiers, t.hasPoint ? &t.at : nullptr);
   return true;
 }
 
@@ -173,18 +184,9 @@ bool RunDblClick(const UiStep& s, std::string* e) { return RunMouse(s, e, 0, 2);
 bool RunRDblClick(const UiStep& s, std::string* e) { return RunMouse(s, e, 1, 2); }
 
 bool RunPress(const UiStep& step, std::string* error) {
-  std::vector<std::string> args = step.args;
-  DWORD modifiers = 0;
-  bool hasPoint = false;
-  POINT at{};
-  if (!TakeOptions(&args, &modifiers, &hasPoint, &at, error)) return false;
-  if (args.size() != 1) {
-    *error = "press needs one target";
-    return false;
-  }
-  HWND target = UiFindTarget(args[0], error);
-  if (target == nullptr) return false;
-  UiPress(target, modifiers, hasPoint ? &at : nullptr);
+  PointedTarget t;
+  if (!TakeOneTarget(step, &t, error)) return false;
+  UiPress(t.window, t.modifiers, t.hasPoint ? &t.at : nullptr);
   return true;
 }
 
@@ -203,18 +205,9 @@ bool RunRelease(const UiStep& step, std::string* error) {
 }
 
 bool RunHover(const UiStep& step, std::string* error) {
-  std::vector<std::string> args = step.args;
-  DWORD modifiers = 0;
-  bool hasPoint = false;
-  POINT at{};
-  if (!TakeOptions(&args, &modifiers, &hasPoint, &at, error)) return false;
-  if (args.size() != 1) {
-    *error = "hover needs one target";
-    return false;
-  }
-  HWND target = UiFindTarget(args[0], error);
-  if (target == nullptr) return false;
-  UiHover(target, hasPoint ? &at : nullptr);
+  PointedTarget t;
+  if (!TakeOneTarget(step, &t, error)) return false;
+  UiHover(t.window, t.hasPoint ? &t.at : nullptr);
   return true;
 }
 
