@@ -131,11 +131,11 @@ std::u16string JoinFull(const Split& s) {
 }
 
 // Finds the entry of dir whose name equals name case-insensitively;
-// an exact match wins.
-std::string ResolveComponent(const std::string& dir, const std::string& name) {
+// an exact match wins (`exactMissing`: the caller found none).
+std::string ResolveComponent(const std::string& dir, const std::string& name, bool exactMissing = false) {
   struct stat st;
   std::string exact = dir + "/" + name;
-  if (lstat(exact.c_str(), &st) == 0) return name;
+  if (!exactMissing && lstat(exact.c_str(), &st) == 0) return name;
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return name;
   std::string found;
@@ -230,10 +230,40 @@ bool MapPath(std::u16string_view path, std::string* hostPath, bool allowWild) {
     host += "/drives/";
     host += static_cast<char>(s.drive);
   }
-  for (size_t i = 0; i < s.parts.size(); ++i) {
-    std::string name = Utf16ToUtf8(s.parts[i]);
-    bool wild = s.parts[i].find_first_of(u"*?") != std::u16string::npos;
-    if (!wild) name = ResolveComponent(host, name);
+  // Most paths name what is there in the case given: when the whole path
+  // exists as given (or its folder does), every component of it is its own
+  // exact match, which the walk below would keep, so one lstat stands in
+  // for one per component. Only the components past what exists are
+  // resolved one by one.
+  std::vector<std::string> names;
+  names.reserve(s.parts.size());
+  bool wild = false;
+  for (const std::u16string& part : s.parts) {
+    names.push_back(Utf16ToUtf8(part));
+    wild = wild || part.find_first_of(u"*?") != std::u16string::npos;
+  }
+  size_t exact = 0;
+  bool lastMissing = false;
+  if (!names.empty()) {
+    // Only the last component may be wild; it is never looked up.
+    std::string whole = host;
+    for (const std::string& name : names) whole += "/" + name;
+    struct stat st;
+    if (!wild && lstat(whole.c_str(), &st) == 0) {
+      *hostPath = whole;
+      return true;
+    }
+    std::string folder = whole.substr(0, whole.size() - names.back().size() - 1);
+    if (names.size() > 1 && lstat(folder.c_str(), &st) == 0) {
+      host = folder;
+      exact = names.size() - 1;
+      lastMissing = !wild;
+    }
+  }
+  for (size_t i = exact; i < names.size(); ++i) {
+    std::string name = names[i];
+    bool wildPart = s.parts[i].find_first_of(u"*?") != std::u16string::npos;
+    if (!wildPart) name = ResolveComponent(host, name, lastMissing);
     host += "/" + name;
   }
   *hostPath = host;

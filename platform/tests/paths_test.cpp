@@ -90,6 +90,11 @@ TEST(Paths, CaseInsensitiveLookupReachesOneFile) {
   b = standin::HostPathOf(u"c:\\windows\\temp\\A.ini");
   EXPECT_EQ(a, b);
   EXPECT_EQ(standin::HostToWindowsPath(a), u"C:\\Windows\\Temp\\a.INI");
+  // The whole path as stored; the folder as stored and the file in another
+  // case; a missing folder and file keep the case given below what exists.
+  EXPECT_EQ(standin::HostPathOf(u"C:\\Windows\\Temp\\a.INI"), a);
+  EXPECT_EQ(standin::HostPathOf(u"C:\\Windows\\Temp\\A.ini"), a);
+  EXPECT_EQ(standin::HostPathOf(u"C:\\windows\\New\\B.ini"), world.root() + "/drives/c/Windows/New/B.ini");
 }
 
 }  // namespace
