@@ -4,13 +4,20 @@
 //   nothing; the file is ANSI text with CR LF.
 // - Flush: a write is in the file for a raw read at once, and a deleted
 //   key reads as its default.
+// - Batch: keys written through an IniKeyBatch leave the file byte for
+//   byte as writing them one by one does, with the same results, whether
+//   the section is new or already there (with comments, blank lines and
+//   keys in other spellings), for keys given twice, values with blanks
+//   at an end and keys the system call refuses.
 #include "system/ini_access.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/files_fixture.h"
+#include "win/files.h"
 
 namespace {
 
@@ -54,6 +61,58 @@ TEST_F(IniAccess, OverLongSectionNames) {
   WCHAR buffer[4] = {u'x', u'x', u'x', u'x'};
   EXPECT_EQ(ReadIniString(tooLong.c_str(), u"k", u"default", buffer, 4, file_.c_str()), 3u);
   EXPECT_EQ(std::u16string(buffer), u"def");
+}
+
+TEST_F(IniAccess, BatchWritesWhatKeyByKeyWritesDo) {
+  struct Write {
+    const char16_t* key;
+    const char16_t* value;
+  };
+  struct Case {
+    const char* name;
+    const char* before;  // null: no file
+    const char16_t* section;
+    std::vector<Write> writes;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, u"TPLXPrnSection", {{u"A", u"1"}, {u"b", u""}, {u"C", u"x y"}}},
+      {"new section after others", "[Other]\r\nk=v\r\n", u"P[1]", {{u"A", u"1"}, {u"B", u"2"}}},
+      {"file without a last line end", "[Other]\r\nk=v", u"P", {{u"A", u"1"}}},
+      {"section there",
+       "[P]\r\n; note\r\n a = old \r\n\r\nz=9\r\n\r\n[Q]\r\nA=q\r\n",
+       u"P",
+       {{u"A", u"new"}, {u"N", u"1"}, {u"z", u"9"}}},
+      {"section there only as a comment", "[P]\r\n; note\r\n", u"p", {{u"A", u"1"}}},
+      {"key given twice", nullptr, u"P", {{u"A", u"1"}, {u"B", u"2"}, {u"a", u"3"}, {u"C", u"4"}}},
+      {"blanks at a value's end", nullptr, u"P", {{u"A", u"1"}, {u"B", u" 2 "}, {u"C", u"3"}}},
+      {"refused keys", nullptr, u"P", {{u"A", u"1"}, {u"k=v", u"2"}, {u";c", u"3"}, {u"B", u"line\nbreak"}, {u"C", u"4"}}},
+  };
+  const std::u16string single = u"C:\\_tplx\\single.ini";
+  const std::u16string batched = u"C:\\_tplx\\batched.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::u16string& file : {single, batched}) {
+      if (c.before != nullptr) {
+        WriteBytes(file, c.before);
+      } else {
+        DeleteFileW(file.c_str());
+      }
+    }
+    std::vector<int> singleResults;
+    for (const Write& w : c.writes) singleResults.push_back(WriteIniString(c.section, w.key, w.value, single.c_str()));
+    std::vector<int> batchResults;
+    IniKeyBatch batch(c.section, batched.c_str());
+    for (const Write& w : c.writes) batchResults.push_back(batch.Add(w.key, w.value));
+    int committed = batch.Commit();
+    EXPECT_EQ(ReadBytes(batched), ReadBytes(single));
+    bool allWritten = true;
+    for (size_t n = 0; n < singleResults.size(); ++n) {
+      allWritten = allWritten && singleResults[n] == 1;
+      // A gathered key answers 1; its write is Commit's answer.
+      if (singleResults[n] == 0) EXPECT_EQ(batchResults[n], 0) << n;
+    }
+    EXPECT_EQ(committed, allWritten ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "files/settings_file_items.h"
 #include "files/settings_file_seams.h"
 #include "files/settings_lists.h"
@@ -48,12 +49,13 @@ struct KeptBytes {
   }
 };
 
-}  // namespace
-
-int WriteItemRangeWorker(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
-                         WCHAR* /*keyBuffer*/, uint16_t firstId, uint16_t lastId) {
+// WriteItemRangeWorker, with the writes gathered in `batch` (whose section
+// is `section`) when one is given.
+int TransferItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
+                      uint16_t firstId, uint16_t lastId, IniKeyBatch* batch) {
   if (context == nullptr || section == nullptr || !HasDriveLetter(path)) return 0;
   bool writing = (flags & kTransferWrite) != 0;
+  IniOutput output = {nullptr, nullptr, batch};
   KeptBytes fontLists[kFontListItems];
   for (int n = 0; n < kFontListItems; ++n) {
     fontLists[n].Keep(context, static_cast<uint16_t>(kFirstFontListItem + n));
@@ -74,7 +76,7 @@ int WriteItemRangeWorker(const WCHAR* path, uint32_t flags, SettingsContext* con
     const WCHAR* keptKey = row->key;
     row->section = section;
     row->key = keyName;
-    int done = writing ? WriteItemToIniFile(context->printer, context, row, path, nullptr)
+    int done = writing ? WriteItemToIniFile(context->printer, context, row, path, batch != nullptr ? &output : nullptr)
                        : ReadItemFromIni(context, row, path, nullptr, nullptr);
     row->section = keptSection;
     row->key = keptKey;
@@ -85,14 +87,32 @@ int WriteItemRangeWorker(const WCHAR* path, uint32_t flags, SettingsContext* con
   return result;
 }
 
+}  // namespace
+
+int WriteItemRangeWorker(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
+                         WCHAR* /*keyBuffer*/, uint16_t firstId, uint16_t lastId) {
+  if ((flags & kTransferWrite) == 0 || section == nullptr) {
+    return TransferItemRange(path, flags, context, section, firstId, lastId, nullptr);
+  }
+  // The range's keys go in together: one rewrite of a file that has no
+  // such section yet, instead of one per key.
+  IniKeyBatch batch(section, path);
+  int result = TransferItemRange(path, flags, context, section, firstId, lastId, &batch);
+  return batch.Commit() == 1 ? result : 0;
+}
+
 int WritePrinterConfigSection(const WCHAR* path, uint32_t flags, SettingsContext* context) {
   if (context == nullptr) return 0;
   const WCHAR* section = kConfigSection;
   if ((flags & kTransferPrinterConfig) != 0 && (flags & kTransferWrite) == 0) section = GetStampSectionName(context);
-  WCHAR keys[kSettingsNameChars];
-  int extension = WriteItemRangeWorker(path, flags, context, section, keys, kFirstExtensionItem, kLastExtensionItem);
-  int block = WriteItemRangeWorker(path, flags, context, section, keys, kFirstTrayNameItem, kLastCustomMediaItem);
-  return extension == 1 && block == 1 ? 1 : 0;
+  // Both ranges go in as one batch when writing, so that a new section is
+  // written once.
+  IniKeyBatch batch(section, path);
+  IniKeyBatch* gather = (flags & kTransferWrite) != 0 ? &batch : nullptr;
+  int extension = TransferItemRange(path, flags, context, section, kFirstExtensionItem, kLastExtensionItem, gather);
+  int block = TransferItemRange(path, flags, context, section, kFirstTrayNameItem, kLastCustomMediaItem, gather);
+  int written = gather != nullptr ? batch.Commit() : 1;
+  return extension == 1 && block == 1 && written == 1 ? 1 : 0;
 }
 
 int WritePrinterConfigFile(const WCHAR* path, uint32_t flags, SettingsContext* context) {

@@ -229,6 +229,7 @@ int WriteItemToIniFile(HANDLE /*printer*/, SettingsContext* context, SettingItem
   if (output != nullptr && output->text != nullptr && output->offset != nullptr) {
     return AppendIniTextLine(output->offset, row->key, value, output->text);
   }
+  if (output != nullptr && output->batch != nullptr) return output->batch->Add(row->key, value);
   return WriteIniString(ItemSection(context, row), row->key, value, path) != 0 ? 1 : 0;
 }
 

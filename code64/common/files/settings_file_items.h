@@ -7,6 +7,7 @@
 
 #include "win/types.h"
 
+class IniKeyBatch;
 struct IniSectionText;
 struct SettingItem;
 struct SettingsContext;
@@ -16,10 +17,12 @@ constexpr uint32_t kSettingsNameChars = 261;
 // Characters a decimal value is read from.
 constexpr uint32_t kIniDecimalChars = 15;
 
-// A section text being written and the offset of its end.
+// A section text being written and the offset of its end; or, with no
+// text, a batch of key writes to the row's section of the file.
 struct IniOutput {
   IniSectionText* text;
   uint32_t* offset;
+  IniKeyBatch* batch = nullptr;
 };
 
 // The decimal value of a file's text: at most 15 characters as leading
@@ -36,8 +39,9 @@ int32_t ParseIniDecimal(const WCHAR* text);
 int ReadItemFromIni(SettingsContext* context, SettingItem* row, const WCHAR* path, const char* sectionStart,
                     uint32_t* hint);
 // Writes the item's key line: appended to `output` when given, else into
-// the file under the row's section (null: the printer name). 1 when
-// written; 0 when the write or the append fails. A row without a key, or a
+// the file under the row's section (null: the printer name), through the
+// output's batch when it has one (whose section must be the row's). 1 when
+// written (or gathered); 0 when the write or the append fails. A row without a key, or a
 // path without a drive letter, does nothing and answers 1.
 int WriteItemToIniFile(HANDLE printer, SettingsContext* context, SettingItem* row, const WCHAR* path,
                        const IniOutput* output);

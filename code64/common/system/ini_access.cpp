@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "context/library_memory.h"
 #include "context/library_mutex.h"
 #include "system/system_queries.h"
 #include "win/kernel.h"
@@ -66,6 +67,55 @@ uint32_t CopyDefault(const WCHAR* defaultValue, WCHAR* buffer, uint32_t size) {
   return n;
 }
 
+// The blanks the profile functions trim around keys and values.
+bool IsIniBlank(WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
+
+bool HoldsLineBreak(std::u16string_view text) { return text.find_first_of(u"\r\n") != std::u16string_view::npos; }
+
+std::u16string_view TrimIniBlanks(std::u16string_view text) {
+  while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsIniBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// What WritePrivateProfileStringW refuses: a key that would read back as
+// something else (a header, a comment, another key) or a line break.
+bool IsWritableKey(const WCHAR* key, const WCHAR* value) {
+  std::u16string_view name = TrimIniBlanks(key);
+  return !name.empty() && !HoldsLineBreak(name) && name.find(u'=') == std::u16string_view::npos &&
+         name.front() != u'[' && name.front() != u';' && !HoldsLineBreak(value);
+}
+
+// FNV-1a over the trimmed name with letters upper-cased, never 0.
+uint64_t NameHash(std::u16string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (WCHAR c : TrimIniBlanks(name)) {
+    WCHAR upper[2] = {c, 0};
+    CharUpperBuffW(upper, 1);
+    hash = (hash ^ upper[0]) * 1099511628211ull;
+  }
+  return hash != 0 ? hash : 1;
+}
+
+// Whether the file has a section of that name (as the profile functions
+// match names: blanks at the ends ignored, case too). True when the list
+// cannot be read whole, so that the caller takes the careful way.
+bool HasIniSection(const WCHAR* section, const WCHAR* file) {
+  uint64_t wanted = NameHash(section);
+  for (DWORD size = 4096; size <= (1u << 24); size *= 4) {
+    ScopedMem block(AllocZero(size * sizeof(WCHAR)));
+    auto* names = static_cast<WCHAR*>(block.get());
+    if (names == nullptr) return true;
+    DWORD length = GetPrivateProfileSectionNamesW(names, size, file);
+    if (length + 2 >= size) continue;
+    for (const WCHAR* name = names; *name != 0; name += std::u16string_view(name).size() + 1) {
+      if (NameHash(name) == wanted) return true;
+    }
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int ReadIniInt(const WCHAR* section, const WCHAR* key, int defaultValue, const WCHAR* file) {
@@ -114,4 +164,117 @@ ScopedIniFileLock::ScopedIniFileLock(const WCHAR* file) {
 ScopedIniFileLock::~ScopedIniFileLock() {
   if (taken_) ReleaseMutex(mutex_);
   if (mutex_ != nullptr) CloseHandle(mutex_);
+}
+
+IniKeyBatch::IniKeyBatch(const WCHAR* section, const WCHAR* file) : section_(section), file_(file) {}
+
+IniKeyBatch::~IniKeyBatch() { Clear(); }
+
+void IniKeyBatch::Clear() {
+  FreeMem(text_);
+  FreeMem(hashes_);
+  text_ = nullptr;
+  hashes_ = nullptr;
+  used_ = capacity_ = slots_ = count_ = 0;
+}
+
+int IniKeyBatch::Add(const WCHAR* key, const WCHAR* value) {
+  // A deletion or a refused key is not gathered; neither is anything
+  // after it, so that the writes keep their order.
+  if (!direct_ && key != nullptr && value != nullptr && IsWritableKey(key, value) && Gather(key, value)) return 1;
+  if (!direct_) {
+    if (Commit() == 0) result_ = 0;
+    direct_ = true;
+  }
+  int written = WriteIniString(section_, key, value, file_);
+  if (written == 0) result_ = 0;
+  return written;
+}
+
+bool IniKeyBatch::HoldsKeyOnce(uint64_t hash) {
+  if ((count_ + 1) * 2 > slots_) {
+    size_t slots = slots_ == 0 ? 256 : slots_ * 2;
+    auto* table = static_cast<uint64_t*>(AllocZero(slots * sizeof(uint64_t)));
+    if (table == nullptr) return false;
+    for (size_t n = 0; n < slots_; ++n) {
+      if (hashes_[n] == 0) continue;
+      size_t at = hashes_[n] & (slots - 1);
+      while (table[at] != 0) at = (at + 1) & (slots - 1);
+      table[at] = hashes_[n];
+    }
+    FreeMem(hashes_);
+    hashes_ = table;
+    slots_ = slots;
+  }
+  size_t at = hash & (slots_ - 1);
+  while (hashes_[at] != 0) {
+    // The same hash is taken for the same key: gathered keys are never
+    // given twice (the first one would have to take the later value).
+    if (hashes_[at] == hash) return false;
+    at = (at + 1) & (slots_ - 1);
+  }
+  hashes_[at] = hash;
+  return true;
+}
+
+bool IniKeyBatch::Gather(const WCHAR* key, const WCHAR* value) {
+  std::u16string_view name(key);
+  std::u16string_view text(value);
+  // A section write trims the value; a key write keeps its blanks.
+  if (!text.empty() && (IsIniBlank(text.front()) || IsIniBlank(text.back()))) return false;
+  size_t need = used_ + name.size() + 1 + text.size() + 2;
+  if (need > capacity_) {
+    size_t capacity = capacity_ == 0 ? 16384 : capacity_;
+    while (capacity < need) capacity *= 2;
+    auto* grown = static_cast<WCHAR*>(AllocZero(capacity * sizeof(WCHAR)));
+    if (grown == nullptr) return false;
+    if (text_ != nullptr) std::memcpy(grown, text_, (used_ + 1) * sizeof(WCHAR));
+    FreeMem(text_);
+    text_ = grown;
+    capacity_ = capacity;
+  }
+  if (!HoldsKeyOnce(NameHash(name))) return false;
+  WCHAR* at = text_ + used_;
+  std::memcpy(at, name.data(), name.size() * sizeof(WCHAR));
+  at += name.size();
+  *at++ = u'=';
+  std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
+  at += text.size();
+  *at++ = 0;
+  *at = 0;
+  used_ = static_cast<size_t>(at - text_);
+  ++count_;
+  return true;
+}
+
+int IniKeyBatch::Commit() {
+  int result = result_;
+  result_ = 1;
+  if (count_ == 0) {
+    Clear();
+    return result;
+  }
+  SectionCopy copy(section_);
+  if (!copy.usable()) {
+    Clear();
+    return 0;
+  }
+  ScopedIniFileLock lock(file_);
+  if (!HasIniSection(copy.name(), file_)) {
+    if (!WritePrivateProfileSectionW(copy.name(), text_, file_)) result = 0;
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file_);
+  } else {
+    // Key by key, in the order gathered: each "key=value" is cut at its
+    // first "=", which no gathered key holds.
+    for (WCHAR* entry = text_; *entry != 0;) {
+      size_t length = std::u16string_view(entry).size();
+      WCHAR* eq = entry + std::u16string_view(entry).find(u'=');
+      *eq = 0;
+      if (WriteIniString(section_, entry, eq + 1, file_) == 0) result = 0;
+      *eq = u'=';
+      entry += length + 1;
+    }
+  }
+  Clear();
+  return result;
 }

@@ -27,6 +27,46 @@ uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defa
 // profile cache, both under the file's ScopedIniFileLock; the first
 // call's result, 0 when the section name is longer than kIniSectionChars.
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// Key writes to one section of one file, gathered and put in the file
+// together. When the file has no section of that name yet, the keys go in
+// by one section write under the file's ScopedIniFileLock: a new section
+// holds nothing else, so that leaves what writing them one by one would,
+// and a range of hundreds of items does not rewrite the file once per key.
+// Otherwise each key is written by WriteIniString in the order given; so
+// is every key from the first that cannot be gathered (no memory, a key
+// given twice, a value with blanks at an end, which a section write would
+// trim) on, after the keys gathered before it. Nothing is written by the
+// destructor: Commit writes.
+class IniKeyBatch {
+ public:
+  // Both names must outlive the batch.
+  IniKeyBatch(const WCHAR* section, const WCHAR* file);
+  ~IniKeyBatch();
+  IniKeyBatch(const IniKeyBatch&) = delete;
+  IniKeyBatch& operator=(const IniKeyBatch&) = delete;
+  // Gathers (or writes) key=value; 0 when the system call would refuse the
+  // key or the value (nothing is written for it) or a write failed, else 1.
+  int Add(const WCHAR* key, const WCHAR* value);
+  // Writes what was gathered; 1 when every write since the last Commit
+  // succeeded. The batch is empty afterwards.
+  int Commit();
+
+ private:
+  bool Gather(const WCHAR* key, const WCHAR* value);
+  bool HoldsKeyOnce(uint64_t hash);
+  void Clear();
+
+  const WCHAR* section_;
+  const WCHAR* file_;
+  WCHAR* text_ = nullptr;  // "key=value" strings, each ended by a NUL, then a NUL
+  size_t used_ = 0;        // characters of text_ before the final NUL
+  size_t capacity_ = 0;
+  uint64_t* hashes_ = nullptr;  // the gathered keys' hashes, open addressing, 0 free
+  size_t slots_ = 0;
+  size_t count_ = 0;
+  bool direct_ = false;
+  int result_ = 1;
+};
 // In place, every "[" and "]" becomes ","; on Windows 9x the character
 // after one whose low byte is a DBCS lead byte is kept as it is.
 void NormalizeIniSectionName(WCHAR* name);
