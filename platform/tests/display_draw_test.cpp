@@ -734,6 +734,7 @@ TEST(WindowDc, ReleasedForItsWindowOnly) {
 // A child with a client edge in a captioned top-level window: the child's
 // client area is 26 x 36 at (12, 22) of the top-level client area.
 struct ChildInFrame {
+  standin::TempWorld world;  // its own system colours, not a shared root's
   HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_CAPTION, 100, 50, 206, 125, nullptr, nullptr,
                              nullptr, nullptr);
   HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 20, 30, 40, top,
