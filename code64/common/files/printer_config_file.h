@@ -18,7 +18,9 @@ int WritePrinterConfigFile(const WCHAR* path, uint32_t flags, SettingsContext* c
 // 1 when every item could be written.
 int WritePrinterConfigSection(const WCHAR* path, uint32_t flags, SettingsContext* context);
 // Reads (no flag 2) or writes (flag 2) items first to last under their key
-// names in the section, one profile call each; the six font-list items
+// names in the section, one profile call each (the writes gathered in an
+// IniKeyBatch, one section write when the file has no such section yet);
+// the six font-list items
 // travel as 0 and item 10386 as the lock summary, both put back after. 1
 // when every item was transferred.
 int WriteItemRangeWorker(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,

@@ -41,8 +41,9 @@ int ReadItemFromIni(SettingsContext* context, SettingItem* row, const WCHAR* pat
 // Writes the item's key line: appended to `output` when given, else into
 // the file under the row's section (null: the printer name), through the
 // output's batch when it has one (whose section must be the row's). 1 when
-// written (or gathered); 0 when the write or the append fails. A row without a key, or a
-// path without a drive letter, does nothing and answers 1.
+// written (or gathered); 0 when the write or the append fails. A row
+// without a key, or a path without a drive letter, does nothing and
+// answers 1.
 int WriteItemToIniFile(HANDLE printer, SettingsContext* context, SettingItem* row, const WCHAR* path,
                        const IniOutput* output);
 
