@@ -18,6 +18,7 @@
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
+#include "library/settings_apply.h"
 #include "outside/resource_strings.h"
 #include "rules/rule_actions.h"
 #include "system/languages.h"
