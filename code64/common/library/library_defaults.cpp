@@ -12,6 +12,7 @@
 #include "devmode/devmode_merge.h"
 #include "devmode/merge_completion.h"
 #include "devmode/paper_geometry.h"
+#include "devmode/resolution_fit.h"
 #include "devmode/settings_state.h"
 #include "devmode/value_validation.h"
 #include "files/settings_files.h"
@@ -19,6 +20,7 @@
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "library/settings_apply.h"
+#include "modules/feature_modules.h"
 #include "outside/resource_strings.h"
 #include "rules/rule_actions.h"
 #include "system/languages.h"
@@ -45,6 +47,8 @@ constexpr LibraryOps kDefaultOps = {
     DecorateMediaName,
     CopyHelpLanguageCode,
     RunActionRules,
+    EvalModuleJudgeHook,
+    AdjustOutputResolution,
     InitDerivedSettings,
     InitItemDefaults,
     CheckItemValue,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "rules/condition_eval.h"
 #include "win/types.h"
 
 struct ControlRecord;
@@ -61,10 +62,8 @@ constexpr uint32_t kNotifyFitPaperClass = 54;
 // parameter non-zero).
 constexpr uint32_t kNotifyListAllResolutions = 30;
 
-// Judge-hook items: sixteen per row from the first id.
-constexpr uint16_t kJudgeHookFirst = 1303;
-constexpr uint16_t kJudgeHookLast = 1462;
-constexpr uint16_t kJudgeHooksPerRow = 16;
+// Judge-hook items of the rows that answer them (the ranges are the
+// condition evaluator's, rules/condition_eval.h).
 constexpr uint16_t kCmmJudgeHookFirst = kJudgeHookFirst + kJudgeHooksPerRow * kModuleRowColorMatch;  // 1335
 constexpr uint16_t kCmmJudgeHookLast = kCmmJudgeHookFirst + kJudgeHooksPerRow - 1;                   // 1350
 constexpr uint16_t kGeneralJudgeHookFirst = kJudgeHookFirst + kJudgeHooksPerRow * kModuleRowGeneral;  // 1447
