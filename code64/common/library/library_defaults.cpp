@@ -22,6 +22,7 @@
 #include "library/settings_apply.h"
 #include "modules/feature_modules.h"
 #include "outside/resource_strings.h"
+#include "rules/paper_rules.h"
 #include "rules/rule_actions.h"
 #include "system/languages.h"
 
@@ -49,6 +50,8 @@ constexpr LibraryOps kDefaultOps = {
     RunActionRules,
     EvalModuleJudgeHook,
     AdjustOutputResolution,
+    LoadResString,
+    IsPageRotated,
     InitDerivedSettings,
     InitItemDefaults,
     CheckItemValue,
