@@ -11,6 +11,7 @@
 
 struct ControlRecord;
 struct DialogRecord;
+struct SettingItem;
 struct SettingsContext;
 
 // Handler shapes of a row. A handler returns non-zero when it claims the
@@ -50,6 +51,20 @@ enum FeatureModuleRow : int {
 
 // Bytes of the chapter row's private block.
 constexpr int64_t kChapterModulePrivateSize = 8;
+
+// Notifications sent by the DEVMODE merge: a custom size taken from the DEVMODE
+// (parameter: a pointer to a pointer to the target image) and a print
+// quality or resolution the model does not offer (QualityNotice).
+constexpr uint32_t kNotifyCustomPaperTaken = 44;
+constexpr uint32_t kNotifyQualityRefused = 32;
+
+// Record of notification 32: a module that knows a better value writes it
+// into `value`; whatever the record holds afterwards is taken.
+struct QualityNotice {
+  BYTE* image;
+  SettingItem* row;
+  uint64_t value;
+};
 
 // Notification codes the settings core sends itself.
 constexpr uint32_t kNotifyModulesLoaded = 1;

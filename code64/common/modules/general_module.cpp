@@ -4,7 +4,6 @@
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "description/description_query.h"
-#include "devmode/devmode_merge.h"
 #include "items/constant_tables.h"
 #include "items/items.h"
 #include "items/units.h"
