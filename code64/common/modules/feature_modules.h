@@ -52,6 +52,14 @@ enum FeatureModuleRow : int {
 // Bytes of the chapter row's private block.
 constexpr int64_t kChapterModulePrivateSize = 8;
 
+// Module notifications sent while the printer's answers are read (bidirectional
+// communication).
+constexpr uint32_t kNotifyTrayAttribute = 8;
+constexpr uint32_t kNotifyTrayValue = 9;
+constexpr uint32_t kNotifyTrayDetailsRead = 10;
+constexpr uint32_t kNotifyTrayDetailsWanted = 21;
+constexpr uint32_t kNotifyDeviceConfigRead = 22;
+
 // Notifications sent by the DEVMODE merge: a custom size taken from the DEVMODE
 // (parameter: a pointer to a pointer to the target image) and a print
 // quality or resolution the model does not offer (QualityNotice).
