@@ -6,7 +6,6 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/item_actions.h"
 #include "devmode/merge_completion.h"
 #include "devmode/state_seams.h"
 #include "modules/feature_modules.h"
@@ -19,6 +18,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "rules/device_code_maps.h"
+#include "rules/item_actions.h"
 
 namespace {
 
