@@ -6,7 +6,6 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/merge_completion.h"
 #include "devmode/state_seams.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"

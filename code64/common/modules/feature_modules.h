@@ -52,8 +52,8 @@ enum FeatureModuleRow : int {
 // Bytes of the chapter row's private block.
 constexpr int64_t kChapterModulePrivateSize = 8;
 
-// Module notifications sent while the printer's answers are read (bidirectional
-// communication).
+// Module notifications sent while the printer's answers are read
+// (bidirectional communication).
 constexpr uint32_t kNotifyTrayAttribute = 8;
 constexpr uint32_t kNotifyTrayValue = 9;
 constexpr uint32_t kNotifyTrayDetailsRead = 10;
@@ -78,6 +78,7 @@ struct QualityNotice {
 constexpr uint32_t kNotifyModulesLoaded = 1;
 constexpr uint32_t kNotifyModulesFreeing = 2;
 constexpr uint32_t kNotifySettingsLoaded = 11;
+constexpr uint32_t kNotifyMergeSettled = 13;
 constexpr uint32_t kNotifySnapshotPushed = 26;
 constexpr uint32_t kNotifySnapshotRestored = 27;
 constexpr uint32_t kNotifyFitPaperClass = 54;
