@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "bidi/bidi_api.h"
+#include "modules/feature_modules.h"
 #include "rules/device_code_maps.h"
 
 struct SettingsContext;
@@ -31,12 +32,6 @@ constexpr uint32_t kBidiStatusMemoryType = 258;
 constexpr uint32_t kBidiStatusEmulationVersion = 2;
 constexpr uint32_t kBidiStatusOther = 259;
 
-// Module notifications sent while the answers are read.
-constexpr uint32_t kNotifyTrayAttribute = 8;
-constexpr uint32_t kNotifyTrayValue = 9;
-constexpr uint32_t kNotifyTrayDetailsRead = 10;
-constexpr uint32_t kNotifyTrayDetailsWanted = 21;
-constexpr uint32_t kNotifyDeviceConfigRead = 22;
 
 // Flag-word bits of request 23 and bits of the bidi function byte.
 constexpr uint32_t kTrayFlagLocked = 0x1;
@@ -76,12 +71,6 @@ int QueryDeviceOptionTable(const BidiFunctionTable* table, uint64_t request, Set
 int QueryDeviceStatusBlob(const BidiFunctionTable* table, uint64_t port, uint64_t request, SettingsContext* context);
 int QueryDeviceStatusOnly(const BidiFunctionTable* table, uint64_t port, uint64_t request, SettingsContext* context);
 
-// The value of the map's first row whose code equals `code`; 0 when none
-// does or the map is null.
-uint32_t LookupDeviceCode(int32_t code, const DeviceCodeMapEntry* map);
-// Tray map n (1 to 6): the model form when it has a first row, else the
-// general form; null for another n.
-const DeviceCodeMapEntry* GetTrayCodeMap(int n);
 // Of the non-zero codes, the one earliest in the tray priority list; 0
 // when none is listed. On equal positions the earlier entry wins.
 int32_t PickPriorityTray(const int32_t* codes, uint32_t count);

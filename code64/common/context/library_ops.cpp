@@ -46,6 +46,10 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
   Pick(&current.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
   Pick(&current.runActionRules, ops->runActionRules, d.runActionRules);
+  Pick(&current.evalModuleJudgeHook, ops->evalModuleJudgeHook, d.evalModuleJudgeHook);
+  Pick(&current.adjustOutputResolution, ops->adjustOutputResolution, d.adjustOutputResolution);
+  Pick(&current.loadResString, ops->loadResString, d.loadResString);
+  Pick(&current.isPageRotated, ops->isPageRotated, d.isPageRotated);
   Pick(&current.initDerivedSettings, ops->initDerivedSettings, d.initDerivedSettings);
   Pick(&current.initItemDefaults, ops->initItemDefaults, d.initItemDefaults);
   Pick(&current.checkItemValue, ops->checkItemValue, d.checkItemValue);

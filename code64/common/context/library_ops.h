@@ -53,6 +53,17 @@ struct LibraryOps {
   WCHAR* (*copyHelpLanguageCode)(SettingsContext* context);
   // Runs a list of action rules; the dialog id that stopped it, or 0.
   uint16_t (*runActionRules)(const uint8_t* list, SettingsContext* context);
+  // The value of a judge-hook item, from the feature module of its row.
+  int32_t (*evalModuleJudgeHook)(SettingsContext* context, uint32_t id);
+  // Fits the resolution of the form `which` under the resolution ceiling
+  // lock; the resolution the caller must force, 0 for none.
+  uint16_t (*adjustOutputResolution)(SettingsContext* context, uint32_t which);
+  // A string of the UI resource DLL into `buffer` (size characters),
+  // decorated with its current value when `decorate` is non-zero; its
+  // length.
+  int (*loadResString)(SettingsContext* context, uint32_t stringId, WCHAR* buffer, int size, int decorate);
+  // 1 when the sheet is rotated against the paper (the paper rules' test).
+  int (*isPageRotated)(SettingsContext* context);
   // The status bytes of the private part from the system and the printer.
   void (*initDerivedSettings)(SettingsContext* context);
   // The private header and every item's description default.

@@ -6,24 +6,13 @@
 
 #include <cstdint>
 
+// The merge's notifications to the feature modules (kNotifyQualityRefused
+// and its QualityNotice record, kNotifyCustomPaperTaken).
+#include "modules/feature_modules.h"
 #include "win/types.h"
 
 struct SettingItem;
 struct SettingsContext;
-
-// Notifications sent by the merge: a custom size taken from the DEVMODE
-// (parameter: a pointer to a pointer to the target image) and a print
-// quality or resolution the model does not offer (QualityNotice).
-constexpr uint32_t kNotifyCustomPaperTaken = 44;
-constexpr uint32_t kNotifyQualityRefused = 32;
-
-// Record of notification 32: a module that knows a better value writes it
-// into `value`; whatever the record holds afterwards is taken.
-struct QualityNotice {
-  BYTE* image;
-  SettingItem* row;
-  uint64_t value;
-};
 
 // Merges the fields of `source` (a DEVMODE of at least the public size and
 // the context's private part) that its dmFields marks into the context's

@@ -274,6 +274,3 @@ int ReadUserMacroQualityFile(SettingsContext* context, int n, WCHAR* key) {
   return 1;
 }
 
-void NotifyHooksEvent11(SettingsContext* context) { BroadcastModuleNotify(context, kNotifySettingsLoaded, nullptr); }
-
-void NotifyHooksEvent13(SettingsContext* context) { BroadcastModuleNotify(context, kNotifyMergeSettled, nullptr); }

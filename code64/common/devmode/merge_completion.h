@@ -10,9 +10,7 @@
 
 struct SettingsContext;
 
-// Notifications and the event sent when a merge is settled (11, settings
-// loaded, is kNotifySettingsLoaded of modules/feature_modules.h).
-constexpr uint32_t kNotifyMergeSettled = 13;
+// Notification and event sent when the colour modes change.
 constexpr uint32_t kNotifyColorModesChanged = 36;
 constexpr uint16_t kEventColorMatchRefresh = 124;
 
@@ -31,7 +29,3 @@ constexpr int kUserMacroKeyChars = 32;
 // passes an empty path on), and leaves the key in `key`. 0 when the path
 // buffer cannot be allocated (nothing read), else 1.
 int ReadUserMacroQualityFile(SettingsContext* context, int n, WCHAR* key);
-// Notification 11 (settings were loaded) and 13 (a merge was settled) to
-// the feature modules, without parameter.
-void NotifyHooksEvent11(SettingsContext* context);
-void NotifyHooksEvent13(SettingsContext* context);

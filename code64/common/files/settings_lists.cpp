@@ -22,7 +22,6 @@
 #include "modules/preset_cache.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
-#include "outside/resource_strings.h"
 
 namespace {
 
@@ -176,7 +175,7 @@ void StoreSlotFromEditItems(SettingsContext* context, int n, uint16_t nameItem) 
   if (StoreFreeSizeSlotFields(context, n, nameItem) == 0) return;
   FreeSizeSlot& slot = context->work->freeSizes[n];
   WCHAR text[kPathChars + 1] = {};
-  LoadResString(context, kStringFirstFreeSize + static_cast<uint32_t>(n), text, kPathChars, 1);
+  GetLibraryOps()->loadResString(context, kStringFirstFreeSize + static_cast<uint32_t>(n), text, kPathChars, 1);
   text[kUserNameChars] = 0;
   std::memset(slot.displayName1, 0, sizeof slot.displayName1);
   WideToAnsiField(slot.displayName1, text, kUserNameChars);
@@ -415,8 +414,8 @@ uint32_t StoreCustomPaperSlot(SettingsContext* context, uint32_t paperId, int sl
   const uint16_t* items = paperId == kCustomPaperId ? kCustomPaperItems : kCustomPrintItems;
   FreeSizeSlot& s = context->work->freeSizes[slot];
   WCHAR text[kCustomDisplayChars + 1] = {};
-  LoadResString(context, paperId == kCustomPaperId ? kStringCustomPaper : kStringCustomPrint, text,
-                kCustomDisplayChars, 1);
+  GetLibraryOps()->loadResString(context, paperId == kCustomPaperId ? kStringCustomPaper : kStringCustomPrint, text,
+                                 kCustomDisplayChars, 1);
   std::memset(s.displayName1, 0, sizeof s.displayName1);
   std::memcpy(s.displayName1, text, sizeof(WCHAR) * (kCustomDisplayChars - 1));
   s.width = static_cast<int32_t>(GetOptionById(context, items[0]));

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "context/context.h"
-#include "outside/resource_strings.h"
+#include "context/library_ops.h"
 #include "items/name_tables.h"
-#include "rules/paper_rules.h"
 #include "items/settings_image.h"
 #include "items/text_convert.h"
 #include "items/item_ids.h"
@@ -185,7 +184,7 @@ bool UsesSecondList(SettingsContext* context, const SettingItem* row) {
       return GetItemValue(context, kItemOrientation) == kLandscape;
     case kItemPunchType:
     case kItemStapleType:
-      return IsPageRotated(context) != 0;
+      return GetLibraryOps()->isPageRotated(context) != 0;
     default:
       return false;
   }
@@ -361,7 +360,7 @@ uint32_t SetItemOptionOrText(SettingsContext* context, uint16_t id, ULONG_PTR va
   uint32_t code = ItemValueType(row->typeWord);
   if (IsTextType(code) && context->work != nullptr) {
     WCHAR* text = context->work->textBuffer;
-    LoadResString(context, static_cast<uint32_t>(value), text, kTextBufferChars, kResStringAppend);
+    GetLibraryOps()->loadResString(context, static_cast<uint32_t>(value), text, kTextBufferChars, kResStringAppend);
     SetItemString(context, row, text);
     return 0;
   }

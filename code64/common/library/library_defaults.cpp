@@ -12,13 +12,17 @@
 #include "devmode/devmode_merge.h"
 #include "devmode/merge_completion.h"
 #include "devmode/paper_geometry.h"
+#include "devmode/resolution_fit.h"
 #include "devmode/settings_state.h"
 #include "devmode/value_validation.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
+#include "library/settings_apply.h"
+#include "modules/feature_modules.h"
 #include "outside/resource_strings.h"
+#include "rules/paper_rules.h"
 #include "rules/rule_actions.h"
 #include "system/languages.h"
 
@@ -44,6 +48,10 @@ constexpr LibraryOps kDefaultOps = {
     DecorateMediaName,
     CopyHelpLanguageCode,
     RunActionRules,
+    EvalModuleJudgeHook,
+    AdjustOutputResolution,
+    LoadResString,
+    IsPageRotated,
     InitDerivedSettings,
     InitItemDefaults,
     CheckItemValue,

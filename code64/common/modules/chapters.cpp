@@ -4,12 +4,10 @@
 
 #include <cstring>
 
-#include "bidi/bidi_requests.h"
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/item_actions.h"
-#include "devmode/merge_completion.h"
 #include "devmode/state_seams.h"
+#include "modules/feature_modules.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -18,6 +16,8 @@
 #include "files/stored_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "rules/device_code_maps.h"
+#include "rules/item_actions.h"
 
 namespace {
 

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "rules/condition_eval.h"
 #include "win/types.h"
 
 struct ControlRecord;
 struct DialogRecord;
+struct SettingItem;
 struct SettingsContext;
 
 // Handler shapes of a row. A handler returns non-zero when it claims the
@@ -50,10 +52,33 @@ enum FeatureModuleRow : int {
 // Bytes of the chapter row's private block.
 constexpr int64_t kChapterModulePrivateSize = 8;
 
+// Module notifications sent while the printer's answers are read
+// (bidirectional communication).
+constexpr uint32_t kNotifyTrayAttribute = 8;
+constexpr uint32_t kNotifyTrayValue = 9;
+constexpr uint32_t kNotifyTrayDetailsRead = 10;
+constexpr uint32_t kNotifyTrayDetailsWanted = 21;
+constexpr uint32_t kNotifyDeviceConfigRead = 22;
+
+// Notifications sent by the DEVMODE merge: a custom size taken from the DEVMODE
+// (parameter: a pointer to a pointer to the target image) and a print
+// quality or resolution the model does not offer (QualityNotice).
+constexpr uint32_t kNotifyCustomPaperTaken = 44;
+constexpr uint32_t kNotifyQualityRefused = 32;
+
+// Record of notification 32: a module that knows a better value writes it
+// into `value`; whatever the record holds afterwards is taken.
+struct QualityNotice {
+  BYTE* image;
+  SettingItem* row;
+  uint64_t value;
+};
+
 // Notification codes the settings core sends itself.
 constexpr uint32_t kNotifyModulesLoaded = 1;
 constexpr uint32_t kNotifyModulesFreeing = 2;
 constexpr uint32_t kNotifySettingsLoaded = 11;
+constexpr uint32_t kNotifyMergeSettled = 13;
 constexpr uint32_t kNotifySnapshotPushed = 26;
 constexpr uint32_t kNotifySnapshotRestored = 27;
 constexpr uint32_t kNotifyFitPaperClass = 54;
@@ -61,10 +86,8 @@ constexpr uint32_t kNotifyFitPaperClass = 54;
 // parameter non-zero).
 constexpr uint32_t kNotifyListAllResolutions = 30;
 
-// Judge-hook items: sixteen per row from the first id.
-constexpr uint16_t kJudgeHookFirst = 1303;
-constexpr uint16_t kJudgeHookLast = 1462;
-constexpr uint16_t kJudgeHooksPerRow = 16;
+// Judge-hook items of the rows that answer them (the ranges are the
+// condition evaluator's, rules/condition_eval.h).
 constexpr uint16_t kCmmJudgeHookFirst = kJudgeHookFirst + kJudgeHooksPerRow * kModuleRowColorMatch;  // 1335
 constexpr uint16_t kCmmJudgeHookLast = kCmmJudgeHookFirst + kJudgeHooksPerRow - 1;                   // 1350
 constexpr uint16_t kGeneralJudgeHookFirst = kJudgeHookFirst + kJudgeHooksPerRow * kModuleRowGeneral;  // 1447

@@ -4,7 +4,6 @@
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "description/description_query.h"
-#include "devmode/devmode_merge.h"
 #include "items/constant_tables.h"
 #include "items/items.h"
 #include "items/units.h"
@@ -26,7 +25,6 @@ constexpr uint16_t kEventLastClamp = 331;
 constexpr uint16_t kEventCopiesChanged = 901;
 
 constexpr uint32_t kNotifyDeviceConfig = 17;
-constexpr uint32_t kNotifyTrayDetailsWanted = 21;
 constexpr uint32_t kNotifyDialogDropped = 34;
 constexpr uint32_t kNotifyDialogKept = 35;
 constexpr uint32_t kNotifyHideEntries = 66;

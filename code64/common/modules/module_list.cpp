@@ -110,3 +110,7 @@ uint32_t QueryHookFlag(SettingsContext* context) {
   if (context != nullptr) BroadcastModuleNotify(context, kNotifyHookFlag, &flag);
   return static_cast<uint32_t>(flag);
 }
+
+void NotifyHooksEvent11(SettingsContext* context) { BroadcastModuleNotify(context, kNotifySettingsLoaded, nullptr); }
+
+void NotifyHooksEvent13(SettingsContext* context) { BroadcastModuleNotify(context, kNotifyMergeSettled, nullptr); }

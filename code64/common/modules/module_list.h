@@ -43,3 +43,7 @@ constexpr uint32_t kNotifyHookFlag = 12;
 // A word set to 1 offered to the feature modules with kNotifyHookFlag;
 // the word afterwards (a module may clear it).
 uint32_t QueryHookFlag(SettingsContext* context);
+// Notification 11 (settings were loaded) and 13 (a merge was settled) to
+// the feature modules, without parameter.
+void NotifyHooksEvent11(SettingsContext* context);
+void NotifyHooksEvent13(SettingsContext* context);

@@ -4,7 +4,7 @@
 #include "context/context.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
-#include "modules/feature_modules.h"
+#include "context/library_ops.h"
 #include "items/item_table.h"
 #include "items/items.h"
 #include "context/library_memory.h"
@@ -56,7 +56,9 @@ uint32_t TextItemLength(SettingsContext* context, const SettingItem* row) {
 uint32_t ConditionItemValue(SettingsContext* context, const SettingItem* row) {
   uint16_t id = row->id;
   if (id >= kFirstJudgeItem && id <= kLastJudgeItem) return static_cast<uint32_t>(EvalConditionItem(context, id));
-  if (id >= kJudgeHookFirst && id <= kJudgeHookLast) return static_cast<uint32_t>(EvalModuleJudgeHook(context, id));
+  if (id >= kJudgeHookFirst && id <= kJudgeHookLast) {
+    return static_cast<uint32_t>(GetLibraryOps()->evalModuleJudgeHook(context, id));
+  }
   if (id >= kJudgeHookCoreFirst && id <= kJudgeHookCoreLast) return EvalJudgeHookCoreItem(context, id);
   if (IsTextValueType(ItemValueType(row->typeWord))) return TextItemLength(context, row);
   return static_cast<uint32_t>(GetItemOption(context, row));

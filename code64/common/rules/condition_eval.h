@@ -27,6 +27,11 @@ constexpr uint16_t kCondOpEnd = 10;
 // Ranges of computed condition items.
 constexpr uint16_t kJudgeItemFirst = 744;
 constexpr uint16_t kJudgeItemLast = 935;
+// Judge-hook items: sixteen for each row of the feature-module table,
+// answered by the module of the row.
+constexpr uint16_t kJudgeHookFirst = 1303;
+constexpr uint16_t kJudgeHookLast = 1462;
+constexpr uint16_t kJudgeHooksPerRow = 16;
 constexpr uint16_t kJudgeHookCoreFirst = 1463;
 constexpr uint16_t kJudgeHookCoreLast = 1494;
 

@@ -33,6 +33,29 @@ constexpr char kOtherTextOther[] = "e7028d0007d02560";
 
 }  // namespace
 
+uint32_t LookupDeviceCode(int32_t code, const DeviceCodeMapEntry* map) {
+  if (map == nullptr) return 0;
+  for (const DeviceCodeMapEntry* row = map; row->value != 0; ++row) {
+    if (row->code == code) return row->value;
+  }
+  return 0;
+}
+
+const DeviceCodeMapEntry* GetTrayCodeMap(int n) {
+  const DeviceCodeMapEntry* model = nullptr;
+  const DeviceCodeMapEntry* general = nullptr;
+  switch (n) {
+    case 1: model = GetModelDeviceCodeMap1(), general = GetDeviceCodeMap1(); break;
+    case 2: model = GetModelDeviceCodeMap2(), general = GetDeviceCodeMap2(); break;
+    case 3: model = GetModelDeviceCodeMap3(), general = GetDeviceCodeMap3(); break;
+    case 4: model = GetModelDeviceCodeMap4(), general = GetDeviceCodeMap4(); break;
+    case 5: model = GetModelDeviceCodeMap5(), general = GetDeviceCodeMap5(); break;
+    case 6: model = GetModelDeviceCodeMap6(), general = GetDeviceCodeMap6(); break;
+    default: return nullptr;
+  }
+  return model != nullptr && model->value != 0 ? model : general;
+}
+
 const DeviceOptionEntry* GetOptionCodeTable(uint32_t /*modelCode*/) { return GetDeviceOptionTable(); }
 
 int IsBidiOptionItem(uint32_t code) {

@@ -46,6 +46,13 @@ const DeviceCodeMapEntry* GetModelDeviceCodeMap5();
 const DeviceCodeMapEntry* GetModelDeviceCodeMap6();
 const DeviceOptionEntry* GetDeviceOptionTable();
 
+// The value of the map's first row whose code equals `code`; 0 when none
+// does or the map is null.
+uint32_t LookupDeviceCode(int32_t code, const DeviceCodeMapEntry* map);
+// Tray map n (1 to 6): the model form when it has a first row, else the
+// general form; null for another n.
+const DeviceCodeMapEntry* GetTrayCodeMap(int n);
+
 // The device option table; the model code is not used.
 const DeviceOptionEntry* GetOptionCodeTable(uint32_t modelCode);
 // 1 when the code is one of the eight finisher device codes, else 0.

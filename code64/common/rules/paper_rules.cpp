@@ -2,12 +2,12 @@
 #include "rules/paper_rules.h"
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "rules/device_code_maps.h"
 #include "items/items.h"
 #include "system/lock_bits.h"
 #include "context/model.h"
 #include "items/paper_values.h"
-#include "devmode/resolution_fit.h"
 #include "rules/tray_config.h"
 #include "items/item_ids.h"
 
@@ -398,7 +398,8 @@ bool Evaluate(SettingsContext* context, uint16_t id) {
     case kJudgeSameSizeBin263: return IsPaperInTray(context, kBinTray7, Paper(context)) != 0;
     // Tests tray 3 exactly like 844.
     case kJudgeSameSizeLct2: return IsPaperInTray(context, kBinTray3, Paper(context)) != 0;
-    case kJudgeResolutionOverCheck: return AdjustOutputResolution(context, kOutputResolutionForm) == 0;
+    case kJudgeResolutionOverCheck:
+      return GetLibraryOps()->adjustOutputResolution(context, kOutputResolutionForm) == 0;
     case kJudgeSamePaperCover:
       return SelectedTrayHoldsTrayPaper(context, Cached(context, kSlotCoverTray, kItemCoverTray));
     case kJudgeSamePaperInsert:

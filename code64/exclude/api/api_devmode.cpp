@@ -16,7 +16,7 @@
 #include "description/description_layout.h"
 #include "description/description_options.h"
 #include "description/description_query.h"
-#include "devmode/default_section.h"
+#include "admin/default_section.h"
 #include "devmode/default_settings.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/resolution_fit.h"

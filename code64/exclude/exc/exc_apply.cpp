@@ -6,7 +6,7 @@
 
 #include "context/context.h"
 #include "devmode/devmode_writeback.h"
-#include "devmode/item_actions.h"
+#include "rules/item_actions.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/resolution_fit.h"
 #include "exc_buffer.h"

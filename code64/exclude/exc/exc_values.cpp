@@ -10,7 +10,7 @@
 #include "context/library_memory.h"
 #include "description/description_layout.h"
 #include "description/description_query.h"
-#include "devmode/item_actions.h"
+#include "rules/item_actions.h"
 #include "exc_apply.h"
 #include "exc_buffer.h"
 #include "exc_commands.h"

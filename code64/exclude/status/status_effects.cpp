@@ -19,6 +19,7 @@
 #include "description/description_query.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/merge_completion.h"
+#include "modules/module_list.h"
 #include "devmode/saved_copy.h"
 #include "system/file_paths.h"
 #include "files/stored_items.h"

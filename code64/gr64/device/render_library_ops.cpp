@@ -10,6 +10,7 @@
 #include "devmode/default_settings.h"
 #include "devmode/merge_completion.h"
 #include "devmode/settings_state.h"
+#include "library/settings_apply.h"
 #include "files/settings_files.h"
 #include "gr64/device/render_paper.h"
 #include "items/item_ids.h"

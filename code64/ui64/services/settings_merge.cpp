@@ -8,6 +8,7 @@
 #include "description/description_papers.h"
 #include "devmode/default_settings.h"
 #include "devmode/settings_state.h"
+#include "library/settings_apply.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"

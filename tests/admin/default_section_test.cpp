@@ -10,7 +10,7 @@
 // - A failing write of either mirror (printer data through a handle that
 //   may not write it), a printer name too long for the section, or no
 //   memory for the working copy give 0.
-#include "devmode/default_section.h"
+#include "admin/default_section.h"
 
 #include <gtest/gtest.h>
 

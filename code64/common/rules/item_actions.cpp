@@ -1,5 +1,5 @@
 // Action rules of the items' description nodes.
-#include "devmode/item_actions.h"
+#include "rules/item_actions.h"
 
 #include "context/context.h"
 #include "description/description_query.h"

@@ -2,7 +2,7 @@
 // its media-type rule switches duplex off for an envelope. Running one item
 // or every row applies it; an item without a node runs nothing, and the
 // run over the table answers the table's row count.
-#include "devmode/item_actions.h"
+#include "rules/item_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shadow copy and the default section. The section transfers use the
 // section in the work area's printer-name buffer: the printer name is kept
 // in the section buffer while the default section's name stands there.
-#include "devmode/default_section.h"
+#include "admin/default_section.h"
 
 #include <cstring>
 #include <string>
