@@ -294,6 +294,56 @@ bool RunExpect(const UiStep& step, std::string* error) {
   return value;
 }
 
+// "file:line: " of a step read from text; empty for a step made in code.
+std::string StepPlace(const UiStep& step) {
+  return step.file.empty() ? std::string() : step.file + ":" + std::to_string(step.line) + ": ";
+}
+
+// Checks the oldest message box not yet checked: its text and, when given,
+// its caption.
+bool RunExpectBox(const UiStep& step, std::string* error) {
+  std::vector<MessageBoxRecord> boxes = MessageBoxJournal();
+  size_t index = 0;
+  {
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    index = s.boxesChecked;
+    if (index < boxes.size()) s.boxesChecked = index + 1;
+  }
+  if (index >= boxes.size()) {
+    *error = "expected a message box \"" + step.args[0] + "\", none was shown";
+    return false;
+  }
+  const MessageBoxRecord& box = boxes[index];
+  std::string text = Utf16ToUtf8(box.text);
+  if (text != step.args[0]) {
+    *error = "expected a message box \"" + step.args[0] + "\", found \"" + text + "\"";
+    return false;
+  }
+  if (step.args.size() > 1 && Utf16ToUtf8(box.caption) != step.args[1]) {
+    *error = "expected the caption \"" + step.args[1] + "\" of the box \"" + text + "\", found \"" +
+             Utf16ToUtf8(box.caption) + "\"";
+    return false;
+  }
+  return true;
+}
+
+// Chooses the command of the popup menu shown now or next: a command id or
+// "none".
+bool RunMenu(const UiStep& step, std::string* error) {
+  if (step.args[0] == "none") {
+    ChooseMenuCommand(true, 0, StepPlace(step));
+    return true;
+  }
+  long id = 0;
+  if (!ParseInt(step.args[0], &id) || id <= 0 || id > 0xFFFF) {
+    *error = "menu needs a command id or none, not \"" + step.args[0] + "\"";
+    return false;
+  }
+  ChooseMenuCommand(false, static_cast<UINT>(id), StepPlace(step));
+  return true;
+}
+
 // Queues the answer of the next message box ("answer YES" before the
 // click that shows it).
 bool RunAnswer(const UiStep& step, std::string* error) {
@@ -305,7 +355,7 @@ bool RunAnswer(const UiStep& step, std::string* error) {
   if (upper.rfind("ID", 0) == 0) upper = upper.substr(2);
   for (const auto& [name, id] : kAnswers) {
     if (upper == name) {
-      QueueMessageBoxAnswer(id);
+      QueueScriptAnswer(id, StepPlace(step));
       return true;
     }
   }
@@ -320,7 +370,7 @@ void RegisterBuiltIns(ScriptState& s) {
       {"rdblclick", 1, 6, RunRDblClick}, {"press", 1, 6, RunPress}, {"release", 0, 2, RunRelease},
       {"hover", 1, 3, RunHover},   {"key", 1, 4, RunKey},         {"chars", 1, 2, RunChars},
       {"focus", 1, 1, RunFocus},   {"advance", 1, 1, RunAdvance}, {"expect", 2, 3, RunExpect},
-      {"answer", 1, 1, RunAnswer},
+      {"answer", 1, 1, RunAnswer}, {"expect-box", 1, 2, RunExpectBox}, {"menu", 1, 1, RunMenu},
   };
   for (const UiStepKind& k : kinds) s.kinds[k.verb] = k;
 }
@@ -643,6 +693,14 @@ void FailHungLoop(const std::string& reason) {
   std::fprintf(stderr, "ui script: %s\n%s", reason.c_str(), tree.c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+void FailUiScript(const std::string& where, const std::string& message) {
+  ScriptState& s = Script();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (!s.failure.empty()) return;
+  s.failure = (where.empty() ? std::string("ui script: ") : where) + message;
+  s.steps.clear();
 }
 
 bool AskScript() {
