@@ -344,6 +344,29 @@ bool RunMenu(const UiStep& step, std::string* error) {
   return true;
 }
 
+// Presses a button of the active dialog (or sheet) as its user would:
+// WM_COMMAND with BN_CLICKED is posted to the dialog; a button that is
+// missing, hidden or disabled cannot be pressed.
+bool PressDialogButton(int id, const char* name, std::string* error) {
+  HWND dialog = UiActiveDialog();
+  HWND button = dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
+  if (button == nullptr) {
+    *error = std::string("no ") + name + " button in the active dialog";
+    return false;
+  }
+  UiWindowState state = UiDescribe(button);
+  if (!state.visible || !state.enabled) {
+    *error = std::string("the ") + name + " button is " + (state.visible ? "disabled" : "hidden");
+    return false;
+  }
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return true;
+}
+
+bool RunOk(const UiStep&, std::string* error) { return PressDialogButton(IDOK, "OK", error); }
+bool RunCancel(const UiStep&, std::string* error) { return PressDialogButton(IDCANCEL, "Cancel", error); }
+bool RunHelp(const UiStep&, std::string* error) { return PressDialogButton(IDHELP, "Help", error); }
+
 // Queues the answer of the next message box ("answer YES" before the
 // click that shows it).
 bool RunAnswer(const UiStep& step, std::string* error) {
@@ -371,6 +394,7 @@ void RegisterBuiltIns(ScriptState& s) {
       {"hover", 1, 3, RunHover},   {"key", 1, 4, RunKey},         {"chars", 1, 2, RunChars},
       {"focus", 1, 1, RunFocus},   {"advance", 1, 1, RunAdvance}, {"expect", 2, 3, RunExpect},
       {"answer", 1, 1, RunAnswer}, {"expect-box", 1, 2, RunExpectBox}, {"menu", 1, 1, RunMenu},
+      {"ok", 0, 0, RunOk}, {"cancel", 0, 0, RunCancel}, {"help", 0, 0, RunHelp},
   };
   for (const UiStepKind& k : kinds) s.kinds[k.verb] = k;
 }

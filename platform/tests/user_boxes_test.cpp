@@ -8,6 +8,7 @@
 //    owner), none, or a greyed one (fails); TPM_RETURNCMD answers the
 //    command instead. A menu template loads with its submenu, states and
 //    separator; no menu is left alive after DestroyMenu.
+//  - comctl32's DllGetVersion: 6.0, the profile's version, a bad record size.
 //  - Help and themes: WinHelpW and the viewer's ordinal 15 are journalled,
 //    a missing viewer fails to load; themes are off until the profile turns
 //    them on, then DrawThemeBackground fills the clipped rectangle with the
@@ -281,6 +282,34 @@ TEST(HelpAndThemes, RequestsAreJournalledAndThemesFollowTheProfile) {
   EXPECT_EQ(standin::OpenThemes(), 0u);
   FreeLibrary(theme);
   DestroyWindow(owner);
+}
+
+TEST(CommonControls, DllGetVersionFollowsTheProfile) {
+  standin::TempWorld world;
+  HMODULE comctl = LoadLibraryW(u"comctl32.dll");
+  ASSERT_NE(comctl, nullptr);
+  auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(comctl, "DllGetVersion"));
+  ASSERT_NE(getVersion, nullptr);
+  struct Case {
+    const char* profile;  // null: unset
+    DWORD major;
+    DWORD minor;
+  } cases[] = {{nullptr, 6, 0}, {"5.82", 5, 82}, {"6.10", 6, 10}, {"junk", 6, 0}};
+  for (const Case& c : cases) {
+    if (c.profile != nullptr) standin::SetProfileValue("comctl32_version", c.profile);
+    DLLVERSIONINFO info{};
+    info.cbSize = sizeof(info);
+    EXPECT_EQ(getVersion(&info), S_OK);
+    EXPECT_EQ(info.dwMajorVersion, c.major) << (c.profile ? c.profile : "unset");
+    EXPECT_EQ(info.dwMinorVersion, c.minor) << (c.profile ? c.profile : "unset");
+  }
+  DLLVERSIONINFO shortInfo{};
+  shortInfo.cbSize = 16;
+  EXPECT_EQ(getVersion(&shortInfo), E_INVALIDARG);
+  FreeLibrary(comctl);
+  standin::SetModuleMissing("comctl32.dll", true);
+  EXPECT_EQ(LoadLibraryW(u"comctl32.dll"), nullptr);
+  standin::SetModuleMissing("comctl32.dll", false);
 }
 
 }  // namespace user_boxes_test

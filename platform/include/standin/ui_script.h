@@ -52,6 +52,9 @@
 //                                                box not yet checked
 //   menu <id>|none                               the command chosen in the
 //                                                popup menu shown now or next
+//   ok, cancel, help                             press the active dialog's
+//                                                OK (IDOK), Cancel or Help
+//                                                (IDHELP) button
 //   expect <target> text "<text>"                check the window's text,
 //   expect <target> enabled|disabled|visible|hidden|focused
 //                                                or its state

@@ -339,6 +339,7 @@
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+#define IDHELP 9
 #define IDTRYAGAIN 10
 #define IDCONTINUE 11
 
