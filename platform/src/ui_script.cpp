@@ -294,6 +294,79 @@ bool RunExpect(const UiStep& step, std::string* error) {
   return value;
 }
 
+// "file:line: " of a step read from text; empty for a step made in code.
+std::string StepPlace(const UiStep& step) {
+  return step.file.empty() ? std::string() : step.file + ":" + std::to_string(step.line) + ": ";
+}
+
+// Checks the oldest message box not yet checked: its text and, when given,
+// its caption.
+bool RunExpectBox(const UiStep& step, std::string* error) {
+  std::vector<MessageBoxRecord> boxes = MessageBoxJournal();
+  size_t index = 0;
+  {
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    index = s.boxesChecked;
+    if (index < boxes.size()) s.boxesChecked = index + 1;
+  }
+  if (index >= boxes.size()) {
+    *error = "expected a message box \"" + step.args[0] + "\", none was shown";
+    return false;
+  }
+  const MessageBoxRecord& box = boxes[index];
+  std::string text = Utf16ToUtf8(box.text);
+  if (text != step.args[0]) {
+    *error = "expected a message box \"" + step.args[0] + "\", found \"" + text + "\"";
+    return false;
+  }
+  if (step.args.size() > 1 && Utf16ToUtf8(box.caption) != step.args[1]) {
+    *error = "expected the caption \"" + step.args[1] + "\" of the box \"" + text + "\", found \"" +
+             Utf16ToUtf8(box.caption) + "\"";
+    return false;
+  }
+  return true;
+}
+
+// Chooses the command of the popup menu shown now or next: a command id or
+// "none".
+bool RunMenu(const UiStep& step, std::string* error) {
+  if (step.args[0] == "none") {
+    ChooseMenuCommand(true, 0, StepPlace(step));
+    return true;
+  }
+  long id = 0;
+  if (!ParseInt(step.args[0], &id) || id <= 0 || id > 0xFFFF) {
+    *error = "menu needs a command id or none, not \"" + step.args[0] + "\"";
+    return false;
+  }
+  ChooseMenuCommand(false, static_cast<UINT>(id), StepPlace(step));
+  return true;
+}
+
+// Presses a button of the active dialog (or sheet) as its user would:
+// WM_COMMAND with BN_CLICKED is posted to the dialog; a button that is
+// missing, hidden or disabled cannot be pressed.
+bool PressDialogButton(int id, const char* name, std::string* error) {
+  HWND dialog = UiActiveDialog();
+  HWND button = dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
+  if (button == nullptr) {
+    *error = std::string("no ") + name + " button in the active dialog";
+    return false;
+  }
+  UiWindowState state = UiDescribe(button);
+  if (!state.visible || !state.enabled) {
+    *error = std::string("the ") + name + " button is " + (state.visible ? "disabled" : "hidden");
+    return false;
+  }
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return true;
+}
+
+bool RunOk(const UiStep&, std::string* error) { return PressDialogButton(IDOK, "OK", error); }
+bool RunCancel(const UiStep&, std::string* error) { return PressDialogButton(IDCANCEL, "Cancel", error); }
+bool RunHelp(const UiStep&, std::string* error) { return PressDialogButton(IDHELP, "Help", error); }
+
 // Queues the answer of the next message box ("answer YES" before the
 // click that shows it).
 bool RunAnswer(const UiStep& step, std::string* error) {
@@ -305,7 +378,7 @@ bool RunAnswer(const UiStep& step, std::string* error) {
   if (upper.rfind("ID", 0) == 0) upper = upper.substr(2);
   for (const auto& [name, id] : kAnswers) {
     if (upper == name) {
-      QueueMessageBoxAnswer(id);
+      QueueScriptAnswer(id, StepPlace(step));
       return true;
     }
   }
@@ -320,7 +393,8 @@ void RegisterBuiltIns(ScriptState& s) {
       {"rdblclick", 1, 6, RunRDblClick}, {"press", 1, 6, RunPress}, {"release", 0, 2, RunRelease},
       {"hover", 1, 3, RunHover},   {"key", 1, 4, RunKey},         {"chars", 1, 2, RunChars},
       {"focus", 1, 1, RunFocus},   {"advance", 1, 1, RunAdvance}, {"expect", 2, 3, RunExpect},
-      {"answer", 1, 1, RunAnswer},
+      {"answer", 1, 1, RunAnswer}, {"expect-box", 1, 2, RunExpectBox}, {"menu", 1, 1, RunMenu},
+      {"ok", 0, 0, RunOk}, {"cancel", 0, 0, RunCancel}, {"help", 0, 0, RunHelp},
   };
   for (const UiStepKind& k : kinds) s.kinds[k.verb] = k;
 }
@@ -643,6 +717,14 @@ void FailHungLoop(const std::string& reason) {
   std::fprintf(stderr, "ui script: %s\n%s", reason.c_str(), tree.c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+void FailUiScript(const std::string& where, const std::string& message) {
+  ScriptState& s = Script();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (!s.failure.empty()) return;
+  s.failure = (where.empty() ? std::string("ui script: ") : where) + message;
+  s.steps.clear();
 }
 
 bool AskScript() {

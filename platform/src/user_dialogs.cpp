@@ -1,6 +1,6 @@
 // Headless dialogs: dialog templates of resource modules, modeless and
 // modal dialogs with their default procedure and keyboard handling, dialog
-// items, and journalled message boxes answered from a queue.
+// items.
 #include <algorithm>
 #include <cstring>
 
@@ -315,31 +315,6 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace standin::user
 
-namespace standin {
-
-using namespace standin::user;
-
-std::vector<MessageBoxRecord> MessageBoxJournal() {
-  UserState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return s.boxes;
-}
-
-void ClearMessageBoxJournal() {
-  UserState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.boxes.clear();
-  s.answers.clear();
-}
-
-void QueueMessageBoxAnswer(int answer) {
-  UserState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.answers.push_back(answer);
-}
-
-}  // namespace standin
-
 using namespace standin::user;
 
 WINBASEAPI HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
@@ -548,15 +523,4 @@ WINBASEAPI UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpStrin
 WINBASEAPI LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam) {
   HWND item = GetDlgItem(hDlg, nIDDlgItem);
   return item != nullptr ? SendMessageW(item, Msg, wParam, lParam) : 0;
-}
-
-WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
-  UserState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (hWnd != nullptr && Find(s, hWnd) == nullptr) return 0;
-  s.boxes.push_back({hWnd, TextOf(lpText), lpCaption != nullptr ? TextOf(lpCaption) : u"Error", uType});
-  if (s.answers.empty()) return IDOK;
-  int answer = s.answers.front();
-  s.answers.pop_front();
-  return answer;
 }

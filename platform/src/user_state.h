@@ -119,7 +119,15 @@ struct UserState {
   RECT trayRect{0, 728, 1024, 768};
   // Test control.
   std::vector<MessageBoxRecord> boxes;
-  std::deque<int> answers;
+  struct QueuedAnswer {
+    int answer;
+    bool fromScript;    // checked against the box's buttons
+    std::string where;  // the script step that gave it, for its failure
+  };
+  std::deque<QueuedAnswer> answers;
+  std::vector<UINT> beeps;
+  std::vector<HelpRecord> help;
+  size_t boxesChecked = 0;  // boxes the script's expect-box has checked
   bool journalAll = false;
   std::vector<HWND> journalled;
   std::vector<JournalEntry> journal;
@@ -176,6 +184,11 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 // asking the UI script; false when nothing matches (user_messages.cpp).
 bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove);
 
+// Handles the messages already queued for the calling thread, as a modal
+// box or menu does while it is up, without asking the UI script; a WM_QUIT
+// is put back for the loop outside (user_boxes.cpp).
+void PumpQueuedMessages();
+
 // The innermost modal dialog of the calling thread, or null; the modal
 // loop keeps it (user_dialogs.cpp).
 HWND InnermostModal();
@@ -184,6 +197,18 @@ HWND InnermostModal();
 // ran, false when none is left. Past the step limit the process fails with
 // the window tree dumped.
 bool AskScript();
+// Queues the UI script's answer of a later message box; one the box does
+// not offer fails the script at where ("file:line: " or empty) and the box
+// answers as cancelled (user_boxes.cpp).
+void QueueScriptAnswer(int answer, const std::string& where);
+// The command the script chose for the popup menu shown now or next
+// (none: the menu is dismissed); where is the step's "file:line: "
+// (user_menus.cpp).
+void ChooseMenuCommand(bool none, UINT id, const std::string& where);
+// Fails the UI script as its running step would: the failure is
+// "<where>message" (where: "file:line: " or empty), and the steps left are
+// dropped so that the loops unwind as cancelled (ui_script.cpp).
+void FailUiScript(const std::string& where, const std::string& message);
 // Ends the process as a hung program: the reason and the window tree on
 // the standard error stream, then abort (ui_script.cpp). Called without the lock.
 [[noreturn]] void FailHungLoop(const std::string& reason);

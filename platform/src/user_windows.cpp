@@ -1177,8 +1177,6 @@ WINBASEAPI int WINAPI GetSystemMetrics(int nIndex) {
   }
 }
 
-WINBASEAPI BOOL WINAPI MessageBeep(UINT) { return TRUE; }
-
 // ---- The default window procedure.
 
 WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

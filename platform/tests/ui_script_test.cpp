@@ -2,8 +2,8 @@
 //  - A dialog from a template has each control with the template's class,
 //    style, extended style, rectangle (pixels, in the dialog's client area)
 //    and text.
-//  - Modal table: Enter, Escape, clicks, Tab and a script that runs out end
-//    DialogBoxParamW with the button's id; a dialog that will not take
+//  - Modal table: Enter, Escape, clicks, Tab, the ok and cancel steps and a
+//    script that runs out end DialogBoxParamW with the button's id; a dialog that will not take
 //    Cancel is ended all the same; a step naming no control fails with
 //    "file:line: message". Every row's dialog hides its edit box at
 //    WM_INITDIALOG and shows it again at a posted message, so the first step
@@ -157,6 +157,10 @@ TEST(UiScript, ModalDialogEndsAsTheUserChose) {
        "ui.txt:3: no control 999 in the active dialog"},
       {"a failed expectation", "expect 100 text \"Other\"", false, IDCANCEL,
        "ui.txt:1: expected text \"Other\" of 100, found \"Name\""},
+      {"the ok step presses OK", "ok", false, IDOK, ""},
+      {"the cancel step presses Cancel", "cancel", false, IDCANCEL, ""},
+      {"the help step finds no Help button", "help", false, IDCANCEL,
+       "ui.txt:1: no Help button in the active dialog"},
   };
   size_t live = standin::LiveWindows();
   for (const Case& c : cases) {

@@ -45,7 +45,16 @@
 //   advance <ms>                                 move the world clock on
 //   answer OK|CANCEL|YES|NO|ABORT|RETRY|IGNORE   the answer of the next
 //                                                message box (give it before
-//                                                the step that shows the box)
+//                                                the step that shows the box;
+//                                                one the box does not offer
+//                                                fails the script there)
+//   expect-box "<text>" ["<caption>"]            check the oldest message
+//                                                box not yet checked
+//   menu <id>|none                               the command chosen in the
+//                                                popup menu shown now or next
+//   ok, cancel, help                             press the active dialog's
+//                                                OK (IDOK), Cancel or Help
+//                                                (IDHELP) button
 //   expect <target> text "<text>"                check the window's text,
 //   expect <target> enabled|disabled|visible|hidden|focused
 //                                                or its state

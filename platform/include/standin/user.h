@@ -12,27 +12,59 @@
 
 namespace standin {
 
-// One message box as MessageBoxW was called.
+// One message box as MessageBoxW was called, and the button it answered.
 struct MessageBoxRecord {
   HWND owner;
   std::u16string text;
   std::u16string caption;
   UINT style;
+  int answer;
 };
 
 // The boxes shown in this process since the last clear, oldest first.
 std::vector<MessageBoxRecord> MessageBoxJournal();
-// Empties the journal and the queue of answers.
+// Empties the journal, the queue of answers and the beeps.
 void ClearMessageBoxJournal();
-// The answer of a later box (first queued, first given); boxes shown while
-// the queue is empty answer IDOK.
+// The answer of a later box (first queued, first given), answered as it
+// stands; a box shown while the queue is empty answers its style's first
+// button. The UI script's "answer" step queues here too, checked against
+// the box's buttons.
 void QueueMessageBoxAnswer(int answer);
+// The MessageBeep sounds since the last ClearMessageBoxJournal, oldest first.
+std::vector<UINT> BeepJournal();
+
+// One help request: WinHelpW, or the help viewer's entry (hhctrl.ocx by
+// ordinal 15), with its window, file, command and data.
+struct HelpRecord {
+  HWND owner;
+  std::u16string file;
+  UINT command;
+  ULONG_PTR data;
+  bool viewer;  // made through the help viewer's entry
+};
+// The help requests since the last ClearMessageBoxJournal, oldest first.
+std::vector<HelpRecord> HelpJournal();
+void JournalHelp(const HelpRecord& record);
+
+// One SetWindowTheme call of UxTheme.DLL (null application or list: not given).
+struct WindowThemeRecord {
+  HWND window;
+  bool hasAppName;
+  std::u16string appName;
+  bool hasIdList;
+  std::u16string idList;
+};
+std::vector<WindowThemeRecord> WindowThemeJournal();
+// Themes opened with OpenThemeData and not yet closed.
+size_t OpenThemes();
 
 // The class name of a window as it was made ("Static", "Button", ... for a
 // dialog item given by ordinal; "#32770" for a dialog); empty for no window.
 std::u16string WindowClassName(HWND window);
 // Windows of this process not yet destroyed (the taskbar aside).
 size_t LiveWindows();
+// Menus (and submenus) of this process not yet destroyed.
+size_t LiveMenus();
 
 // ---- Message journal: every message a journalled window's procedure
 // receives, sent or dispatched, in order.

@@ -78,3 +78,17 @@ typedef void(WINAPI* PFN_CoUninitialize)();
 // its profile in <system folder>\config\systemprofile.
 WINBASEAPI BOOL WINAPI GetUserProfileDirectoryW(HANDLE hToken, LPWSTR lpProfileDir, LPDWORD lpcchSize);
 typedef BOOL(WINAPI* PFN_GetUserProfileDirectoryW)(HANDLE hToken, LPWSTR lpProfileDir, LPDWORD lpcchSize);
+
+// The version record that a system module's DllGetVersion fills
+// (comctl32.dll's among them).
+struct DLLVERSIONINFO {
+  DWORD cbSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformID;
+};
+static_assert(sizeof(DLLVERSIONINFO) == 20);
+#define DLLVER_PLATFORM_WINDOWS 0x00000001u
+#define DLLVER_PLATFORM_NT 0x00000002u
+typedef HRESULT(CALLBACK* DLLGETVERSIONPROC)(DLLVERSIONINFO* pdvi);

@@ -313,6 +313,8 @@
 #define MB_YESNOCANCEL 0x00000003u
 #define MB_YESNO 0x00000004u
 #define MB_RETRYCANCEL 0x00000005u
+#define MB_CANCELTRYCONTINUE 0x00000006u
+#define MB_TYPEMASK 0x0000000Fu
 #define MB_ICONHAND 0x00000010u
 #define MB_ICONERROR MB_ICONHAND
 #define MB_ICONSTOP MB_ICONHAND
@@ -321,6 +323,14 @@
 #define MB_ICONWARNING MB_ICONEXCLAMATION
 #define MB_ICONASTERISK 0x00000040u
 #define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x00000000u
+#define MB_DEFBUTTON2 0x00000100u
+#define MB_DEFBUTTON3 0x00000200u
+#define MB_APPLMODAL 0x00000000u
+#define MB_SYSTEMMODAL 0x00001000u
+#define MB_TASKMODAL 0x00002000u
+#define MB_SETFOREGROUND 0x00010000u
+#define MB_TOPMOST 0x00040000u
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -329,6 +339,9 @@
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+#define IDHELP 9
+#define IDTRYAGAIN 10
+#define IDCONTINUE 11
 
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
@@ -337,6 +350,7 @@
 #define ERROR_TLW_WITH_WSCHILD 1406L
 #define ERROR_WINDOW_NOT_DIALOG 1420L
 #define ERROR_INVALID_INDEX 1413L
+#define ERROR_INVALID_MENU_HANDLE 1401L
 
 // ---- Procedures and records.
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -614,7 +628,81 @@ WINBASEAPI BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpStri
 WINBASEAPI UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax);
 WINBASEAPI LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
 
-// Records the box in the journal and answers the next queued answer, IDOK
-// when none is queued. A null caption is "Error", a null text empty. 0 with
-// ERROR_INVALID_WINDOW_HANDLE for an owner that is no window.
+// A modal message box. The owner's top-level window is disabled while the
+// box's loop handles the messages already queued; the answer is the next
+// one the UI script queued ("answer"), else the style's first button (OK,
+// Abort, Yes, Retry, Cancel). An answer the style does not offer fails the
+// script, and the box answers as cancelled (Cancel, else No, else its only
+// button). The box is journalled with its answer (standin/user.h). A null
+// caption is "Error", a null text empty. 0 with ERROR_INVALID_WINDOW_HANDLE
+// for an owner that is no window, ERROR_INVALID_PARAMETER for an unknown
+// button style.
 WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
+
+// ---- Menus. A menu is a list of items (a command id, a text, state flags)
+// some of which open submenus; handles live until DestroyMenu, which also
+// destroys the submenus.
+#define MF_STRING 0x00000000u
+#define MF_ENABLED 0x00000000u
+#define MF_BYCOMMAND 0x00000000u
+#define MF_GRAYED 0x00000001u
+#define MF_DISABLED 0x00000002u
+#define MF_CHECKED 0x00000008u
+#define MF_POPUP 0x00000010u
+#define MF_END 0x00000080u
+#define MF_BYPOSITION 0x00000400u
+#define MF_SEPARATOR 0x00000800u
+
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_RIGHTBUTTON 0x0002u
+#define TPM_CENTERALIGN 0x0004u
+#define TPM_RIGHTALIGN 0x0008u
+#define TPM_TOPALIGN 0x0000u
+#define TPM_VCENTERALIGN 0x0010u
+#define TPM_BOTTOMALIGN 0x0020u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
+
+WINBASEAPI HMENU WINAPI CreatePopupMenu();
+WINBASEAPI HMENU WINAPI CreateMenu();
+// Adds an item at the end: a command (uIDNewItem its id), a separator, or
+// with MF_POPUP a submenu (uIDNewItem its handle). FALSE with
+// ERROR_INVALID_MENU_HANDLE for no menu.
+WINBASEAPI BOOL WINAPI AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+// A menu from the module's RT_MENU template (the classic form); null with
+// the resource error of the lookup or ERROR_INVALID_DATA for a malformed one.
+WINBASEAPI HMENU WINAPI LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName);
+// The submenu at a position; null when the item opens none.
+WINBASEAPI HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos);
+WINBASEAPI int WINAPI GetMenuItemCount(HMENU hMenu);
+// The command id at a position: -1 for a submenu or no item.
+WINBASEAPI UINT WINAPI GetMenuItemID(HMENU hMenu, int nPos);
+// The item's state (MF_GRAYED, MF_DISABLED, MF_CHECKED...) by id (searching
+// submenus) or by position; (UINT)-1 for no such item.
+WINBASEAPI UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
+// Sets MF_GRAYED / MF_DISABLED of an item by id or by position; answers its
+// state before, or -1 for no such item.
+WINBASEAPI BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+// Shows the popup menu modally for hWnd: its loop handles the messages
+// already queued, then takes the command the UI script chose ("menu"),
+// asking the script for its next step while none is chosen. A chosen
+// command is posted to hWnd as WM_COMMAND, or answered with
+// TPM_RETURNCMD; none (the script's "menu none", or no step left) answers
+// 0. A greyed, disabled or missing command fails the script and chooses
+// none. FALSE with ERROR_INVALID_MENU_HANDLE or ERROR_INVALID_WINDOW_HANDLE.
+WINBASEAPI BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
+                                      const RECT* prcRect);
+WINBASEAPI BOOL WINAPI DestroyMenu(HMENU hMenu);
+WINBASEAPI BOOL WINAPI IsMenu(HMENU hMenu);
+
+// ---- Help. WinHelpW is journalled (standin/user.h) and answers TRUE.
+#define HELP_CONTEXT 0x0001u
+#define HELP_QUIT 0x0002u
+#define HELP_INDEX 0x0003u
+#define HELP_CONTENTS 0x0003u
+#define HELP_HELPONHELP 0x0004u
+#define HELP_CONTEXTPOPUP 0x0008u
+#define HELP_FINDER 0x000Bu
+#define HELP_WM_HELP 0x000Cu
+#define HELP_SETPOPUP_POS 0x000Du
+WINBASEAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);

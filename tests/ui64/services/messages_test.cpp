@@ -124,7 +124,9 @@ TEST_F(MessagesTest, ThinCallers) {
     EXPECT_EQ(journal[i].owner, cases[i].owner) << cases[i].name;
     EXPECT_EQ(journal[i].style, cases[i].style) << cases[i].name;
     EXPECT_EQ(journal[i].text, cases[i].text) << cases[i].name;
-    EXPECT_EQ(cases[i].answer, i == 0 ? IDCANCEL : IDOK) << cases[i].name;
+    // The queued answer goes to the first box; the others answer their
+    // style's first button.
+    EXPECT_EQ(cases[i].answer, i == 0 ? IDCANCEL : i == 3 ? IDYES : IDOK) << cases[i].name;
   }
   standin::ClearMessageBoxJournal();
   MessageRequest request = {kPlain, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr};
