@@ -441,13 +441,57 @@ void RoundTripCases(const Drv& drv, Report* report) {
   drv.api->setStatus(drv.handle, STATUS_COPIES, &back, nullptr, 0);
 }
 
+// What setting back the structure just read gives on the sample printer,
+// by id: the answer and, from interface version 9 on, the last error.
+struct SweepExpectation {
+  uint32_t id;
+  int32_t answer;
+  int32_t lastError;
+};
+
+const SweepExpectation kSweepExpectations[] = {
+    // taken: the sample offers the item and its rules let the value stand.
+    {STATUS_PAPERSOURCE, 0, 0}, {STATUS_MEDIATYPE, 0, 0}, {STATUS_ORIENTATION, 0, 0}, {STATUS_PAPERSIZE, 0, 0},
+    {STATUS_OUTPUTPAPERSIZE, 0, 0}, {STATUS_COPIES, 0, 0}, {STATUS_JOBTYPE, 0, 0}, {STATUS_SCALE, 0, 0},
+    {STATUS_COVER, 0, 0}, {STATUS_MARK, 0, 0}, {STATUS_NUP, 0, 0}, {STATUS_DUPLEX, 0, 0}, {STATUS_WATERMARK, 0, 0},
+    {STATUS_WATERMARKSELECT, 0, 0}, {STATUS_SORT, 0, 0}, {STATUS_USERID, 0, 0}, {STATUS_RESOLUTION, 0, 0},
+    {STATUS_HEADERFOOTER, 0, 0}, {STATUS_COMMAND, 0, 0}, {STATUS_MANUALTRAYORIENTATION, 0, 0},
+    {STATUS_BACKCOVER, 0, 0}, {STATUS_REVERSECOVER, 0, 0}, {STATUS_CHAPTER, 0, 0}, {STATUS_USERMACRO, 0, 0},
+    {STATUS_TONERSAVE, 0, 0}, {STATUS_COLORMATCHINGMODE, 0, 0},
+    // not offered: the sample's description does not offer the id's item.
+    {STATUS_COLOR, -1, 2}, {STATUS_PLANEUSE, -1, 2}, {STATUS_COLORMODE, -1, 2}, {STATUS_SATURATION, -1, 2},
+    {STATUS_COLORBALANCE, -1, 2}, {STATUS_COLORREVISION, -1, 2}, {STATUS_EMFSPOOL, -1, 2}, {STATUS_FOLD, -1, 2},
+    {STATUS_FOLDING, -1, 2},
+    // refused: the sample's rules disable the id's item (its gate is closed) or refuse the value.
+    {STATUS_OUTPUTTRAY, -1, 7}, {STATUS_SHIFT, -1, 7}, {STATUS_STAPLE, -1, 7}, {STATUS_PUNCH, -1, 7},
+    {STATUS_OUTPUTDIRECTION, -1, 7}, {STATUS_OUTPUTORDERLY, -1, 7}, {STATUS_WHITEPAPER, -1, 7},
+    {STATUS_EMULATION, -1, 7}, {STATUS_EXTPRINTAREA, -1, 7}, {STATUS_PAPERROTATION, -1, 7},
+    {STATUS_ACTIONMERGE, -1, 7}, {STATUS_ACTIONPROOF, -1, 7}, {STATUS_ACTIONSECURITY, -1, 7},
+    {STATUS_ACTIONSTORED, -1, 7}, {STATUS_ACTIONOVERLAY, -1, 7}, {STATUS_ADJUSTMODE, -1, 7},
+    {STATUS_BRIGHTNESS, -1, 7}, {STATUS_CONTRAST, -1, 7}, {STATUS_IMAGEPRINT, -1, 7}, {STATUS_AUTHENTICATION, -1, 7},
+    {STATUS_AUTHMODE, -1, 7}, {STATUS_LOADSHARE, -1, 7}, {STATUS_INSERTMEDIATYPE, -1, 7}, {STATUS_EDGECORNER, -1, 7},
+    {STATUS_MARGINOVERLAP, -1, 7}, {STATUS_CROPS, -1, 7}, {STATUS_CREEPMARGIN, -1, 7}, {STATUS_PAPERFACE, -1, 7},
+    {STATUS_NEARSTANDARD, -1, 7}, {STATUS_ACTIONPAUSE, -1, 7}, {STATUS_ACTIONSAVE, -1, 7},
+    {STATUS_ACTIONPRINTANDSAVE, -1, 7}, {STATUS_ADJUSTOBJECT, -1, 7}, {STATUS_A4FIT, -1, 7},
+    // paper conflict: the index rotation does not fit the sample's paper.
+    {STATUS_INDEXROTATION, -1, 15},
+    // no set handler: the id is read-only.
+    {STATUS_TRAYINFO, -1, 100}, {STATUS_REDUCEFONT, -1, 100},
+};
+
+const SweepExpectation* FindSweepExpectation(uint32_t id) {
+  for (const SweepExpectation& e : kSweepExpectations) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
 void SweepCases(const Drv& drv, Report* report) {
   report->Group("TPLXDrv every status id: setting what was read",
-                "Each enabled id is read at its newest structure version and that structure is set back. The set "
-                "is either taken (0) and the id reads back the same, or refused (-1) with a last error of the set "
-                "road (2 not offered, 6 version, 7 refused or gate closed, 9 no working watermark, 10 path, 11 "
-                "text, 13 command, 14 rights, 15 paper conflict, 100 no set handler, 1000 user-macro printing, "
-                "1001 settings file, 1002 terminal server) and the flag-4 DEVMODE unchanged.");
+                "Each enabled id is read at its newest structure version and that structure is set back. On the "
+                "sample printer each id has its one outcome: taken (0), the id reading back the same; or refused "
+                "(-1) with its last error (2 not offered, 7 its item disabled by the sample's rules, 15 paper "
+                "conflict, 100 no set handler) and the flag-4 DEVMODE unchanged.");
   for (uint32_t id : EnabledStatusIds(drv.version)) {
     StatusShape shape = ShapeOf(id);
     size_t size = FullSize(id);
@@ -459,6 +503,12 @@ void SweepCases(const Drv& drv, Report* report) {
     SetOutcome outcome = Set(drv, id, record.data(), 0);
     Faults faults;
     faults.Expect(outcome.guardsIntact, "bitmap guard bytes overwritten");
+    const SweepExpectation* expected = FindSweepExpectation(id);
+    faults.Expect(expected != nullptr, "no outcome is stated for this id");
+    if (expected != nullptr) {
+      faults.Equal(outcome.answer, expected->answer, "answer");
+      if (drv.version >= 9 && expected->answer == -1) faults.Equal(outcome.lastError, expected->lastError, "last error");
+    }
     if (outcome.answer == 0) {
       std::vector<uint8_t> again(size, 0);
       LayInputs(drv, id, again.data());
@@ -466,11 +516,6 @@ void SweepCases(const Drv& drv, Report* report) {
       faults.Equal(reread, read, "second get");
       faults.Expect(std::equal(record.begin(), record.begin() + read, again.begin()), "reads back differently");
     } else {
-      faults.Equal(outcome.answer, -1, "answer");
-      const int32_t codes[] = {2, 6, 7, 9, 10, 11, 13, 14, 15, 100, 1000, 1001, 1002};
-      faults.Expect(
-          drv.version < 9 || std::find(std::begin(codes), std::end(codes), outcome.lastError) != std::end(codes),
-          "last error " + Str(outcome.lastError) + " is no code of the set road");
       faults.Expect(drv.CurrentDevmode() == devmode, "the flag-4 DEVMODE changed");
       // Refusals before the snapshots (2, 100) leave the bitmap alone; the
       // code is unknown below version 9.

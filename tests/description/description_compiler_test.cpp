@@ -89,7 +89,9 @@ TEST(DescriptionCompiler, Expressions) {
     DescriptionCompileState* state = Compile(std::string("*Judge 1: ") + c.expression + "\n");
     ASSERT_NE(state, nullptr) << c.name;
     EXPECT_EQ(JudgeCode(state, 1), c.code) << c.name;
-    if (std::string(c.code) == "none") EXPECT_EQ(Rejected(state), "1:Judge") << c.name;
+    if (std::string(c.code) == "none") {
+      EXPECT_EQ(Rejected(state), "1:Judge") << c.name;
+    }
     FreeCompileState(state);
   }
 }

@@ -1,6 +1,12 @@
 // Texts of the UI resource DLL, their decoration and number formatting.
 //  - The resource DLL: empty texts without it, loaded once per context,
 //    tried again after a failed load, freed at release.
+//  - The module of the context's language: with the English and the
+//    Japanese module both installed, a new context of a printer with no
+//    help file name loads the English one (the language items hold the
+//    help file's language before the first text is loaded); a Japanese
+//    help file in a code-page-932 world gives the Japanese texts and the
+//    Japanese default font, which its ANSI font item keeps whole.
 //  - Decoration by kind: tray name, user paper slot with its size and unit
 //    (and commas in a European language), unit names, the custom media
 //    name cut between whole double-byte characters; a long result never
@@ -22,7 +28,9 @@
 #include "items/units.h"
 #include "context/model_functions.h"
 #include "outside/resource_strings.h"
+#include "system/file_paths.h"
 #include "standin/loader.h"
+#include "standin/security.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"
@@ -62,6 +70,62 @@ TEST_F(ResourceStrings, DllLoadedOncePerContextAndRetriedAfterFailure) {
   EXPECT_EQ(context_->resourceModule, nullptr);
   EXPECT_EQ(context_->secondModule, nullptr);
   EXPECT_EQ(Load(99999), u"");  // a string the DLL does not hold
+}
+
+TEST_F(ResourceStrings, TheModuleOfTheContextsLanguageIsLoaded) {
+  ASSERT_TRUE(InstallUsDll());
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/ZTAEC1JP.DLL",
+                                     standin::DriverFolder() + u"ZTAEC1JP.DLL"));
+  // The help file name is printer data, which an administrator writes.
+  standin::SetCurrentUser(standin::GetProfileValue("user", "tester"), true);
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Sample Printer"), &printer, &defaults));
+  const std::u16string value = u"HelpFileName";
+  struct Case {
+    const char* name;
+    const char16_t* helpFile;  // null: no printer data
+    const char16_t* module;
+    const char16_t* b4;        // paper name 12
+    const char16_t* font;      // default font name (item 115, ANSI)
+    const char* acp;
+  } cases[] = {
+      {"no help file", nullptr, u"ZTAEC1US.DLL", u"B4 (JIS)", u"Arial", "1252"},
+      {"English help file", u"ZTAEE1US.CHM", u"ZTAEC1US.DLL", u"B4 (JIS)", u"Arial", "1252"},
+      {"no help file, Japanese code page", nullptr, u"ZTAEC1US.DLL", u"B4 (JIS)", u"Arial", "932"},
+      {"Japanese help file", u"ZTAEE1JP.CHM", u"ZTAEC1JP.DLL", u"B4\uFF08JIS\uFF09",
+       u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", "932"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::SetProfileValue("acp", c.acp);
+    DeletePrinterDataW(printer, const_cast<LPWSTR>(value.c_str()));
+    if (c.helpFile != nullptr) {
+      std::u16string name = c.helpFile;
+      ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(value.c_str()), REG_SZ,
+                                reinterpret_cast<LPBYTE>(name.data()),
+                                static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR))),
+                static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    SettingsContext* context = CreateSettingsContext(printer, printer, nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(context, nullptr);
+    // The language code goes into the name as the language table writes it.
+    std::u16string path = GetResourceDllPath(context);
+    std::u16string module = c.module;
+    for (char16_t& ch : path) ch = ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - 32) : ch;
+    EXPECT_TRUE(path.size() >= module.size() && path.compare(path.size() - module.size(), module.size(), module) == 0)
+        << std::string(path.begin(), path.end());
+    WCHAR buffer[260] = {};
+    LoadResString(context, 12, buffer, 260, 0);
+    EXPECT_EQ(std::u16string(buffer), c.b4);
+    WCHAR font[33] = {};
+    GetItemString(context, FindItem(context, kItemHFFontName), font);
+    EXPECT_EQ(std::u16string(font), c.font);
+    ReleaseSettingsContext(context, kCloseFree);
+  }
+  standin::SetProfileValue("acp", "1252");
+  DeletePrinterDataW(printer, const_cast<LPWSTR>(value.c_str()));
+  ClosePrinter(printer);
 }
 
 TEST_F(ResourceStrings, DecorationByKind) {

@@ -149,8 +149,15 @@ void InitItemDefaultsWith(SettingsContext* context, const ItemDefaultsSteps& ste
   if (!HasOwnImage(context) || context->items == nullptr || steps.languageOf == nullptr) return;
   WriteSettingsHeader(context->image, context);
   if (steps.ansiNamesOn9x && IsWin9x()) UseAnsiNameFields(context);
+  // The language items choose the resource module, which the first text
+  // item of the loop loads and the context keeps: they hold the language
+  // before any text is loaded, and the loop leaves them alone.
+  uint16_t language = steps.languageOf(context);
+  SetItemValue(context, kItemLanguageId, language);
+  SetItemValue(context, kItemDspLanguageId, language);
   for (uint16_t i = 0; i < context->items->count; ++i) {
     uint16_t id = context->items->rows[i].id;
+    if (id == kItemLanguageId || id == kItemDspLanguageId) continue;
     if (id == kItemPresetNo) {
       SetOptionById(context, id, static_cast<uint32_t>(GetItemDefault(id, context) - kPresetDefaultBase));
     } else if (IsValueInNamedList(kListFontItems, id) == 0 &&
@@ -158,9 +165,6 @@ void InitItemDefaultsWith(SettingsContext* context, const ItemDefaultsSteps& ste
       SetItemOptionOrText(context, id, DefaultOf(context, id));
     }
   }
-  uint16_t language = steps.languageOf(context);
-  SetItemValue(context, kItemLanguageId, language);
-  SetItemValue(context, kItemDspLanguageId, language);
   WCHAR fontName[kFontNameChars] = {};
   GetDefaultFontName(context, fontName);
   SetItemString(context, FindItem(context, kItemHFFontName), fontName);

@@ -92,8 +92,11 @@ uint32_t RequestFlags(const SettingsContext* context) { return context->work != 
 
 bool InList(uint32_t list, uint32_t value) { return IsValueInNamedList(list, value) != 0; }
 
-// Step 1: item 58 and the duplex type follow dmDuplex and the orientation.
+// Step 1: item 58 and the duplex type follow dmDuplex and the orientation,
+// unless the administrator's duplex lock holds them (applied just before
+// the merge): a job's simplex must not undo the locked duplex.
 void SettleDuplex(SettingsContext* context) {
+  if (IsDuplexLocked(context) != 0) return;
   ULONG_PTR duplex = GetItemValue(context, kItemDuplex);
   if (duplex != kDuplexVertical && duplex != kDuplexHorizontal) {
     if (GetItemValue(context, kItemCustomFunc0) == 0) SetItemValue(context, kItemDuplexOn, 0);

@@ -1,9 +1,13 @@
 // Public DEVMODE fields against the model.
 #include "devmode/public_fields.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "context/context.h"
+#include "context/library_memory.h"
 #include "context/library_ops.h"
 #include "context/model.h"
 #include "description/description_layout.h"
@@ -16,6 +20,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "win/kernel.h"
 #include "win/spool.h"
 
 namespace {
@@ -213,6 +218,7 @@ void ValidateDevmodeFields(uint32_t /*kind*/, SettingsContext* context) {
   } else {
     ResetFormName(context);
   }
+  MatchFormNameToPaper(context);
   const struct {
     uint16_t id;
     int modelField;
@@ -253,4 +259,40 @@ void ResetDevmodeFields(BYTE* image, SettingsContext* context) {
   ResetField(context, kItemDmDitherType, kModelDitherType, DM_DITHERTYPE, false);
   Put(context, kItemPanningWidth, 0);
   Put(context, kItemPanningHeight, 0);
+}
+
+int MatchFormNameToPaper(SettingsContext* context) {
+  if (context == nullptr || context->image == nullptr || context->printer == nullptr) return 0;
+  SettingItem* formRow = FindItem(context, kItemFormName);
+  if (formRow == nullptr) return 0;
+  int32_t paper = Signed(context, kItemPaperSize);
+  if (paper < kFirstStandardPaper || paper > kLastStandardPaper) {
+    ClearBits(context, DM_FORMNAME);
+    return 0;
+  }
+  DWORD needed = 0;
+  DWORD count = 0;
+  if (EnumFormsW(context->printer, 1, nullptr, 0, &needed, &count) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+      needed == 0) {
+    return 0;
+  }
+  auto* forms = static_cast<BYTE*>(AllocZero(needed));
+  if (forms == nullptr) return 0;
+  int named = 0;
+  if (EnumFormsW(context->printer, 1, forms, needed, &needed, &count) && static_cast<DWORD>(paper) <= count) {
+    FORM_INFO_1W form = {};
+    std::memcpy(&form, forms + (paper - 1) * sizeof(FORM_INFO_1W), sizeof form);
+    if ((form.Flags & FORM_BUILTIN) != 0 && form.pName != nullptr && form.pName[0] != 0) {
+      WCHAR name[kFormNameChars] = {};
+      std::u16string_view text(form.pName);
+      text = text.substr(0, kFormNameChars - 1);
+      std::copy(text.begin(), text.end(), name);
+      SetItemString(context, formRow, name);
+      SetBits(context, DM_FORMNAME);
+      named = 1;
+    }
+  }
+  if (named == 0) ClearBits(context, DM_FORMNAME);
+  FreeMem(forms);
+  return named;
 }

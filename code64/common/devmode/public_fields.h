@@ -22,3 +22,9 @@ void ValidateDevmodeFields(uint32_t kind, SettingsContext* context);
 // Every public field to the model's default, in field order; the device
 // name and the ICC fields are left as they are.
 void ResetDevmodeFields(BYTE* image, SettingsContext* context);
+// Makes dmFormName name the form of dmPaperSize: the printer's form list
+// numbers its built-in forms so that form n is paper size n. A paper with
+// a built-in form gets that form's name and DM_FORMNAME; any other paper
+// keeps the name and loses DM_FORMNAME. Returns 1 when a form named the
+// paper, 0 otherwise (no printer, no form list, no memory: nothing changed).
+int MatchFormNameToPaper(SettingsContext* context);

@@ -13,6 +13,7 @@
 #include "description/description_ranges.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/paper_geometry.h"
+#include "devmode/public_fields.h"
 #include "devmode/settings_state.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -285,4 +286,6 @@ void ValidateApiDevmode(SettingsContext* context, const DEVMODEW* input) {
     }
   }
   SetItemValue(context, kItemCollate, GetItemValue(context, kItemSortOn) != 0 ? 1 : 0);
+  // Whatever set the paper above, the form name names the same paper.
+  MatchFormNameToPaper(context);
 }

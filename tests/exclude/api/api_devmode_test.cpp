@@ -11,6 +11,9 @@
 //   part is larger, of another driver version or of dmSize 0, read within
 //   its own bytes; DEVMODEs of every short size in buffers of exactly
 //   their bytes.
+// - FormName: whatever paper a selector leaves (the locale's Letter or A4
+//   on this sub-model, the description's A4), dmFormName names that
+//   paper's form and carries DM_FORMNAME.
 // - ExcDriverDevmode: the Exc interface's ANSI DEVMODE is the stored
 //   DEVMODE that flag 1 selects, converted.
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "exclude/api/api_devmode.h"
@@ -29,6 +33,7 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "standin/spooler.h"
+#include "standin/world.h"
 #include "support/api_handle_fixture.h"
 #include "exclude/support/tplx_api.h"
 #include "win/spool.h"
@@ -231,6 +236,33 @@ TEST_F(ApiDevmode, MergeOfShortDevmodesReadsOnlyTheirBytes) {
     // Each case starts from the stored settings again.
     ASSERT_EQ(GetApiDevmode(context_, kApiDevmodeStored, nullptr), kDevmodeBytes);
   }
+}
+
+TEST_F(ApiDevmode, TheFormNameNamesThePaper) {
+  struct Case {
+    const char* name;
+    const char* lcid;
+    uint32_t flags;
+    int16_t paper;
+    const char16_t* form;
+  } cases[] = {
+      {"stored, United States", "1033", kApiDevmodeStored, DMPAPER_LETTER, u"Letter"},
+      {"stored, Germany", "1031", kApiDevmodeStored, DMPAPER_A4, u"A4"},
+      {"current after stored, United States", "1033", kApiDevmodeCurrent, DMPAPER_LETTER, u"Letter"},
+      {"default, United States", "1033", kApiDevmodeDefault, DMPAPER_A4, u"A4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::SetProfileValue("lcid", c.lcid);
+    if (c.flags == kApiDevmodeCurrent) Retrieve(kApiDevmodeStored);
+    std::vector<uint8_t> out = Retrieve(c.flags);
+    DEVMODEW dm;
+    std::memcpy(&dm, out.data(), sizeof dm);
+    EXPECT_EQ(dm.dmPaperSize, c.paper);
+    EXPECT_EQ(std::u16string(dm.dmFormName), c.form);
+    EXPECT_NE(dm.dmFields & DM_FORMNAME, 0u);
+  }
+  standin::SetProfileValue("lcid", "1033");
 }
 
 }  // namespace

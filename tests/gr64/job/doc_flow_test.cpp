@@ -2,8 +2,9 @@
 // document and reset entry points. DocFlow pins what DrvStartDoc keeps
 // across the re-application of the job's DEVMODE (an identity text that
 // fits its buffer, not one that fills it), the state it leaves and
-// DrvEndDoc clears, and the failure of a driver path too long for the
-// driver directory.
+// DrvEndDoc clears, the failure of a driver path too long for the driver
+// directory, and the administrator's duplex lock of a local printer that
+// the job header prints whatever the job's DEVMODE asks.
 #include "gr64/job/doc_flow.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,12 @@
 
 #include "gr64/entry/device_reset.h"
 #include "gr64/job/page_flow.h"
+#include "context/context_cache.h"
+#include "files/stored_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "library/context_open.h"
+#include "standin/security.h"
 #include "standin/spooler.h"
 #include "support/document_fixture.h"
 
@@ -91,6 +96,56 @@ TEST_F(DocFlow, StartAndEndSetAndClearTheDocumentState) {
   EXPECT_EQ(pdev->jobId, 22u);
   EXPECT_EQ(pdev->jobName, nullptr);
   EXPECT_TRUE(DrvEndDoc(Surface(pdev), 0));
+}
+
+TEST_F(DocFlow, ALocalPrintersDuplexLockIsWhatPrints) {
+  // The administrator locks duplex printing with top binding: the lock bit
+  // stored with the printer's items, the locked binding as printer data.
+  standin::SetCurrentUser(standin::GetProfileValue("user", "tester"), true);
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE administrator = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Sample Printer"), &administrator, &defaults));
+  SettingsContext* admin = CreateSettingsContext(administrator, administrator, nullptr, 0, 0, 0, nullptr);
+  ASSERT_NE(admin, nullptr);
+  SetItemValue(admin, kItemLockDuplex, 1);
+  EXPECT_EQ(SaveChangedItems(administrator, admin, 2, kSaveForce), 1);
+  ReleaseSettingsContext(admin, kCloseFree);
+  DWORD top = 2;
+  std::u16string name = u"LockDuplexTypeData";
+  ASSERT_EQ(SetPrinterDataW(administrator, name.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&top), sizeof top),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  PurgeContextCache(1);
+
+  std::vector<BYTE> devmode = rendering::MakeDevmode(printer_, {{kItemDuplexOn, 0}});
+  TplxPdev* pdev = EnablePdev(&devmode);
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_TRUE(StartDoc(pdev, u"Locked", 31));
+  PrintPages(pdev, 1);
+  EXPECT_TRUE(DrvEndDoc(Surface(pdev), 0));
+  DisablePdev(pdev);
+  std::vector<BYTE> bytes = JobBytes(31);
+  std::string stream(bytes.begin(), bytes.end());
+  EXPECT_NE(stream.find("@PJL SET DUPLEX = ON \r\n"), std::string::npos);
+  EXPECT_EQ(stream.find("@PJL SET DUPLEX = OFF"), std::string::npos);
+
+  // Without the lock the job's simplex prints.
+  admin = CreateSettingsContext(administrator, administrator, nullptr, 0, 0, 0, nullptr);
+  ASSERT_NE(admin, nullptr);
+  SetItemValue(admin, kItemLockDuplex, 0);
+  EXPECT_EQ(SaveChangedItems(administrator, admin, 2, kSaveForce), 1);
+  ReleaseSettingsContext(admin, kCloseFree);
+  DeletePrinterDataW(administrator, name.data());
+  ClosePrinter(administrator);
+  PurgeContextCache(1);
+  pdev = EnablePdev(&devmode);
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_TRUE(StartDoc(pdev, u"Free", 32));
+  PrintPages(pdev, 1);
+  EXPECT_TRUE(DrvEndDoc(Surface(pdev), 0));
+  DisablePdev(pdev);
+  bytes = JobBytes(32);
+  stream.assign(bytes.begin(), bytes.end());
+  EXPECT_NE(stream.find("@PJL SET DUPLEX = OFF \r\n"), std::string::npos);
 }
 
 TEST_F(DocFlow, ADriverPathOf241CharactersFailsTheStart) {
