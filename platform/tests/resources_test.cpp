@@ -208,7 +208,12 @@ TEST(Resources, GeneratorRefusesMalformedScripts) {
       {"DIALOG 1 0 0 10\n", ":2: expected a dialog-unit number"},
       {"DIALOG 1 0 0 10 10 CAPTION 5\n", ":1: expected the caption text"},
       {"DIALOG 1 0 0 10 10 BEGIN\n CONTROL 5\nEND\n", ":2: expected the control's text"},
-      {"BITMAP 1\n", ":1: unknown statement BITMAP"},
+      {"ACCELERATORS 1\n", ":1: unknown statement ACCELERATORS"},
+      {"BITMAP 1\n", ":2: expected a width 1-1024"},
+      {"BITMAP 1 0 4 0xFF\n", ":1: an empty bitmap"},
+      {"ICON 1 0x1000000\n", ":1: expected a colour 0xRRGGBB"},
+      {"MENU 1 BEGIN END\n", ":1: a menu without items"},
+      {"MENU 1 BEGIN MENUITEM \"a\" END\n", ":1: expected a command id 0-65535"},
       {"STRINGTABLE BEGIN\n 1 \"\xff\"\nEND\n", ":2: malformed UTF-8"},
   };
   std::string program = std::string(TPLX_BIN_DIR) + "/rcgen";

@@ -30,6 +30,19 @@
 //                                   ScrollBar, ComboBox go as ordinals),
 //                                   <style> OR-ed with WS_CHILD | WS_VISIBLE
 //
+//   BITMAP <id> <cx> <cy> <rgb>     a synthetic RT_BITMAP: a 24-bit DIB of
+//                                   cx x cy pixels of one colour (0xRRGGBB)
+//                                   framed in one black pixel
+//   ICON <id> <rgb>                 a synthetic icon group (RT_GROUP_ICON) of
+//                                   one 16 x 16 image (RT_ICON) of that colour
+//   CURSOR <id>                     a synthetic cursor group (RT_GROUP_CURSOR)
+//                                   of one 16 x 16 image (RT_CURSOR),
+//                                   hot spot at the top-left corner
+//   MENU <id> BEGIN                 a menu template (RT_MENU): items
+//     MENUITEM "<text>" <id>        with their command ids, and popups
+//     POPUP "<text>" BEGIN ... END  holding further items
+//   END
+//
 // Commas between the numbers of a statement are optional.
 //
 // An <id> or <type> is a number from 1 to 65535 (decimal or 0x hex) or a
@@ -277,12 +290,20 @@ struct Dialog {
   std::vector<DialogItem> items;
 };
 
+struct MenuItem {
+  std::u16string text;
+  uint32_t id = 0;
+  bool popup = false;
+  std::vector<MenuItem> children;
+};
+
 struct Script {
   // language -> string id -> text
   std::map<uint32_t, std::map<uint32_t, std::u16string>> strings;
   std::vector<Blob> blobs;
   std::vector<Dialog> dialogs;
   std::vector<std::string> files;  // read files, for the depfile
+  uint32_t nextImageId = 1;        // ids of the RT_ICON and RT_CURSOR images
 };
 
 Id ReadId(Lexer& lex, const char* what) {
@@ -394,6 +415,138 @@ Dialog ReadDialog(Lexer& lex, uint32_t language) {
   }
 }
 
+// ---- Synthetic pictures and menus.
+
+void PutWord(std::vector<unsigned char>* b, uint32_t w) {
+  b->push_back(static_cast<unsigned char>(w & 0xFF));
+  b->push_back(static_cast<unsigned char>((w >> 8) & 0xFF));
+}
+
+void PutDword(std::vector<unsigned char>* b, uint32_t d) {
+  PutWord(b, d & 0xFFFF);
+  PutWord(b, d >> 16);
+}
+
+// A BITMAPINFOHEADER of a bottom-up 24-bit DIB; heightFactor 2 doubles the
+// height of icon and cursor images (colour rows, then the mask).
+void PutDibHeader(std::vector<unsigned char>* b, uint32_t cx, uint32_t cy, uint32_t heightFactor) {
+  PutDword(b, 40);
+  PutDword(b, cx);
+  PutDword(b, cy * heightFactor);
+  PutWord(b, 1);
+  PutWord(b, 24);
+  for (int i = 0; i < 6; ++i) PutDword(b, 0);
+}
+
+// The 24-bit rows of a picture of one colour framed in black.
+void PutFramedRows(std::vector<unsigned char>* b, uint32_t cx, uint32_t cy, uint32_t rgb) {
+  uint32_t stride = (cx * 3 + 3) & ~3u;
+  for (uint32_t y = 0; y < cy; ++y) {
+    size_t start = b->size();
+    for (uint32_t x = 0; x < cx; ++x) {
+      bool frame = x == 0 || y == 0 || x + 1 == cx || y + 1 == cy;
+      uint32_t c = frame ? 0 : rgb;
+      b->push_back(static_cast<unsigned char>(c & 0xFF));          // blue
+      b->push_back(static_cast<unsigned char>((c >> 8) & 0xFF));   // green
+      b->push_back(static_cast<unsigned char>((c >> 16) & 0xFF));  // red
+    }
+    while (b->size() - start < stride) b->push_back(0);
+  }
+}
+
+std::vector<unsigned char> BitmapBytes(uint32_t cx, uint32_t cy, uint32_t rgb) {
+  std::vector<unsigned char> b;
+  PutDibHeader(&b, cx, cy, 1);
+  PutFramedRows(&b, cx, cy, rgb);
+  return b;
+}
+
+constexpr uint32_t kImageSide = 16;
+
+// An icon or cursor image: the DIB of double height, the colour rows and
+// an all-opaque 1-bit mask.
+std::vector<unsigned char> ImageBytes(uint32_t rgb) {
+  std::vector<unsigned char> b;
+  PutDibHeader(&b, kImageSide, kImageSide, 2);
+  PutFramedRows(&b, kImageSide, kImageSide, rgb);
+  for (uint32_t y = 0; y < kImageSide; ++y) PutDword(&b, 0);
+  return b;
+}
+
+// The group directory of one image: the header, then one entry (icons:
+// width, height, colours, reserved bytes; cursors: width and height words).
+std::vector<unsigned char> GroupBytes(bool cursor, uint32_t imageBytes, uint32_t imageId) {
+  std::vector<unsigned char> b;
+  PutWord(&b, 0);
+  PutWord(&b, cursor ? 2 : 1);
+  PutWord(&b, 1);
+  if (cursor) {
+    PutWord(&b, kImageSide);
+    PutWord(&b, kImageSide * 2);
+  } else {
+    b.push_back(kImageSide);
+    b.push_back(kImageSide);
+    b.push_back(0);
+    b.push_back(0);
+  }
+  PutWord(&b, 1);   // planes
+  PutWord(&b, 24);  // bits per pixel
+  PutDword(&b, imageBytes);
+  PutWord(&b, imageId);
+  return b;
+}
+
+void ReadMenuItems(Lexer& lex, std::vector<MenuItem>* items, int depth) {
+  Token open = lex.Next();
+  if (open.kind != Token::Word || (open.word != "BEGIN" && open.word != "{")) throw Failure{open.line, "expected BEGIN"};
+  for (;;) {
+    Token t = lex.Next();
+    if (t.kind == Token::Word && (t.word == "END" || t.word == "}")) {
+      if (items->empty()) throw Failure{t.line, "a menu without items"};
+      return;
+    }
+    if (t.kind != Token::Word || (t.word != "MENUITEM" && t.word != "POPUP")) throw Failure{t.line, "expected MENUITEM, POPUP or END"};
+    MenuItem item;
+    Token text = lex.Next();
+    if (text.kind != Token::Text) throw Failure{text.line, "expected the item's text"};
+    item.text = text.text;
+    if (t.word == "MENUITEM") {
+      Token id = lex.Next();
+      if (id.kind != Token::Number || id.number > 0xFFFF) throw Failure{id.line, "expected a command id 0-65535"};
+      item.id = id.number;
+    } else {
+      if (depth >= 8) throw Failure{t.line, "popups nested too deeply"};
+      item.popup = true;
+      ReadMenuItems(lex, &item.children, depth + 1);
+    }
+    items->push_back(std::move(item));
+  }
+}
+
+// The classic MENU template: a zero header, then each item's flags
+// (MF_POPUP 0x10, MF_END 0x80 on the last of its level), its command id
+// (normal items only) and its text; a popup's items follow it.
+void PutMenuItems(std::vector<unsigned char>* b, const std::vector<MenuItem>& items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MenuItem& item = items[i];
+    uint32_t flags = (item.popup ? 0x10u : 0u) | (i + 1 == items.size() ? 0x80u : 0u);
+    PutWord(b, flags);
+    if (!item.popup) PutWord(b, item.id);
+    for (char16_t c : item.text) PutWord(b, c);
+    PutWord(b, 0);
+    if (item.popup) PutMenuItems(b, item.children);
+  }
+}
+
+Blob NumberedBlob(uint32_t type, uint32_t id, uint32_t language, std::vector<unsigned char> bytes) {
+  Blob blob;
+  blob.type.number = type;
+  blob.id.number = id;
+  blob.language = language;
+  blob.bytes = std::move(bytes);
+  return blob;
+}
+
 Script ReadScript(const std::string& source, const std::filesystem::path& folder) {
   Script script;
   Lexer lex(source);
@@ -401,7 +554,7 @@ Script ReadScript(const std::string& source, const std::filesystem::path& folder
   for (;;) {
     Token t = lex.Next();
     if (t.kind == Token::End) break;
-    if (t.kind != Token::Word) throw Failure{t.line, "expected LANGUAGE, STRINGTABLE, DIALOG, RCDATA or RESOURCE"};
+    if (t.kind != Token::Word) throw Failure{t.line, "expected LANGUAGE, STRINGTABLE, DIALOG, BITMAP, ICON, CURSOR, MENU, RCDATA or RESOURCE"};
     if (t.word == "LANGUAGE") {
       Token n = lex.Next();
       if (n.kind != Token::Number || n.number > 0xFFFF) throw Failure{n.line, "expected a language number"};
@@ -414,6 +567,42 @@ Script ReadScript(const std::string& source, const std::filesystem::path& folder
         if (d.id == dialog.id && d.language == language) throw Failure{t.line, "dialog given twice"};
       }
       script.dialogs.push_back(std::move(dialog));
+    } else if (t.word == "BITMAP") {
+      Blob blob;
+      blob.type.number = 2;  // RT_BITMAP
+      blob.language = language;
+      blob.id = ReadId(lex, "a bitmap id");
+      uint32_t cx = ReadNumber(lex, "a width 1-1024", 1024);
+      uint32_t cy = ReadNumber(lex, "a height 1-1024", 1024);
+      if (cx == 0 || cy == 0) throw Failure{t.line, "an empty bitmap"};
+      blob.bytes = BitmapBytes(cx, cy, ReadNumber(lex, "a colour 0xRRGGBB", 0xFFFFFF));
+      script.blobs.push_back(std::move(blob));
+    } else if (t.word == "ICON" || t.word == "CURSOR") {
+      bool cursor = t.word == "CURSOR";
+      Id id = ReadId(lex, cursor ? "a cursor id" : "an icon id");
+      if (script.nextImageId > 0xFFFF) throw Failure{t.line, "too many images"};
+      uint32_t image = script.nextImageId++;
+      std::vector<unsigned char> bytes = ImageBytes(cursor ? 0xFFFFFF : ReadNumber(lex, "a colour 0xRRGGBB", 0xFFFFFF));
+      if (cursor) {
+        std::vector<unsigned char> hotSpot;
+        PutWord(&hotSpot, 0);
+        PutWord(&hotSpot, 0);
+        bytes.insert(bytes.begin(), hotSpot.begin(), hotSpot.end());
+      }
+      Blob group = NumberedBlob(cursor ? 12 : 14, 0, language, GroupBytes(cursor, static_cast<uint32_t>(bytes.size()), image));
+      group.id = id;
+      script.blobs.push_back(NumberedBlob(cursor ? 1 : 3, image, language, std::move(bytes)));
+      script.blobs.push_back(std::move(group));
+    } else if (t.word == "MENU") {
+      Token id = lex.Next();
+      if (id.kind != Token::Number || id.number < 1 || id.number > 0xFFFF) throw Failure{id.line, "expected a menu id 1-65535"};
+      std::vector<MenuItem> items;
+      ReadMenuItems(lex, &items, 0);
+      std::vector<unsigned char> bytes;
+      PutWord(&bytes, 0);  // version
+      PutWord(&bytes, 0);  // header size
+      PutMenuItems(&bytes, items);
+      script.blobs.push_back(NumberedBlob(4, id.number, language, std::move(bytes)));
     } else if (t.word == "RCDATA" || t.word == "RESOURCE") {
       Blob blob;
       blob.language = language;

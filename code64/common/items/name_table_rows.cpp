@@ -1,6 +1,7 @@
 // Generated: the static name tables (item names, value names, resource
-// symbols, messages) and the dialog table template, with the name keys and
-// option codes of the item table. Regenerate rather than edit by hand.
+// symbols, messages), with the name keys and option codes of the item
+// table. Regenerate rather than edit by hand. The dialog table template is
+// dialog_table_rows.cpp, made by uigen from data/resources/dialogs.src.
 #include "items/item_table.h"
 #include "items/name_tables.h"
 
@@ -1972,6 +1973,38 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3120, 0, "XPD_IDC_MASTERPRINT2_CHOICE_PRESETNAME"},
     {0, 3121, 0, "XPD_IDC_MASTERPRINT2_EDIT_NAME"},
     {0, 3122, 0, "XPD_IDC_MASTERPRINT2_BUTTON_MAINTENANCE"},
+    {0, 3123, 0, "XPD_IDD_DIALOG_INIT"},
+    {0, 3124, 0, "XPD_IDC_INIT_CHOICE_PRINTAREA"},
+    {0, 3125, 0, "XPD_IDC_INIT_GROUP_OPTION"},
+    {0, 3126, 0, "XPD_IDC_INIT_BUTTON_OPTION"},
+    {0, 3127, 0, "XPD_IDC_INIT_BUTTON_USERCODE"},
+    {0, 3128, 0, "XPD_IDC_INIT_CHOICE_A4FIT"},
+    {0, 3129, 0, "XPD_IDC_OTHERS_BUTTON_VERSION"},
+    {0, 3130, 0, "XPD_IDD_UTILITY"},
+    {0, 3131, 0, "XPD_IDD_DIALOG_OPTION"},
+    {0, 3132, 0, "XPD_IDC_OPTION_CHOICE_OPTION"},
+    {0, 3133, 0, "XPD_IDC_OPTION_CHOICE_SOURCE"},
+    {0, 3134, 0, "XPD_IDC_OPTION_CHOICE_PAPERSIZE"},
+    {0, 3135, 0, "XPD_IDC_OPTION_CHOICE_PAPERMEDIA"},
+    {0, 3136, 0, "XPD_RADIOLIST_5"},
+    {0, 3137, 0, "XPD_IDC_OPTION_CHOICE_TRAYLOCK"},
+    {0, 3138, 0, "XPD_IDC_OPTION_BUTTON_DEFAULT"},
+    {0, 3139, 0, "XPD_IDD_USER_CODE"},
+    {0, 3140, 0, "XPD_IDD_DIALOG_PRINTPOST"},
+    {0, 3141, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME1"},
+    {0, 3142, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME2"},
+    {0, 3143, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME3"},
+    {0, 3144, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME4"},
+    {0, 3145, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME5"},
+    {0, 3146, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME6"},
+    {0, 3147, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME7"},
+    {0, 3148, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME8"},
+    {0, 3149, 0, "XPD_IDC_PRINTPOST_EDIT_TRAYNAME9"},
+    {0, 3150, 0, "XPD_IDC_ADVANCED_CHOICE_AUTHENTICATION"},
+    {0, 3151, 0, "XPD_IDC_ADVANCED_CHOICE_NETWORK"},
+    {0, 3152, 0, "XPD_IDC_BASIC_PICTURE_PRINTER"},
+    {0, 3153, 0, "XPD_IDC_USER_CODE_EDIT_CODE"},
+    {0, 3154, 0, "XPD_IDC_UTILITY_BUTTON_STATUS"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2295,189 +2328,10 @@ constexpr MessageEntry kMessageRows[] = {
     {496, 12052, 0, "XPD_ResoLockOn1200Message", 0},
 };
 
-// Controls of each dialog: name key and control id.
-ControlRecord kControls1001[] = {
-    {3004, 2001, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3005, 2002, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3006, 2003, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3007, 2034, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3008, 3010, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1002[] = {
-    {3010, 2007, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3011, 2017, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3012, 2036, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3013, 2037, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3014, 2041, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3015, 2053, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3016, 2064, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3017, 2066, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3018, 2388, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1003[] = {
-    {3020, 2078, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3021, 2079, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3022, 2082, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3023, 2088, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3024, 2089, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3025, 2090, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3026, 2091, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3027, 2092, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3028, 2093, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3029, 2389, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3030, 2406, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3031, 2407, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1004[] = {
-    {3033, 2095, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3034, 2096, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3035, 2101, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3036, 2390, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1005[] = {
-    {3038, 2109, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3039, 2114, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3040, 2391, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1006[] = {
-    {3042, 2133, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3043, 2134, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3044, 2136, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1007[] = {
-    {3046, 2139, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3047, 2140, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3048, 2141, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3049, 2142, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3050, 2143, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3051, 2144, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3052, 2145, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3053, 2146, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3054, 2148, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3055, 2705, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1009[] = {
-    {3057, 2383, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3058, 2384, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3059, 2385, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3060, 2386, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1013[] = {
-    {3062, 2182, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3063, 2183, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1017[] = {
-    {3065, 2217, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3066, 2220, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3067, 2221, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3068, 2224, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3069, 2225, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3070, 2227, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3071, 2364, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3072, 2365, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1020[] = {
-    {3074, 2248, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1032[] = {
-    {3076, 2452, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1038[] = {
-    {3078, 2633, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3079, 2635, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1041[] = {
-    {3081, 2682, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3082, 2683, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3083, 2684, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3084, 2685, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3085, 2686, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3086, 2687, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3087, 2689, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3088, 2690, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3089, 2691, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3090, 2692, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3091, 2693, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3092, 2694, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3093, 2697, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3094, 2704, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls1042[] = {
-    {3096, 2071, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3097, 2073, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3098, 2713, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3099, 2714, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3100, 2733, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4004[] = {
-    {3102, 2291, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3058, 2384, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3059, 2385, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4010[] = {
-    {3104, 2256, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4011[] = {
-    {3106, 2823, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3107, 2825, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3108, 2826, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4012[] = {
-    {3106, 2823, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3107, 2825, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3108, 2826, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4016[] = {
-    {3111, 2921, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3112, 2922, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3113, 2924, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4019[] = {
-    {3115, 2988, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4024[] = {
-    {3117, 3029, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3118, 3039, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-ControlRecord kControls4030[] = {
-    {3120, 3112, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3121, 3113, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {3122, 3114, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-};
-
-// Dialogs: id, name key, sheet flags (1 document, 2 device), symbol, help id,
-// controls and their count.
-const DialogRecord kDialogRows[] = {
-    {1001, 3003, 1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 5, nullptr, 0},
-    {1002, 3009, 1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 9, nullptr, 0},
-    {1003, 3019, 1, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
-    {1004, 3032, 1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
-    {1005, 3037, 1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 3, nullptr, 0},
-    {1006, 3041, 1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
-    {1007, 3045, 0, "XPD_IDD_MAINTENANCE", 20107, kControls1007, 0, 10, nullptr, 0},
-    {1009, 3056, 0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
-    {1013, 3061, 0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
-    {1017, 3064, 0, "XPD_IDD_DIALOG_FREESIZE", 20117, kControls1017, 0, 8, nullptr, 0},
-    {1020, 3073, 0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
-    {1032, 3075, 0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
-    {1038, 3077, 0, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 2, nullptr, 0},
-    {1041, 3080, 0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 14, nullptr, 0},
-    {1042, 3095, 1, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 5, nullptr, 0},
-    {4004, 3101, 0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
-    {4010, 3103, 0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 1, nullptr, 0},
-    {4011, 3105, 0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
-    {4012, 3109, 0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
-    {4016, 3110, 1, "XPD_IDD_MASTERPRINT", 23116, kControls4016, 0, 3, nullptr, 0},
-    {4019, 3114, 2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 1, nullptr, 0},
-    {4024, 3116, 0, "XPD_IDD_DIALOG_DENSITY", 23124, kControls4024, 0, 2, nullptr, 0},
-    {4030, 3119, 1, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
-};
-
-constexpr ItemNameTable kItemNameTable = {1964, kItemNameRows};
+constexpr ItemNameTable kItemNameTable = {1996, kItemNameRows};
 constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 constexpr MessageTable kMessageTable = {6, kMessageRows};
-const DialogTemplateTable kDialogTable = {23, kDialogRows};
 
 }  // namespace
 
@@ -2485,4 +2339,3 @@ const ItemNameTable* GetItemNameTable() { return &kItemNameTable; }
 const ValueNameTable* GetValueNameTable() { return &kValueNameTable; }
 const ValueNameTable* GetResourceSymbolTable() { return &kResourceSymbolTable; }
 const MessageTable* GetMessageTable() { return &kMessageTable; }
-const DialogTemplateTable* GetDialogTemplateTable() { return &kDialogTable; }

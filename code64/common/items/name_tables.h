@@ -41,26 +41,39 @@ struct MessageEntry {
 
 // A control of a data-described dialog. The library reads the name key and
 // the control id; the rest belongs to the interface DLL's dialog engine.
+// The static rows come from the dialog source (data/resources/dialogs.src),
+// which also gives the dialog templates of the UI resource modules.
 struct ControlRecord {
-  uint16_t nameKey;
-  uint16_t controlId;
-  uint16_t controlType;
-  uint16_t stringId;
-  uint16_t messageId;
-  uint16_t flags;
-  const void* valueList;
-  const SettingItemTemplate* item;
-  void* windowProc;
-  HWND window;
-  uint32_t state;
-  void* extra;
+  uint16_t nameKey = 0;
+  uint16_t controlId = 0;
+  uint16_t controlType = 0;
+  uint16_t stringId = 0;   // the control's own text in its template (0: none)
+  uint16_t messageId = 0;  // information text shown when a value is refused
+  uint32_t flags = 0;
+  const void* valueList = nullptr;
+  const SettingItemTemplate* item = nullptr;
+  void* windowProc = nullptr;
+  HWND window = nullptr;
+  uint32_t state = 0;
+  void* extra = nullptr;
   // The description node the control shows: bound by the dialog engine,
   // and by the constraint DLL for the controls it attaches.
-  const uint8_t* node;
+  const uint8_t* node = nullptr;
   // Whether an administrator lock can hold the control (0: never), and the
   // lock item that does when the description gives no lock condition.
   uint16_t lockable = 0;
   uint16_t lockItem = 0;
+  // The control that stands for this one (0 until binding makes it the
+  // control id), its help context id, hint string id and the string id
+  // shown while an administrator lock holds it.
+  uint16_t homeId = 0;
+  uint16_t helpId = 0;
+  uint16_t hintId = 0;
+  uint16_t lockedMessageId = 0;
+  // The control whose node a coupled scroll bar takes, and the kind of
+  // option group the control refreshes.
+  int16_t partnerId = 0;
+  int16_t groupKind = 0;
 };
 
 // A data-described dialog with its controls.

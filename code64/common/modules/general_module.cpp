@@ -143,7 +143,7 @@ int32_t GeneralModuleNotify(SettingsContext* context, uint32_t code, void* param
     case kNotifyMarkControl:
       if (parameter != nullptr) {
         auto* control = static_cast<ControlRecord*>(parameter);
-        control->flags = static_cast<uint16_t>(control->flags | kControlMarked);
+        control->flags |= kControlMarked;
       }
       return 1;
     default:

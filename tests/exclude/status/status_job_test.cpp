@@ -290,8 +290,8 @@ namespace {
 constexpr uint16_t kItemGate = 1590;
 
 // Sub-command 246 needs the user-code control of the job dialog: a dialog
-// table of the sample's dialogs and that one, whose control carries the
-// user code's rule group.
+// table of the sample's other dialogs and that one, whose control carries
+// the user code's rule group.
 class StatusUserCode : public StatusJob {
  protected:
   void SetUp() override {
@@ -299,6 +299,8 @@ class StatusUserCode : public StatusJob {
     if (HasFatalFailure()) return;
     original_ = context_->dialogs;
     if (original_ != nullptr) rows_.assign(original_->rows, original_->rows + original_->count);
+    // The sample's own job dialog gives way to the test's.
+    std::erase_if(rows_, [](const DialogRecord& row) { return row.dialogId == 1010; });
     control_.controlId = 2570;
     control_.nameKey = kItemUserCode;
     DialogRecord dialog{};

@@ -1,0 +1,346 @@
+// The package's resource modules and the dialog table that shares their
+// source.
+//
+// - Consistency: every control record of the library's dialog table is a
+//   control of its dialog's template in each language, of the class and
+//   with the style bits its type needs; every string a record or an extra
+//   block names is in each language; every picture an extra block names
+//   is where the picture ranges send the lookup; every name key is in the
+//   item-name table. The same check fails, naming the record, on small
+//   fixture tables and modules with one fault each.
+// - Modules: what the interface DLL loads from each (strings, bitmaps,
+//   icons, cursors, the context menu, the help module's job texts), the
+//   pages of the two property sheets in their order, and a missing module.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "items/item_table.h"
+#include "items/name_tables.h"
+#include "standin/loader.h"
+#include "standin/spooler.h"
+#include "standin/world.h"
+#include "uigen/control_classes.h"
+#include "win/windows.h"
+
+namespace ui_resources_test {
+
+// The picture ranges of the two UI modules: the first row holding an id
+// names the module that must have it (0 the language's UI resource module,
+// 1 the shared one), as the picture loader looks it up.
+struct PictureRange {
+  uint32_t first;
+  uint32_t last;
+  uint32_t module;
+};
+constexpr PictureRange kPictureRanges[] = {
+    {8213, 10000, 1}, {6001, 6228, 0}, {6239, 6400, 0}, {7955, 7972, 0}, {7983, 7999, 0}, {8101, 8169, 0},
+    {8184, 8212, 0},  {6229, 6238, 1}, {6401, 7954, 1}, {7973, 7982, 1}, {8000, 8100, 1}, {8170, 8183, 1},
+};
+
+// Extra block kinds and the words of them that name strings or pictures.
+constexpr uint16_t kExtraScroll = 3;    // word 3: track picture
+constexpr uint16_t kExtraRefusal = 4;   // word 4: refusal picture
+constexpr uint16_t kExtraTwoTexts = 9;  // words 1 and 2: strings
+
+struct Modules {
+  std::vector<std::pair<const char*, HMODULE>> languages;  // name, module
+  HMODULE shared = nullptr;
+};
+
+std::string Where(const DialogRecord& d, const ControlRecord* c) {
+  std::string s = "dialog " + std::to_string(d.dialogId) + " " + (d.symbol ? d.symbol : "?");
+  if (c != nullptr) s += " control " + std::to_string(c->controlId);
+  return s;
+}
+
+std::u16string ClassOf(HWND window) {
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// Common-control classes that the window system may not offer yet get a
+// plain window class of their name, so that templates holding them can be
+// made; the check is about the template's class name, not the control.
+void RegisterMissingCommonClasses() {
+  for (const char16_t* name : {u"msctls_trackbar32", u"SysTabControl32", u"SysTreeView32", uigen::kListViewClass}) {
+    WNDCLASSEXW info = {};
+    info.cbSize = sizeof info;
+    if (GetClassInfoExW(nullptr, name, &info)) continue;
+    info.lpfnWndProc = DefWindowProcW;
+    info.lpszClassName = name;
+    RegisterClassExW(&info);
+  }
+}
+
+void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, std::vector<std::string>* faults) {
+  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), nullptr, nullptr, 0);
+  if (dialog == nullptr) {
+    faults->push_back(Where(d, nullptr) + ": no template in " + language);
+    return;
+  }
+  for (int i = 0; i < d.controlCount; ++i) {
+    const ControlRecord& c = d.controls[i];
+    HWND window = GetDlgItem(dialog, c.controlId);
+    if (window == nullptr) {
+      faults->push_back(Where(d, &c) + ": not in the template in " + language);
+      continue;
+    }
+    const uigen::ControlClass* need = uigen::FindControlClass(c.controlType);
+    std::u16string cls = ClassOf(window);
+    bool listView = c.controlType == 105 && cls == uigen::kListViewClass;
+    if (need == nullptr) {
+      faults->push_back(Where(d, &c) + ": type " + std::to_string(c.controlType) + " has no window class");
+    } else if (!listView && cls != need->className) {
+      faults->push_back(Where(d, &c) + ": type " + std::to_string(c.controlType) + " needs " +
+                        Narrow(need->className) + ", the template in " + language + " has " + Narrow(cls));
+    } else if ((static_cast<uint32_t>(GetWindowLongW(window, GWL_STYLE)) & need->mask) != need->required) {
+      faults->push_back(Where(d, &c) + ": type " + std::to_string(c.controlType) + " lacks its style bits in " +
+                        language);
+    }
+  }
+  DestroyWindow(dialog);
+}
+
+void CheckString(const DialogRecord& d, const ControlRecord& c, uint32_t id, const Modules& m,
+                 std::vector<std::string>* faults) {
+  if (id == 0) return;
+  for (const auto& [language, module] : m.languages) {
+    WCHAR text[8];
+    if (LoadStringW(module, id, text, 8) <= 0) {
+      faults->push_back(Where(d, &c) + ": string " + std::to_string(id) + " missing in " + language);
+    }
+  }
+}
+
+void CheckPicture(const DialogRecord& d, const ControlRecord& c, uint32_t id, const Modules& m,
+                  std::vector<std::string>* faults) {
+  if (id == 0) return;
+  const PictureRange* range = nullptr;
+  for (const PictureRange& r : kPictureRanges) {
+    if (id >= r.first && id <= r.last) {
+      range = &r;
+      break;
+    }
+  }
+  std::string what = Where(d, &c) + ": picture " + std::to_string(id);
+  if (range == nullptr) {
+    faults->push_back(what + " is in no picture range");
+    return;
+  }
+  if (range->module == 1) {
+    if (FindResourceW(m.shared, MAKEINTRESOURCEW(id), RT_BITMAP) == nullptr) {
+      faults->push_back(what + " is not in the shared module its range names");
+    }
+    return;
+  }
+  for (const auto& [language, module] : m.languages) {
+    if (FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP) == nullptr) {
+      faults->push_back(what + " is not in the UI module " + language + " its range names");
+    }
+  }
+}
+
+// Every fault of the dialog table against the modules and the item-name
+// table, each naming its dialog, control and id; empty when they agree.
+std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, int count, const Modules& m,
+                                                  const NameTables* names) {
+  std::vector<std::string> faults;
+  RegisterMissingCommonClasses();
+  for (int k = 0; k < count; ++k) {
+    const DialogRecord& d = dialogs[k];
+    if (FindItemNameByKey(names, d.nameKey) == nullptr) {
+      faults.push_back(Where(d, nullptr) + ": name key " + std::to_string(d.nameKey) + " is not in the item names");
+    }
+    for (const auto& [language, module] : m.languages) CheckTemplate(d, language, module, &faults);
+    for (int i = 0; i < d.controlCount; ++i) {
+      const ControlRecord& c = d.controls[i];
+      if (FindItemNameByKey(names, c.nameKey) == nullptr) {
+        faults.push_back(Where(d, &c) + ": name key " + std::to_string(c.nameKey) + " is not in the item names");
+      }
+      for (uint32_t id : {uint32_t{c.stringId}, uint32_t{c.messageId}, uint32_t{c.hintId}, uint32_t{c.lockedMessageId}}) {
+        CheckString(d, c, id, m, &faults);
+      }
+      // A type-49 list's block is item ids, not a kinded block.
+      const auto* extra = static_cast<const uint16_t*>(c.extra);
+      if (extra == nullptr || c.controlType == 49) continue;
+      if (extra[0] == kExtraScroll) CheckPicture(d, c, extra[3], m, &faults);
+      if (extra[0] == kExtraRefusal) CheckPicture(d, c, extra[4], m, &faults);
+      if (extra[0] == kExtraTwoTexts) {
+        CheckString(d, c, extra[1], m, &faults);
+        CheckString(d, c, extra[2], m, &faults);
+      }
+    }
+  }
+  return faults;
+}
+
+// A world with the package's resource modules in its driver folder.
+class UiResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"ZTAEC1US.DLL", "ZTAEC1JP.DLL", "ZTAEC1XX.DLL", "ZTAEE1US.DLL", "UIFAULTUS.DLL",
+                             "UIFAULTJP.DLL", "UIFAULTXX.DLL"}) {
+      ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/" + name, standin::DriverFolder() +
+                                                                                   std::u16string(name, name + std::strlen(name))))
+          << name;
+    }
+  }
+  void TearDown() override {
+    for (HMODULE h : loaded_) FreeLibrary(h);
+  }
+  HMODULE Load(const char* name) {
+    std::u16string path = standin::DriverFolder() + std::u16string(name, name + std::strlen(name));
+    HMODULE h = LoadLibraryW(path.c_str());
+    if (h != nullptr) loaded_.push_back(h);
+    return h;
+  }
+  Modules Package() {
+    Modules m;
+    m.languages = {{"ZTAEC1US.DLL", Load("ZTAEC1US.DLL")}, {"ZTAEC1JP.DLL", Load("ZTAEC1JP.DLL")}};
+    m.shared = Load("ZTAEC1XX.DLL");
+    return m;
+  }
+  standin::TempWorld world_;
+  std::vector<HMODULE> loaded_;
+};
+
+TEST_F(UiResourcesTest, TheDialogTableAgreesWithThePackageModules) {
+  Modules m = Package();
+  for (const auto& language : m.languages) ASSERT_NE(language.second, nullptr) << language.first;
+  ASSERT_NE(m.shared, nullptr);
+  const DialogTemplateTable* table = GetDialogTemplateTable();
+  std::vector<std::string> faults = CheckResourceConsistency(table->rows, table->count, m, nullptr);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// Each fixture dialog has one fault against the fixture modules
+// (tests/ui64/resources/fixtures/): dialog 1 holds controls 2001 (a list)
+// and 2003 (an edit box), and string 900 and picture 7001 only in the
+// English module.
+TEST_F(UiResourcesTest, TheCheckNamesTheFaultyRecord) {
+  Modules m;
+  m.languages = {{"UIFAULTUS.DLL", Load("UIFAULTUS.DLL")}, {"UIFAULTJP.DLL", Load("UIFAULTJP.DLL")}};
+  m.shared = Load("UIFAULTXX.DLL");
+  static uint16_t picture[] = {kExtraScroll, 1, 10, 7001};
+  struct Case {
+    const char* name;
+    ControlRecord control;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"a control id missing from its template",
+       {.nameKey = 3004, .controlId = 2002, .controlType = 42},
+       {"dialog 1 XPD_IDD_PRESET control 2002: not in the template in UIFAULTUS.DLL",
+        "dialog 1 XPD_IDD_PRESET control 2002: not in the template in UIFAULTJP.DLL"}},
+      {"a type-43 record on an edit box", {.nameKey = 3004, .controlId = 2003, .controlType = 43},
+       {"dialog 1 XPD_IDD_PRESET control 2003: type 43 needs ComboBox, the template in UIFAULTUS.DLL has Edit",
+        "dialog 1 XPD_IDD_PRESET control 2003: type 43 needs ComboBox, the template in UIFAULTJP.DLL has Edit"}},
+      {"a string missing in the second language", {.nameKey = 3004, .controlId = 2001, .controlType = 42, .hintId = 900},
+       {"dialog 1 XPD_IDD_PRESET control 2001: string 900 missing in UIFAULTJP.DLL"}},
+      {"a picture in a module its range does not name",
+       {.nameKey = 3004, .controlId = 2001, .controlType = 42, .extra = picture},
+       {"dialog 1 XPD_IDD_PRESET control 2001: picture 7001 is not in the shared module its range names"}},
+      {"a name key outside the item names", {.nameKey = 9999, .controlId = 2001, .controlType = 42},
+       {"dialog 1 XPD_IDD_PRESET control 2001: name key 9999 is not in the item names"}},
+  };
+  for (Case& c : cases) {
+    DialogRecord dialog = {1, 3003, 0x1, "XPD_IDD_PRESET", 20101, &c.control, 0, 1, nullptr, 0};
+    EXPECT_EQ(CheckResourceConsistency(&dialog, 1, m, nullptr), c.faults) << c.name;
+  }
+  // The sound fixture passes.
+  ControlRecord sound[] = {{.nameKey = 3004, .controlId = 2001, .controlType = 42},
+                           {.nameKey = 3005, .controlId = 2003, .controlType = 61}};
+  DialogRecord dialog = {1, 3003, 0x1, "XPD_IDD_PRESET", 20101, sound, 0, 2, nullptr, 0};
+  EXPECT_TRUE(CheckResourceConsistency(&dialog, 1, m, nullptr).empty());
+}
+
+TEST_F(UiResourcesTest, EachModuleAndLanguageServesItsResources) {
+  Modules m = Package();
+  for (const auto& [language, module] : m.languages) {
+    ASSERT_NE(module, nullptr) << language;
+    WCHAR text[64];
+    EXPECT_GT(LoadStringW(module, 31001, text, 64), 0) << language;  // the first page's caption
+    EXPECT_NE(LoadBitmapW(module, MAKEINTRESOURCEW(6228)), nullptr) << language;
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(6001), RT_BITMAP), nullptr) << language;
+    HICON icon = LoadIconW(module, MAKEINTRESOURCEW(1));
+    EXPECT_NE(icon, nullptr) << language;
+    if (icon != nullptr) DestroyIcon(icon);
+    EXPECT_NE(LoadCursorW(module, MAKEINTRESOURCEW(8000)), nullptr) << language;
+    EXPECT_NE(LoadCursorW(module, MAKEINTRESOURCEW(8001)), nullptr) << language;
+    // The context menu: one popup whose two commands are 20002 and 20003.
+    HRSRC menu = FindResourceW(module, MAKEINTRESOURCEW(20001), RT_MENU);
+    ASSERT_NE(menu, nullptr) << language;
+    const auto* words = static_cast<const uint16_t*>(LockResource(LoadResource(module, menu)));
+    size_t count = SizeofResource(module, menu) / 2;
+    std::vector<uint16_t> ids;
+    for (size_t i = 2; i + 1 < count; ++i) {
+      if ((words[i] == 0 || words[i] == 0x80) && (words[i + 1] == 20002 || words[i + 1] == 20003)) ids.push_back(words[i + 1]);
+    }
+    EXPECT_EQ(ids, (std::vector<uint16_t>{20002, 20003})) << language;
+  }
+  // Pictures by their ranges: 6229 from the shared module, 6228 from the
+  // UI module only; the shared module's named bitmap.
+  EXPECT_NE(LoadBitmapW(m.shared, MAKEINTRESOURCEW(6229)), nullptr);
+  EXPECT_EQ(FindResourceW(m.languages[0].second, MAKEINTRESOURCEW(6229), RT_BITMAP), nullptr);
+  EXPECT_EQ(FindResourceW(m.shared, MAKEINTRESOURCEW(6228), RT_BITMAP), nullptr);
+  for (uint16_t id = 7001; id <= 7006; ++id) EXPECT_NE(LoadBitmapW(m.shared, MAKEINTRESOURCEW(id)), nullptr) << id;
+  EXPECT_NE(LoadBitmapW(m.shared, u"PAGE_BACKGROUND"), nullptr);
+  // The module named like the help file carries the three job texts.
+  HMODULE help = Load("ZTAEE1US.DLL");
+  ASSERT_NE(help, nullptr);
+  for (UINT id : {15000u, 15001u, 15002u}) {
+    WCHAR text[64];
+    EXPECT_GT(LoadStringW(help, id, text, 64), 0) << id;
+  }
+  // A module made missing does not load.
+  standin::SetModuleMissing("ZTAEC1XX.DLL", true);
+  EXPECT_EQ(Load("ZTAEC1XX.DLL"), nullptr);
+  standin::SetModuleMissing("ZTAEC1XX.DLL", false);
+}
+
+TEST_F(UiResourcesTest, TheSheetsPagesInTheirOrder) {
+  const DialogTemplateTable* table = GetDialogTemplateTable();
+  std::vector<std::string> document;
+  std::vector<std::string> device;
+  for (int i = 0; i < table->count; ++i) {
+    const DialogRecord& d = table->rows[i];
+    EXPECT_NE(d.flags & 0x3, 0x3) << d.symbol;
+    if (d.flags & 0x1) document.push_back(d.symbol);
+    if (d.flags & 0x2) device.push_back(d.symbol);
+  }
+  EXPECT_EQ(document, (std::vector<std::string>{"XPD_IDD_PRESET", "XPD_IDD_BASIC", "XPD_IDD_EDIT", "XPD_IDD_FINISH",
+                                                "XPD_IDD_CVRMARK", "XPD_IDD_OTHERS", "XPD_IDD_PRINTQUALITY",
+                                                "XPD_IDD_DIALOG_INIT", "XPD_IDD_UTILITY"}));
+  EXPECT_EQ(device, (std::vector<std::string>{"XPD_IDD_DIALOG_OPTION", "XPD_IDD_USER_CODE", "XPD_IDD_DIALOG_PRINTPOST",
+                                              "XPD_IDD_ADVANCED"}));
+  // Every page is made from its template without a procedure, in both
+  // languages, with each control record's window of its class.
+  RegisterMissingCommonClasses();
+  HMODULE jp = Load("ZTAEC1JP.DLL");
+  HMODULE us = Load("ZTAEC1US.DLL");
+  for (int i = 0; i < table->count; ++i) {
+    const DialogRecord& d = table->rows[i];
+    if ((d.flags & 0x3) == 0) continue;
+    for (HMODULE module : {us, jp}) {
+      HWND page = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), nullptr, nullptr, 0);
+      ASSERT_NE(page, nullptr) << d.symbol;
+      for (int k = 0; k < d.controlCount; ++k) {
+        HWND control = GetDlgItem(page, d.controls[k].controlId);
+        ASSERT_NE(control, nullptr) << d.symbol << " " << d.controls[k].controlId;
+        const uigen::ControlClass* need = uigen::FindControlClass(d.controls[k].controlType);
+        ASSERT_NE(need, nullptr);
+        std::u16string cls = ClassOf(control);
+        EXPECT_TRUE(cls == need->className || (d.controls[k].controlType == 105 && cls == uigen::kListViewClass))
+            << d.symbol << " " << d.controls[k].controlId;
+      }
+      DestroyWindow(page);
+    }
+  }
+}
+
+}  // namespace ui_resources_test
