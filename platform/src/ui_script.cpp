@@ -566,6 +566,12 @@ void AddUiSteps(std::vector<UiStep> steps) {
   s.steps.insert(s.steps.end(), steps.begin(), steps.end());
 }
 
+void InsertUiSteps(std::vector<UiStep> steps) {
+  ScriptState& s = Script();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.steps.insert(s.steps.begin(), steps.begin(), steps.end());
+}
+
 void SetUiStepLimit(size_t limit) {
   ScriptState& s = Script();
   std::lock_guard<std::mutex> guard(s.lock);

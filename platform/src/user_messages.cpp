@@ -121,8 +121,12 @@ bool ConvertInput(const InputEvent& e, MSG* out) {
     if (w == nullptr || !(w->classStyle & CS_DBLCLKS)) message -= 2;  // the matching button-down
   }
   if (down) {
+    // A press activates its top-level window, unless that window never
+    // takes activation (a combo box's dropped list).
     HWND root = GetAncestor(target, GA_ROOT);
-    if (root != nullptr && root != in.active) SetActiveWindow(root);
+    if (root != nullptr && root != in.active && !(GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
+      SetActiveWindow(root);
+    }
   }
   DWORD buttons = in.keys & (MK_LBUTTON | MK_RBUTTON);
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) buttons |= MK_LBUTTON;
@@ -357,7 +361,9 @@ WINBASEAPI BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   if (key == VK_SPACE || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK) {
     c = static_cast<WCHAR>(key);
   } else if (key >= 'A' && key <= 'Z') {
-    c = static_cast<WCHAR>(shift ? key : key + 32);
+    // Ctrl with a letter types its control character (Ctrl+V: 0x16).
+    bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    c = static_cast<WCHAR>(ctrl ? key - 'A' + 1 : shift ? key : key + 32);
   } else if (key >= '0' && key <= '9') {
     c = static_cast<WCHAR>(key);
   }

@@ -1,7 +1,10 @@
 // The state of the headless window system, shared by its modules:
 // user_windows.cpp (classes, windows, geometry, focus), user_messages.cpp
 // (queues, input, timers, painting), user_dialogs.cpp (templates, dialogs,
-// message boxes), user_controls.cpp (the system classes) and ui_script.cpp.
+// message boxes), the control models (user_controls.cpp: the classes,
+// buttons and statics; user_edit.cpp with the clipboard; user_lists.cpp;
+// user_scrollbars.cpp with the trackbar; user_common_controls.cpp: tabs,
+// trees and list views) and ui_script.cpp with ui_script_controls.cpp.
 //
 // One lock guards the state; it is never held while a window procedure
 // runs, so procedures may call back into the window system at will. Window
@@ -35,6 +38,12 @@ struct WindowClass {
   HCURSOR cursor = nullptr;
   HBRUSH background = nullptr;
   bool system = false;
+};
+
+// The state of a control model (user_controls.h), kept by its window and
+// shared with a procedure that runs while the window may be destroyed.
+struct ControlModel {
+  virtual ~ControlModel() = default;
 };
 
 struct Window {
@@ -72,6 +81,7 @@ struct Window {
   HWND savedFocus = nullptr;
   int defaultId = IDOK;
   HFONT dialogFont = nullptr;  // made from the template's FONT; deleted with the dialog
+  std::shared_ptr<ControlModel> model;
 };
 
 struct Timer {
@@ -131,6 +141,11 @@ struct UserState {
   bool journalAll = false;
   std::vector<HWND> journalled;
   std::vector<JournalEntry> journal;
+  std::vector<JournalEntry> unknownControlMessages;
+  // The clipboard: CF_TEXT bytes with their terminator, a GlobalAlloc
+  // block the clipboard owns (null: no text), and whether it is open.
+  HGLOBAL clipboardText = nullptr;
+  bool clipboardOpen = false;
 };
 
 UserState& State();

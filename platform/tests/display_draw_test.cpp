@@ -859,6 +859,8 @@ INT_PTR CALLBACK OwnerDrawDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       return TRUE;
     }
     case WM_COMMAND:
+      // The edit box's notifications (EN_SETFOCUS ...) come here too.
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       EndDialog(dialog, LOWORD(wParam));
       return TRUE;
     default:
@@ -918,6 +920,8 @@ INT_PTR CALLBACK FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       gSeen.liveFonts = standin::LiveGdiObjectsOf(standin::GdiKind::Font);
       return TRUE;
     case WM_COMMAND:
+      // The edit box's notifications (EN_SETFOCUS ...) come here too.
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       EndDialog(dialog, LOWORD(wParam));
       return TRUE;
     default:

@@ -59,6 +59,30 @@
 //   expect <target> enabled|disabled|visible|hidden|focused
 //                                                or its state
 //
+// Steps on controls (an <entry> is an index, or a text; text=<text> for a
+// text made of digits):
+//   select <target> <entry>                      click a list box's entry
+//                                                (scrolled into view), or
+//                                                drop a combo box and choose
+//                                                the entry (choose)
+//   choose <target> <entry>                      in a dropped combo box:
+//                                                point at the entry, then
+//                                                click it
+//   type <target> "<text>"                       focus, select all, type
+//   paste <target> ["<text>"]                    focus, Ctrl+V (the text,
+//                                                given, becomes the
+//                                                clipboard's CF_TEXT first)
+//   check <target> [on|off|indeterminate]        click a check box or radio
+//                                                button until it has that
+//                                                state (on by default)
+//   scroll <target> up|down|left|right|pageup|pagedown|pageleft|pageright|
+//                   home|end|thumb <position>    press an arrow or the track,
+//                                                press Home or End, or drag
+//                                                the thumb to a position
+//                                                (scroll bars and trackbars)
+//   tab <target> <entry>                         click a tab
+//   lvselect <target> <entry>                    click a list-view row
+//
 // A <target> is a control id (decimal) in the active dialog or page (a
 // visible match first), class=<name> or text=<text> for the first window
 // (active dialog first, then every top-level window) of that class or
@@ -113,6 +137,9 @@ UiStep UiCall(std::function<void()> action);
 // asks; AddUiSteps appends.
 void SetUiScript(std::vector<UiStep> steps);
 void AddUiSteps(std::vector<UiStep> steps);
+// Puts steps before those left: a step that needs what its input brings
+// about (a dropped list) continues through them.
+void InsertUiSteps(std::vector<UiStep> steps);
 // Asks allowed after SetUiScript before the loop counts as hung; 10000.
 void SetUiStepLimit(size_t limit);
 size_t UiStepsLeft();

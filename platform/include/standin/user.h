@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/types.h"
@@ -82,6 +83,16 @@ void ClearMessageJournal();
 std::vector<JournalEntry> MessageJournal();
 // The journal's messages of one window, in order.
 std::vector<UINT> JournalledMessages(HWND window);
+
+// Control messages that a control model does not know, as they came (each
+// answered 0); ClearUnknownControlMessages empties the record.
+std::vector<JournalEntry> UnknownControlMessages();
+void ClearUnknownControlMessages();
+
+// ---- The clipboard's CF_TEXT: the ANSI bytes a paste takes (a terminator
+// is added); ClearClipboard leaves no text.
+void SetClipboardText(std::string_view ansi);
+void ClearClipboard();
 
 // ---- The window tree, one line a window, children indented under their
 // parent and owned windows after their owner: class, id, text, style,

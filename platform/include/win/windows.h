@@ -16,3 +16,4 @@
 #include "printdc.h"
 #include "gdi.h"
 #include "user.h"
+#include "commctrl.h"

@@ -1,0 +1,104 @@
+// What the control models share: their state kept by the window, the
+// notifications they send their parent, owner drawing and painting, and
+// the record of control messages no model knows. Called without the lock.
+#pragma once
+
+#include <memory>
+
+#include "user_state.h"
+#include "win/commctrl.h"
+#include "win/gdi.h"
+
+namespace standin::user {
+
+// Height of a list entry, of a text line and of a tab row when nobody
+// measures them.
+constexpr int kEntryHeight = 16;
+
+// The model of type T kept by the window, made on first use; null for no
+// window or a window that keeps a model of another type.
+template <class T>
+std::shared_ptr<T> ModelOf(HWND hwnd) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = Find(s, hwnd, false);
+  if (w == nullptr) return nullptr;
+  if (w->model == nullptr) w->model = std::make_shared<T>();
+  return std::dynamic_pointer_cast<T>(w->model);
+}
+
+// The window's style, and whether it has the style bits.
+DWORD StyleOf(HWND hwnd);
+
+// WM_COMMAND to the parent with the control's id and the code.
+void NotifyCommand(HWND control, int code);
+// WM_NOTIFY to the parent; fills the header's window, id and code and
+// answers the parent's answer.
+LRESULT NotifyParent(HWND control, NMHDR* header, UINT code);
+// WM_HSCROLL or WM_VSCROLL to the parent, lParam the control.
+void NotifyScroll(HWND control, bool vertical, int code, int position);
+
+// The control's brush for painting: the parent's answer to the colour
+// message (WM_CTLCOLOR...), or the system colour's brush when it gives none.
+HBRUSH ControlBrush(HWND control, HDC dc, UINT colorMessage, int fallbackColor);
+// WM_MEASUREITEM to the parent; answers the height it gave (the default
+// when it left the record alone or gave 0).
+int MeasureItem(HWND control, UINT type, UINT item, ULONG_PTR data, int height);
+// WM_DRAWITEM to the parent for one entry drawn on dc.
+void DrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, HDC dc, const RECT& rect, ULONG_PTR data);
+// ODS_DISABLED when the window or an ancestor is disabled, ODS_FOCUS when it
+// has the focus (and focusToo).
+UINT WindowItemState(HWND control, bool focusToo);
+
+// A window message the model leaves to DefWindowProcW; a control message
+// (WM_USER and above, and the system controls' own ranges) answers 0 and
+// is recorded.
+LRESULT ControlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The client point of a mouse message's lParam.
+POINT MousePoint(LPARAM lParam);
+bool InRect(const RECT& r, POINT pt);
+// A one-pixel black frame just inside r.
+void FrameBox(HDC dc, const RECT& r);
+
+// The clipboard's CF_TEXT as wide text (converted from ANSI); empty
+// without text (user_edit.cpp).
+std::u16string ClipboardText();
+
+// ---- For the UI script's steps (ui_script_controls.cpp): where the user
+// points to reach an entry, scrolling it into view first as a person
+// would. False for no such entry (or a combo box that is not dropped).
+HWND DroppedListOf(HWND combo);
+bool DroppedEntryCentre(HWND combo, int index, POINT* clientPoint);
+bool ListEntryCentre(HWND listbox, int index, POINT* clientPoint);
+// The client rectangles of a scroll bar's or trackbar's parts.
+struct BarParts {
+  bool vertical = false;
+  RECT lineUp{};    // the up or left arrow (empty for a trackbar)
+  RECT lineDown{};  // the down or right arrow
+  RECT pageUp{};    // the track before the thumb
+  RECT pageDown{};  // the track after the thumb
+  RECT thumb{};
+  int trackStart = 0;  // where the thumb's leading edge runs, in pixels
+  int trackEnd = 0;
+};
+bool BarPartsOf(HWND bar, BarParts* parts);
+// The client point where the thumb's leading edge shows position.
+bool BarPointOf(HWND bar, int position, POINT* clientPoint);
+// A list-view row's rectangle, scrolled into view.
+bool ListViewRowCentre(HWND listView, int index, POINT* clientPoint);
+
+// The procedures of the system classes.
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace standin::user

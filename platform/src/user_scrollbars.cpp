@@ -1,0 +1,539 @@
+// The scroll-bar control and the trackbar.
+//
+// A scroll bar only reports: a press on an arrow, on the track or on the
+// thumb sends WM_VSCROLL or WM_HSCROLL (lParam the bar) with the SB_ code
+// to its parent, repeated on the world clock while the button stays down
+// over the part, and SB_ENDSCROLL once the button is released; dragging the
+// thumb sends SB_THUMBTRACK and, at the release, SB_THUMBPOSITION. The
+// press is handled in a loop of its own that returns once the release is
+// seen, as Windows' does, so that a procedure that passed the press on
+// runs on after it. The bar's position moves only through SBM_SETPOS or
+// SBM_SETSCROLLINFO. Keys send their codes, and SB_ENDSCROLL when let go.
+//
+// A trackbar moves its own position on user input and then reports it
+// (WM_HSCROLL, or WM_VSCROLL with TBS_VERT), TB_ENDTRACK at the end.
+#include <algorithm>
+
+#include "user_controls.h"
+
+namespace standin::user {
+namespace {
+
+constexpr UINT_PTR kRepeatTimer = 0xFFF0;
+constexpr UINT kFirstRepeat = 400;
+constexpr UINT kNextRepeat = 100;
+constexpr int kMinThumb = 8;
+
+struct ScrollModel : ControlModel {
+  int min = 0;
+  int max = 100;
+  int pos = 0;
+  UINT page = 0;
+  UINT arrows = ESB_ENABLE_BOTH;
+  int trackPos = 0;
+};
+
+bool IsVertical(HWND hwnd) { return (StyleOf(hwnd) & SBS_VERT) != 0; }
+
+int MaxPos(const ScrollModel& m) { return m.max - std::max<int>(static_cast<int>(m.page) - 1, 0); }
+
+int Clamp(const ScrollModel& m, int pos) { return std::max(m.min, std::min(pos, std::max(m.min, MaxPos(m)))); }
+
+// A rectangle along the bar from a to b (pixels along its length).
+RECT Along(bool vertical, int a, int b, int thickness) {
+  return vertical ? RECT{0, a, thickness, b} : RECT{a, 0, b, thickness};
+}
+
+BarParts ScrollParts(HWND hwnd, const ScrollModel& m, int pos) {
+  BarParts p;
+  p.vertical = IsVertical(hwnd);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int length = p.vertical ? client.bottom : client.right;
+  int thickness = p.vertical ? client.right : client.bottom;
+  int arrow = std::min(GetSystemMetrics(p.vertical ? SM_CYVSCROLL : SM_CXHSCROLL), length / 2);
+  int track = std::max(0, length - 2 * arrow);
+  int range = m.max - m.min + 1;
+  int thumb = m.page > 0 && range > 0 ? std::max(kMinThumb, static_cast<int>(static_cast<long long>(track) * m.page / range))
+                                      : arrow;
+  thumb = std::min(thumb, track);
+  int span = MaxPos(m) - m.min;
+  int offset = span > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (pos - m.min) / span) : 0;
+  int start = arrow + offset;
+  p.lineUp = Along(p.vertical, 0, arrow, thickness);
+  p.lineDown = Along(p.vertical, length - arrow, length, thickness);
+  p.pageUp = Along(p.vertical, arrow, start, thickness);
+  p.thumb = Along(p.vertical, start, start + thumb, thickness);
+  p.pageDown = Along(p.vertical, start + thumb, length - arrow, thickness);
+  p.trackStart = arrow;
+  p.trackEnd = length - arrow - thumb;
+  return p;
+}
+
+// The position whose thumb starts at the pixel along the bar.
+int PositionAt(const ScrollModel& m, const BarParts& p, int pixel) {
+  int span = MaxPos(m) - m.min;
+  int room = p.trackEnd - p.trackStart;
+  if (span <= 0 || room <= 0) return m.min;
+  int offset = std::clamp(pixel - p.trackStart, 0, room);
+  return m.min + static_cast<int>((static_cast<long long>(offset) * span + room / 2) / room);
+}
+
+int Along(const BarParts& p, POINT pt) { return p.vertical ? pt.y : pt.x; }
+
+enum class Part { kNone, kLineUp, kLineDown, kPageUp, kPageDown, kThumb };
+
+Part PartAt(const ScrollModel& m, const BarParts& p, POINT pt) {
+  if (InRect(p.lineUp, pt)) return (m.arrows & ESB_DISABLE_LTUP) ? Part::kNone : Part::kLineUp;
+  if (InRect(p.lineDown, pt)) return (m.arrows & ESB_DISABLE_RTDN) ? Part::kNone : Part::kLineDown;
+  if (InRect(p.thumb, pt)) return Part::kThumb;
+  if (InRect(p.pageUp, pt)) return Part::kPageUp;
+  if (InRect(p.pageDown, pt)) return Part::kPageDown;
+  return Part::kNone;
+}
+
+int CodeOf(Part part) {
+  switch (part) {
+    case Part::kLineUp:
+      return SB_LINEUP;
+    case Part::kLineDown:
+      return SB_LINEDOWN;
+    case Part::kPageUp:
+      return SB_PAGEUP;
+    case Part::kPageDown:
+      return SB_PAGEDOWN;
+    default:
+      return -1;
+  }
+}
+
+// Runs a press on the bar until the button is released: the part's code
+// now and on every repeat while the pointer stays over that part, the
+// thumb's track positions while it is dragged, then SB_THUMBPOSITION (for
+// the thumb) and SB_ENDSCROLL.
+void TrackPress(HWND hwnd, const std::shared_ptr<ScrollModel>& m, POINT pt) {
+  BarParts parts = ScrollParts(hwnd, *m, m->pos);
+  Part part = PartAt(*m, parts, pt);
+  if (part == Part::kNone) return;
+  bool vertical = parts.vertical;
+  if ((StyleOf(hwnd) & WS_TABSTOP) && GetFocus() != hwnd) SetFocus(hwnd);
+  SetCapture(hwnd);
+  int grab = Along(parts, pt) - Along(parts, POINT{parts.thumb.left, parts.thumb.top});
+  m->trackPos = m->pos;
+  int code = CodeOf(part);
+  if (code >= 0) {
+    NotifyScroll(hwnd, vertical, code, 0);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+  }
+  POINT at = pt;
+  for (;;) {
+    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    MSG msg{};
+    if (!GetMessageW(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+      break;
+    }
+    if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) break;
+    if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
+      at = MousePoint(msg.lParam);
+      if (part == Part::kThumb) {
+        BarParts now = ScrollParts(hwnd, *m, m->pos);
+        int p = PositionAt(*m, now, Along(now, at) - grab);
+        if (p != m->trackPos) {
+          m->trackPos = p;
+          NotifyScroll(hwnd, vertical, SB_THUMBTRACK, p);
+        }
+      }
+      continue;
+    }
+    if (msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == kRepeatTimer) {
+      SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
+      // The parent may have moved the thumb: repeat only while the
+      // pointer is still over the part that was pressed.
+      if (PartAt(*m, ScrollParts(hwnd, *m, m->pos), at) == part) NotifyScroll(hwnd, vertical, code, 0);
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (!IsWindow(hwnd)) return;
+  KillTimer(hwnd, kRepeatTimer);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (part == Part::kThumb) NotifyScroll(hwnd, vertical, SB_THUMBPOSITION, m->trackPos);
+  if (IsWindow(hwnd)) NotifyScroll(hwnd, vertical, SB_ENDSCROLL, 0);
+}
+
+int KeyCode(WPARAM key) {
+  switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+      return SB_LINEUP;
+    case VK_DOWN:
+    case VK_RIGHT:
+      return SB_LINEDOWN;
+    case VK_PRIOR:
+      return SB_PAGEUP;
+    case VK_NEXT:
+      return SB_PAGEDOWN;
+    case VK_HOME:
+      return SB_TOP;
+    case VK_END:
+      return SB_BOTTOM;
+    default:
+      return -1;
+  }
+}
+
+void PaintBar(HWND hwnd, const ScrollModel& m) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(hwnd, &ps);
+  HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR);
+  if (dc != nullptr) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, brush);
+    BarParts p = ScrollParts(hwnd, m, m.pos);
+    HBRUSH face = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    for (const RECT* r : {&p.lineUp, &p.lineDown, &p.thumb}) {
+      FillRect(dc, r, face);
+      FrameBox(dc, *r);
+    }
+  }
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT SetScrollInfoOf(HWND hwnd, ScrollModel& m, WPARAM redraw, const SCROLLINFO* info) {
+  if (info == nullptr || (info->cbSize != sizeof(SCROLLINFO) && info->cbSize != sizeof(SCROLLINFO) - sizeof(int))) {
+    return m.pos;
+  }
+  if (info->fMask & SIF_RANGE) {
+    m.min = info->nMin;
+    m.max = std::max(info->nMin, info->nMax);
+  }
+  if (info->fMask & SIF_PAGE) m.page = std::min<UINT>(info->nPage, static_cast<UINT>(m.max - m.min + 1));
+  if (info->fMask & SIF_POS) m.pos = info->nPos;
+  m.pos = Clamp(m, m.pos);
+  if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+  return m.pos;
+}
+
+// ---- Trackbar.
+
+constexpr int kTrackMargin = 8;
+constexpr int kThumbHalf = 5;
+
+struct TrackbarModel : ControlModel {
+  int min = 0;
+  int max = 100;
+  int pos = 0;
+  int line = 1;
+  int page = 20;
+  bool dragging = false;
+};
+
+bool TrackVertical(HWND hwnd) { return (StyleOf(hwnd) & TBS_VERT) != 0; }
+
+int ClampTrack(const TrackbarModel& m, int pos) {
+  if (pos > m.max) pos = m.max;
+  if (pos < m.min) pos = m.min;
+  return pos;
+}
+
+int TrackLength(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return std::max(1, static_cast<int>(TrackVertical(hwnd) ? client.bottom : client.right) - 2 * kTrackMargin);
+}
+
+int ThumbCentre(HWND hwnd, const TrackbarModel& m, int pos) {
+  if (m.max <= m.min) return kTrackMargin;
+  return kTrackMargin + static_cast<int>(static_cast<long long>(TrackLength(hwnd)) * (pos - m.min) / (m.max - m.min));
+}
+
+RECT ThumbRect(HWND hwnd, const TrackbarModel& m) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int c = ThumbCentre(hwnd, m, m.pos);
+  return TrackVertical(hwnd) ? RECT{0, c - kThumbHalf, client.right, c + kThumbHalf}
+                             : RECT{c - kThumbHalf, 0, c + kThumbHalf, client.bottom};
+}
+
+int TrackPositionAt(HWND hwnd, const TrackbarModel& m, POINT pt) {
+  if (m.max <= m.min) return m.min;
+  int along = (TrackVertical(hwnd) ? pt.y : pt.x) - kTrackMargin;
+  int length = TrackLength(hwnd);
+  along = std::clamp(along, 0, length);
+  return m.min + static_cast<int>((static_cast<long long>(along) * (m.max - m.min) + length / 2) / length);
+}
+
+// A move by the user: the position changes, then the parent hears of it.
+void UserMove(HWND hwnd, TrackbarModel& m, int code, int pos) {
+  m.pos = ClampTrack(m, pos);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  bool withPos = code == TB_THUMBTRACK || code == TB_THUMBPOSITION;
+  NotifyScroll(hwnd, TrackVertical(hwnd), code, withPos ? m.pos : 0);
+}
+
+void PaintTrackbar(HWND hwnd, const TrackbarModel& m) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(hwnd, &ps);
+  HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
+  if (dc != nullptr) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, brush);
+    RECT channel = TrackVertical(hwnd) ? RECT{client.right / 2 - 2, kTrackMargin, client.right / 2 + 2, client.bottom - kTrackMargin}
+                                       : RECT{kTrackMargin, client.bottom / 2 - 2, client.right - kTrackMargin, client.bottom / 2 + 2};
+    FrameBox(dc, channel);
+    RECT thumb = ThumbRect(hwnd, m);
+    FillRect(dc, &thumb, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    FrameBox(dc, thumb);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<ScrollModel> m = ModelOf<ScrollModel>(hwnd);
+  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      TrackPress(hwnd, m, MousePoint(lParam));
+      return 0;
+    case WM_KEYDOWN: {
+      int code = KeyCode(wParam);
+      if (code >= 0) NotifyScroll(hwnd, IsVertical(hwnd), code, 0);
+      return 0;
+    }
+    case WM_KEYUP:
+      if (KeyCode(wParam) >= 0) NotifyScroll(hwnd, IsVertical(hwnd), SB_ENDSCROLL, 0);
+      return 0;
+    case SBM_SETPOS: {
+      int old = m->pos;
+      m->pos = Clamp(*m, static_cast<int>(wParam));
+      if (lParam != 0 && old != m->pos) InvalidateRect(hwnd, nullptr, TRUE);
+      return old;
+    }
+    case SBM_GETPOS:
+      return m->pos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: {
+      int old = m->pos;
+      m->min = static_cast<int>(wParam);
+      m->max = std::max(m->min, static_cast<int>(lParam));
+      m->pos = Clamp(*m, m->pos);
+      if (message == SBM_SETRANGEREDRAW) InvalidateRect(hwnd, nullptr, TRUE);
+      return old;
+    }
+    case SBM_GETRANGE:
+      if (wParam != 0) *reinterpret_cast<int*>(wParam) = m->min;
+      if (lParam != 0) *reinterpret_cast<int*>(lParam) = m->max;
+      return 0;
+    case SBM_ENABLE_ARROWS:
+      m->arrows = static_cast<UINT>(wParam) & ESB_DISABLE_BOTH;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case SBM_SETSCROLLINFO:
+      return SetScrollInfoOf(hwnd, *m, wParam, reinterpret_cast<const SCROLLINFO*>(lParam));
+    case SBM_GETSCROLLINFO: {
+      auto* info = reinterpret_cast<SCROLLINFO*>(lParam);
+      if (info == nullptr) return FALSE;
+      if (info->fMask & SIF_RANGE) {
+        info->nMin = m->min;
+        info->nMax = m->max;
+      }
+      if (info->fMask & SIF_PAGE) info->nPage = m->page;
+      if (info->fMask & SIF_POS) info->nPos = m->pos;
+      if (info->fMask & SIF_TRACKPOS) info->nTrackPos = m->trackPos;
+      return TRUE;
+    }
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_PAINT:
+      PaintBar(hwnd, *m);
+      return 0;
+    default:
+      return ControlDefault(hwnd, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<TrackbarModel> m = ModelOf<TrackbarModel>(hwnd);
+  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!IsWindow(hwnd)) return 0;
+      SetCapture(hwnd);
+      POINT pt = MousePoint(lParam);
+      RECT thumb = ThumbRect(hwnd, *m);
+      if (InRect(thumb, pt)) {
+        m->dragging = true;
+      } else {
+        int along = TrackVertical(hwnd) ? pt.y : pt.x;
+        bool before = along < ThumbCentre(hwnd, *m, m->pos);
+        UserMove(hwnd, *m, before ? TB_PAGEUP : TB_PAGEDOWN, m->pos + (before ? -m->page : m->page));
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (m->dragging && GetCapture() == hwnd) {
+        int p = TrackPositionAt(hwnd, *m, MousePoint(lParam));
+        if (p != m->pos) UserMove(hwnd, *m, TB_THUMBTRACK, p);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() != hwnd) return 0;
+      ReleaseCapture();
+      if (m->dragging) {
+        m->dragging = false;
+        UserMove(hwnd, *m, TB_THUMBPOSITION, m->pos);
+      }
+      if (IsWindow(hwnd)) NotifyScroll(hwnd, TrackVertical(hwnd), TB_ENDTRACK, 0);
+      return 0;
+    case WM_KEYDOWN:
+      switch (wParam) {
+        case VK_LEFT:
+        case VK_UP:
+          UserMove(hwnd, *m, TB_LINEUP, m->pos - m->line);
+          break;
+        case VK_RIGHT:
+        case VK_DOWN:
+          UserMove(hwnd, *m, TB_LINEDOWN, m->pos + m->line);
+          break;
+        case VK_PRIOR:
+          UserMove(hwnd, *m, TB_PAGEUP, m->pos - m->page);
+          break;
+        case VK_NEXT:
+          UserMove(hwnd, *m, TB_PAGEDOWN, m->pos + m->page);
+          break;
+        case VK_HOME:
+          UserMove(hwnd, *m, TB_TOP, m->min);
+          break;
+        case VK_END:
+          UserMove(hwnd, *m, TB_BOTTOM, m->max);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_KEYUP:
+      if (KeyCode(wParam) >= 0) NotifyScroll(hwnd, TrackVertical(hwnd), TB_ENDTRACK, 0);
+      return 0;
+    case TBM_GETPOS:
+      return m->pos;
+    case TBM_SETPOS:
+      m->pos = ClampTrack(*m, static_cast<int>(lParam));
+      if (wParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case TBM_SETRANGE:
+      // Each bound is a signed 16-bit half of lParam.
+      m->min = static_cast<int16_t>(LOWORD(lParam));
+      m->max = static_cast<int16_t>(HIWORD(lParam));
+      m->pos = ClampTrack(*m, m->pos);
+      if (wParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX:
+      (message == TBM_SETRANGEMIN ? m->min : m->max) = static_cast<int>(lParam);
+      m->pos = ClampTrack(*m, m->pos);
+      if (wParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case TBM_GETRANGEMIN:
+      return m->min;
+    case TBM_GETRANGEMAX:
+      return m->max;
+    case TBM_SETPAGESIZE: {
+      int old = m->page;
+      m->page = static_cast<int>(lParam);
+      return old;
+    }
+    case TBM_GETPAGESIZE:
+      return m->page;
+    case TBM_SETLINESIZE: {
+      int old = m->line;
+      m->line = static_cast<int>(lParam);
+      return old;
+    }
+    case TBM_GETLINESIZE:
+      return m->line;
+    case TBM_GETTHUMBRECT:
+      if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = ThumbRect(hwnd, *m);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_PAINT:
+      PaintTrackbar(hwnd, *m);
+      return 0;
+    default:
+      return ControlDefault(hwnd, message, wParam, lParam);
+  }
+}
+
+bool BarPartsOf(HWND bar, BarParts* parts) {
+  if (WindowClassName(bar) == u"ScrollBar") {
+    std::shared_ptr<ScrollModel> m = ModelOf<ScrollModel>(bar);
+    if (m == nullptr) return false;
+    *parts = ScrollParts(bar, *m, m->pos);
+    return true;
+  }
+  std::shared_ptr<TrackbarModel> m = ModelOf<TrackbarModel>(bar);
+  if (m == nullptr) return false;
+  BarParts p;
+  p.vertical = TrackVertical(bar);
+  RECT client{};
+  GetClientRect(bar, &client);
+  p.thumb = ThumbRect(bar, *m);
+  int thickness = p.vertical ? client.right : client.bottom;
+  int length = p.vertical ? client.bottom : client.right;
+  int start = p.vertical ? p.thumb.top : p.thumb.left;
+  int end = p.vertical ? p.thumb.bottom : p.thumb.right;
+  p.pageUp = Along(p.vertical, 0, start, thickness);
+  p.pageDown = Along(p.vertical, end, length, thickness);
+  p.trackStart = kTrackMargin - kThumbHalf;
+  p.trackEnd = kTrackMargin + TrackLength(bar) - kThumbHalf;
+  *parts = p;
+  return true;
+}
+
+bool BarPointOf(HWND bar, int position, POINT* clientPoint) {
+  BarParts p;
+  if (!BarPartsOf(bar, &p)) return false;
+  int along = 0;
+  int across = 0;
+  if (WindowClassName(bar) == u"ScrollBar") {
+    std::shared_ptr<ScrollModel> m = ModelOf<ScrollModel>(bar);
+    BarParts at = ScrollParts(bar, *m, Clamp(*m, position));
+    along = p.vertical ? at.thumb.top : at.thumb.left;
+    int grab = (p.vertical ? p.thumb.bottom - p.thumb.top : p.thumb.right - p.thumb.left) / 2;
+    along += grab;
+    across = p.vertical ? p.thumb.right / 2 : p.thumb.bottom / 2;
+  } else {
+    std::shared_ptr<TrackbarModel> m = ModelOf<TrackbarModel>(bar);
+    along = ThumbCentre(bar, *m, ClampTrack(*m, position));
+    across = p.vertical ? p.thumb.right / 2 : p.thumb.bottom / 2;
+  }
+  *clientPoint = p.vertical ? POINT{across, along} : POINT{along, across};
+  return true;
+}
+
+}  // namespace standin::user
+
+WINBASEAPI BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
+  if (!IsWindow(hWnd)) return FALSE;
+  if (wSBflags != SB_CTL) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return SendMessageW(hWnd, SBM_ENABLE_ARROWS, wArrows, 0) != 0 ? TRUE : FALSE;
+}

@@ -1,0 +1,785 @@
+// The standard and common controls, message for message:
+//  - List and combo table: add, insert, delete, reset, count, selection,
+//    item data and text with valid and invalid indexes give Windows'
+//    results (LB_ERR, CB_ERR; CB_SETCURSEL(-1) and out of range clear the
+//    selection, LB_SETCURSEL out of range keeps it); programmatic calls
+//    send the parent nothing.
+//  - Script selection sends exactly one LBN_SELCHANGE or CBN_SELCHANGE.
+//  - Edit table: the limit cuts typing and pastes (EN_CHANGE for each
+//    accepted change), backspace, the password character, WM_SETTEXT
+//    notifying a single-line edit only; a script `type` and `paste`.
+//  - Owner drawing: WM_MEASUREITEM before WM_INITDIALOG, ODA_SELECT with
+//    ODS_SELECTED on a user selection, the dropped combo's highlight drawn
+//    selected and following the pointer.
+//  - Scroll bar: an arrow press sends its code then SB_ENDSCROLL (lParam
+//    the bar) and leaves the position; a thumb drag tracks; the press
+//    returns only after the release (a subclass that passed the press on
+//    sees the whole exchange done). Trackbar: 16-bit range halves, user
+//    moves change the position.
+//  - Tab click (TCN_SELCHANGING, TCN_SELCHANGE), list-view selection by
+//    script and by LVM_SETITEMSTATE (LVN_ITEMCHANGED with state and
+//    lParam), tree messages to a list view answer 0.
+//  - Auto radio group and BN_CLICKED; the clipboard with no CF_TEXT.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "standin/core.h"
+#include "standin/loader.h"
+#include "standin/ui_script.h"
+#include "standin/user.h"
+#include "standin/world.h"
+#include "win/windows.h"
+
+namespace user_controls_test {
+
+// What a parent heard from its controls.
+struct Heard {
+  UINT message = 0;
+  int id = 0;
+  int code = 0;  // notification, SB_ code or ODA_ action
+  int pos = 0;
+  HWND from = nullptr;
+  UINT item = 0;
+  UINT state = 0;
+  UINT type = 0;
+  LPARAM data = 0;
+};
+
+std::vector<Heard> gHeard;
+int gMeasureHeight = 20;
+
+void Listen(UINT message, WPARAM wParam, LPARAM lParam) {
+  Heard h;
+  h.message = message;
+  switch (message) {
+    case WM_COMMAND:
+      h.id = LOWORD(wParam);
+      h.code = HIWORD(wParam);
+      h.from = reinterpret_cast<HWND>(lParam);
+      break;
+    case WM_NOTIFY: {
+      auto* nm = reinterpret_cast<NMHDR*>(lParam);
+      h.id = static_cast<int>(nm->idFrom);
+      h.code = static_cast<int>(nm->code);
+      h.from = nm->hwndFrom;
+      if (nm->code == LVN_ITEMCHANGED || nm->code == LVN_ITEMCHANGING) {
+        auto* lv = reinterpret_cast<NMLISTVIEW*>(lParam);
+        h.item = static_cast<UINT>(lv->iItem);
+        h.state = lv->uNewState;
+        h.data = lv->lParam;
+      }
+      break;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      h.code = LOWORD(wParam);
+      h.pos = static_cast<int16_t>(HIWORD(wParam));
+      h.from = reinterpret_cast<HWND>(lParam);
+      break;
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      h.id = static_cast<int>(dis->CtlID);
+      h.type = dis->CtlType;
+      h.item = dis->itemID;
+      h.code = static_cast<int>(dis->itemAction);
+      h.state = dis->itemState;
+      h.from = dis->hwndItem;
+      h.data = static_cast<LPARAM>(dis->itemData);
+      break;
+    }
+    case WM_MEASUREITEM: {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      h.id = static_cast<int>(mis->CtlID);
+      h.item = mis->itemID;
+      mis->itemHeight = static_cast<UINT>(gMeasureHeight);
+      break;
+    }
+    case WM_INITDIALOG:
+      break;
+    default:
+      return;
+  }
+  gHeard.push_back(h);
+}
+
+std::vector<Heard> HeardOf(UINT message) {
+  std::vector<Heard> out;
+  for (const Heard& h : gHeard) {
+    if (h.message == message) out.push_back(h);
+  }
+  return out;
+}
+
+int CountCommands(int code) {
+  int n = 0;
+  for (const Heard& h : gHeard) n += h.message == WM_COMMAND && h.code == code;
+  return n;
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Listen(message, wParam, lParam);
+  if (message == WM_MEASUREITEM || message == WM_DRAWITEM) return TRUE;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK LoggingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  Listen(message, wParam, lParam);
+  return message == WM_MEASUREITEM || message == WM_DRAWITEM;
+}
+
+// A visible, active host window with the controls as its children.
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gHeard.clear();
+    gMeasureHeight = 20;
+    standin::ClearUnknownControlMessages();
+    standin::ClearClipboard();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = u"ControlHost";
+    RegisterClassExW(&wc);
+    host_ = CreateWindowExW(0, u"ControlHost", u"Host", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(host_);
+    UnregisterClassW(u"ControlHost", nullptr);
+    standin::SetUiScript({});
+  }
+
+  HWND Make(const char16_t* className, DWORD style, int id, int x, int y, int w, int h, const char16_t* text = u"") {
+    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, host_,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  }
+
+  // Runs the script's steps through a message loop until they run out.
+  static void Run(const std::string& text, std::vector<standin::UiStep> extra = {}) {
+    std::vector<standin::UiStep> steps;
+    std::string error;
+    ASSERT_TRUE(standin::ParseUiScript(text, "controls.txt", &steps, &error)) << error;
+    steps.insert(steps.end(), extra.begin(), extra.end());
+    RunSteps(std::move(steps));
+  }
+  static void RunSteps(std::vector<standin::UiStep> steps) {
+    standin::SetUiScript(std::move(steps));
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+  }
+
+  HWND host_ = nullptr;
+  standin::TempWorld world_;
+};
+
+// ---- Lists and combo boxes.
+
+struct ListMessages {
+  const char16_t* className;
+  DWORD style;
+  UINT add, insert, del, reset, count, setSel, getSel, setData, getData, getText, getTextLen;
+};
+
+constexpr ListMessages kListBox{u"ListBox", 0, LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT,
+                                LB_GETCOUNT, LB_SETCURSEL, LB_GETCURSEL, LB_SETITEMDATA, LB_GETITEMDATA,
+                                LB_GETTEXT, LB_GETTEXTLEN};
+constexpr ListMessages kComboBox{u"ComboBox", CBS_DROPDOWNLIST, CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING,
+                                 CB_RESETCONTENT, CB_GETCOUNT, CB_SETCURSEL, CB_GETCURSEL, CB_SETITEMDATA,
+                                 CB_GETITEMDATA, CB_GETLBTEXT, CB_GETLBTEXTLEN};
+
+TEST_F(ControlsTest, ListAndComboMessagesGiveWindowsResults) {
+  for (const ListMessages& k : {kListBox, kComboBox}) {
+    SCOPED_TRACE(std::string(k.className == kListBox.className ? "list box" : "combo box"));
+    HWND c = Make(k.className, k.style, 10, 0, 0, 100, 120);
+    auto send = [c](UINT m, WPARAM w, LPARAM l) { return SendMessageW(c, m, w, l); };
+    auto text = [](const char16_t* t) { return reinterpret_cast<LPARAM>(t); };
+    bool isList = k.className == kListBox.className;
+    gHeard.clear();
+    struct Row {
+      const char* what;
+      UINT message;
+      WPARAM wParam;
+      LPARAM lParam;
+      LRESULT expected;
+    } rows[] = {
+        {"add appends", k.add, 0, text(u"beta"), 0},
+        {"add appends unsorted", k.add, 0, text(u"alpha"), 1},
+        {"insert at 1", k.insert, 1, text(u"gamma"), 1},
+        {"insert -1 appends", k.insert, static_cast<WPARAM>(-1), text(u"delta"), 3},
+        {"insert past the end", k.insert, 9, text(u"x"), -1},
+        {"count", k.count, 0, 0, 4},
+        {"no selection", k.getSel, 0, 0, -1},
+        {"select 2", k.setSel, 2, 0, 2},
+        {"selection", k.getSel, 0, 0, 2},
+        {"select out of range", k.setSel, 7, 0, -1},
+        {"out of range: list keeps, combo clears", k.getSel, 0, 0, isList ? 2 : -1},
+        {"select 3", k.setSel, 3, 0, 3},
+        {"select -1 answers the error", k.setSel, static_cast<WPARAM>(-1), 0, -1},
+        {"and clears", k.getSel, 0, 0, -1},
+        {"set data", k.setData, 1, 0x1234, TRUE},
+        {"get data", k.getData, 1, 0, 0x1234},
+        {"set data out of range", k.setData, 4, 1, -1},
+        {"get data out of range", k.getData, 4, 0, -1},
+        {"text length", k.getTextLen, 1, 0, 5},
+        {"text length out of range", k.getTextLen, 4, 0, -1},
+        {"select 3 again", k.setSel, 3, 0, 3},
+        {"delete 1 answers the count left", k.del, 1, 0, 3},
+        {"selection moves down with it", k.getSel, 0, 0, 2},
+        {"delete out of range", k.del, 3, 0, -1},
+        {"reset", k.reset, 0, 0, 0},
+        {"empty", k.count, 0, 0, 0},
+        {"no selection after reset", k.getSel, 0, 0, -1},
+    };
+    for (const Row& r : rows) EXPECT_EQ(send(r.message, r.wParam, r.lParam), r.expected) << r.what;
+    send(k.add, 0, text(u"one"));
+    WCHAR buffer[16] = {};
+    EXPECT_EQ(send(k.getText, 0, reinterpret_cast<LPARAM>(buffer)), 3);
+    EXPECT_EQ(std::u16string(buffer), u"one");
+    EXPECT_EQ(send(k.getText, 5, reinterpret_cast<LPARAM>(buffer)), -1);
+    // Programmatic calls never notify.
+    EXPECT_EQ(HeardOf(WM_COMMAND).size(), 0u);
+    DestroyWindow(c);
+  }
+}
+
+TEST_F(ControlsTest, SortedListsAndItemDataOfOwnerDrawnLists) {
+  HWND sorted = Make(u"ListBox", LBS_SORT, 10, 0, 0, 100, 100);
+  for (const char16_t* t : {u"pear", u"Apple", u"fig"}) SendMessageW(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  WCHAR buffer[16] = {};
+  SendMessageW(sorted, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer));
+  EXPECT_EQ(std::u16string(buffer), u"Apple");
+  EXPECT_EQ(SendMessageW(sorted, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"FIG")), 1);
+  // Without LBS_HASSTRINGS an owner-drawn list keeps the added value as
+  // item data.
+  HWND owner = Make(u"ListBox", LBS_OWNERDRAWFIXED, 11, 0, 100, 100, 100);
+  EXPECT_EQ(SendMessageW(owner, LB_ADDSTRING, 0, 7001), 0);
+  EXPECT_EQ(SendMessageW(owner, LB_GETITEMDATA, 0, 0), 7001);
+}
+
+TEST_F(ControlsTest, ScriptSelectSendsOneSelectionChange) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY, 300, 10, 10, 100, 48);
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST, 301, 150, 10, 100, 120);
+  for (const char16_t* t : {u"one", u"two", u"three", u"four", u"five"}) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  }
+  SetActiveWindow(host_);
+  // "five" lies below the list's three visible rows: the step scrolls it
+  // into view as a person would.
+  Run("select 300 five\nselect 301 two\n");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+  int listChanges = 0;
+  int comboChanges = 0;
+  for (const Heard& h : HeardOf(WM_COMMAND)) {
+    listChanges += h.id == 300 && h.code == LBN_SELCHANGE;
+    comboChanges += h.id == 301 && h.code == CBN_SELCHANGE;
+  }
+  EXPECT_EQ(listChanges, 1);
+  EXPECT_EQ(comboChanges, 1);
+  EXPECT_EQ(CountCommands(CBN_DROPDOWN), 1);
+  WCHAR text[16] = {};
+  GetWindowTextW(combo, text, 16);
+  EXPECT_EQ(std::u16string(text), u"two");
+}
+
+// ---- Edit.
+
+TEST_F(ControlsTest, EditTypingPastingAndNotifications) {
+  struct Row {
+    const char* what;
+    DWORD style;
+    int limit;
+    std::u16string typed;     // WM_CHAR, one by one
+    const char* clipboard;    // then pasted, when set
+    std::u16string expected;
+    int changes;              // EN_CHANGE
+  } rows[] = {
+      {"typing ten keeps eight", 0, 8, u"abcdefghij", nullptr, u"abcdefgh", 8},
+      {"backspace deletes", 0, 8, u"abc\bd", nullptr, u"abd", 5},
+      {"paste of 20 bytes inserts 8", 0, 8, u"", "0123456789ABCDEFGHIJ", u"01234567", 1},
+      {"paste fills what is left", 0, 8, u"xyz", "0123456789", u"xyz01234", 4},
+      {"single line takes the first line", 0, 0, u"", "top\r\nnext", u"top", 1},
+      {"multi-line keeps CR LF", ES_MULTILINE, 0, u"", "top\r\nnext", u"top\r\nnext", 1},
+      {"enter breaks a multi-line edit", ES_MULTILINE, 0, u"a\rb", nullptr, u"a\r\nb", 3},
+      {"paste converts ANSI", 0, 0, u"", "caf\xE9", u"caf\u00E9", 1},
+      {"nothing to paste", 0, 0, u"", "", u"", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    HWND edit = Make(u"Edit", r.style, 20, 0, 0, 200, 20);
+    if (r.limit > 0) SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(r.limit), 0);
+    gHeard.clear();
+    for (char16_t c : r.typed) SendMessageW(edit, WM_CHAR, c, 0);
+    if (r.clipboard != nullptr) {
+      standin::SetClipboardText(r.clipboard);
+      SendMessageW(edit, WM_PASTE, 0, 0);
+    }
+    WCHAR text[64] = {};
+    GetWindowTextW(edit, text, 64);
+    EXPECT_EQ(std::u16string(text), r.expected);
+    EXPECT_EQ(CountCommands(EN_CHANGE), r.changes);
+    EXPECT_EQ(CountCommands(EN_UPDATE), r.changes);
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(ControlsTest, EditSetTextPasswordAndSelection) {
+  HWND single = Make(u"Edit", 0, 20, 0, 0, 200, 20);
+  HWND multi = Make(u"Edit", ES_MULTILINE, 21, 0, 30, 200, 60);
+  gHeard.clear();
+  SetWindowTextW(single, u"hello");
+  SetWindowTextW(multi, u"line\r\nline");
+  std::vector<Heard> commands = HeardOf(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 2u);  // only the single-line edit notifies
+  EXPECT_EQ(commands[0].code, EN_UPDATE);
+  EXPECT_EQ(commands[1].code, EN_CHANGE);
+  EXPECT_EQ(commands[1].id, 20);
+
+  SendMessageW(single, EM_SETPASSWORDCHAR, u'*', 0);
+  EXPECT_EQ(SendMessageW(single, EM_GETPASSWORDCHAR, 0, 0), u'*');
+  WCHAR text[16] = {};
+  GetWindowTextW(single, text, 16);
+  EXPECT_EQ(std::u16string(text), u"hello");
+
+  SendMessageW(single, EM_SETSEL, 1, 3);
+  DWORD start = 0;
+  DWORD end = 0;
+  EXPECT_EQ(SendMessageW(single, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end)),
+            MAKELONG(1, 3));
+  EXPECT_EQ(start, 1u);
+  EXPECT_EQ(end, 3u);
+  SendMessageW(single, WM_CHAR, u'E', 0);  // replaces the selection
+  GetWindowTextW(single, text, 16);
+  EXPECT_EQ(std::u16string(text), u"hElo");
+  SendMessageW(single, EM_SETSEL, 0, -1);
+  SendMessageW(single, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end, 4u);
+}
+
+TEST_F(ControlsTest, ScriptTypesAndPastesIntoAnEdit) {
+  HWND edit = Make(u"Edit", WS_TABSTOP, 20, 0, 0, 200, 20, u"old");
+  SendMessageW(edit, EM_LIMITTEXT, 6, 0);
+  SetActiveWindow(host_);
+  gHeard.clear();
+  Run("type 20 \"abc\"\npaste 20 \"12345\"\n");
+  WCHAR text[16] = {};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"abc123");
+  EXPECT_EQ(CountCommands(EN_SETFOCUS), 1);
+  EXPECT_EQ(CountCommands(EN_CHANGE), 4);  // three characters and one paste
+  EXPECT_EQ(CountCommands(EN_MAXTEXT), 1);
+}
+
+// ---- Owner drawing in a dialog.
+
+HMODULE LoadDialogs() {
+  std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\UIDIALOG.DLL";
+  if (!standin::InstallModule(std::string(TPLX_BIN_DIR "/UIDIALOG.DLL"), path)) return nullptr;
+  return LoadLibraryW(path.c_str());
+}
+
+TEST_F(ControlsTest, OwnerDrawnListAndComboInADialog) {
+  HMODULE module = LoadDialogs();
+  ASSERT_NE(module, nullptr);
+  HWND dialog = nullptr;
+  bool droppedSeen = false;
+  auto fill = [&dialog] {
+    dialog = standin::UiActiveDialog();
+    HWND list = GetDlgItem(dialog, 300);
+    HWND combo = GetDlgItem(dialog, 301);
+    for (LPARAM data : {1001, 1002, 1003}) {
+      SendMessageW(list, LB_ADDSTRING, 0, data);
+      SendMessageW(combo, CB_ADDSTRING, 0, data);
+    }
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    gHeard.clear();
+  };
+  auto whileDropped = [&dialog, &droppedSeen] {
+    HWND combo = GetDlgItem(dialog, 301);
+    droppedSeen = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 1;
+    RECT r{};
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.bottom - r.top, 100);  // the template's height
+    // The dropped list drew the highlighted entry (the selection) selected.
+    bool drawn = false;
+    for (const Heard& h : HeardOf(WM_DRAWITEM)) {
+      if (h.id == 301 && h.item == 0 && (h.state & ODS_SELECTED) && h.data == 1001) drawn = true;
+    }
+    EXPECT_TRUE(drawn);
+    gHeard.clear();
+  };
+  std::vector<standin::UiStep> steps{standin::UiCall(fill)};
+  std::string error;
+  ASSERT_TRUE(standin::ParseUiScript("select 300 1\nclick 301\n", "od.txt", &steps, &error)) << error;
+  steps.push_back(standin::UiCall(whileDropped));
+  ASSERT_TRUE(standin::ParseUiScript("hover class=ComboLBox at 10,50\n", "od.txt", &steps, &error)) << error;
+  std::vector<Heard> afterHover;
+  steps.push_back(standin::UiCall([&afterHover, &dialog] {
+    afterHover = gHeard;
+    EXPECT_EQ(SendMessageW(GetDlgItem(dialog, 301), CB_GETCURSEL, 0, 0), 0);
+  }));
+  standin::SetUiScript(std::move(steps));
+  gHeard.clear();
+  DialogBoxParamW(module, MAKEINTRESOURCEW(401), nullptr, LoggingDialogProc, 0);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_TRUE(droppedSeen);
+  // The highlight followed the pointer to entry 2 (20-pixel entries): the
+  // old entry redrawn plain, the new one selected; the selection stays.
+  std::vector<std::pair<UINT, UINT>> draws;
+  for (const Heard& h : afterHover) {
+    if (h.message == WM_DRAWITEM && h.id == 301 && h.code == ODA_SELECT) draws.push_back({h.item, h.state & ODS_SELECTED});
+  }
+  EXPECT_EQ(draws, (std::vector<std::pair<UINT, UINT>>{{0u, 0u}, {2u, ODS_SELECTED}}));
+  FreeLibrary(module);
+}
+
+TEST_F(ControlsTest, MeasureComesBeforeInitDialogAndSelectionDraws) {
+  HMODULE module = LoadDialogs();
+  ASSERT_NE(module, nullptr);
+  gHeard.clear();
+  gMeasureHeight = 18;
+  std::vector<Heard> startup;
+  std::vector<Heard> selection;
+  HWND dialog = nullptr;
+  std::vector<standin::UiStep> steps{standin::UiCall([&] {
+    startup = gHeard;
+    dialog = standin::UiActiveDialog();
+    HWND list = GetDlgItem(dialog, 300);
+    for (LPARAM data : {1001, 1002, 1003}) SendMessageW(list, LB_ADDSTRING, 0, data);
+    EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 18);
+    gHeard.clear();
+  })};
+  std::string error;
+  ASSERT_TRUE(standin::ParseUiScript("select 300 1\n", "od.txt", &steps, &error)) << error;
+  steps.push_back(standin::UiCall([&] { selection = gHeard; }));
+  standin::SetUiScript(std::move(steps));
+  DialogBoxParamW(module, MAKEINTRESOURCEW(401), nullptr, LoggingDialogProc, 0);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  auto at = [&startup](UINT message, int id) {
+    for (size_t i = 0; i < startup.size(); ++i) {
+      if (startup[i].message == message && (id == 0 || startup[i].id == id)) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  ASSERT_GE(at(WM_MEASUREITEM, 300), 0);
+  ASSERT_GE(at(WM_MEASUREITEM, 301), 0);
+  EXPECT_LT(at(WM_MEASUREITEM, 300), at(WM_INITDIALOG, 0));
+  EXPECT_LT(at(WM_MEASUREITEM, 301), at(WM_INITDIALOG, 0));
+  // The user's selection draws the entry selected through ODA_SELECT, with
+  // its item data and the measured height; one LBN_SELCHANGE follows.
+  bool drawn = false;
+  int changes = 0;
+  for (const Heard& h : selection) {
+    if (h.message == WM_DRAWITEM && h.id == 300 && h.item == 1 && h.code == ODA_SELECT && (h.state & ODS_SELECTED)) {
+      drawn = h.data == 1002 && h.type == ODT_LISTBOX;
+    }
+    changes += h.message == WM_COMMAND && h.id == 300 && h.code == LBN_SELCHANGE;
+  }
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(changes, 1);
+  FreeLibrary(module);
+}
+
+// ---- Scroll bars and trackbars.
+
+TEST_F(ControlsTest, ScrollBarReportsAndNeverMovesItself) {
+  HWND bar = Make(u"ScrollBar", SBS_VERT, 40, 10, 10, 16, 200);
+  SendMessageW(bar, SBM_SETRANGE, 0, 100);
+  EXPECT_EQ(SendMessageW(bar, SBM_SETPOS, 50, TRUE), 0);
+  EXPECT_EQ(SendMessageW(bar, SBM_SETPOS, 150, TRUE), 50);  // clamped into the range
+  EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 100);
+  SendMessageW(bar, SBM_SETPOS, 50, TRUE);
+  SetActiveWindow(host_);
+  gHeard.clear();
+  Run("scroll 40 up\n");
+  std::vector<Heard> scrolls = HeardOf(WM_VSCROLL);
+  ASSERT_EQ(scrolls.size(), 2u);
+  EXPECT_EQ(scrolls[0].code, SB_LINEUP);
+  EXPECT_EQ(scrolls[1].code, SB_ENDSCROLL);
+  EXPECT_EQ(scrolls[0].from, bar);
+  EXPECT_EQ(scrolls[1].from, bar);
+  EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 50);
+
+  gHeard.clear();
+  Run("scroll 40 thumb 80\nscroll 40 pagedown\nscroll 40 end\n");
+  std::vector<int> codes;
+  for (const Heard& h : HeardOf(WM_VSCROLL)) codes.push_back(h.code);
+  std::vector<Heard> all = HeardOf(WM_VSCROLL);
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[0].code, SB_THUMBTRACK);
+  EXPECT_EQ(all[0].pos, 80);
+  EXPECT_EQ(codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL,
+                                     SB_BOTTOM, SB_ENDSCROLL}));
+  EXPECT_EQ(all[1].pos, 80);
+  EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 50);
+
+  // Disabled arrows take no press.
+  EXPECT_TRUE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_UP));
+  gHeard.clear();
+  Run("scroll 40 up\n");
+  EXPECT_TRUE(HeardOf(WM_VSCROLL).empty());
+  EXPECT_FALSE(EnableScrollBar(bar, SB_VERT, ESB_ENABLE_BOTH));
+}
+
+WNDPROC gBarProc = nullptr;
+std::vector<int> gCodesWhenPressReturned;
+
+LRESULT CALLBACK PassingPressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CallWindowProcW(gBarProc, hwnd, message, wParam, lParam);
+  if (message == WM_LBUTTONDOWN) {
+    for (const Heard& h : HeardOf(WM_HSCROLL)) gCodesWhenPressReturned.push_back(h.code);
+  }
+  return result;
+}
+
+TEST_F(ControlsTest, ScrollBarPressReturnsOnceReleased) {
+  HWND bar = Make(u"ScrollBar", SBS_HORZ, 41, 10, 10, 200, 16);
+  SendMessageW(bar, SBM_SETRANGE, 0, 200);
+  gBarProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassingPressProc)));
+  gCodesWhenPressReturned.clear();
+  SetActiveWindow(host_);
+  gHeard.clear();
+  // The press waits in the bar's own loop until the release, a step later;
+  // the world clock repeats the arrow meanwhile.
+  Run("press 41 at 5,8\nadvance 450\nrelease\n");
+  EXPECT_EQ(gCodesWhenPressReturned, (std::vector<int>{SB_LINELEFT, SB_LINELEFT, SB_ENDSCROLL}));
+  DestroyWindow(bar);
+}
+
+TEST_F(ControlsTest, TrackbarRangeHalvesAndUserMoves) {
+  HWND track = Make(TRACKBAR_CLASSW, TBS_HORZ | WS_TABSTOP, 42, 10, 10, 216, 30);
+  SendMessageW(track, TBM_SETRANGE, FALSE, MAKELONG(0, 40000));
+  EXPECT_EQ(SendMessageW(track, TBM_GETRANGEMIN, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(track, TBM_GETRANGEMAX, 0, 0), static_cast<int16_t>(40000));
+  SendMessageW(track, TBM_SETRANGE, FALSE, MAKELONG(0, 200));
+  SendMessageW(track, TBM_SETPOS, TRUE, 100);
+  EXPECT_EQ(SendMessageW(track, TBM_GETPOS, 0, 0), 100);
+  EXPECT_TRUE(HeardOf(WM_HSCROLL).empty());
+  SetActiveWindow(host_);
+  Run("scroll 42 right\nscroll 42 thumb 150\n");
+  std::vector<Heard> moves = HeardOf(WM_HSCROLL);
+  ASSERT_GE(moves.size(), 4u);
+  EXPECT_EQ(moves[0].code, TB_LINEDOWN);
+  EXPECT_EQ(moves[1].code, TB_ENDTRACK);
+  EXPECT_EQ(moves[2].code, TB_THUMBTRACK);
+  EXPECT_EQ(moves.back().code, TB_ENDTRACK);
+  EXPECT_EQ(moves[moves.size() - 2].code, TB_THUMBPOSITION);
+  EXPECT_EQ(moves[moves.size() - 2].pos, 150);
+  EXPECT_EQ(SendMessageW(track, TBM_GETPOS, 0, 0), 150);
+}
+
+// ---- Common controls.
+
+TEST_F(ControlsTest, TabClickSendsSelChange) {
+  HWND tabs = Make(WC_TABCONTROLW, 0, 50, 0, 0, 300, 200);
+  for (const char16_t* t : {u"General", u"Paper", u"Finish"}) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = const_cast<LPWSTR>(t);
+    item.lParam = 7;
+    SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)),
+                 reinterpret_cast<LPARAM>(&item));
+  }
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(tabs, TCM_SETCURSEL, 2, 0), 0);  // the old selection, no notification
+  SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
+  EXPECT_TRUE(HeardOf(WM_NOTIFY).empty());
+  RECT r{0, 0, 300, 200};
+  SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+  RECT back = r;
+  SendMessageW(tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&back));
+  EXPECT_GT(r.top, 0);
+  EXPECT_EQ(back.top, 0);
+  EXPECT_EQ(back.bottom, 200);
+  SetActiveWindow(host_);
+  Run("tab 50 Paper\n");
+  std::vector<Heard> notes = HeardOf(WM_NOTIFY);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(static_cast<UINT>(notes[0].code), TCN_SELCHANGING);
+  EXPECT_EQ(static_cast<UINT>(notes[1].code), TCN_SELCHANGE);
+  EXPECT_EQ(notes[1].id, 50);
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(ControlsTest, ListViewSelectionNotifiesWithStateAndParam) {
+  HWND view = Make(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED, 60, 0, 0, 300, 200);
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.pszText = const_cast<LPWSTR>(u"Name");
+  col.cx = 200;
+  EXPECT_EQ(SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col)), 0);
+  for (int i = 0; i < 3; ++i) {
+    std::u16string text = u"item " + std::u16string(1, static_cast<char16_t>(u'1' + i));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = text.data();
+    item.lParam = 100 * (i + 1);
+    EXPECT_EQ(SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), i);
+  }
+  UpdateWindow(host_);
+  UpdateWindow(view);
+  std::vector<LPARAM> drawn;
+  for (const Heard& h : HeardOf(WM_DRAWITEM)) {
+    if (h.id == 60 && h.type == ODT_LISTVIEW) drawn.push_back(h.data);
+  }
+  EXPECT_EQ(drawn, (std::vector<LPARAM>{100, 200, 300}));
+
+  SetActiveWindow(host_);
+  gHeard.clear();
+  Run("lvselect 60 \"item 2\"\n");
+  std::vector<Heard> changed;
+  for (const Heard& h : HeardOf(WM_NOTIFY)) {
+    if (static_cast<UINT>(h.code) == LVN_ITEMCHANGED) changed.push_back(h);
+  }
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].item, 1u);
+  EXPECT_TRUE(changed[0].state & LVIS_SELECTED);
+  EXPECT_EQ(changed[0].data, 200);
+
+  // LVM_SETITEMSTATE notifies too; a single-selection view first takes
+  // the selection from the row that had it.
+  gHeard.clear();
+  LVITEMW state{};
+  state.state = LVIS_SELECTED;
+  state.stateMask = LVIS_SELECTED;
+  EXPECT_TRUE(SendMessageW(view, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
+  changed.clear();
+  for (const Heard& h : HeardOf(WM_NOTIFY)) {
+    if (static_cast<UINT>(h.code) == LVN_ITEMCHANGED) changed.push_back(h);
+  }
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0].item, 1u);
+  EXPECT_FALSE(changed[0].state & LVIS_SELECTED);
+  EXPECT_EQ(changed[1].item, 2u);
+  EXPECT_EQ(changed[1].data, 300);
+  WCHAR text[16] = {};
+  LVITEMW read{};
+  read.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
+  read.iItem = 2;
+  read.stateMask = LVIS_SELECTED;
+  read.pszText = text;
+  read.cchTextMax = 16;
+  ASSERT_TRUE(SendMessageW(view, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)));
+  EXPECT_EQ(std::u16string(text), u"item 3");
+  EXPECT_EQ(read.state, LVIS_SELECTED);
+  EXPECT_EQ(read.lParam, 300);
+
+  // Tree-view messages to a list view answer 0, change nothing and are
+  // recorded as unknown.
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = TVI_ROOT;
+  EXPECT_EQ(SendMessageW(view, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)), 0);
+  EXPECT_EQ(SendMessageW(view, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)), 0);
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 3);
+  std::vector<standin::JournalEntry> unknown = standin::UnknownControlMessages();
+  ASSERT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(unknown[0].message, TVM_INSERTITEMW);
+}
+
+TEST_F(ControlsTest, TreeViewKeepsItsItems) {
+  HWND tree = Make(WC_TREEVIEWW, 0, 70, 0, 0, 200, 200);
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = const_cast<LPWSTR>(u"Dialog");
+  auto top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  ASSERT_NE(top, nullptr);
+  insert.hParent = top;
+  insert.item.pszText = const_cast<LPWSTR>(u"Copies\uFF1A1");
+  ASSERT_NE(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)), 0);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 2);
+  auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(top)));
+  WCHAR text[32] = {};
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = child;
+  item.pszText = text;
+  item.cchTextMax = 32;
+  ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  EXPECT_EQ(std::u16string(text), u"Copies\uFF1A1");
+  EXPECT_TRUE(SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)));
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
+}
+
+// ---- Buttons and the clipboard.
+
+TEST_F(ControlsTest, AutoRadioUnchecksItsGroupAndOwnerDrawnButtonDraws) {
+  HWND a = Make(u"Button", BS_AUTORADIOBUTTON | WS_GROUP, 80, 0, 0, 80, 20);
+  HWND b = Make(u"Button", BS_AUTORADIOBUTTON, 81, 0, 20, 80, 20);
+  HWND c = Make(u"Button", BS_AUTORADIOBUTTON, 82, 0, 40, 80, 20);
+  HWND other = Make(u"Button", BS_AUTORADIOBUTTON | WS_GROUP, 83, 0, 60, 80, 20);
+  HWND box = Make(u"Button", BS_AUTOCHECKBOX, 84, 0, 80, 80, 20);
+  HWND drawn = Make(u"Button", BS_OWNERDRAW, 85, 0, 100, 80, 20);
+  CheckDlgButton(host_, 80, BST_CHECKED);
+  CheckDlgButton(host_, 83, BST_CHECKED);
+  EXPECT_TRUE(HeardOf(WM_COMMAND).empty());
+  SetActiveWindow(host_);
+  Run("click 82\ncheck 84\ncheck 84 on\nclick 85\n");
+  EXPECT_EQ(IsDlgButtonChecked(host_, 80), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(host_, 81), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(host_, 82), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(host_, 83), BST_CHECKED);  // another group
+  EXPECT_EQ(IsDlgButtonChecked(host_, 84), BST_CHECKED);  // one click: it was on already
+  std::vector<int> clicked;
+  for (const Heard& h : HeardOf(WM_COMMAND)) {
+    if (h.code == BN_CLICKED) clicked.push_back(h.id);
+  }
+  EXPECT_EQ(clicked, (std::vector<int>{82, 84, 85}));
+  // The owner-drawn button was drawn pressed (ODA_SELECT, ODS_SELECTED),
+  // then released; its focus change came as ODA_FOCUS.
+  std::vector<std::pair<int, UINT>> draws;
+  for (const Heard& h : HeardOf(WM_DRAWITEM)) {
+    if (h.id == 85 && h.code != ODA_DRAWENTIRE) draws.push_back({h.code, h.state & (ODS_SELECTED | ODS_FOCUS)});
+  }
+  std::vector<std::pair<int, UINT>> expected{
+      {ODA_FOCUS, ODS_FOCUS}, {ODA_SELECT, ODS_SELECTED | ODS_FOCUS}, {ODA_SELECT, ODS_FOCUS}};
+  EXPECT_EQ(draws, expected);
+  (void)a;
+  (void)b;
+  (void)c;
+  (void)other;
+  (void)box;
+  (void)drawn;
+}
+
+TEST_F(ControlsTest, ClipboardWithoutTextPastesNothing) {
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(OpenClipboard(nullptr));
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_FALSE(CloseClipboard());
+
+  HWND edit = Make(u"Edit", 0, 20, 0, 0, 200, 20, u"keep");
+  gHeard.clear();
+  SendMessageW(edit, WM_PASTE, 0, 0);
+  WCHAR text[16] = {};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"keep");
+  EXPECT_TRUE(HeardOf(WM_COMMAND).empty());
+
+  standin::SetClipboardText("abc");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  ASSERT_NE(data, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "abc");
+  GlobalUnlock(data);
+  EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+  CloseClipboard();
+}
+
+}  // namespace user_controls_test
