@@ -18,6 +18,7 @@
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
+#include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
 #include "rules/rule_actions.h"
 #include "system/languages.h"
@@ -48,6 +49,12 @@ constexpr LibraryOps kDefaultOps = {
     InitItemDefaults,
     CheckItemValue,
     QueryDeviceConfigSilently,
+    TransferSettingsItemsWorker,
+    LibraryCheckSettingFileHeader,
+    LibraryCheckLockedItemsInFile,
+    LibraryRefreshBidiState,
+    LibraryLoadPresetByKey,
+    LibraryLoadPresetByIndex,
 };
 
 }  // namespace
