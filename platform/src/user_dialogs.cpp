@@ -6,6 +6,7 @@
 
 #include "unicode.h"
 #include "user_state.h"
+#include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 
@@ -193,6 +194,23 @@ void RestoreDialogFocus(HWND dialog) {
   if (saved != nullptr) SetFocus(saved);
 }
 
+// The font a template's FONT names: its point size at the screen's
+// vertical resolution, normal weight. Null when the template names none or
+// the font cannot be made; the dialog then uses the system font.
+HFONT MakeDialogFont(const DialogTemplate& dialog) {
+  if (!(dialog.style & DS_SETFONT) || dialog.fontFace.empty()) return nullptr;
+  LOGFONTW font{};
+  HDC screen = GetDC(nullptr);
+  int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  font.lfHeight = -MulDiv(dialog.fontPoints, dpi, 72);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  size_t chars = std::min<size_t>(dialog.fontFace.size(), LF_FACESIZE - 1);
+  std::copy_n(dialog.fontFace.data(), chars, font.lfFaceName);
+  return CreateFontIndirectW(&font);
+}
+
 HWND MakeDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure, LPARAM param, bool modal) {
   HRSRC found = FindResourceW(instance, name, RT_DIALOG);
   if (found == nullptr) return nullptr;
@@ -237,17 +255,21 @@ HWND MakeDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure,
   HWND hwnd = CreateWindowExW(exStyle, u"#32770", dialog.caption.c_str(), style & ~WS_VISIBLE, r.left, r.top,
                               r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
   if (hwnd == nullptr) return nullptr;
+  // The dialog owns the template's font from here on: DestroyWindow deletes it.
+  HFONT font = MakeDialogFont(dialog);
   {
     UserState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = Find(s, hwnd, false);
     w->isDialog = true;
     w->modal = modal;
+    w->dialogFont = font;
     if (w->extra.size() >= DLGWINDOWEXTRA) {
       auto p = reinterpret_cast<LONG_PTR>(procedure);
       std::memcpy(w->extra.data() + DWLP_DLGPROC, &p, sizeof p);
     }
   }
+  if (font != nullptr) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const ItemTemplate& item : dialog.items) {
     HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
                                    item.box.left, item.box.top, item.box.right - item.box.left,
@@ -259,6 +281,7 @@ HWND MakeDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure,
       SetLastError(error);
       return nullptr;
     }
+    if (font != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   HWND focus = FirstTabStop(hwnd);
   LRESULT setFocus = SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param);

@@ -71,6 +71,7 @@ struct Window {
   INT_PTR result = 0;
   HWND savedFocus = nullptr;
   int defaultId = IDOK;
+  HFONT dialogFont = nullptr;  // made from the template's FONT; deleted with the dialog
 };
 
 struct Timer {

@@ -8,6 +8,7 @@
 
 #include "unicode.h"
 #include "user_state.h"
+#include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 
@@ -462,14 +463,20 @@ WINBASEAPI BOOL WINAPI DestroyWindow(HWND hWnd) {
   }
   for (HWND h : doomed) Deliver(h, WM_DESTROY, 0, 0, false);
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) Deliver(*it, WM_NCDESTROY, 0, 0, false);
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (Window* w = Find(s, hWnd, false)) {
-    if (std::vector<HWND>* siblings = SiblingsOf(s, *w)) std::erase(*siblings, hWnd);
+  std::vector<HFONT> fonts;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (Window* w = Find(s, hWnd, false)) {
+      if (std::vector<HWND>* siblings = SiblingsOf(s, *w)) std::erase(*siblings, hWnd);
+    }
+    for (HWND h : doomed) {
+      if (Window* d = Find(s, h, false); d != nullptr && d->dialogFont != nullptr) fonts.push_back(d->dialogFont);
+      ForgetWindowMessages(s, h);
+      s.windows.erase(reinterpret_cast<uintptr_t>(h));
+    }
   }
-  for (HWND h : doomed) {
-    ForgetWindowMessages(s, h);
-    s.windows.erase(reinterpret_cast<uintptr_t>(h));
-  }
+  // Dialog fonts go once no window of theirs is left to draw with them.
+  for (HFONT font : fonts) DeleteObject(font);
   return TRUE;
 }
 

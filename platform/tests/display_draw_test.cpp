@@ -18,6 +18,8 @@
 //   for that window only; a child's DC draws at its place in the top-level
 //   surface, inside its client area; BeginPaint's DC draws only in the
 //   update region; an owner-drawn dialog leaves the live counts as they were.
+// - DialogFont: a template's FONT becomes the dialog's font, set on the
+//   dialog before WM_INITDIALOG and on each control, and goes with the dialog.
 // - Resources: LoadBitmapW and the raw DIB of one RT_BITMAP resource agree;
 //   an icon draws its opaque pixels; stand-in icons are shared.
 #include <gtest/gtest.h>
@@ -732,6 +734,7 @@ TEST(WindowDc, ReleasedForItsWindowOnly) {
 // A child with a client edge in a captioned top-level window: the child's
 // client area is 26 x 36 at (12, 22) of the top-level client area.
 struct ChildInFrame {
+  standin::TempWorld world;  // its own system colours, not a shared root's
   HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_CAPTION, 100, 50, 206, 125, nullptr, nullptr,
                              nullptr, nullptr);
   HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 20, 30, 40, top,
@@ -887,6 +890,62 @@ TEST(WindowDc, OwnerDrawnDialogLeavesLiveCountsWhereTheyWere) {
   EXPECT_EQ(gDrawnPicture.At(39, 0), kWhite);
   EXPECT_EQ(gDrawnPicture.At(39, 12), kRed);
   EXPECT_EQ(gDrawnPicture.At(39, 35), kWhite);
+  FreeLibrary(module);
+}
+
+// What the font test's dialog saw: the font WM_SETFONT gave it before
+// WM_INITDIALOG, and at WM_INITDIALOG its own and its edit box's fonts.
+struct SeenFonts {
+  HFONT setBeforeInit = nullptr;
+  bool initialised = false;
+  HFONT dialog = nullptr;
+  HFONT edit = nullptr;
+  LOGFONTW described{};
+  size_t liveFonts = 0;
+};
+SeenFonts gSeen;
+
+INT_PTR CALLBACK FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_SETFONT:
+      if (!gSeen.initialised) gSeen.setBeforeInit = reinterpret_cast<HFONT>(wParam);
+      return FALSE;
+    case WM_INITDIALOG:
+      gSeen.initialised = true;
+      gSeen.dialog = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+      gSeen.edit = reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, 100, WM_GETFONT, 0, 0));
+      GetObjectW(gSeen.dialog, sizeof gSeen.described, &gSeen.described);
+      gSeen.liveFonts = standin::LiveGdiObjectsOf(standin::GdiKind::Font);
+      return TRUE;
+    case WM_COMMAND:
+      EndDialog(dialog, LOWORD(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+TEST(DialogFont, TemplateFontIsTheDialogsAndGoesWithIt) {
+  standin::TempWorld world;
+  std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\UIDIALOG.DLL";
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR "/UIDIALOG.DLL"), path));
+  HMODULE module = LoadLibraryW(path.c_str());
+  ASSERT_NE(module, nullptr);
+  size_t before = standin::LiveGdiObjectsOf(standin::GdiKind::Font);
+  gSeen = SeenFonts{};
+  std::string error;
+  std::vector<standin::UiStep> steps;
+  ASSERT_TRUE(standin::ParseUiScript("click 1", "ui.txt", &steps, &error)) << error;
+  standin::SetUiScript(steps);
+  EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(400), nullptr, FontDialogProc, 0), IDOK);
+  ASSERT_NE(gSeen.dialog, nullptr);
+  EXPECT_EQ(gSeen.setBeforeInit, gSeen.dialog);
+  EXPECT_EQ(gSeen.edit, gSeen.dialog);
+  // FONT 8 "Sans": 8 points at 96 pixels an inch, rounded.
+  EXPECT_EQ(gSeen.described.lfHeight, -11);
+  EXPECT_EQ(std::u16string(gSeen.described.lfFaceName), u"Sans");
+  EXPECT_EQ(gSeen.liveFonts, before + 1);
+  EXPECT_EQ(standin::LiveGdiObjectsOf(standin::GdiKind::Font), before);
   FreeLibrary(module);
 }
 
