@@ -39,7 +39,7 @@
 
 namespace interface_settings_files_test {
 
-constexpr char kMessages[] = "UITESTMS.DLL";
+inline constexpr char kMessages[] = "UITESTMS.DLL";
 const std::u16string kFile = u"C:\\kst\\saved.kst";
 
 class InterfaceSettingsFiles : public uiservices::UiServicesTest<kMessages> {
@@ -47,6 +47,9 @@ class InterfaceSettingsFiles : public uiservices::UiServicesTest<kMessages> {
   void SetUp() override {
     UiServicesTest::SetUp();
     CreateDirectoryW(u"C:\\kst", nullptr);
+    WCHAR work[MAX_PATH] = {};
+    GetWorkFolder(work, MAX_PATH, context_);
+    CreateDirectoryW(work, nullptr);
     DeleteFileW(kFile.c_str());
   }
   void TearDown() override {

@@ -21,7 +21,7 @@
 
 namespace list_sheet_helpers_test {
 
-constexpr char kNoModule[] = "";
+inline constexpr char kNoModule[] = "";
 
 LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);

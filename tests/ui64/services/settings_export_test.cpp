@@ -32,7 +32,7 @@
 
 namespace settings_export_test {
 
-constexpr char kNoModule[] = "";
+inline constexpr char kNoModule[] = "";
 
 std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 std::string A(const std::u16string& s) { return std::string(s.begin(), s.end()); }
@@ -75,6 +75,7 @@ class SettingsExport : public uiservices::UiServicesTest<kNoModule> {
     standin::SetLocalTime(now);
     CreateDirectoryW(u"C:\\kst", nullptr);
     ini_ = GetSettingsFilePath(context_);
+    CreateDirectoryW(ini_.substr(0, ini_.rfind(u'\\')).c_str(), nullptr);
     section_ = context_->work->printerName;
     WCHAR work[MAX_PATH] = {};
     GetTplxDirectory(work, MAX_PATH, context_);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
@@ -34,9 +35,10 @@
 
 namespace user_lists_test {
 
-constexpr char kMessages[] = "UITESTMS.DLL";
+inline constexpr char kMessages[] = "UITESTMS.DLL";
 
 std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::string A(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 class UserLists : public uiservices::UiServicesTest<kMessages> {
  protected:
@@ -44,6 +46,7 @@ class UserLists : public uiservices::UiServicesTest<kMessages> {
     UiServicesTest::SetUp();
     CreateDirectoryW(u"C:\\kst", nullptr);
     ini_ = GetSettingsFilePath(context_);
+    CreateDirectoryW(ini_.substr(0, ini_.rfind(u'\\')).c_str(), nullptr);
     section_ = context_->work->printerName;
     for (int n = 0; n < 2; ++n) {
       std::u16string path = Preset(n);
@@ -168,7 +171,7 @@ TEST_F(UserLists, DeletingAStampMovesTheLaterOnesDown) {
   for (uint16_t i = 0; i < context_->items->count && stampRow == nullptr; ++i) {
     const SettingItem& row = context_->items->rows[i];
     if ((row.stateGroup & 0xC0) != 0 && row.extra != nullptr && row.extra->keyName != nullptr &&
-        row.extra->keyName[0] != 0 && ItemSize(row.typeWord) == 4) {
+        row.extra->keyName[0] != 0 && ItemSize(row.typeWord) <= 4 && ItemSize(row.typeWord) > 0) {
       stampRow = &row;
     }
   }
@@ -176,16 +179,16 @@ TEST_F(UserLists, DeletingAStampMovesTheLaterOnesDown) {
   std::u16string key = stampRow->extra->keyName;
   WriteStampCount(context_, 0);
   for (int n = 0; n < 3; ++n) {
-    SetItemValue(context_, stampRow->id, static_cast<ULONG_PTR>(100 + n));
+    SetItemValue(context_, stampRow->id, static_cast<ULONG_PTR>(1 + n));
     SaveStampEntry(context_, n);
   }
   ASSERT_EQ(ReadStampCount(context_), 3);
   DeleteStampEntry(context_, 0);
   EXPECT_EQ(ReadStampCount(context_), 2);
-  EXPECT_EQ(ReadIniInt(u"Stamp0us", key.c_str(), -1, ini_.c_str()), 101);
-  EXPECT_EQ(ReadIniInt(u"Stamp1us", key.c_str(), -1, ini_.c_str()), 102);
+  EXPECT_EQ(ReadIniInt(u"Stamp0us", key.c_str(), -1, ini_.c_str()), 2);
+  EXPECT_EQ(ReadIniInt(u"Stamp1us", key.c_str(), -1, ini_.c_str()), 3);
   // The old last section stays, outside the count.
-  EXPECT_EQ(ReadIniInt(u"Stamp2us", key.c_str(), -1, ini_.c_str()), 102);
+  EXPECT_EQ(ReadIniInt(u"Stamp2us", key.c_str(), -1, ini_.c_str()), 3);
   EXPECT_EQ(ReadStampCount(ini_.c_str(), u"us", context_), 2);
 }
 
