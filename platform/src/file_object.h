@@ -28,6 +28,9 @@ std::shared_ptr<FileObject> FileFromHandle(HANDLE handle);
 
 // Windows error for a failed host call.
 DWORD ErrorFromErrno(int err);
+
+// Counts one open of the host file for its data (FileOpenCount).
+void CountFileOpen(const std::string& hostPath);
 // ERROR_FILE_NOT_FOUND when the folder of a missing host path exists,
 // else ERROR_PATH_NOT_FOUND.
 DWORD MissingPathError(const std::string& hostPath);

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "file_object.h"
@@ -29,7 +31,29 @@ namespace standin {
 namespace {
 // The test hook of GetFileAttributesW's "missing" answers.
 std::atomic<void (*)(const std::u16string&)> g_missingFileHook{nullptr};
+
+// Opens of each host file for its data, for FileOpenCount.
+std::mutex g_openCountLock;
+std::map<std::string, int> g_openCounts;
 }  // namespace
+
+void CountFileOpen(const std::string& hostPath) {
+  std::lock_guard<std::mutex> hold(g_openCountLock);
+  ++g_openCounts[hostPath];
+}
+
+int FileOpenCount(const std::u16string& windowsPath) {
+  std::string host;
+  if (!MapPath(windowsPath, &host)) return 0;
+  std::lock_guard<std::mutex> hold(g_openCountLock);
+  auto found = g_openCounts.find(host);
+  return found == g_openCounts.end() ? 0 : found->second;
+}
+
+void ResetFileOpenCounts() {
+  std::lock_guard<std::mutex> hold(g_openCountLock);
+  g_openCounts.clear();
+}
 
 void SetMissingFileHook(void (*hook)(const std::u16string& windowsPath)) { g_missingFileHook.store(hook); }
 
@@ -218,6 +242,7 @@ DWORD OpenFileObject(const std::string& host, const OpenRequest& rq, std::shared
       }
       DWORD err = TakeShare(file.get(), rq.share, truncate);
       if (err != 0) return err;
+      CountFileOpen(host);
       if (rq.disposition == CREATE_ALWAYS)
         StoreFileAttributes(host, false, (rq.flags & kStoredAttributeMask) | FILE_ATTRIBUTE_ARCHIVE);
       *out = file;

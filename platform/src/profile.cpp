@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "codepage.h"
+#include "file_object.h"
 #include "file_replace.h"
 #include "file_state.h"
 #include "ini_file.h"
@@ -138,6 +139,7 @@ bool ReadFileBytes(const std::string& host, std::string* bytes, bool* exists, st
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
+  standin::CountFileOpen(host);
   bytes->reserve(static_cast<size_t>(info->st_size));
   char chunk[65536];
   for (;;) {

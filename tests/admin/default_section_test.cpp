@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "context/library_ops.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
@@ -50,6 +51,7 @@ std::vector<RangeCall> gRangeCalls;
 std::u16string gLongName(250, u'p');
 
 int Transfer(HANDLE, const WCHAR*, uint32_t flags, SettingsContext* context) {
+  LogStateSeamCall("TransferSettingsItems");
   gSectionSeenByTransfer = context->work->printerName;
   gTransferFlags = flags;
   SetItemValue(context, kChangedItem, 4343);
@@ -70,9 +72,11 @@ class DefaultSectionTest : public DevmodeTest {
     gSectionSeenByTransfer.clear();
     gTransferFlags = 0;
     gRangeCalls.clear();
-    doubles_.transferSettingsItems = Transfer;
     doubles_.writeItemRange = Range;
     SetStateSeamDoubles(&doubles_);
+    LibraryOps ops = {};
+    ops.transferSettingsItems = Transfer;
+    SetLibraryOps(&ops);
     // A handle that may write printer data, holding the locked default
     // image of a byte pattern.
     standin::SetCurrentUser(standin::GetProfileValue("user", "tester"), true);
@@ -86,6 +90,7 @@ class DefaultSectionTest : public DevmodeTest {
               ERROR_SUCCESS);
   }
   void TearDown() override {
+    SetLibraryOps(nullptr);
     if (context_ != nullptr) context_->printer = readOnly_;
     if (admin_ != nullptr) ClosePrinter(admin_);
     DevmodeTest::TearDown();

@@ -10,6 +10,7 @@
 #include "context/library_memory.h"
 #include "devmode/state_seams.h"
 #include "devmode/value_validation.h"
+#include "files/settings_files.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "items/item_ids.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr char16_t kDefaultSectionSuffix[] = u".DefaultSection";
 constexpr uint32_t kSectionChars = 261;
-constexpr uint32_t kTransferRead = 0x1;
-constexpr uint32_t kTransferWrite = 0x2;
 // Item ranges leave out the log-code items 10001-10003.
 constexpr uint32_t kRangeSkipLogCodes = 0x8;
 

@@ -361,6 +361,10 @@ int QueryDeviceConfigIntoSettings(SettingsContext* context, void* state) {
 }
 
 int RefreshBidiState(SettingsContext* context, uint32_t queryAllowed) {
+  return GetLibraryOps()->refreshBidiState(context, queryAllowed);
+}
+
+int LibraryRefreshBidiState(SettingsContext* context, uint32_t queryAllowed) {
   if (context == nullptr) return 0;
   bool stored = false;
   if (GetServerClientMode(context) != 1 && HasBidiIniFlag(context)) {

@@ -50,6 +50,8 @@ int QueryDeviceConfigIntoSettings(SettingsContext* context, void* state);
 // Brings xdmBiDirect up to date from the stored flags (cache first, then
 // printer data), querying the printer when `queryAllowed`; that result.
 int RefreshBidiState(SettingsContext* context, uint32_t queryAllowed);
+// The library's form of RefreshBidiState (the form in force runs).
+int LibraryRefreshBidiState(SettingsContext* context, uint32_t queryAllowed);
 // xdmBiDirect := 1 when IsBidiSupported, else 0; returns 1.
 int SetBidiStateFromSupportFlag(SettingsContext* context);
 

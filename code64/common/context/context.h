@@ -179,6 +179,9 @@ struct ContextWorkArea {
   // last settings-file open.
   uint16_t adjustmentEditItem;
   uint32_t openFileCount;
+  // The caption string id the interface DLL picked for a button control
+  // (65535: the built-in text; 0: none), read by its dialog engine.
+  uint16_t buttonCaption;
 };
 
 struct SettingsContext {

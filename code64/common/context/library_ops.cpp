@@ -54,4 +54,10 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.initItemDefaults, ops->initItemDefaults, d.initItemDefaults);
   Pick(&current.checkItemValue, ops->checkItemValue, d.checkItemValue);
   Pick(&current.queryDeviceConfigSilently, ops->queryDeviceConfigSilently, d.queryDeviceConfigSilently);
+  Pick(&current.transferSettingsItems, ops->transferSettingsItems, d.transferSettingsItems);
+  Pick(&current.checkSettingFileHeader, ops->checkSettingFileHeader, d.checkSettingFileHeader);
+  Pick(&current.checkLockedItemsInFile, ops->checkLockedItemsInFile, d.checkLockedItemsInFile);
+  Pick(&current.refreshBidiState, ops->refreshBidiState, d.refreshBidiState);
+  Pick(&current.loadPresetByKey, ops->loadPresetByKey, d.loadPresetByKey);
+  Pick(&current.loadPresetByIndex, ops->loadPresetByIndex, d.loadPresetByIndex);
 }

@@ -9,6 +9,7 @@
 #include "win/spool.h"
 #include "win/types.h"
 
+struct IniOutput;
 struct SettingItem;
 struct SettingsContext;
 
@@ -73,6 +74,20 @@ struct LibraryOps {
                         const uint8_t* node);
   // Asks the printer for its configuration without a message.
   int (*queryDeviceConfigSilently)(SettingsContext* context);
+  // Reads or writes the main items of one section of a settings file.
+  int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+  // Tests or writes the header keys of a settings file's section; a
+  // non-zero message switch lets a build tell the user of a refused file.
+  int (*checkSettingFileHeader)(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t messageSwitch,
+                                SettingsContext* context, const char* sectionText, const IniOutput* output,
+                                uint32_t textOffset, int sameMajor);
+  // 1 when a settings file's section leaves every locked item as it is.
+  int (*checkLockedItemsInFile)(SettingsContext* context, const WCHAR* path, const WCHAR* section, uint32_t flags);
+  // Sets the bidi state from the stored support flags or the printer.
+  int (*refreshBidiState)(SettingsContext* context, uint32_t queryAllowed);
+  // Loads a preset by its list key, or by its index 0-15.
+  int (*loadPresetByKey)(SettingsContext* context, const WCHAR* key);
+  int (*loadPresetByIndex)(SettingsContext* context, int index);
 };
 
 // The table in force; never null.

@@ -46,12 +46,6 @@ int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, 
   return LoadStoredItems(printer, context, block, mode, nullptr);
 }
 
-int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
-  LogStateSeamCall("TransferSettingsItems");
-  if (gDoubles.transferSettingsItems != nullptr) return gDoubles.transferSettingsItems(printer, path, flags, context);
-  return TransferSettingsItemsWorker(printer, path, flags, context);
-}
-
 int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
                    uint16_t firstId, uint16_t lastId) {
   LogStateSeamCall("WriteItemRange");

@@ -1,6 +1,6 @@
 // Operations that the settings state, the default image, the default
 // section and the path macros call and whose own modules come later: the
-// stored items and settings-file transfers. Each has its real declaration
+// stored items and the item-range transfer. Each has its real declaration
 // and the least behaviour its callers need; each call is logged, and a test
 // can put a double in its place.
 #pragma once
@@ -16,10 +16,6 @@ struct SettingsContext;
 // Loads the stored items of data block `block` (LoadStoredItems without
 // an accessor); 1. The doubles of the tests may stand in for it.
 int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
-// Reads (flag 1) or writes (flag 2) the main items of the section in use
-// of the file (TransferSettingsItemsWorker): 1 or 0. The doubles of the
-// tests may stand in for it.
-int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
 // Reads (no flag 2) or writes (flag 2) items first to last of the section
 // of the file, `keyBuffer` of 261 characters as scratch
 // (WriteItemRangeWorker): 1 or 0. The doubles of the tests may stand in
@@ -32,7 +28,6 @@ int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, 
 // One slot per operation above; a null slot keeps its least behaviour.
 struct StateSeamDoubles {
   int (*loadStoredItemsOfBlock)(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
-  int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
                         WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);
 };

@@ -13,7 +13,6 @@
 #include "context/model.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/settings_versions.h"
-#include "devmode/state_seams.h"
 #include "description/description_query.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
@@ -157,11 +156,21 @@ class PrinterNameKeeper {
   }
   ~PrinterNameKeeper() { Restore(); }
   void Restore() { CopyName(context_->work->printerName, kPrinterNameChars, kept_); }
-  void Replace(const WCHAR* name) { CopyName(context_->work->printerName, kPrinterNameChars, name); }
+  void Replace(const WCHAR* name) {
+    CopyName(replacement_, kPrinterNameChars, name);
+    replaced_ = true;
+    ReplaceAgain();
+  }
+  // Puts the last replacement back after a Restore; nothing without one.
+  void ReplaceAgain() {
+    if (replaced_) CopyName(context_->work->printerName, kPrinterNameChars, replacement_);
+  }
 
  private:
   SettingsContext* context_;
   WCHAR kept_[kPrinterNameChars];
+  WCHAR replacement_[kPrinterNameChars] = {};
+  bool replaced_ = false;
 };
 
 // Gives a row another section and key for one transfer.
@@ -193,7 +202,7 @@ bool IsClaimedByModule(SettingsContext* context, SettingItem* row) {
 }
 
 // The filters of the file kinds before the user paper rows are mapped.
-bool SkippedByKind(SettingItem* row, uint32_t flags) {
+bool SkippedByKind(SettingItem* row, uint32_t flags, StampItemsInTransfer stampItems) {
   bool reading = (flags & kTransferRead) != 0;
   bool writing = (flags & kTransferWrite) != 0;
   if ((flags & kTransferPreset) != 0 && (reading || (writing && (flags & kTransferDriverSection) != 0)) &&
@@ -207,7 +216,9 @@ bool SkippedByKind(SettingItem* row, uint32_t flags) {
   bool stampItem = row->id >= kFirstStampItem && row->id <= kLastStampItem;
   if ((flags & kTransferStamp) != 0) {
     // The stamp items join the stamp group for the context's life.
-    if (stampItem) row->stateGroup = (row->stateGroup & ~kGroupMaskStamp) | kGroupStamp;
+    if (stampItem && stampItems == StampItemsInTransfer::kMarked) {
+      row->stateGroup = (row->stateGroup & ~kGroupMaskStamp) | kGroupStamp;
+    }
     if (!InGroup(row, kGroupMaskStamp)) return true;
   } else if (writing && stampItem) {
     return true;
@@ -281,7 +292,8 @@ void ConvertFromFileVersion(SettingsContext* context, uint32_t fileVersion) {
 
 // The plain-read post-processing: list entries that arrived with the file,
 // the OS-kind fix-ups and the validation of the whole image.
-void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* specials, AdjustModeInMerge adjustMode) {
+void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* specials,
+                     const ReadSettingsFileForm& form, PrinterNameKeeper* names) {
   for (int k = 0; k < kSpecialItems; ++k) {
     SetItemValue(context, static_cast<uint16_t>(kFirstSpecialItem + k), specials[k]);
   }
@@ -323,7 +335,12 @@ void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* 
   bool uiModeChange = GetItemValue(context, kItemUIModeChange) == 1;
   if (uiModeChange) SetItemValue(context, kItemUIModeChange, 0);
   SetLocaleDefaults(context);
-  bool adjust = adjustMode == AdjustModeInMerge::kCleared && GetItemValue(context, kItemAdjustMode) == 1;
+  if (form.afterLocaleDefaults != nullptr) {
+    names->Restore();
+    form.afterLocaleDefaults(context);
+    names->ReplaceAgain();
+  }
+  bool adjust = form.adjustMode == AdjustModeInMerge::kCleared && GetItemValue(context, kItemAdjustMode) == 1;
   if (adjust) SetItemValue(context, kItemAdjustMode, 0);
   GetLibraryOps()->applySettingsState(context, nullptr, kApplyAfterFileRead);
   if (adjust) SetItemValue(context, kItemAdjustMode, 1);
@@ -355,9 +372,16 @@ int WriteSettingsFileHeader(const WCHAR* path, const IniOutput* output, Settings
   return result;
 }
 
-int CheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t /*reserved*/,
+int CheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t messageSwitch,
                            SettingsContext* context, const char* sectionText, const IniOutput* output,
                            uint32_t textOffset, int sameMajor) {
+  return GetLibraryOps()->checkSettingFileHeader(path, section, flags, messageSwitch, context, sectionText, output,
+                                                 textOffset, sameMajor);
+}
+
+int LibraryCheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t /*messageSwitch*/,
+                                  SettingsContext* context, const char* sectionText, const IniOutput* output,
+                                  uint32_t textOffset, int sameMajor) {
   if (context == nullptr) return 0;
   bool reading = (flags & kTransferRead) != 0;
   bool writing = (flags & kTransferWrite) != 0;
@@ -437,15 +461,34 @@ int CheckLockedItemInFile(SettingsContext* context, const WCHAR* path, const WCH
   return static_cast<uint32_t>(number) == static_cast<uint32_t>(GetItemValue(context, id)) ? 1 : 0;
 }
 
-int CheckLockedItemsInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section, uint32_t /*flags*/) {
+uint16_t FindChangedLockedItem(SettingsContext* context, const WCHAR* path, const WCHAR* section) {
   if (context == nullptr) return 0;
   for (uint16_t id : kLockedFileItems) {
-    if (CheckLockedItemInFile(context, path, section, GetItemKeyName(context, id), id) == 0) return 0;
+    if (CheckLockedItemInFile(context, path, section, GetItemKeyName(context, id), id) == 0) return id;
   }
-  return 1;
+  return 0;
+}
+
+int CheckLockedItemsInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section, uint32_t flags) {
+  return GetLibraryOps()->checkLockedItemsInFile(context, path, section, flags);
+}
+
+int LibraryCheckLockedItemsInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section,
+                                  uint32_t /*flags*/) {
+  if (context == nullptr) return 0;
+  return FindChangedLockedItem(context, path, section) == 0 ? 1 : 0;
+}
+
+int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  return GetLibraryOps()->transferSettingsItems(printer, path, flags, context);
 }
 
 int TransferSettingsItemsWorker(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
+  return TransferSettingsItemsWith(printer, path, flags, context, StampItemsInTransfer::kMarked);
+}
+
+int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
+                              StampItemsInTransfer stampItems) {
   if (context == nullptr || context->work == nullptr || context->items == nullptr) return 0;
   SetSettingFileStatus(context, kSettingFileDone);
   if (!HasDriveLetter(path)) {
@@ -484,7 +527,9 @@ int TransferSettingsItemsWorker(HANDLE printer, const WCHAR* path, uint32_t flag
     }
   }
   const IniOutput* out = reading ? nullptr : &output;
-  if (CheckSettingFileHeader(path, section, flags, 0, context, sectionStart, out, 0, 1) == 0) {
+  // The user hears of a refused file unless a program asked for it.
+  uint32_t messageSwitch = (flags & kTransferProgram) == 0 ? 1 : 0;
+  if (CheckSettingFileHeader(path, section, flags, messageSwitch, context, sectionStart, out, 0, 1) == 0) {
     SetSettingFileStatus(context, kSettingFileReadFailed);
     return 1;
   }
@@ -503,7 +548,7 @@ int TransferSettingsItemsWorker(HANDLE printer, const WCHAR* path, uint32_t flag
   for (int index = 0; index < rowCount; ++index) {
     if (index >= kFirstUncarriedRow && index <= kLastUncarriedRow) continue;
     SettingItem* row = &table->rows[index];
-    if (SkippedByKind(row, flags)) continue;
+    if (SkippedByKind(row, flags, stampItems)) continue;
     if (userPaper) {
       if (index >= kUserPaperRows) break;
       row = FindItem(context, static_cast<uint16_t>(firstPaperItem + index));
@@ -593,6 +638,11 @@ int LibraryReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, S
 
 int ReadSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
                          AdjustModeInMerge adjustMode) {
+  return ReadSettingsFileWithForm(printer, path, flags, context, ReadSettingsFileForm{adjustMode, nullptr});
+}
+
+int ReadSettingsFileWithForm(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
+                             const ReadSettingsFileForm& form) {
   if (context == nullptr || context->work == nullptr) return 0;
   if (!HasDriveLetter(path)) {
     // Refused before anything is read or changed.
@@ -637,7 +687,7 @@ int ReadSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, Sett
       result = 1;
     }
   }
-  if (plainRead && status != kSettingFileLocked) FinishPlainRead(context, osKind, specials, adjustMode);
+  if (plainRead && status != kSettingFileLocked) FinishPlainRead(context, osKind, specials, form, &names);
   SetSettingFileStatus(context, status);
   return result;
 }

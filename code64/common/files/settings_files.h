@@ -61,6 +61,16 @@ enum class AdjustModeInMerge { kCleared, kAsRead };
 // says.
 int ReadSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
                          AdjustModeInMerge adjustMode);
+// What a DLL's build of ReadSettingsFile changes in a plain read: item
+// xdmAdjustMode in the closing merge, and a step run after the locale
+// defaults, inside the global mutex, with the printer's own name in the
+// context for the step (the name the read used stands in again after it).
+struct ReadSettingsFileForm {
+  AdjustModeInMerge adjustMode;
+  void (*afterLocaleDefaults)(SettingsContext* context);
+};
+int ReadSettingsFileWithForm(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
+                             const ReadSettingsFileForm& form);
 // Writes the context's settings into the file: 1 on success, 0 on failure
 // (the file is then as it was). The settings image is as it was.
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
@@ -68,8 +78,15 @@ int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, Settings
 int SaveSettingsFileWorker(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
 // Reads (flag 1) or writes (flag 2) the main items of one section of the
 // file with one load or one rewrite of the file; 1 or 0, the status as for
-// ReadSettingsFile.
+// ReadSettingsFile. Runs the form in force of the table of replaceable
+// operations; TransferSettingsItemsWorker is the library's.
+int TransferSettingsItems(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
 int TransferSettingsItemsWorker(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+// The stamp items 1052-1062 in a stamp transfer (flag 0x20): put into the
+// stamp group first, or transferred only when already in it.
+enum class StampItemsInTransfer { kMarked, kAsSelected };
+int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
+                              StampItemsInTransfer stampItems);
 // Reads or writes the few extension items (10354, 10355 and the lock
 // range) that travel in settings files, ids first to last: 1 or 0.
 int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, uint16_t firstId,
@@ -80,10 +97,15 @@ int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext
 // Values are read from `sectionText` when given, else from the file;
 // written to `output` when given, else to the file. With `sameMajor` the
 // version need only agree in the hundreds. Runs the conversion rules of a
-// lower minor version before any item is read.
-int CheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t reserved,
+// lower minor version before any item is read. A non-zero message switch
+// lets the form in force tell the user of a refused file (the library's
+// form tells nobody).
+int CheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t messageSwitch,
                            SettingsContext* context, const char* sectionText, const IniOutput* output,
                            uint32_t textOffset, int sameMajor);
+int LibraryCheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t messageSwitch,
+                                  SettingsContext* context, const char* sectionText, const IniOutput* output,
+                                  uint32_t textOffset, int sameMajor);
 // Writes "KstVersion" alone (versionOnly) or all four header keys; 1 when
 // every key was written.
 int WriteSettingsFileHeader(const WCHAR* path, const IniOutput* output, SettingsContext* context,
@@ -94,8 +116,12 @@ int IsSameMajorVersion(uint32_t a, uint32_t b);
 uint32_t ReadSettingsOSKind(const WCHAR* path, SettingsContext* context);
 
 // 1 when the file's section leaves every locked item as it is; 0
-// otherwise.
+// otherwise (the form in force; the library's is the second).
 int CheckLockedItemsInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section, uint32_t flags);
+int LibraryCheckLockedItemsInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section, uint32_t flags);
+// The id of the first locked item whose value the file's section would
+// change; 0 when there is none.
+uint16_t FindChangedLockedItem(SettingsContext* context, const WCHAR* path, const WCHAR* section);
 // 1 when the item's lock is off, or its key in the section holds its
 // current value; 0 for a missing argument, an absent or empty key or
 // another value.

@@ -21,6 +21,7 @@
 #include "library/context_open.h"
 #include "library/settings_apply.h"
 #include "modules/feature_modules.h"
+#include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
 #include "rules/paper_rules.h"
 #include "rules/rule_actions.h"
@@ -56,6 +57,12 @@ constexpr LibraryOps kDefaultOps = {
     InitItemDefaults,
     CheckItemValue,
     QueryDeviceConfigSilently,
+    TransferSettingsItemsWorker,
+    LibraryCheckSettingFileHeader,
+    LibraryCheckLockedItemsInFile,
+    LibraryRefreshBidiState,
+    LibraryLoadPresetByKey,
+    LibraryLoadPresetByIndex,
 };
 
 }  // namespace

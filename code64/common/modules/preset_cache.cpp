@@ -5,6 +5,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "modules/feature_modules.h"
 #include "items/item_table.h"
 #include "items/items.h"
@@ -101,6 +102,9 @@ void UnpackSlot(SettingsContext* context, const BYTE* packed) {
   }
 }
 
+
+}  // namespace
+
 void SelectPresetStamp(SettingsContext* context) {
   ULONG_PTR stamp = GetOptionById(context, kItemWmId);
   bool stampOn = GetOptionById(context, kItemFuncSelectWaterMark) != 0;
@@ -116,8 +120,6 @@ void SelectPresetStamp(SettingsContext* context) {
   SetOptionById(context, kItemFuncSelectWaterMark, 0);
   SetOptionById(context, kItemWmId, 0);
 }
-
-}  // namespace
 
 int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation) {
   if (context == nullptr || context->work == nullptr) return 0;
@@ -155,6 +157,14 @@ int ReadPresetCount(SettingsContext* context) {
 }
 
 int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
+  return GetLibraryOps()->loadPresetByKey(context, key);
+}
+
+int LoadPresetByIndex(SettingsContext* context, int index) {
+  return GetLibraryOps()->loadPresetByIndex(context, index);
+}
+
+int LibraryLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   if (context == nullptr || context->work == nullptr || key == nullptr) return 0;
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
@@ -196,7 +206,7 @@ int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   return 1;
 }
 
-int LoadPresetByIndex(SettingsContext* context, int index) {
+int LibraryLoadPresetByIndex(SettingsContext* context, int index) {
   if (index < 0 || index >= kPresetCacheSlots) return 0;
   WCHAR key[kPresetKeyChars];
   FormatPresetKey(key, index, 0);

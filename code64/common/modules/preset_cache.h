@@ -39,3 +39,11 @@ int LoadPresetByKey(SettingsContext* context, const WCHAR* key);
 // LoadPresetByKey with the key of preset `index`, for 0 to 15; 0 and
 // nothing for any other index.
 int LoadPresetByIndex(SettingsContext* context, int index);
+// Keeps the stamp choice valid after a preset load: a selected stamp below
+// the stamp count whose kind is 1-3 is loaded and selected again; a stamp
+// switched off or out of range leaves the switch and the number at 0.
+void SelectPresetStamp(SettingsContext* context);
+// LoadPresetByKey and LoadPresetByIndex run the forms in force of the
+// table of replaceable operations; these are the library's.
+int LibraryLoadPresetByKey(SettingsContext* context, const WCHAR* key);
+int LibraryLoadPresetByIndex(SettingsContext* context, int index);

@@ -10,8 +10,10 @@
 #include "system/languages.h"
 #include "ui64/services/constraint_focus.h"
 #include "ui64/services/interface_context.h"
+#include "ui64/services/interface_settings_files.h"
 #include "ui64/services/settings_merge.h"
 #include "ui64/services/ui_seams.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/services/value_checks.h"
 
 namespace {
@@ -34,6 +36,13 @@ LibraryOps MakeInterfaceOps() {
   ops.initItemDefaults = InterfaceInitItemDefaults;
   ops.checkItemValue = InterfaceCheckItemValue;
   ops.queryDeviceConfigSilently = InterfaceQueryDeviceConfigSilently;
+  ops.readSettingsFile = InterfaceReadSettingsFile;
+  ops.transferSettingsItems = InterfaceTransferSettingsItems;
+  ops.checkSettingFileHeader = InterfaceCheckSettingFileHeader;
+  ops.checkLockedItemsInFile = InterfaceCheckLockedItemsInFile;
+  ops.refreshBidiState = InterfaceRefreshBidiState;
+  ops.loadPresetByKey = InterfaceLoadPresetByKey;
+  ops.loadPresetByIndex = InterfaceLoadPresetByIndex;
   return ops;
 }
 

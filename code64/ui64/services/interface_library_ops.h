@@ -2,7 +2,9 @@
 // library's replaceable operations (context creation and release, the help
 // language code copied at open, the action rules, the DEVMODE merge,
 // defaults, value check, paper sizes, user macro, header names and silent
-// device query), put in force once, by the first open call of this DLL.
+// device query; settings-file read, transfer, header and lock checks; the
+// bidi state; preset loads), put in force once, by the first open call of
+// this DLL.
 #pragma once
 
 #include "win/types.h"

@@ -25,3 +25,8 @@ void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
 int CreateClientIniFile(SettingsContext* /*context*/) { return 0; }
 
 uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }
+
+LRESULT InitPageExtras(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                       UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}

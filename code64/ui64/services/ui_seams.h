@@ -6,6 +6,8 @@
 
 #include "win/types.h"
 
+struct ControlRecord;
+struct DialogRecord;
 struct SettingsContext;
 
 // The print server's data for a client printer: the basic copy of its
@@ -35,3 +37,9 @@ int CreateClientIniFile(SettingsContext* context);
 // before its extension); 1 without a help file. Answers the settings
 // library's help language until the help services exist.
 uint16_t GetHelpFileLanguageId(SettingsContext* context);
+
+// The dialog engine's own page handler for a dialog event, offered before
+// the feature modules. Answers 0 (not handled) until the dialog engine
+// exists.
+LRESULT InitPageExtras(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                       WPARAM wParam, LPARAM lParam);

@@ -40,4 +40,10 @@ void SetReplaceHook(void (*hook)());
 // there makes it appear between a caller's test and its next step.
 void SetMissingFileHook(void (*hook)(const std::u16string& windowsPath));
 
+// How many times this process opened the file of a Windows path for its
+// data (CreateFileW of a file, and every ini read or write of it) since
+// the last reset; 0 for a path never opened or refused.
+int FileOpenCount(const std::u16string& windowsPath);
+void ResetFileOpenCounts();
+
 }  // namespace standin

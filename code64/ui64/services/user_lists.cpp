@@ -1,0 +1,515 @@
+// The user's lists of presets, quality sets, stamps and custom paper
+// sizes, as the interface DLL loads, saves and rewrites them.
+#include "ui64/services/user_lists.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "context/context.h"
+#include "context/library_memory.h"
+#include "devmode/merge_completion.h"
+#include "devmode/snapshots.h"
+#include "files/settings_files.h"
+#include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "items/paper_values.h"
+#include "items/text_convert.h"
+#include "items/units.h"
+#include "modules/preset_cache.h"
+#include "outside/resource_strings.h"
+#include "system/file_names.h"
+#include "system/file_paths.h"
+#include "system/file_utils.h"
+#include "system/folders.h"
+#include "system/ini_access.h"
+#include "system/languages.h"
+#include "system/printer_names.h"
+#include "system/system_queries.h"
+#include "ui64/services/interface_settings_files.h"
+#include "ui64/services/messages.h"
+#include "win/files.h"
+
+namespace {
+
+constexpr uint16_t kItemPresetName = 946;     // wdmPresetName
+constexpr uint16_t kItemPresetComment = 947;  // wdmPresetComment
+constexpr uint16_t kItemUserSetName = 948;    // wdmUserSetName
+constexpr uint16_t kItemFreeSizeName = 936;   // wdmFreeSizeName
+constexpr uint16_t kItemFreeSizeTray = 939;   // wdmFreeSizeTray
+constexpr uint32_t kPresetNameBytes = 37;
+constexpr uint32_t kPresetCommentBytes = 513;
+
+constexpr int kPresetCount = 16;
+constexpr uint32_t kLongTextChars = 1025;
+constexpr uint32_t kReadonlyChars = 16;
+
+// Transfer flags of the reads and writes of these lists.
+constexpr uint32_t kPresetReadFlags = kTransferProgram | kTransferPreset;
+constexpr uint32_t kPresetFallbackFlags = kTransferPreset;
+constexpr uint32_t kPresetWriteFlags = kTransferPreset;
+constexpr uint32_t kStampReadFlags = kTransferStamp;
+constexpr uint32_t kUserInfoReadFlags = kTransferUserPaper;
+
+// Strings of the user paper names (109 + slot).
+constexpr uint32_t kFirstFreeSizeString = 109;
+constexpr int kFreeSizeNameMax = 63;
+constexpr int32_t kDefaultFreeWidth = 9921;
+constexpr int32_t kDefaultFreeLength = 14031;
+constexpr int kDefaultFreeTray = 4;
+constexpr int kDefaultFreeOrient = 1;
+
+void CopyText(WCHAR* out, uint32_t chars, const WCHAR* text) {
+  uint32_t n = 0;
+  if (text != nullptr) {
+    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
+  }
+  out[n] = 0;
+}
+
+// A wide buffer of `chars` characters, freed with its owner.
+struct TextBlock {
+  explicit TextBlock(uint32_t chars) : block(AllocZero(chars * sizeof(WCHAR))) {}
+  WCHAR* get() const { return static_cast<WCHAR*>(block.get()); }
+  ScopedMem block;
+};
+
+// Keeps the context's printer name and puts it back: the settings-file
+// reader takes its section from the printer name.
+class PrinterNameSwap {
+ public:
+  PrinterNameSwap(SettingsContext* context, const WCHAR* section) : context_(context) {
+    CopyText(kept_, kPrinterNameChars, context->work->printerName);
+    CopyText(context->work->printerName, kPrinterNameChars, section);
+  }
+  ~PrinterNameSwap() { CopyText(context_->work->printerName, kPrinterNameChars, kept_); }
+  PrinterNameSwap(const PrinterNameSwap&) = delete;
+  PrinterNameSwap& operator=(const PrinterNameSwap&) = delete;
+
+ private:
+  SettingsContext* context_;
+  WCHAR kept_[kPrinterNameChars];
+};
+
+bool HasWork(const SettingsContext* context) { return context != nullptr && context->work != nullptr; }
+
+// A list entry's path as the model settings file stores it.
+void ReadListPath(SettingsContext* context, const WCHAR* key, WCHAR* out, uint32_t chars) {
+  ReadIniString(GetPresetSectionName(context), key, u"", out, chars, GetSettingsFilePath(context));
+}
+
+void WriteListValue(SettingsContext* context, const WCHAR* key, const WCHAR* value) {
+  WriteIniString(GetPresetSectionName(context), key, value, GetSettingsFilePath(context));
+}
+
+// A path from a list every user may write is written only when it names a
+// drive-letter path without "..", as the library reads only such paths.
+bool IsWritableListPath(const WCHAR* path) {
+  return path != nullptr && HasDriveLetter(path) && std::u16string_view(path).find(u"..") == std::u16string_view::npos;
+}
+
+char* ItemField(SettingsContext* context, uint16_t id) {
+  SettingItem* row = FindItem(context, id);
+  return row != nullptr ? reinterpret_cast<char*>(GetItemAddress(context, row)) : nullptr;
+}
+
+// Name and comment of the key into the two ANSI fields.
+void LoadPresetNameComment(SettingsContext* context, const WCHAR* key) {
+  TextBlock text(kLongTextChars);
+  if (text.get() == nullptr) return;
+  char* name = GetPresetNameBuffer(context);
+  char* comment = GetPresetCommentBuffer(context);
+  std::u16string nameKey = std::u16string(key) + u"Name";
+  std::u16string commentKey = std::u16string(key) + u"Comment";
+  ReadListPath(context, nameKey.c_str(), text.get(), kLongTextChars);
+  if (name != nullptr) WideToAnsiField(name, text.get(), kPresetNameBytes);
+  ReadListPath(context, commentKey.c_str(), text.get(), kLongTextChars);
+  if (comment != nullptr) WideToAnsiField(comment, text.get(), kPresetCommentBytes);
+}
+
+void EmptyPresetNameComment(SettingsContext* context) {
+  char* name = GetPresetNameBuffer(context);
+  char* comment = GetPresetCommentBuffer(context);
+  if (name != nullptr) WideToAnsiField(name, u"", kPresetNameBytes);
+  if (comment != nullptr) WideToAnsiField(comment, u"", kPresetCommentBytes);
+}
+
+// Reads a preset's settings file when its path may be opened; 1 when the
+// file was read without a refusal.
+bool ReadPresetFile(SettingsContext* context, const WCHAR* path, uint32_t flags) {
+  SetSettingFileStatus(context, kSettingFileDone);
+  if (!IsListedSettingsFile(path)) {
+    SetSettingFileStatus(context, kSettingFileNotOpened);
+    return false;
+  }
+  ReadSettingsFile(context->printer, path, flags, context);
+  return GetSettingFileStatus(context) == kSettingFileDone;
+}
+
+// Steps 5-7 of a preset load and the notification: 1.
+int FinishPresetLoad(SettingsContext* context, const WCHAR* key) {
+  LoadPresetNameComment(context, key);
+  SelectPresetStamp(context);
+  ManagePresetCache(context, key, kPresetCachePack);
+  NotifyHooksEvent11(context);
+  return 1;
+}
+
+int SavePreset(SettingsContext* context, const WCHAR* key, bool withNameComment) {
+  if (!HasWork(context) || key == nullptr) return 0;
+  TextBlock path(kPathChars);
+  if (path.get() == nullptr) return 0;
+  ReadListPath(context, key, path.get(), kPathChars);
+  int result = 0;
+  if (IsWritableListPath(path.get())) {
+    result = SaveSettingsFile(context->printer, path.get(), kPresetWriteFlags, context);
+  }
+  if (withNameComment) {
+    WCHAR text[kPresetCommentBytes + 1];
+    const char* name = GetPresetNameBuffer(context);
+    const char* comment = GetPresetCommentBuffer(context);
+    std::u16string base(key);
+    AnsiFieldToWide(text, name != nullptr ? name : "", name != nullptr ? kPresetNameBytes : 1);
+    WriteListValue(context, (base + u"Name").c_str(), text);
+    AnsiFieldToWide(text, comment != nullptr ? comment : "", comment != nullptr ? kPresetCommentBytes : 1);
+    WriteListValue(context, (base + u"Comment").c_str(), text);
+  }
+  ManagePresetCache(context, key, kPresetCacheFree);
+  return result;
+}
+
+bool FileIsThere(const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+// ---- Presets.
+
+char* GetPresetNameBuffer(SettingsContext* context) { return ItemField(context, kItemPresetName); }
+char* GetPresetCommentBuffer(SettingsContext* context) { return ItemField(context, kItemPresetComment); }
+
+int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
+  if (!HasWork(context) || key == nullptr) return 0;
+  int cached = ManagePresetCache(context, key, kPresetCacheUnpack);
+  if (cached != 0) return cached;
+  TextBlock path(kPathChars);
+  if (path.get() == nullptr) return 0;
+  WCHAR firstKey[kListNameChars];
+  FormatPresetKey(firstKey, 0, 0);
+  ReadListPath(context, key, path.get(), kPathChars);
+  SetSettingFileStatus(context, kSettingFileDone);
+  if (path.get()[0] == 0) ReadListPath(context, firstKey, path.get(), kPathChars);
+  bool refused = !ReadPresetFile(context, path.get(), kPresetReadFlags);
+  if (refused) {
+    // The key no longer names a file this printer can use: preset 0 takes
+    // its place, and the user hears of it once, after the load.
+    WriteListValue(context, key, u"");
+    SetSettingFileStatus(context, kSettingFileDone);
+    ReadListPath(context, firstKey, path.get(), kPathChars);
+    ReadPresetFile(context, path.get(), kPresetFallbackFlags);
+  }
+  int result = FinishPresetLoad(context, key);
+  if (refused) ShowWarningMessage(context, nullptr, kMessageSettingFileRefused);
+  return result;
+}
+
+int InterfaceLoadPresetByIndex(SettingsContext* context, int n) {
+  if (n < 0 || n >= kPresetCount) {
+    EmptyPresetNameComment(context);
+    return 0;
+  }
+  WCHAR key[kListNameChars];
+  return InterfaceLoadPresetByKey(context, FormatPresetKey(key, n, 0));
+}
+
+int LoadPresetDefaultToCache(SettingsContext* context, int n) {
+  if (!HasWork(context) || n < 0 || n >= kPresetCount) return 0;
+  WCHAR key[kListNameChars];
+  FormatPresetKey(key, n, 0);
+  TextBlock path(kPathChars);
+  TextBlock name(kPathChars);
+  TextBlock local(kLongTextChars);
+  if (path.get() == nullptr || name.get() == nullptr || local.get() == nullptr) return 0;
+  ReadListPath(context, key, path.get(), kPathChars);
+  if (path.get()[0] == 0) return 0;
+  // The file name of the path with "ksd" after its last '.'.
+  uint32_t baseLength = 0;
+  const WCHAR* file = FindFileBaseName(path.get(), &baseLength);
+  if (!ChangeExtensionToKsd(name.get(), file)) return 0;
+  if (!BuildWorkFolderPath(local.get(), kLongTextChars, name.get(), context)) return 0;
+  if (!FileIsThere(local.get()) || ManagePresetCache(context, key, kPresetCacheUnpack) != 0) return 0;
+  {
+    PrinterNameSwap swap(context, CopyLanguageCode(context));
+    if (IsListedSettingsFile(local.get())) ReadSettingsFile(context->printer, local.get(), kPresetReadFlags, context);
+  }
+  return FinishPresetLoad(context, key);
+}
+
+int SavePresetWithNameComment(SettingsContext* context, const WCHAR* key) { return SavePreset(context, key, true); }
+
+int SavePresetFile(SettingsContext* context, const WCHAR* key) { return SavePreset(context, key, false); }
+
+int SavePresetByIndex(SettingsContext* context, int n) {
+  if (n < 0 || n >= kPresetCount) return 0;
+  WCHAR key[kListNameChars];
+  return SavePresetWithNameComment(context, FormatPresetKey(key, n, 0));
+}
+
+int IsPresetWritable(SettingsContext* context, const WCHAR* file) {
+  if (context == nullptr) return 0;
+  return ReadIniInt(GetPresetSectionName(context), u"Readonly", 0, file) == 1 ? 0 : 1;
+}
+
+int CanWritePreset(SettingsContext* context, int n) {
+  if (!HasWork(context) || n < 0 || n >= kPresetCount) return 0;
+  TextBlock path(kPathChars);
+  if (path.get() == nullptr) return 0;
+  WCHAR key[kListNameChars];
+  ReadListPath(context, FormatPresetKey(key, n, 0), path.get(), kPathChars);
+  return IsPresetWritable(context, path.get());
+}
+
+int GetUserKstFileName(SettingsContext* context, WCHAR* buffer) {
+  if (buffer == nullptr) return 0;
+  buffer[0] = 0;
+  if (!HasWork(context)) return 0;
+  TextBlock folder(kUserKstNameChars);
+  if (folder.get() == nullptr) return 0;
+  bool perUser = IsTerminalServerPrinter(context->printer) != 0 && (context->work->openMode & kModeInSpoolerCall) == 0;
+  uint32_t length = perUser ? GetUserWorkFolder(folder.get(), kUserKstNameChars, context)
+                            : GetWorkFolder(folder.get(), kUserKstNameChars, context);
+  if (length == 0 || length + 14 >= kUserKstNameChars) return 0;
+  for (int i = 0; i < kUserKstNames; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "\\user%04d.kst", i);
+    uint32_t at = 0;
+    for (; folder.get()[at] != 0; ++at) buffer[at] = folder.get()[at];
+    for (const char* c = name; *c != 0; ++c) buffer[at++] = static_cast<WCHAR>(*c);
+    buffer[at] = 0;
+    // A name is free only when no file of that name exists: any file there
+    // (another printer's preset, or any other) would be overwritten by the
+    // next save and deleted with the preset.
+    if (!FileIsThere(buffer)) return 1;
+  }
+  buffer[0] = 0;
+  return 0;
+}
+
+void EnsureUserPresetFile(SettingsContext* context, int n) {
+  if (!HasWork(context) || n < 0 || n >= kPresetCount) return;
+  WCHAR key[kListNameChars];
+  FormatPresetKey(key, n, 0);
+  WCHAR* stored = context->work->textBuffer;
+  ReadListPath(context, key, stored, kPathChars);
+  std::u16string_view name(stored);
+  bool shipped = name.size() >= 3 && (name.back() == u'R' || name.back() == u'r');
+  if (!name.empty() && !shipped) return;
+  TextBlock fresh(kUserKstNameChars);
+  if (fresh.get() == nullptr || GetUserKstFileName(context, fresh.get()) == 0) return;
+  WriteListValue(context, key, fresh.get());
+}
+
+int SavePresetList(SettingsContext* context) {
+  if (!HasWork(context)) return 0;
+  TextBlock path(kPathChars);
+  if (path.get() == nullptr) return 0;
+  PushSettingsSnapshot(context);
+  int count = ReadPresetCount(context);
+  for (int n = 0; n < count && n < kPresetCount; ++n) {
+    WCHAR key[kListNameChars];
+    FormatPresetKey(key, n, 0);
+    ReadListPath(context, key, path.get(), kPathChars);
+    WCHAR readonly[kReadonlyChars] = {};
+    if (path.get()[0] != 0) {
+      ReadIniString(GetPresetSectionName(context), u"Readonly", u"", readonly, kReadonlyChars, path.get());
+    }
+    LoadPresetDefaultToCache(context, n);
+    LoadPresetByIndex(context, n);
+    SavePresetByIndex(context, n);
+    // The save rewrote the preset's section: its mark goes back.
+    if (readonly[0] != 0 && IsWritableListPath(path.get())) {
+      WriteIniString(GetPresetSectionName(context), u"Readonly", readonly, path.get());
+    }
+  }
+  PopSettingsSnapshot(context, 1);
+  return 1;
+}
+
+// ---- Quality sets.
+
+int SaveQualityWithName(SettingsContext* context, const WCHAR* key) {
+  if (!HasWork(context) || key == nullptr) return 0;
+  int result = SaveQualityByKey(context, key);
+  TextBlock name(kLongTextChars);
+  SettingItem* row = FindItem(context, kItemUserSetName);
+  if (name.get() != nullptr && row != nullptr) {
+    GetItemString(context, row, name.get());
+    WriteListValue(context, (std::u16string(key) + u"Name").c_str(), name.get());
+  }
+  return result;
+}
+
+int InterfaceSaveQualityByIndex(SettingsContext* context, int n) {
+  WCHAR key[kListNameChars];
+  return SaveQualityWithName(context, FormatQualityKey(key, n));
+}
+
+void LoadQualityName(SettingsContext* context, const WCHAR* key) {
+  if (!HasWork(context) || key == nullptr) return;
+  TextBlock path(kPathChars);
+  TextBlock user(kPathChars);
+  TextBlock name(kPathChars);
+  if (path.get() == nullptr || user.get() == nullptr || name.get() == nullptr) return;
+  ReadListPath(context, key, path.get(), kPathChars);
+  if (!BuildUserFilePath(user.get(), path.get(), kPathChars, context)) return;
+  if (!ChangeExtensionToKsq(path.get(), user.get())) return;
+  ReadIniString(GetStampSectionName(context), u"qualityname", u"", name.get(), kPathChars, path.get());
+  SettingItem* row = FindItem(context, kItemUserSetName);
+  if (row != nullptr) SetItemString(context, row, name.get());
+}
+
+void SaveQualityList(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  PushSettingsSnapshot(context);
+  int count = ReadQualityCount(context);
+  for (int n = 0; n < count; ++n) {
+    LoadUserQualityByIndex(context, n);
+    LoadQualityByIndex(context, n);
+    InterfaceSaveQualityByIndex(context, n);
+  }
+  PopSettingsSnapshot(context, 1);
+}
+
+// ---- Stamps.
+
+int ReadStampCount(const WCHAR* file, const WCHAR* section, SettingsContext* /*context*/) {
+  if (file == nullptr || section == nullptr) return 0;
+  return ReadIniInt(section, u"StampCount", 0, file);
+}
+
+int ReadDriverStampCount(SettingsContext* context) {
+  if (!HasWork(context)) return 0;
+  return ReadIniInt(GetStampSectionName(context), u"StampCount", 0, GetDriverIniFilePath(context));
+}
+
+void DeleteStampEntry(SettingsContext* context, int n) {
+  if (!HasWork(context)) return;
+  int count = ReadStampCount(context);
+  if (n < 0 || n >= count) return;
+  PushSettingsSnapshot(context);
+  WriteStampCount(context, 0);
+  for (int c = n + 1; c < count; ++c) {
+    LoadStampEntry(context, c);
+    SaveStampEntry(context, c - 1);
+  }
+  PopSettingsSnapshot(context, 1);
+  WriteStampCount(context, count - 1);
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
+}
+
+void SaveStampList(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  PushSettingsSnapshot(context);
+  int count = ReadStampCount(context);
+  for (int n = 0; n < count; ++n) {
+    LoadStampEntry(context, n);
+    SaveStampEntry(context, n);
+  }
+  PopSettingsSnapshot(context, 1);
+}
+
+int ReadListEntryStampItems(const WCHAR* file, void* /*ignored*/, const WCHAR* section, SettingsContext* context) {
+  if (!HasWork(context) || section == nullptr) return 0;
+  PrinterNameSwap swap(context, section);
+  return ReadSettingsFile(context->printer, file, kStampReadFlags, context);
+}
+
+int ReadStampEntryItems(const WCHAR* file, void* ignored, int n, SettingsContext* context) {
+  if (!HasWork(context)) return 0;
+  WCHAR section[kListNameChars];
+  return ReadListEntryStampItems(file, ignored, FormatStampSectionName(section, n, context), context);
+}
+
+// ---- Custom paper sizes.
+
+void LoadFreeSizeTable(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  TextBlock text(kPathChars);
+  if (text.get() == nullptr) return;
+  const WCHAR* driverIni = GetDriverIniFilePath(context);
+  const uint16_t items[4] = {kItemFreeSizeWidth, kItemFreeSizeLength, kItemFreeSizeTray, kItemFreeSizeOrient};
+  const char16_t* literal[4] = {u"wdmFreeSizeWidth", u"wdmFreeSizeLength", u"wdmFreeSizeTray", u"wdmFreeSizeOrient"};
+  const int defaults[4] = {kDefaultFreeWidth, kDefaultFreeLength, kDefaultFreeTray, kDefaultFreeOrient};
+  for (int i = 0; i < kFreeSizeCount; ++i) {
+    FreeSizeSlot& slot = context->work->freeSizes[i];
+    LoadResString(context, kFirstFreeSizeString + static_cast<uint32_t>(i), text.get(), kPathChars, 0);
+    WideToAnsi(slot.userName, text.get(), kFreeSizeNameMax + 1);
+    WideToAnsi(slot.displayName1, text.get(), kFreeSizeNameMax + 1);
+    LoadResString(context, kFirstFreeSizeString + static_cast<uint32_t>(i), text.get(), kPathChars, 1);
+    WideToAnsi(slot.displayName2, text.get(), kFreeSizeNameMax + 1);
+    WCHAR section[kListNameChars];
+    FormatFreeSizeSectionName(section, i, context);
+    int values[4];
+    for (int k = 0; k < 4; ++k) {
+      const WCHAR* key = GetItemKeyName(context, items[k]);
+      if (key == nullptr || key[0] == 0) key = literal[k];
+      values[k] = ReadIniInt(section, key, defaults[k], driverIni);
+    }
+    slot.width = values[0];
+    slot.length = values[1];
+    slot.tray = static_cast<int16_t>(values[2]);
+    slot.orientation = static_cast<int16_t>(values[3]);
+  }
+}
+
+void SaveFreeSizeList(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  PushSettingsSnapshot(context);
+  for (int n = 0; n < kFreeSizeCount; ++n) {
+    CopyFreeSizeToEditItems(context, static_cast<uint32_t>(n));
+    SaveFreeSizeEntry(context, n);
+  }
+  PopSettingsSnapshot(context, 1);
+}
+
+void SaveFreeSizeListAll(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  PushSettingsSnapshot(context);
+  for (int n = 0; n < kFreeSizeCount; ++n) {
+    LoadFreeSizeEntry(context, n);
+    SaveFreeSizeEntry(context, n);
+  }
+  PopSettingsSnapshot(context, 1);
+}
+
+int ReadDriverFreeSizeCount(SettingsContext* context) {
+  if (!HasWork(context)) return 0;
+  return ReadIniInt(GetStampSectionName(context), u"FreeSizeCount", 0, GetDriverIniFilePath(context)) ==
+                 kFreeSizeCount
+             ? kFreeSizeCount
+             : 0;
+}
+
+void WriteFreeSizeCount(SettingsContext* context, int n) {
+  if (!HasWork(context)) return;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", n);
+  WCHAR text[16] = {};
+  for (int i = 0; digits[i] != 0; ++i) text[i] = static_cast<WCHAR>(digits[i]);
+  WriteIniString(GetStampSectionName(context), u"FreeSizeCount", text, GetSettingsFilePath(context));
+}
+
+void LoadUserInfoSettings(SettingsContext* context, const WCHAR* section) {
+  if (!HasWork(context) || section == nullptr) return;
+  PrinterNameSwap swap(context, section);
+  SettingItem* name = FindItem(context, kItemFreeSizeName);
+  if (name != nullptr) SetItemString(context, name, u"");
+  SetItemValue(context, kItemFreeSizeWidth, 0);
+  SetItemValue(context, kItemFreeSizeLength, 0);
+  ReadSettingsFile(context->printer, GetDriverIniFilePath(context), kUserInfoReadFlags, context);
+}
+
+int IsMetricCustomPaper(SettingsContext* context) {
+  if (context == nullptr) return 0;
+  return IsMetricUnits(context) != 0 && GetItemValue(context, kItemPaperSize) == kCustomPaperId ? 1 : 0;
+}

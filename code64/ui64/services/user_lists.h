@@ -1,0 +1,110 @@
+// A user's lists of named settings beside the printer, as the interface
+// DLL keeps them: up to 16 presets (settings files with a name and a
+// comment), quality sets, stamps and the ten custom paper sizes. The list
+// keys live in the printer's and the language's sections of the model
+// settings file; each entry is a settings file or a section of one.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct SettingsContext;
+
+// Characters of a fresh per-user preset file name's buffer.
+constexpr uint32_t kUserKstNameChars = 1025;
+// Per-user preset file names "\user0000.kst" to "\user9999.kst".
+constexpr int kUserKstNames = 10000;
+
+// ---- Presets (n is 0 to 15; a key is "PresetList<n>").
+
+// The wdmPresetName (37 bytes) and wdmPresetComment (513 bytes) fields of
+// the current settings; null without them.
+char* GetPresetNameBuffer(SettingsContext* context);
+char* GetPresetCommentBuffer(SettingsContext* context);
+// Loads the preset of the key: from its cache slot when packed; else its
+// file (preset 0's when the key names none). A file that cannot be read
+// or is refused is replaced by preset 0's, the key is emptied and message
+// 10023 is shown once. Then name and comment, the stamp choice, the cache
+// slot and notification 11. 1 once the preset's items are in place.
+int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key);
+// InterfaceLoadPresetByKey of n's key; outside 0-15 the name and comment
+// fields are emptied and nothing is loaded (0).
+int InterfaceLoadPresetByIndex(SettingsContext* context, int n);
+// The working folder's default of preset n (the preset file's name with
+// extension "ksd", read from its language section) into the cache, unless
+// the cache already holds it. 1 when loaded; 0 otherwise.
+int LoadPresetDefaultToCache(SettingsContext* context, int n);
+// Writes the current settings to the preset's file (flags 4) and, for the
+// first, its name and comment to the list; frees every preset cache. 1
+// when the file was written.
+int SavePresetWithNameComment(SettingsContext* context, const WCHAR* key);
+int SavePresetFile(SettingsContext* context, const WCHAR* key);
+int SavePresetByIndex(SettingsContext* context, int n);
+// 1 unless the file's printer section holds "Readonly" = 1.
+int IsPresetWritable(SettingsContext* context, const WCHAR* file);
+// IsPresetWritable of preset n's file; 0 for n outside 0-15 or out of
+// memory.
+int CanWritePreset(SettingsContext* context, int n);
+// Gives preset n a fresh per-user file name when its key is empty or
+// names a file whose name ends in 'R' or 'r' (a shipped ".ksr" file).
+void EnsureUserPresetFile(SettingsContext* context, int n);
+// The first "\user%04d.kst" (in the working folder, or in the per-user
+// folder for a terminal-server printer outside a spooler call) of which
+// no file exists, into `buffer` of kUserKstNameChars; empty when every one
+// exists or the folder is unknown. Returns 1 when a name was found.
+int GetUserKstFileName(SettingsContext* context, WCHAR* buffer);
+// Writes every preset again after the first install (a working-folder
+// default, when there is one, becomes the user's preset), keeping each
+// preset's "Readonly"; the current settings end as they began. 1.
+int SavePresetList(SettingsContext* context);
+
+// ---- Quality sets (a key is "QualityList<n>").
+
+// SaveQualityByKey, then the key followed by "Name" := wdmUserSetName: 1
+// when the file was written.
+int SaveQualityWithName(SettingsContext* context, const WCHAR* key);
+int InterfaceSaveQualityByIndex(SettingsContext* context, int n);
+// "qualityname" of the per-user ksq copy of the key's file into
+// wdmUserSetName.
+void LoadQualityName(SettingsContext* context, const WCHAR* key);
+// Writes every quality set again; the settings end as they began.
+void SaveQualityList(SettingsContext* context);
+
+// ---- Stamps.
+
+// "StampCount" of the section of the file; 0 when absent.
+int ReadStampCount(const WCHAR* file, const WCHAR* section, SettingsContext* context);
+// "StampCount" of the driver ini's language section.
+int ReadDriverStampCount(SettingsContext* context);
+// Removes stamp n: the later stamps move down one section and the count
+// drops by one; the old last section stays in the file, outside the
+// count. Nothing for n outside the count.
+void DeleteStampEntry(SettingsContext* context, int n);
+// Writes every stamp again; the settings end as they began.
+void SaveStampList(SettingsContext* context);
+// Reads the stamp items of a section of the file (flags 32): the reader's
+// answer.
+int ReadListEntryStampItems(const WCHAR* file, void* ignored, const WCHAR* section, SettingsContext* context);
+int ReadStampEntryItems(const WCHAR* file, void* ignored, int n, SettingsContext* context);
+
+// ---- Custom paper sizes.
+
+// The ten user paper slots from the UI resource DLL's names (strings
+// 109-118) and the driver ini's "FreeSize<n><lang>" sections (defaults:
+// A4 portrait, 9921 x 14031, tray 4, orientation 1).
+void LoadFreeSizeTable(SettingsContext* context);
+// Each slot into the edit items and saved, under a snapshot.
+void SaveFreeSizeList(SettingsContext* context);
+// Each size loaded and saved again, under a snapshot.
+void SaveFreeSizeListAll(SettingsContext* context);
+// 10 when the driver ini's "FreeSizeCount" is 10, else 0.
+int ReadDriverFreeSizeCount(SettingsContext* context);
+// "FreeSizeCount" := n in the settings file's language section.
+void WriteFreeSizeCount(SettingsContext* context, int n);
+// The driver ini's settings of `section` (flags 128), the user paper edit
+// name, width and length cleared first.
+void LoadUserInfoSettings(SettingsContext* context, const WCHAR* section);
+// 1 when the display unit is millimetres and dmPaperSize is the custom
+// size 256.
+int IsMetricCustomPaper(SettingsContext* context);

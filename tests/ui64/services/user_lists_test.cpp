@@ -1,0 +1,204 @@
+// The user lists of the interface DLL, on the printer's own settings file.
+// - Preset cache: a second load opens no file until a save frees the
+//   caches (file open counts).
+// - An unreadable preset loads preset 0, empties its key and shows 10023
+//   once; n = 16 empties name and comment.
+// - Fresh names: ".ksr" is replaced; existing files are never handed out,
+//   whatever printer they belong to, and stay as they were.
+// - "Readonly" survives SavePresetList; a stamp number beyond the count
+//   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down.
+// - LoadFreeSizeTable's defaults.
+#include "ui64/services/user_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "context/context.h"
+#include "context/library_ops.h"
+#include "files/settings_files.h"
+#include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/item_table.h"
+#include "items/items.h"
+#include "modules/preset_cache.h"
+#include "standin/files.h"
+#include "standin/user.h"
+#include "support/ui_services_fixture.h"
+#include "system/file_paths.h"
+#include "system/folders.h"
+#include "system/ini_access.h"
+#include "win/files.h"
+
+namespace user_lists_test {
+
+inline constexpr char kMessages[] = "UITESTMS.DLL";
+
+std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::string A(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+class UserLists : public uiservices::UiServicesTest<kMessages> {
+ protected:
+  void SetUp() override {
+    UiServicesTest::SetUp();
+    CreateDirectoryW(u"C:\\kst", nullptr);
+    ini_ = GetSettingsFilePath(context_);
+    CreateDirectoryW(ini_.substr(0, ini_.rfind(u'\\')).c_str(), nullptr);
+    section_ = context_->work->printerName;
+    for (int n = 0; n < 2; ++n) {
+      std::u16string path = Preset(n);
+      SetItemValue(context_, kItemSelectedTray, static_cast<ULONG_PTR>(n + 1));
+      ASSERT_EQ(SaveSettingsFile(printer_, path.c_str(), kTransferPreset, context_), 1);
+      WriteIniString(section_.c_str(), Key(n).c_str(), path.c_str(), ini_.c_str());
+    }
+    WriteIniString(section_.c_str(), u"Count", u"2", ini_.c_str());
+    ManagePresetCache(context_, nullptr, kPresetCacheFree);
+  }
+  static std::u16string Preset(int n) { return U("C:\\kst\\p" + std::to_string(n) + ".kst"); }
+  static std::u16string Key(int n, const char* suffix = "") {
+    return U("PresetList" + std::to_string(n) + suffix);
+  }
+  std::u16string ListValue(const std::u16string& key) {
+    WCHAR text[1025] = {};
+    ReadIniString(section_.c_str(), key.c_str(), u"", text, 1025, ini_.c_str());
+    return text;
+  }
+  std::u16string WorkFolder() {
+    WCHAR folder[MAX_PATH] = {};
+    GetWorkFolder(folder, MAX_PATH, context_);
+    return folder;
+  }
+
+  std::u16string ini_;
+  std::u16string section_;
+};
+
+TEST_F(UserLists, SecondLoadComesFromTheCacheUntilASave) {
+  standin::ResetFileOpenCounts();
+  EXPECT_EQ(LoadPresetByIndex(context_, 1), 1);
+  EXPECT_GT(standin::FileOpenCount(Preset(1)), 0);
+  EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 2u);
+  SetItemValue(context_, kItemSelectedTray, 7);
+  standin::ResetFileOpenCounts();
+  EXPECT_NE(LoadPresetByIndex(context_, 1), 0);
+  EXPECT_EQ(standin::FileOpenCount(Preset(1)), 0);
+  EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 2u);
+  EXPECT_EQ(SavePresetByIndex(context_, 1), 1);
+  standin::ResetFileOpenCounts();
+  LoadPresetByIndex(context_, 1);
+  EXPECT_GT(standin::FileOpenCount(Preset(1)), 0);
+}
+
+TEST_F(UserLists, UnreadablePresetFallsBackToPresetZero) {
+  WriteIniString(section_.c_str(), Key(1).c_str(), u"C:\\kst\\missing.kst", ini_.c_str());
+  WriteIniString(section_.c_str(), Key(1, "Name").c_str(), u"Gone", ini_.c_str());
+  EXPECT_EQ(LoadPresetByIndex(context_, 1), 1);
+  EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 1u);
+  EXPECT_EQ(ListValue(Key(1)), u"");
+  EXPECT_STREQ(GetPresetNameBuffer(context_), "Gone");
+  auto boxes = standin::MessageBoxJournal();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"Refused"), std::u16string::npos);
+
+  EXPECT_EQ(LoadPresetByIndex(context_, 16), 0);
+  EXPECT_STREQ(GetPresetNameBuffer(context_), "");
+  EXPECT_STREQ(GetPresetCommentBuffer(context_), "");
+}
+
+TEST_F(UserLists, FreshNamesNeverTakeAnExistingFile) {
+  std::u16string folder = WorkFolder();
+  ASSERT_FALSE(folder.empty());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (int i = 0; i < 4; ++i) DeleteFileW((folder + U("\\user000" + std::to_string(i) + ".kst")).c_str());
+  for (int i = 0; i < 2; ++i) {
+    WriteIniString(section_.c_str(), u"KstMachine", u"1", (folder + U("\\user000" + std::to_string(i) + ".kst")).c_str());
+  }
+  WCHAR name[kUserKstNameChars] = {};
+  EXPECT_EQ(GetUserKstFileName(context_, name), 1);
+  EXPECT_EQ(std::u16string(name), folder + u"\\user0002.kst");
+
+  // Another printer's preset under the next name stays as it is.
+  std::u16string other = folder + u"\\user0002.kst";
+  WriteIniString(u"Other Printer", u"KstMachine", u"1", other.c_str());
+  WriteIniString(section_.c_str(), Key(1).c_str(), u"C:\\kst\\shipped.ksr", ini_.c_str());
+  std::vector<uint8_t> before;
+  {
+    HANDLE file = CreateFileW(other.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    before.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, before.data(), static_cast<DWORD>(before.size()), &read, nullptr);
+    CloseHandle(file);
+  }
+  EnsureUserPresetFile(context_, 1);
+  EXPECT_EQ(ListValue(Key(1)), folder + u"\\user0003.kst");
+  EXPECT_EQ(SavePresetByIndex(context_, 1), 1);
+  HANDLE file = CreateFileW(other.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::vector<uint8_t> after(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  ReadFile(file, after.data(), static_cast<DWORD>(after.size()), &read, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(after, before);
+  for (int i = 0; i < 4; ++i) DeleteFileW((folder + U("\\user000" + std::to_string(i) + ".kst")).c_str());
+}
+
+TEST_F(UserLists, ReadonlySurvivesTheRewrite) {
+  WriteIniString(section_.c_str(), u"Readonly", u"1", Preset(1).c_str());
+  EXPECT_EQ(CanWritePreset(context_, 1), 0);
+  EXPECT_EQ(CanWritePreset(context_, 0), 1);
+  EXPECT_EQ(SavePresetList(context_), 1);
+  EXPECT_EQ(ReadIniInt(section_.c_str(), u"Readonly", 0, Preset(1).c_str()), 1);
+  EXPECT_EQ(CanWritePreset(context_, 16), 0);
+}
+
+TEST_F(UserLists, StampBeyondTheCountLoadsAsOff) {
+  WriteStampCount(context_, 1);
+  WriteIniString(section_.c_str(), GetItemKeyName(context_, kItemFuncSelectWaterMark), u"1", Preset(0).c_str());
+  WriteIniString(section_.c_str(), GetItemKeyName(context_, kItemWmId), u"5", Preset(0).c_str());
+  ManagePresetCache(context_, nullptr, kPresetCacheFree);
+  LoadPresetByIndex(context_, 0);
+  EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), 0u);
+  EXPECT_EQ(GetItemValue(context_, kItemWmId), 0u);
+}
+
+TEST_F(UserLists, DeletingAStampMovesTheLaterOnesDown) {
+  // A stamp item with a key of its own.
+  const SettingItem* stampRow = nullptr;
+  for (uint16_t i = 0; i < context_->items->count && stampRow == nullptr; ++i) {
+    const SettingItem& row = context_->items->rows[i];
+    if ((row.stateGroup & 0xC0) != 0 && row.extra != nullptr && row.extra->keyName != nullptr &&
+        row.extra->keyName[0] != 0 && ItemSize(row.typeWord) <= 4 && ItemSize(row.typeWord) > 0) {
+      stampRow = &row;
+    }
+  }
+  ASSERT_NE(stampRow, nullptr);
+  std::u16string key = stampRow->extra->keyName;
+  WriteStampCount(context_, 0);
+  for (int n = 0; n < 3; ++n) {
+    SetItemValue(context_, stampRow->id, static_cast<ULONG_PTR>(1 + n));
+    SaveStampEntry(context_, n);
+  }
+  ASSERT_EQ(ReadStampCount(context_), 3);
+  DeleteStampEntry(context_, 0);
+  EXPECT_EQ(ReadStampCount(context_), 2);
+  EXPECT_EQ(ReadIniInt(u"Stamp0us", key.c_str(), -1, ini_.c_str()), 2);
+  EXPECT_EQ(ReadIniInt(u"Stamp1us", key.c_str(), -1, ini_.c_str()), 3);
+  // The old last section stays, outside the count.
+  EXPECT_EQ(ReadIniInt(u"Stamp2us", key.c_str(), -1, ini_.c_str()), 3);
+  EXPECT_EQ(ReadStampCount(ini_.c_str(), u"us", context_), 2);
+}
+
+TEST_F(UserLists, FreeSizeTableDefaults) {
+  LoadFreeSizeTable(context_);
+  const FreeSizeSlot& slot = context_->work->freeSizes[0];
+  EXPECT_EQ(slot.width, 9921);
+  EXPECT_EQ(slot.length, 14031);
+  EXPECT_EQ(slot.tray, 4);
+  EXPECT_EQ(slot.orientation, 1);
+}
+
+}  // namespace user_lists_test
