@@ -17,6 +17,7 @@
 #include "items/paper_values.h"
 #include "items/text_convert.h"
 #include "items/units.h"
+#include "modules/module_list.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
 #include "system/file_names.h"
