@@ -845,6 +845,21 @@ void DrawEntry(HDC target, int index) {
   DeleteDC(buffer);
 }
 
+// Installs and loads the window-system tests' dialog module.
+HMODULE LoadTestDialogs() {
+  std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\UIDIALOG.DLL";
+  if (!standin::InstallModule(std::string(TPLX_BIN_DIR "/UIDIALOG.DLL"), path)) return nullptr;
+  return LoadLibraryW(path.c_str());
+}
+
+// Ends the dialog on a button click with the button's id; the edit box's
+// notifications (EN_SETFOCUS ...) reach WM_COMMAND too and are left alone.
+INT_PTR EndOnButton(HWND dialog, WPARAM wParam) {
+  if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+  EndDialog(dialog, LOWORD(wParam));
+  return TRUE;
+}
+
 INT_PTR CALLBACK OwnerDrawDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
@@ -859,10 +874,7 @@ INT_PTR CALLBACK OwnerDrawDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       return TRUE;
     }
     case WM_COMMAND:
-      // The edit box's notifications (EN_SETFOCUS ...) come here too.
-      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-      EndDialog(dialog, LOWORD(wParam));
-      return TRUE;
+      return EndOnButton(dialog, wParam);
     default:
       return FALSE;
   }
@@ -870,9 +882,7 @@ INT_PTR CALLBACK OwnerDrawDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 
 TEST(WindowDc, OwnerDrawnDialogLeavesLiveCountsWhereTheyWere) {
   standin::TempWorld world;
-  std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\UIDIALOG.DLL";
-  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR "/UIDIALOG.DLL"), path));
-  HMODULE module = LoadLibraryW(path.c_str());
+  HMODULE module = LoadTestDialogs();
   ASSERT_NE(module, nullptr);
   using standin::GdiKind;
   const GdiKind kinds[] = {GdiKind::Brush, GdiKind::Pen,     GdiKind::Font,
@@ -920,10 +930,7 @@ INT_PTR CALLBACK FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       gSeen.liveFonts = standin::LiveGdiObjectsOf(standin::GdiKind::Font);
       return TRUE;
     case WM_COMMAND:
-      // The edit box's notifications (EN_SETFOCUS ...) come here too.
-      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-      EndDialog(dialog, LOWORD(wParam));
-      return TRUE;
+      return EndOnButton(dialog, wParam);
     default:
       return FALSE;
   }
@@ -931,9 +938,7 @@ INT_PTR CALLBACK FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 TEST(DialogFont, TemplateFontIsTheDialogsAndGoesWithIt) {
   standin::TempWorld world;
-  std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\UIDIALOG.DLL";
-  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR "/UIDIALOG.DLL"), path));
-  HMODULE module = LoadLibraryW(path.c_str());
+  HMODULE module = LoadTestDialogs();
   ASSERT_NE(module, nullptr);
   size_t before = standin::LiveGdiObjectsOf(standin::GdiKind::Font);
   gSeen = SeenFonts{};
