@@ -64,20 +64,6 @@ std::u16string ClassOf(HWND window) {
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
-// Common-control classes that the window system may not offer yet get a
-// plain window class of their name, so that templates holding them can be
-// made; the check is about the template's class name, not the control.
-void RegisterMissingCommonClasses() {
-  for (const char16_t* name : {u"msctls_trackbar32", u"SysTabControl32", u"SysTreeView32", uigen::kListViewClass}) {
-    WNDCLASSEXW info = {};
-    info.cbSize = sizeof info;
-    if (GetClassInfoExW(nullptr, name, &info)) continue;
-    info.lpfnWndProc = DefWindowProcW;
-    info.lpszClassName = name;
-    RegisterClassExW(&info);
-  }
-}
-
 void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, std::vector<std::string>* faults) {
   HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), nullptr, nullptr, 0);
   if (dialog == nullptr) {
@@ -151,7 +137,6 @@ void CheckPicture(const DialogRecord& d, const ControlRecord& c, uint32_t id, co
 std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, int count, const Modules& m,
                                                   const NameTables* names) {
   std::vector<std::string> faults;
-  RegisterMissingCommonClasses();
   for (int k = 0; k < count; ++k) {
     const DialogRecord& d = dialogs[k];
     if (FindItemNameByKey(names, d.nameKey) == nullptr) {
@@ -273,15 +258,15 @@ TEST_F(UiResourcesTest, EachModuleAndLanguageServesItsResources) {
     EXPECT_NE(LoadCursorW(module, MAKEINTRESOURCEW(8000)), nullptr) << language;
     EXPECT_NE(LoadCursorW(module, MAKEINTRESOURCEW(8001)), nullptr) << language;
     // The context menu: one popup whose two commands are 20002 and 20003.
-    HRSRC menu = FindResourceW(module, MAKEINTRESOURCEW(20001), RT_MENU);
+    HMENU menu = LoadMenuW(module, MAKEINTRESOURCEW(20001));
     ASSERT_NE(menu, nullptr) << language;
-    const auto* words = static_cast<const uint16_t*>(LockResource(LoadResource(module, menu)));
-    size_t count = SizeofResource(module, menu) / 2;
-    std::vector<uint16_t> ids;
-    for (size_t i = 2; i + 1 < count; ++i) {
-      if ((words[i] == 0 || words[i] == 0x80) && (words[i + 1] == 20002 || words[i + 1] == 20003)) ids.push_back(words[i + 1]);
-    }
-    EXPECT_EQ(ids, (std::vector<uint16_t>{20002, 20003})) << language;
+    HMENU popup = GetSubMenu(menu, 0);
+    ASSERT_NE(popup, nullptr) << language;
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) ids.push_back(GetMenuItemID(popup, i));
+    EXPECT_EQ(ids, (std::vector<UINT>{20002, 20003})) << language;
+    EXPECT_EQ(GetMenuState(menu, 20003, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u) << language;
+    DestroyMenu(menu);
   }
   // Pictures by their ranges: 6229 from the shared module, 6228 from the
   // UI module only; the shared module's named bitmap.
@@ -320,7 +305,6 @@ TEST_F(UiResourcesTest, TheSheetsPagesInTheirOrder) {
                                               "XPD_IDD_ADVANCED"}));
   // Every page is made from its template without a procedure, in both
   // languages, with each control record's window of its class.
-  RegisterMissingCommonClasses();
   HMODULE jp = Load("ZTAEC1JP.DLL");
   HMODULE us = Load("ZTAEC1US.DLL");
   for (int i = 0; i < table->count; ++i) {
