@@ -402,8 +402,14 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW ppsh) {
   } else {
     result = RunSheet(header, sheet);
   }
-  // The sheet consumes its pages: each handle is destroyed when it closes.
+  // The sheet consumes its pages: each handle is destroyed when it closes,
+  // or when the sheet could not be shown.
   for (const SheetPage& p : sheet.pages) DestroyPropertySheetPage(p.handle);
+  if (!(header.dwFlags & PSH_PROPSHEETPAGE)) {
+    for (UINT i = 0; i < header.nPages; ++i) {
+      if (IsPage(header.phpage[i])) DestroyPropertySheetPage(header.phpage[i]);
+    }
+  }
   for (HPROPSHEETPAGE h : made) {
     if (IsPage(h)) DestroyPropertySheetPage(h);
   }

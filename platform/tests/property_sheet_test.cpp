@@ -8,6 +8,9 @@
 //  - The frame: OK, Cancel and Help are children of the sheet, adjacent,
 //    75 pixels wide, 6 apart; Apply appears without PSH_NOAPPLYNOW and is
 //    enabled by PSM_CHANGED.
+//  - compstui: INIT, GET_INFO_HEADER and DESTROY in order, the sheet's
+//    caption the header's title; SET_RESULT 1 gives result 1, none 0; INIT
+//    failing gives -1 and shows nothing; a missing compstui fails to load.
 //  - Page handles: made and destroyed by the caller, taken by handle;
 //    a bad handle or header fails with -1; a page the sheet lacks fails the
 //    script.
@@ -22,6 +25,7 @@
 #include "standin/user.h"
 #include "standin/world.h"
 #include "win/commctrl.h"
+#include "win/compstui.h"
 #include "win/windows.h"
 
 namespace property_sheet_test {
@@ -248,6 +252,102 @@ TEST_F(PropertySheets, PagesByHandleAndApply) {
   EXPECT_NE(standin::UiScriptFailure().find("ui.txt:1: the property sheet has no page 9"), std::string::npos)
       << standin::UiScriptFailure();
   EXPECT_EQ(gLog, (std::vector<std::string>{"init 2", "active 2", "reset 2"}));
+}
+
+struct UiCallback {
+  PFNCREATEPROPSHEETPAGEW createPage = nullptr;
+  PROPSHEETPAGEW* page = nullptr;
+  LONG initAnswer = 1;
+  bool setResult = false;
+  std::vector<std::string> reasons;
+  std::u16string caption;
+  LPARAM lParamInit = 0;
+  ULONG_PTR resultAtInit = 99;
+};
+UiCallback* gUi = nullptr;
+char16_t gTitle[] = u"Test Printer";
+
+LONG CALLBACK SheetCallback(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  static const char* const kNames[] = {"INIT", "GET_INFO_HEADER", "DESTROY", "SET_RESULT", "GET_ICON"};
+  gUi->reasons.push_back(info->Reason < 5 ? kNames[info->Reason] : "?");
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT:
+      gUi->lParamInit = info->lParamInit;
+      gUi->resultAtInit = info->Result;
+      if (gUi->initAnswer < 1) return gUi->initAnswer;
+      info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                            reinterpret_cast<LPARAM>(gUi->createPage(gUi->page)), 0);
+      return 1;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      auto* header = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam);
+      header->Flags = PSUIHDRF_NOAPPLYNOW;
+      header->pTitle = gTitle;
+      return 1;
+    }
+    case PROPSHEETUI_REASON_DESTROY:
+      if (gUi->setResult && lParam) info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, 0, 1);
+      return 1;
+    case PROPSHEETUI_REASON_SET_RESULT:
+      info->Result = static_cast<ULONG_PTR>(reinterpret_cast<PSETRESULT_INFO>(lParam)->Result);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+INT_PTR CALLBACK CaptionPageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG && gUi != nullptr) {
+    char16_t text[64] = {};
+    GetWindowTextW(GetParent(hwnd), text, 64);
+    gUi->caption = text;
+  }
+  return PageProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(PropertySheets, CommonPropertySheetUi) {
+  HMODULE compstui = LoadLibraryA("compstui.dll");
+  ASSERT_NE(compstui, nullptr);
+  auto common = reinterpret_cast<PFNCOMMONPROPERTYSHEETUIW>(GetProcAddress(compstui, "CommonPropertySheetUIW"));
+  ASSERT_NE(common, nullptr);
+  pages_[0].pfnDlgProc = CaptionPageProc;
+  struct Case {
+    const char* name;
+    const char* script;
+    LONG initAnswer;
+    bool setResult;
+    LONG answer;
+    DWORD result;
+    std::vector<std::string> reasons;
+  } cases[] = {
+      {"ok with SET_RESULT", "ok\n", 1, true, CPSUI_OK, 1, {"INIT", "GET_INFO_HEADER", "DESTROY", "SET_RESULT"}},
+      {"ok without", "ok\n", 1, false, CPSUI_OK, 0, {"INIT", "GET_INFO_HEADER", "DESTROY"}},
+      {"cancel", "cancel\n", 1, true, CPSUI_CANCEL, 0, {"INIT", "GET_INFO_HEADER", "DESTROY"}},
+      {"INIT fails", "", 0, true, -1, 0, {"INIT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiCallback ui;
+    ui.createPage = createPage_;
+    ui.page = &pages_[0];
+    ui.initAnswer = c.initAnswer;
+    ui.setResult = c.setResult;
+    gUi = &ui;
+    gLog.clear();
+    standin::SetUiScript(Steps(c.script));
+    DWORD result = 7;
+    EXPECT_EQ(common(nullptr, SheetCallback, 1234, &result), c.answer);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ui.reasons, c.reasons);
+    EXPECT_EQ(ui.lParamInit, 1234);
+    EXPECT_EQ(ui.resultAtInit, 0u);
+    EXPECT_EQ(ui.caption, c.initAnswer < 1 ? u"" : u"Test Printer");
+    EXPECT_EQ(gLog.empty(), c.initAnswer < 1);
+    gUi = nullptr;
+  }
+  FreeLibrary(compstui);
+  standin::SetModuleMissing("compstui.dll", true);
+  EXPECT_EQ(LoadLibraryA("compstui.dll"), nullptr);
+  standin::SetModuleMissing("compstui.dll", false);
 }
 
 }  // namespace property_sheet_test
