@@ -151,8 +151,7 @@ void LayOut(Sheet& sheet) {
     MoveWindow(button, right, y, kButtonWidth, kButtonHeight, FALSE);
     right -= kButtonPitch;
   }
-  RECT client{0, 0, right + kButtonWidth + kButtonPitch + kMargin, y + kButtonHeight + kMargin};
-  client.right = kMargin + tabWidth + kMargin;
+  RECT client{0, 0, kMargin + tabWidth + kMargin, y + kButtonHeight + kMargin};
   AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongPtrW(sheet.hwnd, GWL_STYLE)), FALSE, 0);
   SetWindowPos(sheet.hwnd, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
