@@ -16,6 +16,7 @@
 #include "standin/user.h"
 #include "unicode.h"
 #include "user_state.h"
+#include "win/commctrl.h"
 
 namespace standin {
 namespace {
@@ -367,6 +368,41 @@ bool RunOk(const UiStep&, std::string* error) { return PressDialogButton(IDOK, "
 bool RunCancel(const UiStep&, std::string* error) { return PressDialogButton(IDCANCEL, "Cancel", error); }
 bool RunHelp(const UiStep&, std::string* error) { return PressDialogButton(IDHELP, "Help", error); }
 
+// Chooses a page of the active property sheet as its user would by its
+// tab: the sheet is asked to change page (the page shown may refuse).
+bool RunPage(const UiStep& step, std::string* error) {
+  HWND sheet = UiActiveDialog();
+  HWND tab = sheet != nullptr ? reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) : nullptr;
+  if (tab == nullptr) {
+    *error = "the active dialog is no property sheet";
+    return false;
+  }
+  long count = static_cast<long>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+  long index = -1;
+  if (ParseInt(step.args[0], &index)) {
+    index -= 1;
+  } else {
+    std::u16string wanted = Utf8ToUtf16(step.args[0]);
+    for (long i = 0; i < count && index < 0; ++i) {
+      char16_t text[256] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 256;
+      if (SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)) &&
+          wanted == item.pszText) {
+        index = i;
+      }
+    }
+  }
+  if (index < 0 || index >= count) {
+    *error = "the property sheet has no page " + step.args[0];
+    return false;
+  }
+  PostMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+  return true;
+}
+
 // Queues the answer of the next message box ("answer YES" before the
 // click that shows it).
 bool RunAnswer(const UiStep& step, std::string* error) {
@@ -395,6 +431,7 @@ void RegisterBuiltIns(ScriptState& s) {
       {"focus", 1, 1, RunFocus},   {"advance", 1, 1, RunAdvance}, {"expect", 2, 3, RunExpect},
       {"answer", 1, 1, RunAnswer}, {"expect-box", 1, 2, RunExpectBox}, {"menu", 1, 1, RunMenu},
       {"ok", 0, 0, RunOk}, {"cancel", 0, 0, RunCancel}, {"help", 0, 0, RunHelp},
+      {"page", 1, 1, RunPage},
   };
   for (const UiStepKind& k : kinds) s.kinds[k.verb] = k;
 }

@@ -309,25 +309,15 @@ bool Ended(HWND dialog, INT_PTR* result) {
 
 HWND InnermostModal() { return tModal.empty() ? nullptr : tModal.back(); }
 
-LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefDlgProcW(hwnd, message, wParam, lParam);
-}
-
-}  // namespace standin::user
-
-using namespace standin::user;
-
-WINBASEAPI HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                                          DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  return MakeDialog(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam, false);
-}
-
-WINBASEAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                                          DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  HWND owner = hWndParent != nullptr ? GetAncestor(hWndParent, GA_ROOT) : nullptr;
-  if (hWndParent != nullptr && owner == nullptr) return -1;
-  HWND dialog = MakeDialog(hInstance, lpTemplateName, owner, lpDialogFunc, dwInitParam, true);
-  if (dialog == nullptr) return -1;
+INT_PTR RunModalDialog(HWND dialog, HWND owner) {
+  {
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, dialog, false);
+    if (w == nullptr) return -1;
+    w->isDialog = true;
+    w->modal = true;
+  }
   bool ownerDisabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerDisabled) EnableWindow(owner, FALSE);
   tModal.push_back(dialog);
@@ -360,6 +350,28 @@ WINBASEAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplat
   if (ownerDisabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
+}
+
+LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefDlgProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace standin::user
+
+using namespace standin::user;
+
+WINBASEAPI HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
+                                          DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+  return MakeDialog(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam, false);
+}
+
+WINBASEAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
+                                          DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+  HWND owner = hWndParent != nullptr ? GetAncestor(hWndParent, GA_ROOT) : nullptr;
+  if (hWndParent != nullptr && owner == nullptr) return -1;
+  HWND dialog = MakeDialog(hInstance, lpTemplateName, owner, lpDialogFunc, dwInitParam, true);
+  if (dialog == nullptr) return -1;
+  return RunModalDialog(dialog, owner);
 }
 
 WINBASEAPI BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {

@@ -207,6 +207,11 @@ void PumpQueuedMessages();
 // The innermost modal dialog of the calling thread, or null; the modal
 // loop keeps it (user_dialogs.cpp).
 HWND InnermostModal();
+// Runs a dialog made by the caller (a "#32770" window, owner's root window
+// or null) as a modal dialog until EndDialog: the owner is disabled, the
+// dialog shown, and when the script has no step left the dialog gets
+// IDCANCEL. Destroys the dialog and answers EndDialog's result.
+INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
 // Asks the UI script for its next step (ui_script.cpp): true when a step
 // ran, false when none is left. Past the step limit the process fails with

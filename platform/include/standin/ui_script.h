@@ -55,6 +55,9 @@
 //   ok, cancel, help                             press the active dialog's
 //                                                OK (IDOK), Cancel or Help
 //                                                (IDHELP) button
+//   page <n>|"<title>"                           choose the active property
+//                                                sheet's page n (from 1) or
+//                                                the page of that tab title
 //   expect <target> text "<text>"                check the window's text,
 //   expect <target> enabled|disabled|visible|hidden|focused
 //                                                or its state

@@ -281,3 +281,148 @@ struct NMLISTVIEW {
 };
 typedef NMLISTVIEW* LPNMLISTVIEW;
 static_assert(sizeof(NMLISTVIEW) == 64);
+
+// ---- Property sheets (comctl32.dll's CreatePropertySheetPageW,
+// DestroyPropertySheetPage and PropertySheetW, reached through
+// GetProcAddress). A sheet is a "#32770" window holding a tab control with
+// a tab per page and the buttons OK, Cancel, Apply (unless
+// PSH_NOAPPLYNOW) and Help (with PSH_HASHELP), 75 by 23 pixels, 6 pixels
+// apart, right-aligned below the tab control in that order. Its buttons are
+// children of the sheet, so a page finds them with
+// GetDlgItem(GetParent(page), IDOK). A page is made from its dialog
+// template (which must be WS_CHILD) when it is first shown: WM_INITDIALOG
+// gets the sheet's copy of its PROPSHEETPAGEW, then PSN_SETACTIVE follows.
+// Notifications reach a page as WM_NOTIFY with a PSHNOTIFY; the page
+// answers through DWLP_MSGRESULT.
+struct _PSP;
+typedef _PSP* HPROPSHEETPAGE;
+struct PROPSHEETPAGEW;
+typedef UINT(CALLBACK* LPFNPSPCALLBACKW)(HWND hwnd, UINT uMsg, PROPSHEETPAGEW* ppsp);
+typedef int(CALLBACK* PFNPROPSHEETCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam);
+
+#define PSP_DEFAULT 0x00000000u
+#define PSP_DLGINDIRECT 0x00000001u
+#define PSP_USEHICON 0x00000002u
+#define PSP_USEICONID 0x00000004u
+#define PSP_USETITLE 0x00000008u
+#define PSP_HASHELP 0x00000020u
+#define PSP_USEREFPARENT 0x00000040u
+#define PSP_USECALLBACK 0x00000080u
+#define PSPCB_ADDREF 0u
+#define PSPCB_RELEASE 1u
+#define PSPCB_CREATE 2u
+
+struct PROPSHEETPAGEW {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HINSTANCE hInstance;
+  union {
+    LPCWSTR pszTemplate;
+    const void* pResource;
+  };
+  union {
+    HICON hIcon;
+    LPCWSTR pszIcon;
+  };
+  LPCWSTR pszTitle;
+  DLGPROC pfnDlgProc;
+  LPARAM lParam;
+  LPFNPSPCALLBACKW pfnCallback;
+  UINT* pcRefParent;
+  LPCWSTR pszHeaderTitle;
+  LPCWSTR pszHeaderSubTitle;
+  HANDLE hActCtx;
+};
+typedef PROPSHEETPAGEW* LPPROPSHEETPAGEW;
+typedef const PROPSHEETPAGEW* LPCPROPSHEETPAGEW;
+static_assert(sizeof(PROPSHEETPAGEW) == 96);
+// The smallest page record taken: the fields up to pcRefParent.
+#define PROPSHEETPAGEW_V1_SIZE 72u
+
+#define PSH_DEFAULT 0x00000000u
+#define PSH_PROPTITLE 0x00000001u
+#define PSH_USEHICON 0x00000002u
+#define PSH_USEICONID 0x00000004u
+#define PSH_PROPSHEETPAGE 0x00000008u
+#define PSH_USEPSTARTPAGE 0x00000040u
+#define PSH_NOAPPLYNOW 0x00000080u
+#define PSH_HASHELP 0x00000200u
+#define PSH_MODELESS 0x00000400u
+#define PSH_USECALLBACK 0x00000100u
+#define PSH_NOCONTEXTHELP 0x02000000u
+#define PSCB_INITIALIZED 1u
+#define PSCB_PRECREATE 2u
+
+struct PROPSHEETHEADERW {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HWND hwndParent;
+  HINSTANCE hInstance;
+  union {
+    HICON hIcon;
+    LPCWSTR pszIcon;
+  };
+  LPCWSTR pszCaption;
+  UINT nPages;
+  union {
+    UINT nStartPage;
+    LPCWSTR pStartPage;
+  };
+  union {
+    LPCPROPSHEETPAGEW ppsp;
+    HPROPSHEETPAGE* phpage;
+  };
+  PFNPROPSHEETCALLBACK pfnCallback;
+  union {
+    HBITMAP hbmWatermark;
+    LPCWSTR pszbmWatermark;
+  };
+  HANDLE hplWatermark;
+  union {
+    HBITMAP hbmHeader;
+    LPCWSTR pszbmHeader;
+  };
+};
+typedef PROPSHEETHEADERW* LPPROPSHEETHEADERW;
+typedef const PROPSHEETHEADERW* LPCPROPSHEETHEADERW;
+static_assert(sizeof(PROPSHEETHEADERW) == 96);
+
+// Page notifications (WM_NOTIFY to the page, lParam a PSHNOTIFY).
+#define PSN_FIRST (0u - 200u)
+#define PSN_SETACTIVE (PSN_FIRST - 0u)
+#define PSN_KILLACTIVE (PSN_FIRST - 1u)
+#define PSN_APPLY (PSN_FIRST - 2u)
+#define PSN_RESET (PSN_FIRST - 3u)
+#define PSN_HELP (PSN_FIRST - 5u)
+#define PSNRET_NOERROR 0
+#define PSNRET_INVALID 1
+#define PSNRET_INVALID_NOCHANGEPAGE 2
+
+struct PSHNOTIFY {
+  NMHDR hdr;
+  LPARAM lParam;
+};
+typedef PSHNOTIFY* LPPSHNOTIFY;
+static_assert(sizeof(PSHNOTIFY) == 32);
+
+// Messages a page (or its caller) sends to the sheet.
+#define PSM_SETCURSEL (WM_USER + 101)
+#define PSM_CHANGED (WM_USER + 104)
+#define PSM_UNCHANGED (WM_USER + 109)
+#define PSM_PRESSBUTTON (WM_USER + 113)
+#define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
+#define PSM_GETTABCONTROL (WM_USER + 116)
+#define PSBTN_BACK 0
+#define PSBTN_NEXT 1
+#define PSBTN_FINISH 2
+#define PSBTN_OK 3
+#define PSBTN_APPLYNOW 4
+#define PSBTN_CANCEL 5
+#define PSBTN_HELP 6
+// The Apply button's id; the tab control's id in the sheet.
+#define IDAPPLY_NOW 0x3021
+#define IDC_SHEET_TAB 0x3020
+
+typedef HPROPSHEETPAGE(WINAPI* PFNCREATEPROPSHEETPAGEW)(LPCPROPSHEETPAGEW ppsp);
+typedef BOOL(WINAPI* PFNDESTROYPROPSHEETPAGE)(HPROPSHEETPAGE hPage);
+typedef INT_PTR(WINAPI* PFNPROPERTYSHEETW)(LPCPROPSHEETHEADERW ppsh);
