@@ -17,6 +17,7 @@
 #include "unicode.h"
 #include "user_state.h"
 #include "win/commctrl.h"
+#include "win/commdlg.h"
 
 namespace standin {
 namespace {
@@ -403,6 +404,53 @@ bool RunPage(const UiStep& step, std::string* error) {
   return true;
 }
 
+// Types a text into the open or save dialog's name edit and presses its
+// OK button, as its user would.
+bool TypeIntoFileDialog(const std::u16string& text, std::string* error) {
+  HWND dialog = InnermostFileDialog();
+  HWND edit = dialog != nullptr ? GetDlgItem(dialog, edt1) : nullptr;
+  if (edit == nullptr) {
+    *error = dialog == nullptr ? "no file dialog is open" : "the file dialog has no name edit";
+    return false;
+  }
+  SetWindowTextW(edit, text.c_str());
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  return true;
+}
+
+// Chooses one file (a path, or a name in the dialog's folder).
+bool RunFile(const UiStep& step, std::string* error) { return TypeIntoFileDialog(Utf8ToUtf16(step.args[0]), error); }
+
+// Chooses several files of one folder: the folder is typed first (the
+// dialog moves there), then the names, quoted.
+bool RunFiles(const UiStep& step, std::string* error) {
+  std::u16string names;
+  for (size_t i = 1; i < step.args.size(); ++i) {
+    if (!names.empty()) names += u' ';
+    names += u'"' + Utf8ToUtf16(step.args[i]) + u'"';
+  }
+  if (step.args[0].empty()) return TypeIntoFileDialog(names, error);
+  if (!TypeIntoFileDialog(Utf8ToUtf16(step.args[0]), error)) return false;
+  std::string where = StepPlace(step);
+  InsertUiSteps({UiCall([names, where] {
+    std::string problem;
+    if (!TypeIntoFileDialog(names, &problem)) FailUiScript(where, problem);
+  })});
+  return true;
+}
+
+// Presses the open or save dialog's Cancel button.
+bool RunFileCancel(const UiStep&, std::string* error) {
+  HWND dialog = InnermostFileDialog();
+  if (dialog == nullptr) {
+    *error = "no file dialog is open";
+    return false;
+  }
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  return true;
+}
+
 // Queues the answer of the next message box ("answer YES" before the
 // click that shows it).
 bool RunAnswer(const UiStep& step, std::string* error) {
@@ -431,7 +479,8 @@ void RegisterBuiltIns(ScriptState& s) {
       {"focus", 1, 1, RunFocus},   {"advance", 1, 1, RunAdvance}, {"expect", 2, 3, RunExpect},
       {"answer", 1, 1, RunAnswer}, {"expect-box", 1, 2, RunExpectBox}, {"menu", 1, 1, RunMenu},
       {"ok", 0, 0, RunOk}, {"cancel", 0, 0, RunCancel}, {"help", 0, 0, RunHelp},
-      {"page", 1, 1, RunPage},
+      {"page", 1, 1, RunPage}, {"file", 1, 1, RunFile}, {"files", 2, 256, RunFiles},
+      {"file-cancel", 0, 0, RunFileCancel},
   };
   for (const UiStepKind& k : kinds) s.kinds[k.verb] = k;
 }

@@ -213,6 +213,10 @@ HWND InnermostModal();
 // IDCANCEL. Destroys the dialog and answers EndDialog's result.
 INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
+// The innermost open or save dialog of the calling thread, or null
+// (comdlg32.cpp).
+HWND InnermostFileDialog();
+
 // Asks the UI script for its next step (ui_script.cpp): true when a step
 // ran, false when none is left. Past the step limit the process fails with
 // the window tree dumped.

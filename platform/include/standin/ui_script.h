@@ -58,6 +58,14 @@
 //   page <n>|"<title>"                           choose the active property
 //                                                sheet's page n (from 1) or
 //                                                the page of that tab title
+//   file "<path>"                                in the open or save dialog:
+//                                                type the path (or a name in
+//                                                its folder) and press OK
+//   files "<folder>" "<name>" ...                type the folder and press
+//                                                OK, then the names, quoted,
+//                                                and press OK (several files)
+//   file-cancel                                  press the file dialog's
+//                                                Cancel button
 //   expect <target> text "<text>"                check the window's text,
 //   expect <target> enabled|disabled|visible|hidden|focused
 //                                                or its state
