@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
 
+#include "hive.h"
 #include "unicode.h"
 
 namespace standin {
@@ -94,6 +96,40 @@ bool MakeDirs(const std::string& path) {
   return true;
 }
 
+// The machine hive of a new world: the class id under which programs find
+// the HTML Help control (InprocServer32's default value, the control's
+// path in the system folder). Written under a temporary name and linked
+// into place, so that a hive written meanwhile is kept.
+bool SeedMachineHive(const std::string& root, const std::string& systemDir) {
+  std::string hive = root + "/registry/machine.hive";
+  struct stat st;
+  if (stat(hive.c_str(), &st) == 0) return true;
+  HiveKey top;
+  HiveKey* key = AddSubkey(*AddSubkey(*AddSubkey(top, u"SOFTWARE"), u"Classes"), u"CLSID");
+  key = AddSubkey(*AddSubkey(*key, u"{ADB880A6-D8FF-11CF-9377-00AA003B7A11}"), u"InprocServer32");
+  std::u16string path = Utf8ToUtf16(systemDir) + u"\\hhctrl.ocx";
+  HiveValue value;
+  value.type = 1;  // REG_SZ, with its terminating NUL
+  for (char16_t c : path) {
+    value.data.push_back(static_cast<uint8_t>(c & 0xFF));
+    value.data.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  value.data.insert(value.data.end(), {0, 0});
+  key->values.push_back(std::move(value));
+  std::string temporary = hive + ".seed." + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << SerializeHive(top);
+    if (!out) {
+      unlink(temporary.c_str());
+      return false;
+    }
+  }
+  bool placed = link(temporary.c_str(), hive.c_str()) == 0 || errno == EEXIST;
+  unlink(temporary.c_str());
+  return placed;
+}
+
 }  // namespace
 
 std::string WorldRoot() {
@@ -112,6 +148,7 @@ void SetWorldRoot(const std::string& root) {
 
 bool CreateWorldFolders(const std::string& root) {
   std::string user = "tester";
+  std::string systemDir = "C:\\Windows\\System32";
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     std::string saved = g_root;
@@ -122,6 +159,8 @@ bool CreateWorldFolders(const std::string& root) {
     LoadConfigLocked();
     auto it = g_config.find("user");
     if (it != g_config.end()) user = it->second;
+    it = g_config.find("system_dir");
+    if (it != g_config.end()) systemDir = it->second;
     g_root = saved;
     g_rootSet = savedSet;
     g_configLoaded = false;
@@ -144,6 +183,7 @@ bool CreateWorldFolders(const std::string& root) {
   }
   if (!MakeDirs(root + "/drives/c/Users/" + user + "/AppData/LocalLow")) return false;
   if (!MakeDirs(root + "/drives/c/Users/" + user + "/Documents")) return false;
+  if (!SeedMachineHive(root, systemDir)) return false;
   std::string cfg = root + "/config.ini";
   struct stat st;
   if (stat(cfg.c_str(), &st) != 0) {

@@ -230,9 +230,13 @@ TEST_F(RegistryTest, HivesPersistAsTextAndMalformedHivesAreNotOverwritten) {
   HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Zanto");
   ASSERT_EQ(Set(key, u"Ver\"s=ion", REG_DWORD, Le(3, 4)), ERROR_SUCCESS);
   RegCloseKey(Create(key, u"Empty"));
+  // A new world's machine hive already holds the help control's class id.
+  const std::string clsid = "[SOFTWARE\\Classes\\CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}";
   EXPECT_EQ(HiveText("machine.hive"),
-            "tplx-hive 1\n[]\n[SOFTWARE]\n[SOFTWARE\\Zanto]\n\"Ver%22s%3dion\"=4:03000000\n"
-            "[SOFTWARE\\Zanto\\Empty]\n");
+            "tplx-hive 1\n[]\n[SOFTWARE]\n[SOFTWARE\\Classes]\n[SOFTWARE\\Classes\\CLSID]\n" + clsid + "]\n" + clsid +
+                "\\InprocServer32]\n\"\"=1:43003a005c00570069006e0064006f00770073005c00530079007300740065006d0033003200"
+                "5c00680068006300740072006c002e006f00630078000000\n"
+                "[SOFTWARE\\Zanto]\n\"Ver%22s%3dion\"=4:03000000\n[SOFTWARE\\Zanto\\Empty]\n");
   // A hive written by another hand is read back from disk.
   {
     std::ofstream out(world_.root() + "/registry/machine.hive", std::ios::trunc);

@@ -10,7 +10,8 @@
 //    separator; no menu is left alive after DestroyMenu.
 //  - comctl32's DllGetVersion: 6.0, the profile's version, a bad record size.
 //  - Help and themes: WinHelpW and the viewer's ordinal 15 are journalled,
-//    a missing viewer fails to load; themes are off until the profile turns
+//    a new world's class id of the viewer loads it, a missing viewer fails
+//    to load; themes are off until the profile turns
 //    them on, then DrawThemeBackground fills the clipped rectangle with the
 //    button face.
 #include <gtest/gtest.h>
@@ -234,6 +235,21 @@ TEST(HelpAndThemes, RequestsAreJournalledAndThemesFollowTheProfile) {
   EXPECT_EQ(help[1].owner, owner);
   EXPECT_EQ(help[1].file, u"driver.chm");
   EXPECT_TRUE(help[1].viewer);
+  // A new world names the viewer under its class id; that path loads it.
+  HKEY server = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32", 0,
+                          KEY_READ, &server),
+            ERROR_SUCCESS);
+  char16_t serverPath[260] = {};
+  DWORD size = sizeof serverPath;
+  ASSERT_EQ(RegQueryValueExW(server, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(serverPath), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(server);
+  EXPECT_EQ(std::u16string(serverPath), u"C:\\Windows\\System32\\hhctrl.ocx");
+  viewer = LoadLibraryW(serverPath);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_NE(GetProcAddress(viewer, MAKEINTRESOURCEA(15)), nullptr);
+  FreeLibrary(viewer);
   standin::SetModuleMissing("hhctrl.ocx", true);
   EXPECT_EQ(LoadLibraryW(u"hhctrl.ocx"), nullptr);
   standin::SetModuleMissing("hhctrl.ocx", false);
