@@ -11,8 +11,8 @@
 //    hook sees every command first (the combo's CBN_SELCHANGE, IDOK), IDOK
 //    on a folder name moves there, and the hook's IDCANCEL on an empty
 //    name ends the dialog with FALSE.
-//  - Refusals: a wrong record size, a hook flag without a hook, a missing
-//    template, the file steps without a file dialog, comdlg32 made missing.
+//  - Refusals: a wrong record size, a hook flag without a hook, a template
+//    without instance, in memory or missing, the file steps without a file dialog, comdlg32 made missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -265,6 +265,7 @@ TEST_F(FileDialogs, RefusalsAndMissingModule) {
       {"record size", 76, kOpen, false, CDERR_STRUCTSIZE},
       {"hook flag without a hook", sizeof(OPENFILENAMEW), kOpen, true, CDERR_NOHOOK},
       {"template without an instance", sizeof(OPENFILENAMEW), OFN_ENABLETEMPLATE, false, CDERR_NOHINSTANCE},
+      {"template in memory", sizeof(OPENFILENAMEW), OFN_ENABLETEMPLATEHANDLE, false, CDERR_NOTEMPLATE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
