@@ -342,6 +342,12 @@ int LoadFreeSizeEntry(SettingsContext* context, int n) {
   return LoadFreeSizeSection(context, FormatFreeSizeSectionName(section, n, context));
 }
 
+int LoadUserPaperOfItem(SettingsContext* context, uint16_t item) {
+  uint32_t paper = static_cast<uint32_t>(GetItemValue(context, item));
+  if (paper < kPaperFirstUser || paper > kPaperLastUser) return 0;
+  return LoadFreeSizeEntry(context, static_cast<int>(paper - kPaperFirstUser));
+}
+
 int LoadFreeSizeSection(SettingsContext* context, const WCHAR* section) {
   if (!HasWork(context)) return 0;
   ClearItems(context, kItemEditName);

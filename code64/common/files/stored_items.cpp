@@ -18,7 +18,7 @@
 #include "items/settings_image.h"
 #include "items/value_lists.h"
 #include "context/model_functions.h"
-#include "modules/module_list.h"
+#include "context/module_broadcast.h"
 #include "system/lock_bits.h"
 #include "system/printer_queries.h"
 #include "win/spool.h"

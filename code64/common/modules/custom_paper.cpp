@@ -11,6 +11,7 @@
 #include "files/context_queries.h"
 #include "files/settings_lists.h"
 #include "items/constant_tables.h"
+#include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/paper_values.h"
@@ -179,9 +180,9 @@ void OnStoredSizesClosed(SettingsContext* context, const PaperSizeNotifyRecord* 
   if (node == nullptr) return;
   const ControlRecord* control = FindControlByNameKey(context, nullptr, GetNodeNameKey(node));
   if (control == nullptr) return;
-  if (control->controlId == kControlSourcePaper) ApplyPaperSelection(context, kPaperSelectionSourceUser);
+  if (control->controlId == kControlSourcePaper) LoadUserPaperOfItem(context, kItemPaperSize);
   if (control->controlId == kControlOutputPaper || control->controlId == kControlOutputPaper2) {
-    ApplyPaperSelection(context, kPaperSelectionOutputUser);
+    LoadUserPaperOfItem(context, kItemOutPaperSize);
   }
 }
 

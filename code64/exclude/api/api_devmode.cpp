@@ -27,6 +27,7 @@
 #include "exclude/support/handle_tables.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "devmode/paper_selection.h"
 #include "items/paper_values.h"
 #include "items/settings_image.h"
 #include "outside/print_notification.h"
