@@ -43,6 +43,10 @@ constexpr uint32_t kNotifyDeviceConfigRead = 22;
 // (parameter: a pointer to a pointer to the target image) and a print
 // quality or resolution the model does not offer (QualityNotice).
 constexpr uint32_t kNotifyCustomPaperTaken = 44;
+// Sent before the DEVMODE sizes are written from a paper: a module that
+// writes them itself claims it in the record's second word
+// (PaperSizeNotice of devmode/paper_geometry.h).
+constexpr uint32_t kNotifyPaperSizeToDevmode = 45;
 constexpr uint32_t kNotifyQualityRefused = 32;
 
 // Record of notification 32: a module that knows a better value writes it
