@@ -55,6 +55,8 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.checkItemValue, ops->checkItemValue, d.checkItemValue);
   Pick(&current.queryDeviceConfigSilently, ops->queryDeviceConfigSilently, d.queryDeviceConfigSilently);
   Pick(&current.transferSettingsItems, ops->transferSettingsItems, d.transferSettingsItems);
+  Pick(&current.loadStoredItemsOfBlock, ops->loadStoredItemsOfBlock, d.loadStoredItemsOfBlock);
+  Pick(&current.writeItemRange, ops->writeItemRange, d.writeItemRange);
   Pick(&current.checkSettingFileHeader, ops->checkSettingFileHeader, d.checkSettingFileHeader);
   Pick(&current.checkLockedItemsInFile, ops->checkLockedItemsInFile, d.checkLockedItemsInFile);
   Pick(&current.refreshBidiState, ops->refreshBidiState, d.refreshBidiState);

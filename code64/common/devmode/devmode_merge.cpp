@@ -16,7 +16,6 @@
 #include "devmode/item_defaults.h"
 #include "devmode/resolution_fit.h"
 #include "devmode/snapshots.h"
-#include "devmode/state_seams.h"
 #include "files/settings_lists.h"
 #include "rules/command_values.h"
 #include "devmode/value_validation.h"

@@ -11,7 +11,6 @@
 #include "devmode/devmode_writeback.h"
 #include "devmode/field_rules.h"
 #include "devmode/paper_geometry.h"
-#include "devmode/state_seams.h"
 #include "files/settings_files.h"
 #include "system/file_paths.h"
 #include "system/file_utils.h"

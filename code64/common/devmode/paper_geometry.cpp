@@ -8,7 +8,6 @@
 #include "context/library_ops.h"
 #include "description/description_papers.h"
 #include "devmode/field_rules.h"
-#include "devmode/state_seams.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"

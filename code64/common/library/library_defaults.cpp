@@ -15,8 +15,10 @@
 #include "devmode/resolution_fit.h"
 #include "devmode/settings_state.h"
 #include "devmode/value_validation.h"
+#include "files/printer_config_file.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
+#include "files/stored_items.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "library/settings_apply.h"
@@ -58,6 +60,8 @@ constexpr LibraryOps kDefaultOps = {
     CheckItemValue,
     QueryDeviceConfigSilently,
     TransferSettingsItemsWorker,
+    LoadStoredItemsOfBlockWorker,
+    WriteItemRangeWorker,
     LibraryCheckSettingFileHeader,
     LibraryCheckLockedItemsInFile,
     LibraryRefreshBidiState,

@@ -67,11 +67,11 @@ class RenderPaperTest : public BuildTest {
     return source;
   }
   void Merge(std::vector<BYTE>& source) {
-    ClearStateSeamLog();
+    calllog::Clear();
     GetLibraryOps()->mergeDevmodeIntoItems(context_->image, source.data(), context_);
   }
   bool Notified44() {
-    std::vector<std::string> log = devmodefixture::SeamLog();
+    std::vector<std::string> log = devmodefixture::CallLog();
     return std::find(log.begin(), log.end(), "notify 44") != log.end();
   }
   ULONG_PTR Get(uint16_t id) { return GetItemValue(context_, id); }
