@@ -15,7 +15,7 @@
 #include "devmode/field_rules.h"
 #include "devmode/item_defaults.h"
 #include "devmode/resolution_fit.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/settings_lists.h"
 #include "rules/command_values.h"
 #include "devmode/value_validation.h"

@@ -8,7 +8,7 @@
 #include "context/context.h"
 #include "context/library_ops.h"
 #include "context/library_memory.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "system/file_paths.h"
 #include "system/file_utils.h"
 #include "items/paper_values.h"

@@ -20,7 +20,7 @@
 #include "devmode/default_settings.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/resolution_fit.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/font_lists.h"
 #include "files/settings_lists.h"
 #include "files/stored_items.h"

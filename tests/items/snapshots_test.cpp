@@ -10,7 +10,7 @@
 //   the pending table.
 // - RestoreItemTable brings back the saved write states; a copy whose rows
 //   could not be allocated changes nothing.
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 
 #include <gtest/gtest.h>
 
