@@ -54,6 +54,7 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.initItemDefaults, ops->initItemDefaults, d.initItemDefaults);
   Pick(&current.checkItemValue, ops->checkItemValue, d.checkItemValue);
   Pick(&current.queryDeviceConfigSilently, ops->queryDeviceConfigSilently, d.queryDeviceConfigSilently);
+  Pick(&current.queryDeviceConfigIntoSettings, ops->queryDeviceConfigIntoSettings, d.queryDeviceConfigIntoSettings);
   Pick(&current.transferSettingsItems, ops->transferSettingsItems, d.transferSettingsItems);
   Pick(&current.loadStoredItemsOfBlock, ops->loadStoredItemsOfBlock, d.loadStoredItemsOfBlock);
   Pick(&current.writeItemRange, ops->writeItemRange, d.writeItemRange);

@@ -74,6 +74,9 @@ struct LibraryOps {
                         const uint8_t* node);
   // Asks the printer for its configuration without a message.
   int (*queryDeviceConfigSilently)(SettingsContext* context);
+  // Asks the printer for its configuration into a settings-state record
+  // (asked by the general module's state query).
+  int (*queryDeviceConfigIntoSettings)(SettingsContext* context, void* state);
   // Reads or writes the main items of one section of a settings file.
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   // Loads the stored items of printer data of one data block.

@@ -59,6 +59,7 @@ constexpr LibraryOps kDefaultOps = {
     InitItemDefaults,
     CheckItemValue,
     QueryDeviceConfigSilently,
+    QueryDeviceConfigIntoSettings,
     TransferSettingsItemsWorker,
     LoadStoredItemsOfBlockWorker,
     WriteItemRangeWorker,
