@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "description/description_papers.h"
+#include "files/user_paper_sizes.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "support/fixture_description.h"

@@ -8,7 +8,6 @@
 #include "description/description_query.h"
 #include "items/paper_values.h"
 #include "devmode/value_validation.h"
-#include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr ULONG_PTR kOverSizeOn = 1;
 constexpr uint32_t kPaperFirstUserSize = 384;
 constexpr uint32_t kPaperLastUserSize = 393;
 // Tenths of a millimetre a paper may exceed its table size and still match.
@@ -69,34 +67,6 @@ const uint8_t* FindArea(SettingsContext* context, const uint8_t* paper, ULONG_PT
   return nullptr;
 }
 
-// 1/1200 inch to 0.1 mm: the smallest tenth that reaches the value.
-LONG DotsToTenthMmUp(ULONG_PTR dots) {
-  return static_cast<LONG>(DeviceToUserUnits(kUnitTenthMm, static_cast<uint32_t>(dots), kInternalDpi));
-}
-
-void PutSize(SIZE* size, LONG width, LONG length, bool turned) {
-  size->cx = turned ? length : width;
-  size->cy = turned ? width : length;
-}
-
-// The user paper size loaded into items 937 and 938 (1/1200 inch).
-void FreeSizeItems(SettingsContext* context, ULONG_PTR* width, ULONG_PTR* length) {
-  *width = GetItemValue(context, kItemFreeSizeWidth);
-  *length = GetItemValue(context, kItemFreeSizeLength);
-}
-
-// The size of a slot's record; without a record the free-size items as
-// they are.
-void SlotRecordSize(SettingsContext* context, int slot, ULONG_PTR* width, ULONG_PTR* length) {
-  int32_t w = 0;
-  int32_t l = 0;
-  if (ReadUserPaperSlotSize(context, slot, &w, &l) == 1) {
-    *width = static_cast<uint32_t>(w);
-    *length = static_cast<uint32_t>(l);
-    return;
-  }
-  FreeSizeItems(context, width, length);
-}
 
 bool IsUserSize(ULONG_PTR paper) { return IsUserOrSpecialPaper(paper) != 0; }
 
@@ -146,7 +116,7 @@ int LookupPaperMargins(SettingsContext* context, const uint8_t* paper, RECT* are
   } else {
     *area = RECT{a, b, End(a, c), End(b, d)};
   }
-  PutSize(size, LoadI32(entry, kAreaPaperWidth), LoadI32(entry, kAreaPaperHeight), turned);
+  PutPaperSize(size, LoadI32(entry, kAreaPaperWidth), LoadI32(entry, kAreaPaperHeight), turned);
   return 1;
 }
 
@@ -158,7 +128,7 @@ int GetPaperSize(SettingsContext* context, SIZE* size, uint16_t id) {
   const uint8_t* paper = FindPaperRecord(node, code);
   if (paper == nullptr) return 0;
   bool landscape = GetItemValue(context, kItemOrientation) == kLandscape;
-  PutSize(size, LoadI32(paper, kOptPaperWidth), LoadI32(paper, kOptPaperLength), landscape);
+  PutPaperSize(size, LoadI32(paper, kOptPaperWidth), LoadI32(paper, kOptPaperLength), landscape);
   return 1;
 }
 
@@ -195,39 +165,9 @@ int GetPerfectBindPaperSize(SettingsContext* context, SIZE* size) {
   return 1;
 }
 
-int GetSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId, int kind) {
-  if (context == nullptr || size == nullptr) return 0;
-  int slot = GetSlotOfPaperId(paperId, context);
-  ULONG_PTR width = 0;
-  ULONG_PTR length = 0;
-  if (kind == kSpecialSizeStored) {
-    if (paperId == kPaperCustomPrint) {
-      StoreCustomPaperSlot(context, paperId, slot);
-      SlotRecordSize(context, slot, &width, &length);
-    } else {
-      LoadFreeSizeEntry(context, slot);
-      FreeSizeItems(context, &width, &length);
-    }
-    PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), false);
-    return 1;
-  }
-  uint32_t fields = static_cast<uint32_t>(GetItemValue(context, kItemFields));
-  uint32_t dmPaper = static_cast<uint16_t>(GetItemValue(context, kItemPaperSize));
-  if ((fields & DM_PAPERSIZE) != 0 && dmPaper != kPaperCustom) {
-    StoreCustomPaperSlot(context, paperId, slot);
-    LoadFreeSizeEntry(context, slot);
-    FreeSizeItems(context, &width, &length);
-  } else if (GetItemValue(context, kItemFreeShortOver) == kOverSizeOn) {
-    StoreCustomPaperSlot(context, paperId, slot);
-    SlotRecordSize(context, slot, &width, &length);
-  } else {
-    PutSize(size, static_cast<LONG>(GetItemValue(context, kItemPaperWidth)),
-            static_cast<LONG>(GetItemValue(context, kItemPaperLength)), false);
-    return 1;
-  }
-  bool landscape = GetItemValue(context, kItemOrientation) == kLandscape;
-  PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), landscape);
-  return 1;
+void PutPaperSize(SIZE* size, LONG width, LONG length, bool turned) {
+  size->cx = turned ? length : width;
+  size->cy = turned ? width : length;
 }
 
 int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
@@ -236,20 +176,6 @@ int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t pa
 
 int GetStoredSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
   return GetLibraryOps()->getSpecialPaperSize(context, size, paperId, kSpecialSizeStored);
-}
-
-int GetUserSlotPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
-  if (context == nullptr || size == nullptr) return 0;
-  if (paperId == kPaperCustomPrint) {
-    PutSize(size, 0, 0, false);
-    return 1;
-  }
-  LoadFreeSizeEntry(context, GetSlotOfPaperId(paperId, context));
-  ULONG_PTR width = 0;
-  ULONG_PTR length = 0;
-  FreeSizeItems(context, &width, &length);
-  PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), false);
-  return 1;
 }
 
 uint32_t FindPaperValueBySize(SettingsContext* context, int32_t width, int32_t length, int tolerance) {

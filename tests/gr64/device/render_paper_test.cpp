@@ -28,6 +28,7 @@
 #include "context/context.h"
 #include "context/library_ops.h"
 #include "description/description_papers.h"
+#include "files/user_paper_sizes.h"
 #include "devmode/paper_geometry.h"
 #include "system/file_paths.h"
 #include "standin/world.h"
