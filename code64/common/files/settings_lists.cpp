@@ -19,7 +19,6 @@
 #include "items/text_convert.h"
 #include "items/units.h"
 #include "items/value_lists.h"
-#include "modules/preset_cache.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
 
@@ -301,7 +300,7 @@ int LoadStampSection(SettingsContext* context, const WCHAR* section) {
 
 int SaveStampSection(SettingsContext* context, const WCHAR* section) {
   int done = TransferSection(context, section, kListStampItems, true);
-  if (HasWork(context)) ManagePresetCache(context, nullptr, kPresetCacheFree);
+  FreePresetCaches(context);
   return done;
 }
 
@@ -340,6 +339,14 @@ int GetSlotOfPaperId(uint32_t paperId, SettingsContext* /*context*/) {
 int LoadFreeSizeEntry(SettingsContext* context, int n) {
   WCHAR section[kListNameChars];
   return LoadFreeSizeSection(context, FormatFreeSizeSectionName(section, n, context));
+}
+
+void FreePresetCaches(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  for (void*& slot : context->work->presetCaches) {
+    FreeMem(slot);
+    slot = nullptr;
+  }
 }
 
 int LoadUserPaperOfItem(SettingsContext* context, uint16_t item) {

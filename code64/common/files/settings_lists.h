@@ -100,6 +100,10 @@ int LoadFreeSizeEntry(SettingsContext* context, int n);
 // LoadFreeSizeEntry for the user paper chosen by item `item` (384-393: slot
 // 0-9); another paper loads nothing. 1 when a slot was read.
 int LoadUserPaperOfItem(SettingsContext* context, uint16_t item);
+// Frees every slot of the context's preset caches (the packed preset images
+// hung from the work area, modules/preset_cache.h) and sets it to null; a
+// changed list makes them stale.
+void FreePresetCaches(SettingsContext* context);
 int LoadFreeSizeSection(SettingsContext* context, const WCHAR* section);
 // The same into the source edit items 941-945; the slot items stay.
 int LoadSourceFreeSizeEntry(SettingsContext* context, int n);
