@@ -4,6 +4,9 @@
 //   of 0 gives 100 (not 65535 %); same-as-source without free scaling
 //   resets to 100; free scaling is left alone.
 // - Other kinds and a missing context leave the scale.
+// - Paper values by size, on the paper table of tests/description/
+//   fixtures/FACTS.XPD: with and without the 1.7 mm tolerance, either way
+//   round; custom papers and papers the output item refuses are skipped.
 #include "devmode/paper_selection.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include "items/paper_values.h"
 #include "library/context_open.h"
 #include "standin/world.h"
+#include "support/fixture_description.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -83,6 +87,42 @@ TEST_F(PaperSelection, OtherKindsLeaveTheScale) {
     EXPECT_EQ(Get(kItemScaleH), 77u) << kind;
   }
   ApplyPaperSelection(nullptr, kPaperSelectionRefresh);
+}
+
+class PaperBySize : public fixturedesc::DescriptionContextTest {
+ protected:
+  void SetUp() override {
+    DescriptionContextTest::SetUp();
+    ASSERT_TRUE(UseFixture("description/fixtures/FACTS.XPD"));
+    SetItemValue(context_, kItemPaperSize, kPaperA4);
+    SetItemValue(context_, kItemOrientation, 1);
+    SetItemValue(context_, kItemDstResolutionW, 600);
+  }
+};
+
+TEST_F(PaperBySize, MatchesEitherWayWithinTheTolerance) {
+  struct Case {
+    const char* name;
+    int32_t width;
+    int32_t length;
+    int tolerance;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"A4 within the tolerance", 2110, 2975, 1, 9},
+      {"A4 turned within the tolerance", 2975, 2110, 1, 9},
+      {"beyond the tolerance", 2120, 2970, 1, 0},
+      {"below the size", 2099, 2970, 1, 0},
+      {"exact without the tolerance", 2100, 2970, 0, 9},
+      {"near without the tolerance", 2110, 2975, 0, 0},
+      {"Letter", 2159, 2794, 0, 1},
+      {"Legal, which the output item refuses", 2159, 3556, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindPaperValueBySize(context_, c.width, c.length, c.tolerance), c.expected) << c.name;
+  }
+  ASSERT_TRUE(UseDescription(fixturedesc::kNoNodes));
+  EXPECT_EQ(FindPaperValueBySize(context_, 2100, 2970, 1), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Paper sizes and printable areas from the description's paper table (the
-// options of item 8's node), the sizes of user and custom papers, the
-// paper value of a physical size and the binding adjust positions in
+// options of item 8's node), the sizes of user and custom papers through
+// the table of replaceable operations and the binding adjust positions in
 // 0.1 mm.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "win/types.h"
 
+struct SettingItem;
 struct SettingsContext;
 
 // Kinds of GetSpecialPaperSize.
@@ -44,10 +45,10 @@ int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t pa
 int GetStoredSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId);
 // Puts {width, length} into `size`, or {length, width} when turned.
 void PutPaperSize(SIZE* size, LONG width, LONG length, bool turned);
-// The stored paper value of the first paper whose size matches width by
-// length either way (within 1.7 mm over with the tolerance flag) and that
-// item 46 accepts, custom and user papers aside; 0 when none.
-uint32_t FindPaperValueBySize(SettingsContext* context, int32_t width, int32_t length, int tolerance);
+// The paper table: item 8's node when it is "PickPage", else null.
+const uint8_t* GetPaperTableNode(SettingsContext* context);
+// The paper item: the item of the paper node's name key, else item 8.
+SettingItem* GetPaperTableItem(SettingsContext* context, const uint8_t* node);
 // The adjust or cut position of kind 1 to 7 (items 702-707, 709) in
 // 0.1 mm, rounded away from zero so that it converts back to at least the
 // stored value; 0 for another kind.

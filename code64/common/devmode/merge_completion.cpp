@@ -1,5 +1,6 @@
 // Settling the settings after a DEVMODE merge.
 #include "devmode/merge_completion.h"
+#include "devmode/paper_selection.h"
 
 #include <cstddef>
 

@@ -1,10 +1,14 @@
-// The paper-selection refresh.
+// The paper-selection refresh and the paper of a physical size.
 #include "devmode/paper_selection.h"
 
 #include <algorithm>
 
 #include "context/context.h"
+#include "description/description_layout.h"
+#include "description/description_papers.h"
+#include "description/description_query.h"
 #include "devmode/paper_geometry.h"
+#include "devmode/value_validation.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -15,6 +19,8 @@
 namespace {
 
 constexpr int32_t kFullScale = 100;
+// Tenths of a millimetre a paper may exceed its table size and still match.
+constexpr int32_t kSizeTolerance = 17;
 
 uint32_t Item(SettingsContext* context, uint16_t id) { return static_cast<uint32_t>(GetItemValue(context, id)); }
 
@@ -51,6 +57,10 @@ void RefreshScaledPaperItems(SettingsContext* context) {
   }
 }
 
+bool Within(int32_t value, int32_t base, int32_t tolerance) {
+  return value >= base && static_cast<int64_t>(value) <= static_cast<int64_t>(base) + tolerance;
+}
+
 }  // namespace
 
 void ApplyPaperSelection(SettingsContext* context, uint16_t kind) {
@@ -68,4 +78,23 @@ void ApplyPaperSelection(SettingsContext* context, uint16_t kind) {
     default:
       break;
   }
+}
+
+uint32_t FindPaperValueBySize(SettingsContext* context, int32_t width, int32_t length, int tolerance) {
+  const uint8_t* node = GetPaperTableNode(context);
+  if (node == nullptr) return 0;
+  int32_t over = tolerance != 0 ? kSizeTolerance : 0;
+  SettingItem* row = GetPaperTableItem(context, node);
+  for (const uint8_t* paper = GetNodeOptions(node); paper != nullptr; paper = GetNextOption(paper)) {
+    int32_t w = LoadI32(paper, kOptPaperWidth);
+    int32_t h = LoadI32(paper, kOptPaperLength);
+    bool matches = (Within(width, w, over) && Within(length, h, over)) ||
+                   (Within(length, w, over) && Within(width, h, over));
+    if (!matches) continue;
+    uint32_t value = static_cast<uint32_t>(MapOptionToValue(context, row, GetOptionCode(paper)));
+    if (IsItemValueValid(kItemOutPaperSize, value, context) != kValueValid) continue;
+    if (value == kPaperCustom || (value >= kPaperFirstUser && value <= kPaperLastUser)) continue;
+    return value;
+  }
+  return 0;
 }
