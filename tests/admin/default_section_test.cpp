@@ -31,7 +31,7 @@
 namespace {
 
 using devmodefixture::DevmodeTest;
-using devmodefixture::SeamLog;
+using devmodefixture::CallLog;
 
 constexpr BYTE kLockedPattern = 0x5A;
 constexpr uint16_t kChangedItem = 89;
@@ -51,7 +51,7 @@ std::vector<RangeCall> gRangeCalls;
 std::u16string gLongName(250, u'p');
 
 int Transfer(HANDLE, const WCHAR*, uint32_t flags, SettingsContext* context) {
-  LogStateSeamCall("TransferSettingsItems");
+  calllog::Log("TransferSettingsItems");
   gSectionSeenByTransfer = context->work->printerName;
   gTransferFlags = flags;
   SetItemValue(context, kChangedItem, 4343);
@@ -59,6 +59,7 @@ int Transfer(HANDLE, const WCHAR*, uint32_t flags, SettingsContext* context) {
 }
 int Range(const WCHAR*, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR*, uint16_t first,
           uint16_t last) {
+  calllog::Log("WriteItemRange");
   gRangeCalls.push_back({section, flags, first, last});
   SetItemValue(context, kChangedItem, 4444);
   return gRange;
@@ -72,10 +73,9 @@ class DefaultSectionTest : public DevmodeTest {
     gSectionSeenByTransfer.clear();
     gTransferFlags = 0;
     gRangeCalls.clear();
-    doubles_.writeItemRange = Range;
-    SetStateSeamDoubles(&doubles_);
     LibraryOps ops = {};
     ops.transferSettingsItems = Transfer;
+    ops.writeItemRange = Range;
     SetLibraryOps(&ops);
     // A handle that may write printer data, holding the locked default
     // image of a byte pattern.
@@ -111,7 +111,6 @@ class DefaultSectionTest : public DevmodeTest {
     return std::vector<BYTE>(context_->image, context_->image + GetSettingsImageSize());
   }
 
-  StateSeamDoubles doubles_ = {};
   HANDLE admin_ = nullptr;
   HANDLE readOnly_ = nullptr;
 };
@@ -133,7 +132,7 @@ TEST_F(DefaultSectionTest, WorkingImageStaysAndTheLockedDefaultsAreMirrored) {
   EXPECT_EQ(stored[at], 0);
   EXPECT_EQ(context_->work->shadowCopy[at], kLockedPattern);
   EXPECT_EQ(stored[0], kLockedPattern);
-  EXPECT_EQ(SeamLog(), (std::vector<std::string>{"TransferSettingsItems", "WriteItemRange", "WriteItemRange"}));
+  EXPECT_EQ(CallLog(), (std::vector<std::string>{"TransferSettingsItems", "WriteItemRange", "WriteItemRange"}));
   EXPECT_EQ(gSectionSeenByTransfer, u"Sample Printer.DefaultSection");
   EXPECT_EQ(gTransferFlags, 2u);
   const std::u16string section = u"Sample Printer.DefaultSection";
@@ -174,7 +173,7 @@ TEST_F(DefaultSectionTest, NoMemoryForTheWorkingCopy) {
   EXPECT_EQ(RefreshDefaultSettings(context_), 0);
   standin::FailAllocationAfter(-1);
   EXPECT_EQ(Image(), before);
-  EXPECT_TRUE(SeamLog().empty());
+  EXPECT_TRUE(CallLog().empty());
 }
 
 }  // namespace

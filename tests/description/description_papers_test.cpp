@@ -6,9 +6,6 @@
 // - Printable areas: the orientation's entry whose condition holds, else
 //   the resolution's entry of the other orientation turned; none for a
 //   resolution without entries.
-// - Paper values by size: with and without the 1.7 mm tolerance, either
-//   way round; custom papers and papers the output item refuses are
-//   skipped.
 // - Current, output and special sizes: user and custom sizes come from the
 //   free-size items while the user paper table keeps no slots; the output
 //   paper is measured through item 8, which is put back.
@@ -16,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "description/description_papers.h"
+#include "files/user_paper_sizes.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "support/fixture_description.h"
@@ -89,31 +87,6 @@ TEST_F(DescriptionPapersTest, PrintableAreas) {
   EXPECT_EQ(GetPaperMargins(context_, &area, &size, 9), 0);
   EXPECT_EQ(area.left, -1);
   EXPECT_EQ(GetPaperMargins(context_, &area, &size, 11), 0);
-}
-
-TEST_F(DescriptionPapersTest, PaperValueBySize) {
-  struct Case {
-    const char* name;
-    int32_t width;
-    int32_t length;
-    int tolerance;
-    uint32_t expected;
-  };
-  const Case cases[] = {
-      {"A4 within the tolerance", 2110, 2975, 1, 9},
-      {"A4 turned within the tolerance", 2975, 2110, 1, 9},
-      {"beyond the tolerance", 2120, 2970, 1, 0},
-      {"below the size", 2099, 2970, 1, 0},
-      {"exact without the tolerance", 2100, 2970, 0, 9},
-      {"near without the tolerance", 2110, 2975, 0, 0},
-      {"Letter", 2159, 2794, 0, 1},
-      {"Legal, which the output item refuses", 2159, 3556, 0, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FindPaperValueBySize(context_, c.width, c.length, c.tolerance), c.expected) << c.name;
-  }
-  ASSERT_TRUE(UseDescription(fixturedesc::kNoNodes));
-  EXPECT_EQ(FindPaperValueBySize(context_, 2100, 2970, 1), 0u);
 }
 
 TEST_F(DescriptionPapersTest, CurrentAndOutputSizes) {

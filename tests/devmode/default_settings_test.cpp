@@ -31,7 +31,7 @@
 namespace {
 
 using devmodefixture::DevmodeTest;
-using devmodefixture::SeamLog;
+using devmodefixture::CallLog;
 
 constexpr uint16_t kMarkItem = 89;            // xdmScaleH, block 1
 constexpr uint16_t kBlock3DefaultItem = 982;  // wdmColorMatchingText: has a description default
@@ -124,13 +124,13 @@ TEST_F(DefaultSettingsTest, AValidStoredDevmodeIsTakenWithBlockThreeDefaults) {
   EXPECT_TRUE(std::all_of(block2, block2 + GetDataBlock2Size(), [](BYTE b) { return b == 0; }));
   // Only kind 1 refreshes the paper, seen by its notification 53.
   LogModuleNotifications();
-  ClearStateSeamLog();
+  calllog::Clear();
   Build(0);
-  std::vector<std::string> log = SeamLog();
+  std::vector<std::string> log = CallLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "notify 53"), 0);
-  ClearStateSeamLog();
+  calllog::Clear();
   Build(1);
-  log = SeamLog();
+  log = CallLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "notify 53"), 1);
 }
 

@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "context/context.h"
-#include "devmode/state_seams.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"
@@ -47,7 +46,7 @@
 namespace {
 
 using devmodefixture::DevmodeTest;
-using devmodefixture::SeamLog;
+using devmodefixture::CallLog;
 
 constexpr size_t kFieldsAt = offsetof(DEVMODEW, dmFields);
 constexpr size_t kOrientationAt = offsetof(DEVMODEW, dmOrientation);

@@ -18,7 +18,7 @@
 namespace {
 
 using devmodefixture::DevmodeTest;
-using devmodefixture::SeamLog;
+using devmodefixture::CallLog;
 
 class DevmodeWritebackTest : public DevmodeTest {
  protected:
@@ -66,7 +66,7 @@ TEST_F(DevmodeWritebackTest, RefreshNotifiesAndMarksEmfSpooling) {
   Set(kItemExtOutputEmfSpool, 0);
   Set(kItemMediaType, 5);
   UpdateDevmodeFromItems(context_->image, context_, 0);
-  std::vector<std::string> log = SeamLog();
+  std::vector<std::string> log = CallLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "notify 53"), 1);
   EXPECT_EQ(Get(kItemExtOutputEmfSpool), 1u);
   EXPECT_EQ(Get(kItemDmMediaType), 5u);

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "context/context.h"
-#include "devmode/state_seams.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"
@@ -38,7 +37,7 @@
 namespace {
 
 using devmodefixture::DevmodeTest;
-using devmodefixture::SeamLog;
+using devmodefixture::CallLog;
 
 constexpr size_t kFieldsAt = offsetof(DEVMODEW, dmFields);
 constexpr size_t kPaperSizeAt = offsetof(DEVMODEW, dmPaperSize);
@@ -57,7 +56,6 @@ class MergeCompletionTest : public DevmodeTest {
   void TearDown() override {
     OverrideModelFunction(kModelFunctionColorLock, -1);
     OverrideModelFunction(kModelFunctionA4Fit, -1);
-    SetStateSeamDoubles(nullptr);
     DevmodeTest::TearDown();
   }
   // The target carries `fields` too, so that they are in both images.
@@ -197,9 +195,9 @@ TEST_F(MergeCompletionTest, StampUserMacroAndHooksInOrder) {
   context_->work->applyFlags = 0x80008;
   clearUserSetName();
   std::vector<BYTE> source = Source(0);
-  ClearStateSeamLog();
+  calllog::Clear();
   Complete(source);
-  std::vector<std::string> log = SeamLog();
+  std::vector<std::string> log = CallLog();
   const std::vector<std::string> head = {"notify 36", "notify 13", "event 124"};
   ASSERT_GE(log.size(), head.size());
   EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
@@ -211,19 +209,19 @@ TEST_F(MergeCompletionTest, StampUserMacroAndHooksInOrder) {
   EXPECT_EQ(LoadUserMacroSettings(context_), 1);
   EXPECT_EQ(userSetName(), u"");
   Set(kItemUserPrintMacro, 40);
-  ClearStateSeamLog();
+  calllog::Clear();
   EXPECT_EQ(LoadUserMacroSettings(context_), 1);
-  EXPECT_TRUE(SeamLog().empty());
+  EXPECT_TRUE(CallLog().empty());
 }
 
 TEST_F(MergeCompletionTest, UserMacroLoadWithoutMemory) {
   Set(kItemUseUserMacro, 1);
   Set(kItemUserPrintMacro, 32);
-  ClearStateSeamLog();
+  calllog::Clear();
   standin::FailAllocationAfter(0);
   EXPECT_EQ(LoadUserMacroSettings(context_), 0);
   standin::FailAllocationAfter(-1);
-  EXPECT_TRUE(SeamLog().empty());
+  EXPECT_TRUE(CallLog().empty());
 }
 
 }  // namespace

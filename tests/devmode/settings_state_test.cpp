@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
@@ -46,7 +47,7 @@
 namespace {
 
 using devmodefixture::DevmodeTest;
-using devmodefixture::SeamLog;
+using devmodefixture::CallLog;
 
 constexpr uint16_t kMarkItem = 89;  // xdmScaleH: a private item no step writes
 constexpr uint32_t kOwnMark = 111;
@@ -325,7 +326,17 @@ struct OrderRow {
   bool actions;
 };
 
+// The library's stored-items load, written into the call log first.
+int LogStoredItemsLoad(HANDLE printer, SettingsContext* context, int block, uint32_t mode) {
+  calllog::Log("LoadStoredItemsOfBlock");
+  return GetDefaultLibraryOps()->loadStoredItemsOfBlock(printer, context, block, mode);
+}
+
 TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
+  const LibraryOps saved = *GetLibraryOps();
+  LibraryOps ops = saved;
+  ops.loadStoredItemsOfBlock = LogStoredItemsLoad;
+  SetLibraryOps(&ops);
   OverrideModelFunction(kModelFunctionGroundPattern, 1);
   OverrideModelFunction(kModelFunctionUiPlugins, 1);
   context_->work->location = kLocationRemote;
@@ -352,14 +363,15 @@ TEST_F(SettingsStateTest, StepsRunInTheirOrder) {
   for (const OrderRow& row : rows) {
     std::vector<BYTE> incoming = Incoming();
     SetIn(incoming, kItemStapleOn, 1);
-    ClearStateSeamLog();
+    calllog::Clear();
     EXPECT_EQ(ApplySettingsState(context_, reinterpret_cast<const DEVMODEW*>(incoming.data()), row.flags), 1);
-    EXPECT_EQ(SeamLog(), row.steps) << std::hex << row.flags;
+    EXPECT_EQ(CallLog(), row.steps) << std::hex << row.flags;
     EXPECT_EQ(context_->work->applyFlags, row.flags);
     // The sample's staple rule switches stapling off without a finisher
     // when the action rules run.
     EXPECT_EQ(GetItemValue(context_, kItemStapleOn), row.actions ? 0u : 1u) << std::hex << row.flags;
   }
+  SetLibraryOps(&saved);
 }
 
 TEST_F(SettingsStateTest, WithoutTheApplyBitsNothingHappens) {
@@ -369,7 +381,7 @@ TEST_F(SettingsStateTest, WithoutTheApplyBitsNothingHappens) {
   EXPECT_EQ(ApplySettingsState(context_, reinterpret_cast<const DEVMODEW*>(incoming.data()), 0x10000), 1);
   EXPECT_EQ(std::vector<BYTE>(context_->image, context_->image + GetSettingsImageSize()), before);
   EXPECT_EQ(context_->work->applyFlags, 0x8u);
-  EXPECT_TRUE(SeamLog().empty());
+  EXPECT_TRUE(CallLog().empty());
 }
 
 TEST_F(SettingsStateTest, WithoutMemoryTheRequestIsStillRecorded) {

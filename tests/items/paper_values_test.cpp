@@ -5,10 +5,6 @@
 // - Output paper and the fit test: 1024 takes the source paper, 1025-1028
 //   the fit paper; the fit test needs its switches and, in this build,
 //   ends at the empty binding list.
-// - Selection refresh (kind 1): the papers are measured, and the fitting
-//   scale is the smaller ratio of the output to the source extents; a source extent of 0 gives 100 (not
-//   65535 %); same-as-source without free scaling resets to 100; free
-//   scaling is left alone.
 // - Work-area values.
 #include <gtest/gtest.h>
 
@@ -79,52 +75,6 @@ TEST_F(PaperValues, FitTestEndsAtTheEmptyBindingList) {
   Set(kItemPaperSize, kPaperA3);  // already the fit paper
   EXPECT_EQ(IsFitPaperNeeded(context_), 0);
   for (uint32_t value : {1u, 8u, 9u, 1026u, 1028u}) EXPECT_EQ(IsBindingItem(context_, value), 0) << value;
-}
-
-TEST_F(PaperValues, RefreshSetsTheFittingScale) {
-  // The refresh measures the papers first: A4 to its fit paper A3 is
-  // about 141 %, A3 scaled onto A4 about 70 %. A paper the description
-  // does not know leaves the source extents as they were.
-  constexpr ULONG_PTR kUnknownPaper = 9999;
-  struct Case {
-    const char* name;
-    ULONG_PTR paper;
-    ULONG_PTR outPaper;
-    ULONG_PTR scaleOn;
-    ULONG_PTR scaleType;
-    uint32_t extents[4];  // source length, width; output length, width
-    ULONG_PTR scale;
-  } cases[] = {
-      {"fit paper: smaller ratio", kPaperA3, 1025, 0, 2, {2000, 1000, 1500, 500}, 70},
-      {"fit scaling", kPaperA3, 9, 1, 2, {2000, 1000, 1000, 900}, 70},
-      {"source extents 0", kUnknownPaper, 1025, 0, 2, {0, 0, 1500, 500}, 100},
-      {"source width 0", kUnknownPaper, 1026, 0, 2, {2000, 0, 1500, 500}, 100},
-      {"same as source", kPaperA4, 1024, 0, 2, {2000, 1000, 1500, 500}, 100},
-      {"same as source, free scaling", kPaperA4, 1024, 1, 1, {2000, 1000, 1500, 500}, 77},
-      {"other paper", kPaperA4, 9, 0, 2, {2000, 1000, 1500, 500}, 77},
-  };
-  for (const Case& c : cases) {
-    Set(kItemPaperSize, c.paper);
-    Set(kItemOutPaperSize, c.outPaper);
-    Set(kItemFuncSelectScale, c.scaleOn);
-    Set(kItemScaleType, c.scaleType);
-    SetExtents(c.extents[0], c.extents[1], c.extents[2], c.extents[3]);
-    Set(kItemScaleH, 77);
-    Set(kItemScaleV, 77);
-    ApplyPaperSelection(context_, kPaperSelectionRefresh);
-    EXPECT_EQ(Get(kItemScaleH), c.scale) << c.name;
-    EXPECT_EQ(Get(kItemScaleV), c.scale) << c.name;
-  }
-}
-
-TEST_F(PaperValues, OtherKindsLeaveTheScale) {
-  Set(kItemOutPaperSize, 1025);
-  Set(kItemScaleH, 77);
-  for (uint16_t kind : {0, 2, 3, 4, 5}) {
-    ApplyPaperSelection(context_, kind);
-    EXPECT_EQ(Get(kItemScaleH), 77u) << kind;
-  }
-  ApplyPaperSelection(nullptr, kPaperSelectionRefresh);
 }
 
 TEST_F(PaperValues, WorkAreaValues) {

@@ -1,5 +1,5 @@
 // Fixtures of the settings-state tests: a context of the sample printer
-// with the state seams' doubles and call log reset around each test, a
+// with the call log (support/call_log.h) reset around each test, a
 // feature-module row that writes the notifications it hears (and the event
 // of applied locks) into the call log, and small description files of
 // tests/devmode/fixtures compiled against the library's own name tables.
@@ -18,31 +18,24 @@
 #include "description/description_compiler.h"
 #include "description/description_relocate.h"
 #include "description/description_writer.h"
-#include "devmode/state_seams.h"
 #include "items/settings_image.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
 #include "items/name_tables.h"
+#include "support/call_log.h"
 #include "support/sample_printer.h"
 
 namespace devmodefixture {
 
 // The call log as strings.
-inline std::vector<std::string> SeamLog() {
-  std::vector<std::string> log;
-  for (int i = 0; i < GetStateSeamLogCount(); ++i) {
-    const char* name = GetStateSeamLogEntry(i);
-    log.push_back(name != nullptr ? name : "?");
-  }
-  return log;
-}
+inline std::vector<std::string> CallLog() { return calllog::Entries(); }
 
 // A notification handler that writes "notify <code>" into the call log.
 inline int32_t LogNotify(SettingsContext*, uint32_t code, void*, void*) {
   static const std::string kNames[] = {"notify 13", "notify 26", "notify 27", "notify 36", "notify 44",
                                        "notify 52", "notify 53", "notify 59", "notify 60"};
   for (const std::string& name : kNames) {
-    if (name == "notify " + std::to_string(code)) LogStateSeamCall(name.c_str());
+    if (name == "notify " + std::to_string(code)) calllog::Log(name.c_str());
   }
   return 0;
 }
@@ -50,8 +43,8 @@ inline int32_t LogNotify(SettingsContext*, uint32_t code, void*, void*) {
 // An event handler that writes "event 124" (merge completed) and "event
 // 312" (administrator's locks applied) into the call log.
 inline int32_t LogEvent(SettingsContext*, uint16_t code, void*) {
-  if (code == 124) LogStateSeamCall("event 124");
-  if (code == 312) LogStateSeamCall("event 312");
+  if (code == 124) calllog::Log("event 124");
+  if (code == 312) calllog::Log("event 312");
   return 0;
 }
 
@@ -80,22 +73,20 @@ inline uint8_t* BuildDescription(const std::string& name) {
   return block;
 }
 
-// A context of the sample printer; the doubles and the call log are reset
+// A context of the sample printer; the call log is reset
 // before and after each test, and a description put in place of the
 // context's own (UseDescription) is taken back before the context is freed.
 class DevmodeTest : public sampleprinter::SampleContextTest {
  protected:
   void SetUp() override {
-    SetStateSeamDoubles(nullptr);
     SampleContextTest::SetUp();
-    ClearStateSeamLog();
+    calllog::Clear();
   }
   void TearDown() override {
     if (context_ != nullptr && ownDescription_ != nullptr) context_->description = ownDescription_;
     SampleContextTest::TearDown();
     FreeMem(fixture_);
-    SetStateSeamDoubles(nullptr);
-    ClearStateSeamLog();
+    calllog::Clear();
   }
 
   // Makes the context read the fixture description `name`.

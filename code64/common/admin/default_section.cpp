@@ -8,7 +8,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/state_seams.h"
+#include "files/printer_config_file.h"
 #include "devmode/value_validation.h"
 #include "files/settings_files.h"
 #include "system/file_paths.h"

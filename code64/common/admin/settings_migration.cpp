@@ -7,7 +7,7 @@
 #include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "context/model.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "system/file_utils.h"
 #include "system/ini_access.h"
 #include "system/printer_names.h"

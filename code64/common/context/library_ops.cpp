@@ -54,7 +54,10 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.initItemDefaults, ops->initItemDefaults, d.initItemDefaults);
   Pick(&current.checkItemValue, ops->checkItemValue, d.checkItemValue);
   Pick(&current.queryDeviceConfigSilently, ops->queryDeviceConfigSilently, d.queryDeviceConfigSilently);
+  Pick(&current.queryDeviceConfigIntoSettings, ops->queryDeviceConfigIntoSettings, d.queryDeviceConfigIntoSettings);
   Pick(&current.transferSettingsItems, ops->transferSettingsItems, d.transferSettingsItems);
+  Pick(&current.loadStoredItemsOfBlock, ops->loadStoredItemsOfBlock, d.loadStoredItemsOfBlock);
+  Pick(&current.writeItemRange, ops->writeItemRange, d.writeItemRange);
   Pick(&current.checkSettingFileHeader, ops->checkSettingFileHeader, d.checkSettingFileHeader);
   Pick(&current.checkLockedItemsInFile, ops->checkLockedItemsInFile, d.checkLockedItemsInFile);
   Pick(&current.refreshBidiState, ops->refreshBidiState, d.refreshBidiState);

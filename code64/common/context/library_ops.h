@@ -74,8 +74,16 @@ struct LibraryOps {
                         const uint8_t* node);
   // Asks the printer for its configuration without a message.
   int (*queryDeviceConfigSilently)(SettingsContext* context);
+  // Asks the printer for its configuration into a settings-state record
+  // (asked by the general module's state query).
+  int (*queryDeviceConfigIntoSettings)(SettingsContext* context, void* state);
   // Reads or writes the main items of one section of a settings file.
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+  // Loads the stored items of printer data of one data block.
+  int (*loadStoredItemsOfBlock)(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
+  // Reads or writes a range of items under their key names in a section.
+  int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
+                        WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);
   // Tests or writes the header keys of a settings file's section; a
   // non-zero message switch lets a build tell the user of a refused file.
   int (*checkSettingFileHeader)(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t messageSwitch,

@@ -7,8 +7,6 @@
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "items/paper_values.h"
-#include "devmode/value_validation.h"
-#include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
@@ -16,29 +14,12 @@
 
 namespace {
 
-constexpr ULONG_PTR kOverSizeOn = 1;
-constexpr uint32_t kPaperFirstUserSize = 384;
-constexpr uint32_t kPaperLastUserSize = 393;
-// Tenths of a millimetre a paper may exceed its table size and still match.
-constexpr int32_t kSizeTolerance = 17;
 // One step of 0.1 mm is more than four dots of 1/1200 inch, so the
 // rounding below ends after one step; the bound only guards the loop.
 constexpr int kMaxRoundingSteps = 4;
 
 constexpr uint16_t kAdjustItems[] = {kItemAjstPosVer, kItemAjstPosHor, kItemCutPosHead, kItemCutPosTail,
                                      kItemCutPosFore, kItemCutPosWidth, kItemCutPosAdjst};
-
-// The paper table: item 8's node when it is "PickPage", else null.
-const uint8_t* PaperNode(SettingsContext* context) {
-  const uint8_t* node = FindItemNode(kItemPaperSize, context);
-  return node != nullptr && BaseType(GetNodeRawUiType(node)) == kUiPickPage ? node : nullptr;
-}
-
-// The paper item: the item of the paper node's name key, else item 8.
-SettingItem* PaperItem(SettingsContext* context, const uint8_t* node) {
-  SettingItem* row = node != nullptr ? FindItemByKey(context, GetNodeNameKey(node)) : nullptr;
-  return row != nullptr ? row : FindItem(context, kItemPaperSize);
-}
 
 const uint8_t* FindPaperRecord(const uint8_t* node, ULONG_PTR code) {
   if (code > 0xFFFF) return nullptr;
@@ -69,34 +50,6 @@ const uint8_t* FindArea(SettingsContext* context, const uint8_t* paper, ULONG_PT
   return nullptr;
 }
 
-// 1/1200 inch to 0.1 mm: the smallest tenth that reaches the value.
-LONG DotsToTenthMmUp(ULONG_PTR dots) {
-  return static_cast<LONG>(DeviceToUserUnits(kUnitTenthMm, static_cast<uint32_t>(dots), kInternalDpi));
-}
-
-void PutSize(SIZE* size, LONG width, LONG length, bool turned) {
-  size->cx = turned ? length : width;
-  size->cy = turned ? width : length;
-}
-
-// The user paper size loaded into items 937 and 938 (1/1200 inch).
-void FreeSizeItems(SettingsContext* context, ULONG_PTR* width, ULONG_PTR* length) {
-  *width = GetItemValue(context, kItemFreeSizeWidth);
-  *length = GetItemValue(context, kItemFreeSizeLength);
-}
-
-// The size of a slot's record; without a record the free-size items as
-// they are.
-void SlotRecordSize(SettingsContext* context, int slot, ULONG_PTR* width, ULONG_PTR* length) {
-  int32_t w = 0;
-  int32_t l = 0;
-  if (ReadUserPaperSlotSize(context, slot, &w, &l) == 1) {
-    *width = static_cast<uint32_t>(w);
-    *length = static_cast<uint32_t>(l);
-    return;
-  }
-  FreeSizeItems(context, width, length);
-}
 
 bool IsUserSize(ULONG_PTR paper) { return IsUserOrSpecialPaper(paper) != 0; }
 
@@ -111,16 +64,11 @@ LONG End(LONG start, LONG extent) {
   return static_cast<LONG>(static_cast<uint32_t>(start) + static_cast<uint32_t>(extent));
 }
 
-bool IsUserSizeValue(uint32_t paper) { return paper >= kPaperFirstUserSize && paper <= kPaperLastUserSize; }
-
-bool Within(int32_t value, int32_t base, int32_t tolerance) {
-  return value >= base && static_cast<int64_t>(value) <= static_cast<int64_t>(base) + tolerance;
-}
 
 }  // namespace
 
 int GetPaperMargins(SettingsContext* context, RECT* area, SIZE* size, uint16_t paperCode) {
-  const uint8_t* node = PaperNode(context);
+  const uint8_t* node = GetPaperTableNode(context);
   const uint8_t* paper = node != nullptr ? FindPaperRecord(node, paperCode) : nullptr;
   if (paper == nullptr) return 0;
   return LookupPaperMargins(context, paper, area, size);
@@ -146,25 +94,25 @@ int LookupPaperMargins(SettingsContext* context, const uint8_t* paper, RECT* are
   } else {
     *area = RECT{a, b, End(a, c), End(b, d)};
   }
-  PutSize(size, LoadI32(entry, kAreaPaperWidth), LoadI32(entry, kAreaPaperHeight), turned);
+  PutPaperSize(size, LoadI32(entry, kAreaPaperWidth), LoadI32(entry, kAreaPaperHeight), turned);
   return 1;
 }
 
 int GetPaperSize(SettingsContext* context, SIZE* size, uint16_t id) {
   if (size == nullptr) return 0;
-  const uint8_t* node = PaperNode(context);
+  const uint8_t* node = GetPaperTableNode(context);
   if (node == nullptr) return 0;
-  ULONG_PTR code = id != 0 ? GetOptionById(context, id) : GetItemOption(context, PaperItem(context, node));
+  ULONG_PTR code = id != 0 ? GetOptionById(context, id) : GetItemOption(context, GetPaperTableItem(context, node));
   const uint8_t* paper = FindPaperRecord(node, code);
   if (paper == nullptr) return 0;
   bool landscape = GetItemValue(context, kItemOrientation) == kLandscape;
-  PutSize(size, LoadI32(paper, kOptPaperWidth), LoadI32(paper, kOptPaperLength), landscape);
+  PutPaperSize(size, LoadI32(paper, kOptPaperWidth), LoadI32(paper, kOptPaperLength), landscape);
   return 1;
 }
 
 int GetCurrentPaperSize(SettingsContext* context, SIZE* size) {
   if (context == nullptr || size == nullptr) return 0;
-  uint32_t paper = static_cast<uint32_t>(ReadItemValue(context, PaperItem(context, PaperNode(context))));
+  uint32_t paper = static_cast<uint32_t>(ReadItemValue(context, GetPaperTableItem(context, GetPaperTableNode(context))));
   if (IsUserSize(paper)) return GetCurrentSpecialPaperSize(context, size, paper);
   return GetPaperSize(context, size, 0);
 }
@@ -195,39 +143,19 @@ int GetPerfectBindPaperSize(SettingsContext* context, SIZE* size) {
   return 1;
 }
 
-int GetSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId, int kind) {
-  if (context == nullptr || size == nullptr) return 0;
-  int slot = GetSlotOfPaperId(paperId, context);
-  ULONG_PTR width = 0;
-  ULONG_PTR length = 0;
-  if (kind == kSpecialSizeStored) {
-    if (paperId == kPaperCustomPrint) {
-      StoreCustomPaperSlot(context, paperId, slot);
-      SlotRecordSize(context, slot, &width, &length);
-    } else {
-      LoadFreeSizeEntry(context, slot);
-      FreeSizeItems(context, &width, &length);
-    }
-    PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), false);
-    return 1;
-  }
-  uint32_t fields = static_cast<uint32_t>(GetItemValue(context, kItemFields));
-  uint32_t dmPaper = static_cast<uint16_t>(GetItemValue(context, kItemPaperSize));
-  if ((fields & DM_PAPERSIZE) != 0 && dmPaper != kPaperCustom) {
-    StoreCustomPaperSlot(context, paperId, slot);
-    LoadFreeSizeEntry(context, slot);
-    FreeSizeItems(context, &width, &length);
-  } else if (GetItemValue(context, kItemFreeShortOver) == kOverSizeOn) {
-    StoreCustomPaperSlot(context, paperId, slot);
-    SlotRecordSize(context, slot, &width, &length);
-  } else {
-    PutSize(size, static_cast<LONG>(GetItemValue(context, kItemPaperWidth)),
-            static_cast<LONG>(GetItemValue(context, kItemPaperLength)), false);
-    return 1;
-  }
-  bool landscape = GetItemValue(context, kItemOrientation) == kLandscape;
-  PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), landscape);
-  return 1;
+const uint8_t* GetPaperTableNode(SettingsContext* context) {
+  const uint8_t* node = FindItemNode(kItemPaperSize, context);
+  return node != nullptr && BaseType(GetNodeRawUiType(node)) == kUiPickPage ? node : nullptr;
+}
+
+SettingItem* GetPaperTableItem(SettingsContext* context, const uint8_t* node) {
+  SettingItem* row = node != nullptr ? FindItemByKey(context, GetNodeNameKey(node)) : nullptr;
+  return row != nullptr ? row : FindItem(context, kItemPaperSize);
+}
+
+void PutPaperSize(SIZE* size, LONG width, LONG length, bool turned) {
+  size->cx = turned ? length : width;
+  size->cy = turned ? width : length;
 }
 
 int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
@@ -236,39 +164,6 @@ int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t pa
 
 int GetStoredSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
   return GetLibraryOps()->getSpecialPaperSize(context, size, paperId, kSpecialSizeStored);
-}
-
-int GetUserSlotPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId) {
-  if (context == nullptr || size == nullptr) return 0;
-  if (paperId == kPaperCustomPrint) {
-    PutSize(size, 0, 0, false);
-    return 1;
-  }
-  LoadFreeSizeEntry(context, GetSlotOfPaperId(paperId, context));
-  ULONG_PTR width = 0;
-  ULONG_PTR length = 0;
-  FreeSizeItems(context, &width, &length);
-  PutSize(size, DotsToTenthMmUp(width), DotsToTenthMmUp(length), false);
-  return 1;
-}
-
-uint32_t FindPaperValueBySize(SettingsContext* context, int32_t width, int32_t length, int tolerance) {
-  const uint8_t* node = PaperNode(context);
-  if (node == nullptr) return 0;
-  int32_t over = tolerance != 0 ? kSizeTolerance : 0;
-  SettingItem* row = PaperItem(context, node);
-  for (const uint8_t* paper = GetNodeOptions(node); paper != nullptr; paper = GetNextOption(paper)) {
-    int32_t w = LoadI32(paper, kOptPaperWidth);
-    int32_t h = LoadI32(paper, kOptPaperLength);
-    bool matches = (Within(width, w, over) && Within(length, h, over)) ||
-                   (Within(length, w, over) && Within(width, h, over));
-    if (!matches) continue;
-    uint32_t value = static_cast<uint32_t>(MapOptionToValue(context, row, GetOptionCode(paper)));
-    if (IsItemValueValid(kItemOutPaperSize, value, context) != kValueValid) continue;
-    if (value == kPaperCustom || IsUserSizeValue(value)) continue;
-    return value;
-  }
-  return 0;
 }
 
 int32_t GetBindingAdjustTenthMm(SettingsContext* context, int kind) {

@@ -1,6 +1,6 @@
 // Paper sizes and printable areas from the description's paper table (the
-// options of item 8's node), the sizes of user and custom papers, the
-// paper value of a physical size and the binding adjust positions in
+// options of item 8's node), the sizes of user and custom papers through
+// the table of replaceable operations and the binding adjust positions in
 // 0.1 mm.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "win/types.h"
 
+struct SettingItem;
 struct SettingsContext;
 
 // Kinds of GetSpecialPaperSize.
@@ -37,23 +38,17 @@ int GetOutputPaperSize(SettingsContext* context, SIZE* size);
 // the item holds one, else 0.
 int GetBodyPrintPaperSize(SettingsContext* context, SIZE* size);
 int GetPerfectBindPaperSize(SettingsContext* context, SIZE* size);
-// The size (0.1 mm) of a user or custom paper. Stored kind: from its slot
-// (448 after storing the current custom size into it), without rotation.
-// Kind from the DEVMODE: from the slot when dmPaperSize is set and not
-// 256, from the slot record under the over-size switch (item 85), both
-// turned in landscape, else dmPaperWidth and dmPaperLength as they are.
-// Loading a slot leaves its size in items 937 and 938. 1; 0 for a null
-// context or out.
-int GetSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId, int kind);
+// The size (0.1 mm) of a user or custom paper, stored or as the DEVMODE
+// says, through the table of replaceable operations (the library's form is
+// GetSpecialPaperSize, files/user_paper_sizes.h).
 int GetCurrentSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId);
 int GetStoredSpecialPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId);
-// The loaded size of a user paper's slot; {0, 0} for 448. 1; 0 for a null
-// context or out.
-int GetUserSlotPaperSize(SettingsContext* context, SIZE* size, uint32_t paperId);
-// The stored paper value of the first paper whose size matches width by
-// length either way (within 1.7 mm over with the tolerance flag) and that
-// item 46 accepts, custom and user papers aside; 0 when none.
-uint32_t FindPaperValueBySize(SettingsContext* context, int32_t width, int32_t length, int tolerance);
+// Puts {width, length} into `size`, or {length, width} when turned.
+void PutPaperSize(SIZE* size, LONG width, LONG length, bool turned);
+// The paper table: item 8's node when it is "PickPage", else null.
+const uint8_t* GetPaperTableNode(SettingsContext* context);
+// The paper item: the item of the paper node's name key, else item 8.
+SettingItem* GetPaperTableItem(SettingsContext* context, const uint8_t* node);
 // The adjust or cut position of kind 1 to 7 (items 702-707, 709) in
 // 0.1 mm, rounded away from zero so that it converts back to at least the
 // stored value; 0 for another kind.

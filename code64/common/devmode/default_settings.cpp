@@ -15,7 +15,6 @@
 #include "devmode/devmode_writeback.h"
 #include "devmode/public_fields.h"
 #include "devmode/settings_state.h"
-#include "devmode/state_seams.h"
 #include "devmode/stored_devmode.h"
 #include "system/registry_values.h"
 #include "items/item_ids.h"

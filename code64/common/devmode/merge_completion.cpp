@@ -1,5 +1,6 @@
 // Settling the settings after a DEVMODE merge.
 #include "devmode/merge_completion.h"
+#include "devmode/paper_selection.h"
 
 #include <cstddef>
 
@@ -11,7 +12,6 @@
 #include "devmode/devmode_writeback.h"
 #include "devmode/field_rules.h"
 #include "devmode/paper_geometry.h"
-#include "devmode/state_seams.h"
 #include "files/settings_files.h"
 #include "system/file_paths.h"
 #include "system/file_utils.h"

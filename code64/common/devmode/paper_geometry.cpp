@@ -8,17 +8,15 @@
 #include "context/library_ops.h"
 #include "description/description_papers.h"
 #include "devmode/field_rules.h"
-#include "devmode/state_seams.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
-#include "modules/module_list.h"
+#include "modules/feature_modules.h"
 #include "win/spool.h"
 
 namespace {
 
-constexpr uint32_t kNotifyPaperSize = 45;
 constexpr uint32_t kSizeBits = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 // Binding kinds of GetBindingAdjustTenthMm in the order of items
@@ -148,7 +146,7 @@ void ApplyPaperSizeTurned(uint32_t paper, uint16_t item, SettingsContext* contex
       ClearFieldBits(context, kSizeBits);
     } else {
       PaperSizeNotice notice = {image, 0};
-      BroadcastModuleNotify(context, kNotifyPaperSize, &notice);
+      BroadcastModuleNotify(context, kNotifyPaperSizeToDevmode, &notice);
       if (notice.claimed == 0) {
         SetItemValue(context, kItemPaperLength, DeviceToUserUnits(kUnitTenthMm, static_cast<uint32_t>(length), kInternalDpi));
         SetItemValue(context, kItemPaperWidth, DeviceToUserUnits(kUnitTenthMm, static_cast<uint32_t>(width), kInternalDpi));

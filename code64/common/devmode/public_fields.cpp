@@ -13,7 +13,6 @@
 #include "description/description_layout.h"
 #include "description/description_query.h"
 #include "devmode/default_settings.h"
-#include "devmode/state_seams.h"
 #include "devmode/value_validation.h"
 #include "rules/command_values.h"
 #include "items/byte_fields.h"

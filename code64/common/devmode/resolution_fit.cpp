@@ -7,6 +7,7 @@
 #include "devmode/paper_geometry.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/paper_values.h"
 #include "items/settings_image.h"
 #include "system/lock_bits.h"
 #include "system/system_queries.h"
@@ -16,12 +17,10 @@ namespace {
 
 constexpr uint32_t kLoadShareMask = 0xFF;
 constexpr uint32_t kLoadShareWideLast = 2;
-constexpr uint32_t kScaleTypeFit = 2;
 constexpr uint32_t kScaleTypeUniform = 1;
 constexpr int32_t kFullScale = 100;
 constexpr uint32_t kNupPostKindPoster = 9;
 constexpr uint32_t kPosterTypeBase = 0x8000;
-constexpr uint32_t kPaperSameAsSource = 1024;
 constexpr uint32_t kCustomSizeBits = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 int32_t Signed(SettingsContext* context, uint16_t id) {
@@ -43,7 +42,7 @@ bool ExtentsFit(SettingsContext* context) {
     if (IsWin9x()) {
       return BothWithin(context, kItemSrcPaperWidthDot, kItemSrcPaperLengthDot, kExtentLimit) && output;
     }
-    return GetItemValue(context, kItemOutPaperSize) == kPaperSameAsSource ? source : output;
+    return GetItemValue(context, kItemOutPaperSize) == kOutPaperSameAsSource ? source : output;
   }
   return IsDstPaperWithinLimit(context) == 1 && IsScaledPaperWithinLimit(context) == 1;
 }

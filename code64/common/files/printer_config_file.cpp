@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -88,6 +89,11 @@ int TransferItemRange(const WCHAR* path, uint32_t flags, SettingsContext* contex
 }
 
 }  // namespace
+
+int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
+                   uint16_t firstId, uint16_t lastId) {
+  return GetLibraryOps()->writeItemRange(path, flags, context, section, keyBuffer, firstId, lastId);
+}
 
 int WriteItemRangeWorker(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
                          WCHAR* /*keyBuffer*/, uint16_t firstId, uint16_t lastId) {

@@ -22,6 +22,10 @@ int WritePrinterConfigSection(const WCHAR* path, uint32_t flags, SettingsContext
 // IniKeyBatch, one section write when the file has no such section yet);
 // the six font-list items
 // travel as 0 and item 10386 as the lock summary, both put back after. 1
-// when every item was transferred.
+// when every item was transferred. `keyBuffer` (261 characters) is scratch.
+// WriteItemRange runs the form in force of the table of replaceable
+// operations; WriteItemRangeWorker is the library's.
+int WriteItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section, WCHAR* keyBuffer,
+                   uint16_t firstId, uint16_t lastId);
 int WriteItemRangeWorker(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
                          WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);

@@ -33,7 +33,7 @@
 #include "items/paper_values.h"
 #include "items/settings_image.h"
 #include "context/model_functions.h"
-#include "modules/module_list.h"
+#include "context/module_broadcast.h"
 #include "system/lock_bits.h"
 #include "system/printer_names.h"
 #include "win/files.h"
@@ -115,7 +115,6 @@ constexpr uint16_t kLockedFileItems[] = {13,  54,  56,  91,  209, 58,  15,  152,
 constexpr uint16_t kItemNupPostKind = 91;
 
 constexpr uint32_t kNotifyClaimItem = 6;
-constexpr uint32_t kNotifyFileLoaded = 11;
 constexpr uint32_t kNotifySectionTransferred = 24;
 
 bool IsPlainRead(uint32_t flags) { return flags == kTransferRead; }
@@ -344,7 +343,7 @@ void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* 
   if (adjust) SetItemValue(context, kItemAdjustMode, 0);
   GetLibraryOps()->applySettingsState(context, nullptr, kApplyAfterFileRead);
   if (adjust) SetItemValue(context, kItemAdjustMode, 1);
-  BroadcastModuleNotify(context, kNotifyFileLoaded, nullptr);
+  BroadcastModuleNotify(context, kNotifySettingsLoaded, nullptr);
   if (uiModeChange) SetItemValue(context, kItemUIModeChange, 1);
 }
 

@@ -8,7 +8,7 @@
 #include "context/context.h"
 #include "context/library_ops.h"
 #include "context/library_memory.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "system/file_paths.h"
 #include "system/file_utils.h"
 #include "items/paper_values.h"
@@ -19,7 +19,6 @@
 #include "items/text_convert.h"
 #include "items/units.h"
 #include "items/value_lists.h"
-#include "modules/preset_cache.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
 
@@ -301,7 +300,7 @@ int LoadStampSection(SettingsContext* context, const WCHAR* section) {
 
 int SaveStampSection(SettingsContext* context, const WCHAR* section) {
   int done = TransferSection(context, section, kListStampItems, true);
-  if (HasWork(context)) ManagePresetCache(context, nullptr, kPresetCacheFree);
+  FreePresetCaches(context);
   return done;
 }
 
@@ -340,6 +339,20 @@ int GetSlotOfPaperId(uint32_t paperId, SettingsContext* /*context*/) {
 int LoadFreeSizeEntry(SettingsContext* context, int n) {
   WCHAR section[kListNameChars];
   return LoadFreeSizeSection(context, FormatFreeSizeSectionName(section, n, context));
+}
+
+void FreePresetCaches(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  for (void*& slot : context->work->presetCaches) {
+    FreeMem(slot);
+    slot = nullptr;
+  }
+}
+
+int LoadUserPaperOfItem(SettingsContext* context, uint16_t item) {
+  uint32_t paper = static_cast<uint32_t>(GetItemValue(context, item));
+  if (paper < kPaperFirstUser || paper > kPaperLastUser) return 0;
+  return LoadFreeSizeEntry(context, static_cast<int>(paper - kPaperFirstUser));
 }
 
 int LoadFreeSizeSection(SettingsContext* context, const WCHAR* section) {

@@ -97,6 +97,13 @@ int GetSlotOfPaperId(uint32_t paperId, SettingsContext* context);
 // Clear the edit items 936-940, read section "FreeSize" n {lang} into them
 // and copy them into the slot's items. 1 when the file was read.
 int LoadFreeSizeEntry(SettingsContext* context, int n);
+// LoadFreeSizeEntry for the user paper chosen by item `item` (384-393: slot
+// 0-9); another paper loads nothing. 1 when a slot was read.
+int LoadUserPaperOfItem(SettingsContext* context, uint16_t item);
+// Frees every slot of the context's preset caches (the packed preset images
+// hung from the work area, modules/preset_cache.h) and sets it to null; a
+// changed list makes them stale.
+void FreePresetCaches(SettingsContext* context);
 int LoadFreeSizeSection(SettingsContext* context, const WCHAR* section);
 // The same into the source edit items 941-945; the slot items stay.
 int LoadSourceFreeSizeEntry(SettingsContext* context, int n);

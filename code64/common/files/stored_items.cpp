@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "context/library_mutex.h"
+#include "context/library_ops.h"
 #include "files/custom_media.h"
 #include "system/file_paths.h"
 #include "files/font_lists.h"
@@ -18,7 +19,7 @@
 #include "items/settings_image.h"
 #include "items/value_lists.h"
 #include "context/model_functions.h"
-#include "modules/module_list.h"
+#include "context/module_broadcast.h"
 #include "system/lock_bits.h"
 #include "system/printer_queries.h"
 #include "win/spool.h"
@@ -196,6 +197,14 @@ int SaveItem(HANDLE printer, SettingsContext* context, SettingItem* row, const W
     return WriteItemToIniFile(printer, context, row, path != nullptr ? path : GetSettingsFilePath(context), nullptr);
   }
   return 1;
+}
+
+int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, uint32_t mode) {
+  return GetLibraryOps()->loadStoredItemsOfBlock(printer, context, block, mode);
+}
+
+int LoadStoredItemsOfBlockWorker(HANDLE printer, SettingsContext* context, int block, uint32_t mode) {
+  return LoadStoredItems(printer, context, block, mode, nullptr);
 }
 
 int LoadStoredItems(HANDLE printer, SettingsContext* context, int block, uint32_t mode, void* accessor) {

@@ -48,6 +48,11 @@ int LoadStoredItemsByKind(HANDLE printer, int kind, SettingsContext* context);
 // global mutex; an absent or unreadable value leaves its item as it was.
 // `accessor` is the server binding of mode bit 0x10 (may be null). 1.
 int LoadStoredItems(HANDLE printer, SettingsContext* context, int block, uint32_t mode, void* accessor);
+// LoadStoredItems of data block `block` without an accessor. Runs the form
+// in force of the table of replaceable operations;
+// LoadStoredItemsOfBlockWorker is the library's.
+int LoadStoredItemsOfBlock(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
+int LoadStoredItemsOfBlockWorker(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
 // SaveChangedItems for block 3, then block 1, flags 0. 1.
 int SaveStoredItems(HANDLE printer, SettingsContext* context);
 // The changed items of block 3 of the context's printer, saved in the

@@ -1,7 +1,6 @@
 // Paper values derived from several items: whether the output is fitted
 // to another paper, the region's paper family, the effective output paper,
-// the refresh of the paper items after a paper selection, and two small
-// work-area values (pending size item, settings-file status).
+// and two small work-area values (pending size item, settings-file status).
 #pragma once
 
 #include <cstdint>
@@ -24,10 +23,8 @@ constexpr uint32_t kOutPaperSameAsSource = 1024;
 constexpr uint32_t kOutPaperFitFirst = 1025;
 constexpr uint32_t kOutPaperFitLast = 1028;
 
-// Kinds of ApplyPaperSelection.
-constexpr uint16_t kPaperSelectionRefresh = 1;
-constexpr uint16_t kPaperSelectionSourceUser = 3;
-constexpr uint16_t kPaperSelectionOutputUser = 4;
+// Scale type (item 87) that fits the page to the output paper.
+constexpr uint32_t kScaleTypeFit = 2;
 
 // Settings-file status values.
 constexpr uint32_t kSettingFileDone = 0;
@@ -35,6 +32,10 @@ constexpr uint32_t kSettingFileReadFailed = 1;
 constexpr uint32_t kSettingFileNotOpened = 2;
 constexpr uint32_t kSettingFileLocked = 3;
 
+// 1 for the fit choices 1025-1028 of the output paper.
+int IsFitOutputPaper(uint32_t paper);
+// 1 when scaling is on with a scale type other than fitting.
+int IsFreeScaling(SettingsContext* context);
 // 1 when the output must be fitted to the fit paper: the fit function is
 // on, the output paper is 1024-1028, the print method and scaling allow
 // it, and the source paper is not already the fit paper (then the binding
@@ -52,10 +53,6 @@ int IsBindingItem(SettingsContext* context, uint32_t value);
 // The output paper code: item 46, or for 1024-1028 the source paper or
 // the fit paper.
 uint32_t GetEffectiveOutputPaper(SettingsContext* context);
-// Refreshes the paper items after a selection: kind 1 applies the source
-// and output papers and sets the scale items 89 and 90; kinds 3 and 4 load
-// the user paper slot of item 8 or 46. Other kinds do nothing.
-void ApplyPaperSelection(SettingsContext* context, uint16_t kind);
 // The pending size item id kept in the work area; 0 without a context.
 uint16_t GetPendingSizeItem(const SettingsContext* context);
 // The status of the last settings-file transfer, kept in the work area.

@@ -8,6 +8,7 @@
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "description/description_papers.h"
+#include "files/user_paper_sizes.h"
 #include "devmode/default_settings.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/merge_completion.h"
@@ -15,8 +16,10 @@
 #include "devmode/resolution_fit.h"
 #include "devmode/settings_state.h"
 #include "devmode/value_validation.h"
+#include "files/printer_config_file.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
+#include "files/stored_items.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "library/settings_apply.h"
@@ -57,7 +60,10 @@ constexpr LibraryOps kDefaultOps = {
     InitItemDefaults,
     CheckItemValue,
     QueryDeviceConfigSilently,
+    QueryDeviceConfigIntoSettings,
     TransferSettingsItemsWorker,
+    LoadStoredItemsOfBlockWorker,
+    WriteItemRangeWorker,
     LibraryCheckSettingFileHeader,
     LibraryCheckLockedItemsInFile,
     LibraryRefreshBidiState,

@@ -19,7 +19,7 @@
 #include "devmode/field_rules.h"
 #include "devmode/settings_state.h"
 #include "devmode/settings_versions.h"
-#include "devmode/state_seams.h"
+#include "files/stored_items.h"
 #include "files/settings_lists.h"
 #include "system/registry_values.h"
 #include "items/item_ids.h"

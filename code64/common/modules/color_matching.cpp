@@ -7,7 +7,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"

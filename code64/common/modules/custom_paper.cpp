@@ -11,10 +11,12 @@
 #include "files/context_queries.h"
 #include "files/settings_lists.h"
 #include "items/constant_tables.h"
+#include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/paper_values.h"
 #include "items/units.h"
+#include "modules/feature_modules.h"
 #include "items/name_tables.h"
 #include "system/lock_bits.h"
 #include "system/printer_names.h"
@@ -64,8 +66,6 @@ constexpr uint32_t kNotifyGetValue2 = 40;
 constexpr uint32_t kNotifySetFromDevice = 41;
 constexpr uint32_t kNotifyNormalize = 42;
 constexpr uint32_t kNotifySetFromEdit = 43;
-constexpr uint32_t kNotifyFromDevmode = 44;
-constexpr uint32_t kNotifyToDevmode = 45;
 constexpr uint32_t kNotifyRange = 46;
 constexpr uint32_t kNotifyStoredSizesClosed = 47;
 constexpr uint32_t kNotifyRangeFlag = 51;
@@ -179,9 +179,9 @@ void OnStoredSizesClosed(SettingsContext* context, const PaperSizeNotifyRecord* 
   if (node == nullptr) return;
   const ControlRecord* control = FindControlByNameKey(context, nullptr, GetNodeNameKey(node));
   if (control == nullptr) return;
-  if (control->controlId == kControlSourcePaper) ApplyPaperSelection(context, kPaperSelectionSourceUser);
+  if (control->controlId == kControlSourcePaper) LoadUserPaperOfItem(context, kItemPaperSize);
   if (control->controlId == kControlOutputPaper || control->controlId == kControlOutputPaper2) {
-    ApplyPaperSelection(context, kPaperSelectionOutputUser);
+    LoadUserPaperOfItem(context, kItemOutPaperSize);
   }
 }
 
@@ -191,10 +191,10 @@ void OnInchCode(SettingsContext* context, uint32_t code, PaperSizeNotifyRecord* 
     NormalizeInchPaperSize(context);
     return;
   }
-  if (code == kNotifyFromDevmode || code == kNotifyToDevmode) {
+  if (code == kNotifyCustomPaperTaken || code == kNotifyPaperSizeToDevmode) {
     auto* devmode = reinterpret_cast<BYTE*>(record->target);
     if (devmode == nullptr) return;
-    if (code == kNotifyFromDevmode) {
+    if (code == kNotifyCustomPaperTaken) {
       SetItemValue(context, kItemInchLength,
                    ConvertTenthMmToHundredthInch(ReadDevmodeShort(devmode, offsetof(DEVMODEW, dmPaperLength))));
       SetItemValue(context, kItemInchWidth,
@@ -355,8 +355,8 @@ int32_t PaperSizeModuleNotify(SettingsContext* context, uint32_t code, void* par
     case kNotifySetFromDevice:
     case kNotifyNormalize:
     case kNotifySetFromEdit:
-    case kNotifyFromDevmode:
-    case kNotifyToDevmode:
+    case kNotifyCustomPaperTaken:
+    case kNotifyPaperSizeToDevmode:
     case kNotifySetFromDevice2:
       if (context != nullptr && (record != nullptr || code == kNotifyNormalize) && IsInchGateOpen(context)) {
         OnInchCode(context, code, record);

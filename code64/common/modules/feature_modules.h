@@ -6,33 +6,12 @@
 
 #include <cstdint>
 
+#include "context/module_broadcast.h"
 #include "rules/condition_eval.h"
 #include "win/types.h"
 
-struct ControlRecord;
-struct DialogRecord;
 struct SettingItem;
 struct SettingsContext;
-
-// Handler shapes of a row. A handler returns non-zero when it claims the
-// message; it answers only by writing into the parameter record and never
-// frees it.
-typedef int32_t (*ModuleEventHandler)(SettingsContext* context, uint16_t code, void* privateBlock);
-typedef LRESULT (*ModuleDialogHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
-                                       UINT message, WPARAM wParam, LPARAM lParam, void* privateBlock);
-typedef int32_t (*ModuleNotifyHandler)(SettingsContext* context, uint32_t code, void* parameter,
-                                       void* privateBlock);
-
-// One row: the size of its private block (0: none), the block (null in the
-// static table; a context's copy owns a zero-filled block of that size)
-// and the three handlers (a null handler is skipped).
-struct FeatureModule {
-  int64_t privateSize;
-  void* privateBlock;
-  ModuleEventHandler event;
-  ModuleDialogHandler dialog;
-  ModuleNotifyHandler notify;
-};
 
 // Rows of the table, by the feature family each serves.
 enum FeatureModuleRow : int {
@@ -64,6 +43,10 @@ constexpr uint32_t kNotifyDeviceConfigRead = 22;
 // (parameter: a pointer to a pointer to the target image) and a print
 // quality or resolution the model does not offer (QualityNotice).
 constexpr uint32_t kNotifyCustomPaperTaken = 44;
+// Sent before the DEVMODE sizes are written from a paper: a module that
+// writes them itself claims it in the record's second word
+// (PaperSizeNotice of devmode/paper_geometry.h).
+constexpr uint32_t kNotifyPaperSizeToDevmode = 45;
 constexpr uint32_t kNotifyQualityRefused = 32;
 
 // Record of notification 32: a module that knows a better value writes it
@@ -74,14 +57,6 @@ struct QualityNotice {
   uint64_t value;
 };
 
-// Notification codes the settings core sends itself.
-constexpr uint32_t kNotifyModulesLoaded = 1;
-constexpr uint32_t kNotifyModulesFreeing = 2;
-constexpr uint32_t kNotifySettingsLoaded = 11;
-constexpr uint32_t kNotifyMergeSettled = 13;
-constexpr uint32_t kNotifySnapshotPushed = 26;
-constexpr uint32_t kNotifySnapshotRestored = 27;
-constexpr uint32_t kNotifyFitPaperClass = 54;
 // Asks whether disabled resolutions are listed too (a module sets its u64
 // parameter non-zero).
 constexpr uint32_t kNotifyListAllResolutions = 30;

@@ -1,8 +1,8 @@
 // The general module: the row's questions and rules.
 #include "modules/general_module.h"
 
-#include "bidi/bidi_session.h"
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "description/description_query.h"
 #include "items/constant_tables.h"
 #include "items/items.h"
@@ -118,7 +118,8 @@ int32_t GeneralModuleNotify(SettingsContext* context, uint32_t code, void* param
     case kNotifyDeviceConfig:
       if (context != nullptr && parameter != nullptr) {
         auto* query = static_cast<GeneralStateQuery*>(parameter);
-        query->answer = static_cast<uint64_t>(static_cast<uint32_t>(QueryDeviceConfigIntoSettings(context, query->state)));
+        int answer = GetLibraryOps()->queryDeviceConfigIntoSettings(context, query->state);
+        query->answer = static_cast<uint64_t>(static_cast<uint32_t>(answer));
       }
       return 1;
     case kNotifyTrayDetailsWanted:

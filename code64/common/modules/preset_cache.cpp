@@ -129,10 +129,7 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
       for (int n = 0; n < kPresetCacheSlots; ++n) slots[n] = nullptr;
       return 0;
     case kPresetCacheFree:
-      for (int n = 0; n < kPresetCacheSlots; ++n) {
-        FreeMem(slots[n]);
-        slots[n] = nullptr;
-      }
+      FreePresetCaches(context);
       return 0;
     case kPresetCachePack:
     case kPresetCacheUnpack:

@@ -12,7 +12,7 @@
 #include "context/context_cache.h"
 #include "context/library_memory.h"
 #include "devmode/default_settings.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"

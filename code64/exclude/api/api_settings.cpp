@@ -13,6 +13,7 @@
 #include "description/description_ranges.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/paper_geometry.h"
+#include "devmode/paper_selection.h"
 #include "devmode/public_fields.h"
 #include "devmode/settings_state.h"
 #include "system/file_paths.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr uint32_t kMarginStatusDuplex = 15;
 constexpr uint32_t kMarginStatusNup = 14;
 constexpr uint32_t kUserMacro160 = 160;
-constexpr uint16_t kPaperSelectionApply = 1;
 constexpr uint16_t kJudgePaperFits = 884;
 constexpr int kWorkingStampEntry = 256;
 constexpr int kSectionChars = 261;
@@ -180,8 +180,8 @@ int HasWorkingStampEntry(SettingsContext* context) {
 
 void RunPaperSelectionEvent(SettingsContext* context, uint16_t code) {
   if (context == nullptr) return;
-  if (code == kPaperSelectionApply) {
-    ApplyPaperSelection(context, kPaperSelectionApply);
+  if (code == kPaperSelectionRefresh) {
+    ApplyPaperSelection(context, kPaperSelectionRefresh);
     return;
   }
   BroadcastModuleEvent(context, code);

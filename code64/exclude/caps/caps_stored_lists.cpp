@@ -6,7 +6,7 @@
 #include "exclude/api/api_items.h"
 #include "caps_families.h"
 #include "context/library_memory.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"

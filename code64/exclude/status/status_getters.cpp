@@ -12,6 +12,7 @@
 #include "system/file_paths.h"
 #include "files/settings_file_items.h"
 #include "items/items.h"
+#include "items/paper_values.h"
 #include "items/units.h"
 #include "status_get.h"
 #include "status_table.h"
@@ -106,7 +107,6 @@ constexpr uint32_t kCapsIcmIntents = 278;
 constexpr uint32_t kCapsColorMatchingModes = 281;
 
 constexpr uint32_t kWatermarkNone = 256;
-constexpr uint32_t kScaleTypeFit = 2;
 constexpr uint32_t kUserMacro160 = 160;
 constexpr uint32_t kFoldingOff = 255;
 constexpr uint32_t kFoldingPunchBit = 0x1;

@@ -12,7 +12,7 @@
 #include "exclude/caps/caps_frame.h"
 #include "context/context.h"
 #include "devmode/field_rules.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "devmode/value_validation.h"
 #include "system/file_paths.h"
 #include "system/printer_data.h"

@@ -19,7 +19,7 @@
 #include "description/description_papers.h"
 #include "devmode/field_rules.h"
 #include "devmode/merge_completion.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/context_queries.h"
 #include "modules/module_list.h"
 #include "system/file_names.h"

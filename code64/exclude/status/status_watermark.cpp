@@ -11,7 +11,7 @@
 #include "exclude/support/api_versions.h"
 #include "exclude/caps/caps_frame.h"
 #include "context/context.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/settings_lists.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"

@@ -8,6 +8,7 @@
 
 #include "context/context.h"
 #include "description/description_papers.h"
+#include "files/user_paper_sizes.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/field_rules.h"
 #include "devmode/paper_geometry.h"

@@ -8,7 +8,7 @@
 #include "context/context.h"
 #include "devmode/paper_geometry.h"
 #include "devmode/settings_state.h"
-#include "devmode/state_seams.h"
+#include "files/stored_items.h"
 #include "gr64/job/job_control.h"
 #include "gr64/device/render_settings.h"
 #include "items/item_ids.h"
@@ -30,7 +30,6 @@ constexpr uint32_t kDmCollate = 0x8000;
 // Output papers that follow the source paper (1024-1028).
 constexpr uint32_t kFirstSourceOutPaper = 1024;
 constexpr uint32_t kLastSourceOutPaper = 1028;
-constexpr uint32_t kScaleTypeFit = 2;
 // Duplex types that print one side only.
 constexpr uint32_t kFirstSimplexDuplexType = 1;
 constexpr uint32_t kLastSimplexDuplexType = 3;
@@ -182,7 +181,7 @@ void SubstituteOutputPaperAlt(SettingsContext* context) {
   SaveOutputPaperAlt(context, 1);
   if (IsBindingItem(context, Item(context, kItemPaperSize)) == 0) return;
   PutFitPaper(context);
-  bool scaling = Item(context, kItemFuncSelectScale) != 0 && Item(context, kItemScaleType) != kScaleTypeFit;
+  bool scaling = IsFreeScaling(context) != 0;
   if (Item(context, kItemNupOn) == 0 && IsDuplexOff(context) && !scaling) {
     SetItemValue(context, kItemFuncSelectScale, 1);
     SetItemValue(context, kItemScaleType, kScaleTypeZoom);

@@ -6,7 +6,7 @@
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/state_seams.h"
+#include "files/printer_config_file.h"
 #include "files/settings_file_items.h"
 #include "files/settings_files.h"
 #include "items/settings_image.h"

@@ -9,7 +9,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "context/model.h"
-#include "devmode/state_seams.h"
+#include "files/printer_config_file.h"
 #include "files/settings_file_items.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"

@@ -6,6 +6,7 @@
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "description/description_papers.h"
+#include "files/user_paper_sizes.h"
 #include "devmode/default_settings.h"
 #include "devmode/settings_state.h"
 #include "library/settings_apply.h"

@@ -9,7 +9,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "devmode/merge_completion.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"

@@ -116,10 +116,10 @@ TEST_P(RenderOpsTest, LocksOfADocumentStart) {
   LogModuleNotifications();
   for (const Row& row : rows) {
     context_->work->location = row.location;
-    ClearStateSeamLog();
+    calllog::Clear();
     EXPECT_EQ(Apply(nullptr, kDocumentStart), 1);
     std::vector<std::string> locks;
-    for (const std::string& entry : devmodefixture::SeamLog()) {
+    for (const std::string& entry : devmodefixture::CallLog()) {
       if (entry == "event 312" || entry == "notify 60" || entry == "notify 59") locks.push_back(entry);
     }
     EXPECT_EQ(locks, row.expected) << row.location;
@@ -132,10 +132,10 @@ TEST_P(RenderOpsTest, LocksOfADocumentStart) {
 TEST_P(RenderOpsTest, TheLibraryEntryPointTakesTheBuildsRoad) {
   LogModuleNotifications();
   context_->work->location = kLocationLocal;
-  ClearStateSeamLog();
+  calllog::Clear();
   EXPECT_EQ(ApplySettingsState(context_, nullptr, kDocumentStart), 1);
   bool locked = false;
-  for (const std::string& entry : devmodefixture::SeamLog()) locked = locked || entry == "event 312";
+  for (const std::string& entry : devmodefixture::CallLog()) locked = locked || entry == "event 312";
   EXPECT_EQ(locked, Rendering());
 }
 

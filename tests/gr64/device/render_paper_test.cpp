@@ -28,6 +28,7 @@
 #include "context/context.h"
 #include "context/library_ops.h"
 #include "description/description_papers.h"
+#include "files/user_paper_sizes.h"
 #include "devmode/paper_geometry.h"
 #include "system/file_paths.h"
 #include "standin/world.h"
@@ -67,11 +68,11 @@ class RenderPaperTest : public BuildTest {
     return source;
   }
   void Merge(std::vector<BYTE>& source) {
-    ClearStateSeamLog();
+    calllog::Clear();
     GetLibraryOps()->mergeDevmodeIntoItems(context_->image, source.data(), context_);
   }
   bool Notified44() {
-    std::vector<std::string> log = devmodefixture::SeamLog();
+    std::vector<std::string> log = devmodefixture::CallLog();
     return std::find(log.begin(), log.end(), "notify 44") != log.end();
   }
   ULONG_PTR Get(uint16_t id) { return GetItemValue(context_, id); }

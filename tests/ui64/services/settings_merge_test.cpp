@@ -24,7 +24,6 @@
 #include "description/description_papers.h"
 #include "description/description_query.h"
 #include "devmode/default_settings.h"
-#include "devmode/state_seams.h"
 #include "items/item_ids.h"
 #include "items/settings_image.h"
 #include "standin/loader.h"
@@ -66,9 +65,10 @@ TEST_F(SettingsMerge, PromptAsksTheJobControlDllBeforeTheStoredItems) {
   setenv("ZANJC_LOG", (root + "/zanjc.log").c_str(), 1);
   std::string host = std::string(TPLX_BIN_DIR) + "/libzanjc64_double.so";
   ASSERT_TRUE(standin::InstallModule(host, standin::DriverFolder() + kJobControlDll));
-  StateSeamDoubles doubles = {};
-  doubles.loadStoredItemsOfBlock = NoteStoredItems;
-  SetStateSeamDoubles(&doubles);
+  const LibraryOps saved = *GetLibraryOps();
+  LibraryOps ops = saved;
+  ops.loadStoredItemsOfBlock = NoteStoredItems;
+  SetLibraryOps(&ops);
   struct Case {
     uint32_t flags;
     int loadsAtStoredItems;
@@ -81,6 +81,7 @@ TEST_F(SettingsMerge, PromptAsksTheJobControlDllBeforeTheStoredItems) {
     EXPECT_EQ(gLoadsAtStoredItems, c.loadsAtStoredItems) << std::hex << c.flags;
     EXPECT_EQ(standin::LoadCount(kJobControlDll), c.loads) << std::hex << c.flags;
   }
+  SetLibraryOps(&saved);
   unsetenv("ZANJC_SCRIPT");
   unsetenv("ZANJC_LOG");
 }
@@ -99,10 +100,10 @@ TEST_F(SettingsMerge, LocksOfRemoteAndLocalPrinters) {
   LogModuleNotifications();
   for (const Case& c : cases) {
     context_->work->location = c.location;
-    ClearStateSeamLog();
+    calllog::Clear();
     EXPECT_EQ(Apply(OwnDevmode(), c.flags), 1);
     std::vector<std::string> locks;
-    for (const std::string& entry : devmodefixture::SeamLog()) {
+    for (const std::string& entry : devmodefixture::CallLog()) {
       if (entry == "event 312" || entry == "notify 60" || entry == "notify 59") locks.push_back(entry);
     }
     EXPECT_EQ(locks, c.expected) << c.name;

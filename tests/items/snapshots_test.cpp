@@ -10,7 +10,7 @@
 //   the pending table.
 // - RestoreItemTable brings back the saved write states; a copy whose rows
 //   could not be allocated changes nothing.
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@
 namespace {
 
 using devmodefixture::DevmodeTest;
-using devmodefixture::SeamLog;
+using devmodefixture::CallLog;
 
 constexpr uint16_t kMarkItem = 89;  // xdmScaleH, u16 of block 1
 
@@ -86,7 +86,7 @@ TEST_F(SnapshotsTest, ModulesHearPushAndRestore) {
   PopSettingsSnapshot(context_, 0);
   PushSettingsSnapshot(context_);
   PopSettingsSnapshot(context_, 1);
-  EXPECT_EQ(SeamLog(), (std::vector<std::string>{"notify 26", "notify 26", "notify 27"}));
+  EXPECT_EQ(CallLog(), (std::vector<std::string>{"notify 26", "notify 26", "notify 27"}));
 }
 
 TEST_F(SnapshotsTest, PendingFontTableOfSnapshotZeroSurvivesTheRestore) {

@@ -1,16 +1,15 @@
 // Snapshots of the settings image and copies of the item table.
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 
 #include <cstring>
 
 #include "context/context.h"
+#include "context/module_broadcast.h"
 #include "context/library_memory.h"
 #include "items/font_list_handles.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
-#include "modules/feature_modules.h"
-#include "modules/module_list.h"
 
 namespace {
 
