@@ -15,6 +15,7 @@
 #include "devmode/resolution_fit.h"
 #include "devmode/settings_state.h"
 #include "devmode/value_validation.h"
+#include "files/font_lists.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
@@ -63,6 +64,7 @@ constexpr LibraryOps kDefaultOps = {
     LibraryRefreshBidiState,
     LibraryLoadPresetByKey,
     LibraryLoadPresetByIndex,
+    LibraryWriteFontTablePairs,
 };
 
 }  // namespace
