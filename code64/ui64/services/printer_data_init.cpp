@@ -11,6 +11,7 @@
 #include "system/printer_queries.h"
 #include "ui64/services/data_folders.h"
 #include "ui64/services/first_run.h"
+#include "ui64/services/font_tables.h"
 #include "ui64/services/user_lists.h"
 #include "win/profile.h"
 
@@ -136,8 +137,10 @@ bool WriteDefaultFileLists(SettingsContext* context) {
   return true;
 }
 
-int InitPrinterDataFiles(HANDLE /*printer*/, SettingsContext* context) {
+int InitPrinterDataFiles(HANDLE printer, SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return 1;
+  // A connection to a print server keeps the server's font tables.
+  if (IsRemotePrinter(context) == 0) SaveFontTables(printer, context);
   ResetDefaultDataPaths(context);
   SavePresetList(context);
   SaveQualityList(context);

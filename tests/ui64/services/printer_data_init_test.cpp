@@ -5,17 +5,21 @@
 //   only); a listed file without a path is skipped and the next still
 //   served; no default settings file does nothing; no memory answers
 //   false.
-// - A remote printer's initial data: the data paths and the four lists.
+// - A new printer's initial data: the data paths and the four lists, and
+//   for a local printer only its font tables.
 #include "ui64/services/printer_data_init.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "context/context.h"
+#include "context/library_memory.h"
+#include "files/font_lists.h"
 #include "files/settings_lists.h"
 #include "items/items.h"
 #include "standin/core.h"
@@ -25,6 +29,8 @@
 #include "system/ini_access.h"
 #include "system/printer_names.h"
 #include "system/printer_queries.h"
+#include "ui64/services/font_tables.h"
+#include "win/spool.h"
 
 // A named namespace: the file shares unity batches with its program's other
 // test files.
@@ -96,16 +102,40 @@ TEST_F(PrinterDataInitTest, MasterSectionsReachTheListedFiles) {
   EXPECT_FALSE(std::filesystem::exists(standin::HostPathOf(u"C:\\lists\\two.ksd")));
 }
 
-TEST_F(PrinterDataInitTest, RemotePrinterGetsPathsAndLists) {
-  context_->work->location = kLocationRemote;
-  WriteText(GetDriverIniFilePath(context_), "[" + lang_ + "]\r\nMergeKey=KEY\r\n");
-  EXPECT_EQ(InitPrinterDataFiles(printer_, context_), 1);
-  EXPECT_EQ(Key(settingsFile_, printer_name_, u"MergeKey"), "<none>");
-  EXPECT_EQ(Key(settingsFile_, printer_name_, u"MergeFileName"), "");
-  EXPECT_EQ(Key(settingsFile_, printer_name_, u"PresetRefresh"), "1");
-  WCHAR section[kListNameChars];
-  FormatFreeSizeSectionName(section, 9, context_);
-  EXPECT_NE(Key(settingsFile_, section, GetItemKeyName(context_, 937)), "<none>");
+TEST_F(PrinterDataInitTest, FontTablesOnlyForALocalPrinter) {
+  struct Case {
+    const char* name;
+    uint32_t location;
+    bool fontTables;
+  } cases[] = {
+      {"remote printer: paths and lists only", kLocationRemote, false},
+      {"local printer: font tables too", kLocationLocal, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(settingsFile_, "[" + Narrow(printer_name_) + "]\r\n");
+    WriteText(GetDriverIniFilePath(context_), "[" + lang_ + "]\r\nMergeKey=KEY\r\n");
+    DeletePrinterDataW(printer_, u"FontTableNum");
+    // A substitution table of one pair that differs from the saved one.
+    auto* pair = static_cast<BYTE*>(AllocZero(kFontPairBytes + 1));
+    std::memcpy(pair, u"Arial", sizeof u"Arial");
+    std::memcpy(pair + kFontNameBytes, u"Univers", sizeof u"Univers");
+    ASSERT_EQ(SetFontSubstitutionTable(context_, 1, pair), 1);
+    context_->work->location = c.location;
+
+    EXPECT_EQ(InitPrinterDataFiles(printer_, context_), 1);
+    BYTE data[16];
+    DWORD type = 0;
+    DWORD bytes = 0;
+    EXPECT_EQ(GetPrinterDataW(printer_, u"FontTableNum", &type, data, sizeof data, &bytes) == ERROR_SUCCESS,
+              c.fontTables);
+    EXPECT_EQ(Key(settingsFile_, printer_name_, u"MergeKey"), "<none>");
+    EXPECT_EQ(Key(settingsFile_, printer_name_, u"MergeFileName"), "");
+    EXPECT_EQ(Key(settingsFile_, printer_name_, u"PresetRefresh"), "1");
+    WCHAR section[kListNameChars];
+    FormatFreeSizeSectionName(section, 9, context_);
+    EXPECT_NE(Key(settingsFile_, section, GetItemKeyName(context_, 937)), "<none>");
+  }
 }
 
 }  // namespace printer_data_init_test
