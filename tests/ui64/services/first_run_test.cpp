@@ -86,6 +86,8 @@ class FirstRunTest : public uiservices::UiServicesTest<kNoModule> {
     ASSERT_FALSE(settingsFile_.empty());
     ASSERT_FALSE(driverIni_.empty());
     ASSERT_FALSE(language_.empty());
+    // The working folder exists once the printer is installed.
+    std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(settingsFile_)).parent_path());
     std::filesystem::remove(standin::HostPathOf(settingsFile_));
     std::filesystem::remove(standin::HostPathOf(driverIni_));
   }
