@@ -17,6 +17,7 @@
 #include "devmode/settings_state.h"
 #include "devmode/value_validation.h"
 #include "files/printer_config_file.h"
+#include "files/font_lists.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "files/stored_items.h"
@@ -69,6 +70,7 @@ constexpr LibraryOps kDefaultOps = {
     LibraryRefreshBidiState,
     LibraryLoadPresetByKey,
     LibraryLoadPresetByIndex,
+    LibraryWriteFontTablePairs,
 };
 
 }  // namespace
