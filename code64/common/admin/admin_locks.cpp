@@ -19,33 +19,6 @@ namespace {
 
 // The text buffer of the locked texts (wide characters).
 constexpr uint32_t kTextBufferBytes = 520;
-// A locked text is read as at most this many bytes.
-constexpr uint32_t kLockedTextBytes = 260;
-// Model function: the model keeps its colour in xdmColor.
-constexpr uint32_t kModelFunctionXdmColor = 19;
-
-// One locked value: the printer-data name and the item that takes it;
-// `text` for the two wide strings.
-struct LockedValue {
-  const WCHAR* name;
-  uint16_t item;
-  bool text;
-};
-
-constexpr LockedValue kHeaderFooterValues[] = {
-    {u"LockHFChoiceDateData", kItemHFFuncSelectDate, false},
-    {u"LockHFChoiceDatePosData", kItemHFDatePosi, false},
-    {u"LockHFChoiceDateFormData", kItemHFDateForm, false},
-    {u"LockHFChoicePageData", kItemHFFuncSelectPage, false},
-    {u"LockHFChoicePageFormData", kItemHFPageForm, false},
-    {u"LockHFChoiceStrData", kItemHFFuncSelectString, false},
-    {u"LockHFChoiceStrPosData", kItemHFStrPosi, false},
-    {u"LockHFChoiceStrFormData", kItemHFStrForm, false},
-    {u"LockHFChoiceStrStringData", kItemHFString, true},
-    {u"LockHFChoiceFontData", kItemHFFont, false},
-    {u"LockHFChoiceFontDataName", kItemHFFontName, true},
-    {u"LockHFChoiceSizeData", kItemHFFontPoint, false},
-};
 
 // Stores a locked wide text into its ANSI item, cut so that the item keeps
 // its terminator.
@@ -116,6 +89,23 @@ bool StandardItemOffset(const SettingItem* row, size_t* offset) {
 
 }  // namespace
 
+const LockedValue kHeaderFooterLockedValues[kHeaderFooterLockedValueCount] = {
+    {u"LockHFChoiceDateData", kItemHFFuncSelectDate, false},
+    {u"LockHFChoiceDatePosData", kItemHFDatePosi, false},
+    {u"LockHFChoiceDateFormData", kItemHFDateForm, false},
+    {u"LockHFChoicePageData", kItemHFFuncSelectPage, false},
+    {u"LockHFChoicePageFormData", kItemHFPageForm, false},
+    {u"LockHFChoiceStrData", kItemHFFuncSelectString, false},
+    {u"LockHFChoiceStrPosData", kItemHFStrPosi, false},
+    {u"LockHFChoiceStrFormData", kItemHFStrForm, false},
+    {u"LockHFChoiceStrStringData", kItemHFString, true},
+    {u"LockHFChoiceFontData", kItemHFFont, false},
+    {u"LockHFChoiceFontDataName", kItemHFFontName, true},
+    {u"LockHFChoiceSizeData", kItemHFFontPoint, false},
+};
+
+uint16_t GetLockedColorItem() { return HasModelFunction(kModelFunctionXdmColor) ? kItemXdmColor : kItemColor; }
+
 int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {
   if (context == nullptr) return 0;
   ScopedMem buffer(AllocZero(kTextBufferBytes));
@@ -146,8 +136,7 @@ int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {
     }
   }
   if (IsColorLocked(context)) {
-    uint16_t item = HasModelFunction(kModelFunctionXdmColor) ? kItemXdmColor : kItemColor;
-    const LockedValue values[] = {{u"LockColorData", item, false}};
+    const LockedValue values[] = {{u"LockColorData", GetLockedColorItem(), false}};
     apply(values, 1);
   }
   if (IsNupLocked(context)) {
@@ -166,7 +155,7 @@ int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {
   }
   if (IsHeaderFooterLocked(context)) {
     SetItemValue(context, kItemFuncSelectMargin, 1);
-    apply(kHeaderFooterValues, static_cast<int>(sizeof kHeaderFooterValues / sizeof kHeaderFooterValues[0]));
+    apply(kHeaderFooterLockedValues, kHeaderFooterLockedValueCount);
   }
   BroadcastModuleEvent(context, kEventLocksApplied);
   return all ? 1 : 0;

@@ -2,9 +2,29 @@
 // context's items, and the locked default image kept in printer data.
 #pragma once
 
+#include <cstdint>
+
 #include "win/types.h"
 
 struct SettingsContext;
+
+// One locked value: its printer-data name and the item it holds; `text`
+// for the two texts, stored as wide strings of kLockedTextBytes bytes.
+struct LockedValue {
+  const WCHAR* name;
+  uint16_t item;
+  bool text;
+};
+constexpr uint32_t kLockedTextBytes = 260;
+// Model function: the model keeps its colour in xdmColor.
+constexpr uint32_t kModelFunctionXdmColor = 19;
+
+// The header/footer lock's twelve values in their stored order.
+constexpr int kHeaderFooterLockedValueCount = 12;
+extern const LockedValue kHeaderFooterLockedValues[kHeaderFooterLockedValueCount];
+// The item that "LockColorData" holds: xdmColor on a model with function
+// 19, else dmColor.
+uint16_t GetLockedColorItem();
 
 // Module event sent once the locked values are applied: the lock module
 // captures its reference values.

@@ -33,8 +33,6 @@ constexpr uint32_t kPathChars = 260;
 constexpr uint32_t kTextChars = 261;
 constexpr uint32_t kKeyChars = 96;
 constexpr uint32_t kFontNameChars = 260;
-// Model function: the model keeps its colour in xdmColor.
-constexpr uint32_t kModelFunctionXdmColor = 19;
 // Read in place of a missing key, so that a missing key and an empty one
 // differ.
 constexpr char16_t kAbsent[] = u"\x01<absent>";
@@ -161,8 +159,6 @@ struct LockGroup {
   int count;
 };
 
-uint16_t ColorItem() { return HasModelFunction(kModelFunctionXdmColor) ? kItemXdmColor : kItemColor; }
-
 // Writes the x or y dpi of resolution `id` into the key; false when the
 // table has no row for it.
 bool WriteDpi(const WCHAR* section, const WCHAR* key, uint32_t id, bool x, const WCHAR* file) {
@@ -252,7 +248,7 @@ void CaptureLockValues(SettingsContext* context) {
   const uint16_t pairs[][2] = {
       {kItemLock001Info, kItemSelectedTray},    {kItemLock002Info, kItemMediaType},
       {kItemLock003Info, kItemNupPostKind},     {kItemLock006Info, kItemPrnMethod},
-      {kItemLock007Info, kItemLockDstResolutionBoth}, {kItemLock008Info, ColorItem()},
+      {kItemLock007Info, kItemLockDstResolutionBoth}, {kItemLock008Info, GetLockedColorItem()},
   };
   for (const auto& pair : pairs) SetItemValue(context, pair[0], GetItemValue(context, pair[1]));
 }
@@ -293,7 +289,7 @@ void ApplyLocksToPresets(SettingsContext* context) {
       {kItemLockNup, {kItemNupOn, kItemNupPostKind, kItemNupType}, 3},
       {kItemLockDuplex, {kItemDuplexOn, kItemDuplexType}, 2},
       {kItemLockPrintType, {kItemPrnMethod}, 1},
-      {kItemLockColor, {ColorItem()}, 1},
+      {kItemLockColor, {GetLockedColorItem()}, 1},
       {kItemLockHeaderFooter,
        {kItemFuncSelectMargin, kItemHFFuncSelectDate, kItemHFDatePosi, kItemHFDateForm, kItemHFFuncSelectPage,
         kItemHFPageForm, kItemHFFuncSelectString, kItemHFStrPosi, kItemHFStrForm, kItemHFString, kItemHFFont,

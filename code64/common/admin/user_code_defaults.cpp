@@ -14,8 +14,6 @@
 namespace {
 
 constexpr uint32_t kTextChars = 260;
-constexpr char16_t kFileName[] = u"ZT00C170.ini";
-constexpr char16_t kLastUsedSection[] = u"ZANTO UserCode";
 
 // Stores the code into an ANSI text item, cut so that the item keeps its
 // terminator.
@@ -38,7 +36,7 @@ int LoadUserCodeDefaults(SettingsContext* context) {
   auto* path = static_cast<WCHAR*>(memory.get());
   WCHAR* code = path + kTextChars;
   WCHAR* text = code + kTextChars;
-  if (!BuildWorkFolderPath(path, kTextChars, kFileName, context)) return 0;
+  if (!BuildWorkFolderPath(path, kTextChars, kFirstRunIniName, context)) return 0;
   const WCHAR* section = GetPrinterName(context);
 
   uint32_t use = 0;
@@ -49,14 +47,14 @@ int LoadUserCodeDefaults(SettingsContext* context) {
       ReadIniString(section, u"UserCodeString", u"", code, kTextChars, path);
     } else {
       // A new printer starts from the code used last on this machine.
-      ReadIniString(kLastUsedSection, u"MRUUserCode", u"", code, kTextChars, path);
+      ReadIniString(kLastUserCodeSection, u"MRUUserCode", u"", code, kTextChars, path);
       WriteIniString(section, u"UserCode", u"0", path);
       WriteIniString(section, u"UserCodeString", code, path);
     }
   } else {
     WriteIniString(section, u"UserCode", u"0", path);
     WriteIniString(section, u"UserCodeString", u"", path);
-    WriteIniString(kLastUsedSection, u"MRUUserCode", u"", path);
+    WriteIniString(kLastUserCodeSection, u"MRUUserCode", u"", path);
   }
   uint32_t fixed = static_cast<uint32_t>(ReadIniInt(section, u"UserCodeFIX", 0, path));
 

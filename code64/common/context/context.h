@@ -89,6 +89,20 @@ struct OutputPaperRule {
   uint32_t scaleType;
 };
 
+// The first-run values of a printer: the user-code switch, fixed flag
+// and code, the display language, the default paper (1 Letter, 9 A4) and
+// unit (0 millimetres, 1 inches) and the first digit of the user's country
+// code, taken from the installer's values or the user's locale.
+struct FirstRunValues {
+  uint8_t userCodeUse;
+  uint8_t userCodeFixed;
+  WCHAR userCode[9];
+  uint16_t language;
+  uint16_t paper;
+  uint16_t unit;
+  uint16_t country;
+};
+
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
   WCHAR settingsFilePath[MAX_PATH];
@@ -197,6 +211,8 @@ struct ContextWorkArea {
   // The caption string id the interface DLL picked for a button control
   // (65535: the built-in text; 0: none), read by its dialog engine.
   uint16_t buttonCaption;
+  // The interface DLL's first-run values.
+  FirstRunValues firstRun;
 };
 
 struct SettingsContext {

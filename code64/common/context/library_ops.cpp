@@ -61,4 +61,5 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.refreshBidiState, ops->refreshBidiState, d.refreshBidiState);
   Pick(&current.loadPresetByKey, ops->loadPresetByKey, d.loadPresetByKey);
   Pick(&current.loadPresetByIndex, ops->loadPresetByIndex, d.loadPresetByIndex);
+  Pick(&current.writeFontTablePairs, ops->writeFontTablePairs, d.writeFontTablePairs);
 }

@@ -91,6 +91,8 @@ struct LibraryOps {
   // Loads a preset by its list key, or by its index 0-15.
   int (*loadPresetByKey)(SettingsContext* context, const WCHAR* key);
   int (*loadPresetByIndex)(SettingsContext* context, int index);
+  // Writes the substitution pairs and their closing count to printer data.
+  int (*writeFontTablePairs)(HANDLE printer, const BYTE* pairs, uint32_t count, uint32_t flags);
 };
 
 // The table in force; never null.

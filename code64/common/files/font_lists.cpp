@@ -7,6 +7,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
+#include "context/library_ops.h"
 #include "description/description_fonts.h"
 #include "system/printer_data.h"
 #include "items/font_list_handles.h"
@@ -24,7 +25,6 @@ constexpr uint16_t kItemOptionFontNum = 10008;
 constexpr uint16_t kItemOptionFont = 10009;
 
 constexpr uint32_t kErrorNoMemory = 8;
-constexpr int kValueNameChars = 32;
 
 // A device or option font list: its items and value names.
 struct RowList {
@@ -38,13 +38,6 @@ constexpr RowList kDeviceFonts = {kItemDeviceFontNum, kItemDeviceFont, u"DeviceF
                                   ListDeviceFonts};
 constexpr RowList kOptionFonts = {kItemOptionFontNum, kItemOptionFont, u"OptionFontNum", u"OptionFont",
                                   ListFontCartridges};
-
-bool ReadCount(HANDLE printer, const WCHAR* name, uint16_t* count) {
-  BYTE bytes[2] = {};
-  if (!ReadPrinterData(printer, bytes, sizeof bytes, name)) return false;
-  *count = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-  return true;
-}
 
 bool WriteCount(HANDLE printer, const WCHAR* name, uint32_t count) {
   BYTE bytes[2] = {static_cast<BYTE>(count), static_cast<BYTE>(count >> 8)};
@@ -90,9 +83,9 @@ int ReadRowList(HANDLE printer, SettingsContext* context, const RowList& list) {
   SetItemValue(context, list.countItem, 0);
   SetItemValue(context, list.handleItem, 0);
   uint16_t count = 0;
-  if (!ReadCount(printer, list.countName, &count)) {
+  if (!ReadFontListCount(printer, list.countName, &count)) {
     if (WriteRowList(printer, context, kFontListFromDescription, list) == 0) return 1;
-    if (!ReadCount(printer, list.countName, &count)) return 1;
+    if (!ReadFontListCount(printer, list.countName, &count)) return 1;
   }
   if (count != 0) {
     void* block = AllocZero(static_cast<size_t>(count) * kFontRowBytes);
@@ -109,15 +102,26 @@ int ReadRowList(HANDLE printer, SettingsContext* context, const RowList& list) {
   return 0;
 }
 
-void FormatName(WCHAR* out, const char* pattern, uint32_t n) {
-  char text[kValueNameChars];
-  std::snprintf(text, sizeof text, pattern, static_cast<unsigned>(n));
-  int i = 0;
-  for (; text[i] != 0 && i + 1 < kValueNameChars; ++i) out[i] = static_cast<WCHAR>(text[i]);
-  out[i] = 0;
+}  // namespace
+
+bool ReadFontListCount(HANDLE printer, const WCHAR* name, uint16_t* count) {
+  BYTE bytes[2] = {};
+  if (count == nullptr || !ReadPrinterData(printer, bytes, sizeof bytes, name)) return false;
+  *count = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+  return true;
 }
 
-}  // namespace
+void FormatFontTableValueName(WCHAR* out, bool deviceName, uint32_t flags, uint32_t n) {
+  if (out == nullptr) return;
+  bool defaults = (flags & kFontTableDefault) != 0;
+  const char* pattern = deviceName ? (defaults ? "DevFontDefTable%u" : "DevFontTable%u")
+                                   : (defaults ? "TTFontDefTable%u" : "TTFontTable%u");
+  char text[kFontValueNameChars];
+  std::snprintf(text, sizeof text, pattern, static_cast<unsigned>(n));
+  int i = 0;
+  for (; text[i] != 0 && i + 1 < kFontValueNameChars; ++i) out[i] = static_cast<WCHAR>(text[i]);
+  out[i] = 0;
+}
 
 void SplitFontTablePairs(const BYTE* pairs, BYTE* trueTypeNames, BYTE* deviceNames, uint32_t count) {
   if (pairs == nullptr || trueTypeNames == nullptr || deviceNames == nullptr) return;
@@ -136,8 +140,12 @@ void JoinFontTablePairs(BYTE* destination, const BYTE* trueTypeNames, const BYTE
 }
 
 int WriteFontTablePairs(HANDLE printer, const BYTE* pairs, uint32_t count, uint32_t flags) {
+  return GetLibraryOps()->writeFontTablePairs(printer, pairs, count, flags);
+}
+
+int LibraryWriteFontTablePairs(HANDLE printer, const BYTE* pairs, uint32_t count, uint32_t flags) {
   bool defaults = (flags & kFontTableDefault) != 0;
-  const WCHAR* closing = defaults ? u"DefFontTableNum" : u"LastFontTableNum";
+  const WCHAR* closing = defaults ? kDefFontTableNumName : kLastFontTableNumName;
   if (count == 0) return WriteCount(printer, closing, 0) ? 1 : 0;
   if (pairs == nullptr) return 0;
   ScopedMem trueType(AllocZero(static_cast<size_t>(count) * kFontNameBytes));
@@ -145,14 +153,14 @@ int WriteFontTablePairs(HANDLE printer, const BYTE* pairs, uint32_t count, uint3
   if (trueType.get() == nullptr || device.get() == nullptr) return 0;
   SplitFontTablePairs(pairs, static_cast<BYTE*>(trueType.get()), static_cast<BYTE*>(device.get()), count);
   int result = 1;
-  WCHAR name[kValueNameChars];
+  WCHAR name[kFontValueNameChars];
   for (uint32_t n = 1; n <= count; ++n) {
-    FormatName(name, defaults ? "TTFontDefTable%u" : "TTFontTable%u", n);
+    FormatFontTableValueName(name, false, flags, n);
     if (!WritePrinterDataBinary(printer, static_cast<BYTE*>(trueType.get()) + (n - 1) * kFontNameBytes,
                                 kFontNameBytes, name)) {
       result = 0;
     }
-    FormatName(name, defaults ? "DevFontDefTable%u" : "DevFontTable%u", n);
+    FormatFontTableValueName(name, true, flags, n);
     if (!WritePrinterDataBinary(printer, static_cast<BYTE*>(device.get()) + (n - 1) * kFontNameBytes, kFontNameBytes,
                                 name)) {
       result = 0;
@@ -164,22 +172,21 @@ int WriteFontTablePairs(HANDLE printer, const BYTE* pairs, uint32_t count, uint3
 
 uint32_t ReadFontTablePairs(HANDLE printer, BYTE* destination, uint32_t count, uint32_t flags) {
   if (destination == nullptr) return kErrorNoMemory;
-  bool defaults = (flags & kFontTableDefault) != 0;
   ScopedMem trueType(AllocZero(static_cast<size_t>(count) * kFontNameBytes + 1));
   ScopedMem device(AllocZero(static_cast<size_t>(count) * kFontNameBytes + 1));
   if (trueType.get() == nullptr || device.get() == nullptr) return kErrorNoMemory;
   auto* tt = static_cast<BYTE*>(trueType.get());
   auto* dev = static_cast<BYTE*>(device.get());
   uint32_t error = 0;
-  WCHAR name[kValueNameChars];
+  WCHAR name[kFontValueNameChars];
   for (uint32_t n = 1; n <= count; ++n) {
     BYTE* ttName = tt + (n - 1) * kFontNameBytes;
     BYTE* devName = dev + (n - 1) * kFontNameBytes;
     DWORD type = 0;
     DWORD needed = 0;
-    FormatName(name, defaults ? "TTFontDefTable%u" : "TTFontTable%u", n);
+    FormatFontTableValueName(name, false, flags, n);
     DWORD first = GetPrinterDataW(printer, name, &type, ttName, kFontNameBytes, &needed);
-    FormatName(name, defaults ? "DevFontDefTable%u" : "DevFontTable%u", n);
+    FormatFontTableValueName(name, true, flags, n);
     DWORD second = GetPrinterDataW(printer, name, &type, devName, kFontNameBytes, &needed);
     if (first != ERROR_SUCCESS || second != ERROR_SUCCESS) {
       std::memset(ttName, 0, kFontNameBytes);
@@ -215,7 +222,7 @@ int WriteFontTableList(HANDLE printer, SettingsContext* context, uint32_t flags)
     count = n > 0 ? static_cast<uint32_t>(n) : 0;
     pairs = reinterpret_cast<const BYTE*>(rows);
     if ((flags & kFontTableDefault) != 0) {
-      if (!WriteCount(printer, u"DefFontTableNum", count)) return 0;
+      if (!WriteCount(printer, kDefFontTableNumName, count)) return 0;
       return WriteFontTablePairs(printer, pairs, count, flags);
     }
     if (!WriteCount(printer, u"FontTableNum", count)) return 0;
@@ -225,7 +232,7 @@ int WriteFontTableList(HANDLE printer, SettingsContext* context, uint32_t flags)
   pairs = static_cast<const BYTE*>(GetFontListBlock(context, static_cast<uint32_t>(GetItemValue(context, kItemFontTable))));
   if (pairs == nullptr) count = 0;
   if ((flags & kFontTableDefault) != 0) {
-    if (!WriteCount(printer, u"DefFontTableNum", count)) return 0;
+    if (!WriteCount(printer, kDefFontTableNumName, count)) return 0;
     return WriteFontTablePairs(printer, pairs, count, flags);
   }
   if (context->work->contextKind == 0 && (flags & kFontListIfChanged) != 0 &&
@@ -241,7 +248,7 @@ int ReadFontTableList(HANDLE printer, SettingsContext* context) {
   SetItemValue(context, kItemFontTableNum, 0);
   SetItemValue(context, kItemFontTable, 0);
   uint16_t count = 0;
-  if (!ReadCount(printer, u"FontTableNum", &count)) {
+  if (!ReadFontListCount(printer, u"FontTableNum", &count)) {
     int32_t n = 0;
     FontSubstitutionRow* rows = ListFontTableEntries(context, &n);
     bool described = rows != nullptr;
@@ -249,7 +256,7 @@ int ReadFontTableList(HANDLE printer, SettingsContext* context) {
     // Nothing in the description to write: no table, and that is fine.
     if (!described) return 1;
     WriteFontTableList(printer, context, kFontListFromDescription);
-    if (!ReadCount(printer, u"FontTableNum", &count)) return 1;
+    if (!ReadFontListCount(printer, u"FontTableNum", &count)) return 1;
   }
   if (count == 0) return 1;
   void* block = AllocZero(static_cast<size_t>(count) * kFontPairBytes);

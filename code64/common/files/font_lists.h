@@ -20,6 +20,18 @@ constexpr uint32_t kFontRowBytes = 68;
 constexpr uint32_t kFontPairBytes = 128;
 constexpr uint32_t kFontNameBytes = 64;
 
+// The closing counts of the substitution pairs in printer data.
+inline constexpr WCHAR kLastFontTableNumName[] = u"LastFontTableNum";
+inline constexpr WCHAR kDefFontTableNumName[] = u"DefFontTableNum";
+constexpr int kFontValueNameChars = 32;
+
+// Reads a 2-byte count value of the font lists; true when read.
+bool ReadFontListCount(HANDLE printer, const WCHAR* name, uint16_t* count);
+// The value name of pair n (from 1): its TrueType name ("TTFontTable%d")
+// or, with `deviceName`, its device name ("DevFontTable%d"); the default
+// table's names with flag 0x100. `out` holds kFontValueNameChars.
+void FormatFontTableValueName(WCHAR* out, bool deviceName, uint32_t flags, uint32_t n);
+
 // Reads the three lists; 1 when all three answer 1.
 int ReadFontLists(HANDLE printer, SettingsContext* context);
 // Reads one list into its items. A missing count first writes the
@@ -40,8 +52,12 @@ int WriteOptionFontList(HANDLE printer, SettingsContext* context, uint32_t flags
 int WriteFontTableList(HANDLE printer, SettingsContext* context, uint32_t flags);
 // The substitution values "TTFontTable%d"/"DevFontTable%d" (or the default
 // table's names with 0x100) of `count` 128-byte pairs, then the closing
-// count; 1 when every value was written.
+// count; 1 when every value was written. Runs the form in force of the
+// table of replaceable operations.
 int WriteFontTablePairs(HANDLE printer, const BYTE* pairs, uint32_t count, uint32_t flags);
+// The library's form of WriteFontTablePairs: writes over the values of an
+// earlier table and leaves any pairs past `count` in place.
+int LibraryWriteFontTablePairs(HANDLE printer, const BYTE* pairs, uint32_t count, uint32_t flags);
 // Reads `count` pairs into `destination`: 0 when every pair was read, 8
 // for a null destination or no memory, else the system error code of the
 // last pair that could not be read (its two names are then empty).

@@ -16,6 +16,7 @@
 #include "devmode/resolution_fit.h"
 #include "devmode/settings_state.h"
 #include "devmode/value_validation.h"
+#include "files/font_lists.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/settings_image.h"
@@ -65,6 +66,7 @@ constexpr LibraryOps kDefaultOps = {
     LibraryRefreshBidiState,
     LibraryLoadPresetByKey,
     LibraryLoadPresetByIndex,
+    LibraryWriteFontTablePairs,
 };
 
 }  // namespace

@@ -54,7 +54,6 @@ constexpr uint16_t kEventSaveSelectedAgain = 122;
 constexpr uint16_t kEventAddAndSelect = 123;
 constexpr uint16_t kEventApplyAdjusted = 124;
 
-constexpr uint32_t kNotifyHeaderCopy = 15;
 constexpr uint32_t kNotifyEntryName = 16;
 constexpr uint32_t kNotifyColorModes = 36;
 constexpr uint32_t kNotifyDialogKept = 35;
@@ -75,11 +74,8 @@ constexpr int kSectionChars = 64;
 constexpr int kFieldChars = 600;
 constexpr size_t kPathTestBytes = 1042;
 
-const WCHAR kKeyCount[] = u"CmmCount";
 const WCHAR kKeyDefault[] = u"CmmDefault";
 const WCHAR kKeyMax[] = u"CmmMax";
-const WCHAR kKeyName[] = u"xdmColorMatchingMode";
-const WCHAR kKeyPath[] = u"wdmColorProfilePath";
 
 void FormatNumber(WCHAR* out, int value) {
   WCHAR digits[kNumberChars];
@@ -112,7 +108,7 @@ void FormatEntrySection(SettingsContext* context, int n, WCHAR* out) {
   int at = 0;
   WCHAR number[kNumberChars];
   FormatNumber(number, n);
-  Append(out, at, kSectionChars, u"ColorMatching");
+  Append(out, at, kSectionChars, kCmmSectionPrefix);
   Append(out, at, kSectionChars, number);
   Append(out, at, kSectionChars, LanguageCode(context));
 }
@@ -212,8 +208,8 @@ int32_t CopyHeader(SettingsContext* context, const CmmHeaderCopyRecord* record) 
   int builtIn = ReadIniInt(section, kKeyDefault, 0, record->source);
   WriteNumber(section, kKeyDefault, builtIn, record->target);
   bool keep = static_cast<uint32_t>(record->keep) != 0;
-  if (!keep || ReadIniInt(section, kKeyCount, -1, record->target) == -1) {
-    WriteNumber(section, kKeyCount, builtIn, record->target);
+  if (!keep || ReadIniInt(section, kCmmCountKey, -1, record->target) == -1) {
+    WriteNumber(section, kCmmCountKey, builtIn, record->target);
   }
   return 1;
 }
@@ -267,11 +263,11 @@ void DisplayValue(SettingsContext* context, CmmDisplayRecord* record) {
 
 }  // namespace
 
-int GetCmmCount(SettingsContext* context) { return ReadHeader(context, kKeyCount, 0); }
+int GetCmmCount(SettingsContext* context) { return ReadHeader(context, kCmmCountKey, 0); }
 
 void SetCmmCount(SettingsContext* context, int count) {
   if (context == nullptr) return;
-  WriteNumber(LanguageCode(context), kKeyCount, count, GetSettingsFilePath(context));
+  WriteNumber(LanguageCode(context), kCmmCountKey, count, GetSettingsFilePath(context));
 }
 
 int GetCmmDefault(SettingsContext* context) { return ReadHeader(context, kKeyDefault, 4); }
@@ -280,15 +276,15 @@ int GetCmmMax(SettingsContext* context) { return ReadHeader(context, kKeyMax, 16
 void LoadCmmProfile(SettingsContext* context, int n) {
   if (context == nullptr) return;
   if (n >= GetCmmCount(context)) n = 0;
-  LoadField(context, FieldItem(context, kControlEntryName, kItemEntryName), n, kKeyName);
-  LoadField(context, FieldItem(context, kControlEntryPath, kItemEntryPath), n, kKeyPath);
+  LoadField(context, FieldItem(context, kControlEntryName, kItemEntryName), n, kCmmNameKey);
+  LoadField(context, FieldItem(context, kControlEntryPath, kItemEntryPath), n, kCmmPathKey);
 }
 
 void ApplyCmmProfile(SettingsContext* context, int n) {
   if (context == nullptr) return;
   if (n >= GetCmmCount(context)) n = 0;
-  LoadField(context, FieldItemByKey(context, kControlEntryName), n, kKeyName);
-  LoadField(context, FieldItemByKey(context, kControlEntryPath), n, kKeyPath);
+  LoadField(context, FieldItemByKey(context, kControlEntryName), n, kCmmNameKey);
+  LoadField(context, FieldItemByKey(context, kControlEntryPath), n, kCmmPathKey);
 }
 
 const ControlRecord* FindCmmProfileControl(SettingsContext* context) {
@@ -300,8 +296,8 @@ const ControlRecord* FindCmmProfileControl(SettingsContext* context) {
 
 void SaveCmmProfile(SettingsContext* context, int n) {
   if (context == nullptr || n < 0 || n >= GetCmmCount(context)) return;
-  SaveField(context, FieldItem(context, kControlEntryName, kItemEntryName), n, kKeyName);
-  SaveField(context, FieldItem(context, kControlEntryPath, kItemEntryPath), n, kKeyPath);
+  SaveField(context, FieldItem(context, kControlEntryName, kItemEntryName), n, kCmmNameKey);
+  SaveField(context, FieldItem(context, kControlEntryPath, kItemEntryPath), n, kCmmPathKey);
 }
 
 int DeleteCmmProfile(SettingsContext* context, int n) {
@@ -453,7 +449,7 @@ int32_t ColorMatchModuleEvent(SettingsContext* context, uint16_t code, void*) {
 
 int32_t ColorMatchModuleNotify(SettingsContext* context, uint32_t code, void* parameter, void*) {
   switch (code) {
-    case kNotifyHeaderCopy:
+    case kNotifyCmmHeaderCopy:
       if (context == nullptr || parameter == nullptr) return 1;
       return CopyHeader(context, static_cast<CmmHeaderCopyRecord*>(parameter));
     case kNotifyEntryName:

@@ -18,6 +18,17 @@ constexpr uint32_t kCmmFirstValue = 200;
 // Dialog flag under which remembered colour modes are restored or dropped.
 constexpr uint16_t kDialogFlagColorModes = 0x20;
 
+// Keys of the colour-matching entries in the model settings file: the
+// count in the language section, name and profile path in the sections
+// "ColorMatching<n><language code>".
+constexpr char16_t kCmmCountKey[] = u"CmmCount";
+constexpr char16_t kCmmNameKey[] = u"xdmColorMatchingMode";
+constexpr char16_t kCmmPathKey[] = u"wdmColorProfilePath";
+constexpr char16_t kCmmSectionPrefix[] = u"ColorMatching";
+
+// Notification that copies the colour-matching header of one settings
+// file into another.
+constexpr uint32_t kNotifyCmmHeaderCopy = 15;
 // The record of notification 15: the source and target settings files and
 // the keep flag (32 bits).
 struct CmmHeaderCopyRecord {

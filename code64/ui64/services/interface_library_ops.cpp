@@ -10,6 +10,7 @@
 #include "system/languages.h"
 #include "ui64/services/constraint_focus.h"
 #include "ui64/services/default_settings_install.h"
+#include "ui64/services/font_tables.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/settings_merge.h"
@@ -45,6 +46,7 @@ LibraryOps MakeInterfaceOps() {
   ops.refreshBidiState = InterfaceRefreshBidiState;
   ops.loadPresetByKey = InterfaceLoadPresetByKey;
   ops.loadPresetByIndex = InterfaceLoadPresetByIndex;
+  ops.writeFontTablePairs = InterfaceWriteFontTablePairs;
   return ops;
 }
 

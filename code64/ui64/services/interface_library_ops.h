@@ -3,7 +3,7 @@
 // language code copied at open, the action rules, the DEVMODE merge,
 // defaults, value check, paper sizes, user macro, header names and silent
 // device query; settings-file read, transfer, header and lock checks; the
-// bidi state; preset loads), put in force once, by the first open call of
+// bidi state; preset loads; the font-table pairs' writer), put in force once, by the first open call of
 // this DLL.
 #pragma once
 

@@ -5,11 +5,22 @@
 
 #include "admin/user_code_defaults.h"
 #include "context/context.h"
+#include "context/library_memory.h"
+#include "items/item_table.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/text_convert.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "system/printer_data.h"
+#include "system/printer_names.h"
 #include "system/printer_queries.h"
+
+namespace {
+
+constexpr uint32_t kPathChars = 260;
+
+}  // namespace
 
 int ReadUserCodeSettings(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return 0;
@@ -30,5 +41,37 @@ int ReadUserCodeSettings(SettingsContext* context) {
   AnsiFieldToWide(wide, code, sizeof code);
   SettingItem* row = FindItem(context, kItemLogCode);
   if (row != nullptr) SetItemString(context, row, wide);
+  return 1;
+}
+
+int WriteUserCodeState(const WCHAR* /*printerName*/, int mode, SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  if (mode != kUserCodeStateReset && mode != kUserCodeStateRecord && mode != kUserCodeStateClear) return 0;
+  ScopedMem memory(AllocZero(2 * kPathChars * sizeof(WCHAR)));
+  if (memory.get() == nullptr) return 0;
+  auto* path = static_cast<WCHAR*>(memory.get());
+  WCHAR* code = path + kPathChars;
+  if (!BuildWorkFolderPath(path, kPathChars, kFirstRunIniName, context)) return 0;
+  const WCHAR* section = GetPrinterName(context);
+
+  if (mode == kUserCodeStateClear) {
+    WriteIniString(section, u"UserCode", u"0", path);
+    WriteIniString(section, u"UserCodeFIX", u"0", path);
+    return 1;
+  }
+  if (mode == kUserCodeStateReset) {
+    WriteIniString(section, u"UserCode", u"0", path);
+    WriteIniString(section, u"UserCodeFIX", u"0", path);
+    WriteIniString(section, u"UserCodeString", u"", path);
+  }
+  // The code item's text, read only when it fits the buffer.
+  SettingItem* row = FindItem(context, kItemLogCode);
+  if (row == nullptr || ItemSize(row->typeWord) >= kPathChars) return 0;
+  if (GetItemValue(context, kItemLogCodeUse) == 0 || GetItemString(context, row, code) == nullptr || code[0] == 0)
+    return 0;
+  WriteIniString(section, u"UserCode", u"1", path);
+  WriteIniString(section, u"UserCodeFIX", u"1", path);
+  WriteIniString(section, u"UserCodeString", code, path);
+  if (mode == kUserCodeStateRecord) WriteIniString(kLastUserCodeSection, u"MRUUserCode", code, path);
   return 1;
 }

@@ -3,6 +3,9 @@
 // and leaves ZT00C170.ini untouched; a remote printer answers 0 and
 // changes nothing; without the printer-data switch the ini decides (its
 // cases are the library's LoadUserCodeDefaults).
+// The user-code state written to ZT00C170.ini (table of cases): modes 0,
+// 1 and 2 with and without a user code against a section that held a
+// recorded code, the last-used code kept apart from mode 1's.
 #include "ui64/services/user_code.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +18,10 @@
 #include "items/items.h"
 #include "standin/spooler.h"
 #include "support/ui_services_fixture.h"
+#include "standin/core.h"
 #include "system/file_paths.h"
+#include "system/ini_access.h"
+#include "system/printer_names.h"
 #include "win/spool.h"
 
 // A named namespace: the file shares unity batches with its program's other
@@ -66,6 +72,63 @@ TEST_F(UserCodeTest, PrinterDataOrIni) {
     EXPECT_EQ(std::filesystem::exists(iniFile), c.iniMade);
   }
   for (const char16_t* name : {kServerUseValue, kUserCodeUseValue, kUserCodeValue}) DeletePrinterDataW(printer_, name);
+}
+
+TEST_F(UserCodeTest, WriteUserCodeStateByMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    ULONG_PTR use;
+    const char16_t* code;
+    int answer;
+    const char16_t* userCode;
+    const char16_t* fixed;
+    const char16_t* string;
+    const char16_t* lastUsed;
+  } cases[] = {
+      {"reset with a code", 0, 1, u"4711", 1, u"1", u"1", u"4711", u"MRU"},
+      {"reset without a code", 0, 1, u"", 0, u"0", u"0", u"", u"MRU"},
+      {"reset with the switch off", 0, 0, u"4711", 0, u"0", u"0", u"", u"MRU"},
+      {"record with a code", 1, 1, u"4711", 1, u"1", u"1", u"4711", u"4711"},
+      {"record without a code", 1, 0, u"4711", 0, u"5", u"5", u"OLD", u"MRU"},
+      {"clear with a code", 2, 1, u"4711", 1, u"0", u"0", u"OLD", u"MRU"},
+      {"clear without a code", 2, 0, u"", 1, u"0", u"0", u"OLD", u"MRU"},
+      {"unknown mode", 3, 1, u"4711", 0, u"5", u"5", u"OLD", u"MRU"},
+  };
+  WCHAR ini[MAX_PATH] = {};
+  ASSERT_TRUE(BuildWorkFolderPath(ini, MAX_PATH, u"ZT00C170.ini", context_));
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(ini)).parent_path());
+  const WCHAR* section = GetPrinterName(context_);
+  auto read = [&](const WCHAR* sectionName, const char16_t* key) {
+    WCHAR text[64] = {};
+    ReadIniString(sectionName, key, u"<none>", text, 64, ini);
+    return std::u16string(text);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(standin::HostPathOf(ini));
+    WriteIniString(section, u"UserCode", u"5", ini);
+    WriteIniString(section, u"UserCodeFIX", u"5", ini);
+    WriteIniString(section, u"UserCodeString", u"OLD", ini);
+    WriteIniString(u"ZANTO UserCode", u"MRUUserCode", u"MRU", ini);
+    SetItemValue(context_, kItemLogCodeUse, c.use);
+    SetItemString(context_, FindItem(context_, kItemLogCode), c.code);
+
+    EXPECT_EQ(WriteUserCodeState(u"ignored", c.mode, context_), c.answer);
+    EXPECT_EQ(read(section, u"UserCode"), c.userCode);
+    EXPECT_EQ(read(section, u"UserCodeFIX"), c.fixed);
+    EXPECT_EQ(read(section, u"UserCodeString"), c.string);
+    EXPECT_EQ(read(u"ZANTO UserCode", u"MRUUserCode"), c.lastUsed);
+  }
+
+  // Without memory for its path nothing is written.
+  std::filesystem::remove(standin::HostPathOf(ini));
+  SetItemValue(context_, kItemLogCodeUse, 1);
+  standin::FailAllocationAfter(0);
+  int answer = WriteUserCodeState(nullptr, 1, context_);
+  standin::FailAllocationAfter(-1);
+  EXPECT_EQ(answer, 0);
+  EXPECT_FALSE(std::filesystem::exists(standin::HostPathOf(ini)));
 }
 
 }  // namespace user_code_test
