@@ -27,6 +27,7 @@
 #include "file_state.h"
 #include "ini_file.h"
 #include "paths.h"
+#include "standin/files.h"
 #include "share_modes.h"
 #include "unicode.h"
 #include "win/files.h"
@@ -557,6 +558,38 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefau
   return GetPrivateProfileIntW(section.get(), key.get(), nDefault, fileName.get());
 }
 
+namespace {
+
+std::mutex gProfileJournalLock;
+std::vector<standin::ProfileWrite> gProfileJournal;
+
+void JournalKeyWrite(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
+  standin::ProfileWrite entry;
+  entry.file = file != nullptr ? file : u"";
+  entry.section = section;
+  entry.key = key;
+  entry.deleted = value == nullptr;
+  if (value != nullptr) entry.value = value;
+  std::lock_guard<std::mutex> hold(gProfileJournalLock);
+  gProfileJournal.push_back(std::move(entry));
+}
+
+}  // namespace
+
+namespace standin {
+
+std::vector<ProfileWrite> ProfileWriteJournal() {
+  std::lock_guard<std::mutex> hold(gProfileJournalLock);
+  return gProfileJournal;
+}
+
+void ClearProfileWriteJournal() {
+  std::lock_guard<std::mutex> hold(gProfileJournalLock);
+  gProfileJournal.clear();
+}
+
+}  // namespace standin
+
 BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName) {
   // Three nulls ask for a flush: every write is already in the file.
   if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr) return TRUE;
@@ -570,11 +603,15 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
     return EditIni(lpFileName, [&](IniFile* f) { return standin::DeleteIniSection(f, section); });
   }
   std::u16string key(lpKeyName);
+  BOOL written = FALSE;
   if (lpString == nullptr) {
-    return EditIni(lpFileName, [&](IniFile* f) { return standin::DeleteIniKey(f, section, key); });
+    written = EditIni(lpFileName, [&](IniFile* f) { return standin::DeleteIniKey(f, section, key); });
+  } else {
+    std::u16string value(lpString);
+    written = EditIni(lpFileName, [&](IniFile* f) { return standin::SetIniValue(f, section, key, value); });
   }
-  std::u16string value(lpString);
-  return EditIni(lpFileName, [&](IniFile* f) { return standin::SetIniValue(f, section, key, value); });
+  if (written) JournalKeyWrite(lpFileName, lpAppName, lpKeyName, lpString);
+  return written;
 }
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {

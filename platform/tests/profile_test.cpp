@@ -8,7 +8,8 @@
 //   files, each compared with the whole expected file (CR LF, no blanks,
 //   new keys after the section's last line, new sections at the end after
 //   a blank line, the encoding kept); a missing file is made ANSI; a bare
-//   name lands in the Windows folder.
+//   name lands in the Windows folder. The journal of key writes holds the
+//   writes and deletes that succeeded, in order, and no refused one.
 // - ProfileSections: GetPrivateProfileSection lists and cuts,
 //   WritePrivateProfileSection replaces and deletes, section names.
 // - ProfileIntegers, ProfileAnsiForms, ProfileRefusals, ProfileFiles:
@@ -33,6 +34,7 @@
 
 #include "codepage.h"
 #include "standin/core.h"
+#include "standin/files.h"
 #include "standin/world.h"
 #include "win/files.h"
 #include "win/kernel.h"
@@ -197,6 +199,25 @@ TEST(ProfileWrites, AnsiFile) {
 TEST(ProfileWrites, Utf16FileStaysUtf16) {
   standin::TempWorld world;
   RunWriteSteps(true);
+}
+
+TEST(ProfileWrites, JournalHoldsTheKeyWritesThatSucceeded) {
+  standin::TempWorld world;
+  standin::ClearProfileWriteJournal();
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"C:\\j.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "k", nullptr, "C:\\j.ini"));
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"bad=key", u"v", u"C:\\j.ini"));
+  std::vector<standin::ProfileWrite> journal = standin::ProfileWriteJournal();
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].file, u"C:\\j.ini");
+  EXPECT_EQ(journal[0].section, u"S");
+  EXPECT_EQ(journal[0].key, u"k");
+  EXPECT_EQ(journal[0].value, u"v");
+  EXPECT_FALSE(journal[0].deleted);
+  EXPECT_EQ(journal[1].key, u"k");
+  EXPECT_TRUE(journal[1].deleted);
+  standin::ClearProfileWriteJournal();
+  EXPECT_TRUE(standin::ProfileWriteJournal().empty());
 }
 
 TEST(ProfileWrites, MissingFileIsMadeAnsiAndBareNamesLiveInTheWindowsFolder) {

@@ -305,7 +305,15 @@ int AddDefaultPresets(const WCHAR* listFile, const WCHAR* section, uint32_t flag
   return answer;
 }
 
-int RefreshPresetList(SettingsContext* context, uint32_t /*flag*/) {
+int RefreshPresetList(SettingsContext* context, uint32_t confirm) {
+  return GetLibraryOps()->refreshPresetList(context, confirm);
+}
+
+int LibraryRefreshPresetList(SettingsContext* context, uint32_t /*confirm*/) {
+  return RefreshPresetListWith(context, nullptr);
+}
+
+int RefreshPresetListWith(SettingsContext* context, PresetDropConfirm confirmDrop) {
   if (context == nullptr) return 0;
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* settingsFile = GetSettingsFilePath(context);
@@ -358,6 +366,9 @@ int RefreshPresetList(SettingsContext* context, uint32_t /*flag*/) {
     }
     if (!stays) entry.dropMark = 1;
   }
+  bool dropping = false;
+  for (int i = 0; i < count; ++i) dropping = dropping || entries[i].dropMark != 0;
+  if (dropping && confirmDrop != nullptr && confirmDrop(context) == 0) return 0;
 
   ClearPresetList(context);
   for (int i = 0; i < count; ++i) {

@@ -40,7 +40,15 @@ int ReadDefaultPresetFile(WCHAR* out, SettingsContext* context);
 // Rebuilds the printer's preset list from the presets that still apply,
 // then adds the default presets with flags 0xC1: 1, or 0 when the list
 // could not be rebuilt (the list is then as it was) or the adding failed.
-int RefreshPresetList(SettingsContext* context, uint32_t flag);
+// Runs the form in force of the table of replaceable operations, whose
+// default is LibraryRefreshPresetList (which ignores `confirm`).
+int RefreshPresetList(SettingsContext* context, uint32_t confirm);
+int LibraryRefreshPresetList(SettingsContext* context, uint32_t confirm);
+// Asked once, before the rebuilt list is written, when at least one entry
+// is to be dropped: non-zero goes on, 0 leaves the list as it was.
+typedef int (*PresetDropConfirm)(SettingsContext* context);
+// The rebuild with a build's question; a null question goes on.
+int RefreshPresetListWith(SettingsContext* context, PresetDropConfirm confirmDrop);
 // 1 when the preset file may stay in the list: read into the items, it
 // does not pick a preset that the preset-choice control's rules forbid.
 // The settings image is as before; the transfer status is the read's.

@@ -174,6 +174,21 @@ struct ContextWorkArea {
   // kept by the printer-properties sheet at its creation; null before.
   FARPROC sheetPageCallback;
   HANDLE sheetHandle;
+  // The interface DLL's sheet: its kind (1 document, 2 device), whether
+  // its last sub-dialog ended with OK, and whether it was applied once.
+  uint16_t sheetKind;
+  uint32_t sheetOkFlag;
+  uint32_t sheetAppliedOnce;
+  // Set while the preset refresh asks the user through the sheet.
+  uint8_t presetRefreshPrompt;
+  // The interface DLL's install instructions: the system install ini's
+  // path, whether the install ini set or cleared the user code, whether
+  // the settings carry a user code from it, and which authentication
+  // values it gave (bits of install_ini.h).
+  WCHAR systemIniPath[MAX_PATH];
+  uint32_t userCodeFromInstall;
+  uint32_t installUserCode;
+  uint8_t authDefaults;
   // The font-list blocks that the images' font-list items refer to by
   // handle (items/font_list_handles.h); null until the first one.
   FontListBlocks* fontListBlocks;

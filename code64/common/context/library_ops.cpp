@@ -34,6 +34,7 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.releaseSettingsContext, ops->releaseSettingsContext, d.releaseSettingsContext);
   Pick(&current.applySettingsState, ops->applySettingsState, d.applySettingsState);
   Pick(&current.readSettingsFile, ops->readSettingsFile, d.readSettingsFile);
+  Pick(&current.refreshPresetList, ops->refreshPresetList, d.refreshPresetList);
   Pick(&current.loadUserMacroSettings, ops->loadUserMacroSettings, d.loadUserMacroSettings);
   Pick(&current.mergeDevmodeIntoItems, ops->mergeDevmodeIntoItems, d.mergeDevmodeIntoItems);
   Pick(&current.applyPaperSizeToDevmode, ops->applyPaperSizeToDevmode, d.applyPaperSizeToDevmode);

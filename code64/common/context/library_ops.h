@@ -31,6 +31,9 @@ struct LibraryOps {
   int (*applySettingsState)(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags);
   // Reads a settings file into the context.
   int (*readSettingsFile)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+  // Rebuilds the printer's preset list; a non-zero low byte of `confirm`
+  // lets a build ask the user before an entry is dropped.
+  int (*refreshPresetList)(SettingsContext* context, uint32_t confirm);
   // Reads the quality file of the selected user macro.
   int (*loadUserMacroSettings)(SettingsContext* context);
   // Merges the marked public fields of a DEVMODE into the context's image.

@@ -206,6 +206,7 @@ constexpr uint16_t kItemAdmin = 742;
 constexpr uint16_t kItemBidiFunc = 743;
 
 // Data block 3.
+constexpr uint16_t kItemFreeSizeName = 936;  // wdmFreeSizeName
 constexpr uint16_t kItemFreeSizeWidth = 937;  // wdmFreeSizeWidth
 constexpr uint16_t kItemFreeSizeLength = 938;  // wdmFreeSizeLength
 constexpr uint16_t kItemFreeSizeOrient = 940;  // wdmFreeSizeOrient
@@ -284,6 +285,7 @@ constexpr uint16_t kItemTrayChapterSep2 = 10286;  // xdmTrayChapterSep2
 constexpr uint16_t kItemTrayChapterSep3 = 10287;  // xdmTrayChapterSep3
 constexpr uint16_t kItemReverseCoverDefTray = 10288;  // xdmReverseCoverDefTray
 constexpr uint16_t kItemPrnFuncAuthMode = 10354;  // xdmPrnFuncAuthenticationMode
+constexpr uint16_t kItemPrnFuncAuthSecureMode = 10355;  // xdmPrnFuncAuthenticationSecureMode
 constexpr uint16_t kItemPrnFuncTakeOver = 10356;  // xdmPrnFuncTakeOver
 constexpr uint16_t kItemLockDefault = 10418;  // xdmLock000InfoBitDefault
 constexpr uint16_t kItemLockSourceTray = 10419;  // xdmLock000InfoBitTray

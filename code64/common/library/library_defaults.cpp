@@ -4,6 +4,7 @@
 // force and its replacement by a DLL are context/library_ops.cpp.
 #include "context/library_ops.h"
 
+#include "admin/default_presets.h"
 #include "bidi/bidi_cache.h"
 #include "bidi/bidi_session.h"
 #include "context/context.h"
@@ -42,6 +43,7 @@ constexpr LibraryOps kDefaultOps = {
     ReleaseSettingsContext,
     LibraryApplySettingsState,
     LibraryReadSettingsFile,
+    LibraryRefreshPresetList,
     LoadUserMacroSettings,
     MergeDevmodeIntoItems,
     ApplyPaperSizeToDevmode,

@@ -9,6 +9,7 @@
 #include "context/library_ops.h"
 #include "system/languages.h"
 #include "ui64/services/constraint_focus.h"
+#include "ui64/services/default_settings_install.h"
 #include "ui64/services/font_tables.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/interface_settings_files.h"
@@ -38,6 +39,7 @@ LibraryOps MakeInterfaceOps() {
   ops.checkItemValue = InterfaceCheckItemValue;
   ops.queryDeviceConfigSilently = InterfaceQueryDeviceConfigSilently;
   ops.readSettingsFile = InterfaceReadSettingsFile;
+  ops.refreshPresetList = InterfaceRefreshPresetList;
   ops.transferSettingsItems = InterfaceTransferSettingsItems;
   ops.checkSettingFileHeader = InterfaceCheckSettingFileHeader;
   ops.checkLockedItemsInFile = InterfaceCheckLockedItemsInFile;

@@ -46,4 +46,18 @@ void SetMissingFileHook(void (*hook)(const std::u16string& windowsPath));
 int FileOpenCount(const std::u16string& windowsPath);
 void ResetFileOpenCounts();
 
+// One key write of the profile functions (WritePrivateProfileStringW or
+// A) that succeeded: the file name as the caller gave it, the section and
+// the key, and the value written, or `deleted` for a key deleted.
+struct ProfileWrite {
+  std::u16string file;
+  std::u16string section;
+  std::u16string key;
+  std::u16string value;
+  bool deleted = false;
+};
+// The key writes of this process since the last clear, oldest first.
+std::vector<ProfileWrite> ProfileWriteJournal();
+void ClearProfileWriteJournal();
+
 }  // namespace standin
