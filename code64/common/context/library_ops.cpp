@@ -60,4 +60,6 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.refreshBidiState, ops->refreshBidiState, d.refreshBidiState);
   Pick(&current.loadPresetByKey, ops->loadPresetByKey, d.loadPresetByKey);
   Pick(&current.loadPresetByIndex, ops->loadPresetByIndex, d.loadPresetByIndex);
+  Pick(&current.showBidiWaitDialog, ops->showBidiWaitDialog, d.showBidiWaitDialog);
+  Pick(&current.closeBidiWaitDialog, ops->closeBidiWaitDialog, d.closeBidiWaitDialog);
 }

@@ -88,6 +88,11 @@ struct LibraryOps {
   // Loads a preset by its list key, or by its index 0-15.
   int (*loadPresetByKey)(SettingsContext* context, const WCHAR* key);
   int (*loadPresetByIndex)(SettingsContext* context, int index);
+  // The wait window around a device query for a settings state: opened
+  // owned by `owner` (null: none) before the query runs and closed after
+  // it; the window, or null when none is shown.
+  HWND (*showBidiWaitDialog)(SettingsContext* context, HWND owner);
+  void (*closeBidiWaitDialog)(HWND owner, HWND dialog);
 };
 
 // The table in force; never null.

@@ -63,6 +63,8 @@ constexpr LibraryOps kDefaultOps = {
     LibraryRefreshBidiState,
     LibraryLoadPresetByKey,
     LibraryLoadPresetByIndex,
+    LibraryShowBidiWaitDialog,
+    LibraryCloseBidiWaitDialog,
 };
 
 }  // namespace

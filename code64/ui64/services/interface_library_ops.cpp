@@ -9,6 +9,7 @@
 #include "context/library_ops.h"
 #include "system/languages.h"
 #include "ui64/services/constraint_focus.h"
+#include "ui64/services/interface_bidi.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/settings_merge.h"
@@ -43,6 +44,8 @@ LibraryOps MakeInterfaceOps() {
   ops.refreshBidiState = InterfaceRefreshBidiState;
   ops.loadPresetByKey = InterfaceLoadPresetByKey;
   ops.loadPresetByIndex = InterfaceLoadPresetByIndex;
+  ops.showBidiWaitDialog = ShowBidiProgressDialog;
+  ops.closeBidiWaitDialog = CloseBidiProgressDialog;
   return ops;
 }
 
