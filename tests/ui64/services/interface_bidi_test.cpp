@@ -19,6 +19,7 @@
 //   box shows message 7002.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +44,7 @@
 #include "system/file_paths.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
+#include "system/system_queries.h"
 #include "ui64/services/interface_bidi.h"
 #include "ui64/services/interface_context.h"
 #include "win/files.h"
@@ -52,7 +54,7 @@
 
 namespace interface_bidi_test {
 
-constexpr char kPackageModule[] = "ZTAEC1US.DLL";
+inline constexpr char kPackageModule[] = "ZTAEC1US.DLL";
 constexpr char16_t kBidiDll[] = u"zt4man64.dll";
 constexpr char16_t kCache[] = u"C:\\_tplx\\ZT00C171.ini";
 using uiservices::kPrinterName;
@@ -111,6 +113,7 @@ class InterfaceBidiTest : public uiservices::UiServicesTest<kPackageModule> {
     setenv("ZT4MAN_SCRIPT", scriptPath_.c_str(), 1);
     Script("");
     standin::SetPrinterAttributes(kPrinterName, PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI);
+    ResetSystemQueryAnswers();
     UiServicesTest::SetUp();
     std::u16string ini(GetDriverIniFilePath(context_));
     WritePrivateProfileStringW(u"Models", GetDriverName(context_), u"TPLX Device", ini.c_str());
@@ -167,15 +170,16 @@ class InterfaceBidiTest : public uiservices::UiServicesTest<kPackageModule> {
   void SetCacheKey(const char16_t* key, const char16_t* value) {
     WritePrivateProfileStringW(kPrinterName, key, value, kCache);
   }
-  // Windows that received WM_INITDIALOG and WM_DESTROY since journalling
-  // began.
+  // Dialogs made (WM_INITDIALOG) since journalling began, and how many of
+  // them were destroyed again.
   std::pair<int, int> DialogsMadeAndDestroyed() {
-    int made = 0, destroyed = 0;
+    std::vector<HWND> made;
+    int destroyed = 0;
     for (const standin::JournalEntry& entry : standin::MessageJournal()) {
-      made += entry.message == WM_INITDIALOG ? 1 : 0;
-      destroyed += entry.message == WM_DESTROY ? 1 : 0;
+      if (entry.message == WM_INITDIALOG) made.push_back(entry.hwnd);
+      if (entry.message == WM_DESTROY && std::find(made.begin(), made.end(), entry.hwnd) != made.end()) ++destroyed;
     }
-    return {made, destroyed};
+    return {static_cast<int>(made.size()), destroyed};
   }
 
   std::string scriptPath_;
@@ -316,7 +320,7 @@ TEST_F(InterfaceBidiTest, CacheFileOpenToEveryone) {
   EXPECT_TRUE(HasEveryoneDacl(kCache));
 
   // Existing: its content kept, the DACL set.
-  std::filesystem::remove(standin::HostPathOf(kCache));
+  DeleteFileW(kCache);
   std::ofstream(standin::HostPathOf(kCache)) << "[x]\r\n";
   ASSERT_FALSE(HasEveryoneDacl(kCache));
   EXPECT_EQ(CreateClientIniFile(context_), 1);
@@ -330,7 +334,7 @@ TEST_F(InterfaceBidiTest, CacheFileOpenToEveryone) {
   } cases[] = {{"hard link", true}, {"symbolic link", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(standin::HostPathOf(kCache));
+    DeleteFileW(kCache);
     const std::u16string target = u"C:\\secret.ini";
     std::ofstream(standin::HostPathOf(target)) << "secret";
     std::vector<uint8_t> before = standin::StoredFileSecurity(target);

@@ -32,9 +32,11 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/library_memory.h"
 #include "context/model_functions.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "files/server_data_accessor.h"
 #include "items/settings_image.h"
 #include "standin/loader.h"
 #include "standin/spooler.h"
@@ -42,14 +44,16 @@
 #include "system/file_names.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
+#include "system/system_queries.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/server_sync.h"
+#include "win/files.h"
 #include "win/profile.h"
 #include "win/registry.h"
 
 namespace server_sync_test {
 
-constexpr char kPackageModule[] = "ZTAEC1US.DLL";
+inline constexpr char kPackageModule[] = "ZTAEC1US.DLL";
 constexpr char16_t kServiceKey[] = u"Software\\ZANTO\\Vantor Printer Driver";
 constexpr char16_t kCopyFolder[] = u"C:\\_tplx\\Printer U";
 using uiservices::kPrinterName;
@@ -97,13 +101,17 @@ class ServerSyncTest : public uiservices::UiServicesTest<kPackageModule> {
     std::filesystem::remove(logPath_);
     OverrideModelFunction(7, 1);
     OverrideModelFunction(0, 0);
+    ResetSystemQueryAnswers();
     UiServicesTest::SetUp();
     WCHAR system[MAX_PATH] = {};
     ASSERT_GT(GetSystemFolder(system, MAX_PATH, context_), 0u);
     systemFolder_ = system;
     InstallService("zm_service_double", u"ZMBIDISS.dll");
     InstallService("zm_service_double", u"VODOZUZI.dll");
-    settingsName_ = FindFileName(GetSettingsFilePath(context_));
+    std::u16string user(GetSettingsFilePath(context_));
+    settingsName_ = FindFileName(user.c_str());
+    // The user's folder, which the first use of the printer makes.
+    std::filesystem::create_directories(standin::HostPathOf(user.substr(0, user.rfind(u'\\'))));
     Script("");
     ForgetMarks();
   }
@@ -115,6 +123,7 @@ class ServerSyncTest : public uiservices::UiServicesTest<kPackageModule> {
     unsetenv("ZMSYNC_SCRIPT");
     unsetenv("ZMSYNC_LOG");
     UiServicesTest::TearDown();
+    ResetSystemQueryAnswers();
   }
 
   void InstallService(const char* build, const char16_t* name) {
@@ -175,7 +184,11 @@ TEST_F(ServerSyncTest, FullFetch) {
   EXPECT_EQ(Mark(u"DorvelConnection"), 1);
   EXPECT_EQ(Mark(u"DorvelIni"), 1);
   EXPECT_EQ(Mark(u"PresetRefresh"), 1);
-  EXPECT_EQ(Mark(u"CoverTray") & 0xFFFF, 7);
+  BYTE cover[4] = {};
+  DWORD type = 0, needed = 0;
+  ASSERT_EQ(GetPrinterDataW(printer_, u"CoverTray", &type, cover, 4, &needed), 0u);
+  EXPECT_EQ(needed, 2u);
+  EXPECT_EQ(cover[0], 7);
   EXPECT_EQ(GetItemValue(context_, kItemCoverDefTray), 7u);
   EXPECT_EQ(Mark(u"MarkTray"), -1);
 
@@ -249,6 +262,25 @@ TEST_F(ServerSyncTest, FailuresAdvanceNoMark) {
   EXPECT_TRUE(Log("ZMRegFileGetSize").empty());
 }
 
+TEST_F(ServerSyncTest, BindingNeedsItsEntries) {
+  // A DLL without ZMSetDevmode serves the basic binding, not the full one.
+  InstallService("zm_service_nosetdevmode", u"ZMBIDISS.dll");
+  ServerSyncRecord* record = static_cast<ServerSyncRecord*>(AllocZero(sizeof(ServerSyncRecord)));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(BindServerSyncDll(record, context_), 1);
+  EXPECT_EQ(UnbindServerSyncDll(record, context_), 1);
+  EXPECT_EQ(BindServerSyncDllEx(record, context_), 0);
+  EXPECT_EQ(UnbindServerSyncDll(record, context_), 1);
+  EXPECT_EQ(record->module, nullptr);
+  FreeMem(record);
+  EXPECT_EQ(SyncServedPrinterData(context_), 0);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(Mark(u"DorvelConnection"), -1);
+  // No DLL at all.
+  DeleteFileW((systemFolder_ + u"\\ZMBIDISS.dll").c_str());
+  EXPECT_EQ(SyncServedPrinterData(context_), 0);
+}
+
 TEST_F(ServerSyncTest, MergeIntoTheUsersSettingsFile) {
   ServeSettings(
       "Count=1\r\nPresetList0=C:\\srv\\p1.ksd\r\nPresetList0Name=First\r\nPresetList0Comment=Note\r\n"
@@ -289,6 +321,7 @@ TEST_F(ServerSyncTest, MergeOfEmptyLists) {
   ASSERT_EQ(SyncServedPrinterData(context_), 1);
   std::u16string user(GetSettingsFilePath(context_));
   WritePrivateProfileStringW(kPrinterName, u"PresetList0", nullptr, user.c_str());
+  WritePrivateProfileStringW(kPrinterName, u"QualityList0", nullptr, user.c_str());
   EXPECT_EQ(SyncDataFromServer(context_), 1);
   EXPECT_EQ(IniValue(user, kPrinterName, u"Count"), "0");
   EXPECT_EQ(IniValue(user, kPrinterName, u"QualityCount"), "0");
