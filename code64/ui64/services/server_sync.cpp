@@ -65,10 +65,11 @@ constexpr uint32_t kPresetReadFlags = 0x8004;
 constexpr uint32_t kQualityReadFlags = 0x10;
 // Characters of a copied ini value.
 constexpr uint32_t kValueChars = 1025;
-// The most entries of one list a merge or a copy takes from the server's
-// file: the counts there are the server's word, and each entry costs a
-// rewrite of the user's file.
-constexpr int kMaxServerListEntries = 1000;
+// The most entries of a preset, quality or stamp list a merge or a copy
+// takes from the server's file (stamp numbers stop below the scratch
+// stamp): the counts there are the server's word, and each entry costs
+// rewrites of the user's file. User paper sizes have their ten slots.
+constexpr int kMaxServerListEntries = kScratchStamp;
 
 constexpr char16_t kCountKey[] = u"Count";
 constexpr char16_t kQualityCountKey[] = u"QualityCount";
@@ -195,9 +196,9 @@ std::u16string IndexedKey(const char16_t* base, int i, const char16_t* suffix = 
   return std::u16string(base) + Decimal(i) + suffix;
 }
 
-int ClampServerCount(int count) {
+int ClampServerCount(int count, int limit = kMaxServerListEntries) {
   if (count < 0) return 0;
-  return count > kMaxServerListEntries ? kMaxServerListEntries : count;
+  return count > limit ? limit : count;
 }
 
 bool WriteFlag(HANDLE printer, uint32_t value, const WCHAR* name) {
@@ -753,9 +754,11 @@ int MergeServerUserLists(ServerSyncRecord* record, SettingsContext* context) {
   PathBuffer own;
   PathBuffer copyFolder;
   if (!source.ok() || !work.ok() || !own.ok() || !copyFolder.ok()) return 0;
-  const WCHAR* user = GetSettingsFilePath(context);
+  PathBuffer userFile;
+  if (!userFile.ok() || !CopyPathText(userFile.get(), kPathChars, GetSettingsFilePath(context))) return 0;
+  const WCHAR* user = userFile.get();
   const WCHAR* settingsName = SettingsFileName(context);
-  if (user == nullptr || settingsName == nullptr || !BuildCopiedSettingsPath(source.get(), context) ||
+  if (settingsName == nullptr || !BuildCopiedSettingsPath(source.get(), context) ||
       GetTplxDirectoryForPrinter(work.get(), kPathChars, context->printer) == 0 ||
       !Join(own.get(), {work.get(), u"\\", settingsName}) ||
       !BuildPrinterDataFolderPath(copyFolder.get(), kPathChars, context))
@@ -767,7 +770,7 @@ int MergeServerUserLists(ServerSyncRecord* record, SettingsContext* context) {
   // User paper sizes and stamps, in the language's sections.
   WCHAR language[kListNameChars] = {};
   CopyPathText(language, kListNameChars, CopyLanguageCode(context));
-  int sizes = ClampServerCount(ReadIniInt(language, kFreeSizeCountKey, 0, from));
+  int sizes = ClampServerCount(ReadIniInt(language, kFreeSizeCountKey, 0, from), kFreeSizeCount);
   WriteIniString(language, kFreeSizeCountKey, Decimal(sizes).c_str(), user);
   for (int i = 0; i < sizes; ++i) {
     WCHAR section[kListNameChars] = {};

@@ -16,6 +16,7 @@
 //   DorvelIni stays 1; otherwise the lists are written under the working
 //   folder, their files saved and the marks become 2; counts of 0 write
 //   only the count keys.
+// - The server's counts are bounded by the lists' sizes.
 // - Hostile lists: names after the last backslash that are no bare file
 //   names are neither copied nor listed (empty paths); good ones beside
 //   them are.
@@ -44,6 +45,7 @@
 #include "system/file_names.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
+#include "system/languages.h"
 #include "system/system_queries.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/server_sync.h"
@@ -155,6 +157,7 @@ class ServerSyncTest : public uiservices::UiServicesTest<kPackageModule> {
     if (GetPrinterDataW(printer_, name, &type, bytes, 4, &needed) != ERROR_SUCCESS || needed != 4) return -1;
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
   }
+  std::string IniLanguage() { return Narrow(CopyLanguageCode(context_)); }
   std::u16string CopiedSettings() { return std::u16string(kCopyFolder) + u"\\" + settingsName_; }
   // The server's files of a full fetch: the cache, the settings file with
   // the given list lines, and every listed file.
@@ -327,6 +330,20 @@ TEST_F(ServerSyncTest, MergeOfEmptyLists) {
   EXPECT_EQ(IniValue(user, kPrinterName, u"QualityCount"), "0");
   EXPECT_EQ(IniValue(user, kPrinterName, u"PresetList0"), "<none>");
   EXPECT_EQ(IniValue(user, kPrinterName, u"QualityList0"), "<none>");
+}
+
+TEST_F(ServerSyncTest, ServerCountsAreBounded) {
+  // The server's counts are its word: the user's file takes at most the ten
+  // paper slots and 256 list entries, whatever the server claims.
+  ServeSettings("Count=100000\r\n", {});
+  ASSERT_EQ(SyncServedPrinterData(context_), 1);
+  std::u16string copied = CopiedSettings();
+  std::u16string language = Wide(IniLanguage());
+  WritePrivateProfileStringW(language.c_str(), u"FreeSizeCount", u"5000", copied.c_str());
+  ASSERT_EQ(SyncDataFromServer(context_), 1);
+  std::u16string user(GetSettingsFilePath(context_));
+  EXPECT_EQ(IniValue(user, kPrinterName, u"Count"), "256");
+  EXPECT_EQ(IniValue(user, language.c_str(), u"FreeSizeCount"), "10");
 }
 
 TEST_F(ServerSyncTest, HostileListNamesStayInTheirFolders) {
