@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/server_data_accessor.h"
+#include "standin/security.h"
 #include "support/sample_printer.h"
 #include "win/spool.h"
 
@@ -47,7 +48,12 @@ int32_t GetData(uint64_t, uint32_t, const char*, const char*, const char*, uint3
 class ServerDataAccessorTest : public sampleprinter::SampleContextTest {
  protected:
   void SetUp() override {
+    // An administrator's handle, which may write the printer's data.
+    standin::SetCurrentUser("alice", true);
     SampleContextTest::SetUp();
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    std::u16string name = u"Sample Printer";
+    ASSERT_TRUE(OpenPrinterW(name.data(), &printer_, &defaults));
     TheServer() = Server();
     record_.getPrinterDataSize = GetSize;
     record_.getPrinterData = GetData;
@@ -55,21 +61,29 @@ class ServerDataAccessorTest : public sampleprinter::SampleContextTest {
     record_.serverType = 18;
     std::snprintf(record_.serverPrinterNameAnsi, sizeof record_.serverPrinterNameAnsi, "Server P");
     BYTE zero[4] = {};
-    SetPrinterDataW(context_->printer, u"TestValue", REG_BINARY, zero, 4);
+    ASSERT_EQ(SetPrinterDataW(printer_, u"TestValue", REG_BINARY, zero, 4), 0u);
+  }
+  void TearDown() override {
+    if (printer_ != nullptr) {
+      DeletePrinterDataW(printer_, u"TestValue");
+      ClosePrinter(printer_);
+    }
+    SampleContextTest::TearDown();
   }
   std::vector<BYTE> Local() {
     BYTE bytes[8] = {};
     DWORD type = 0, needed = 0;
-    if (GetPrinterDataW(context_->printer, u"TestValue", &type, bytes, sizeof bytes, &needed) != ERROR_SUCCESS) return {};
+    if (GetPrinterDataW(printer_, u"TestValue", &type, bytes, sizeof bytes, &needed) != ERROR_SUCCESS) return {};
     return std::vector<BYTE>(bytes, bytes + needed);
   }
   ServerSyncRecord record_ = {};
+  HANDLE printer_ = nullptr;
 };
 
 TEST_F(ServerDataAccessorTest, ValueOfTheExpectedSizeIsStoredLocally) {
   BYTE buffer[4] = {};
   DWORD type = 0, needed = 0;
-  EXPECT_EQ(ReadPrinterDataViaAccessor(context_->printer, u"TestValue", &type, buffer, 4, &needed, REG_DWORD, &record_),
+  EXPECT_EQ(ReadPrinterDataViaAccessor(printer_, u"TestValue", &type, buffer, 4, &needed, REG_DWORD, &record_),
             1);
   EXPECT_EQ(TheServer().asked, "77 18 Server P PrinterDriverData TestValue");
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
@@ -77,7 +91,7 @@ TEST_F(ServerDataAccessorTest, ValueOfTheExpectedSizeIsStoredLocally) {
   EXPECT_EQ(std::vector<BYTE>(buffer, buffer + 4), (std::vector<BYTE>{1, 2, 3, 4}));
   EXPECT_EQ(Local(), (std::vector<BYTE>{1, 2, 3, 4}));
   // Null outputs are allowed.
-  EXPECT_EQ(ReadPrinterDataViaAccessor(context_->printer, u"TestValue", nullptr, nullptr, 4, nullptr, REG_BINARY,
+  EXPECT_EQ(ReadPrinterDataViaAccessor(printer_, u"TestValue", nullptr, nullptr, 4, nullptr, REG_BINARY,
                                        &record_),
             1);
 }
@@ -104,7 +118,7 @@ TEST_F(ServerDataAccessorTest, RefusedValuesStoreNothing) {
     TheServer().sizeAnswer = c.sizeAnswer;
     TheServer().dataAnswer = c.dataAnswer;
     BYTE buffer[4] = {9, 9, 9, 9};
-    EXPECT_EQ(ReadPrinterDataViaAccessor(context_->printer, u"TestValue", nullptr, buffer, 4, nullptr, REG_BINARY,
+    EXPECT_EQ(ReadPrinterDataViaAccessor(printer_, u"TestValue", nullptr, buffer, 4, nullptr, REG_BINARY,
                                          c.withRecord ? &record_ : nullptr),
               0);
     EXPECT_EQ(TheServer().dataCalls, c.dataCalls);
