@@ -333,7 +333,12 @@ int QueryDeviceConfig(SettingsContext* context, void* /*state*/, uint16_t flags)
     } else if (!IsBidiAttributeSet(context) || !CanOpenBidiPort(context, flags)) {
       BiDirect(context, 0);
     } else {
+      // A query for a settings state runs behind the build's wait window.
+      HWND wait = nullptr;
+      bool waits = (flags & kBidiForSettingsState) != 0;
+      if (waits) wait = GetLibraryOps()->showBidiWaitDialog(context, nullptr);
       result = RunBidiSession(context, flags);
+      if (waits) GetLibraryOps()->closeBidiWaitDialog(nullptr, wait);
       if (result != 0) {
         WriteBidiFlag(context->printer, 1, context);
         WriteBidiFunc(context->printer, GetBidiFuncFlags(context), context);
@@ -353,6 +358,10 @@ int QueryDeviceConfig(SettingsContext* context, void* /*state*/, uint16_t flags)
   FreeMem(emulationVersion);
   return result;
 }
+
+HWND LibraryShowBidiWaitDialog(SettingsContext* /*context*/, HWND /*owner*/) { return nullptr; }
+
+void LibraryCloseBidiWaitDialog(HWND /*owner*/, HWND /*dialog*/) {}
 
 int QueryDeviceConfigSilently(SettingsContext* context) { return QueryDeviceConfig(context, nullptr, kBidiSilent); }
 

@@ -44,6 +44,10 @@ constexpr int kStatusServiceFree = 2;
 // Runs a whole conversation and stores the answers; 1 also when the model
 // does not talk to printers or the status service holds the connection.
 int QueryDeviceConfig(SettingsContext* context, void* state, uint16_t flags);
+// The library's wait window around a query for a settings state: none
+// (null), and nothing to close.
+HWND LibraryShowBidiWaitDialog(SettingsContext* context, HWND owner);
+void LibraryCloseBidiWaitDialog(HWND owner, HWND dialog);
 // QueryDeviceConfig with the silent flag, or for the context's settings.
 int QueryDeviceConfigSilently(SettingsContext* context);
 int QueryDeviceConfigIntoSettings(SettingsContext* context, void* state);

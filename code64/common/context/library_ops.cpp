@@ -65,4 +65,6 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.loadPresetByKey, ops->loadPresetByKey, d.loadPresetByKey);
   Pick(&current.loadPresetByIndex, ops->loadPresetByIndex, d.loadPresetByIndex);
   Pick(&current.writeFontTablePairs, ops->writeFontTablePairs, d.writeFontTablePairs);
+  Pick(&current.showBidiWaitDialog, ops->showBidiWaitDialog, d.showBidiWaitDialog);
+  Pick(&current.closeBidiWaitDialog, ops->closeBidiWaitDialog, d.closeBidiWaitDialog);
 }

@@ -101,6 +101,11 @@ struct LibraryOps {
   int (*loadPresetByIndex)(SettingsContext* context, int index);
   // Writes the substitution pairs and their closing count to printer data.
   int (*writeFontTablePairs)(HANDLE printer, const BYTE* pairs, uint32_t count, uint32_t flags);
+  // The wait window around a device query for a settings state: opened
+  // owned by `owner` (null: none) before the query runs and closed after
+  // it; the window, or null when none is shown.
+  HWND (*showBidiWaitDialog)(SettingsContext* context, HWND owner);
+  void (*closeBidiWaitDialog)(HWND owner, HWND dialog);
 };
 
 // The table in force; never null.

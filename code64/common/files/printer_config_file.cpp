@@ -9,7 +9,6 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_file_items.h"
-#include "files/settings_file_seams.h"
 #include "files/settings_lists.h"
 #include "files/settings_files.h"
 #include "items/items.h"

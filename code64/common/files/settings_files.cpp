@@ -21,7 +21,6 @@
 #include "system/ini_text_writer.h"
 #include "files/printer_config_file.h"
 #include "files/settings_file_items.h"
-#include "files/settings_file_seams.h"
 #include "admin/locale_defaults.h"
 #include "bidi/bidi_session.h"
 #include "files/context_queries.h"

@@ -13,7 +13,7 @@
 #include "system/printer_data.h"
 #include "files/packed_locks.h"
 #include "files/settings_file_items.h"
-#include "files/settings_file_seams.h"
+#include "files/server_data_accessor.h"
 #include "admin/user_functions.h"
 #include "items/items.h"
 #include "items/settings_image.h"

@@ -280,6 +280,7 @@ constexpr uint16_t kItemDllLogCode = 10273;  // xdmDllLogCode
 constexpr uint16_t kItemOther = 10274;  // xdmOther
 constexpr uint16_t kItemCoverDefTray = 10276;  // xdmCoverDefTray
 constexpr uint16_t kItemMPDefTray = 10277;  // xdmMPDefTray
+constexpr uint16_t kItemChapterDefTray1 = 10278;  // xdmChapterDefTray1
 constexpr uint16_t kItemTrayChapterSep1 = 10285;  // xdmTrayChapterSep1
 constexpr uint16_t kItemTrayChapterSep2 = 10286;  // xdmTrayChapterSep2
 constexpr uint16_t kItemTrayChapterSep3 = 10287;  // xdmTrayChapterSep3

@@ -73,6 +73,8 @@ constexpr LibraryOps kDefaultOps = {
     LibraryLoadPresetByKey,
     LibraryLoadPresetByIndex,
     LibraryWriteFontTablePairs,
+    LibraryShowBidiWaitDialog,
+    LibraryCloseBidiWaitDialog,
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "system/printer_names.h"
 #include "system/system_queries.h"
 #include "ui64/services/driver_paths.h"
-#include "ui64/services/ui_seams.h"
+#include "ui64/services/interface_bidi.h"
 #include "win/files.h"
 #include "win/kernel.h"
 #include "win/strings.h"
@@ -36,24 +36,6 @@ bool IsDotEntry(const WCHAR* name) {
 bool JoinPath(WCHAR* path, const WCHAR* folder, const WCHAR* name) {
   return CopyPathText(path, kPathChars, folder) && AppendPathText(path, kPathChars, u"\\") &&
          AppendPathText(path, kPathChars, name);
-}
-
-// True when a path is a link (a reparse point); false when it is missing.
-bool IsLinkPath(const WCHAR* path) {
-  DWORD attributes = GetFileAttributesW(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
-// True when a file may be given a descriptor: it is no link and has no
-// second name through which a user could have brought another file here.
-bool IsSingleNameFile(const WCHAR* path) {
-  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info = {};
-  BOOL ok = GetFileInformationByHandle(file, &info);
-  CloseHandle(file);
-  return ok && info.nNumberOfLinks <= 1;
 }
 
 // Sets a descriptor on the path of a working folder or of one of its
@@ -107,6 +89,24 @@ void RunProgramList(const WCHAR* ini, const WCHAR* keyFormat, int count, const W
 }
 
 }  // namespace
+
+// True when a path is a link (a reparse point); false when it is missing.
+bool IsLinkPath(const WCHAR* path) {
+  DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// True when a file may be given a descriptor: it is no link and has no
+// second name through which a user could have brought another file here.
+bool IsSingleNameFile(const WCHAR* path) {
+  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  BOOL ok = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  return ok && info.nNumberOfLinks <= 1;
+}
 
 // ---- Paths.
 
@@ -206,7 +206,9 @@ int WriteIniKeepFileTime(const WCHAR* section, const WCHAR* key, const WCHAR* va
 
 // ---- Package programs.
 
-bool IsBareProgramName(const WCHAR* name) {
+bool IsBareProgramName(const WCHAR* name) { return IsBareFileName(name); }
+
+bool IsBareFileName(const WCHAR* name) {
   if (name == nullptr || name[0] == 0 || IsDotEntry(name)) return false;
   for (const WCHAR* c = name; *c != 0; ++c) {
     if (*c == u'\\' || *c == u'/' || *c == u':') return false;

@@ -86,6 +86,9 @@ int WriteIniKeepFileTime(const WCHAR* section, const WCHAR* key, const WCHAR* va
 // True when an "Expand File" value may be started: a bare file name of the
 // driver folder (no "\", "/" or ":", not "." or "..").
 bool IsBareProgramName(const WCHAR* name);
+// True for a bare file name: not empty, no "\", "/" or ":", not "." or
+// "..", so that joined to a folder it names a file of that folder.
+bool IsBareFileName(const WCHAR* name);
 // Runs the programs of the driver ini's "Expand File" section, hidden and
 // one after the other, each to its end (no time-out): the "SystemDir<n>"
 // programs with the system folder as working folder, then the
@@ -110,6 +113,13 @@ bool InstallDriverFile(const WCHAR* target, const WCHAR* sourceName, int mode, S
 // the target, refusing a source that is the target under another name. 1
 // done or nothing to do (equal paths), 0 otherwise.
 int SyncDataFile(const WCHAR* target, const WCHAR* source, int mode);
+
+// ---- Links.
+// True when a path is a link (a reparse point); false when it is missing.
+bool IsLinkPath(const WCHAR* path);
+// True when a file may be given a descriptor: it is no link and has no
+// second name through which a user could have brought another file here.
+bool IsSingleNameFile(const WCHAR* path);
 
 // ---- The working folder.
 // CreateHiddenDataDirectory of the context's printer.

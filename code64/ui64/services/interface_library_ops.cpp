@@ -11,6 +11,7 @@
 #include "ui64/services/constraint_focus.h"
 #include "ui64/services/default_settings_install.h"
 #include "ui64/services/font_tables.h"
+#include "ui64/services/interface_bidi.h"
 #include "ui64/services/interface_context.h"
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/settings_merge.h"
@@ -47,6 +48,8 @@ LibraryOps MakeInterfaceOps() {
   ops.loadPresetByKey = InterfaceLoadPresetByKey;
   ops.loadPresetByIndex = InterfaceLoadPresetByIndex;
   ops.writeFontTablePairs = InterfaceWriteFontTablePairs;
+  ops.showBidiWaitDialog = ShowBidiProgressDialog;
+  ops.closeBidiWaitDialog = CloseBidiProgressDialog;
   return ops;
 }
 

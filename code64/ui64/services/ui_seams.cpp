@@ -12,17 +12,18 @@ constexpr uint32_t kChangeEverything = 0x10000000;
 
 }  // namespace
 
-int SyncServedPrinterDataBasic(SettingsContext* /*context*/) { return 0; }
+int ReadInstallStampForPrinter(HANDLE /*printer*/, uint16_t* type) {
+  if (type != nullptr) *type = 0;
+  return 1;
+}
 
-int SyncServedPrinterData(SettingsContext* /*context*/) { return 0; }
+int CheckInstallState(HANDLE /*printer*/, uint32_t /*flags*/, const PRINTER_INFO_2W* /*info*/) { return 0; }
 
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
 
 void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
   if (kind == kGroupEverything) AddChangeBits(context, kChangeEverything);
 }
-
-int CreateClientIniFile(SettingsContext* /*context*/) { return 0; }
 
 uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }
 

@@ -4,17 +4,20 @@
 
 #include <cstdint>
 
+#include "win/spool.h"
 #include "win/types.h"
 
 struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// The print server's data for a client printer: the basic copy of its
-// files and the full copy with its lists and DEVMODE. Each answers 0 (no
-// synchronisation) and calls nothing yet.
-int SyncServedPrinterDataBasic(SettingsContext* context);
-int SyncServedPrinterData(SettingsContext* context);
+// The printer's install stamp read with its own PRINTER_INFO_2: 1 with the
+// install type in `type`. Answers 1 with install type 0 (a plain install)
+// until the install stamps exist.
+int ReadInstallStampForPrinter(HANDLE printer, uint16_t* type);
+// The install check every entry point runs first: 1 when the printer's
+// data is in shape. Answers 0 until the driver events exist.
+int CheckInstallState(HANDLE printer, uint32_t flags, const PRINTER_INFO_2W* info);
 
 // The language code of the driver's help file name as the property sheet
 // uses it; "us" without a help file. Answers the settings library's help
@@ -27,11 +30,6 @@ const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
 // and the feature modules' kinds come with the dialog engine and do
 // nothing yet.
 void RefreshOptionGroup(SettingsContext* context, uint16_t kind);
-
-// The bidi cache ZT00C171.ini of the working folder made to exist and
-// open to everyone, the working folder's access rule of the systems before
-// Windows 5.0. Answers 0 and does nothing yet.
-int CreateClientIniFile(SettingsContext* context);
 
 // The driver language number of the help file name (the two letters
 // before its extension); 1 without a help file. Answers the settings
