@@ -60,4 +60,5 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.refreshBidiState, ops->refreshBidiState, d.refreshBidiState);
   Pick(&current.loadPresetByKey, ops->loadPresetByKey, d.loadPresetByKey);
   Pick(&current.loadPresetByIndex, ops->loadPresetByIndex, d.loadPresetByIndex);
+  Pick(&current.getFeatureModuleTable, ops->getFeatureModuleTable, d.getFeatureModuleTable);
 }

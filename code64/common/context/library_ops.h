@@ -9,6 +9,7 @@
 #include "win/spool.h"
 #include "win/types.h"
 
+struct FeatureModule;
 struct IniOutput;
 struct SettingItem;
 struct SettingsContext;
@@ -88,6 +89,9 @@ struct LibraryOps {
   // Loads a preset by its list key, or by its index 0-15.
   int (*loadPresetByKey)(SettingsContext* context, const WCHAR* key);
   int (*loadPresetByIndex)(SettingsContext* context, int index);
+  // The feature-module table a new context's module list is copied from,
+  // and its row count.
+  const FeatureModule* (*getFeatureModuleTable)(int* count);
 };
 
 // The table in force; never null.

@@ -63,6 +63,7 @@ constexpr LibraryOps kDefaultOps = {
     LibraryRefreshBidiState,
     LibraryLoadPresetByKey,
     LibraryLoadPresetByIndex,
+    GetFeatureModuleTable,
 };
 
 }  // namespace

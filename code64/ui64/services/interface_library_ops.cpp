@@ -15,6 +15,7 @@
 #include "ui64/services/ui_seams.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/services/value_checks.h"
+#include "ui64/sheet/feature_module_table.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ LibraryOps MakeInterfaceOps() {
   ops.refreshBidiState = InterfaceRefreshBidiState;
   ops.loadPresetByKey = InterfaceLoadPresetByKey;
   ops.loadPresetByIndex = InterfaceLoadPresetByIndex;
+  ops.getFeatureModuleTable = GetInterfaceFeatureModuleTable;
   return ops;
 }
 
