@@ -90,15 +90,15 @@ void MakeCursorsAndBrushes(SettingsContext* context) {
 // The current custom setting's name and comment from the settings file
 // into the fields of the current settings.
 void LoadCurrentPresetTexts(SettingsContext* context) {
-  uint32_t n = static_cast<uint32_t>(GetOptionById(context, kItemPresetNo)) - kFirstPresetOption;
-  if (n >= kPresetCount) return;
+  int n = GetCurrentPresetIndex(context);
+  if (n < 0) return;
   WCHAR* text = context->work->ui.textBuffer;
   const WCHAR* file = GetSettingsFilePath(context);
   const WCHAR* section = GetPresetSectionName(context);
   WCHAR key[kKeyChars];
-  ReadIniString(section, FormatPresetKey(key, static_cast<int>(n), 1), u"", text, kTextBufferChars, file);
+  ReadIniString(section, FormatPresetKey(key, n, 1), u"", text, kTextBufferChars, file);
   if (char* name = GetPresetNameBuffer(context)) WideToAnsiField(name, text, kPresetNameBytes);
-  ReadIniString(section, FormatPresetKey(key, static_cast<int>(n), 2), u"", text, kTextBufferChars, file);
+  ReadIniString(section, FormatPresetKey(key, n, 2), u"", text, kTextBufferChars, file);
   if (char* comment = GetPresetCommentBuffer(context)) WideToAnsiField(comment, text, kPresetCommentBytes);
 }
 
@@ -138,6 +138,11 @@ void PrepareDialogItems(SettingsContext* context, DialogRecord* dialog) {
   context->work->modified = 0;
   ResetChangeStates(context);
   PushSettingsSnapshot(context);
+}
+
+int GetCurrentPresetIndex(SettingsContext* context) {
+  uint32_t n = static_cast<uint32_t>(GetOptionById(context, kItemPresetNo)) - kFirstPresetOption;
+  return n < kPresetCount ? static_cast<int>(n) : -1;
 }
 
 int IsAnyItemChanged(const SettingsContext* context) {

@@ -20,6 +20,10 @@ struct SettingsContext;
 // pushed.
 void PrepareDialogItems(SettingsContext* context, DialogRecord* dialog);
 
+// The current custom setting: n (0-15) when item 37 (xdmPresetNo) has the
+// option 119 + n; -1 otherwise.
+int GetCurrentPresetIndex(SettingsContext* context);
+
 // 1 when some setting item of the context has a change state, else 0.
 int IsAnyItemChanged(const SettingsContext* context);
 // Clears the change state of every setting item.

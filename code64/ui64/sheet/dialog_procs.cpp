@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kShownStateMask = 0x3;
 // Change bits that offer the store commands on the sheet.
 constexpr uint32_t kStoreCommandBits = 0xC0000000;
 // Space kept free at the right and bottom edges of a fitted page.
@@ -38,9 +37,9 @@ constexpr uint16_t kCommandClose = 8;
 // current custom setting again, keeping the paper and colour choices.
 constexpr uint16_t kDialogPresets = 1001;
 constexpr uint16_t kControlPresetStore = 2408;
-constexpr uint32_t kFirstPresetOption = 119;
-constexpr uint32_t kPresetCount = 16;
-constexpr uint16_t kKeptOnPresetReload[] = {kItemSelectedTray, kItemMediaType, 53, kItemColor, kItemXdmColor};
+constexpr uint16_t kItemOutputTrayId = 53;  // xdmOutputTrayID
+constexpr uint16_t kKeptOnPresetReload[] = {kItemSelectedTray, kItemMediaType, kItemOutputTrayId, kItemColor,
+                                            kItemXdmColor};
 
 // Control types whose hint area is their dropped list.
 bool HintsOverDroppedList(uint16_t type) { return type == 43 || type == 45 || type == 48; }
@@ -147,11 +146,11 @@ void OnInitDialog(SettingsContext* context, DialogRecord* dialog, HWND window) {
 void ReloadCurrentPreset(SettingsContext* context, DialogRecord* dialog, const ControlRecord& handler) {
   if (dialog->dialogId != kDialogPresets || handler.controlId == kControlPresetStore) return;
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlPresetList);
-  uint32_t n = static_cast<uint32_t>(GetOptionById(context, kItemPresetNo)) - kFirstPresetOption;
-  if (list == nullptr || n >= kPresetCount) return;
+  int n = GetCurrentPresetIndex(context);
+  if (list == nullptr || n < 0) return;
   ULONG_PTR kept[std::size(kKeptOnPresetReload)];
   for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) kept[i] = GetOptionById(context, kKeptOnPresetReload[i]);
-  LoadPresetByIndex(context, static_cast<int>(n));
+  LoadPresetByIndex(context, n);
   for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) SetOptionById(context, kKeptOnPresetReload[i], kept[i]);
   RefreshDependentItems(context, dialog, list->node, list->groupKind);
 }
@@ -410,7 +409,7 @@ ControlRecord* FindItemAtPoint(DialogRecord* dialog, int x, int y) {
   if (dialog == nullptr || dialog->controls == nullptr) return nullptr;
   for (int i = dialog->controlCount - 1; i >= 0; --i) {
     ControlRecord& control = dialog->controls[i];
-    if (control.window == nullptr || (control.state & kShownStateMask) != 0) continue;
+    if (control.window == nullptr || (control.state & kControlHiddenMask) != 0) continue;
     RECT rect = {};
     GetWindowRect(control.window, &rect);
     if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return &control;

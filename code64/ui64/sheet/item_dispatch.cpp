@@ -3,12 +3,11 @@
 #include "ui64/sheet/item_dispatch.h"
 
 #include "items/name_tables.h"
+#include "ui64/services/control_items.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/sheet_seams.h"
 
 namespace {
-
-constexpr uint32_t kShownStateMask = 0x3;
 
 void PostRepaint(const DialogRecord* dialog) {
   if (dialog != nullptr && dialog->window != nullptr) PostMessageW(dialog->window, WM_PAINT, 0, 0);
@@ -84,7 +83,7 @@ LRESULT DispatchItemMessage(SettingsContext* context, DialogRecord* dialog, Cont
 LRESULT RouteItemMessage(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                          WPARAM wParam, LPARAM lParam) {
   if (control == nullptr) return 0;
-  if ((control->state & kShownStateMask) != 0) return 0;
+  if ((control->state & kControlHiddenMask) != 0) return 0;
   if (message == WM_RBUTTONDOWN && control->controlId == kControlPresetList) return 0;
   LRESULT answer = DispatchDialogEvent(context, dialog, control, message, wParam, lParam);
   if (answer == 0) answer = DispatchItemMessage(context, dialog, control, message, wParam, lParam);
