@@ -192,6 +192,9 @@ bool ShowPage(Sheet& sheet, int i) {
   sheet.current = i;
   SendMessageW(sheet.tab, TCM_SETCURSEL, static_cast<WPARAM>(i), 0);
   HWND page = sheet.pages[i].hwnd;
+  // The page lies over the tab control, so that input on its controls
+  // reaches them.
+  SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(page, SW_SHOW);
   NotifyPage(sheet, page, PSN_SETACTIVE);
   return true;

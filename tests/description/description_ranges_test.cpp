@@ -48,7 +48,8 @@ TEST_F(DescriptionRangesTest, ItemRangeOfNumericNodesOnly) {
 
 TEST_F(DescriptionRangesTest, NumericControlRangeInUserUnits) {
   ControlRecord control = {};
-  control.item = &GetItemTemplateTable()->rows[kItemScaleH - 1];
+  control.item = FindItem(context_, kItemScaleH);
+  ASSERT_NE(control.item, nullptr);
   ASSERT_EQ(control.item->id, kItemScaleH);
   int32_t minimum = -1;
   int32_t maximum = -1;

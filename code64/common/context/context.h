@@ -103,6 +103,59 @@ struct FirstRunValues {
   uint16_t country;
 };
 
+// The interface DLL's dialog engine state, kept in the work area in this
+// order. Its brushes are made when the engine first prepares the context's
+// dialogs (null until then) and deleted when the context is freed.
+struct DialogUiState {
+  // 1 while a dialog's OK or Apply is accepted; 0 after Cancel or a refusal.
+  int32_t sheetOk;
+  // The hint popup, the control id it shows, its timer, what it shows in
+  // the control (list entry or area position) and the control's window.
+  HWND hintWindow;
+  uint16_t hintedControlId;
+  UINT_PTR hintTimer;
+  int32_t hintKey;
+  HWND hintedWindow;
+  // The first dialog initialised in the context: only it runs the
+  // sheet-level apply.
+  uint16_t firstPageId;
+  WCHAR textBuffer[kTextBufferChars];
+  // The DC drawing handlers use while a control paints itself.
+  HDC paintDc;
+  // 1 while the dialog refresh runs.
+  int32_t refreshGuard;
+  // 5001 save, 5002 load.
+  int32_t fileDialogResult;
+  HCURSOR savedCursor;
+  HCURSOR handCursor;
+  COLORREF buttonFaceColor;
+  HBRUSH buttonFaceBrush;
+  HBRUSH whiteBrush;
+  HCURSOR pressedCursor;
+  // 1 from a page's WM_INITDIALOG until its fit message has run.
+  int32_t pageInitialising;
+  int32_t applyInProgress;
+  // The caption string id drawn in a control's frame (65535: the built-in
+  // text; 0: none).
+  uint16_t frameTextId;
+  // The conflict whose message is open.
+  int32_t pendingConflict;
+  const uint8_t* pendingConflictNode;
+  // The settings-image copy written at a device apply, and whether the lock
+  // data changed (only then does the apply save it).
+  BYTE* lockDataCopy;
+  int32_t lockDataChanged;
+  // LOWORD(wParam) of the last WM_COMMAND.
+  uint16_t lastCommandId;
+  // 1 while the mandatory dialog runs without a Cancel button.
+  uint8_t mandatoryDialog;
+  // The What's This? popup menu and the window it was opened on.
+  HMENU whatsThisMenu;
+  HWND whatsThisWindow;
+  // The last command after the store-command mapping.
+  int32_t lastCommand;
+};
+
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
   WCHAR settingsFilePath[MAX_PATH];
@@ -198,21 +251,15 @@ struct ContextWorkArea {
   FreeSizeSlot freeSizes[kFreeSizeSlotCount];
   // The two output-paper substitution rules of the job start.
   OutputPaperRule outputPaperRules[2];
-  // The interface DLL's dialog brushes (button face, white): made when its
-  // dialog engine first prepares the context's dialogs, null until then,
-  // deleted when the context is freed.
-  HBRUSH buttonFaceBrush;
-  HBRUSH whiteBrush;
   // The interface DLL's edit state: the adjustment item whose number
   // control has the input (0: none), and the number of files picked in the
   // last settings-file open.
   uint16_t adjustmentEditItem;
   uint32_t openFileCount;
-  // The caption string id the interface DLL picked for a button control
-  // (65535: the built-in text; 0: none), read by its dialog engine.
-  uint16_t buttonCaption;
   // The interface DLL's first-run values.
   FirstRunValues firstRun;
+  // The interface DLL's dialog engine state.
+  DialogUiState ui;
 };
 
 struct SettingsContext {

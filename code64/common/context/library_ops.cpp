@@ -67,4 +67,5 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.writeFontTablePairs, ops->writeFontTablePairs, d.writeFontTablePairs);
   Pick(&current.showBidiWaitDialog, ops->showBidiWaitDialog, d.showBidiWaitDialog);
   Pick(&current.closeBidiWaitDialog, ops->closeBidiWaitDialog, d.closeBidiWaitDialog);
+  Pick(&current.getFeatureModuleTable, ops->getFeatureModuleTable, d.getFeatureModuleTable);
 }

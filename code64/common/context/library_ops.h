@@ -9,6 +9,7 @@
 #include "win/spool.h"
 #include "win/types.h"
 
+struct FeatureModule;
 struct IniOutput;
 struct SettingItem;
 struct SettingsContext;
@@ -106,6 +107,9 @@ struct LibraryOps {
   // it; the window, or null when none is shown.
   HWND (*showBidiWaitDialog)(SettingsContext* context, HWND owner);
   void (*closeBidiWaitDialog)(HWND owner, HWND dialog);
+  // The feature-module table a new context's module list is copied from,
+  // and its row count.
+  const FeatureModule* (*getFeatureModuleTable)(int* count);
 };
 
 // The table in force; never null.

@@ -1,7 +1,8 @@
 // Generated: the static name tables (item names, value names, resource
-// symbols, messages), with the name keys and option codes of the item
-// table. Regenerate rather than edit by hand. The dialog table template is
-// dialog_table_rows.cpp, made by uigen from data/resources/dialogs.src.
+// symbols), with the name keys and option codes of the item table.
+// Regenerate rather than edit by hand. The dialog table template and the
+// message table are dialog_table_rows.cpp, made by uigen from
+// data/resources/dialogs.src.
 #include "items/item_table.h"
 #include "items/name_tables.h"
 
@@ -2318,24 +2319,12 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
     {0, 0, 5116, 0, 0, "IDS_PRESET_KEY16", 0},
 };
 
-// Messages: message id, string id of its text, symbol.
-constexpr MessageEntry kMessageRows[] = {
-    {428, 235, 0, "XPD_ScaleIllegalMessage", 0},
-    {429, 10003, 0, "XPD_ProofUserIDNullMessage", 0},
-    {430, 236, 0, "XPD_DuplexEnvelopeMessage", 0},
-    {431, 237, 0, "XPD_TrayNotInstalledMessage", 0},
-    {432, 238, 0, "XPD_PresetLockedMessage", 0},
-    {496, 12052, 0, "XPD_ResoLockOn1200Message", 0},
-};
-
 constexpr ItemNameTable kItemNameTable = {1996, kItemNameRows};
 constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
-constexpr MessageTable kMessageTable = {6, kMessageRows};
 
 }  // namespace
 
 const ItemNameTable* GetItemNameTable() { return &kItemNameTable; }
 const ValueNameTable* GetValueNameTable() { return &kValueNameTable; }
 const ValueNameTable* GetResourceSymbolTable() { return &kResourceSymbolTable; }
-const MessageTable* GetMessageTable() { return &kMessageTable; }

@@ -8,7 +8,7 @@
 
 #include "win/types.h"
 
-struct SettingItemTemplate;
+struct SettingItem;
 struct SettingsContext;
 
 // A row of the item-name table.
@@ -51,7 +51,9 @@ struct ControlRecord {
   uint16_t messageId = 0;  // information text shown when a value is refused
   uint32_t flags = 0;
   const void* valueList = nullptr;
-  const SettingItemTemplate* item = nullptr;
+  // The context's live setting item of the name key: bound by the dialog
+  // engine (null in the static rows).
+  SettingItem* item = nullptr;
   void* windowProc = nullptr;
   HWND window = nullptr;
   uint32_t state = 0;

@@ -75,6 +75,7 @@ constexpr LibraryOps kDefaultOps = {
     LibraryWriteFontTablePairs,
     LibraryShowBidiWaitDialog,
     LibraryCloseBidiWaitDialog,
+    GetFeatureModuleTable,
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "modules/feature_modules.h"
 #include "context/library_memory.h"
 #include "modules/preset_cache.h"
@@ -42,8 +43,10 @@ void ClearChapterEntries(ContextWorkArea* work) {
 }  // namespace
 
 int LoadFeatureModules(SettingsContext* context) {
+  // The table of the DLL in force: the interface DLL gives its feature
+  // dialogs their rows' dialog slots.
   int count = 0;
-  const FeatureModule* table = GetFeatureModuleTable(&count);
+  const FeatureModule* table = GetLibraryOps()->getFeatureModuleTable(&count);
   return LoadFeatureModuleRows(context, table, count);
 }
 

@@ -9,7 +9,8 @@
 
 struct SettingsContext;
 
-// Builds the context's list from the static table: clears the chapter
+// Builds the context's list from the table of the DLL in force (the
+// library's static table unless a DLL gives its own): clears the chapter
 // entries, frees the preset caches, copies the rows with zero-filled
 // private blocks and sends notification 1. 1 on success; 0 when memory
 // runs out, and then the list is empty (or missing) and every broadcast

@@ -1,8 +1,7 @@
 // The static tables that the dialog engine and the feature dialogs read
 // through getters: help topics, list-box cell sizes, picture placements
 // and the picture areas of the tray and output controls. Each table ends
-// with its end row; the dialogs that read them fill their rows (until
-// then each holds only its end row).
+// with its end row; the tables of dialogs still to come hold only that.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/interface_library_ops.h"
 #include "win/gdi.h"
+#include "win/user.h"
 
 namespace {
 
@@ -82,10 +83,13 @@ void CheckFirstInstall(SettingsContext* context) {
 void DeleteDialogBrushes(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return;
   ContextWorkArea* work = context->work;
-  if (work->buttonFaceBrush != nullptr) DeleteObject(work->buttonFaceBrush);
-  if (work->whiteBrush != nullptr) DeleteObject(work->whiteBrush);
-  work->buttonFaceBrush = nullptr;
-  work->whiteBrush = nullptr;
+  if (work->ui.buttonFaceBrush != nullptr) DeleteObject(work->ui.buttonFaceBrush);
+  if (work->ui.whiteBrush != nullptr) DeleteObject(work->ui.whiteBrush);
+  work->ui.buttonFaceBrush = nullptr;
+  work->ui.whiteBrush = nullptr;
+  // The What's This? menu of the last dialog goes with them.
+  if (work->ui.whatsThisMenu != nullptr) DestroyMenu(work->ui.whatsThisMenu);
+  work->ui.whatsThisMenu = nullptr;
 }
 
 void BeginSpoolerCall() { SetInSpoolerCallFlag(1); }

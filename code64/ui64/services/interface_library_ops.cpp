@@ -18,6 +18,7 @@
 #include "ui64/services/ui_seams.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/services/value_checks.h"
+#include "ui64/sheet/feature_module_table.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ LibraryOps MakeInterfaceOps() {
   ops.writeFontTablePairs = InterfaceWriteFontTablePairs;
   ops.showBidiWaitDialog = ShowBidiProgressDialog;
   ops.closeBidiWaitDialog = CloseBidiProgressDialog;
+  ops.getFeatureModuleTable = GetInterfaceFeatureModuleTable;
   return ops;
 }
 

@@ -84,14 +84,14 @@ uint16_t LookupControlAliasExtra(uint16_t controlId, uint16_t optionValue) {
 }
 
 void ClearButtonCaption(SettingsContext* context) {
-  if (context != nullptr && context->work != nullptr) context->work->buttonCaption = 0;
+  if (context != nullptr && context->work != nullptr) context->work->ui.frameTextId = 0;
 }
 
 uint16_t SelectButtonCaptionForItem(SettingsContext* context, uint16_t controlId) {
   ClearButtonCaption(context);
   for (const ButtonCaptionRow& row : kButtonCaptions) {
     if (row.control != controlId) continue;
-    if (context != nullptr && context->work != nullptr) context->work->buttonCaption = row.caption;
+    if (context != nullptr && context->work != nullptr) context->work->ui.frameTextId = row.caption;
     return row.caption;
   }
   return 0;

@@ -7,13 +7,18 @@
 //   block names is in each language; every picture an extra block names
 //   is where the picture ranges send the lookup; every name key is in the
 //   item-name table. The same check fails, naming the record, on small
-//   fixture tables and modules with one fault each.
+//   fixture tables and modules with one fault each. Every alert rule of the
+//   sample description names a message of the message table; a rule whose
+//   message has no row is named.
 // - Modules: what the interface DLL loads from each (strings, bitmaps,
 //   icons, cursors, the context menu, the help module's job texts), the
 //   pages of the two property sheets in their order, and a missing module.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,8 +69,15 @@ std::u16string ClassOf(HWND window) {
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
+// A hidden top-level window that owns a dialog, or parents a page.
+struct Frame {
+  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ~Frame() { DestroyWindow(window); }
+};
+
 void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, std::vector<std::string>* faults) {
-  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), nullptr, nullptr, 0);
+  Frame frame;
+  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), frame.window, nullptr, 0);
   if (dialog == nullptr) {
     faults->push_back(Where(d, nullptr) + ": no template in " + language);
     return;
@@ -165,6 +177,33 @@ std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, i
   return faults;
 }
 
+// Every alert rule of a description text ("*Alert n=<rule>: { <condition>
+// <message> ... }") whose message symbol has no row of the message table,
+// each fault naming the rule; empty when every one has its row.
+std::vector<std::string> CheckRuleMessages(const std::string& description, const NameTables* names) {
+  std::vector<std::string> faults;
+  std::istringstream lines(description);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("*Alert ", 0) != 0) continue;
+    size_t equals = line.find('=');
+    size_t colon = line.find(':', equals);
+    size_t brace = line.find('{', colon);
+    if (equals == std::string::npos || colon == std::string::npos || brace == std::string::npos) {
+      faults.push_back("malformed alert: " + line);
+      continue;
+    }
+    std::string rule = line.substr(equals + 1, colon - equals - 1);
+    std::istringstream words(line.substr(brace + 1));
+    std::string condition;
+    std::string message;
+    words >> condition >> message;
+    if (FindMessageByName(names, message.c_str()) == nullptr) {
+      faults.push_back("rule " + rule + ": message " + message + " has no row");
+    }
+  }
+  return faults;
+}
+
 // A world with the package's resource modules in its driver folder.
 class UiResourcesTest : public ::testing::Test {
  protected:
@@ -202,6 +241,17 @@ TEST_F(UiResourcesTest, TheDialogTableAgreesWithThePackageModules) {
   const DialogTemplateTable* table = GetDialogTemplateTable();
   std::vector<std::string> faults = CheckResourceConsistency(table->rows, table->count, m, nullptr);
   for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+TEST_F(UiResourcesTest, EveryAlertOfTheSampleHasItsMessage) {
+  std::ifstream file(std::string(TPLX_SOURCE_DIR) + "/data/ZTAEE1.XPD", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_NE(text.find("*Alert "), std::string::npos);
+  for (const std::string& f : CheckRuleMessages(text, nullptr)) ADD_FAILURE() << f;
+  // A rule naming a message without a row is named.
+  std::string faulty = "*Alert 9=AL_Missing: { J_Any XPD_NoSuchMessage MB_ICONQUESTION MB_YESNO AlertAtOnce NULL }\n";
+  EXPECT_EQ(CheckRuleMessages(text + faulty, nullptr),
+            std::vector<std::string>{"rule AL_Missing: message XPD_NoSuchMessage has no row"});
 }
 
 // Each fixture dialog has one fault against the fixture modules
@@ -304,15 +354,18 @@ TEST_F(UiResourcesTest, TheSheetsPagesInTheirOrder) {
   EXPECT_EQ(device, (std::vector<std::string>{"XPD_IDD_DIALOG_OPTION", "XPD_IDD_USER_CODE", "XPD_IDD_DIALOG_PRINTPOST",
                                               "XPD_IDD_ADVANCED"}));
   // Every page is made from its template without a procedure, in both
-  // languages, with each control record's window of its class.
+  // languages, as a child of its sheet, with each control record's window
+  // of its class.
   HMODULE jp = Load("ZTAEC1JP.DLL");
   HMODULE us = Load("ZTAEC1US.DLL");
   for (int i = 0; i < table->count; ++i) {
     const DialogRecord& d = table->rows[i];
     if ((d.flags & 0x3) == 0) continue;
     for (HMODULE module : {us, jp}) {
-      HWND page = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), nullptr, nullptr, 0);
+      Frame sheet;
+      HWND page = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), sheet.window, nullptr, 0);
       ASSERT_NE(page, nullptr) << d.symbol;
+      EXPECT_NE(GetWindowLongW(page, GWL_STYLE) & WS_CHILD, 0) << d.symbol;
       for (int k = 0; k < d.controlCount; ++k) {
         HWND control = GetDlgItem(page, d.controls[k].controlId);
         ASSERT_NE(control, nullptr) << d.symbol << " " << d.controls[k].controlId;

@@ -204,8 +204,8 @@ TEST_F(InterfaceContextTest, SpoolerCallSwitchIsPerThread) {
 
 // What the dialog engine does when it first prepares a context's dialogs.
 void PrepareBrushes(SettingsContext* context) {
-  context->work->buttonFaceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  context->work->whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
+  context->work->ui.buttonFaceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  context->work->ui.whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
 }
 
 TEST_F(InterfaceContextTest, DialogBrushesGoWithTheFreedContext) {
@@ -218,7 +218,7 @@ TEST_F(InterfaceContextTest, DialogBrushesGoWithTheFreedContext) {
   SettingsContext* prepared = OpenPrinterContextEx(handleA_, handleA_, nullptr, kInstallFlags, kModeSheets);
   ASSERT_NE(prepared, nullptr);
   PrepareBrushes(prepared);
-  HBRUSH face = prepared->work->buttonFaceBrush;
+  HBRUSH face = prepared->work->ui.buttonFaceBrush;
   EXPECT_EQ(standin::LiveGdiObjects(), before + 2);
   CloseSettingsContextEx(prepared, kCloseFree);
   EXPECT_EQ(standin::LiveGdiObjects(), before);

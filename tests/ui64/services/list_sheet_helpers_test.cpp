@@ -83,10 +83,10 @@ TEST_F(ListSheetHelpers, ImageAndCaptionTables) {
   EXPECT_EQ(LookupControlAliasExtra(2937, 13140), 0);
 
   EXPECT_EQ(SelectButtonCaptionForItem(context_, 2140), 13191);
-  EXPECT_EQ(context_->work->buttonCaption, 13191);
+  EXPECT_EQ(context_->work->ui.frameTextId, 13191);
   EXPECT_EQ(SelectButtonCaptionForItem(context_, 2002), kBuiltInCaption);
   EXPECT_EQ(SelectButtonCaptionForItem(context_, 9999), 0);
-  EXPECT_EQ(context_->work->buttonCaption, 0);
+  EXPECT_EQ(context_->work->ui.frameTextId, 0);
 }
 
 std::vector<int> gCalls;

@@ -1,0 +1,37 @@
+// The interface DLL's feature-module table. A row's dialog slot is the
+// dialog handler of the feature dialogs of its family; families whose
+// dialogs are not here yet keep the handler that handles nothing.
+#include "ui64/sheet/feature_module_table.h"
+
+#include "admin/lock_module.h"
+#include "modules/chapters.h"
+#include "modules/color_matching.h"
+#include "modules/custom_paper.h"
+#include "modules/feature_modules.h"
+#include "modules/font_module.h"
+#include "modules/general_module.h"
+#include "modules/watermark_module.h"
+
+namespace {
+
+// Row order is the library's: events and notifications are offered in it,
+// and so is every dialog message.
+const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
+    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
+    {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
+    {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
+    {0, nullptr, PaperSizeModuleEvent, NullModuleDialogProc, PaperSizeModuleNotify},
+    {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
+    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
+    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
+    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
+    {0, nullptr, LockModuleEvent, NullModuleDialogProc, LockModuleNotify},
+    {0, nullptr, GeneralModuleEvent, NullModuleDialogProc, GeneralModuleNotify},
+};
+
+}  // namespace
+
+const FeatureModule* GetInterfaceFeatureModuleTable(int* count) {
+  if (count != nullptr) *count = kFeatureModuleCount;
+  return kInterfaceModules;
+}

@@ -1,0 +1,73 @@
+// Controls and their control types: a control attached to its type when
+// its dialog initialises (subclassed and filled), shown from its item, and
+// the commands and messages addressed to it routed first to the dialog
+// events (the page handler and the feature modules), then to its type.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+#include "win/user.h"
+
+struct ControlRecord;
+struct DialogRecord;
+struct SettingsContext;
+
+// The six handler slots of a control type; each is null where the type has
+// none. A click, command or message handler answers non-zero when it
+// handled the input (the engine then repaints the dialog).
+typedef LRESULT (*ControlClickHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
+                                       UINT message, WPARAM wParam, LPARAM lParam);
+typedef LRESULT (*ControlFillHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+typedef void (*ControlUpdateHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+typedef LRESULT (*ControlCommandHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
+                                         WPARAM wParam, LPARAM lParam);
+typedef LRESULT (*ControlMessageHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
+                                         UINT message, WPARAM wParam, LPARAM lParam);
+
+// A row of the control-type table.
+struct ControlType {
+  uint16_t code;
+  ControlClickHandler click;
+  ControlFillHandler fill;
+  ControlUpdateHandler update;
+  ControlCommandHandler command;
+  ControlMessageHandler message;
+  WNDPROC windowProc;
+};
+
+// The step bar, whose left-button presses its own window handles.
+constexpr uint16_t kControlTypeStepBar = 84;
+// The preset list, whose right-button press is never routed.
+constexpr uint16_t kControlPresetList = 2001;
+
+// The row of the type code: a linear search of the whole table; null when
+// no row has it.
+const ControlType* FindControlType(uint16_t code);
+
+// Attaches the control at its dialog's initialisation: offered first as
+// WM_INITDIALOG (0, 0) to the dialog events, and when none handles it,
+// subclassed with its type's window procedure (once: the old procedure is
+// kept in the record, the record is the window's user data) and filled.
+// The fill handler's answer; 0 when handled by an event or not filled.
+LRESULT AttachItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+// Shows the item's value in the control: offered first as WM_PAINT (0, 0)
+// to the dialog events, else the type's update handler.
+void UpdateItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+// The type's command handler; 0 without one.
+LRESULT DispatchItemCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
+                            LPARAM lParam);
+// WM_COMMAND to the dialog events, else to the type when LOWORD(wParam) is
+// the control's id; a non-zero answer posts WM_PAINT to the dialog.
+LRESULT RouteItemCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
+                         LPARAM lParam);
+// The type's message handler; 0 without one, and at once for a left-button
+// press on a step bar.
+LRESULT DispatchItemMessage(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                            WPARAM wParam, LPARAM lParam);
+// The message to the dialog events, else to the type. 0 without anything
+// for a hidden control and for a right-button press on the preset list. A
+// non-zero answer posts WM_PAINT to the dialog, except for WM_DRAWITEM and
+// the list and scroll-bar colour messages.
+LRESULT RouteItemMessage(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam);
