@@ -11,7 +11,7 @@
 #include "context/library_memory.h"
 #include "context/model.h"
 #include "context/os_version.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/settings_lists.h"
 #include "files/stored_items.h"
 #include "items/item_ids.h"

@@ -15,7 +15,7 @@
 #include "context/library_memory.h"
 #include "context/model.h"
 #include "context/model_functions.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/server_data_accessor.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"

@@ -2,7 +2,7 @@
 #include "ui64/sheet/control_binding.h"
 
 #include "context/context.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/context_queries.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"

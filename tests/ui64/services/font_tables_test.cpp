@@ -23,7 +23,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
-#include "devmode/snapshots.h"
+#include "items/snapshots.h"
 #include "files/font_lists.h"
 #include "items/font_list_handles.h"
 #include "items/item_ids.h"
