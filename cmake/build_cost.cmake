@@ -45,24 +45,82 @@ set(TPLX_UNITY_ALONE
   status_set_test.cpp status_values_test.cpp tray_config_test.cpp ui_plugins_test.cpp
   user_code_defaults_test.cpp value_validation_test.cpp)
 
+# Batches of the files above that compile together (none defines a name
+# another defines), each the word BATCH and its file names: a batch is a
+# unity source of its own, apart from its program's other files. A file of
+# TPLX_UNITY_ALONE in no batch here compiles on its own; a file that comes
+# to clash with a batch mate leaves its batch.
+set(TPLX_UNITY_ALONE_BATCHES
+  # platform_tests
+  BATCH registry_test.cpp resources_test.cpp
+  # driver_tests
+  BATCH default_presets_test.cpp bidi_requests_test.cpp description_loader_test.cpp
+    description_papers_test.cpp description_reader_test.cpp description_writer_test.cpp
+    default_settings_test.cpp devmode_merge_test.cpp
+  BATCH file_conditions_test.cpp item_defaults_test.cpp merge_completion_test.cpp paper_geometry_test.cpp
+    resolution_fit_test.cpp settings_state_test.cpp pdev_test.cpp blits_test.cpp
+  BATCH preset_list_test.cpp snapshots_test.cpp value_validation_test.cpp clip_cache_test.cpp icm_test.cpp
+    items_test.cpp ui_plugins_test.cpp
+  BATCH settings_migration_test.cpp images_test.cpp paper_rules_test.cpp file_names_test.cpp
+  BATCH user_code_defaults_test.cpp device_reset_test.cpp tray_config_test.cpp
+  BATCH escapes_test.cpp chapters_test.cpp
+  # exclude_tests
+  BATCH caps_frame_test.cpp caps_stored_lists_test.cpp exc_interface_test.cpp status_job_test.cpp
+  BATCH caps_handlers_test.cpp exports_test.cpp status_effects_test.cpp status_paper_test.cpp
+  BATCH status_get_test.cpp status_set_test.cpp
+  BATCH status_records_test.cpp status_values_test.cpp
+  BATCH exc_values_test.cpp status_layout_test.cpp)
+
 # tplx_test_program(<target> [NO_PCH])
 #   Compiles the test program <target> in unity batches of TPLX_UNITY_BATCH
 #   files and precompiles GoogleTest, the standard headers above and, when
 #   the program links the platform, win/windows.h (every win/*.h) for it.
-#   The files named in TPLX_UNITY_ALONE are compiled on their own.
+#   The files named in TPLX_UNITY_ALONE are kept out of those batches: the
+#   ones that TPLX_UNITY_ALONE_BATCHES puts together share a batch of their
+#   own, the rest compile on their own.
 function(tplx_test_program target)
   cmake_parse_arguments(arg "NO_PCH" "" "" ${ARGN})
   if(TPLX_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TPLX_UNITY_BATCH})
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(folder ${target} SOURCE_DIR)
-    foreach(source ${sources})
-      get_filename_component(name "${source}" NAME)
-      if(name IN_LIST TPLX_UNITY_ALONE)
-        get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${folder}")
-        set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # Every batch is named (UNITY_GROUP): the program's other files in
+    # order, TPLX_UNITY_BATCH a batch, and the batches of kept-apart files.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(index 0)
+    foreach(name ${TPLX_UNITY_ALONE_BATCHES})
+      if(name STREQUAL "BATCH")
+        math(EXPR index "${index} + 1")
+      else()
+        set(apart_${name} apart_${index})
       endif()
     endforeach()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(count 0)
+    foreach(source ${sources})
+      if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(name "${source}" NAME)
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${folder}")
+      if(name IN_LIST TPLX_UNITY_ALONE)
+        if(DEFINED apart_${name})
+          set(group ${apart_${name}})
+        else()
+          continue()
+        endif()
+      else()
+        math(EXPR group "${count} / ${TPLX_UNITY_BATCH}")
+        set(group batch_${group})
+        math(EXPR count "${count} + 1")
+      endif()
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+    endforeach()
+  endif()
+  # In the sanitizer build a test program's own files compile without
+  # optimisation, still instrumented: GoogleTest's assertions make large
+  # functions whose optimisation was a third of the build, and the time a
+  # test runs is spent in the libraries and the platform, which keep -O1.
+  if(TPLX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
   if(NOT arg_NO_PCH)
     set(headers ${TPLX_TEST_PCH_HEADERS})

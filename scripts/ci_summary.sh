@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a CI run cost, printed at its end: the build's and the tests' wall
-# and CPU time, the ten slowest tests and the ten slowest compile units.
+# and CPU time, the ten slowest ctest entries and the ten slowest compile
+# units.
 #
 #   bash scripts/ci_summary.sh BUILD_DIR TIMES_FILE CTEST_LOG
 #
@@ -22,11 +23,11 @@ awk '{ printf "  %-8s wall %8.1f   CPU %8.1f   (user %.1f, system %.1f)\n", $1, 
        w += $2; c += $3 + $4 }
      END { printf "  %-8s wall %8.1f   CPU %8.1f\n", "total", w, c }' "$times"
 
-echo "Ten slowest tests (seconds):"
+echo "Ten slowest tests (seconds; a GoogleTest program's entry is one suite, PROGRAM:SUITE):"
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" |
   sort -rn | awk 'NR <= 10 { printf "  %8.2f  %s\n", $1, $2 }'
 count=$(grep -c '^ *[0-9]*/[0-9]* Test *#' "$log" || true)
-echo "  ($count tests run)"
+echo "  ($count ctest entries run)"
 
 if [ -f "$dir/.ninja_log" ]; then
   echo "Ten slowest build steps (seconds of wall time each, under the run's parallel load):"

@@ -26,7 +26,12 @@ function(tplx_fuzz_target name)
     file(MAKE_DIRECTORY ${found})
     add_test(NAME ${name} COMMAND ${name} -runs=${FUZZ_ROUNDS} -seed=26 ${found} ${seeds})
   else()
-    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_driver.cpp)
+    # The runner needs only the standard library: compiled once for all
+    # targets.
+    if(NOT TARGET tplx_fuzz_driver)
+      add_library(tplx_fuzz_driver OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_driver.cpp)
+    endif()
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:tplx_fuzz_driver>)
     add_test(NAME ${name} COMMAND ${name} ${FUZZ_ROUNDS} ${seeds})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
