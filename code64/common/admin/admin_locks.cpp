@@ -10,6 +10,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "admin/user_functions.h"
 #include "files/settings_file_items.h"
 #include "context/model_functions.h"
 #include "modules/module_list.h"
@@ -164,6 +165,15 @@ int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context) {
 int ReadLockDefaultData(HANDLE printer, SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || context->work->shadowCopy == nullptr) return 0;
   return ReadPrinterData(printer, context->work->shadowCopy, GetSettingsImageSize(), u"LockDefaultData") ? 1 : 0;
+}
+
+int LoadAdminStoredData(HANDLE printer, SettingsContext* context, int userFunctions) {
+  if (IsDefaultLocked(context) != 0) ReadLockDefaultData(printer, context);
+  if (userFunctions > 0) {
+    ReadUserInfoFile(context);
+    ApplyDriverSettingsSwitch(context);
+  }
+  return 1;
 }
 
 int WriteLockDefaultData(HANDLE printer, SettingsContext* context) {

@@ -39,6 +39,11 @@ int ApplyAdministratorLocks(HANDLE printer, SettingsContext* context);
 // when read; 0 without a shadow copy or when the value is missing or
 // larger than the image.
 int ReadLockDefaultData(HANDLE printer, SettingsContext* context);
+// The administrator's part of a stored-items load, run once the stored
+// items are in: the locked default image when the defaults are locked, and
+// with `userFunctions` non-zero the user-function values and the driver
+// settings switch. Returns 1.
+int LoadAdminStoredData(HANDLE printer, SettingsContext* context, int userFunctions);
 // Writes the shadow copy as printer data "LockDefaultData", with every
 // password and authentication secret zeroed (every user of the printer can
 // read printer data): 1 when written; 0 without a shadow copy, without

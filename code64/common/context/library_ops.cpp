@@ -58,6 +58,7 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.queryDeviceConfigIntoSettings, ops->queryDeviceConfigIntoSettings, d.queryDeviceConfigIntoSettings);
   Pick(&current.transferSettingsItems, ops->transferSettingsItems, d.transferSettingsItems);
   Pick(&current.loadStoredItemsOfBlock, ops->loadStoredItemsOfBlock, d.loadStoredItemsOfBlock);
+  Pick(&current.loadAdminStoredData, ops->loadAdminStoredData, d.loadAdminStoredData);
   Pick(&current.writeItemRange, ops->writeItemRange, d.writeItemRange);
   Pick(&current.checkSettingFileHeader, ops->checkSettingFileHeader, d.checkSettingFileHeader);
   Pick(&current.checkLockedItemsInFile, ops->checkLockedItemsInFile, d.checkLockedItemsInFile);

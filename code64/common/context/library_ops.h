@@ -85,6 +85,10 @@ struct LibraryOps {
   int (*transferSettingsItems)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   // Loads the stored items of printer data of one data block.
   int (*loadStoredItemsOfBlock)(HANDLE printer, SettingsContext* context, int block, uint32_t mode);
+  // The administrator's part of a stored-items load (asked by the stored
+  // items once they are in): the locked default image, and the user
+  // functions when `userFunctions` is non-zero.
+  int (*loadAdminStoredData)(HANDLE printer, SettingsContext* context, int userFunctions);
   // Reads or writes a range of items under their key names in a section.
   int (*writeItemRange)(const WCHAR* path, uint32_t flags, SettingsContext* context, const WCHAR* section,
                         WCHAR* keyBuffer, uint16_t firstId, uint16_t lastId);

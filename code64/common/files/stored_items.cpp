@@ -14,7 +14,6 @@
 #include "files/packed_locks.h"
 #include "files/settings_file_items.h"
 #include "files/server_data_accessor.h"
-#include "admin/user_functions.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "items/value_lists.h"
@@ -23,7 +22,6 @@
 #include "system/lock_bits.h"
 #include "system/printer_queries.h"
 #include "win/spool.h"
-#include "admin/admin_locks.h"
 
 namespace {
 
@@ -263,11 +261,9 @@ int LoadStoredItems(HANDLE printer, SettingsContext* context, int block, uint32_
   }
   BlockModeRecord record = {static_cast<uint64_t>(static_cast<int64_t>(block)), mode};
   BroadcastModuleNotify(context, kNotifyLoaded, &record);
-  if (IsDefaultLocked(context) != 0) ReadLockDefaultData(printer, context);
-  if (userFunctions > 0) {
-    ReadUserInfoFile(context);
-    ApplyDriverSettingsSwitch(context);
-  }
+  // The locked default image and the user functions belong to the
+  // administrator's settings, above the stored items.
+  GetLibraryOps()->loadAdminStoredData(printer, context, userFunctions);
   return 1;
 }
 

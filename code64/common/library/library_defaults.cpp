@@ -4,6 +4,7 @@
 // force and its replacement by a DLL are context/library_ops.cpp.
 #include "context/library_ops.h"
 
+#include "admin/admin_locks.h"
 #include "admin/default_presets.h"
 #include "bidi/bidi_cache.h"
 #include "bidi/bidi_session.h"
@@ -66,6 +67,7 @@ constexpr LibraryOps kDefaultOps = {
     QueryDeviceConfigIntoSettings,
     TransferSettingsItemsWorker,
     LoadStoredItemsOfBlockWorker,
+    LoadAdminStoredData,
     WriteItemRangeWorker,
     LibraryCheckSettingFileHeader,
     LibraryCheckLockedItemsInFile,
