@@ -47,6 +47,7 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.decorateMediaName, ops->decorateMediaName, d.decorateMediaName);
   Pick(&current.copyHelpLanguageCode, ops->copyHelpLanguageCode, d.copyHelpLanguageCode);
   Pick(&current.runActionRules, ops->runActionRules, d.runActionRules);
+  Pick(&current.evaluateCondition, ops->evaluateCondition, d.evaluateCondition);
   Pick(&current.evalModuleJudgeHook, ops->evalModuleJudgeHook, d.evalModuleJudgeHook);
   Pick(&current.adjustOutputResolution, ops->adjustOutputResolution, d.adjustOutputResolution);
   Pick(&current.loadResString, ops->loadResString, d.loadResString);

@@ -58,6 +58,10 @@ struct LibraryOps {
   WCHAR* (*copyHelpLanguageCode)(SettingsContext* context);
   // Runs a list of action rules; the dialog id that stopped it, or 0.
   uint16_t (*runActionRules)(const uint8_t* list, SettingsContext* context);
+  // Runs condition code of the description over the current settings and
+  // returns its value (asked by the description's choice of an item's
+  // active node).
+  uint32_t (*evaluateCondition)(const uint8_t* code, SettingsContext* context);
   // The value of a judge-hook item, from the feature module of its row.
   int32_t (*evalModuleJudgeHook)(SettingsContext* context, uint32_t id);
   // Fits the resolution of the form `which` under the resolution ceiling

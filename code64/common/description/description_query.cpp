@@ -2,8 +2,8 @@
 // compiled printer description.
 #include "description/description_query.h"
 
-#include "rules/condition_eval.h"
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "description/description_writer.h"
 #include "description/description_layout.h"
 #include "items/items.h"
@@ -17,11 +17,15 @@ constexpr ULONG_PTR kFreeSizeTypeForSelection = 1;
 constexpr uint32_t kSelectFirstCondition = 1;
 constexpr uint32_t kSelectSecondCondition = 2;
 
-// True when one of the conditions that `flags` names holds for the node.
+// True when one of the conditions that `flags` names holds for the node's
+// rule group. The condition evaluator sits above the description, so it is
+// reached through the table of operations.
 bool TestedConditionHolds(const uint8_t* node, SettingsContext* context, uint32_t flags) {
   const uint8_t* block = GetNodeConditionBlock(node);
-  if ((flags & kSelectFirstCondition) && EvalOptionCondition(block, 0, context) != 0) return true;
-  if ((flags & kSelectSecondCondition) && EvalOptionSecondCondition(block, 0, context) != 0) return true;
+  if (block == nullptr) return false;
+  auto evaluate = GetLibraryOps()->evaluateCondition;
+  if ((flags & kSelectFirstCondition) && evaluate(GetBlockFirstCondition(block), context) != 0) return true;
+  if ((flags & kSelectSecondCondition) && evaluate(GetBlockSecondCondition(block), context) != 0) return true;
   return false;
 }
 

@@ -29,6 +29,7 @@
 #include "modules/feature_modules.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
+#include "rules/condition_eval.h"
 #include "rules/paper_rules.h"
 #include "rules/rule_actions.h"
 #include "system/languages.h"
@@ -56,6 +57,7 @@ constexpr LibraryOps kDefaultOps = {
     DecorateMediaName,
     CopyHelpLanguageCode,
     RunActionRules,
+    EvaluateCondition,
     EvalModuleJudgeHook,
     AdjustOutputResolution,
     LoadResString,
