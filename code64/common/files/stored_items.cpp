@@ -19,7 +19,6 @@
 #include "items/value_lists.h"
 #include "context/model_functions.h"
 #include "context/module_broadcast.h"
-#include "system/lock_bits.h"
 #include "system/printer_queries.h"
 #include "win/spool.h"
 
