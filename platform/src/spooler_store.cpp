@@ -761,20 +761,104 @@ bool SaveData(uint32_t id, const DataSet& data) {
 
 // ---- Drivers ----------------------------------------------------------
 
-std::vector<DriverRecord> LoadDrivers() {
-  std::vector<DriverRecord> list;
+namespace {
+
+// The driver store as last read, kept while neither its folder nor its
+// generation file has changed. Every write of a driver record appends a
+// byte to the generation file after the change is on disk, so a size read
+// before a reading that still matches proves that no writer of any process
+// finished a change since: the records stand for the store without a
+// single file being listed or read. The folder's identity guards against
+// a store copied in whole (a world made from a template); a world whose
+// store has never been written here has no generation file and is always
+// read afresh.
+struct StoreStamp {
+  FileIdentity folder;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+};
+
+struct DriverStoreCache {
+  std::string root;
+  StoreStamp stamp;
+  std::shared_ptr<const std::vector<DriverRecord>> drivers;
+};
+
+std::mutex g_driverStoreMutex;
+DriverStoreCache g_driverStore;
+
+std::string DriverGenerationPath() { return SpoolRoot() + "/drivers_generation"; }
+
+// The stamp of the driver store now; false when there is no generation
+// file (or no folder), when nothing may be reused.
+bool StampOfDriverStore(StoreStamp* out) {
+  struct stat generation;
+  struct stat folder;
+  if (stat(DriverGenerationPath().c_str(), &generation) != 0 || stat(DriversFolder().c_str(), &folder) != 0) {
+    return false;
+  }
+  out->folder = IdentityOf(folder);
+  out->device = generation.st_dev;
+  out->inode = generation.st_ino;
+  out->size = generation.st_size;
+  return true;
+}
+
+bool SameStamp(const StoreStamp& a, const StoreStamp& b) {
+  return SameIdentity(a.folder, b.folder) && a.device == b.device && a.inode == b.inode && a.size == b.size;
+}
+
+// Tells every process that the driver store changed; false when the
+// generation file cannot be written.
+bool BumpDriverGeneration() {
+  int fd = open(DriverGenerationPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool written = WriteAll(fd, "+");
+  return close(fd) == 0 && written;
+}
+
+std::shared_ptr<const std::vector<DriverRecord>> ReadDriverStore() {
+  auto list = std::make_shared<std::vector<DriverRecord>>();
   for (uint32_t id : NumberedEntries(DriversFolder(), ".txt")) {
     std::shared_ptr<const DriverRecord> d;
     std::string path = DriversFolder() + "/" + std::to_string(id) + ".txt";
-    if (LoadCached<DriverRecord>(path, 'R', ParseDriver, &d) == LoadResult::Ok && d->id == id) list.push_back(*d);
+    if (LoadCached<DriverRecord>(path, 'R', ParseDriver, &d) == LoadResult::Ok && d->id == id) list->push_back(*d);
   }
   return list;
 }
 
+// Every readable driver record, ordered by number: the kept copy while the
+// store's stamp is unchanged, else read afresh (and kept when the stamp
+// taken before the reading still holds after it).
+std::shared_ptr<const std::vector<DriverRecord>> DriverStore() {
+  std::string root = SpoolRoot();
+  StoreStamp before;
+  bool stamped = StampOfDriverStore(&before);
+  if (stamped) {
+    std::lock_guard<std::mutex> lock(g_driverStoreMutex);
+    if (g_driverStore.drivers != nullptr && g_driverStore.root == root && SameStamp(g_driverStore.stamp, before)) {
+      return g_driverStore.drivers;
+    }
+  }
+  std::shared_ptr<const std::vector<DriverRecord>> drivers = ReadDriverStore();
+  StoreStamp after;
+  if (stamped && StampOfDriverStore(&after) && SameStamp(before, after)) {
+    std::lock_guard<std::mutex> lock(g_driverStoreMutex);
+    g_driverStore = DriverStoreCache{root, before, drivers};
+  }
+  return drivers;
+}
+
+}  // namespace
+
+std::vector<DriverRecord> LoadDrivers() { return *DriverStore(); }
+
 bool FindDriver(std::u16string_view name, std::u16string_view environment, DriverRecord* out) {
-  for (DriverRecord& d : LoadDrivers()) {
+  std::shared_ptr<const std::vector<DriverRecord>> drivers = DriverStore();
+  for (const DriverRecord& d : *drivers) {
     if (SameName(d.name, name) && SameName(d.environment, environment)) {
-      *out = std::move(d);
+      *out = d;
       return true;
     }
   }
@@ -783,12 +867,15 @@ bool FindDriver(std::u16string_view name, std::u16string_view environment, Drive
 
 bool SaveDriver(const DriverRecord& d) {
   if (!MakeDir(SpoolRoot()) || !MakeDir(DriversFolder())) return false;
-  return SaveCached(DriversFolder() + "/" + std::to_string(d.id) + ".txt", 'R', DriverText(d), d);
+  bool saved = SaveCached(DriversFolder() + "/" + std::to_string(d.id) + ".txt", 'R', DriverText(d), d);
+  // Bumped even after a failed write: the file may have been replaced.
+  return BumpDriverGeneration() && saved;
 }
 
 bool RemoveDriver(uint32_t id) {
   std::string path = DriversFolder() + "/" + std::to_string(id) + ".txt";
-  return unlink(path.c_str()) == 0;
+  bool removed = unlink(path.c_str()) == 0;
+  return BumpDriverGeneration() && removed;
 }
 
 // ---- Forms and jobs ---------------------------------------------------

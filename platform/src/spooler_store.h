@@ -4,6 +4,7 @@
 //   spool/.lock                     OFD lock taken around read-modify-write
 //   spool/counters.txt              next printer, driver and job numbers
 //   spool/drivers/<n>.txt           one driver record each
+//   spool/drivers_generation        a byte appended by each driver write
 //   spool/printers/<n>/printer.txt  printer record (key=value lines)
 //   spool/printers/<n>/devmode.bin  default DEVMODE, bytes as given
 //   spool/printers/<n>/data.txt     printer data: name TAB type TAB hex
@@ -19,7 +20,9 @@
 // the file holds the very bytes they were parsed from (a file last changed
 // well before it was read is known again by its inode, size and times
 // without being read); a read-modify-write under StoreLock therefore always
-// starts from what is on disk.
+// starts from what is on disk. The list of drivers as a whole is kept
+// while the drivers folder and the generation file (which every driver
+// write, in any process, appends to) are unchanged.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,9 @@
 //   for what another process wrote: a write made after another process
 //   replaced the file twice with one of the same size keeps that process's
 //   value, and eight processes rewriting their values in rounds lose none.
+//   The driver list this process keeps gives way to another process's
+//   change of a driver, made with a record of the same size, and to a
+//   driver added and deleted there.
 //   Run on an ext2 loop mount (whole-second file times, inode numbers
 //   reused at once) when the test may mount one, where a file's identity
 //   repeats at will.
@@ -623,6 +626,58 @@ TEST_F(SpoolerStoreTest, EightWritersInRoundsLoseNothing) {
   }
   EXPECT_EQ(missing, 0);
   ClosePrinter(h);
+}
+
+// The config file of the printer's driver as GetPrinterDriverW gives it.
+std::u16string ConfigFileOf(HANDLE h) {
+  DWORD needed = 0;
+  std::vector<BYTE> buf(4096);
+  if (!GetPrinterDriverW(h, nullptr, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed)) return u"(failed)";
+  DRIVER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  std::u16string path = info.pConfigFile;
+  return path.substr(path.rfind(u'\\') + 1);
+}
+
+bool Installed(const char16_t* name) {
+  std::vector<standin::DriverSetup> drivers = standin::InstalledDrivers();
+  return std::any_of(drivers.begin(), drivers.end(), [&](const standin::DriverSetup& d) { return d.name == name; });
+}
+
+// Another process replaces the printer's driver record, round after round,
+// with one of the same size right after this process read it: each read
+// here gives that process's last record. A driver it adds and then deletes
+// comes and goes here too.
+TEST_F(SpoolerStoreTest, DriverChangedByAnotherProcessIsSeen) {
+  standin::ChildProcess other;
+  ASSERT_TRUE(other.Start({std::string(TPLX_BIN_DIR) + "/worldprobe", "spool-driver-serve"}));
+  std::string line;
+  ASSERT_TRUE(other.ReadLine(&line));
+  ASSERT_EQ(line, "ready");
+  HANDLE h = OpenOffice();
+  ASSERT_EQ(ConfigFileOf(h), u"ZTAEE130.DLL");
+  int stale = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::string config = "ZTAEE13" + std::to_string(round % 10) + ".DLL";
+    ASSERT_EQ(ConfigFileOf(h), ConfigFileOf(h));
+    ASSERT_TRUE(other.WriteLine("add Test Driver " + config));
+    ASSERT_TRUE(other.ReadLine(&line));
+    ASSERT_EQ(line, "done");
+    if (ConfigFileOf(h) != std::u16string(config.begin(), config.end())) ++stale;
+  }
+  EXPECT_EQ(stale, 0);
+  ASSERT_FALSE(Installed(u"Other"));
+  ASSERT_TRUE(other.WriteLine("add Other ZTAEE130.DLL"));
+  ASSERT_TRUE(other.ReadLine(&line));
+  ASSERT_EQ(line, "done");
+  EXPECT_TRUE(Installed(u"Other"));
+  ASSERT_TRUE(other.WriteLine("delete Other"));
+  ASSERT_TRUE(other.ReadLine(&line));
+  ASSERT_EQ(line, "done");
+  EXPECT_FALSE(Installed(u"Other"));
+  ClosePrinter(h);
+  other.CloseInput();
+  EXPECT_EQ(other.Wait(), 0);
 }
 
 TEST_F(SpoolerTest, PrinterDriverPaths) {

@@ -26,6 +26,7 @@ const Subcommand kSubcommands[] = {
     {"spool-data-serve", probe::SpoolDataServe, "<printer>"},
     {"spool-data-rounds", probe::SpoolDataRounds, "<printer> <prefix> <count> <rounds>"},
     {"spool-data-read", probe::SpoolDataRead, "<printer> <value>"},
+    {"spool-driver-serve", probe::SpoolDriverServe, ""},
 };
 
 int Usage() {

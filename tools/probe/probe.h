@@ -72,5 +72,9 @@ int SpoolDataRounds(const Args& args);
 // spool-data-read <printer> <value>: says "<type> <hex bytes>", or
 // "open failed <error>" / "missing <error>".
 int SpoolDataRead(const Args& args);
+// spool-driver-serve: says "ready", then for each input line "add <name>
+// <config-file>" installs (or replaces) that driver, or "delete <name>"
+// removes it (a name may hold spaces, a file name may not), and says "done" or "failed <error>", until the input ends.
+int SpoolDriverServe(const Args& args);
 
 }  // namespace probe

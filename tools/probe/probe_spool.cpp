@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "probe.h"
+#include "standin/spooler.h"
 #include "win/kernel.h"
 #include "win/spool.h"
 
@@ -135,6 +136,34 @@ int SpoolDataRead(const Args& args) {
     return 1;
   }
   Say(std::to_string(type) + " " + Hex(bytes));
+  return 0;
+}
+
+int SpoolDriverServe(const Args& args) {
+  if (!args.empty()) return 2;
+  Say("ready");
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    size_t space1 = line.find(' ');
+    size_t space2 = space1 == std::string::npos ? std::string::npos : line.rfind(' ');
+    if (space2 == space1) space2 = std::string::npos;
+    std::string verb = line.substr(0, space1);
+    bool done = false;
+    if (verb == "add" && space2 != std::string::npos) {
+      standin::DriverSetup d;
+      d.name = Wide(line.substr(space1 + 1, space2 - space1 - 1));
+      d.driverFile = u"ZTAEE100.DLL";
+      d.configFile = Wide(line.substr(space2 + 1));
+      d.dataFile = u"ZTAEE1.XPD";
+      done = standin::AddDriver(d);
+    } else if (verb == "delete" && space1 != std::string::npos && space2 == std::string::npos) {
+      done = standin::DeleteDriver(Wide(line.substr(space1 + 1)));
+    } else {
+      Say("bad request");
+      continue;
+    }
+    Say(done ? "done" : "failed " + std::to_string(GetLastError()));
+  }
   return 0;
 }
 
