@@ -39,7 +39,7 @@ struct FileDialog {
   HWND hwnd = nullptr;
   HWND hook = nullptr;  // the hook's child dialog (Explorer style)
   std::u16string folder;
-  std::u16string spec;  // a pattern typed by the user, else empty
+  std::u16string typedPattern;  // a wildcard pattern the user typed in the name box, else empty
   std::vector<FileType> types;
   int type = 0;  // index into types
   std::vector<std::u16string> folderPaths;  // the folder list's entries as paths
@@ -113,7 +113,7 @@ bool MatchesAny(std::u16string_view name, std::u16string_view patterns) {
 }
 
 std::u16string CurrentPatterns(const FileDialog& d) {
-  if (!d.spec.empty()) return d.spec;
+  if (!d.typedPattern.empty()) return d.typedPattern;
   if (d.type >= 0 && static_cast<size_t>(d.type) < d.types.size()) return d.types[d.type].patterns;
   return u"*.*";
 }
@@ -411,7 +411,7 @@ void Accept(FileDialog& d) {
   std::vector<std::u16string> chosen;
   if (names.size() == 1) {
     if (HasWildcard(names[0]) && names[0].find_first_of(u"\\/:") == std::u16string::npos) {
-      d.spec = names[0];
+      d.typedPattern = names[0];
       FillFileList(d);
       return;
     }
@@ -493,7 +493,7 @@ INT_PTR Handle(FileDialog& d, UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == kTypeCombo && code == CBN_SELCHANGE) {
         LRESULT chosen = SendDlgItemMessageW(d.hwnd, kTypeCombo, CB_GETCURSEL, 0, 0);
         if (chosen >= 0 && static_cast<size_t>(chosen) < d.types.size()) d.type = static_cast<int>(chosen);
-        d.spec.clear();
+        d.typedPattern.clear();
         FillFileList(d);
         Notify(d, CDN_TYPECHANGE);
         return TRUE;
@@ -659,7 +659,7 @@ void ReadTypes(FileDialog& d) {
   d.type = ofn.nFilterIndex > 0 && ofn.nFilterIndex <= d.types.size() ? static_cast<int>(ofn.nFilterIndex - 1) : 0;
   if (ofn.nFilterIndex == 0 && ofn.lpstrCustomFilter != nullptr && *ofn.lpstrCustomFilter != 0) {
     const char16_t* pattern = ofn.lpstrCustomFilter + Length16(ofn.lpstrCustomFilter) + 1;
-    d.spec = pattern;
+    d.typedPattern = pattern;
   }
 }
 
@@ -683,7 +683,7 @@ void StartFolderAndName(FileDialog& d) {
     if (FullWindowsPath(part, &full) && IsFolder(full)) d.folder = full;
     name = initial.substr(slash + 1);
   }
-  if (HasWildcard(name)) d.spec = name;
+  if (HasWildcard(name)) d.typedPattern = name;
   d.initialName = name;
 }
 
