@@ -11,18 +11,12 @@
 #include "description/description_fonts.h"
 #include "system/printer_data.h"
 #include "items/font_list_handles.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "win/spool.h"
 
 namespace {
-
-constexpr uint16_t kItemFontTableNum = 10004;
-constexpr uint16_t kItemFontTable = 10005;
-constexpr uint16_t kItemDeviceFontNum = 10006;
-constexpr uint16_t kItemDeviceFont = 10007;
-constexpr uint16_t kItemOptionFontNum = 10008;
-constexpr uint16_t kItemOptionFont = 10009;
 
 constexpr uint32_t kErrorNoMemory = 8;
 
@@ -34,9 +28,9 @@ struct RowList {
   const WCHAR* listName;
   FontRow* (*listFromDescription)(SettingsContext* context, int32_t* count);
 };
-constexpr RowList kDeviceFonts = {kItemDeviceFontNum, kItemDeviceFont, u"DeviceFontNum", u"DeviceFont",
+constexpr RowList kDeviceFonts = {kItemDeviceFontNum, kItemDeviceFontList, u"DeviceFontNum", u"DeviceFont",
                                   ListDeviceFonts};
-constexpr RowList kOptionFonts = {kItemOptionFontNum, kItemOptionFont, u"OptionFontNum", u"OptionFont",
+constexpr RowList kOptionFonts = {kItemOptionFontNum, kItemOptionFontList, u"OptionFontNum", u"OptionFont",
                                   ListFontCartridges};
 
 bool WriteCount(HANDLE printer, const WCHAR* name, uint32_t count) {
@@ -282,7 +276,7 @@ int ReadFontLists(HANDLE printer, SettingsContext* context) {
 
 int FreeSettingsFontLists(SettingsContext* context) {
   if (context == nullptr || context->image == nullptr || IsImagePlaceholder(context->image)) return 1;
-  for (uint16_t id : {kItemDeviceFont, kItemOptionFont, kItemFontTable}) {
+  for (uint16_t id : {kItemDeviceFontList, kItemOptionFontList, kItemFontTable}) {
     SettingItem* row = FindItem(context, id);
     if (row == nullptr) continue;
     uint32_t handle = static_cast<uint32_t>(ReadItemValue(context, row));

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kItemOptionFontNum = 10008;  // xdmOptionFontNum
-constexpr uint16_t kItemOptionFontList = 10009;  // xdmOptionFont
 // The data block that holds the font lists.
 constexpr int kFontDataBlock = 2;
 // A font name in a list row or a pair: 32 wide characters, with no

@@ -39,7 +39,6 @@ namespace font_tables_test {
 
 // Inline: a template argument of a class this file derives from.
 inline constexpr char kNoModule[] = "";
-constexpr uint16_t kItemOptionFontNum = 10008;  // xdmOptionFontNum
 using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
 
 // `pairs` as 128-byte rows in a block from AllocZero (the caller's).
