@@ -63,8 +63,6 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* /*dialog*/, HWND 
   return PSNRET_NOERROR;
 }
 
-void InitItemFlags(SettingsContext* /*context*/) {}
-
 // ---- List and combo handlers.
 
 LRESULT FillComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }

@@ -57,12 +57,6 @@ void SetupSheetExtraButton(SettingsContext* context, HWND sheet);
 // and answers PSNRET_NOERROR.
 LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page);
 
-// ---- Binding.
-
-// Sets the engine's flags of every item at the first binding. Does
-// nothing yet.
-void InitItemFlags(SettingsContext* context);
-
 // ---- List and combo handlers.
 
 // List boxes, combo boxes, owner-drawn lists and the icon list of custom
