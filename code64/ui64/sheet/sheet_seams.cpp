@@ -25,25 +25,9 @@ void SetControlTypeRows(const ControlType* rows, int count) {
   gControlTypeCount = rows != nullptr && count > 0 ? count : 0;
 }
 
-void RefreshDialogItems(SettingsContext* context, DialogRecord* dialog, int /*full*/) {
-  if (context == nullptr || context->work == nullptr || dialog == nullptr || dialog->window == nullptr) return;
-  DialogUiState& ui = context->work->ui;
-  if (ui.refreshGuard != 0 || ui.pageInitialising != 0) return;
-  ui.refreshGuard = 1;
-  for (int i = 0; i < dialog->controlCount; ++i) {
-    ControlRecord& control = dialog->controls[i];
-    if (control.window == nullptr) control.window = GetDlgItem(dialog->window, control.controlId);
-    if (control.window != nullptr) ShowWindow(control.window, SW_SHOW);
-  }
-  ui.refreshGuard = 0;
-}
+void RefreshPresetCombos(SettingsContext* /*context*/) {}
 
-void RefreshDependentItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, const uint8_t* /*node*/,
-                           int16_t /*groupKind*/) {}
-
-void ResetPendingConflict(SettingsContext* /*context*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
-
-int ShowConflictMessage(SettingsContext* /*context*/, const uint8_t* /*rule*/, HWND /*dialog*/) { return 0; }
+void RefreshStampPositionLists(SettingsContext* /*context*/) {}
 
 void HideHintWindow(SettingsContext* /*context*/) {}
 

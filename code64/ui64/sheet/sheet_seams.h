@@ -20,25 +20,14 @@ const ControlType* GetControlTypeTable(int* count);
 // empty table back.
 void SetControlTypeRows(const ControlType* rows, int count);
 
-// ---- Refresh.
+// ---- Page support.
 
-// Shows the dialog's controls from the item store; `full` also refreshes
-// the controls that only change with the change word. Shows every control
-// of the dialog that has a window (fetching a missing one with
-// GetDlgItem); nothing while a refresh runs or a page is initialising.
-void RefreshDialogItems(SettingsContext* context, DialogRecord* dialog, int full);
-// Refreshes the controls that depend on a node after a value change of
-// the given group kind. Does nothing yet.
-void RefreshDependentItems(SettingsContext* context, DialogRecord* dialog, const uint8_t* node, int16_t groupKind);
-
-// ---- Conflicts.
-
-// Forgets the conflict whose message is open when a message ends it. Does
+// Re-attaches the preset lists and combo boxes of the open dialogs. Does
 // nothing yet.
-void ResetPendingConflict(SettingsContext* context, UINT message, WPARAM wParam, LPARAM lParam);
-// Shows the rule's conflict message on the dialog and carries out the
-// user's answer; the answer. Answers 0 and shows nothing yet.
-int ShowConflictMessage(SettingsContext* context, const uint8_t* rule, HWND dialog);
+void RefreshPresetCombos(SettingsContext* context);
+// Re-attaches the stamp-position lists (N-up and duplex type) of the open
+// edit page. Does nothing yet.
+void RefreshStampPositionLists(SettingsContext* context);
 
 // ---- Hint window, cursors and context help.
 
