@@ -12,6 +12,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/edit_state.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/control_types.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
@@ -45,12 +46,9 @@ constexpr uint16_t kTypeCheckList = 47;
 constexpr uint16_t kTypeIconList = 50;
 constexpr uint16_t kTypeTab = 104;
 
-// Extra-block kinds and their words.
-constexpr uint16_t kExtraColorAdjust = 1;
+// Words of the extra blocks that name related items.
 constexpr size_t kColorAdjustFirstWord = 3;
 constexpr size_t kColorAdjustItems = 6;
-constexpr uint16_t kExtraTabPages = 6;
-constexpr uint16_t kExtraStampSample = 8;
 constexpr size_t kStampSampleFirstWord = 1;
 constexpr size_t kStampSampleItems = 14;
 
@@ -103,9 +101,9 @@ bool AnyExtraItemChanged(const SettingsContext* context, const ControlRecord& co
 // Whether an item that the control shows besides its own changed.
 bool RelatedItemChanged(SettingsContext* context, const DialogRecord* dialog, const ControlRecord& control) {
   uint16_t kind = ExtraKind(control);
-  if (kind == kExtraColorAdjust) {
+  if (kind == kExtraBlockColorAdjust) {
     if (AnyExtraItemChanged(context, control, kColorAdjustFirstWord, kColorAdjustItems)) return true;
-  } else if (kind == kExtraStampSample) {
+  } else if (kind == kExtraBlockStampSample) {
     if (ChangeStateOf(context, kItemFuncSelectWaterMark) != 0) return true;
     if (GetItemValue(context, kItemFuncSelectWaterMark) != 0 &&
         AnyExtraItemChanged(context, control, kStampSampleFirstWord, kStampSampleItems)) {
@@ -318,7 +316,7 @@ void RefreshControl(SettingsContext* context, DialogRecord* dialog, ControlRecor
   } else if (NeedsDisabledStateRefresh(context, dialog, &control) == 1 ||
              HasControlStateChanged(context, &control) == 1) {
     bool list = control.controlType >= kTypeListFirst && control.controlType <= kTypeListLast;
-    if (list && (control.flags & kControlKeepListOnState) == 0 && (control.extraFlags & kExtraFlagNoRefillOnce) == 0) {
+    if (list && (control.flags & kControlFlagPresetCombo) == 0 && (control.extraFlags & kExtraFlagNoRefillOnce) == 0) {
       AttachItemControl(context, dialog, &control);
     }
   } else if (full == 0 && (control.item == nullptr || (control.item->stateGroup & kStateWriteMask) == 0)) {
@@ -332,7 +330,7 @@ void RefreshControl(SettingsContext* context, DialogRecord* dialog, ControlRecor
   if (control.node != nullptr) {
     uint32_t shown = IsNodeOptionDisabled(context, control.node, control.controlId) & kShownMask;
     control.state = (control.state & ~kShownMask) | shown;
-    if (shown == 0 && tab != nullptr && ExtraKind(*tab) == kExtraTabPages && IsOnOtherTabPage(*tab, control.controlId)) {
+    if (shown == 0 && tab != nullptr && ExtraKind(*tab) == kExtraBlockTabPages && IsOnOtherTabPage(*tab, control.controlId)) {
       control.state = (control.state & ~kShownMask) | kStateHidden;
     }
   }

@@ -18,7 +18,6 @@ constexpr uint32_t kExtraFlagNoRefillOnce = 0x2;   // the next state change does
 
 // Control flags read by the refresh.
 constexpr uint32_t kControlRefillBits = 0x11F0000;        // change-word bits that refill the control
-constexpr uint32_t kControlKeepListOnState = 0x4000000;   // a state change does not refill the list
 constexpr uint32_t kControlUpdateWhenHidden = 0x80000000;
 
 // The lock icon beside a control: its side in pixels and its distance to
