@@ -10,6 +10,8 @@
 // - A rule whose actions name a dialog opens it once; a refresh of the
 //   same node inside it opens nothing; its Cancel refreshes the owner
 //   fully; a closing command forgets the open conflict.
+// - ResolveConflictByDialog: nothing without a rule that holds; else the
+//   rule's box and the answer's actions.
 // - A rule that changes item 37 loads that custom setting and selects it
 //   in list 2001.
 // - Option groups: kind 1 applies the paper selection, kind 2 sets change
@@ -234,6 +236,21 @@ TEST_F(ValueChange, RuleOpensItsDialogOnce) {
   EXPECT_EQ(context_->work->ui.pendingConflict, 0);
   SetItemValue(context_, Item("XPD_xdmFuncSelectStaple"), 1);
   EXPECT_EQ(RefreshDependentItems(context_, Dialog(1002), staple->node, 0), 1);
+}
+
+TEST_F(ValueChange, ResolveByDialogShowsTheRuleThatHoldsAndRunsTheAnswer) {
+  const uint8_t* node = Basic(kOutPaper)->node;
+  SetOption("XPD_xdmOutPaperSize", "XDMOUTPAPER_SAME");
+  EXPECT_EQ(ResolveConflictByDialog(context_, Dialog(1002), node), 0);
+  EXPECT_TRUE(standin::MessageBoxJournal().empty());
+  SetOption("XPD_xdmOutPaperSize", "XDMOUTPAPER_A5");
+  standin::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(ResolveConflictByDialog(context_, Dialog(1002), node), IDCANCEL);
+  EXPECT_EQ(standin::MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Option("XPD_xdmOutPaperSize"), Code("XDMOUTPAPER_SAME"));
+  int count = -1;
+  GetOpenItemDialogCalls(&count);
+  EXPECT_EQ(count, 0);
 }
 
 TEST_F(ValueChange, RuleThatChangesTheCustomSettingSelectsIt) {
