@@ -22,6 +22,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
+#include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/gdi.h"
@@ -140,9 +141,6 @@ constexpr uint16_t kPictureLists[] = {2085, 2087, 2100, 2102, 2895, 2941, 2457};
 constexpr uint16_t kControlTypeFirstList = 42;
 constexpr uint16_t kControlTypeLastList = 49;
 constexpr uint16_t kPresetComboLists[] = {2164, 2036, 2078, 2095, 2921, 3112, 2109, 2713, 2134, 2384};
-// Bit 0 of the second flags word: the control shows its alternative
-// (locked) message.
-constexpr uint32_t kExtraFlagAlternativeMessage = 0x1;
 
 // ---- Shared name keys: the target control takes the source's name key.
 
@@ -311,7 +309,7 @@ void SetControlFlags(SettingsContext* context) {
         control.flags |= kControlFlagPresetCombo;
       }
       if (dialog.dialogId == kDialogLimitation && control.lockedMessageId != 0) {
-        control.extraFlags |= kExtraFlagAlternativeMessage;
+        control.extraFlags |= kExtraFlagLockIcon;
       }
     }
   }
