@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "context/model_functions.h"
+#include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
