@@ -460,6 +460,19 @@ void CopyListedFiles(const WCHAR* shared, const WCHAR* user, const WCHAR* userFo
   }
 }
 
+// Creates the folder and each missing folder above it (a user's profile
+// folders may not exist yet at the first use): true when it exists.
+bool CreateFolderLevels(WCHAR* folder) {
+  size_t length = std::char_traits<char16_t>::length(folder);
+  for (size_t i = 3; i < length; ++i) {
+    if (folder[i] != u'\\') continue;
+    folder[i] = 0;
+    CreateFolderIfMissing(folder);
+    folder[i] = u'\\';
+  }
+  return CreateFolderIfMissing(folder);
+}
+
 }  // namespace
 
 int InstallTerminalServerUserData(HANDLE printer) {
@@ -477,7 +490,7 @@ int InstallTerminalServerUserData(HANDLE printer) {
   CopyPathText(bare, kPathChars, folder);
   size_t length = std::char_traits<char16_t>::length(bare);
   if (length > 0 && bare[length - 1] == u'\\') bare[length - 1] = 0;
-  if (!CreateFolderIfMissing(bare)) return 0;
+  if (!CreateFolderLevels(bare)) return 0;
   WCHAR copy[kPathChars] = {};
   if (!CopyPathText(copy, kPathChars, folder) || !AppendPathText(copy, kPathChars, FindFileName(shared))) return 0;
   SyncDataFile(copy, shared, 2);
