@@ -32,12 +32,15 @@ typedef DWORD(WINAPI* DrvDeviceCapabilitiesProc)(HANDLE hPrinter, LPWSTR pDevice
 // Largest default DEVMODE the spooler takes from a driver.
 constexpr LONG kMaxDevmodeBytes = 0xFFFF * 2;
 
-// The notes of this process's driver calls, taken by TakeDriverCallNotes.
+// The notes of this process's driver calls, taken by TakeDriverCallNotes;
+// a process that never takes them keeps only the latest.
+constexpr size_t kMostNotes = 64;
 std::mutex gNotesGuard;
 std::vector<std::string> gNotes;
 
 void Note(const std::string& line) {
   std::lock_guard<std::mutex> hold(gNotesGuard);
+  if (gNotes.size() >= kMostNotes) gNotes.erase(gNotes.begin());
   gNotes.push_back(line);
 }
 

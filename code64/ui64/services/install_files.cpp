@@ -282,7 +282,7 @@ int WriteInstallStamp(HANDLE printer, uint32_t type, int folderMode) {
   ScopedGlobalMutex mutex(nullptr);
   WCHAR path[kPathChars] = {};
   if (GetIniFilePathForPrinter(path, folderMode == kStampUserFolder ? 1 : 0, printer) == 0) return 0;
-  if (WriteIniString(section, kDrvInstTimeKey, time, path) == 0) return 0;
+  WriteIniString(section, kDrvInstTimeKey, time, path);
   if (folderMode == kStampFirstInstall) WriteIniString(section, kDrvFirstInstTimeKey, time, path);
   WriteIniString(section, kDrvInstTypeKey, typeText, path);
   WriteIniString(section, kDrvInstVersionKey, DriverVersionText(), path);

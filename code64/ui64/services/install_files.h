@@ -78,8 +78,9 @@ int HasClientName(SettingsContext* context);
 // Stamps the printer's settings ini (folder mode: kStampWorkFolder,
 // kStampUserFolder or kStampFirstInstall) with the local time, the install
 // type and the driver version, under the global mutex. 1 for a printer
-// that is not a terminal-server printer (nothing written); else 1 when
-// the stamp was written, 0 when the ini path cannot be built.
+// that is not a terminal-server printer (nothing written); else 1 once the
+// ini path is built (the writes are not checked), 0 when it cannot be
+// built or the printer's name cannot be read.
 int WriteInstallStamp(HANDLE printer, uint32_t type, int folderMode);
 // The current user's install type of a terminal-server printer (the
 // kInstall... values) from the per-user and shared stamps, read under the
