@@ -43,24 +43,31 @@ bool AddDriver(const DriverSetup& info) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
   if (spool::EnvironmentFolder(info.environment).empty()) return Fail(ERROR_INVALID_ENVIRONMENT);
-  StoreLock lock;
-  if (!lock.ok()) return Fail(ERROR_CANTWRITE);
   DriverRecord d;
-  if (!spool::FindDriver(info.name, info.environment, &d)) {
-    d.id = spool::NextNumber("driver");
-    if (d.id == 0) return Fail(ERROR_CANTWRITE);
+  bool replaced = false;
+  {
+    StoreLock lock;
+    if (!lock.ok()) return Fail(ERROR_CANTWRITE);
+    replaced = spool::FindDriver(info.name, info.environment, &d);
+    if (!replaced) {
+      d.id = spool::NextNumber("driver");
+      if (d.id == 0) return Fail(ERROR_CANTWRITE);
+    }
+    d.name = info.name;
+    d.environment = info.environment;
+    d.version = info.version;
+    d.driverFile = info.driverFile;
+    d.configFile = info.configFile;
+    d.dataFile = info.dataFile;
+    d.helpFile = info.helpFile;
+    d.dependentFiles = info.dependentFiles;
+    d.monitor = info.monitor;
+    d.defaultDatatype = info.defaultDatatype;
+    if (!spool::SaveDriver(d)) return Fail(ERROR_CANTWRITE);
   }
-  d.name = info.name;
-  d.environment = info.environment;
-  d.version = info.version;
-  d.driverFile = info.driverFile;
-  d.configFile = info.configFile;
-  d.dataFile = info.dataFile;
-  d.helpFile = info.helpFile;
-  d.dependentFiles = info.dependentFiles;
-  d.monitor = info.monitor;
-  d.defaultDatatype = info.defaultDatatype;
-  return spool::SaveDriver(d) || Fail(ERROR_CANTWRITE);
+  // The printers are told outside the lock: their DLL opens them itself.
+  if (replaced) spool::UpgradePrintersOfDriver(d);
+  return true;
 }
 
 std::vector<DriverSetup> InstalledDrivers() {

@@ -1,11 +1,17 @@
 // Calls from the stand-in spooler into a printer's interface DLL (the
 // driver's config file), as the operating system makes them: the default
-// DEVMODE and the printer events when a printer is added or deleted, and
-// DocumentPropertiesW and DeviceCapabilitiesW forwarded to the DLL.
+// DEVMODE and the printer events when a printer is added or deleted, the
+// upgrade and DEVMODE conversion when its driver is replaced, and
+// DocumentPropertiesW and DeviceCapabilitiesW forwarded to the DLL. What
+// could not be called is noted for the host programs to tell.
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "spooler_handle.h"
 #include "spooler_store.h"
+#include "standin/spooler.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/spool.h"
@@ -17,6 +23,7 @@ namespace {
 typedef BOOL(WINAPI* DrvConvertDevModeProc)(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut,
                                             LONG* pcbNeeded, DWORD fMode);
 typedef BOOL(WINAPI* DrvPrinterEventProc)(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
+typedef BOOL(WINAPI* DrvUpgradePrinterProc)(DWORD Level, LPBYTE pDriverUpgradeInfo);
 typedef LONG(WINAPI* DrvDocumentPropertiesProc)(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
                                                 PDEVMODEW pdmOutput, PDEVMODEW pdmInput, DWORD fMode);
 typedef DWORD(WINAPI* DrvDeviceCapabilitiesProc)(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap,
@@ -25,21 +32,63 @@ typedef DWORD(WINAPI* DrvDeviceCapabilitiesProc)(HANDLE hPrinter, LPWSTR pDevice
 // Largest default DEVMODE the spooler takes from a driver.
 constexpr LONG kMaxDevmodeBytes = 0xFFFF * 2;
 
+// The notes of this process's driver calls, taken by TakeDriverCallNotes;
+// a process that never takes them keeps only the latest.
+constexpr size_t kMostNotes = 64;
+std::mutex gNotesGuard;
+std::vector<std::string> gNotes;
+
+void Note(const std::string& line) {
+  std::lock_guard<std::mutex> hold(gNotesGuard);
+  if (gNotes.size() >= kMostNotes) gNotes.erase(gNotes.begin());
+  gNotes.push_back(line);
+}
+
+std::string Narrow(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 // Loads the interface DLL of a printer's driver; null with the loader's
 // last error, or ERROR_UNKNOWN_PRINTER_DRIVER when the driver is gone.
-HMODULE LoadConfigDll(const PrinterRecord& p) {
+// `configFile` gets the DLL's file name when the driver is known.
+HMODULE LoadConfigDll(const PrinterRecord& p, std::u16string* configFile = nullptr) {
   DriverRecord d;
   if (!FindDriver(p.driver, kDefaultEnvironment, &d)) {
     SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
     return nullptr;
   }
+  if (configFile != nullptr) *configFile = d.configFile;
   std::u16string path = DriverFolderPath(d.environment, d.version) + d.configFile;
   return LoadLibraryW(path.c_str());
+}
+
+// The DLL of a printer's driver for an event; null (noted) when it does
+// not load.
+HMODULE LoadConfigDllForEvent(const PrinterRecord& p, std::u16string* configFile, const char* what) {
+  HMODULE module = LoadConfigDll(p, configFile);
+  if (module == nullptr) {
+    DWORD error = GetLastError();
+    Note((configFile->empty() ? std::string("the driver's interface DLL") : Narrow(*configFile)) +
+         " could not be loaded (error " + std::to_string(error) + "): " + what + " of " +
+         Narrow(FullPrinterName(p)) + " skipped");
+    SetLastError(error);
+  }
+  return module;
 }
 
 template <class Proc>
 Proc Entry(HMODULE module, const char* name) {
   return reinterpret_cast<Proc>(GetProcAddress(module, name));
+}
+
+// The entry, or null with a note that the DLL does not export it.
+template <class Proc>
+Proc EntryOrNote(HMODULE module, const std::u16string& configFile, const char* name) {
+  Proc entry = Entry<Proc>(module, name);
+  if (entry == nullptr) Note(Narrow(configFile) + " does not export " + name + ": skipped");
+  return entry;
 }
 
 // Runs the driver's code as the spooler does: under the spooler's own
@@ -58,6 +107,21 @@ class SpoolerIdentityScope {
   HANDLE client_;
 };
 
+// The DEVMODE a driver answered, cut to its own size (dmSize +
+// dmDriverExtra); empty when it is too short for its header or claims more
+// than it gave.
+std::vector<uint8_t> TrimmedDevmode(std::vector<uint8_t> devmode) {
+  if (devmode.size() < offsetof(DEVMODEW, dmFields) + 4) return {};
+  WORD dmSize = 0;
+  WORD dmExtra = 0;
+  std::memcpy(&dmSize, devmode.data() + offsetof(DEVMODEW, dmSize), sizeof dmSize);
+  std::memcpy(&dmExtra, devmode.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof dmExtra);
+  size_t total = size_t(dmSize) + dmExtra;
+  if (dmSize < offsetof(DEVMODEW, dmFields) + 4 || total > devmode.size()) return {};
+  devmode.resize(total);
+  return devmode;
+}
+
 // Asks the driver for its default DEVMODE through the two-call protocol
 // of DrvConvertDevMode; empty when it gives none or a malformed one.
 std::vector<uint8_t> DriverDefaultDevmode(DrvConvertDevModeProc convert, std::u16string name) {
@@ -72,14 +136,30 @@ std::vector<uint8_t> DriverDefaultDevmode(DrvConvertDevModeProc convert, std::u1
   if (!convert(name.data(), nullptr, reinterpret_cast<PDEVMODEW>(devmode.data()), &given, CDM_DRIVER_DEFAULT)) {
     return {};
   }
-  WORD dmSize = 0;
-  WORD dmExtra = 0;
-  std::memcpy(&dmSize, devmode.data() + offsetof(DEVMODEW, dmSize), sizeof dmSize);
-  std::memcpy(&dmExtra, devmode.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof dmExtra);
-  size_t total = size_t(dmSize) + dmExtra;
-  if (dmSize < offsetof(DEVMODEW, dmFields) + 4 || total > devmode.size()) return {};
-  devmode.resize(total);
-  return devmode;
+  return TrimmedDevmode(std::move(devmode));
+}
+
+// Asks the driver to convert a stored DEVMODE (CDM_CONVERT): an output
+// buffer of the stored size first, and once more of the size the driver
+// asks for when that is too small; empty when it converts nothing or
+// answers a malformed DEVMODE.
+std::vector<uint8_t> ConvertedDevmode(DrvConvertDevModeProc convert, std::u16string name,
+                                      const std::vector<uint8_t>& stored) {
+  std::vector<uint8_t> in = stored;
+  LONG size = static_cast<LONG>(stored.size());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::vector<uint8_t> out(static_cast<size_t>(size), 0);
+    LONG given = size;
+    SetLastError(ERROR_SUCCESS);
+    if (convert(name.data(), reinterpret_cast<PDEVMODEW>(in.data()), reinterpret_cast<PDEVMODEW>(out.data()),
+                &given, CDM_CONVERT)) {
+      if (given > 0 && given < size) out.resize(static_cast<size_t>(given));
+      return TrimmedDevmode(std::move(out));
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || given <= size || given > kMaxDevmodeBytes) return {};
+    size = given;
+  }
+  return {};
 }
 
 // The printer of a handle, or of a name when the handle is null (then
@@ -107,12 +187,13 @@ bool ResolvePrinter(HANDLE hPrinter, LPCWSTR name, PrinterRecord* p, HANDLE* han
 }  // namespace
 
 void InitializePrinterFromDriver(const PrinterRecord& p) {
-  HMODULE module = LoadConfigDll(p);
+  std::u16string config;
+  HMODULE module = LoadConfigDllForEvent(p, &config, "the new printer's default DEVMODE and event");
   if (module == nullptr) return;
   std::u16string name = FullPrinterName(p);
   {
     SpoolerIdentityScope spooler;
-    if (auto convert = Entry<DrvConvertDevModeProc>(module, "DrvConvertDevMode")) {
+    if (auto convert = EntryOrNote<DrvConvertDevModeProc>(module, config, "DrvConvertDevMode")) {
       std::vector<uint8_t> devmode = DriverDefaultDevmode(convert, name);
       if (!devmode.empty()) {
         StoreLock lock;
@@ -120,7 +201,7 @@ void InitializePrinterFromDriver(const PrinterRecord& p) {
         if (lock.ok() && LoadPrinter(p.id, &still)) SaveDevmode(p.id, devmode);
       }
     }
-    if (auto event = Entry<DrvPrinterEventProc>(module, "DrvPrinterEvent")) {
+    if (auto event = EntryOrNote<DrvPrinterEventProc>(module, config, "DrvPrinterEvent")) {
       event(name.data(), p.server.empty() ? PRINTER_EVENT_INITIALIZE : PRINTER_EVENT_ADD_CONNECTION, 0, 0);
     }
   }
@@ -128,19 +209,61 @@ void InitializePrinterFromDriver(const PrinterRecord& p) {
 }
 
 void NotifyDriverOfDeletion(const PrinterRecord& p) {
-  HMODULE module = LoadConfigDll(p);
+  std::u16string config;
+  HMODULE module = LoadConfigDllForEvent(p, &config, "the delete event");
   if (module == nullptr) return;
   std::u16string name = FullPrinterName(p);
   {
     SpoolerIdentityScope spooler;
-    if (auto event = Entry<DrvPrinterEventProc>(module, "DrvPrinterEvent")) {
+    if (auto event = EntryOrNote<DrvPrinterEventProc>(module, config, "DrvPrinterEvent")) {
       event(name.data(), p.server.empty() ? PRINTER_EVENT_DELETE : PRINTER_EVENT_DELETE_CONNECTION, 0, 0);
     }
   }
   FreeLibrary(module);
 }
 
+void UpgradePrintersOfDriver(const DriverRecord& d) {
+  std::u16string folder = DriverFolderPath(d.environment, d.version);
+  for (const PrinterRecord& p : LoadPrinters()) {
+    if (!SameName(p.driver, d.name)) continue;
+    std::u16string config;
+    HMODULE module = LoadConfigDllForEvent(p, &config, "the driver upgrade");
+    if (module == nullptr) continue;
+    std::u16string name = FullPrinterName(p);
+    {
+      SpoolerIdentityScope spooler;
+      if (auto upgrade = EntryOrNote<DrvUpgradePrinterProc>(module, config, "DrvUpgradePrinter")) {
+        DRIVER_UPGRADE_INFO_1W info = {name.data(), folder.data()};
+        upgrade(1, reinterpret_cast<LPBYTE>(&info));
+      }
+      std::shared_ptr<const std::vector<uint8_t>> stored = LoadDevmode(p.id);
+      if (stored != nullptr && !stored->empty()) {
+        if (auto convert = EntryOrNote<DrvConvertDevModeProc>(module, config, "DrvConvertDevMode")) {
+          std::vector<uint8_t> converted = ConvertedDevmode(convert, name, *stored);
+          if (!converted.empty()) {
+            StoreLock lock;
+            PrinterRecord still;
+            if (lock.ok() && LoadPrinter(p.id, &still)) SaveDevmode(p.id, converted);
+          }
+        }
+      }
+    }
+    FreeLibrary(module);
+  }
+}
+
 }  // namespace standin::spool
+
+namespace standin {
+
+std::vector<std::string> TakeDriverCallNotes() {
+  std::lock_guard<std::mutex> hold(spool::gNotesGuard);
+  std::vector<std::string> notes;
+  notes.swap(spool::gNotes);
+  return notes;
+}
+
+}  // namespace standin
 
 using namespace standin::spool;
 

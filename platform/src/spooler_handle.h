@@ -45,6 +45,11 @@ std::vector<FormRecord> VisibleForms(uint32_t printerId);
 void InitializePrinterFromDriver(const PrinterRecord& p);
 // Tells the printer's driver that the printer is about to be deleted.
 void NotifyDriverOfDeletion(const PrinterRecord& p);
+// Tells each printer of a replaced driver of the update: the config DLL's
+// DrvUpgradePrinter (level 1), then DrvConvertDevMode (CDM_CONVERT) of the
+// printer's stored DEVMODE, whose answer replaces it. Call outside the
+// store lock: the DLL opens the printer itself.
+void UpgradePrintersOfDriver(const DriverRecord& d);
 
 // The Windows folder of the drivers of an environment, with a trailing
 // backslash ("C:\Windows\System32\spool\drivers\x64\3\"); empty for an

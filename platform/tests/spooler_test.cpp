@@ -24,7 +24,12 @@
 // - DriverDll: adding a printer asks the driver's interface DLL for the
 //   default DEVMODE and tells it the printer event, under the spooler's
 //   identity; DocumentPropertiesW and DeviceCapabilitiesW reach the DLL; a
-//   missing DLL fails as Windows reports it.
+//   missing DLL fails as Windows reports it. Replacing the driver (an
+//   update) tells each of its printers DrvUpgradePrinter (1) and converts
+//   its stored DEVMODE (CDM_CONVERT), under the spooler's identity, storing
+//   the answer; a printer without one is only upgraded. A DLL that does not
+//   load or lacks an entry is skipped with a note, and the operation still
+//   succeeds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -1011,6 +1016,70 @@ TEST_F(DriverDllTest, AddAndDeleteRunTheDriversSteps) {
   ASSERT_TRUE(standin::DeletePrinter(u"\\\\SRV\\Desk"));
   std::string log = Log();
   EXPECT_TRUE(log.ends_with("event4 Desk;event2 \\\\SRV\\Desk;")) << log;
+}
+
+TEST_F(DriverDllTest, DriverUpdateUpgradesEachPrinterAndConvertsItsDevmode) {
+  AddPrinter(u"Desk");
+  AddPrinter(u"Shelf");
+  ASSERT_TRUE(standin::SetPrinterDevmode(u"Shelf", {}));
+  standin::TakeDriverCallNotes();
+  size_t before = Log().size();
+  standin::DriverSetup d = standin::InstalledDrivers()[0];
+  ASSERT_EQ(d.name, kDriver);
+  ASSERT_TRUE(standin::AddDriver(d));
+  // The plain user's update ran the DLL as the spooler: no open was denied.
+  EXPECT_EQ(Log().substr(before), "upgrade1 Desk;convert1 Desk;upgrade1 Shelf;");
+  EXPECT_TRUE(standin::TakeDriverCallNotes().empty());
+
+  standin::SetProfileValue("is_admin", "1");
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Desk"), &h, nullptr));
+  DWORD value = 0, type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, u"Upgraded", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(value, 1u);
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  ASSERT_NE(info.pDevMode, nullptr);
+  EXPECT_EQ(info.pDevMode->dmCopies, 2);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(info.pDevMode) + sizeof(DEVMODEW), "PROBECONVERTED..", 16), 0);
+  ClosePrinter(h);
+}
+
+TEST_F(DriverDllTest, MissingEntriesAreSkippedWithANote) {
+  std::u16string path = standin::DriverFolder() + u"EMPTY130.DLL";
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libloader_probe_a.so", path));
+  standin::DriverSetup d;
+  d.name = u"Empty Driver";
+  d.driverFile = u"EMPTY100.DLL";
+  d.configFile = u"EMPTY130.DLL";
+  d.dataFile = u"EMPTY.XPD";
+  ASSERT_TRUE(standin::AddDriver(d));
+  standin::PrinterSetup p;
+  p.name = u"Plain";
+  p.driver = d.name;
+  ASSERT_TRUE(standin::AddPrinter(p));
+  p.name = u"Bare";
+  p.driver = u"Bare Driver";
+  ASSERT_TRUE(standin::AddPrinter(p));
+  ASSERT_TRUE(standin::SetPrinterDevmode(u"Plain", std::vector<uint8_t>(sizeof(DEVMODEW), 0)));
+  standin::TakeDriverCallNotes();
+  ASSERT_TRUE(standin::AddDriver(d));
+  std::vector<std::string> expected = {"EMPTY130.DLL does not export DrvUpgradePrinter: skipped",
+                                       "EMPTY130.DLL does not export DrvConvertDevMode: skipped"};
+  EXPECT_EQ(standin::TakeDriverCallNotes(), expected);
+  d.name = u"Bare Driver";
+  d.configFile = u"NOPE.DLL";
+  ASSERT_TRUE(standin::AddDriver(d));
+  std::vector<std::string> notes = standin::TakeDriverCallNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(notes[0].starts_with("NOPE.DLL could not be loaded")) << notes[0];
+  ASSERT_TRUE(standin::DeletePrinter(u"Plain"));
+  expected = {"EMPTY130.DLL does not export DrvPrinterEvent: skipped"};
+  EXPECT_EQ(standin::TakeDriverCallNotes(), expected);
 }
 
 TEST_F(DriverDllTest, DocumentPropertiesAndCapabilitiesReachTheDll) {

@@ -11,6 +11,8 @@
 //   load from the driver folder they were installed in.
 // - Compile: the installed printer's data file compiles with every keyword
 //   used and no statement rejected, and its summary says so.
+// - Update: installing the package again updates the driver and tells its
+//   printer, the host naming each entry the interface DLL lacks.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1; a plain user is told how to become an administrator,
@@ -154,6 +156,34 @@ TEST_F(HostTest, InstalledPackageModulesLoadFromTheDriverFolder) {
   }
 }
 
+TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
+  // The printer holds a DEVMODE of an earlier driver, to be converted.
+  DEVMODEW stored = {};
+  stored.dmSize = sizeof(DEVMODEW);
+  std::vector<uint8_t> bytes(sizeof stored);
+  std::memcpy(bytes.data(), &stored, sizeof stored);
+  ASSERT_TRUE(standin::SetPrinterDevmode(u"Office", bytes));
+  Result r = Host({"install"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "updated for Windows x64")) << r.output;
+  // The spooler told the printer of the update through each entry of the
+  // package's interface DLL that it has, and the host named the others.
+  HMODULE module = LoadLibraryW((standin::DriverFolder() + u"ZTAEE130.DLL").c_str());
+  if (module == nullptr) {
+    EXPECT_TRUE(Contains(r.output, "ZTAEE130.DLL could not be loaded")) << r.output;
+  }
+  for (const char* entry : {"DrvUpgradePrinter", "DrvConvertDevMode"}) {
+    if (module == nullptr) break;
+    bool exported = GetProcAddress(module, entry) != nullptr;
+    EXPECT_EQ(Contains(r.output, std::string("ZTAEE130.DLL does not export ") + entry + ": skipped"), !exported)
+        << r.output;
+  }
+  if (module != nullptr) FreeLibrary(module);
+  r = Host({"printer", "list"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "Office")) << r.output;
+}
+
 TEST_F(HostTest, CompilesTheInstalledDataFile) {
   Result r = Host({"compile", "--printer", "Office"});
   ASSERT_EQ(r.status, 0) << r.output;
@@ -269,6 +299,7 @@ TEST_F(HostTest, FailuresExitWithStatusOne) {
     const char* message;
   } cases[] = {
       {{"printer", "show", "Nowhere"}, "no printer named 'Nowhere'"},
+      {{"printer", "delete", "Nowhere"}, "no printer named 'Nowhere'"},
       {{"data", "get", "Nowhere", "X"}, "no printer named 'Nowhere'"},
       {{"data", "get", "Office", "Missing"}, "has no value 'Missing'"},
       {{"install", "--package", missing}, "cannot read the package file"},

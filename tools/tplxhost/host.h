@@ -56,6 +56,10 @@ bool EncodeValue(const std::string& typeName, const Args& data, DWORD* type, std
 void PrintValue(DWORD type, const std::vector<BYTE>& bytes, bool raw);
 const char* TypeName(DWORD type);
 
+// Prints what the stand-in spooler could not call in the driver's
+// interface DLL during the last operation, one "  note:" line each.
+void PrintDriverCallNotes();
+
 // False with a message on stderr when the current world has not been
 // created.
 bool RequireWorld();

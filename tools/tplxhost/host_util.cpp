@@ -12,6 +12,7 @@
 
 #include "host.h"
 #include "world_choice.h"
+#include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
 #include "win/strings.h"
@@ -218,6 +219,10 @@ bool UseDefaultWorld() {
   std::fprintf(stderr, "tplxhost: STANDIN_ROOT is not set: working on the world at %s%s\n",
                standin::CurrentWorldRoot().c_str(), tree.empty() ? "" : " (the source tree's)");
   return true;
+}
+
+void PrintDriverCallNotes() {
+  for (const std::string& note : standin::TakeDriverCallNotes()) std::printf("  note: %s\n", note.c_str());
 }
 
 bool RequireWorld() {

@@ -213,10 +213,18 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   for (const std::string& name : pkg.files) {
     if (!CopyPackageFile(pkg.folder, hostFolder, name, "not in the package yet")) return 1;
   }
-  if (!standin::AddDriver(pkg.driver)) {
-    return Fail("cannot add the driver " + ToUtf8(pkg.driver.name) + ": " + FailureText(GetLastError()));
+  // A driver of the same name and environment is replaced: an update,
+  // which the spooler tells each of its printers.
+  bool update = false;
+  for (const standin::DriverSetup& d : standin::InstalledDrivers()) {
+    update = update || (ToUtf8(d.name) == ToUtf8(pkg.driver.name) && d.environment == pkg.driver.environment);
   }
-  std::printf("driver '%s' added for %s\n", ToUtf8(pkg.driver.name).c_str(), ToUtf8(pkg.driver.environment).c_str());
+  bool added = standin::AddDriver(pkg.driver);
+  DWORD failure = GetLastError();
+  PrintDriverCallNotes();
+  if (!added) return Fail("cannot add the driver " + ToUtf8(pkg.driver.name) + ": " + FailureText(failure));
+  std::printf("driver '%s' %s for %s\n", ToUtf8(pkg.driver.name).c_str(), update ? "updated" : "added",
+              ToUtf8(pkg.driver.environment).c_str());
   return 0;
 }
 

@@ -98,8 +98,10 @@ int AddPrinter(const std::string& name, const std::string& driverName, const std
   info.server = ToUtf16(server);
   info.port = ToUtf16(port);
   info.attributes = bidi ? PRINTER_ATTRIBUTE_ENABLE_BIDI : 0;
-  if (!standin::AddPrinter(info)) {
-    DWORD e = GetLastError();
+  bool added = standin::AddPrinter(info);
+  DWORD e = GetLastError();
+  PrintDriverCallNotes();
+  if (!added) {
     std::string why = e == ERROR_PRINTER_ALREADY_EXISTS  ? "it already exists"
                       : e == ERROR_UNKNOWN_PRINTER_DRIVER ? "no driver named '" + driver + "' is installed"
                       : e == ERROR_INVALID_PRINTER_NAME   ? "the name is not a valid printer name"
@@ -204,8 +206,10 @@ int RunPrinter(Args args) {
   if (verb == "show" && args.size() == 1) return ShowPrinter(args[0]);
   if (verb == "delete" && args.size() == 1) {
     if (!RequireWorld()) return 1;
-    if (!standin::DeletePrinter(ToUtf16(args[0]))) {
-      DWORD e = GetLastError();
+    bool deleted = standin::DeletePrinter(ToUtf16(args[0]));
+    DWORD e = GetLastError();
+    PrintDriverCallNotes();
+    if (!deleted) {
       if (e == ERROR_INVALID_PRINTER_NAME) return Fail("no printer named '" + args[0] + "'");
       return Fail("cannot delete printer '" + args[0] + "': " + FailureText(e));
     }

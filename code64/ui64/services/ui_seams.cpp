@@ -14,13 +14,6 @@ OpenItemDialogProbe gOpenItemDialogProbe = nullptr;
 
 }  // namespace
 
-int ReadInstallStampForPrinter(HANDLE /*printer*/, uint16_t* type) {
-  if (type != nullptr) *type = 0;
-  return 1;
-}
-
-int CheckInstallState(HANDLE /*printer*/, uint32_t /*flags*/, const PRINTER_INFO_2W* /*info*/) { return 0; }
-
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
 
 uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }

@@ -11,14 +11,6 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// The printer's install stamp read with its own PRINTER_INFO_2: 1 with the
-// install type in `type`. Answers 1 with install type 0 (a plain install)
-// until the install stamps exist.
-int ReadInstallStampForPrinter(HANDLE printer, uint16_t* type);
-// The install check every entry point runs first: 1 when the printer's
-// data is in shape. Answers 0 until the driver events exist.
-int CheckInstallState(HANDLE printer, uint32_t flags, const PRINTER_INFO_2W* info);
-
 // The language code of the driver's help file name as the property sheet
 // uses it; "us" without a help file. Answers the settings library's help
 // language code until the help services exist.

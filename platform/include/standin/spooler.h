@@ -29,6 +29,10 @@ struct DriverSetup {
 };
 
 // Installs a driver, or replaces the one of the same name and environment.
+// A replaced driver is an update, told to each of its printers as the
+// operating system does: its config DLL's DrvUpgradePrinter (level 1),
+// then DrvConvertDevMode (CDM_CONVERT) of the printer's stored DEVMODE,
+// whose answer is stored in its place.
 // ERROR_INVALID_PARAMETER without a name or driver, config or data file;
 // ERROR_INVALID_ENVIRONMENT for an unknown environment.
 bool AddDriver(const DriverSetup& info);
@@ -62,6 +66,12 @@ bool AddPrinter(const PrinterSetup& info);
 // Deletes a printer with its data, forms, jobs and DEVMODE, after telling
 // its driver PRINTER_EVENT_DELETE (DELETE_CONNECTION for a connection).
 bool DeletePrinter(std::u16string_view name);
+
+// What the last driver calls of this process could not do, one line each
+// ("ZTAEE130.DLL does not export DrvUpgradePrinter: skipped"): a config
+// DLL that does not load or lacks an entry is skipped, and the operation
+// still succeeds. Taking the notes clears them.
+std::vector<std::string> TakeDriverCallNotes();
 // Replaces a printer's attribute word (PRINTER_ATTRIBUTE_ENABLE_BIDI ...).
 bool SetPrinterAttributes(std::u16string_view name, uint32_t attributes);
 // Stores a printer's default DEVMODE as given (empty removes it).

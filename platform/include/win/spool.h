@@ -305,6 +305,15 @@ struct DRIVER_INFO_2W {
 typedef DRIVER_INFO_2W* PDRIVER_INFO_2W;
 static_assert(sizeof(DRIVER_INFO_2W) == 48);
 
+// What DrvUpgradePrinter is told at level 1: the printer and the folder
+// of the driver files it replaces.
+struct DRIVER_UPGRADE_INFO_1W {
+  LPWSTR pPrinterName;
+  LPWSTR pOldDriverDirectory;
+};
+typedef DRIVER_UPGRADE_INFO_1W* PDRIVER_UPGRADE_INFO_1W;
+static_assert(sizeof(DRIVER_UPGRADE_INFO_1W) == 16);
+
 struct DRIVER_INFO_3W {
   DWORD cVersion;
   LPWSTR pName;

@@ -1,8 +1,10 @@
 // A printer interface DLL for the spooler tests. Its default DEVMODE is a
 // public part of 220 bytes followed by 16 private bytes, named after the
 // printer; at PRINTER_EVENT_INITIALIZE it writes the printer-data value
-// "Initialized", which needs administrator access. Every call is logged;
-// ProbeLog gives the log while the test keeps the module loaded.
+// "Initialized", and at a driver upgrade "Upgraded", which need
+// administrator access. A converted DEVMODE is the input with the private
+// part "PROBECONVERTED.." and one copy more. Every call is logged; ProbeLog
+// gives the log while the test keeps the module loaded.
 #include <cstring>
 #include <string>
 
@@ -24,6 +26,21 @@ void Log(const std::string& entry, LPCWSTR name) {
   g_log += ';';
 }
 
+// Writes a DWORD 1 under the value name with administrator access: false
+// (logged) when the printer cannot be opened so.
+bool MarkPrinter(LPWSTR printer, const char16_t* value) {
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(printer, &h, &defaults)) {
+    Log("open-denied", printer);
+    return false;
+  }
+  DWORD one = 1;
+  SetPrinterDataW(h, value, REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
+  ClosePrinter(h);
+  return true;
+}
+
 void FillDefault(LPCWSTR printer, BYTE* out) {
   std::memset(out, 0, kDevmodeBytes);
   DEVMODEW dm = {};
@@ -41,8 +58,29 @@ void FillDefault(LPCWSTR printer, BYTE* out) {
 
 PROBE_EXPORT const char* ProbeLog() { return g_log.c_str(); }
 
-PROBE_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW, PDEVMODEW pdmOut, LONG* pcbNeeded, DWORD fMode) {
+PROBE_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, LONG* pcbNeeded,
+                                    DWORD fMode) {
   Log("convert" + std::to_string(fMode), pPrinterName);
+  if (fMode == CDM_CONVERT && pcbNeeded != nullptr && pdmIn != nullptr) {
+    if (pdmOut == nullptr || *pcbNeeded < kDevmodeBytes) {
+      *pcbNeeded = kDevmodeBytes;
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(pPrinterName, &h, &defaults)) {
+      Log("open-denied", pPrinterName);
+    } else {
+      ClosePrinter(h);
+    }
+    std::memcpy(pdmOut, pdmIn, sizeof(DEVMODEW));
+    pdmOut->dmDriverExtra = kPrivateBytes;
+    pdmOut->dmCopies = static_cast<short>(pdmIn->dmCopies + 1);
+    std::memcpy(reinterpret_cast<BYTE*>(pdmOut) + sizeof(DEVMODEW), "PROBECONVERTED..", kPrivateBytes);
+    *pcbNeeded = kDevmodeBytes;
+    return TRUE;
+  }
   if (pcbNeeded == nullptr || fMode != CDM_DRIVER_DEFAULT) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -59,18 +97,20 @@ PROBE_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW, PDEVMODEW pd
 
 PROBE_EXPORT BOOL DrvPrinterEvent(LPWSTR pPrinterName, INT event, DWORD, LPARAM) {
   Log("event" + std::to_string(event), pPrinterName);
-  if (event == PRINTER_EVENT_INITIALIZE) {
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(pPrinterName, &h, &defaults)) {
-      Log("open-denied", pPrinterName);
-      return FALSE;
-    }
-    DWORD one = 1;
-    SetPrinterDataW(h, u"Initialized", REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
-    ClosePrinter(h);
-  }
+  if (event == PRINTER_EVENT_INITIALIZE && !MarkPrinter(pPrinterName, u"Initialized")) return FALSE;
   return TRUE;
+}
+
+PROBE_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE info) {
+  if (level != 1 || info == nullptr) {
+    Log("upgrade" + std::to_string(level), nullptr);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DRIVER_UPGRADE_INFO_1W upgrade;
+  std::memcpy(&upgrade, info, sizeof upgrade);
+  Log("upgrade1", upgrade.pPrinterName);
+  return MarkPrinter(upgrade.pPrinterName, u"Upgraded") ? TRUE : FALSE;
 }
 
 PROBE_EXPORT LONG DrvDocumentProperties(HWND, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pdmOutput,

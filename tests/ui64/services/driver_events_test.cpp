@@ -1,0 +1,317 @@
+// The driver events, against the scripted job-control DLL and the
+// process-start and profile-write journals. Groups:
+// - NewPrinter: mode 0 fills the caller's buffer with the 1236-byte
+//   DEVMODE and nothing past it, records the printer's names, writes the
+//   bidi flags as zero REG_BINARY values of 4, 4 and 1 bytes, and leaves no
+//   context in the cache; mode 5 answers the same DEVMODE.
+// - Modes (table): for modes 0, 1, 2, 6 and 7, which of DrvInstVersion,
+//   TPLXPrinterName, the bidi flags, ZCapability (model function 8 on and
+//   off) and the connection's job values (mask 0x409e) each mode writes;
+//   every mode sends the three driver announcements (mask 0x700) and runs
+//   the driver's expand programs.
+// - ConnectionFirstUse: a connection used again with an equal
+//   DrvInstVersion writes nothing; a changed one is reinstalled and gets the
+//   driver's version; a first use runs the connection event and records
+//   the version.
+// - UpgradeUserData (table): KstVersion missing or of an older major
+//   version runs the connection event, an older minor version the upgrade,
+//   the same or a newer one only compares DrvInstVersion; KstVersion and
+//   DrvInstVersion end as the driver's unless nothing was due.
+// - TerminalServerUser: the user's copy of the shared settings ini and its
+//   listed presets, its profile folders made first, after which the user
+//   is current.
+#include "ui64/services/driver_events.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "context/context.h"
+#include "context/context_cache.h"
+#include "context/model_functions.h"
+#include "items/settings_image.h"
+#include "standin/core.h"
+#include "standin/files.h"
+#include "standin/loader.h"
+#include "standin/world.h"
+#include "support/file_bytes.h"
+#include "support/job_control_double.h"
+#include "support/ui_services_fixture.h"
+#include "system/file_paths.h"
+#include "system/folders.h"
+#include "system/system_queries.h"
+#include "ui64/services/data_folders.h"
+#include "ui64/services/install_files.h"
+#include "win/profile.h"
+#include "win/spool.h"
+
+// A named namespace: the file shares unity batches with its program's other
+// test files.
+namespace driver_events_test {
+
+constexpr char kNoModule[] = "";
+using uiservices::kPrinterName;
+constexpr uint32_t kCapabilityFunction = 8;
+
+std::u16string ReadKey(const std::u16string& file, const std::u16string& section, const char16_t* key) {
+  WCHAR buffer[300] = {};
+  GetPrivateProfileStringW(section.c_str(), key, u"<absent>", buffer, 300, file.c_str());
+  return buffer;
+}
+
+class DriverEventsTest : public uiservices::UiServicesTest<kNoModule> {
+ protected:
+  void SetUp() override {
+    UiServicesTest::SetUp();
+    jobControl_ = std::make_unique<jobcontroldouble::ScriptedJobControl>(world_->root());
+    WCHAR path[MAX_PATH] = {};
+    ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
+    sharedIni_ = path;
+    ForgetInstall();
+  }
+  void TearDown() override {
+    OverrideModelFunction(kCapabilityFunction, 2);
+    ForgetInstall();
+    jobControl_.reset();
+    UiServicesTest::TearDown();
+  }
+  void ForgetInstall() {
+    for (const char16_t* name : {u"TPLXPrinterName", u"DriverName", u"BidiFlag", u"BidiExFlag", u"BidiFunc",
+                                 u"ZCapability"}) {
+      DeletePrinterDataW(printer_, name);
+    }
+    std::filesystem::remove(standin::HostPathOf(sharedIni_));
+  }
+  bool HasData(const char16_t* name, DWORD* type = nullptr, DWORD* size = nullptr, std::vector<BYTE>* bytes = nullptr) {
+    std::vector<BYTE> buffer(600);
+    DWORD t = 0, needed = 0;
+    if (GetPrinterDataW(printer_, name, &t, buffer.data(), 600, &needed) != ERROR_SUCCESS) return false;
+    if (type != nullptr) *type = t;
+    if (size != nullptr) *size = needed;
+    if (bytes != nullptr) *bytes = std::vector<BYTE>(buffer.begin(), buffer.begin() + needed);
+    return true;
+  }
+
+  std::unique_ptr<jobcontroldouble::ScriptedJobControl> jobControl_;
+  std::u16string sharedIni_;
+};
+
+// ---- NewPrinter
+
+TEST_F(DriverEventsTest, NewPrinter) {
+  std::vector<BYTE> out(1300, 0xAB);
+  {
+    ScopedSpoolerCall spooler;
+    EXPECT_EQ(ProcessDriverEvent(printer_, reinterpret_cast<DEVMODEW*>(out.data()), kEventNewPrinter), 1);
+  }
+  DEVMODEW head;
+  std::memcpy(&head, out.data(), sizeof head);
+  EXPECT_EQ(head.dmSize + head.dmDriverExtra, GetDevmodeSize());
+  EXPECT_EQ(GetDevmodeSize(), 1236u);
+  for (size_t i = GetDevmodeSize(); i < out.size(); ++i) ASSERT_EQ(out[i], 0xAB) << i;
+
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(HasData(u"TPLXPrinterName", nullptr, nullptr, &bytes));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(bytes.data())), kPrinterName);
+  EXPECT_TRUE(HasData(u"DriverName"));
+  struct Flag {
+    const char16_t* name;
+    DWORD size;
+  } flags[] = {{u"BidiFlag", 4}, {u"BidiExFlag", 4}, {u"BidiFunc", 1}};
+  for (const Flag& f : flags) {
+    DWORD type = 0, size = 0;
+    ASSERT_TRUE(HasData(f.name, &type, &size, &bytes)) << f.size;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(size, f.size);
+    EXPECT_EQ(bytes, std::vector<BYTE>(f.size, 0));
+  }
+  // The worker's context was freed, not cached.
+  EXPECT_EQ(FindCachedContext(printer_, 0x301, kModeSheets | kModeInSpoolerCall, 0, nullptr), nullptr);
+  EXPECT_EQ(FindCachedContext(printer_, 0x301, kModeSheets, 0, nullptr), nullptr);
+
+  // Mode 5 loads the stored settings, then acts as mode 0.
+  std::vector<BYTE> stored(1300, 0xAB);
+  {
+    ScopedSpoolerCall spooler;
+    EXPECT_EQ(ProcessDriverEvent(printer_, reinterpret_cast<DEVMODEW*>(stored.data()), kEventNewPrinterStored), 1);
+  }
+  EXPECT_EQ(stored, out);
+}
+
+// ---- Modes
+
+TEST_F(DriverEventsTest, Modes) {
+  // An expand program of the driver ini, recorded when it starts.
+  std::u16string driverIni = standin::DriverFolder() + u"ZTAEE172.ini";
+  std::ifstream recorder(TPLX_SOURCE_DIR "/platform/tests/helpers/record_start.sh", std::ios::binary);
+  std::stringstream text;
+  text << recorder.rdbuf();
+  filebytes::WriteBytes(standin::DriverFolder() + u"rec.exe", text.str());
+  WritePrivateProfileStringW(kExpandFileSection, u"DriverDirfiles", u"1", driverIni.c_str());
+  WritePrivateProfileStringW(kExpandFileSection, u"DriverDir1", u"rec.exe", driverIni.c_str());
+  struct Case {
+    uint32_t mode;
+    bool version;      // DrvInstVersion in the working folder's ini
+    bool names;        // TPLXPrinterName
+    bool bidi;         // BidiFlag
+    bool values;       // the job values of a connection (mask 0x409e)
+  } cases[] = {
+      {kEventNewPrinter, false, true, true, false},
+      {kEventInitialize, false, true, true, false},
+      {kEventConnection, true, false, false, true},
+      {kEventUserInitialize, false, true, true, false},
+      {kEventUserConnection, true, false, false, true},
+  };
+  // The three driver announcements (mask 0x700), sent in every mode.
+  const std::vector<std::string> announced = {"SetValue 256 1 32 \"TPLX\"", "SetValue 257 1 32 \"7.89\"",
+                                              "SetValue 258 4 4 0x409"};
+  for (int capability : {1, 0}) {
+    OverrideModelFunction(kCapabilityFunction, capability);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.mode) + " capability " + std::to_string(capability));
+      ForgetInstall();
+      jobControl_->ClearLog();
+      standin::ClearProcessStarts();
+      {
+        ScopedSpoolerCall spooler;
+        EXPECT_EQ(ProcessDriverEvent(printer_, nullptr, c.mode), 1);
+      }
+      EXPECT_EQ(ReadKey(sharedIni_, kPrinterName, u"DrvInstVersion") == u"7.89", c.version);
+      EXPECT_EQ(HasData(u"TPLXPrinterName"), c.names);
+      EXPECT_EQ(HasData(u"BidiFlag"), c.bidi);
+      EXPECT_EQ(HasData(u"ZCapability"), c.bidi && capability == 1);
+      std::vector<std::string> values = jobControl_->Calls("SetValue ");
+      ASSERT_GE(values.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(values.begin(), values.begin() + 3), announced);
+      EXPECT_EQ(!jobControl_->Calls("SetValue 2 ").empty(), c.values);
+      EXPECT_EQ(standin::ProcessStarts().size(), 1u);
+    }
+  }
+  WritePrivateProfileStringW(kExpandFileSection, nullptr, nullptr, driverIni.c_str());
+}
+
+// ---- ConnectionFirstUse
+
+TEST_F(DriverEventsTest, ConnectionFirstUse) {
+  standin::PrinterSetup setup;
+  setup.name = kPrinterName;
+  setup.server = u"SRV";
+  setup.driver = u"ZANTO Aurel C3140 TPLX";
+  ASSERT_TRUE(standin::AddPrinter(setup)) << GetLastError();
+  std::u16string name = u"\\\\SRV\\Printer U";
+  HANDLE connection = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &connection, nullptr));
+  WCHAR folder[MAX_PATH] = {};
+  ASSERT_GT(GetTplxDirectoryForPrinter(folder, MAX_PATH, connection), 0u);
+  std::u16string ini = std::u16string(folder) + u"\\ZTAEE170.ini";
+  std::filesystem::create_directories(standin::HostPathOf(folder));
+
+  // Used before with this driver: nothing to do, nothing written.
+  WritePrivateProfileStringW(name.c_str(), u"BatchInstallDone", u"1", ini.c_str());
+  WritePrivateProfileStringW(name.c_str(), u"DrvInstVersion", u"7.89", ini.c_str());
+  standin::ClearProfileWriteJournal();
+  jobControl_->ClearLog();
+  EXPECT_EQ(CheckUserFirstUse(connection), 1);
+  EXPECT_TRUE(standin::ProfileWriteJournal().empty());
+  EXPECT_TRUE(jobControl_->Log().empty());
+
+  // After a driver update: reinstalled, the new version recorded.
+  WritePrivateProfileStringW(name.c_str(), u"DrvInstVersion", u"7.80", ini.c_str());
+  EXPECT_EQ(CheckUserFirstUse(connection), 1);
+  EXPECT_EQ(ReadKey(ini, name, u"DrvInstVersion"), u"7.89");
+
+  // The first use: the connection event, then the version.
+  WritePrivateProfileStringW(name.c_str(), nullptr, nullptr, ini.c_str());
+  jobControl_->ClearLog();
+  EXPECT_EQ(CheckUserFirstUse(connection), 1);
+  EXPECT_FALSE(jobControl_->Calls("SetValue 2 ").empty());
+  EXPECT_EQ(ReadKey(ini, name, u"DrvInstVersion"), u"7.89");
+
+  ClosePrinter(connection);
+  ASSERT_TRUE(standin::DeletePrinter(name));
+}
+
+// ---- UpgradeUserData
+
+TEST_F(DriverEventsTest, UpgradeUserData) {
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(sharedIni_)).parent_path());
+  const std::u16string file = u"C:\\_tplx\\upgrade.ini";
+  struct Case {
+    const char* name;
+    const char16_t* kstVersion;  // null: none
+    const char16_t* drvVersion;
+    bool event;                  // the connection event ran
+    bool written;                // KstVersion and DrvInstVersion rewritten
+  } cases[] = {
+      {"no KstVersion", nullptr, u"7.89", true, true},
+      {"older minor", u"331", u"7.89", false, true},
+      {"older major", u"232", u"7.89", true, true},
+      {"same version", u"332", u"7.89", false, false},
+      {"newer version", u"333", u"7.89", false, false},
+      {"same version, older driver", u"332", u"7.80", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(standin::HostPathOf(file));
+    if (c.kstVersion != nullptr) WritePrivateProfileStringW(kPrinterName, u"KstVersion", c.kstVersion, file.c_str());
+    WritePrivateProfileStringW(kPrinterName, u"DrvInstVersion", c.drvVersion, file.c_str());
+    jobControl_->ClearLog();
+    standin::ClearProfileWriteJournal();
+    EXPECT_EQ(UpgradeUserData(printer_, file.c_str(), kPrinterName), 1);
+    EXPECT_EQ(!jobControl_->Calls("SetValue 2 ").empty(), c.event);
+    bool written = false;
+    for (const standin::ProfileWrite& w : standin::ProfileWriteJournal()) written = written || w.file == file;
+    EXPECT_EQ(written, c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadKey(file, kPrinterName, u"KstVersion"), u"332");
+      EXPECT_EQ(ReadKey(file, kPrinterName, u"DrvInstVersion"), u"7.89");
+    }
+  }
+  std::filesystem::remove(standin::HostPathOf(file));
+}
+
+// ---- TerminalServerUser
+
+TEST_F(DriverEventsTest, TerminalServerUser) {
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
+                                     standin::DriverFolder() + kTerminalServerDll));
+  setenv("ZT00C150_ANSWER", "1", 1);
+  standin::SetProfileValue("suite_mask", "16");
+  ResetSystemQueryAnswers();
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 1, printer_), 1);
+  std::u16string user = path;
+  // A user whose profile folders do not exist yet.
+  std::filesystem::remove_all(std::filesystem::path(standin::HostPathOf(user)).parent_path().parent_path());
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(sharedIni_)).parent_path());
+  filebytes::WriteBytes(u"C:\\_tplx\\p1.ksd", "[preset]\r\n");
+  WritePrivateProfileStringW(kPrinterName, u"Count", u"1", sharedIni_.c_str());
+  WritePrivateProfileStringW(kPrinterName, u"PresetList0", u"C:\\_tplx\\p1.ksd", sharedIni_.c_str());
+  ASSERT_EQ(WriteInstallStamp(printer_, kStampNewInstall, kStampFirstInstall), 1);
+  uint16_t type = 0xEEEE;
+  ASSERT_EQ(ReadInstallStampForPrinter(printer_, &type), 1);
+  EXPECT_EQ(type, kInstallNoUserIni);
+
+  EXPECT_NE(InstallTerminalServerUserData(printer_), 0);
+  std::u16string folder = user.substr(0, user.rfind(u'\\') + 1);
+  EXPECT_EQ(ReadKey(user, kPrinterName, u"PresetList0"), folder + u"p1.ksd");
+  EXPECT_EQ(filebytes::ReadBytes(folder + u"p1.ksd"), "[preset]\r\n");
+  EXPECT_EQ(ReadKey(user, kPrinterName, u"DrvInstTime"), ReadKey(sharedIni_, kPrinterName, u"DrvInstTime"));
+  ASSERT_EQ(ReadInstallStampForPrinter(printer_, &type), 1);
+  EXPECT_EQ(type, kInstallCurrent);
+  EXPECT_EQ(CheckInstallState(printer_, 0, nullptr), 1);
+
+  unsetenv("ZT00C150_ANSWER");
+  standin::SetProfileValue("suite_mask", "0");
+  ResetSystemQueryAnswers();
+}
+
+}  // namespace driver_events_test
