@@ -5,7 +5,7 @@
 // - A caller's DEVMODE never changes the driver's status items 738, 726,
 //   737 and 740.
 // - compstui missing: -1, 0 and FALSE, and the library is freed on every
-//   path.
+//   path; a sheet that cannot open answers -1 too.
 // - Through the UI script: the preferences show the nine document pages in
 //   order under the printer's name; OK answers IDOK with the DEVMODE,
 //   Cancel answers IDCANCEL and leaves every stored file of the world as it
@@ -154,6 +154,10 @@ TEST_F(EntryPoints, CompstuiMissing) {
             IDCANCEL);
   EXPECT_EQ(standin::LoadCount(u"compstui.dll"), 1);
   EXPECT_EQ(standin::FreeCount(u"compstui.dll"), 1);
+  // A sheet that cannot open (no printer) is a failure, not a Cancel.
+  EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_.data(), Output(), nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), -1);
+  EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, nullptr, name_.data(), Output(), nullptr), 0);
+  EXPECT_EQ(standin::FreeCount(u"compstui.dll"), 3);
 }
 
 TEST_F(EntryPoints, PreferencesThroughTheScript) {

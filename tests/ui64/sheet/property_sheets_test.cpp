@@ -6,7 +6,8 @@
 // - Closing table: OK writes the output DEVMODE and the settings and
 //   reports 1; Cancel reports nothing and writes nothing; an applied sheet
 //   reports 1; with the printer's bidi answers applied Cancel writes back
-//   the settings of INIT and reports 1, and the takeover is recorded once.
+//   the settings of INIT and reports 1, and the takeover is recorded once;
+//   the image kept for Cancel is freed however the sheet closed.
 // - Reasons before INIT, a missing header, a printer that cannot be
 //   opened; the spooler's request without an info.
 // - Device sheet: the four device pages, the property type, writable or
@@ -21,10 +22,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "context/context_cache.h"
 #include "context/library_memory.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "standin/core.h"
 #include "standin/loader.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
@@ -116,6 +119,8 @@ TEST_F(PropertySheets, DocumentSheetClosing) {
       DeletePrinterDataW(printer_, u"BidiFlag");
     }
     std::fill(output_.begin(), output_.end(), 0);
+    PurgeContextCache(1);
+    size_t live = standin::LiveAllocations();
     LONG answer = 0;
     FakeSheet* sheet = Init(DrvDocumentPropertySheets, &header_, &answer);
     ASSERT_EQ(answer, 1);
@@ -137,6 +142,9 @@ TEST_F(PropertySheets, DocumentSheetClosing) {
     // The takeover of the printer's default trays is recorded when its
     // answers applied.
     EXPECT_EQ(PrinterDword(u"BidiExFlag"), c.bidi ? 1 : -1);
+    // The Cancel image goes with the sheet, whichever way it closed.
+    PurgeContextCache(1);
+    EXPECT_EQ(standin::LiveAllocations(), live);
   }
   // Once recorded, the answers no longer apply: no image is kept.
   LONG answer = 0;

@@ -6,6 +6,9 @@
 //   Windows 2000 before service pack 4, service pack 4 outside the shell,
 //   later systems with and without DM_USER_DEFAULT.
 // - COM held once per context and given back once.
+// - Pages: one per dialog of the sheet, in table order, none for a dialog
+//   whose name key the description reports constrained; the OK flag
+//   cleared; nothing without the sheet's callback.
 #include "ui64/sheet/sheet_setup.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +17,14 @@
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/item_table.h"
+#include "items/name_tables.h"
 #include "items/settings_image.h"
 #include "standin/loader.h"
 #include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
+#include "support/property_sheet_fixture.h"
+#include "ui64/services/toolbar_plugin.h"
 #include "win/spool.h"
 
 namespace sheet_setup_test {
@@ -97,6 +104,45 @@ TEST_F(SheetSetup, ComOncePerContext) {
   UninitComForContext(context_);
   EXPECT_EQ(standin::ComInitDepth(), 0);
   EXPECT_EQ(InitComForContext(nullptr), 0);
+}
+
+TEST_F(SheetSetup, PagesOfTheSheet) {
+  ASSERT_TRUE(UseFixture("ui64/sheet/fixtures/PAGES.XPD"));
+  // The fixture constrains the print method while stapling is on.
+  uint16_t methodKey = FindItem(context_, kItemPrnMethod)->nameKey;
+  DialogRecord dialogs[] = {
+      {1001, 0, kDialogOnDocumentSheet, "XPD_IDD_PRESET", 0, nullptr, 0, 0, nullptr, 0},
+      {1011, 0, kDialogOnDeviceSheet, "XPD_IDD_DIALOG_OPTION", 0, nullptr, 0, 0, nullptr, 0},
+      {1002, methodKey, kDialogOnDocumentSheet, "XPD_IDD_BASIC", 0, nullptr, 0, 0, nullptr, 0},
+  };
+  DialogTable table = {3, dialogs};
+  UseDialogs(&table);
+  HMODULE comctl = LoadLibraryW(u"comctl32.dll");
+  auto destroy = reinterpret_cast<PFNDESTROYPROPSHEETPAGE>(GetProcAddress(comctl, "DestroyPropertySheetPage"));
+  EXPECT_EQ(AddPropertyPages(context_, kDialogOnDocumentSheet), 0) << "no sheet yet";
+  struct Case {
+    const char* name;
+    ULONG_PTR staple;
+    uint16_t sheetBit;
+    int pages;
+  } cases[] = {
+      {"document sheet", 0, kDialogOnDocumentSheet, 2},
+      {"document sheet, the constrained dialog left out", 1, kDialogOnDocumentSheet, 1},
+      {"device sheet", 1, kDialogOnDeviceSheet, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    propertysheets::FakeSheet sheet;
+    SetSheetPageCallback(context_, reinterpret_cast<SheetPageCallback>(&propertysheets::FakeSheetFunction), &sheet);
+    SetItemValue(context_, kItemStapleOn, c.staple);
+    context_->work->ui.sheetOk = 1;
+    EXPECT_EQ(AddPropertyPages(context_, c.sheetBit), c.pages);
+    EXPECT_EQ(sheet.pages.size(), static_cast<size_t>(c.pages));
+    EXPECT_EQ(context_->work->ui.sheetOk, 0);
+    for (HPROPSHEETPAGE page : sheet.pages) destroy(page);
+  }
+  SetSheetPageCallback(context_, nullptr, nullptr);
+  FreeLibrary(comctl);
 }
 
 }  // namespace sheet_setup_test
