@@ -38,7 +38,6 @@ namespace {
 
 // What an absent list count reads as, and the most entries walked.
 constexpr int kNoList = 0xffff;
-constexpr int kMostListEntries = 65534;
 constexpr char16_t kNumQualityFilesKey[] = u"NumDefqualityfiles";
 constexpr char16_t kQualityFileKey[] = u"Defqualityfiles";
 constexpr char16_t kQualityDoneKey[] = u"DrvInstQualityDone";
@@ -46,7 +45,6 @@ constexpr char16_t kQualityNameKey[] = u"qualityname";
 constexpr char16_t kFreeSizeCountKey[] = u"FreeSizeCount";
 constexpr char16_t kStampCountKey[] = u"StampCount";
 constexpr char16_t kUserCodeKey[] = u"xdmUserCode";
-constexpr char16_t kPackInstallDoneKey[] = u"PackInstallDone";
 constexpr char16_t kPresetRefreshKey[] = u"PresetRefresh";
 constexpr char16_t kBatchExtension[] = u"ksb";
 

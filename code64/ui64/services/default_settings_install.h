@@ -13,6 +13,12 @@
 
 struct SettingsContext;
 
+// The most entries of a preset or quality list.
+constexpr int kMostListEntries = 65534;
+// The mark of a package install in the printer's section of its settings
+// ini: "1" once the install ini's section was applied.
+constexpr char16_t kPackInstallDoneKey[] = u"PackInstallDone";
+
 // Flags of InstallDefaultQualityFiles (the same bits go to the preset
 // installation): start the printer's list afresh and add each file;
 // install each file from the driver folder; with the first, migrate the

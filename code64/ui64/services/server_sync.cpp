@@ -33,7 +33,8 @@
 #include "system/printer_names.h"
 #include "system/system_queries.h"
 #include "ui64/services/data_folders.h"
-#include "ui64/services/ui_seams.h"
+#include "ui64/services/driver_events.h"
+#include "ui64/services/install_files.h"
 #include "ui64/services/user_lists.h"
 #include "win/files.h"
 #include "win/kernel.h"
@@ -75,7 +76,6 @@ constexpr char16_t kCountKey[] = u"Count";
 constexpr char16_t kQualityCountKey[] = u"QualityCount";
 constexpr char16_t kFreeSizeCountKey[] = u"FreeSizeCount";
 constexpr char16_t kStampCountKey[] = u"StampCount";
-constexpr char16_t kKstVersionKey[] = u"KstVersion";
 
 // Items whose keys a user paper size section carries.
 constexpr uint16_t kFreeSizeKeyItems[] = {

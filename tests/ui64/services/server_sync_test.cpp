@@ -15,7 +15,9 @@
 // - Merge: a user whose file is the working folder's answers 0 and
 //   DorvelIni stays 1; otherwise the lists are written under the working
 //   folder, their files saved and the marks become 2; counts of 0 write
-//   only the count keys.
+//   only the count keys. The user's copy is current (equal install
+//   stamps); a user without a settings file gets the working folder's copy
+//   first, and nothing is merged when that cannot be made.
 // - The server's counts are bounded by the lists' sizes.
 // - Hostile lists: names after the last backslash that are no bare file
 //   names are neither copied nor listed (empty paths); good ones beside
@@ -116,6 +118,7 @@ class ServerSyncTest : public uiservices::UiServicesTest<kPackageModule> {
     std::filesystem::create_directories(standin::HostPathOf(user.substr(0, user.rfind(u'\\'))));
     Script("");
     ForgetMarks();
+    StampCurrentUser();
   }
   void TearDown() override {
     ForgetMarks();
@@ -131,6 +134,16 @@ class ServerSyncTest : public uiservices::UiServicesTest<kPackageModule> {
   void InstallService(const char* build, const char16_t* name) {
     ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/lib" + build + ".so",
                                        systemFolder_ + u"\\" + name));
+  }
+  // The user's copy of the printer data is as new as the working folder's:
+  // both carry the same install time.
+  void StampCurrentUser() {
+    WCHAR shared[MAX_PATH] = {};
+    ASSERT_EQ(GetIniFilePathForPrinter(shared, 0, printer_), 1);
+    std::filesystem::create_directories(standin::HostPathOf(std::u16string(shared).substr(0, std::u16string(shared).rfind(u'\\'))));
+    for (const std::u16string& file : {std::u16string(shared), std::u16string(GetSettingsFilePath(context_))}) {
+      ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"DrvInstTime", u"20260101090000", file.c_str()));
+    }
   }
   void ForgetMarks() {
     for (const char16_t* name : {u"DorvelConnection", u"DorvelIni", u"PresetRefresh", u"CoverTray", u"MarkTray"})
@@ -317,6 +330,25 @@ TEST_F(ServerSyncTest, MergeIntoTheUsersSettingsFile) {
   EXPECT_NE(HostText(u"C:\\_tplx\\q1.ksq"), "<missing>");
   // Done once: the next sheet finds DorvelIni 2.
   EXPECT_EQ(SyncDataFromServer(context_), 0);
+}
+
+TEST_F(ServerSyncTest, NewUserIsInstalledBeforeTheMerge) {
+  ServeSettings("Count=0\r\nQualityCount=0\r\n", {});
+  ASSERT_EQ(SyncServedPrinterData(context_), 1);
+  std::u16string user(GetSettingsFilePath(context_));
+  std::string userFolder = standin::HostPathOf(user.substr(0, user.rfind(u'\\')));
+  // A user without a settings file whose folder cannot be made: the install
+  // check fails and nothing is merged.
+  std::filesystem::remove_all(userFolder);
+  std::ofstream(userFolder) << "in the way";
+  EXPECT_EQ(SyncDataFromServer(context_), 0);
+  EXPECT_EQ(Mark(u"DorvelIni"), 1);
+  // Once the folder can be made the user gets the working folder's copy
+  // with its stamp, and the merge runs.
+  std::filesystem::remove(userFolder);
+  EXPECT_EQ(SyncDataFromServer(context_), 1);
+  EXPECT_EQ(Mark(u"DorvelIni"), 2);
+  EXPECT_EQ(IniValue(user, kPrinterName, u"DrvInstTime"), "20260101090000");
 }
 
 TEST_F(ServerSyncTest, MergeOfEmptyLists) {
