@@ -17,8 +17,11 @@
 // - Failures (table): a wrong printer, an unreadable DEVMODE file, a DLL
 //   without the export, a failed script step: message and exit status.
 // - Pictures: one readable BMP of the page's size per page shown.
+// - The command line (table): tplxhost prefs run as a person runs it, its
+//   help with the step reference, and the exit status of each outcome.
 // - DEVMODE values (table): fields and items set by name, and refused.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -267,6 +270,34 @@ TEST_F(PrefsSessionTest, PicturesOfEachPageShownAreReadableBitmapsOfItsSize) {
     EXPECT_TRUE(Says(std::string(name) + " (" + std::to_string(width) + " x " + std::to_string(std::abs(height)) +
                      ")"))
         << report_;
+  }
+}
+
+TEST_F(PrefsSessionTest, TheCommandLineAnswersWithItsExitStatus) {
+  struct Case {
+    const char* name;
+    std::string args;
+    int status;
+    const char* output;
+  } cases[] = {
+      {"help", "prefs --help", 0, "  dump                              print the window tree"},
+      {"OK", "prefs --printer Stub --set dmCopies=2 --step ok", 0, "  dmCopies 2\n"},
+      {"properties", "props --printer Stub --step cancel", 0, "answer: FALSE (0)"},
+      {"unknown step", "prefs --printer Stub --step frob", 1, "--step:1: unknown step \"frob\""},
+      {"wrong printer", "prefs --printer Nobody --step ok", 1, "no printer \"Nobody\""},
+      {"bad --set", "prefs --printer Stub --set dmCopies", 1, "--set wants FIELD=VALUE"},
+      {"DEVMODE options for properties", "props --printer Stub --in x.dm", 1, "unknown argument '--in'"},
+  };
+  for (const Case& c : cases) {
+    std::string command = std::string(TPLX_BIN_DIR) + "/tplxhost --root '" + world_.root() + "' " + c.args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.name << "\n" << output;
+    EXPECT_NE(output.find(c.output), std::string::npos) << c.name << "\n" << output;
   }
 }
 
