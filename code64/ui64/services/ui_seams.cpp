@@ -19,6 +19,10 @@ int ReadInstallStampForPrinter(HANDLE /*printer*/, uint16_t* type) {
 
 int CheckInstallState(HANDLE /*printer*/, uint32_t /*flags*/, const PRINTER_INFO_2W* /*info*/) { return 0; }
 
+int CheckUserFirstUse(HANDLE /*printer*/) { return 1; }
+
+int SaveClientInfo(SettingsContext* /*context*/) { return 0; }
+
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
 
 void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
