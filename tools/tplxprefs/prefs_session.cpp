@@ -274,7 +274,9 @@ HANDLE OpenForSession(std::u16string name, bool properties) {
 
 // The input DEVMODE as an application builds it: a file, or the printer's
 // default (stored, else asked of the driver), with the fields set.
-bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uint8_t>* devmode, std::string* error) {
+// *base is the DEVMODE before the fields are set.
+bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uint8_t>* base,
+                  std::vector<uint8_t>* devmode, std::string* error) {
   if (!options.inFile.empty()) {
     std::string bytes;
     if (!hostkit::ReadInputFile(options.inFile, kLargestDevmodeFile, &bytes, error)) {
@@ -301,6 +303,7 @@ bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uin
       }
     }
   }
+  *base = *devmode;
   for (const auto& [field, value] : options.sets) {
     if (devmode->empty()) {
       *error = "the printer has no default DEVMODE to set " + field + " in (give one with --in FILE)";
@@ -434,8 +437,9 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   } closer{printer};
 
   std::string error;
+  std::vector<uint8_t> base;
   std::vector<uint8_t> input;
-  if (!properties && !InputDevmode(options, printer, &input, &error)) {
+  if (!properties && !InputDevmode(options, printer, &base, &input, &error)) {
     err << "tplxhost: " << error << "\n";
     return kExitUsage;
   }
@@ -477,9 +481,17 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   out << "\n";
   if (!prompt && !options.steps.empty()) out << "note: without DM_IN_PROMPT no user interface runs: the script is ignored\n";
 
+  // What changed is told from the DEVMODE the session started from (the
+  // printer's default or the file), so that the fields set here show too.
   std::vector<DevmodeValue> before;
   std::string beforeNote;
-  if (!input.empty()) before = DescribeDevmode(input, &beforeNote);
+  if (!base.empty()) before = DescribeDevmode(base, &beforeNote);
+  if (!options.sets.empty()) {
+    std::string inputNote;
+    std::vector<std::string> set = DevmodeChanges(before, DescribeDevmode(input, &inputNote));
+    out << "input DEVMODE: " << (options.inFile.empty() ? "the printer's default" : options.inFile) << ", with\n";
+    for (const std::string& line : set) out << "  " << line << "\n";
+  }
   StoreSnapshot storesBefore = TakeSnapshot(printer);
   standin::ClearMessageBoxJournal();
   standin::ClearSessionJournals();
@@ -549,7 +561,7 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   if (haveOutput) {
     std::vector<std::string> changes = DevmodeChanges(before, after);
     if (!changes.empty()) {
-      out << " DEVMODE (input to output):\n";
+      out << " DEVMODE (" << (options.inFile.empty() ? "the printer's default" : "the input file") << " to the output):\n";
       for (const std::string& line : changes) out << "  " << line << "\n";
       any = true;
     }

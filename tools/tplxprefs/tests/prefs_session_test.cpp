@@ -103,7 +103,7 @@ TEST_F(PrefsSessionTest, OkHandsBackTheTypedCopiesAndReportsEveryChange) {
   EXPECT_TRUE(Says("  1. dialog 101 \"General\" (opened)\n  2. dialog 102 \"Paper\"\n")) << report_;
   EXPECT_TRUE(Says("script: every step ran")) << report_;
   EXPECT_TRUE(Says("output DEVMODE (1236 bytes):\n  dmDeviceName \"Stub\"")) << report_;
-  EXPECT_TRUE(Says(" DEVMODE (input to output):\n  dmCopies: 1 -> 3\n")) << report_;
+  EXPECT_TRUE(Says(" DEVMODE (the printer's default to the output):\n  dmCopies: 1 -> 3\n")) << report_;
   EXPECT_TRUE(Says(" printer data:\n  + \"StubCopies\": dword 3\n")) << report_;
   EXPECT_EQ(PrinterData(u"StubCopies"), 3u);
   std::ifstream written(options.outFile, std::ios::binary);
@@ -191,7 +191,8 @@ TEST_F(PrefsSessionTest, PasswordItemsShowOnlyAsSet) {
   EXPECT_EQ(Run(options, {"ok"}), tplxprefs::kExitAnswered) << messages_;
   EXPECT_TRUE(Says("  xdmJOBPassword set\n")) << report_;
   EXPECT_TRUE(Says("  xdmStoredPassword empty\n")) << report_;
-  EXPECT_TRUE(Says("  xdmJOBPassword: set -> set\n") || !Says("xdmJOBPassword:")) << report_;
+  EXPECT_TRUE(Says("input DEVMODE: the printer's default, with\n  xdmJOBPassword: empty -> set\n")) << report_;
+  EXPECT_TRUE(Says(" DEVMODE (the printer's default to the output):\n  xdmJOBPassword: empty -> set\n")) << report_;
   EXPECT_EQ(report_.find("1234"), std::string::npos) << report_;
   EXPECT_EQ(messages_.find("1234"), std::string::npos) << messages_;
 }
