@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr HelpTopicRow kHelpTopics[] = {{0, nullptr}};
 // Cell sizes of the list controls; the first row of an id wins.
 constexpr ListCellSizeRow kListCells[] = {
     // Lists whose cells hold pictures, and the file dialogs' lists.
@@ -30,8 +29,6 @@ constexpr uint32_t kPageNoChange1 = 1020;
 constexpr uint32_t kPageNoChange2 = 1025;
 
 }  // namespace
-
-const HelpTopicRow* GetHelpTopicTable() { return kHelpTopics; }
 
 const ListCellSizeRow* GetListCellTable() { return kListCells; }
 

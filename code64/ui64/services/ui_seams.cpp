@@ -3,7 +3,6 @@
 #include "ui64/services/ui_seams.h"
 
 #include "items/items.h"
-#include "system/languages.h"
 
 namespace {
 
@@ -19,17 +18,18 @@ int ReadInstallStampForPrinter(HANDLE /*printer*/, uint16_t* type) {
 
 int CheckInstallState(HANDLE /*printer*/, uint32_t /*flags*/, const PRINTER_INFO_2W* /*info*/) { return 0; }
 
-const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
-
 void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
   if (kind == kGroupEverything) AddChangeBits(context, kChangeEverything);
 }
-
-uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }
 
 int OpenItemDialog(SettingsContext* /*context*/, int /*mode*/, uint16_t /*dialogId*/, void* /*data*/) { return 0; }
 
 LRESULT InitPageExtras(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
                        UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
   return 0;
+}
+
+void ReadPresetText(SettingsContext* /*context*/, const ControlRecord* /*control*/, int /*index*/, int /*kind*/,
+                    WCHAR* buffer) {
+  if (buffer != nullptr) buffer[0] = 0;
 }

@@ -19,22 +19,12 @@ int ReadInstallStampForPrinter(HANDLE printer, uint16_t* type);
 // data is in shape. Answers 0 until the driver events exist.
 int CheckInstallState(HANDLE printer, uint32_t flags, const PRINTER_INFO_2W* info);
 
-// The language code of the driver's help file name as the property sheet
-// uses it; "us" without a help file. Answers the settings library's help
-// language code until the help services exist.
-const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
-
 // The dialog engine's refresh after a value change for a control's group
 // kind. Kind 2 marks every item changed (change bit 0x10000000, so that
 // every control is shown again); the paper selection of kinds 1, 3 and 4
 // and the feature modules' kinds come with the dialog engine and do
 // nothing yet.
 void RefreshOptionGroup(SettingsContext* context, uint16_t kind);
-
-// The driver language number of the help file name (the two letters
-// before its extension); 1 without a help file. Answers the settings
-// library's help language until the help services exist.
-uint16_t GetHelpFileLanguageId(SettingsContext* context);
 
 // The dialog engine's own page handler for a dialog event, offered before
 // the feature modules. Answers 0 (not handled) until the dialog engine
@@ -47,3 +37,11 @@ int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* 
 
 LRESULT InitPageExtras(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                        WPARAM wParam, LPARAM lParam);
+
+// Kinds of ReadPresetText.
+constexpr int kPresetTextName = 1;
+constexpr int kPresetTextComment = 2;
+// The "Name" (kind 1) or "Comment" (kind 2) of the custom setting whose
+// key is the list control's text at `index`, into `buffer` (1,025
+// characters). Leaves the buffer empty until the custom settings exist.
+void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer);

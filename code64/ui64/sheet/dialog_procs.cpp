@@ -17,6 +17,7 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"

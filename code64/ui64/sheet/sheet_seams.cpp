@@ -12,6 +12,8 @@ namespace {
 
 const ControlType* gControlTypes = nullptr;
 int gControlTypeCount = 0;
+int gStepBarPaints[2] = {0, 0};
+int gLinkedSteps = 0;
 
 }  // namespace
 
@@ -45,12 +47,32 @@ void ResetPendingConflict(SettingsContext* /*context*/, UINT /*message*/, WPARAM
 
 int ShowConflictMessage(SettingsContext* /*context*/, const uint8_t* /*rule*/, HWND /*dialog*/) { return 0; }
 
-void HideHintWindow(SettingsContext* /*context*/) {}
+void DrawPictureItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                     HDC /*dc*/, const RECT* /*rect*/) {}
 
-void ShowHintWindow(SettingsContext* /*context*/) {}
+void DrawPreview(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                 HWND /*window*/, const RECT* /*rect*/, uint16_t /*picture*/, uint32_t /*flags*/, int /*noTheme*/) {}
 
-void ShowContextHelp(SettingsContext* /*context*/, DialogRecord* /*dialog*/, HWND /*window*/, UINT /*message*/,
-                     WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+void ComposePreview(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                    HDC /*target*/, const RECT* /*rect*/, int /*x*/, int /*y*/, uint16_t /*picture*/,
+                    uint32_t /*flags*/, int /*noTheme*/) {}
+
+void PaintStepScrollBarForward(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  ++gStepBarPaints[0];
+}
+
+void PaintStepScrollBarMirrored(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  ++gStepBarPaints[1];
+}
+
+int StepBarPaintCount(int mirrored) { return gStepBarPaints[mirrored != 0 ? 1 : 0]; }
+
+int StepLinkedItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  ++gLinkedSteps;
+  return 1;
+}
+
+int StepLinkedItemsCount() { return gLinkedSteps; }
 
 INT_PTR RunEngineCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, HWND /*window*/,
                          uint16_t /*command*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {

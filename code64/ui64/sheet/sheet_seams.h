@@ -40,17 +40,29 @@ void ResetPendingConflict(SettingsContext* context, UINT message, WPARAM wParam,
 // user's answer; the answer. Answers 0 and shows nothing yet.
 int ShowConflictMessage(SettingsContext* context, const uint8_t* rule, HWND dialog);
 
-// ---- Hint window, cursors and context help.
+// ---- Pictures and the control types' painters.
 
-// Hides the hint popup and stops its timer. Does nothing yet.
-void HideHintWindow(SettingsContext* context);
-// Shows the hint popup of the hinted control without activating it and
-// paints it. Does nothing yet.
-void ShowHintWindow(SettingsContext* context);
-// The context help of WM_CONTEXTMENU and WM_HELP on the dialog. Does
+// Draws the picture item of the control into the DC (null: the control's
+// own) and rectangle (null: its client area). Draws nothing yet.
+void DrawPictureItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC dc,
+                     const RECT* rect);
+// Draws a picture into the window, or without a window into the rectangle
+// of the item DC. Draws nothing yet.
+void DrawPreview(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HWND window,
+                 const RECT* rect, uint16_t picture, uint32_t flags, int noTheme);
+// Composes a picture into the target DC's rectangle at (x, y). Draws
 // nothing yet.
-void ShowContextHelp(SettingsContext* context, DialogRecord* dialog, HWND window, UINT message, WPARAM wParam,
-                     LPARAM lParam);
+void ComposePreview(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC target,
+                    const RECT* rect, int x, int y, uint16_t picture, uint32_t flags, int noTheme);
+// The step bar's painters, forward and mirrored. Each counts its calls
+// and paints nothing yet.
+void PaintStepScrollBarForward(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+void PaintStepScrollBarMirrored(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+int StepBarPaintCount(int mirrored);
+// One step of a repeat button's target controls; 1. Counts its calls and
+// steps nothing yet.
+int StepLinkedItems(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+int StepLinkedItemsCount();
 
 // ---- Engine commands and the sheet apply.
 
