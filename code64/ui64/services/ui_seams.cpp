@@ -24,11 +24,6 @@ void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
 
 int OpenItemDialog(SettingsContext* /*context*/, int /*mode*/, uint16_t /*dialogId*/, void* /*data*/) { return 0; }
 
-LRESULT InitPageExtras(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                       UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
 void ReadPresetText(SettingsContext* /*context*/, const ControlRecord* /*control*/, int /*index*/, int /*kind*/,
                     WCHAR* buffer) {
   if (buffer != nullptr) buffer[0] = 0;

@@ -28,6 +28,7 @@
 #include "ui64/services/help_loader.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/services/ui_seams.h"
+#include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/sheet_seams.h"
@@ -116,19 +117,6 @@ bool ContainsInclusive(const RECT& rect, POINT point) {
 
 POINT ClientPoint(LPARAM lParam) {
   return {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-// The numeric value record of a control's node; null when it has none.
-const uint8_t* NumericRecord(const ControlRecord* control) {
-  if (control->node == nullptr) return nullptr;
-  if ((BaseType(LoadU16(control->node, kNodeUiType)) & 0xFF) != kUiNumeric) return nullptr;
-  return LoadLink(control->node, kNodeOptions);
-}
-
-const uint8_t* StringRecord(const ControlRecord* control) {
-  if (control->node == nullptr) return nullptr;
-  if ((BaseType(LoadU16(control->node, kNodeUiType)) & 0xFF) != kUiString) return nullptr;
-  return LoadLink(control->node, kNodeOptions);
 }
 
 // The first option record of a list node; null when the node has none.
@@ -401,9 +389,9 @@ bool IsLetterOrDigit(WCHAR c) {
 // for such nodes, and never more than the item's size less 1 bytes.
 bool TextEditRefuses(SettingsContext* context, ControlRecord* control, HWND window, WCHAR c) {
   SettingItem* item = GetControlItemRow(context, control);
-  const uint8_t* record = StringRecord(control);
-  if (item == nullptr || record == nullptr) return false;
-  if ((LoadU16(record, kStrCharKind) & 0x2) != 0 && !IsLetterOrDigit(c) && c != VK_BACK) return true;
+  StringValueRecord record = {};
+  if (item == nullptr || ReadStringValueRecord(control->node, &record) == 0) return false;
+  if ((record.charKinds & kStringCharAscii) != 0 && !IsLetterOrDigit(c) && c != VK_BACK) return true;
   if (c == VK_BACK) return false;
   int limit = static_cast<int>(ItemSize(item->typeWord)) - 1;
   int charBytes = WideCharToMultiByte(CP_ACP, 0, &c, 1, nullptr, 0, nullptr, nullptr);
@@ -412,7 +400,8 @@ bool TextEditRefuses(SettingsContext* context, ControlRecord* control, HWND wind
 
 bool PasteRefused(SettingsContext* context, ControlRecord* control, HWND window) {
   SettingItem* item = GetControlItemRow(context, control);
-  if (item == nullptr || StringRecord(control) == nullptr) return false;
+  StringValueRecord record = {};
+  if (item == nullptr || ReadStringValueRecord(control->node, &record) == 0) return false;
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -428,13 +417,13 @@ bool PasteRefused(SettingsContext* context, ControlRecord* control, HWND window)
 // VK_UP and VK_DOWN on a number edit: one step, clamped; 1 when handled.
 bool StepNumberEdit(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HWND window, bool up) {
   SettingItem* item = GetControlItemRow(context, control);
-  const uint8_t* record = NumericRecord(control);
-  if (item == nullptr || record == nullptr) return false;
+  NumericValueRecord record = {};
+  if (item == nullptr || ReadNumericValueRecord(control->node, &record) == 0) return false;
   int32_t value = static_cast<int32_t>(GetItemOption(context, item));
-  int32_t minimum = LoadI32(record, kNumMinimum);
-  int32_t maximum = LoadI32(record, kNumMaximum);
+  int32_t minimum = record.minimum;
+  int32_t maximum = record.maximum;
   int32_t step = 1;
-  if ((control->flags & kControlUserUnitSteps) != 0) {
+  if ((control->flags & kControlFlagLengthInUnits) != 0) {
     step = std::max(SetItemFromUserUnits(context, 0, 1), 1);
     GetCustomSizeRange(context, control, &maximum, &minimum);
   }
@@ -459,7 +448,7 @@ bool StepNumberEdit(SettingsContext* context, DialogRecord* dialog, ControlRecor
 
 bool StepBarReversed(SettingsContext* context, ControlRecord* control) {
   ControlValueRecord record = {reinterpret_cast<uint64_t>(control), 0};
-  BroadcastModuleNotify(context, kNotifyStepBarReversed, &record);
+  BroadcastModuleNotify(context, kNotifyBarMirrored, &record);
   return record.value != 0;
 }
 
@@ -467,10 +456,10 @@ bool StepBarReversed(SettingsContext* context, ControlRecord* control) {
 // further (the left at the minimum, the right at the maximum).
 bool StepBarArrowAtLimit(SettingsContext* context, ControlRecord* control, HWND window, int x) {
   SettingItem* item = GetControlItemRow(context, control);
-  const uint8_t* record = NumericRecord(control);
-  if (item == nullptr || record == nullptr) return false;
-  int32_t minimum = LoadI32(record, kNumMinimum);
-  int32_t maximum = LoadI32(record, kNumMaximum);
+  NumericValueRecord record = {};
+  if (item == nullptr || ReadNumericValueRecord(control->node, &record) == 0) return false;
+  int32_t minimum = record.minimum;
+  int32_t maximum = record.maximum;
   int32_t value = static_cast<int32_t>(GetItemOption(context, item));
   if (StepBarReversed(context, control)) {
     int rangeMin = 0;
@@ -698,7 +687,7 @@ LRESULT OnRelease(SettingsContext* context, DialogRecord* dialog, ControlRecord*
 
 LRESULT OnPress(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HWND window, UINT message,
                 WPARAM wParam, LPARAM lParam) {
-  if (GetItemExtraBlock(control, kExtraRepeatButton) != nullptr) {
+  if (GetItemExtraBlock(control, kExtraBlockLinkedItems) != nullptr) {
     PostMessageW(window, UM_REPEATCLICK, message, 0);
     return CallSaved(control, window, message, wParam, lParam);
   }
@@ -859,12 +848,12 @@ LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_NCHITTEST:
       return OnNcHitTest(context, dialog, control, window, wParam, lParam);
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && GetItemExtraBlock(control, kExtraRepeatButton) != nullptr) {
+      if (wParam == VK_SPACE && GetItemExtraBlock(control, kExtraBlockLinkedItems) != nullptr) {
         if (GetCursor() == ui.handCursor && ui.handCursor != nullptr) SetCursor(ui.pressedCursor);
         return OnPress(context, dialog, control, window, message, wParam, lParam);
       }
       if ((wParam == VK_UP || wParam == VK_DOWN) && type == kTypeNumberEdit &&
-          (control->flags & kControlNoArrowSteps) == 0) {
+          (control->flags & kControlFlagNoArrowStep) == 0) {
         if (StepNumberEdit(context, dialog, control, window, wParam == VK_UP)) return 0;
       }
       break;
@@ -874,12 +863,12 @@ LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDBLCLK:
       return OnPress(context, dialog, control, window, message, wParam, lParam);
     case UM_REPEATCLICK:
-      if (wParam != 0 && GetItemExtraBlock(control, kExtraRepeatButton) != nullptr) {
+      if (wParam != 0 && GetItemExtraBlock(control, kExtraBlockLinkedItems) != nullptr) {
         RunRepeatLoop(context, dialog, control, window, wParam == WM_KEYDOWN);
       }
       return 0;
     case WM_KEYUP:
-      if (wParam == VK_SPACE && GetItemExtraBlock(control, kExtraRepeatButton) != nullptr) {
+      if (wParam == VK_SPACE && GetItemExtraBlock(control, kExtraBlockLinkedItems) != nullptr) {
         return OnRelease(context, dialog, control, window, message, wParam, lParam);
       }
       break;
@@ -1395,7 +1384,7 @@ uint16_t GetNotifyCode(WPARAM wParam) { return HIWORD(wParam); }
 
 int IsSameWindow(void* /*ignored*/, HWND a, HWND b) { return a == b ? 1 : 0; }
 
-void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind) {
+const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind) {
   if (control == nullptr || control->extra == nullptr) return nullptr;
   uint16_t stored = 0;
   std::memcpy(&stored, control->extra, sizeof stored);

@@ -36,16 +36,9 @@ constexpr uint16_t kControlTrayCombo = 2007;
 constexpr uint16_t kControlOutputCombo = 2066;
 // The lock icon's picture.
 constexpr uint16_t kLockIconPicture = 7006;
-// Control flags read here.
-constexpr uint32_t kControlNoArrowSteps = 0x200000;
-constexpr uint32_t kControlUserUnitSteps = 0x80000000;
-// Extra block kind of a repeat button.
-constexpr uint16_t kExtraRepeatButton = 5;
-// Module notifications: a number edit stepped by an arrow key ({control,
-// new value}), and the question whether a step bar's scale is reversed
-// ({control, answer}).
+// Module notification of a number edit stepped by an arrow key
+// ({control, new value}).
 constexpr uint32_t kNotifyArrowStep = 55;
-constexpr uint32_t kNotifyStepBarReversed = 58;
 
 // The subclass procedure of every control whose type names one: the
 // control record is the window's user data, the context the dialog's
@@ -122,6 +115,6 @@ uint16_t GetNotifyCode(WPARAM wParam);
 // 1 when a and b are the same window.
 int IsSameWindow(void* ignored, HWND a, HWND b);
 // The control's extra block when its first u16 word is `kind`; null else.
-void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind);
+const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind);
 // The font height as given (no scaling on this display).
 int ScaleFontHeight(HDC dc, int height);

@@ -41,6 +41,7 @@
 #include "ui64/services/dialog_tables.h"
 #include "ui64/services/edit_state.h"
 #include "ui64/services/help_loader.h"
+#include "ui64/sheet/control_types.h"
 #include "ui64/sheet/item_control.h"
 
 namespace item_control_test {
@@ -232,7 +233,7 @@ TEST_F(ItemControl, ArrowKeysOnANumberEdit) {
   SendMessageW(control->window, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(GetItemOption(context_, control->item), 1u);
 
-  control->flags |= kControlNoArrowSteps;
+  control->flags |= kControlFlagNoArrowStep;
   SendMessageW(control->window, WM_KEYDOWN, VK_UP, 0);
   EXPECT_EQ(GetItemOption(context_, control->item), 1u);
   EXPECT_EQ(gArrowNotes.size(), 2u);
