@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "system/languages.h"
-
 namespace {
 
 std::vector<OpenItemDialogCall> gOpenItemDialogCalls;
@@ -13,10 +11,6 @@ int gOpenItemDialogAnswer = 0;
 OpenItemDialogProbe gOpenItemDialogProbe = nullptr;
 
 }  // namespace
-
-const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
-
-uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }
 
 int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* /*data*/) {
   gOpenItemDialogCalls.push_back({dialogId, mode});
@@ -40,3 +34,7 @@ void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe) {
   gOpenItemDialogProbe = probe;
 }
 
+void ReadPresetText(SettingsContext* /*context*/, const ControlRecord* /*control*/, int /*index*/, int /*kind*/,
+                    WCHAR* buffer) {
+  if (buffer != nullptr) buffer[0] = 0;
+}

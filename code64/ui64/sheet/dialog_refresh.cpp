@@ -13,6 +13,7 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/page_support.h"
 #include "ui64/sheet/sheet_seams.h"
@@ -221,12 +222,12 @@ const ControlRecord* FindTabControl(const DialogRecord* dialog) {
   return nullptr;
 }
 
-// The lock icon is a plain STATIC until the picture procedure replaces
-// its window procedure.
+// The lock icon is a STATIC whose procedure the picture procedure
+// replaces; the control record is its user data.
 void CreateLockIcon(HWND dialogWindow, ControlRecord* control) {
   HWND icon = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | SS_BITMAP, 0, 0,
                               kLockIconSize, kLockIconSize, dialogWindow, nullptr, nullptr, nullptr);
-  if (icon != nullptr) SetWindowLongPtrW(icon, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  AttachLockIconProc(icon, control);
 }
 
 void SetLockIcon(HWND dialogWindow, ControlRecord* control, bool wanted) {

@@ -11,17 +11,21 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// ---- Hint window, cursors and context help.
+// ---- Pictures and the control types' painters.
 
-// Hides the hint popup and stops its timer. Does nothing yet.
-void HideHintWindow(SettingsContext* context);
-// Shows the hint popup of the hinted control without activating it and
-// paints it. Does nothing yet.
-void ShowHintWindow(SettingsContext* context);
-// The context help of WM_CONTEXTMENU and WM_HELP on the dialog. Does
-// nothing yet.
-void ShowContextHelp(SettingsContext* context, DialogRecord* dialog, HWND window, UINT message, WPARAM wParam,
-                     LPARAM lParam);
+// Draws the picture item of the control into the DC (null: the control's
+// own) and rectangle (null: its client area). Draws nothing yet.
+void DrawPictureItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC dc,
+                     const RECT* rect);
+// The step bar's painters, forward and mirrored. Each counts its calls
+// and paints nothing yet.
+void PaintStepScrollBarForward(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+void PaintStepScrollBarMirrored(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+int StepBarPaintCount(int mirrored);
+// One step of a repeat button's target controls; 1. Counts its calls and
+// steps nothing yet.
+int StepLinkedItems(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+int StepLinkedItemsCount();
 
 // ---- Engine commands and the sheet apply.
 
@@ -127,14 +131,6 @@ void ShowItemText(SettingsContext* context, DialogRecord* dialog, ControlRecord*
 void ShowItemValueIcon(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void InvalidateItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 
-// ---- Item control procedure.
-
-// The subclass procedure of every control type but the captions. Passes
-// every message to the control's saved procedure (the record is the
-// window's user data) until the item control procedure exists.
-LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The control's extra block when its first u16 word is `kind`, else null.
-const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind);
 
 // ---- Pictures.
 
