@@ -45,5 +45,12 @@ uint16_t GetHelpFileLanguageId(SettingsContext* context);
 // is left as the sheet set it, and the answer is 0.
 int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* data);
 
+// The module named like the printer's help file with the extension
+// "dll", from the driver folder: loaded once into *module and kept there
+// until FreeModuleIfLoaded; the module, or null when it cannot be loaded.
+HMODULE LoadPrinterHelpModule(HANDLE printer, HMODULE* module);
+// FreeLibrary of a module that is not null.
+void FreeModuleIfLoaded(HMODULE module);
+
 LRESULT InitPageExtras(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                        WPARAM wParam, LPARAM lParam);

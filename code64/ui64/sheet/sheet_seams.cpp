@@ -6,6 +6,7 @@
 #include "items/name_tables.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "win/commctrl.h"
+#include "win/gdi.h"
 #include "win/user.h"
 
 namespace {
@@ -65,3 +66,16 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* /*dialog*/, HWND 
 }
 
 void InitItemFlags(SettingsContext* /*context*/) {}
+
+HDC GetItemDC(SettingsContext* context, HWND window) {
+  if (context != nullptr && context->work != nullptr && context->work->ui.paintDc != nullptr) {
+    return context->work->ui.paintDc;
+  }
+  return window != nullptr ? GetDC(window) : nullptr;
+}
+
+void ReleaseItemDC(SettingsContext* context, HWND window, HDC dc) {
+  if (dc == nullptr) return;
+  if (context != nullptr && context->work != nullptr && dc == context->work->ui.paintDc) return;
+  ReleaseDC(window, dc);
+}

@@ -71,3 +71,11 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page
 // Sets the engine's flags of every item at the first binding. Does
 // nothing yet.
 void InitItemFlags(SettingsContext* context);
+
+// ---- Drawing DCs of the controls.
+
+// The DC a control draws with: the paint DC while a control paints
+// itself, else GetDC of the window (null: none without a window).
+HDC GetItemDC(SettingsContext* context, HWND window);
+// Releases a DC of GetItemDC; the paint DC is left alone.
+void ReleaseItemDC(SettingsContext* context, HWND window, HDC dc);
