@@ -149,9 +149,10 @@ void RestorePalette(HDC dc, HPALETTE earlier) {
   if (ours != nullptr && ours != earlier) DeleteObject(ours);
 }
 
-// Draws the picture's adjusted colours into the picture DC at (x, y) and
-// selects the preview palette into it; the DC's earlier palette.
-HPALETTE DrawAdjusted(SettingsContext* context, HDC pictureDc, int x, int y, const RawPicture& raw, int grey) {
+// Draws the picture's adjusted colours over its own pixels in the picture
+// DC (whose origin is the picture's, wherever the picture is then placed)
+// and selects the preview palette into it; the DC's earlier palette.
+HPALETTE DrawAdjusted(SettingsContext* context, HDC pictureDc, const RawPicture& raw, int grey) {
   DibInfo adjusted = InfoWithTable(raw);
   for (uint32_t i = 0; i < raw.entries; ++i) {
     COLORREF colour = AdjustPreviewColour(context, ColourOf(raw.table[i]), grey);
@@ -159,7 +160,7 @@ HPALETTE DrawAdjusted(SettingsContext* context, HDC pictureDc, int x, int y, con
     UsePreviewPalette(pictureDc, static_cast<int>(i), colour);
   }
   HPALETTE earlier = UsePreviewPalette(pictureDc, -1);
-  DrawRaw(pictureDc, x, y, raw, adjusted);
+  DrawRaw(pictureDc, 0, 0, raw, adjusted);
   return earlier;
 }
 
@@ -420,7 +421,7 @@ void ComposePreview(SettingsContext* context, DialogRecord* dialog, ControlRecor
     } else {
       RawPicture raw = LoadRawPicture(context, picture);
       HPALETTE pictureEarlier = nullptr;
-      if (raw.indexed) pictureEarlier = DrawAdjusted(context, pictureDc, x, y, raw, grey);
+      if (raw.indexed) pictureEarlier = DrawAdjusted(context, pictureDc, raw, grey);
       HPALETTE targetEarlier = UsePreviewPalette(target, -1);
       state->ownSize = 1;
       state->ownWidth = w;
@@ -523,7 +524,7 @@ void ComposeAdjustedPicture(SettingsContext* context, HDC target, const RECT* re
     key = KeyColour(raw, pictureDc, h);
     if (raw.indexed) {
       DrawKeyMask(layer.dc, x, y, raw, key);
-      if ((flags & kPictureFill) != 0) pictureEarlier = DrawAdjusted(context, pictureDc, x, y, raw, grey);
+      if ((flags & kPictureFill) != 0) pictureEarlier = DrawAdjusted(context, pictureDc, raw, grey);
     }
     BitBlt(pictureDc, 0, 0, w, h, layer.dc, x, y, SRCAND);
     PatBlt(layer.dc, 0, 0, lw, lh, DSTINVERT);
