@@ -232,6 +232,25 @@ TEST_F(ResourcePictures, ReadFileInChunksReadsWholeCountsOnly) {
   }
 }
 
+TEST_F(ResourcePictures, IconsOfTheUiModule) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 24, 24);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  size_t live = standin::LiveGdiObjects();
+  DrawResourceIcon(context_, dc, 4, 4, 2);  // the landscape icon
+  DrawResourceIcon(context_, nullptr, 4, 4, 2);
+  DrawResourceIcon(context_, dc, 4, 4, 999);  // no such icon
+  EXPECT_EQ(standin::LiveGdiObjects(), live);
+  standin::Pixels pixels = standin::BitmapPixels(bitmap);
+  EXPECT_EQ(pixels.At(0, 0), 0u);
+  EXPECT_EQ(pixels.At(10, 10), Rgb(0xC06030));
+  SelectObject(dc, previous);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 // ---- Colour adjustment.
 
 TEST_F(ResourcePictures, PreviewColourAdjustment) {
