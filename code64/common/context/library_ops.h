@@ -32,6 +32,8 @@ struct LibraryOps {
   int (*applySettingsState)(SettingsContext* context, const DEVMODEW* devmode, uint32_t flags);
   // Reads a settings file into the context.
   int (*readSettingsFile)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
+  // Writes the context's settings into a settings file.
+  int (*saveSettingsFile)(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
   // Rebuilds the printer's preset list; a non-zero low byte of `confirm`
   // lets a build ask the user before an entry is dropped.
   int (*refreshPresetList)(SettingsContext* context, uint32_t confirm);

@@ -11,8 +11,6 @@
 #include "context/library_memory.h"
 #include "context/library_mutex.h"
 #include "context/model.h"
-#include "devmode/devmode_writeback.h"
-#include "devmode/settings_versions.h"
 #include "description/description_query.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
@@ -21,11 +19,7 @@
 #include "system/ini_text_writer.h"
 #include "files/printer_config_file.h"
 #include "files/settings_file_items.h"
-#include "admin/locale_defaults.h"
-#include "bidi/bidi_session.h"
 #include "files/context_queries.h"
-#include "admin/settings_migration.h"
-#include "admin/file_conditions.h"
 #include "files/settings_lists.h"
 #include "files/stored_items.h"
 #include "items/items.h"
@@ -40,18 +34,7 @@
 
 namespace {
 
-// Header keys and the value that stands for an absent one.
-constexpr char16_t kKeyVersion[] = u"KstVersion";
-constexpr char16_t kKeyMachine[] = u"KstMachine";
-constexpr char16_t kKeyLanguage[] = u"KstLanguage";
-constexpr char16_t kKeyOSKind[] = u"KstOSKind";
-constexpr int kHeaderAbsent = 65535;
-// Versions from which the conversion rules apply.
-constexpr uint32_t kFirstConvertibleVersion = 300;
-
 constexpr char16_t kPresetSection[] = u"TPLXKsdSection";
-// The default that tells that the driver-name section has no version.
-constexpr char16_t kNoDriverSection[] = u"*";
 
 // Rows a plain transfer covers (ids 1-1292) and the rows no file carries
 // (ids 718-935: the private header and the computed items).
@@ -71,29 +54,11 @@ constexpr uint32_t kGroupMaskPreset = 0xC;
 constexpr uint32_t kGroupMaskQuality = 0x30;
 constexpr uint32_t kGroupMaskStamp = 0xC0;
 
-// Items a plain read must not change.
+// Items the transfer and the header test read or set.
 constexpr uint16_t kItemOSKind = 728;
-constexpr uint16_t kFirstSpecialItem = 1201;
-constexpr int kSpecialItems = 16;
-// Items the plain-read post-processing sets.
-constexpr uint16_t kItemFields = 6;
-constexpr uint16_t kItemIcmMethod = 27;
-constexpr uint16_t kItemIcmIntent = 28;
-constexpr uint16_t kItemUIModeChange = 36;
 constexpr uint16_t kItemPresetNo = 37;
-constexpr uint16_t kItemWmId = 118;
-constexpr uint16_t kItemAdjustMode = 128;
-constexpr uint16_t kItemColorMatching = 130;
-constexpr uint16_t kItemIcmType = 131;
-constexpr uint16_t kItemXdmIcmIntent = 132;
 constexpr uint16_t kItemLanguageId = 169;
 constexpr uint32_t kNoPreset = 255;
-constexpr uint32_t kDmIcmMask = 0xFE7FFFFF;
-constexpr uint32_t kDmMediaType = 0x2000000;
-constexpr uint32_t kOSKind95 = 0;
-constexpr uint32_t kOSKindNT4 = 1;
-constexpr uint32_t kOSKind98 = 3;
-constexpr uint32_t kApplyAfterFileRead = 0x10000008;
 
 // Extension items a file always carries, and the lock item written as the
 // lock summary.
@@ -102,7 +67,6 @@ constexpr uint16_t kItemAuthSecureMode = 10355;
 constexpr uint16_t kItemLockInfo = 10386;
 
 // Custom media types and the items that may hold one.
-constexpr uint16_t kItemHidden2Func21 = 468;
 constexpr uint32_t kFirstCustomMediaType = 1025;
 constexpr uint32_t kLastCustomMediaType = 1040;
 constexpr uint32_t kPlainMediaOption = 1;
@@ -145,31 +109,6 @@ void ChooseSection(SettingsContext* context, uint32_t flags, WCHAR* out) {
   CopyName(out, kSettingsNameChars, name);
   NormalizeIniSectionName(out);
 }
-
-// Keeps the printer-name buffer of the work area and puts it back.
-class PrinterNameKeeper {
- public:
-  explicit PrinterNameKeeper(SettingsContext* context) : context_(context) {
-    CopyName(kept_, kPrinterNameChars, GetPrinterName(context));
-  }
-  ~PrinterNameKeeper() { Restore(); }
-  void Restore() { CopyName(context_->work->printerName, kPrinterNameChars, kept_); }
-  void Replace(const WCHAR* name) {
-    CopyName(replacement_, kPrinterNameChars, name);
-    replaced_ = true;
-    ReplaceAgain();
-  }
-  // Puts the last replacement back after a Restore; nothing without one.
-  void ReplaceAgain() {
-    if (replaced_) CopyName(context_->work->printerName, kPrinterNameChars, replacement_);
-  }
-
- private:
-  SettingsContext* context_;
-  WCHAR kept_[kPrinterNameChars];
-  WCHAR replacement_[kPrinterNameChars] = {};
-  bool replaced_ = false;
-};
 
 // Gives a row another section and key for one transfer.
 class RowNameSwap {
@@ -252,16 +191,18 @@ void FormatIdKey(WCHAR* out, uint16_t id) {
   out[n] = 0;
 }
 
-// The header value of a key: from the section text when there is one,
-// else from the file.
-int ReadHeaderValue(const WCHAR* path, const WCHAR* section, const char* sectionText, uint32_t textOffset,
+}  // namespace
+
+int ReadSettingsHeaderValue(const WCHAR* path, const WCHAR* section, const char* sectionText, uint32_t textOffset,
                     const WCHAR* key) {
   if (sectionText != nullptr) {
     uint32_t hint = textOffset;
-    return ReadIniTextInt(key, kHeaderAbsent, sectionText, &hint);
+    return ReadIniTextInt(key, kSettingsHeaderAbsent, sectionText, &hint);
   }
-  return ReadIniInt(section, key, kHeaderAbsent, path);
+  return ReadIniInt(section, key, kSettingsHeaderAbsent, path);
 }
+
+namespace {
 
 int WriteHeaderValue(const WCHAR* path, const IniOutput* output, const WCHAR* section, const WCHAR* key,
                      uint32_t value) {
@@ -278,73 +219,6 @@ int WriteHeaderValue(const WCHAR* path, const IniOutput* output, const WCHAR* se
   return WriteIniString(section, key, text, path) != 0 ? 1 : 0;
 }
 
-// The conversion rules of each minor version after the file's, run on the
-// current settings before the file's items are read.
-void ConvertFromFileVersion(SettingsContext* context, uint32_t fileVersion) {
-  uint32_t own = ModelNumber(context->model, kModelPrivVersion);
-  if (fileVersion >= kFirstConvertibleVersion && own >= kFirstConvertibleVersion &&
-      CompareVersionNumbers(fileVersion, own) == kVersionOlderMinor) {
-    RunDevmodeConversion(fileVersion, own, context);
-  }
-}
-
-// The plain-read post-processing: list entries that arrived with the file,
-// the OS-kind fix-ups and the validation of the whole image.
-void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* specials,
-                     const ReadSettingsFileForm& form, PrinterNameKeeper* names) {
-  for (int k = 0; k < kSpecialItems; ++k) {
-    SetItemValue(context, static_cast<uint16_t>(kFirstSpecialItem + k), specials[k]);
-  }
-  int outputSlot = GetOutputUserPaperSlot(context);
-  if (outputSlot != -1) {
-    SaveFreeSizeEntry(context, outputSlot);
-    GetLibraryOps()->storeFreeSizeFromEditItems(context, outputSlot);
-  }
-  int sourceSlot = GetSourceUserPaperSlot(context);
-  if (sourceSlot != -1) {
-    GetLibraryOps()->storeFreeSizeFromSourceEditItems(context, sourceSlot);
-    CopyFreeSizeToEditItems(context, sourceSlot);
-    SaveFreeSizeEntry(context, sourceSlot);
-  }
-  int32_t stamp = GetSelectedStampNumber(context);
-  if (stamp != -1) {
-    int count = ReadStampCount(context);
-    if (stamp >= count) {
-      stamp = count;
-      SetItemValue(context, kItemWmId, static_cast<uint32_t>(stamp));
-    }
-    SaveStampEntry(context, stamp);
-  }
-  if (osKind == kOSKind95 || osKind == kOSKindNT4) {
-    SetItemValue(context, kItemIcmMethod, 1);
-    SetItemValue(context, kItemIcmIntent, 1);
-    SetItemValue(context, kItemFields, GetItemValue(context, kItemFields) & kDmIcmMask);
-    SetItemValue(context, kItemColorMatching, 0);
-    SetOptionById(context, kItemIcmType, static_cast<uint32_t>(GetItemDefault(kItemIcmType, context)));
-    SetOptionById(context, kItemXdmIcmIntent, static_cast<uint32_t>(GetItemDefault(kItemXdmIcmIntent, context)));
-  }
-  uint32_t fields = static_cast<uint32_t>(GetItemValue(context, kItemFields));
-  fields = (osKind == kOSKind95 || osKind == kOSKind98) ? (fields | kDmMediaType) : (fields & ~kDmMediaType);
-  SetItemValue(context, kItemFields, fields);
-  SetItemValue(context, kItemOSKind, osKind);
-  int32_t macro = GetUserMacroIndex(context);
-  if (macro != -1) SaveQualityByIndex(context, macro);
-  SetItemValue(context, kItemPresetNo, kNoPreset);
-  bool uiModeChange = GetItemValue(context, kItemUIModeChange) == 1;
-  if (uiModeChange) SetItemValue(context, kItemUIModeChange, 0);
-  SetLocaleDefaults(context);
-  if (form.afterLocaleDefaults != nullptr) {
-    names->Restore();
-    form.afterLocaleDefaults(context);
-    names->ReplaceAgain();
-  }
-  bool adjust = form.adjustMode == AdjustModeInMerge::kCleared && GetItemValue(context, kItemAdjustMode) == 1;
-  if (adjust) SetItemValue(context, kItemAdjustMode, 0);
-  GetLibraryOps()->applySettingsState(context, nullptr, kApplyAfterFileRead);
-  if (adjust) SetItemValue(context, kItemAdjustMode, 1);
-  BroadcastModuleNotify(context, kNotifySettingsLoaded, nullptr);
-  if (uiModeChange) SetItemValue(context, kItemUIModeChange, 1);
-}
 
 }  // namespace
 
@@ -355,15 +229,15 @@ int IsSameMajorVersion(uint32_t a, uint32_t b) {
 int WriteSettingsFileHeader(const WCHAR* path, const IniOutput* output, SettingsContext* context,
                             const WCHAR* section, uint32_t /*textOffset*/, int versionOnly) {
   if (context == nullptr) return 0;
-  int result = WriteHeaderValue(path, output, section, kKeyVersion,
+  int result = WriteHeaderValue(path, output, section, kSettingsKeyVersion,
                                 ModelNumber(context->model, kModelSettingsFileVersion));
   if (versionOnly) return result;
-  if (WriteHeaderValue(path, output, section, kKeyMachine, ModelNumber(context->model, kModelCode)) == 0) result = 0;
-  if (WriteHeaderValue(path, output, section, kKeyLanguage,
+  if (WriteHeaderValue(path, output, section, kSettingsKeyMachine, ModelNumber(context->model, kModelCode)) == 0) result = 0;
+  if (WriteHeaderValue(path, output, section, kSettingsKeyLanguage,
                        static_cast<uint32_t>(GetItemValue(context, kItemLanguageId))) == 0) {
     result = 0;
   }
-  if (WriteHeaderValue(path, output, section, kKeyOSKind, static_cast<uint32_t>(GetItemValue(context, kItemOSKind))) ==
+  if (WriteHeaderValue(path, output, section, kSettingsKeyOSKind, static_cast<uint32_t>(GetItemValue(context, kItemOSKind))) ==
       0) {
     result = 0;
   }
@@ -377,44 +251,9 @@ int CheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t fla
                                                  textOffset, sameMajor);
 }
 
-int LibraryCheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t /*messageSwitch*/,
-                                  SettingsContext* context, const char* sectionText, const IniOutput* output,
-                                  uint32_t textOffset, int sameMajor) {
-  if (context == nullptr) return 0;
-  bool reading = (flags & kTransferRead) != 0;
-  bool writing = (flags & kTransferWrite) != 0;
-  bool migration = (flags & kTransferMigration) != 0;
-  if ((flags & (kTransferStamp | kTransferUserPaper)) != 0) {
-    if (!reading || migration) {
-      if (writing) return WriteSettingsFileHeader(path, output, context, section, textOffset, 1);
-      return 1;
-    }
-    int version = ReadHeaderValue(path, section, sectionText, textOffset, kKeyVersion);
-    if (version != kHeaderAbsent) ConvertFromFileVersion(context, static_cast<uint32_t>(version));
-    return 1;
-  }
-  if ((flags & (kTransferSourcePaper | kTransferPrinterConfig)) != 0) return 1;
-  if (!reading || migration) {
-    if (writing) return WriteSettingsFileHeader(path, output, context, section, textOffset, 0);
-    return 1;
-  }
-  int version = ReadHeaderValue(path, section, sectionText, textOffset, kKeyVersion);
-  int machine = ReadHeaderValue(path, section, sectionText, textOffset, kKeyMachine);
-  int language = ReadHeaderValue(path, section, sectionText, textOffset, kKeyLanguage);
-  if (version == kHeaderAbsent || machine == kHeaderAbsent || language == kHeaderAbsent) return 0;
-  if (static_cast<uint32_t>(machine) != ModelNumber(context->model, kModelCode)) return 0;
-  if (static_cast<uint32_t>(language) != GetItemValue(context, kItemLanguageId)) return 0;
-  uint32_t own = ModelNumber(context->model, kModelSettingsFileVersion);
-  bool versionMatches = sameMajor ? IsSameMajorVersion(static_cast<uint32_t>(version), own) != 0
-                                  : static_cast<uint32_t>(version) == own;
-  if (!versionMatches) return 0;
-  ConvertFromFileVersion(context, static_cast<uint32_t>(version));
-  return 1;
-}
-
 uint32_t ReadSettingsOSKind(const WCHAR* path, SettingsContext* context) {
-  if (context == nullptr || !HasDriveLetter(path)) return kHeaderAbsent;
-  return static_cast<uint32_t>(ReadIniInt(GetPrinterName(context), kKeyOSKind, kHeaderAbsent, path));
+  if (context == nullptr || !HasDriveLetter(path)) return kSettingsHeaderAbsent;
+  return static_cast<uint32_t>(ReadIniInt(GetPrinterName(context), kSettingsKeyOSKind, kSettingsHeaderAbsent, path));
 }
 
 int CheckLockedItemInFile(SettingsContext* context, const WCHAR* path, const WCHAR* section, const WCHAR* key,
@@ -584,13 +423,12 @@ int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags,
 }
 
 int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, uint16_t firstId,
-                              uint16_t lastId) {
+                              uint16_t lastId, int readAuthItems) {
   if (context == nullptr || context->work == nullptr || !HasDriveLetter(path)) return 0;
   WCHAR section[kSettingsNameChars];
   ChooseSection(context, flags, section);
   bool withLocks = (flags & kTransferPrinterConfig) != 0 || IsPlainWrite(flags);
-  bool readAuth = true;
-  if (IsPlainRead(flags)) readAuth = RewriteBidiFlag(context) != 0;
+  bool readAuth = readAuthItems != 0;
   SettingItem* lockRow = FindItem(context, kItemLockInfo);
   BYTE* lockAddress = lockRow != nullptr ? GetItemAddress(context, lockRow) : nullptr;
   uint32_t lockSize = lockRow != nullptr ? ItemSize(lockRow->typeWord) : 0;
@@ -630,66 +468,6 @@ int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, Settings
   return GetLibraryOps()->readSettingsFile(printer, path, flags, context);
 }
 
-int LibraryReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
-  return ReadSettingsFileWith(printer, path, flags, context, AdjustModeInMerge::kCleared);
-}
-
-int ReadSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
-                         AdjustModeInMerge adjustMode) {
-  return ReadSettingsFileWithForm(printer, path, flags, context, ReadSettingsFileForm{adjustMode, nullptr});
-}
-
-int ReadSettingsFileWithForm(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
-                             const ReadSettingsFileForm& form) {
-  if (context == nullptr || context->work == nullptr) return 0;
-  if (!HasDriveLetter(path)) {
-    // Refused before anything is read or changed.
-    SetSettingFileStatus(context, kSettingFileNotOpened);
-    return 0;
-  }
-  ScopedGlobalMutex mutex(context);
-  if (mutex.failed()) return 0;
-  PrinterNameKeeper names(context);
-  bool plain = (flags & ~(kTransferRead | kTransferProgram)) == 0;
-  if (plain || (flags & kTransferDriverSection) != 0) {
-    WCHAR version[kSettingsNameChars] = {};
-    const WCHAR* driver = GetDriverName(context);
-    if (driver != nullptr) {
-      ReadIniString(driver, kKeyVersion, kNoDriverSection, version, kSettingsNameChars, path);
-      if (std::u16string_view(version) != kNoDriverSection) names.Replace(driver);
-    }
-  }
-  uint32_t osKind = 0;
-  uint32_t specials[kSpecialItems] = {};
-  bool plainRead = IsPlainRead(flags | kTransferRead);
-  if (plainRead) {
-    osKind = static_cast<uint32_t>(GetItemValue(context, kItemOSKind));
-    for (int k = 0; k < kSpecialItems; ++k) {
-      specials[k] = static_cast<uint32_t>(GetItemValue(context, static_cast<uint16_t>(kFirstSpecialItem + k)));
-    }
-  }
-  int result = TransferSettingsItems(printer, path, flags | kTransferRead, context);
-  uint32_t status = GetSettingFileStatus(context);
-  // The extension items come only from a file whose header matched.
-  int rangeResult = 1;
-  if (status == kSettingFileDone) {
-    rangeResult = TransferSettingsItemRange(path, flags | kTransferRead, context, kFirstExtensionItem,
-                                            kLastExtensionItem);
-  }
-  if (result == 1) {
-    if (rangeResult == 0) {
-      result = 0;
-    } else if (status == kSettingFileReadFailed && (flags & kTransferQuality) != 0) {
-      WCHAR shipped[MAX_PATH];
-      if (BuildQualityFilePath(shipped, path, context)) MigrateSettingsFile(path, shipped, kTransferQuality, context);
-      result = 1;
-    }
-  }
-  if (plainRead && status != kSettingFileLocked) FinishPlainRead(context, osKind, specials, form, &names);
-  SetSettingFileStatus(context, status);
-  return result;
-}
-
 int MaskCustomMediaTypes(SettingsContext* context, CustomMediaMask* mask) {
   if (context == nullptr || mask == nullptr) return 0;
   for (int n = 0; n < kMaskedMediaItems; ++n) {
@@ -712,55 +490,6 @@ void RestoreCustomMediaTypes(SettingsContext* context, const CustomMediaMask* ma
   }
 }
 
-int SaveSettingsFileWorker(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return 0;
-  ScopedGlobalMutex mutex(context);
-  if (mutex.failed()) return 0;
-  // A plain or preset save loads the selected list entries into the items
-  // so that the file carries them whole; the image is put back afterwards.
-  bool withEntries = (flags & ~(kTransferWrite | kTransferPreset | kTransferProgram)) == 0;
-  BYTE* image = GetSettingsImage(context);
-  size_t size = GetSettingsImageSize();
-  ScopedMem scratch(withEntries ? AllocZero(size) : nullptr);
-  if (withEntries) {
-    if (scratch.get() == nullptr || image == nullptr) return 0;
-    std::memcpy(scratch.get(), image, size);
-    int sourceSlot = GetSourceUserPaperSlot(context);
-    if (sourceSlot != -1) LoadSourceFreeSizeEntry(context, sourceSlot);
-    int outputSlot = GetOutputUserPaperSlot(context);
-    if (outputSlot != -1) LoadFreeSizeEntry(context, outputSlot);
-    int32_t stamp = GetSelectedStampNumber(context);
-    if (stamp != -1) LoadStampEntry(context, stamp);
-    int32_t macro = GetUserMacroIndex(context);
-    if (macro != -1) LoadQualityByIndex(context, macro);
-    QueryHookFlag(context);
-    UpdateDevmodeFromItems(image, context, 0);
-  }
-  int items = TransferSettingsItems(printer, path, flags | kTransferWrite, context);
-  int range = items == 1 ? TransferSettingsItemRange(path, flags | kTransferWrite, context, kFirstExtensionItem,
-                                                     kLastExtensionItem)
-                         : 0;
-  if (scratch.get() != nullptr) std::memcpy(image, scratch.get(), size);
-  return items == 1 && range == 1 ? 1 : 0;
-}
-
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return 0;
-  bool masked = HasCustomMedia(context) != 0 && (flags == 0 || (flags & kTransferLanguageSection) != 0) &&
-                GetItemValue(context, kItemHidden2Func21) == 0;
-  CustomMediaMask mask = {};
-  if (masked) MaskCustomMediaTypes(context, &mask);
-  int result = 0;
-  {
-    PrinterNameKeeper names(context);
-    if ((flags & kTransferLanguageSection) != 0) {
-      names.Replace(GetKsdSectionName(context));
-      flags &= ~kTransferLanguageSection;
-    } else if ((flags & ~(kTransferWrite | kTransferProgram)) == 0) {
-      names.Replace(GetDriverName(context));
-    }
-    result = SaveSettingsFileWorker(printer, path, flags, context);
-  }
-  if (masked) RestoreCustomMediaTypes(context, &mask);
-  return result;
+  return GetLibraryOps()->saveSettingsFile(printer, path, flags, context);
 }

@@ -51,31 +51,10 @@ struct FileTransferRecord {
 // be loaded or its path has no drive letter, 3 refused by the
 // administrator locks (nothing read).
 int ReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
-// The library's own form of ReadSettingsFile, which the default table of
-// replaceable operations holds; ReadSettingsFile runs the form in force.
-int LibraryReadSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
-// Item xdmAdjustMode (128) while a plain read applies the settings state:
-// cleared from 1 and set back afterwards, or left as the file set it.
-enum class AdjustModeInMerge { kCleared, kAsRead };
-// ReadSettingsFile with xdmAdjustMode in the closing merge as `adjustMode`
-// says.
-int ReadSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
-                         AdjustModeInMerge adjustMode);
-// What a DLL's build of ReadSettingsFile changes in a plain read: item
-// xdmAdjustMode in the closing merge, and a step run after the locale
-// defaults, inside the global mutex, with the printer's own name in the
-// context for the step (the name the read used stands in again after it).
-struct ReadSettingsFileForm {
-  AdjustModeInMerge adjustMode;
-  void (*afterLocaleDefaults)(SettingsContext* context);
-};
-int ReadSettingsFileWithForm(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
-                             const ReadSettingsFileForm& form);
 // Writes the context's settings into the file: 1 on success, 0 on failure
-// (the file is then as it was). The settings image is as it was.
+// (the file is then as it was). The settings image is as it was. Runs the
+// form in force of the table of replaceable operations.
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
-// The write under the global mutex: flags as SaveSettingsFile passes them.
-int SaveSettingsFileWorker(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context);
 // Reads (flag 1) or writes (flag 2) the main items of one section of the
 // file with one load or one rewrite of the file; 1 or 0, the status as for
 // ReadSettingsFile. Runs the form in force of the table of replaceable
@@ -88,9 +67,11 @@ enum class StampItemsInTransfer { kMarked, kAsSelected };
 int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
                               StampItemsInTransfer stampItems);
 // Reads or writes the few extension items (10354, 10355 and the lock
-// range) that travel in settings files, ids first to last: 1 or 0.
+// range) that travel in settings files, ids first to last: 1 or 0. A plain
+// read takes the authentication items only when `readAuthItems` is
+// non-zero.
 int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, uint16_t firstId,
-                              uint16_t lastId);
+                              uint16_t lastId, int readAuthItems);
 
 // Tests (reading) or writes (writing) the header keys of the section: 1
 // when the file may be read or the header was written, 0 on a mismatch.
@@ -99,13 +80,21 @@ int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext
 // version need only agree in the hundreds. Runs the conversion rules of a
 // lower minor version before any item is read. A non-zero message switch
 // lets the form in force tell the user of a refused file (the library's
-// form tells nobody).
+// form tells nobody). The library's form is LibraryCheckSettingFileHeader.
 int CheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t messageSwitch,
                            SettingsContext* context, const char* sectionText, const IniOutput* output,
                            uint32_t textOffset, int sameMajor);
-int LibraryCheckSettingFileHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, uint32_t messageSwitch,
-                                  SettingsContext* context, const char* sectionText, const IniOutput* output,
-                                  uint32_t textOffset, int sameMajor);
+// The header keys and the value that stands for an absent one.
+inline constexpr char16_t kSettingsKeyVersion[] = u"KstVersion";
+inline constexpr char16_t kSettingsKeyMachine[] = u"KstMachine";
+inline constexpr char16_t kSettingsKeyLanguage[] = u"KstLanguage";
+inline constexpr char16_t kSettingsKeyOSKind[] = u"KstOSKind";
+inline constexpr int kSettingsHeaderAbsent = 65535;
+// The header value of a key: from the section text (searched from
+// `textOffset`) when there is one, else from the file's section; 65535
+// when absent.
+int ReadSettingsHeaderValue(const WCHAR* path, const WCHAR* section, const char* sectionText, uint32_t textOffset,
+                            const WCHAR* key);
 // Writes "KstVersion" alone (versionOnly) or all four header keys; 1 when
 // every key was written.
 int WriteSettingsFileHeader(const WCHAR* path, const IniOutput* output, SettingsContext* context,

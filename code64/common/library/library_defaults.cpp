@@ -21,6 +21,7 @@
 #include "files/printer_config_file.h"
 #include "files/font_lists.h"
 #include "files/settings_files.h"
+#include "library/settings_file_io.h"
 #include "files/settings_lists.h"
 #include "files/stored_items.h"
 #include "items/settings_image.h"
@@ -45,6 +46,7 @@ constexpr LibraryOps kDefaultOps = {
     ReleaseSettingsContext,
     LibraryApplySettingsState,
     LibraryReadSettingsFile,
+    LibrarySaveSettingsFile,
     LibraryRefreshPresetList,
     LoadUserMacroSettings,
     MergeDevmodeIntoItems,

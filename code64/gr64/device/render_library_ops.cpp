@@ -12,6 +12,7 @@
 #include "devmode/settings_state.h"
 #include "library/settings_apply.h"
 #include "files/settings_files.h"
+#include "library/settings_file_io.h"
 #include "gr64/device/render_paper.h"
 #include "items/item_ids.h"
 #include "items/items.h"

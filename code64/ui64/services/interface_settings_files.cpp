@@ -9,6 +9,7 @@
 #include "files/printer_config_file.h"
 #include "files/settings_file_items.h"
 #include "files/settings_files.h"
+#include "library/settings_file_io.h"
 #include "items/settings_image.h"
 #include "modules/general_module.h"
 #include "modules/module_list.h"
