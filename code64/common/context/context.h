@@ -160,6 +160,31 @@ struct DialogUiState {
   ULONG_PTR editFocusOption;
 };
 
+// The picture state of the interface DLL's dialogs, kept in the work area
+// in this order: how previews are colour-adjusted, the background behind
+// transparent picture parts, and the off-screen composition in which one
+// control's pictures are layered before they are shown.
+struct PictureUiState {
+  // Brightness, contrast, saturation, red, green and blue balance; 50 is
+  // neutral.
+  int32_t adjust[6];
+  COLORREF backgroundColor;
+  // 1 makes the next picture drawn its colour variant (one-shot).
+  int32_t colourVariant;
+  // 1 from BeginPreviewBuffer to EndPreviewBuffer.
+  int32_t compositionOpen;
+  // 1 when a fill-drawn resource picture set the buffer's used size.
+  int32_t ownSize;
+  // The buffer's memory DC (null until the first drawing) and the bitmap
+  // it held before the buffer's was selected.
+  HDC compositionDc;
+  HBITMAP previousBitmap;
+  // The bitmap picture 0 draws; the drawing takes it over.
+  HBITMAP sampleBitmap;
+  int32_t ownWidth;
+  int32_t ownHeight;
+};
+
 // The context's scratch, zero at every new open.
 struct ContextWorkArea {
   WCHAR settingsFilePath[MAX_PATH];
@@ -271,6 +296,8 @@ struct ContextWorkArea {
   FirstRunValues firstRun;
   // The interface DLL's dialog engine state.
   DialogUiState ui;
+  // The interface DLL's picture state.
+  PictureUiState pictures;
 };
 
 struct SettingsContext {

@@ -22,7 +22,15 @@ constexpr ListCellSizeRow kListCells[] = {
     {3029, 16, 14}, {3112, 16, 14},
     {0, 0, 0},
 };
-constexpr ControlDrawRow kControlDraws[] = {{}};
+// Picture placements: {picture, background picture, x, y, placement
+// flags, width, height, kind, value}.
+constexpr ControlDrawRow kControlDraws[] = {
+    // The sample's keyed pictures: 6403 on a light yellow background,
+    // 6404 over its background picture.
+    {6403, 0, 0, 0, 0, 0, 0, 3, 0x00C0FFFF},
+    {6404, 6229, 0, 0, 0x1000, 0, 0, 0, 0},
+    {},
+};
 // ---- The areas of the basic page's printer picture (control 2067, 240 x
 // 150 pixels): the trays in its lower half, the output bins above; each
 // row's value is the option code its combo selects.

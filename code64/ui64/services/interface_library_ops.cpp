@@ -6,6 +6,7 @@
 
 #include "context/context.h"
 #include "library/context_open.h"
+#include "outside/resource_strings.h"
 #include "context/library_ops.h"
 #include "system/languages.h"
 #include "ui64/services/constraint_focus.h"
@@ -53,6 +54,7 @@ LibraryOps MakeInterfaceOps() {
   ops.showBidiWaitDialog = ShowBidiProgressDialog;
   ops.closeBidiWaitDialog = CloseBidiProgressDialog;
   ops.getFeatureModuleTable = GetInterfaceFeatureModuleTable;
+  ops.decorateMediaName = InterfaceDecorateMediaName;
   return ops;
 }
 
@@ -74,4 +76,8 @@ WCHAR* InterfaceCopyHelpLanguageCode(SettingsContext* context) {
   const WCHAR* code = context->work->contextKind == kSheetContextKind ? GetHelpFileLanguageCode(context)
                                                                       : GetHelpLanguageCode(context);
   return CopyIntoLanguageBuffer(context, code);
+}
+
+void InterfaceDecorateMediaName(SettingsContext* context, uint16_t item, WCHAR* buffer, int size) {
+  DecorateMediaNameWith(context, item, buffer, size, MediaNameFit::kWhole);
 }

@@ -7,6 +7,8 @@
 // this DLL.
 #pragma once
 
+#include <cstdint>
+
 #include "win/types.h"
 
 struct LibraryOps;
@@ -24,3 +26,8 @@ void UseInterfaceLibraryOps();
 // kind the settings library's. Returns the work area's copy; null without
 // a work area.
 WCHAR* InterfaceCopyHelpLanguageCode(SettingsContext* context);
+
+// Decoration of the custom media names: the whole name of the item in
+// place of the loaded text (bounded only by the buffer), where the
+// library's form keeps what size - 1 ANSI bytes hold.
+void InterfaceDecorateMediaName(SettingsContext* context, uint16_t item, WCHAR* buffer, int size);

@@ -9,6 +9,7 @@
 #include "items/name_tables.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "win/commctrl.h"
+#include "win/gdi.h"
 #include "win/user.h"
 
 namespace {
@@ -244,12 +245,3 @@ void ShowItemValueIcon(SettingsContext* /*context*/, DialogRecord* /*dialog*/, C
 
 void InvalidateItemControl(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
 
-
-// ---- Pictures.
-
-void DrawPreview(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/, HWND /*window*/,
-                 const RECT* /*rect*/, ULONG_PTR /*picture*/, uint32_t /*flags*/, int /*noTheme*/) {}
-
-void ComposePreview(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/, HDC /*target*/,
-                    const RECT* /*rect*/, int /*x*/, int /*y*/, ULONG_PTR /*picture*/, uint32_t /*flags*/,
-                    int /*noTheme*/) {}

@@ -130,17 +130,3 @@ LRESULT CALLBACK CaptionItemProc(HWND window, UINT message, WPARAM wParam, LPARA
 void ShowItemText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void ShowItemValueIcon(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void InvalidateItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-
-
-// ---- Pictures.
-
-// Draws a picture (0: the sample bitmap; below 0x10000: a picture id;
-// else a wide string naming a .bmp file or a named bitmap) into the
-// control's window or, without one, into `rect` of the control's drawing
-// DC. Draws nothing until the picture service exists.
-void DrawPreview(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HWND window, const RECT* rect,
-                 ULONG_PTR picture, uint32_t flags, int noTheme);
-// Composes a picture into `rect` of the target DC at (x, y) by the drawing
-// flags. Draws nothing until the picture service exists.
-void ComposePreview(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC target,
-                    const RECT* rect, int x, int y, ULONG_PTR picture, uint32_t flags, int noTheme);
