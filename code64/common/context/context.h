@@ -154,6 +154,8 @@ struct DialogUiState {
   HWND whatsThisWindow;
   // The last command after the store-command mapping.
   int32_t lastCommand;
+  // The background colour pictures are composed on.
+  COLORREF pictureBackground;
 };
 
 // The context's scratch, zero at every new open.

@@ -4,6 +4,7 @@
 
 #include "context/context.h"
 #include "items/name_tables.h"
+#include "ui64/services/control_items.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "win/commctrl.h"
 #include "win/user.h"
@@ -12,6 +13,7 @@ namespace {
 
 const ControlType* gControlTypes = nullptr;
 int gControlTypeCount = 0;
+ListSeamCalls gListSeamCalls = {};
 
 }  // namespace
 
@@ -65,3 +67,67 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* /*dialog*/, HWND 
 }
 
 void InitItemFlags(SettingsContext* /*context*/) {}
+
+int ChangeItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value) {
+  return ApplyItemValue(context, dialog, control, value, 1);
+}
+
+int ApplyItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value,
+                   int store) {
+  if (dialog == nullptr) return 0;
+  if (store == 1) SetControlItemOption(context, control, value);
+  return 0;
+}
+
+void ShowItemHint(SettingsContext* /*context*/, ControlRecord* control, HWND window, int x, int y, int entry) {
+  ListSeamCalls& calls = gListSeamCalls;
+  ++calls.hints;
+  calls.hintControl = control != nullptr ? control->controlId : 0;
+  calls.hintWindow = window;
+  calls.hintX = x;
+  calls.hintY = y;
+  calls.hintEntry = entry;
+}
+
+namespace {
+
+void RecordPicture(HDC dc, const RECT* rect, uint16_t picture, uint32_t flags) {
+  ListSeamCalls& calls = gListSeamCalls;
+  ++calls.pictures;
+  calls.lastPicture = picture;
+  calls.lastPictureFlags = flags;
+  calls.lastPictureRect = rect != nullptr ? *rect : RECT{};
+  calls.lastPictureDc = dc;
+}
+
+}  // namespace
+
+int DrawPreview(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* /*control*/, HWND window,
+                const RECT* rect, uint16_t picture, uint32_t flags, int /*noTheme*/) {
+  HDC dc = window == nullptr && context != nullptr && context->work != nullptr ? context->work->ui.paintDc : nullptr;
+  RecordPicture(dc, rect, picture, flags);
+  return 1;
+}
+
+int ComposePreview(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/, HDC dc,
+                   const RECT* rect, int /*x*/, int /*y*/, uint16_t picture, uint32_t flags, int /*noTheme*/) {
+  RecordPicture(dc, rect, picture, flags);
+  return 1;
+}
+
+int DrawPictureItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* control, HDC /*dc*/,
+                    const RECT* /*rect*/) {
+  ++gListSeamCalls.pictureItems;
+  gListSeamCalls.lastPictureItem = control != nullptr ? control->controlId : 0;
+  return 1;
+}
+
+int ReadPresetText(SettingsContext* /*context*/, ControlRecord* /*control*/, int /*index*/, int /*kind*/,
+                   WCHAR* buffer) {
+  if (buffer != nullptr) buffer[0] = 0;
+  return 0;
+}
+
+const ListSeamCalls& GetListSeamCalls() { return gListSeamCalls; }
+
+void ClearListSeamCalls() { gListSeamCalls = {}; }

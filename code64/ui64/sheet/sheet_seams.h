@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "win/types.h"
+#include "win/gdi.h"
 
 struct ControlRecord;
 struct ControlType;
@@ -71,3 +72,49 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page
 // Sets the engine's flags of every item at the first binding. Does
 // nothing yet.
 void InitItemFlags(SettingsContext* context);
+
+// ---- Partners of the list and combo controls.
+
+// Stores the value into the control's item and evaluates the item's rules;
+// 1 when refused. Stores and answers 0 yet.
+int ChangeItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value);
+// Evaluates the rules of the control's node, storing the value first when
+// `store` is 1; 1 when refused. Stores when asked and answers 0 yet.
+int ApplyItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value,
+                   int store);
+// Shows the hint of the control's entry at (x, y) in the window's client
+// coordinates. Only records the call yet.
+void ShowItemHint(SettingsContext* context, ControlRecord* control, HWND window, int x, int y, int entry);
+// Draws a picture into the window or, without one, into the rectangle of
+// the paint DC; composes it into the DC at (x, y). Both draw nothing yet
+// and only record the call.
+int DrawPreview(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HWND window,
+                const RECT* rect, uint16_t picture, uint32_t flags, int noTheme);
+int ComposePreview(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC dc,
+                   const RECT* rect, int x, int y, uint16_t picture, uint32_t flags, int noTheme);
+// Draws the picture item's picture into the rectangle of the DC (or its
+// own window). Draws nothing yet and only records the call.
+int DrawPictureItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC dc,
+                    const RECT* rect);
+// The "Name" (kind 1) or "Comment" (kind 2) of the custom setting whose
+// key is the list's text at `index`, into `buffer` of 1025 characters.
+// Empty yet; answers 0.
+int ReadPresetText(SettingsContext* context, ControlRecord* control, int index, int kind, WCHAR* buffer);
+
+// The calls those seams took since the last ClearListSeamCalls, so that
+// the callers' tests see what would have been shown.
+struct ListSeamCalls {
+  int hints;
+  uint16_t hintControl;
+  HWND hintWindow;
+  int hintX, hintY, hintEntry;
+  int pictures;  // DrawPreview and ComposePreview
+  uint16_t lastPicture;
+  uint32_t lastPictureFlags;
+  RECT lastPictureRect;
+  HDC lastPictureDc;  // the DC composed into, or the paint DC of DrawPreview
+  int pictureItems;
+  uint16_t lastPictureItem;
+};
+const ListSeamCalls& GetListSeamCalls();
+void ClearListSeamCalls();
