@@ -171,11 +171,11 @@ int EntryCount(const ControlRecord* control, const ListMessages& m) {
 // does not fit.
 void EntryText(const ControlRecord* control, const ListMessages& m, int index, WCHAR* buffer, int size) {
   buffer[0] = 0;
-  if (&m == &kListBox) {
-    LONG_PTR style = GetWindowLongPtrW(control->window, GWL_STYLE);
-    bool ownerDrawn = (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
-    if (ownerDrawn && (style & LBS_HASSTRINGS) == 0) return;
-  }
+  LONG_PTR style = GetWindowLongPtrW(control->window, GWL_STYLE);
+  bool list = &m == &kListBox;
+  bool ownerDrawn = (style & (list ? LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE
+                                   : CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  if (ownerDrawn && (style & (list ? LBS_HASSTRINGS : CBS_HASSTRINGS)) == 0) return;
   LRESULT length = Send(control, m.getTextLen, static_cast<WPARAM>(index), 0);
   if (length < 0 || length >= size) return;
   LRESULT copied = Send(control, m.getText, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
