@@ -408,6 +408,16 @@ TEST_F(ListControls, CheckListTogglesTheSelectedEntryItem) {
   // Other characters are not the check list's.
   EXPECT_EQ(DrawPlainListItem(context_, page, checks, WM_CHAR, 'x', 0), 0);
   EXPECT_EQ(changedSent(), 0);
+
+  // The item ids end at the first zero id: an entry past them has no item.
+  static uint16_t shortIds[] = {kItemDuplexOn, 0};
+  void* savedIds = checks->extra;
+  checks->extra = shortIds;
+  SelectEntry(checks, 1);
+  EXPECT_EQ(DrawPlainListItem(context_, page, checks, WM_CHAR, VK_SPACE, 0), 0);
+  EXPECT_EQ(GetOptionById(context_, kItemNupOn), nup);
+  EXPECT_EQ(changedSent(), 1);
+  checks->extra = savedIds;
 }
 
 TEST_F(ListControls, CheckListPicturesFollowStateAndRefusal) {
