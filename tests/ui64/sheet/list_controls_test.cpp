@@ -206,7 +206,7 @@ TEST_F(ListControls, SixteenBitItemsMatchTheirLowWord) {
   for (uint16_t i = 0; i < context_->items->count; ++i) {
     SettingItem& row = context_->items->rows[i];
     bool plain = row.extra == nullptr || row.extra->optionMap == nullptr;
-    if (!plain || ItemBlock(row.typeWord) != 0) continue;
+    if (!plain) continue;
     if (shortItem == nullptr && ItemValueType(row.typeWord) == kTypeS16) shortItem = &row;
     if (wideItem == nullptr && ItemValueType(row.typeWord) == kTypeI32) wideItem = &row;
   }
@@ -455,7 +455,9 @@ TEST_F(ListControls, CheckListPicturesFollowStateAndRefusal) {
 }
 
 TEST_F(ListControls, IconListShowsOnlyTheStoredCustomSettings) {
-  WritePrivateProfileStringW(GetPresetSectionName(context_), u"Count", u"3", GetSettingsFilePath(context_));
+  std::u16string ini = GetSettingsFilePath(context_);
+  CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+  ASSERT_TRUE(WritePrivateProfileStringW(GetPresetSectionName(context_), u"Count", u"3", ini.c_str()));
   HWND dialog = OpenDialog(kPresetPage);
   RunPosted(dialog);
   ControlRecord* icons = Control(kPresetPage, kIconList);
@@ -464,7 +466,7 @@ TEST_F(ListControls, IconListShowsOnlyTheStoredCustomSettings) {
   WCHAR key[kTextBufferChars] = {};
   SendMessageW(icons->window, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(key));
   EXPECT_EQ(std::u16string(key), u"PresetList2");
-  WritePrivateProfileStringW(GetPresetSectionName(context_), u"Count", nullptr, GetSettingsFilePath(context_));
+  WritePrivateProfileStringW(GetPresetSectionName(context_), u"Count", nullptr, ini.c_str());
 }
 
 }  // namespace list_controls_test
