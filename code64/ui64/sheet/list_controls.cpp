@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 
 #include "context/context.h"
 #include "context/module_broadcast.h"
@@ -18,6 +20,7 @@
 #include "rules/condition_eval.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/control_types.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
@@ -25,16 +28,6 @@
 
 namespace {
 
-// The owner-drawn list draws each entry as the picture of its option.
-constexpr uint32_t kControlDrawsPictures = 0x8000000;
-// The extra block of refused values: u16 kind, u32 refusal flag (at byte
-// 4), u16 refusal picture (at byte 8).
-constexpr uint16_t kExtraKindRefusal = 4;
-constexpr size_t kRefusalFlagAt = 4;
-constexpr size_t kRefusalPictureAt = 8;
-constexpr size_t kRefusalBlockBytes = 10;
-// Caption of the box that explains a refused value.
-constexpr char16_t kRefusalCaption[] = u"Information";
 // Drawing flags of the picture service: a picture into a given square, and
 // a picture composed over a list entry's own background.
 constexpr uint32_t kPictureInSquare = 1;
@@ -49,85 +42,6 @@ constexpr COLORREF kBlack = 0x000000;
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 
 bool IsGreyed(const ControlRecord* control) { return (control->state & kControlDisabledMask) != 0; }
-
-bool IsSixteenBitItem(const ControlRecord* control) {
-  uint32_t type = ItemValueType(control->item->typeWord);
-  return type == kTypeS16 || type == kTypeU16;
-}
-
-// Two option values compared as a combo box compares them: in 16 bits
-// for 16-bit items, else in 32 bits.
-bool SameComboOption(const ControlRecord* control, ULONG_PTR a, ULONG_PTR b) {
-  if (IsSixteenBitItem(control)) return static_cast<uint16_t>(a) == static_cast<uint16_t>(b);
-  return static_cast<uint32_t>(a) == static_cast<uint32_t>(b);
-}
-
-bool IsListNode(const uint8_t* node) {
-  int type = GetNodeRawUiType(node) & 0xff;
-  return type == 1 || type == 2;
-}
-
-// The allowed values of the control's node in list order: the list ends
-// at the first option valued 0, and options whose first condition holds
-// are left out. Only list nodes have more than one option. Calls `take`
-// with each value until it answers false.
-template <typename Take>
-void ForEachAllowedOption(SettingsContext* context, const uint8_t* node, Take take) {
-  if (node == nullptr) return;
-  bool list = IsListNode(node);
-  for (const uint8_t* option = GetNodeOptions(node); option != nullptr;
-       option = list ? GetNextOption(option) : nullptr) {
-    uint16_t value = GetNodeOptionValue(node, option, nullptr);
-    if (value == 0) return;
-    if (IsOptionDisabled(node, value, context) != 0) continue;
-    if (!take(value)) return;
-  }
-}
-
-// The control's refusal block, or null when it has none.
-const uint8_t* RefusalBlock(const ControlRecord* control) {
-  const auto* block = static_cast<const uint8_t*>(control->extra);
-  if (block == nullptr) return nullptr;
-  uint16_t kind = 0;
-  std::memcpy(&kind, block, sizeof kind);
-  return kind == kExtraKindRefusal ? block : nullptr;
-}
-
-uint32_t RefusalFlag(const uint8_t* block) {
-  uint32_t flag = 0;
-  if (block != nullptr) std::memcpy(&flag, block + kRefusalFlagAt, sizeof flag);
-  return flag;
-}
-
-uint16_t RefusalPicture(const uint8_t* block) {
-  uint16_t picture = 0;
-  if (block != nullptr) std::memcpy(&picture, block + kRefusalPictureAt, sizeof picture);
-  return picture;
-}
-static_assert(kRefusalPictureAt + sizeof(uint16_t) <= kRefusalBlockBytes);
-
-// A value is refused when its second condition holds, the control has a
-// refusal block with its flag set and the control names an information
-// text.
-bool IsRefusedValue(SettingsContext* context, const ControlRecord* control, ULONG_PTR value) {
-  if (control->node == nullptr || control->messageId == 0) return false;
-  if (RefusalFlag(RefusalBlock(control)) == 0) return false;
-  return IsOptionSecondConditionTrue(control->node, static_cast<uint16_t>(value), context) != 0;
-}
-
-// The refusal picture drawn beside a refused option; 0 when the option is
-// drawn like the others.
-uint16_t RefusedPicture(SettingsContext* context, const ControlRecord* control, ULONG_PTR value) {
-  if (!IsRefusedValue(context, control, value)) return 0;
-  return RefusalPicture(RefusalBlock(control));
-}
-
-// The information box of a refused value, on the control's window.
-void ShowRefusal(SettingsContext* context, const ControlRecord* control) {
-  WCHAR* text = context->work->ui.textBuffer;
-  LoadResString(context, control->messageId, text, kTextBufferChars, 1);
-  MessageBoxW(control->window, text, kRefusalCaption, MB_ICONINFORMATION);
-}
 
 bool HasLiveItem(const SettingsContext* context, const ControlRecord* control) {
   return context != nullptr && context->work != nullptr && control != nullptr && control->item != nullptr;
@@ -189,14 +103,15 @@ template <typename More>
 void FillEntries(SettingsContext* context, const ControlRecord* control, const ListMessages& m, bool emptyTexts,
                  More more) {
   Send(control, m.reset, 0, 0);
-  WCHAR* text = context->work->ui.textBuffer;
-  ForEachAllowedOption(context, control->node, [&](uint16_t value) {
-    if (!more()) return false;
-    text[0] = 0;
-    if (!emptyTexts) LoadResString(context, value, text, kTextBufferChars, 1);
-    AddEntry(control, m, text, value);
-    return true;
-  });
+  int count = ListNodeValues(context, control->node, nullptr, 0);
+  if (count <= 0) return;
+  std::unique_ptr<uint16_t[]> values(new (std::nothrow) uint16_t[count]);
+  if (values == nullptr) return;  // out of memory: the control stays empty
+  count = ListNodeValues(context, control->node, values.get(), count);
+  for (int i = 0; i < count && more(); ++i) {
+    const WCHAR* text = emptyTexts ? u"" : LoadOptionText(context, values[i]);
+    AddEntry(control, m, text != nullptr ? text : u"", values[i]);
+  }
 }
 
 // The first entry whose item data matches the value; -1 for none.
@@ -218,7 +133,7 @@ void Select(const ControlRecord* control, const ListMessages& m, int index) {
 // The combo box's search for its item's option.
 int FindComboEntry(SettingsContext* context, const ControlRecord* control) {
   ULONG_PTR value = GetControlItemOption(context, control);
-  return FindEntry(control, kComboBox, [&](ULONG_PTR data) { return SameComboOption(control, data, value); });
+  return FindEntry(control, kComboBox, [&](ULONG_PTR data) { return IsComboEntryValue(control, data, value); });
 }
 
 // ---- Owner drawing.
@@ -282,7 +197,8 @@ void DrawTextEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord
                    const DRAWITEMSTRUCT* item, const WCHAR* text, bool usePictureTable) {
   HDC dc = item->hDC;
   const RECT& rect = item->rcItem;
-  uint16_t picture = RefusedPicture(context, control, item->itemData);
+  uint16_t picture =
+      IsValueRefused(context, control, static_cast<uint16_t>(item->itemData)) ? GetRefusalPicture(control) : 0;
   COLORREF color = EntryTextColor(control, item->itemState);
   if (picture != 0) {
     color = GetSysColor(COLOR_GRAYTEXT);
@@ -424,13 +340,13 @@ LRESULT HandleComboCommand(SettingsContext* context, DialogRecord* dialog, Contr
   LRESULT selected = Send(control, CB_GETCURSEL, 0, 0);
   if (selected < 0) return 0;
   ULONG_PTR value = EntryData(control, kComboBox, static_cast<int>(selected));
-  if (IsRefusedValue(context, control, value)) {
-    ShowRefusal(context, control);
-    int back = FindEntry(control, kComboBox, [&](ULONG_PTR data) { return SameComboOption(control, data, old); });
+  if (IsValueRefused(context, control, static_cast<uint16_t>(value))) {
+    ShowRefusalMessage(context, control);
+    int back = FindEntry(control, kComboBox, [&](ULONG_PTR data) { return IsComboEntryValue(control, data, old); });
     Send(control, CB_SETCURSEL, static_cast<WPARAM>(back), 0);
     return 1;
   }
-  if (SameComboOption(control, value, old)) {
+  if (IsComboEntryValue(control, value, old)) {
     // Choosing the current value again evaluates its rules once more.
     ApplyItemValue(context, dialog, control, 0, 0);
     return 1;
@@ -438,7 +354,7 @@ LRESULT HandleComboCommand(SettingsContext* context, DialogRecord* dialog, Contr
   ChangeItemValue(context, dialog, control, value);
   if (GetControlItemOption(context, control) != old) {
     ComboChangeNotice notice = {reinterpret_cast<uint64_t>(control)};
-    BroadcastModuleNotify(context, kNotifyComboOptionChanged, &notice);
+    BroadcastModuleNotify(context, kNotifyComboChanged, &notice);
   }
   return 1;
 }
@@ -453,8 +369,8 @@ LRESULT HandleListCommand(SettingsContext* context, DialogRecord* dialog, Contro
   // Unlike the combo box, the list does not evaluate the rules again for
   // the value it already has.
   if (value == old) return 0;
-  if (IsRefusedValue(context, control, value)) {
-    ShowRefusal(context, control);
+  if (IsValueRefused(context, control, static_cast<uint16_t>(value))) {
+    ShowRefusalMessage(context, control);
     int back = FindEntry(control, kListBox, [&](ULONG_PTR data) { return data == old; });
     Send(control, LB_SETCURSEL, static_cast<WPARAM>(back), 0);
     return 1;
@@ -528,7 +444,7 @@ LRESULT DrawOwnerListItem(SettingsContext* context, DialogRecord* dialog, Contro
     FillRect(dc, &item->rcItem, brush);
     DeleteObject(brush);
   }
-  if ((control->flags & kControlDrawsPictures) != 0) {
+  if ((control->flags & kControlFlagPictureList) != 0) {
     DialogUiState& ui = context->work->ui;
     COLORREF saved = ui.pictureBackground;
     ui.pictureBackground = back;
@@ -566,9 +482,8 @@ LRESULT DrawPlainListItem(SettingsContext* context, DialogRecord* dialog, Contro
   // A selection is not highlighted: the check picture shows the state.
   COLORREF oldBack = SetBkColor(dc, GetSysColor(greyed ? COLOR_BTNFACE : COLOR_WINDOW));
   COLORREF oldText = SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-  WCHAR text[kTextBufferChars];
-  LoadResString(context, static_cast<uint32_t>(item->itemData), text, kTextBufferChars, 1);
-  DrawEntryText(dc, rect, rect.left + 2 * TextHeight(dc), text);
+  const WCHAR* text = LoadOptionText(context, static_cast<uint16_t>(item->itemData));
+  DrawEntryText(dc, rect, rect.left + 2 * TextHeight(dc), text != nullptr ? text : u"");
   uint16_t picture = checked ? (greyed ? kCheckPictureOnGreyed : kCheckPictureOn)
                              : (greyed ? kCheckPictureOffGreyed : kCheckPictureOff);
   ComposePreview(context, dialog, control, dc, &rect, rect.left, rect.top, picture, kPictureInSquare, 0);

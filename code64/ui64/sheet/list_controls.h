@@ -16,10 +16,8 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// Module notification sent after a combo box changed its item's option;
-// the record is {control}.
-constexpr uint32_t kNotifyComboOptionChanged = 67;
-// The record of notification 67.
+// The record of the notification sent after a combo box changed its
+// item's option (kNotifyComboChanged).
 struct ComboChangeNotice {
   uint64_t control;  // ControlRecord*
 };

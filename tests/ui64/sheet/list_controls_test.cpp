@@ -52,20 +52,11 @@ constexpr ULONG_PTR kLower = 52;
 constexpr ULONG_PTR kShift = 7;
 constexpr uint16_t kRefusalText = 31074;
 
-constexpr ControlType kListRows[] = {
-    {42, nullptr, FillListItem, SelectListItem, HandleListCommand, nullptr, nullptr},
-    {43, nullptr, FillComboItem, SelectComboItem, HandleComboCommand, nullptr, nullptr},
-    {47, nullptr, FillOwnerListItem, nullptr, HandleListCommand, DrawOwnerListItem, nullptr},
-    {48, nullptr, FillComboItem, SelectOwnerComboItem, HandleComboCommand, DrawComboItem, nullptr},
-    {49, nullptr, FillOwnerListItem, nullptr, HandleListCommand, DrawPlainListItem, nullptr},
-    {50, nullptr, FillIconListItem, nullptr, HandleIconListCommand, DrawIconListItem, nullptr},
-};
 
 class ListControls : public dialogengine::DialogEngineTest {
  protected:
   void SetUp() override {
     DialogEngineTest::SetUp();
-    SetControlTypeRows(kListRows, static_cast<int>(std::size(kListRows)));
     ClearListSeamCalls();
     dc_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateCompatibleBitmap(dc_, 200, 100);
