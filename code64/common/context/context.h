@@ -156,6 +156,10 @@ struct DialogUiState {
   int32_t lastCommand;
   // The background colour pictures are composed on.
   COLORREF pictureBackground;
+  // The number edit that last reported EN_SETFOCUS and its item's option
+  // then: a refused conflict shown after the field was left puts it back.
+  uint16_t editFocusControlId;
+  ULONG_PTR editFocusOption;
 };
 
 // The context's scratch, zero at every new open.

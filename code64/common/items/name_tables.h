@@ -76,6 +76,11 @@ struct ControlRecord {
   // option group the control refreshes.
   int16_t partnerId = 0;
   int16_t groupKind = 0;
+  // The dialog engine's extra flags (whether the control can show the lock
+  // icon, a refill held back once), and a second message word dropped
+  // together with the locked message.
+  uint32_t extraFlags = 0;
+  uint16_t lockedMessageNext = 0;
 };
 
 // A data-described dialog with its controls.
