@@ -355,8 +355,9 @@ LRESULT HandleComboCommand(SettingsContext* context, DialogRecord* dialog, Contr
   }
   ChangeItemValue(context, dialog, control, value);
   if (GetControlItemOption(context, control) != old) {
-    ComboChangeNotice notice = {reinterpret_cast<uint64_t>(control)};
-    BroadcastModuleNotify(context, kNotifyComboChanged, &notice);
+    // The control record itself is the notification's parameter: the
+    // general module marks the record it is given.
+    BroadcastModuleNotify(context, kNotifyComboChanged, control);
   }
   return 1;
 }

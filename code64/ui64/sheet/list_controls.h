@@ -16,12 +16,6 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// The record of the notification sent after a combo box changed its
-// item's option (kNotifyComboChanged).
-struct ComboChangeNotice {
-  uint64_t control;  // ControlRecord*
-};
-
 // Pictures of the check list's entries: unchecked, unchecked greyed,
 // checked, checked greyed.
 constexpr uint16_t kCheckPictureOff = 7001;
@@ -62,7 +56,8 @@ void SelectListItem(SettingsContext* context, DialogRecord* dialog, ControlRecor
 // CBN_SELCHANGE of a combo box on the context's current dialog: a refused
 // option shows its information box and selects the current value again;
 // the current value evaluates the rules without storing; another value is
-// stored through ChangeItemValue (notification 67 when the option changed).
+// stored through ChangeItemValue (notification 67 with the control record
+// when the option changed).
 // 1 when the change was handled, else 0.
 LRESULT HandleComboCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
                            LPARAM lParam);

@@ -10,7 +10,8 @@
 //   an owner-drawn combo whose item did not change keeps the user's entry.
 // - Choices: a refused option shows "Information" with the control's text,
 //   the old entry comes back and the item stays; choosing the current value
-//   again does nothing in a list box and runs the rules in a combo box.
+//   again does nothing in a list box and runs the rules in a combo box; a
+//   changed option is announced with the control record.
 // - Owner drawing: refusal and option pictures, the hint of a dropped
 //   combo, the list of pictures, the check list's pictures and its toggle.
 // - The icon list: only Count entries.
@@ -51,6 +52,8 @@ constexpr ULONG_PTR kInner = 13;
 constexpr ULONG_PTR kLower = 52;
 constexpr ULONG_PTR kShift = 7;
 constexpr uint16_t kRefusalText = 31074;
+// The greyed bits of a control's state word.
+constexpr uint32_t kGreyedState = 0xC;
 
 
 class ListControls : public dialogengine::DialogEngineTest {
@@ -69,10 +72,16 @@ class ListControls : public dialogengine::DialogEngineTest {
     DialogEngineTest::TearDown();
   }
 
-  // The others page opened on the engine, its controls filled.
+  // The others page opened on the engine, its controls filled. The
+  // description greys the output tray without the shift tray and the
+  // binding edge while duplex is off; the tests enable the controls and
+  // grey them where they mean to.
   HWND OpenOthers() {
     HWND window = OpenDialog(kOthersPage);
     RunPosted(window);
+    for (uint16_t id : {kSortList, kTrayCombo, kBindingPictures, kTrayPictureCombo, kFinishingChecks}) {
+      Control(kOthersPage, id)->state &= ~kGreyedState;
+    }
     return window;
   }
 
@@ -276,8 +285,12 @@ TEST_F(ListControls, ComboReselectionRunsTheRulesAgain) {
   EXPECT_EQ(Choose(combo, 1), 0);
   EXPECT_EQ(GetOptionById(context_, kItemOutputTrayId), kUpper);
   context_->dialogId = kOthersPage;
+  // A changed option is announced with the control record, which the
+  // general module marks.
+  combo->flags &= ~0x2u;
   EXPECT_EQ(Choose(combo, 1), 1);
   EXPECT_EQ(GetOptionById(context_, kItemOutputTrayId), kInner);
+  EXPECT_NE(combo->flags & 0x2u, 0u);
 }
 
 TEST_F(ListControls, OwnerComboKeepsTheUserEntryWhileItsItemIsUnchanged) {
