@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "builtin_modules.h"
+#include "standin/user.h"
 #include "standin/world.h"
 #include "user_state.h"
 #include "win/commctrl.h"
@@ -351,9 +352,12 @@ INT_PTR RunSheet(const PROPSHEETHEADERW& header, Sheet& sheet) {
   if (made && (header.dwFlags & PSH_HASHELP)) made = MakeButton(sheet.hwnd, IDHELP, u"Help", BS_PUSHBUTTON) != nullptr;
   for (size_t i = 0; made && i < sheet.pages.size(); ++i) {
     const PROPSHEETPAGEW* record = reinterpret_cast<PageObject*>(sheet.pages[i].handle)->page();
+    // A page without a title of its own shows its dialog template's caption.
     std::u16string title;
     if ((record->dwFlags & PSP_USETITLE) && record->pszTitle != nullptr && !IS_INTRESOURCE(record->pszTitle)) {
       title = record->pszTitle;
+    } else if (!(record->dwFlags & PSP_USETITLE)) {
+      DialogTemplateCaption(record->hInstance, record->pszTemplate, &title);
     }
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -378,7 +382,31 @@ INT_PTR RunSheet(const PROPSHEETHEADERW& header, Sheet& sheet) {
     SetLastError(ERROR_INVALID_DATA);
     return -1;
   }
-  return RunModalDialog(sheet.hwnd, owner);
+  PropertySheetRecord record;
+  record.caption = caption;
+  for (size_t i = 0; i < sheet.pages.size(); ++i) {
+    const PROPSHEETPAGEW* page = reinterpret_cast<PageObject*>(sheet.pages[i].handle)->page();
+    PropertySheetPageRecord p;
+    if (IS_INTRESOURCE(page->pszTemplate)) {
+      p.templateId = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(page->pszTemplate));
+    } else {
+      p.templateName = page->pszTemplate;
+    }
+    char16_t text[256] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    if (SendMessageW(sheet.tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item))) p.title = text;
+    record.pages.push_back(std::move(p));
+  }
+  record.answer = RunModalDialog(sheet.hwnd, owner);
+  for (size_t i : sheet.shown) {
+    record.pages[i].shown = true;
+    record.shownOrder.push_back(i);
+  }
+  JournalPropertySheet(record);
+  return record.answer;
 }
 
 INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW ppsh) {

@@ -12,6 +12,7 @@
 #include "builtin_modules.h"
 #include "paths.h"
 #include "unicode.h"
+#include "standin/user.h"
 #include "user_state.h"
 #include "win/commdlg.h"
 #include "win/files.h"
@@ -746,6 +747,24 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
   }
   INT_PTR result = 0;
   if (hwnd != nullptr) result = RunModalDialog(hwnd, owner);
+  FileDialogRecord record;
+  record.save = save;
+  record.caption = d->caption;
+  record.chosen = result == 1;
+  if (record.chosen) {
+    // Several files come as the folder, a NUL and each name: shown joined.
+    const char16_t* p = ofn->lpstrFile;
+    const char16_t* end = ofn->lpstrFile + ofn->nMaxFile;
+    while (p < end && *p != 0) {
+      const char16_t* stop = p;
+      while (stop < end && *stop != 0) ++stop;
+      if (!record.file.empty()) record.file += u' ';
+      record.file.append(p, stop);
+      p = stop + 1;
+      if (!(ofn->Flags & OFN_ALLOWMULTISELECT)) break;
+    }
+  }
+  JournalFileDialog(record);
   std::erase(tDialogs, d);
   delete d;
   if (result == -1 && tError == 0) tError = CDERR_DIALOGFAILURE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builtin_modules.h"
+#include "standin/user.h"
 #include "win/compstui.h"
 #include "win/kernel.h"
 #include "win/loader.h"
@@ -96,6 +97,7 @@ LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI
     gSheets.insert(&sheet);
   }
   LONG answer = CPSUI_CANCEL;
+  ComPropSheetRecord record;
   if (Ask(sheet, PROPSHEETUI_REASON_INIT, lParam) < 1) {
     answer = ERR_CPSUI_GETLASTERROR;
   } else {
@@ -103,6 +105,10 @@ LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI
     header.cbSize = sizeof(header);
     header.hWndParent = hWndOwner;
     Ask(sheet, PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&header));
+    record.hasTitle = header.pTitle != nullptr;
+    if (record.hasTitle) record.title = header.pTitle;
+    record.flags = header.Flags;
+    record.iconId = header.IconID;
     INT_PTR shown = 0;
     if (!sheet.pages.empty()) {
       PROPSHEETHEADERW psh{};
@@ -127,6 +133,9 @@ LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI
     gSheets.erase(&sheet);
   }
   if (pResult != nullptr) *pResult = static_cast<DWORD>(sheet.info.Result);
+  record.answer = answer;
+  record.result = sheet.info.Result;
+  JournalComPropSheet(record);
   return answer;
 }
 

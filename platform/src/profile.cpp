@@ -26,6 +26,7 @@
 #include "file_replace.h"
 #include "file_state.h"
 #include "ini_file.h"
+#include "standin/core.h"
 #include "paths.h"
 #include "standin/files.h"
 #include "share_modes.h"
@@ -610,7 +611,12 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPC
     std::u16string value(lpString);
     written = EditIni(lpFileName, [&](IniFile* f) { return standin::SetIniValue(f, section, key, value); });
   }
-  if (written) JournalKeyWrite(lpFileName, lpAppName, lpKeyName, lpString);
+  if (written) {
+    JournalKeyWrite(lpFileName, lpAppName, lpKeyName, lpString);
+  } else if (GetLastError() == ERROR_ACCESS_DENIED) {
+    standin::RecordRefusedWrite("profile", lpFileName != nullptr ? lpFileName : u"", section + u"\\" + key,
+                                ERROR_ACCESS_DENIED);
+  }
   return written;
 }
 

@@ -35,6 +35,7 @@
 
 #include "file_replace.h"
 #include "hive.h"
+#include "standin/core.h"
 #include "identity.h"
 #include "unicode.h"
 #include "win/registry.h"
@@ -614,6 +615,32 @@ LONG QueryInfo(HKEY h, bool ansi, LPDWORD subkeys, LPDWORD maxSubkey, LPDWORD va
 using standin::HiveKey;
 using standin::HiveValue;
 
+namespace standin {
+
+// The key a handle names, as "HIVE\\path" for the journal of refused writes.
+std::u16string KeyText(HKEY h, std::u16string_view sub) {
+  std::u16string text;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    KeyRef k;
+    if (ResolveHandle(h, &k) == ERROR_SUCCESS) {
+      std::string hive = k.file.substr(k.file.find_last_of('/') + 1);
+      hive = hive.substr(0, hive.find('.'));
+      text.assign(hive.begin(), hive.end());
+      for (const std::u16string& name : k.path) text += u"\\" + name;
+    }
+  }
+  if (!sub.empty()) text += u"\\" + std::u16string(sub);
+  return text;
+}
+
+LONG NoteRefusal(LONG rc, HKEY h, std::u16string_view sub, std::u16string_view value) {
+  if (rc == ERROR_ACCESS_DENIED) RecordRefusedWrite("registry", KeyText(h, sub), std::u16string(value), rc);
+  return rc;
+}
+
+}  // namespace standin
+
 // ---- Open, create, close.
 
 WINBASEAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
@@ -637,12 +664,14 @@ WINBASEAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWST
                                        REGSAM samDesired, const LPSECURITY_ATTRIBUTES, PHKEY phkResult,
                                        LPDWORD lpdwDisposition) {
   if (lpSubKey == nullptr || (dwOptions & REG_OPTION_CREATE_LINK)) return ERROR_INVALID_PARAMETER;
-  return standin::OpenOrCreate(hKey, lpSubKey, samDesired, true, phkResult, lpdwDisposition);
+  return standin::NoteRefusal(standin::OpenOrCreate(hKey, lpSubKey, samDesired, true, phkResult, lpdwDisposition),
+                              hKey, lpSubKey, u"");
 }
 
 WINBASEAPI LONG WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
   if (lpSubKey == nullptr || *lpSubKey == 0) return RegOpenKeyW(hKey, lpSubKey, phkResult);
-  return standin::OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, true, phkResult, nullptr);
+  return standin::NoteRefusal(standin::OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, true, phkResult, nullptr), hKey,
+                              lpSubKey, u"");
 }
 
 WINBASEAPI LONG WINAPI RegCloseKey(HKEY hKey) {
@@ -680,7 +709,7 @@ WINBASEAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWO
     return ERROR_INVALID_PARAMETER;
   }
   std::u16string folded = standin::FoldName(name);
-  return standin::WriteKey(hKey, KEY_SET_VALUE, [&](HiveKey& key, bool* changed) -> DWORD {
+  LONG rc = standin::WriteKey(hKey, KEY_SET_VALUE, [&](HiveKey& key, bool* changed) -> DWORD {
     HiveValue* v = standin::FindValue(key, folded);
     if (v == nullptr) {
       key.values.push_back(HiveValue{std::u16string(name), folded, 0, {}});
@@ -694,6 +723,7 @@ WINBASEAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWO
     *changed = true;
     return ERROR_SUCCESS;
   });
+  return standin::NoteRefusal(rc, hKey, u"", name);
 }
 
 WINBASEAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {

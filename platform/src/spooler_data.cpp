@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "spooler_handle.h"
+#include "standin/core.h"
 #include "standin/spooler.h"
 #include "spooler_store.h"
 #include "unicode.h"
@@ -34,6 +35,14 @@ DWORD DataTarget(HANDLE h, uint32_t* id, ACCESS_MASK* access) {
   if (!LoadPrinter(s->printerId, &p)) return ERROR_INVALID_HANDLE;
   *id = p.id;
   return ERROR_SUCCESS;
+}
+
+// A write the printer's access refuses, journalled; ERROR_ACCESS_DENIED.
+DWORD Refuse(uint32_t id, LPCWSTR valueName) {
+  PrinterRecord p;
+  std::u16string printer = id != 0 && LoadPrinter(id, &p) ? FullPrinterName(p) : u"(server)";
+  standin::RecordRefusedWrite("printer data", printer, valueName != nullptr ? valueName : u"", ERROR_ACCESS_DENIED);
+  return ERROR_ACCESS_DENIED;
 }
 
 // The injected write failures: writes still to pass, then writes to fail.
@@ -97,7 +106,7 @@ WINBASEAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWO
   ACCESS_MASK access = 0;
   DWORD rc = DataTarget(hPrinter, &id, &access);
   if (rc != ERROR_SUCCESS) return rc;
-  if (!MayWrite(id, access)) return ERROR_ACCESS_DENIED;
+  if (!MayWrite(id, access)) return Refuse(id, pValueName);
   if (pValueName == nullptr || (pData == nullptr && cbData != 0) || cbData > kMaxValueBytes) {
     return ERROR_INVALID_PARAMETER;
   }
@@ -124,7 +133,7 @@ WINBASEAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) 
   ACCESS_MASK access = 0;
   DWORD rc = DataTarget(hPrinter, &id, &access);
   if (rc != ERROR_SUCCESS) return rc;
-  if (!MayWrite(id, access)) return ERROR_ACCESS_DENIED;
+  if (!MayWrite(id, access)) return Refuse(id, pValueName);
   if (pValueName == nullptr) return ERROR_INVALID_PARAMETER;
   StoreLock lock;
   if (!lock.ok()) return ERROR_CANTWRITE;

@@ -154,6 +154,7 @@ WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   PumpQueuedMessages();
 
   int answer = buttons.front();
+  bool scripted = false;
   std::string failure;
   std::string where;
   {
@@ -164,6 +165,7 @@ WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
       s.answers.pop_front();
       if (!queued.fromScript || std::find(buttons.begin(), buttons.end(), queued.answer) != buttons.end()) {
         answer = queued.answer;
+        scripted = queued.fromScript;
       } else {
         answer = CancelAnswer(buttons);
         where = queued.where;
@@ -171,7 +173,8 @@ WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
                   AnswerName(queued.answer) + " button";
       }
     }
-    s.boxes.push_back({hWnd, TextOf(lpText), lpCaption != nullptr ? TextOf(lpCaption) : u"Error", uType, answer});
+    s.boxes.push_back(
+        {hWnd, TextOf(lpText), lpCaption != nullptr ? TextOf(lpCaption) : u"Error", uType, answer, scripted});
   }
   if (!failure.empty()) FailUiScript(where, failure);
   if (ownerDisabled && IsWindow(owner)) EnableWindow(owner, TRUE);

@@ -307,6 +307,16 @@ bool Ended(HWND dialog, INT_PTR* result) {
 
 }  // namespace
 
+bool DialogTemplateCaption(HINSTANCE instance, LPCWSTR name, std::u16string* caption) {
+  HRSRC found = FindResourceW(instance, name, RT_DIALOG);
+  if (found == nullptr) return false;
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
+  DialogTemplate dialog;
+  if (data == nullptr || !ReadDialogTemplate(data, SizeofResource(instance, found), &dialog)) return false;
+  *caption = dialog.caption;
+  return true;
+}
+
 HWND InnermostModal() { return tModal.empty() ? nullptr : tModal.back(); }
 
 INT_PTR RunModalDialog(HWND dialog, HWND owner) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "standin/user.h"
 #include "user_state.h"
 #include "win/kernel.h"
 #include "win/loader.h"
@@ -272,12 +273,21 @@ WINBASEAPI BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int, int, int, H
     }
     if (!AskScript()) break;  // no step left: the menu is dismissed
   }
-  if (choice.none) return FALSE;
+  standin::PopupMenuRecord record;
+  record.owner = hWnd;
+  record.items = GetMenuItemCount(hMenu);
+  record.scripted = !choice.none;
+  if (choice.none) {
+    standin::JournalPopupMenu(record);
+    return FALSE;
+  }
   bool selectable = false;
   {
     std::lock_guard<std::mutex> guard(m.lock);
     selectable = FindMenu(m, hMenu) != nullptr && Selectable(FindItem(m, hMenu, choice.id, MF_BYCOMMAND));
   }
+  if (selectable) record.command = choice.id;
+  standin::JournalPopupMenu(record);
   if (!selectable) {
     FailUiScript(choice.where, "the popup menu has no command " + std::to_string(choice.id) + " to choose");
     return FALSE;

@@ -213,6 +213,10 @@ HWND InnermostModal();
 // IDCANCEL. Destroys the dialog and answers EndDialog's result.
 INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
+// The caption of a dialog template resource; false when the module has no
+// such dialog or its template cannot be read (user_dialogs.cpp).
+bool DialogTemplateCaption(HINSTANCE instance, LPCWSTR name, std::u16string* caption);
+
 // The innermost open or save dialog of the calling thread, or null
 // (comdlg32.cpp).
 HWND InnermostFileDialog();

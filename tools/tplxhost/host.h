@@ -81,6 +81,8 @@ int RunReg(Args args);
 int RunDemo(Args args);
 int RunCompile(Args args);
 int RunPrint(Args args);
+int RunPrefs(Args args);
+int RunProps(Args args);
 
 // Operations shared with the demo; each prints what it did and returns an
 // exit status.

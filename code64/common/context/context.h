@@ -233,11 +233,18 @@ struct ContextWorkArea {
   // kept by the printer-properties sheet at its creation; null before.
   FARPROC sheetPageCallback;
   HANDLE sheetHandle;
-  // The interface DLL's sheet: its kind (1 document, 2 device), whether
-  // its last sub-dialog ended with OK, and whether it was applied once.
+  // The interface DLL's sheet: its kind (1 document, 2 device) and whether
+  // it was applied once (its OK flag is the dialog engine's, ui.sheetOk).
   uint16_t sheetKind;
-  uint32_t sheetOkFlag;
   uint32_t sheetAppliedOnce;
+  // Device sheet: 1 when the caller may change the printer.
+  uint32_t sheetWritable;
+  // Document sheet whose printer's bidirectional answers were applied at
+  // its creation: the settings image as it stood then (GetSettingsImageSize
+  // bytes, the sheet's own block), written back at Cancel; null otherwise.
+  BYTE* sheetCancelImage;
+  // 1 while this context holds a COM initialisation of its thread.
+  uint32_t comInitialized;
   // Set while the preset refresh asks the user through the sheet.
   uint8_t presetRefreshPrompt;
   // The interface DLL's install instructions: the system install ini's

@@ -396,7 +396,7 @@ int RefreshPresetsAfterPackInstall(SettingsContext* context, int kind) {
     ShowMessageStyled(context, nullptr, kMessagePresetsRefreshed, kIconInformation, MB_OK);
     OpenItemDialog(context, kDialogModeModal, kPresetRefreshDialogId, nullptr);
     context->work->presetRefreshPrompt = 0;
-    if (context->work->sheetOkFlag != 1) return 1;
+    if (context->work->ui.sheetOk != 1) return 1;
     SaveChangedItems(context->printer, context, kBlockTwo, 0);
   } else {
     return 1;

@@ -215,6 +215,24 @@ void ApplyFirstRunDefaults(const WCHAR* /*section*/, SettingsContext* context) {
   SetItemValue(context, kItemBodyPrint, values.paper);
 }
 
+int RunSheetFirstRunStep(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  WCHAR path[kPathChars] = {};
+  if (!FirstRunFilePath(path, context) || !FileExists(path)) return 0;
+  const WCHAR* section = GetPrinterName(context);
+  // Only the low byte counts: -1 (absent) reads as 255 and does nothing.
+  switch (ReadIniInt(section, kInstDoneKey, -1, path) & 0xff) {
+    case kFirstRunValuesTaken:
+      SetItemValue(context, kItemLanguageId, static_cast<uint32_t>(ReadIniInt(section, kDispLangKey, 0, path) & 0xff));
+      return 1;
+    case kFirstRunValuesWaiting:
+      ApplyFirstRunDefaults(section, context);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 int WriteFirstRunDefaults(const WCHAR* /*section*/, SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return 0;
   WCHAR path[kPathChars] = {};

@@ -39,6 +39,12 @@ void ApplyFirstRunDefaults(const WCHAR* section, SettingsContext* context);
 // values ("TplxInstDone" = 0) and takes them back at once: 1; 0 when the
 // file's path cannot be built or memory runs out.
 int WriteFirstRunDefaults(const WCHAR* section, SettingsContext* context);
+// The first-run step of a property sheet at its creation: when the
+// first-run file exists, the low byte of its "TplxInstDone" (-1 when
+// absent) decides: 1 sets the display language (item 169) to the low byte
+// of "DispLang" (0 when absent), 0 runs ApplyFirstRunDefaults, any other
+// value does nothing. 1 when it acted, else 0.
+int RunSheetFirstRunStep(SettingsContext* context);
 // The section of the first-run file: the printer name (the work area's
 // buffer, never null).
 const WCHAR* GetFirstRunSectionName(const void* unused, SettingsContext* context);

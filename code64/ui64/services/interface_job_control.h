@@ -30,6 +30,11 @@ constexpr uint32_t kJobMaskAllItems = 0x789f;
 // The requests of kJobMaskUserValues that are no secret: the passwords
 // and the network key are never kept in printer data.
 constexpr uint32_t kJobMaskStoredDefaults = 0x481a;
+// The authentication password and network key alone, and the values a
+// document sheet sends when it closes with OK.
+constexpr uint32_t kJobMaskAuthPassword = 0x1000;
+constexpr uint32_t kJobMaskNetworkKey = 0x2000;
+constexpr uint32_t kJobMaskDocumentClose = 0x409e;
 
 // The language operation's code for the driver's display language.
 constexpr uint32_t kJobLanguageDisplay = 1;

@@ -32,7 +32,6 @@ namespace {
 // The context flag of a DEVMODE request with the caller's flags.
 constexpr uint32_t kFlagCallerDevmode = 0x2000000;
 // The job-control requests of each step.
-constexpr uint32_t kRequestNetworkKey = 0x2000;
 constexpr uint32_t kDocumentSheetRequests = 0x589e;
 // The DEVMODE kinds of the writes from the items.
 constexpr uint32_t kDevmodeFromSheet = 3;
@@ -116,21 +115,26 @@ int ApplyDeviceSettings(SettingsContext* context) {
     EndJobControlIfEnabled(context);
     return UpdateDevmodeAndSave(context, kDevmodeFromDocument);
   }
+  SettleDeviceNetworkKey(context);
+  RefreshPresetsAfterPackInstall(context, kPresetRefreshDeviceApply);
+  return SaveDeviceSettings(context);
+}
+
+void SettleDeviceNetworkKey(SettingsContext* context) {
+  if (!HasWork(context)) return;
   StartJobControlIfEnabled(context);
   if ((CheckUserInfoStrings(context, kUserInfoNetworkKey) & kUserInfoNetworkKey) != 0) {
-    WriteJobControlValuesIfEnabled(context, kRequestNetworkKey);
+    WriteJobControlValuesIfEnabled(context, kJobMaskNetworkKey);
   } else {
     // Outside secure mode no network key is kept: the DLL gets it empty.
     SettingItem* row = FindItem(context, kItemAuthNetworkKey);
     if (row != nullptr) SetItemString(context, row, u"");
-    WriteJobControlValuesIfEnabled(context, kRequestNetworkKey);
+    WriteJobControlValuesIfEnabled(context, kJobMaskNetworkKey);
     context->work->textBuffer[0] = 0;
     ClearNetworkKeyField(context);
   }
   if (GetOptionById(context, kItemPrnFuncAuthMode) == 0) SetOptionById(context, kItemPrnFuncAuthSecureMode, 0);
   EndJobControlIfEnabled(context);
-  RefreshPresetsAfterPackInstall(context, kPresetRefreshDeviceApply);
-  return SaveDeviceSettings(context);
 }
 
 int SaveDeviceSettings(SettingsContext* context) { return SaveDevmodeAndFonts(context, kDevmodeFromSheet); }

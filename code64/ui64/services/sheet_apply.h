@@ -34,6 +34,11 @@ int CommitDeviceSettings(SettingsContext* context);
 // DEVMODE and font tables saved. Document sheet: the user values sent and
 // the user code read back, the DEVMODE updated and saved.
 int ApplyDeviceSettings(SettingsContext* context);
+// The device sheet's network key settled with the job-control DLL: sent
+// when secure mode holds one, else emptied (item, text buffer and the
+// sheet's field) and sent empty; secure mode off while authentication is
+// off. Nothing without a context.
+void SettleDeviceNetworkKey(SettingsContext* context);
 // SaveDevmodeAndFonts with mode 3: 1.
 int SaveDeviceSettings(SettingsContext* context);
 // The items into the DEVMODE fields of the image in `mode`, then the font

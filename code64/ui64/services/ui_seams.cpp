@@ -21,6 +21,10 @@ int ReadInstallStampForPrinter(HANDLE /*printer*/, uint16_t* type) {
 
 int CheckInstallState(HANDLE /*printer*/, uint32_t /*flags*/, const PRINTER_INFO_2W* /*info*/) { return 0; }
 
+int CheckUserFirstUse(HANDLE /*printer*/) { return 1; }
+
+int SaveClientInfo(SettingsContext* /*context*/) { return 0; }
+
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
 
 uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }

@@ -18,6 +18,14 @@ int ReadInstallStampForPrinter(HANDLE printer, uint16_t* type);
 // The install check every entry point runs first: 1 when the printer's
 // data is in shape. Answers 0 until the driver events exist.
 int CheckInstallState(HANDLE printer, uint32_t flags, const PRINTER_INFO_2W* info);
+// The per-user install check the entry points run for their printer: 1
+// when the user's installation state is in order. Answers 1 until the
+// driver events exist.
+int CheckUserFirstUse(HANDLE printer);
+// Records the client information of a local printer once, when a sheet or
+// a DEVMODE request opens it: 1 when it recorded the printer. Records
+// nothing and answers 0 until the install files exist.
+int SaveClientInfo(SettingsContext* context);
 
 // The language code of the driver's help file name as the property sheet
 // uses it; "us" without a help file. Answers the settings library's help

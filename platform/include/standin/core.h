@@ -78,6 +78,22 @@ struct ProcessStart {
 std::vector<ProcessStart> ProcessStarts();
 void ClearProcessStarts();
 
+// ---- Journal of the writes a store refused (printer data, registry
+// values and keys, profile keys) in this process, oldest first: the store
+// ("printer data", "registry", "profile"), where (the printer, key or file
+// as the caller named it), the value, key or section name, and the error.
+struct RefusedWrite {
+  std::string store;
+  std::u16string place;
+  std::u16string name;
+  DWORD error = 0;
+};
+std::vector<RefusedWrite> RefusedWrites();
+void ClearRefusedWrites();
+// Adds a refusal (the stores of the stand-in call it).
+void RecordRefusedWrite(const std::string& store, const std::u16string& place, const std::u16string& name,
+                        DWORD error);
+
 // ---- A host program started with its standard input and output on pipes
 // (the second process of cross-process tests). The child inherits the
 // environment with STANDIN_ROOT pointing at the current world.

@@ -20,6 +20,7 @@ struct MessageBoxRecord {
   std::u16string caption;
   UINT style;
   int answer;
+  bool scripted = false;  // the answer came from the UI script's answer step
 };
 
 // The boxes shown in this process since the last clear, oldest first.
@@ -58,6 +59,70 @@ struct WindowThemeRecord {
 std::vector<WindowThemeRecord> WindowThemeJournal();
 // Themes opened with OpenThemeData and not yet closed.
 size_t OpenThemes();
+
+// ---- Journals of what the modal loops met, for hosts that report a
+// session: each since the last ClearSessionJournals, oldest first.
+
+// One open or save dialog and how it ended: the file (lpstrFile as it was
+// handed back, up to its first NUL; several files' folder and names are
+// joined by blanks) when chosen, else nothing.
+struct FileDialogRecord {
+  bool save = false;
+  std::u16string caption;
+  bool chosen = false;
+  std::u16string file;
+};
+std::vector<FileDialogRecord> FileDialogJournal();
+
+// One popup menu tracked and the command it gave (0 when dismissed); scripted
+// when the UI script's menu step chose it.
+struct PopupMenuRecord {
+  HWND owner = nullptr;
+  int items = 0;
+  UINT command = 0;
+  bool scripted = false;
+};
+std::vector<PopupMenuRecord> PopupMenuJournal();
+
+// One property sheet of comctl32 as it closed: its caption, its pages in
+// tab order (the dialog template's id, or 0 with the name, the tab title,
+// and whether the page was ever shown), the pages in the order first shown
+// (indexes into pages) and PropertySheetW's answer.
+struct PropertySheetPageRecord {
+  WORD templateId = 0;
+  std::u16string templateName;
+  std::u16string title;
+  bool shown = false;
+};
+struct PropertySheetRecord {
+  std::u16string caption;
+  std::vector<PropertySheetPageRecord> pages;
+  std::vector<size_t> shownOrder;
+  INT_PTR answer = 0;
+};
+std::vector<PropertySheetRecord> PropertySheetJournal();
+
+// One CommonPropertySheetUIW call of compstui: the header its callback gave
+// (whether it named a title, the title, flags and icon id), the answer and
+// the result handed back.
+struct ComPropSheetRecord {
+  bool hasTitle = false;
+  std::u16string title;
+  WORD flags = 0;
+  ULONG_PTR iconId = 0;
+  LONG answer = 0;
+  ULONG_PTR result = 0;
+};
+std::vector<ComPropSheetRecord> ComPropSheetJournal();
+
+// Empties the file dialog, popup menu, property sheet and compstui journals.
+void ClearSessionJournals();
+
+// The stand-in's side of the journals above (platform sources only).
+void JournalFileDialog(const FileDialogRecord& record);
+void JournalPopupMenu(const PopupMenuRecord& record);
+void JournalPropertySheet(const PropertySheetRecord& record);
+void JournalComPropSheet(const ComPropSheetRecord& record);
 
 // The class name of a window as it was made ("Static", "Button", ... for a
 // dialog item given by ordinal; "#32770" for a dialog); empty for no window.

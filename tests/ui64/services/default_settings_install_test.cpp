@@ -263,7 +263,7 @@ TEST_F(DefaultSettingsInstallTest, PackRefresh) {
     setenv("ZT00C150_ANSWER", c.terminalServer, 1);
     WriteKeys(settingsIni_, section_, {{u"PresetRefresh", c.refreshMark}, {u"PackInstallDone", u"0"}});
     DeletePrinterDataW(printer_, u"PresetRefresh");
-    context_->work->sheetOkFlag = c.okFlag;
+    context_->work->ui.sheetOk = c.okFlag;
     standin::ClearMessageBoxJournal();
     EXPECT_EQ(RefreshPresetsAfterPackInstall(context_, c.kind), 1);
     EXPECT_EQ(standin::MessageBoxJournal().size(), c.boxes);

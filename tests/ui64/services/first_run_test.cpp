@@ -2,7 +2,9 @@
 // - First-run state (table): no file, installer values waiting without
 //   "DispLang", installer values taken, a help file of language 0 or of
 //   another language, a model of sub-model 0 with either locale, a locale
-//   without a language row; and WriteFirstRunDefaults read back.
+//   without a language row; and WriteFirstRunDefaults read back. The
+//   sheets' first-run step (table): no file, "TplxInstDone" absent, 255, 1
+//   (only the display language), 0 (the defaults), low bytes only.
 // - Lists: the settings-file version check (missing, 232, 331, 332) decides
 //   whether user papers and stamps are copied; colour-matching entries
 //   10 + 10 end as 16 with driver-folder paths; the batch mark keeps the
@@ -292,6 +294,37 @@ TEST_F(FirstRunStateTest, ApplyFirstRunDefaults) {
     GetItemString(context_, FindItem(context_, kItemLogCode), code);
     EXPECT_EQ(Narrow(code), taken ? "1234" : "");
   }
+}
+
+// The sheets' first-run step: only the low byte of "TplxInstDone" counts.
+TEST_F(FirstRunStateTest, SheetFirstRunStep) {
+  struct Case {
+    const char* name;
+    std::string file;  // keys of the printer's section; "-" for no file
+    int acted;
+    ULONG_PTR language;  // item 169 afterwards
+    ULONG_PTR paper;     // item 8 afterwards
+  } cases[] = {
+      {"no file", "-", 0, 7, 777},
+      {"TplxInstDone absent", "DispLang=3\r\n", 0, 7, 777},
+      {"255 does nothing", "TplxInstDone=255\r\nDispLang=3\r\n", 0, 7, 777},
+      {"1: only the display language", "TplxInstDone=1\r\nDispLang=3\r\nDefPaper=1\r\n", 1, 3, 777},
+      {"257 counts as 1, DispLang's low byte", "TplxInstDone=257\r\nDispLang=259\r\n", 1, 3, 777},
+      {"0: the first-run defaults", "TplxInstDone=0\r\nDispLang=1\r\nDefPaper=1\r\nDefUnit=1\r\n", 1, 1, 1},
+  };
+  SetHelpFile(printer_, u"ZTAEE1US.CHM");
+  context_->model->fields[kModelSubModel].number = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(standin::HostPathOf(firstRunFile_));
+    if (c.file != "-") WriteText(firstRunFile_, "[" + Narrow(printer_name_) + "]\r\n" + c.file);
+    SetItemValue(context_, kItemLanguageId, 7);
+    SetItemValue(context_, kItemPaperSize, 777);
+    EXPECT_EQ(RunSheetFirstRunStep(context_), c.acted);
+    EXPECT_EQ(Item(kItemLanguageId), c.language);
+    EXPECT_EQ(Item(kItemPaperSize), c.paper);
+  }
+  EXPECT_EQ(RunSheetFirstRunStep(nullptr), 0);
 }
 
 TEST_F(FirstRunStateTest, WrittenDefaultsReadBack) {

@@ -1,0 +1,23 @@
+// The exports of ZTAEE130, the printer interface DLL, as the spooler, the
+// common property sheet UI and applications reach them by name. Each one
+// passes its arguments to its handler (entry_points.h, property_sheets.h)
+// and returns the handler's answer. The version script ztaee130.map lists
+// exactly these names.
+#pragma once
+
+#include "win/compstui.h"
+#include "win/spool.h"
+#include "win/types.h"
+
+// An export of the DLL: a C name with default visibility (the version
+// script keeps every other symbol local).
+#define UI64_EXPORT extern "C" __attribute__((visibility("default")))
+
+UI64_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+UI64_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+UI64_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+UI64_EXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW output,
+                                              PDEVMODEW input, DWORD fMode);
+UI64_EXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
+                                                      PDEVMODEW output, PDEVMODEW input);
+UI64_EXPORT BOOL WINAPI PrinterProperties(HWND window, HANDLE printer);

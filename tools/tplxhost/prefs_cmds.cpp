@@ -1,0 +1,115 @@
+// prefs and props: printing preferences and printer properties of a
+// printer of the world, opened as an application and the spooler open
+// them, driven by a UI script, with a report of what happened and of
+// every setting that changed.
+#include <iostream>
+
+#include "host.h"
+#include "prefs_session.h"
+
+namespace tplxhost {
+namespace {
+
+const char kPrefsUsage[] =
+    "usage: tplxhost prefs --printer P [--script FILE | --step \"STEP\"]... [--in FILE]\n"
+    "                      [--set FIELD=VALUE]... [--mode FLAGS] [--out FILE] [--advanced]\n"
+    "                      [--dump] [--images DIR]\n"
+    "       tplxhost props --printer P [--script FILE | --step \"STEP\"]... [--dump] [--images DIR]\n"
+    "\n"
+    "prefs opens the printing preferences of printer P as an application does:\n"
+    "the input DEVMODE is the printer's default (or FILE), with public fields\n"
+    "(dmCopies=3) and setting items (xdmUserCode=7) set by name; DocumentPropertiesW\n"
+    "is called with DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER (or --mode FLAGS:\n"
+    "a number or names such as in_buffer|out_buffer), or with --advanced the\n"
+    "interface DLL's DrvAdvancedDocumentProperties. props calls the interface DLL's\n"
+    "PrinterProperties as the spooler does, as the world's current user. The UI\n"
+    "script's steps (--script files and --step lines, in order) run in the sheet.\n"
+    "\n"
+    "The report: the driver's answer, the pages (dialog id and title), every\n"
+    "message box and its answer, file dialogs and menus, the output DEVMODE (public\n"
+    "fields, then setting items by key name; passwords only as set or empty) and\n"
+    "what changed: DEVMODE values, printer data, registry values and settings-file\n"
+    "keys, and the writes the stand-in refused.\n"
+    "  --out FILE    write the output DEVMODE's bytes (only when one is handed back)\n"
+    "  --dump        print the window tree when the sheet is up (the step dump too)\n"
+    "  --images DIR  save each page shown as DIR/page-N-DIALOG.bmp when the sheet closes\n"
+    "\n"
+    "Example: three copies, the second page shown with its window tree, then OK:\n"
+    "  tplxhost prefs --printer \"TPLX Sample\" --set dmCopies=3 \\\n"
+    "      --step 'page 2' --step dump --step ok\n"
+    "\n"
+    "Exit status: 0 when the driver answered (IDOK, IDCANCEL, TRUE, FALSE), 1 for\n"
+    "usage and script errors (\"file:line: message\"), 2 when it answered -1 or\n"
+    "could not be called.\n\n";
+
+int PrefsUsage(bool asked) {
+  std::string text = std::string(kPrefsUsage) + tplxprefs::StepReference();
+  return Usage(text.c_str(), asked);
+}
+
+// The value of an option at args[i] (moving i past it); false with *error.
+bool ValueOf(const Args& args, size_t* i, std::string* value, std::string* error) {
+  if (*i + 1 >= args.size()) {
+    *error = args[*i] + " needs a value";
+    return false;
+  }
+  *value = args[++*i];
+  return true;
+}
+
+int Run(Args args, tplxprefs::SessionCall call) {
+  bool properties = call == tplxprefs::SessionCall::PrinterProperties;
+  tplxprefs::SessionOptions options;
+  options.call = call;
+  std::string printer;
+  std::string error;
+  int stepIndex = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string value;
+    if (a == "--help" || a == "-h") return PrefsUsage(true);
+    if (a == "--dump") {
+      options.dump = true;
+    } else if (a == "--advanced" && !properties) {
+      options.call = call = tplxprefs::SessionCall::Advanced;
+    } else if (a == "--printer" || a == "--script" || a == "--step" || a == "--images" ||
+               (!properties && (a == "--in" || a == "--set" || a == "--mode" || a == "--out"))) {
+      if (!ValueOf(args, &i, &value, &error)) return Fail(error);
+      if (a == "--printer") {
+        printer = value;
+      } else if (a == "--script") {
+        if (!tplxprefs::AddScriptFile(value, &options, &error)) return Fail(error);
+      } else if (a == "--step") {
+        if (!tplxprefs::AddStepText(value, ++stepIndex, &options, &error)) return Fail(error);
+      } else if (a == "--images") {
+        options.imagesDir = value;
+      } else if (a == "--in") {
+        options.inFile = value;
+      } else if (a == "--out") {
+        options.outFile = value;
+      } else if (a == "--mode") {
+        if (!tplxprefs::ParseMode(value, &options.mode, &error)) return Fail(error);
+      } else {
+        size_t eq = value.find('=');
+        if (eq == std::string::npos || eq == 0) return Fail("--set wants FIELD=VALUE, not " + Quoted(value));
+        options.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+      }
+    } else {
+      std::fprintf(stderr, "tplxhost: unknown argument %s\n\n", Quoted(a).c_str());
+      return PrefsUsage(false);
+    }
+  }
+  if (printer.empty()) return PrefsUsage(false);
+  if (!RequireWorld()) return 1;
+  options.printer = ToUtf16(printer);
+  int status = tplxprefs::RunSession(options, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
+
+int RunPrefs(Args args) { return Run(std::move(args), tplxprefs::SessionCall::Preferences); }
+int RunProps(Args args) { return Run(std::move(args), tplxprefs::SessionCall::PrinterProperties); }
+
+}  // namespace tplxhost
