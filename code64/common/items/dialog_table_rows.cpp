@@ -24,7 +24,7 @@ ControlRecord kControls1002[] = {
     {.nameKey = 3012, .controlId = 2036, .controlType = 43, .helpId = 2036},
     {.nameKey = 3013, .controlId = 2037, .controlType = 24, .stringId = 31007, .helpId = 2037},
     {.nameKey = 3014, .controlId = 2041, .controlType = 43, .helpId = 2041},
-    {.nameKey = 3015, .controlId = 2053, .controlType = 43, .helpId = 2053},
+    {.nameKey = 46, .controlId = 2053, .controlType = 43, .helpId = 2053},
     {.nameKey = 3016, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
     {.nameKey = 3017, .controlId = 2066, .controlType = 43, .helpId = 2066},
     {.nameKey = 3018, .controlId = 2388, .controlType = 61, .helpId = 2388},
