@@ -293,6 +293,38 @@ TEST_F(ListControls, ComboReselectionRunsTheRulesAgain) {
   EXPECT_NE(combo->flags & 0x2u, 0u);
 }
 
+// The current value chosen again while its rule holds: a list box leaves
+// the rules alone, a combo box shows the rule's box again.
+TEST_F(ListControls, ReselectionUnderARuleWithABox) {
+  constexpr ULONG_PTR kSortShift = 4;
+  SetOptionById(context_, kItemSortType, kSortShift);
+  OpenOthers();
+  ControlRecord* list = Control(kOthersPage, kSortList);
+  FillListItem(context_, Dialog(kOthersPage), list);
+  SelectListItem(context_, Dialog(kOthersPage), list);
+  ASSERT_EQ(Selection(list), 2);
+  standin::ClearMessageBoxJournal();
+  EXPECT_EQ(Choose(list, 2), 0);
+  EXPECT_TRUE(standin::MessageBoxJournal().empty());
+
+  constexpr uint16_t kBasicPage = 1002;
+  constexpr uint16_t kOutputPaper = 2053;
+  constexpr ULONG_PTR kOutputA5 = 11;
+  SetOptionById(context_, kItemOutPaperSize, kOutputA5);
+  HWND basic = OpenDialog(kBasicPage);
+  RunPosted(basic);
+  ControlRecord* combo = Control(kBasicPage, kOutputPaper);
+  ASSERT_NE(combo->item, nullptr);
+  LRESULT current = Selection(combo);
+  ASSERT_GE(current, 0);
+  standin::ClearMessageBoxJournal();
+  standin::QueueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(HandleComboCommand(context_, Dialog(kBasicPage), combo, MAKEWPARAM(kOutputPaper, CBN_SELCHANGE), 0), 1);
+  ASSERT_EQ(standin::MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(standin::MessageBoxJournal()[0].text, String(12072));
+  EXPECT_EQ(GetOptionById(context_, kItemOutPaperSize), kOutputA5);
+}
+
 TEST_F(ListControls, OwnerComboKeepsTheUserEntryWhileItsItemIsUnchanged) {
   OpenOthers();
   ControlRecord* combo = Control(kOthersPage, kTrayPictureCombo);
