@@ -28,9 +28,11 @@ constexpr uint32_t kStaticNotify = 0x0100;    // SS_NOTIFY
 constexpr uint32_t kListNotify = 0x0001;      // LBS_NOTIFY
 constexpr uint32_t kListOwnerDraw = 0x0010;   // LBS_OWNERDRAWFIXED
 constexpr uint32_t kListMultiColumn = 0x0200; // LBS_MULTICOLUMN
+constexpr uint32_t kListHasStrings = 0x0040;  // LBS_HASSTRINGS
 constexpr uint32_t kComboKind = 0x0003;       // CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST
 constexpr uint32_t kComboDropList = 0x0003;   // CBS_DROPDOWNLIST
 constexpr uint32_t kComboOwnerDraw = 0x0010;  // CBS_OWNERDRAWFIXED
+constexpr uint32_t kComboHasStrings = 0x0200; // CBS_HASSTRINGS
 constexpr uint32_t kEditAutoScroll = 0x0080;  // ES_AUTOHSCROLL
 constexpr uint32_t kEditMultiLine = 0x0004;   // ES_MULTILINE
 constexpr uint32_t kScrollVertical = 0x0001;  // SBS_VERT
@@ -48,11 +50,13 @@ constexpr ControlClass kControlClasses[] = {
     {42, u"ListBox", kListNotify | kVScroll | kBorder | kTabStop, 0, kListOwnerDraw},
     {47, u"ListBox", kListOwnerDraw | kListNotify | kVScroll | kBorder | kTabStop, kListOwnerDraw, kListOwnerDraw},
     {49, u"ListBox", kListOwnerDraw | kListNotify | kVScroll | kBorder | kTabStop, kListOwnerDraw, kListOwnerDraw},
-    {50, u"ListBox", kListOwnerDraw | kListMultiColumn | kListNotify | kBorder | kTabStop,
-     kListOwnerDraw | kListMultiColumn, kListOwnerDraw | kListMultiColumn},
+    // The icon list keeps each entry's text: the key of its custom setting.
+    {50, u"ListBox", kListOwnerDraw | kListMultiColumn | kListHasStrings | kListNotify | kBorder | kTabStop,
+     kListOwnerDraw | kListMultiColumn | kListHasStrings, kListOwnerDraw | kListMultiColumn | kListHasStrings},
     {43, u"ComboBox", kComboDropList | kVScroll | kTabStop, kComboDropList, kComboKind | kComboOwnerDraw},
-    {48, u"ComboBox", kComboDropList | kComboOwnerDraw | kVScroll | kTabStop, kComboDropList | kComboOwnerDraw,
-     kComboKind | kComboOwnerDraw},
+    // The owner-drawn combo box draws each entry's text.
+    {48, u"ComboBox", kComboDropList | kComboOwnerDraw | kComboHasStrings | kVScroll | kTabStop,
+     kComboDropList | kComboOwnerDraw | kComboHasStrings, kComboKind | kComboOwnerDraw | kComboHasStrings},
     {61, u"Edit", kEditAutoScroll | kBorder | kTabStop, 0, 0},
     {62, u"Edit", kEditAutoScroll | kBorder | kTabStop, 0, 0},
     {63, u"Edit", kEditAutoScroll | kBorder | kTabStop, 0, 0},

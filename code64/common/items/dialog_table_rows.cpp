@@ -9,7 +9,7 @@
 namespace {
 
 ControlRecord kControls1001[] = {
-    {.nameKey = 3004, .controlId = 2001, .controlType = 50, .helpId = 2001, .hintId = 31072},
+    {.nameKey = 37, .controlId = 2001, .controlType = 50, .helpId = 2001, .hintId = 31072},
     {.nameKey = 3005, .controlId = 2002, .controlType = 24, .stringId = 31002, .helpId = 2002},
     {.nameKey = 3006, .controlId = 2003, .controlType = 24, .stringId = 31003, .helpId = 2003},
     {.nameKey = 3007, .controlId = 2034, .controlType = 24, .stringId = 31004, .helpId = 2034},
@@ -25,7 +25,7 @@ ControlRecord kControls1002[] = {
     {.nameKey = 3012, .controlId = 2036, .controlType = 43, .helpId = 2036},
     {.nameKey = 3013, .controlId = 2037, .controlType = 24, .stringId = 31007, .helpId = 2037},
     {.nameKey = 3014, .controlId = 2041, .controlType = 43, .helpId = 2041},
-    {.nameKey = 3015, .controlId = 2053, .controlType = 43, .helpId = 2053},
+    {.nameKey = 46, .controlId = 2053, .controlType = 43, .helpId = 2053},
     {.nameKey = 3016, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
     {.nameKey = 3017, .controlId = 2066, .controlType = 43, .helpId = 2066},
     {.nameKey = 3018, .controlId = 2388, .controlType = 61, .helpId = 2388},
@@ -67,12 +67,20 @@ ControlRecord kControls1042[] = {
 };
 static_assert(std::size(kControls1042) == 5);
 
+uint16_t kExtra1005_2118[] = {4, 0, 1, 0, 0, 0};
+uint16_t kExtra1005_2121[] = {4, 0, 1, 0, 6228, 0};
+uint16_t kExtra1005_2123[] = {58, 56, 63, 62, 0};
 ControlRecord kControls1005[] = {
     {.nameKey = 3038, .controlId = 2109, .controlType = 43, .helpId = 2109},
     {.nameKey = 3039, .controlId = 2114, .controlType = 24, .stringId = 31021, .helpId = 2114},
     {.nameKey = 3040, .controlId = 2391, .controlType = 61, .helpId = 2391},
+    {.nameKey = 119, .controlId = 2117, .controlType = 42, .helpId = 2117},
+    {.nameKey = 53, .controlId = 2118, .controlType = 43, .messageId = 31074, .extra = kExtra1005_2118, .helpId = 2118},
+    {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
+    {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31074, .extra = kExtra1005_2121, .helpId = 2121},
+    {.nameKey = 53, .controlId = 2123, .controlType = 49, .extra = kExtra1005_2123, .helpId = 2123},
 };
-static_assert(std::size(kControls1005) == 3);
+static_assert(std::size(kControls1005) == 8);
 
 ControlRecord kControls1006[] = {
     {.nameKey = 3042, .controlId = 2133, .controlType = 43, .helpId = 2133},
@@ -268,7 +276,7 @@ const DialogRecord kDialogRows[] = {
     {1003, 3019, 0x1, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
     {1042, 3095, 0x1, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 5, nullptr, 0},
-    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 3, nullptr, 0},
+    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
     {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 1, nullptr, 0},
@@ -293,7 +301,11 @@ const DialogRecord kDialogRows[] = {
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
 };
 
+<<<<<<< HEAD
 // 28 dialogs, 137 control records.
+=======
+// 28 dialogs, 135 control records.
+>>>>>>> issue-81
 static_assert(std::size(kDialogRows) == 28);
 const DialogTemplateTable kDialogTable = {28, kDialogRows};
 

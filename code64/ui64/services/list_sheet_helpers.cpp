@@ -20,12 +20,16 @@ struct ControlImageRow {
   uint16_t greyedImage;
   uint16_t extra;
 };
-// The colour choice of the copy-protection dialog.
+// The colour choice of the copy-protection dialog, then the sample's own.
 constexpr ControlImageRow kControlImages[] = {
     {2937, 13137, 7447, 7451, 0},
     {2937, 13138, 7446, 7450, 0},
     {2937, 13139, 7445, 7449, 0},
     {2937, 13140, 7448, 7452, 0},
+    // The output trays of the others page: upper, inner and shift tray.
+    {2121, 2, 6001, 6239, 0},
+    {2121, 13, 6228, 6239, 0},
+    {2121, 7, 6001, 0, 0},
 };
 
 struct ButtonCaptionRow {

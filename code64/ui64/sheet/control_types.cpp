@@ -13,6 +13,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/pictures.h"
+#include "ui64/sheet/list_controls.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
 

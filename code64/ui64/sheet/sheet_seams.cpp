@@ -7,6 +7,7 @@
 #include "context/context.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "ui64/services/control_items.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
@@ -60,60 +61,6 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* /*dialog*/, HWND 
   return PSNRET_NOERROR;
 }
 
-// ---- List and combo handlers.
-
-LRESULT FillComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
-
-void SelectComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-void SelectOwnerComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleComboCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                           WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT DrawComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                      UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
-
-void SelectListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleListCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                          WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillOwnerListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  return 0;
-}
-
-LRESULT DrawOwnerListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                          UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT DrawPlainListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                          UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillIconListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  return 0;
-}
-
-LRESULT HandleIconListCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                              WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT DrawIconListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
 
 // ---- Edit handlers.
 

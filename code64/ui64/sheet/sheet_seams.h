@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "win/types.h"
+#include "win/gdi.h"
 #include "win/user.h"
 
 struct ControlRecord;
@@ -41,31 +42,6 @@ void SetupSheetExtraButton(SettingsContext* context, HWND sheet);
 // and answers PSNRET_NOERROR.
 LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page);
 
-// ---- List and combo handlers.
-
-// List boxes, combo boxes, owner-drawn lists and the icon list of custom
-// settings. Do nothing yet and answer 0.
-LRESULT FillComboItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-void SelectComboItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-void SelectOwnerComboItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleComboCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                           LPARAM lParam);
-LRESULT DrawComboItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                      WPARAM wParam, LPARAM lParam);
-LRESULT FillListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-void SelectListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleListCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                          LPARAM lParam);
-LRESULT FillOwnerListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT DrawOwnerListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                          WPARAM wParam, LPARAM lParam);
-LRESULT DrawPlainListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                          WPARAM wParam, LPARAM lParam);
-LRESULT FillIconListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleIconListCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                              LPARAM lParam);
-LRESULT DrawIconListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                         WPARAM wParam, LPARAM lParam);
 
 // ---- Edit handlers.
 

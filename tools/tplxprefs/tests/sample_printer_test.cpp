@@ -6,6 +6,9 @@
 //   (what the no-prompt call hands back, with the locale the sheet takes
 //   when it opens); dmCopies set on the command line comes back and is
 //   listed as changed; Cancel hands back nothing and changes no store.
+// - A choice with a conflict: the output paper size A5 on the basic page
+//   asks OK or Cancel; OK keeps A5 with the rule's fit scaling, Cancel
+//   keeps the old paper size.
 // - Passwords: a job password set on the command line shows only as set.
 // - Printer properties: an administrator sees the four device pages and
 //   the printer data the driver writes; a plain user's "Permission" write
@@ -125,6 +128,24 @@ TEST_F(SamplePrinterTest, CopiesSetComeBackAndCancelChangesNothing) {
     EXPECT_FALSE(Has(cancel.output, store)) << store << "\n" << cancel.output;
   }
   EXPECT_FALSE(std::filesystem::exists(Temp("cancel.dm")));
+}
+
+TEST_F(SamplePrinterTest, AConflictingChoiceFollowsTheAnswer) {
+  const std::string box =
+      "  1. caption \"TPLX Sample\", text \"Printing on A5 makes the pages smaller. Scale them to fit the "
+      "paper?\", style 0x00000021, answered ";
+  Outcome ok = Prefs({"--step", "page 2", "--step", "answer OK", "--step", "select 2053 3", "--step", "ok"});
+  ASSERT_EQ(ok.status, 0) << ok.output;
+  EXPECT_TRUE(Has(ok.output, "answer: IDOK (1)")) << ok.output;
+  EXPECT_TRUE(Has(ok.output, box + "IDOK (1, scripted)")) << ok.output;
+  EXPECT_TRUE(Has(ok.output, "\n  xdmOutPaperSize 11\n")) << ok.output;
+  EXPECT_TRUE(Has(ok.output, "\n  xdmScaleType 3\n")) << ok.output;
+
+  Outcome cancel = Prefs({"--step", "page 2", "--step", "answer CANCEL", "--step", "select 2053 3", "--step", "ok"});
+  ASSERT_EQ(cancel.status, 0) << cancel.output;
+  EXPECT_TRUE(Has(cancel.output, box + "IDCANCEL (2, scripted)")) << cancel.output;
+  EXPECT_TRUE(Has(cancel.output, "\n  xdmOutPaperSize 1024\n")) << cancel.output;
+  EXPECT_FALSE(Has(cancel.output, "xdmOutPaperSize: ")) << cancel.output;
 }
 
 TEST_F(SamplePrinterTest, AJobPasswordShowsOnlyAsSet) {
