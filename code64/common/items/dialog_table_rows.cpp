@@ -75,9 +75,9 @@ ControlRecord kControls1005[] = {
     {.nameKey = 3039, .controlId = 2114, .controlType = 24, .stringId = 31021, .helpId = 2114},
     {.nameKey = 3040, .controlId = 2391, .controlType = 61, .helpId = 2391},
     {.nameKey = 119, .controlId = 2117, .controlType = 42, .helpId = 2117},
-    {.nameKey = 53, .controlId = 2118, .controlType = 43, .messageId = 31074, .extra = kExtra1005_2118, .helpId = 2118},
+    {.nameKey = 53, .controlId = 2118, .controlType = 43, .messageId = 31080, .extra = kExtra1005_2118, .helpId = 2118},
     {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
-    {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31074, .extra = kExtra1005_2121, .helpId = 2121},
+    {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31080, .extra = kExtra1005_2121, .helpId = 2121},
     {.nameKey = 53, .controlId = 2123, .controlType = 49, .extra = kExtra1005_2123, .helpId = 2123},
 };
 static_assert(std::size(kControls1005) == 8);
@@ -301,11 +301,7 @@ const DialogRecord kDialogRows[] = {
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
 };
 
-<<<<<<< HEAD
-// 28 dialogs, 137 control records.
-=======
-// 28 dialogs, 135 control records.
->>>>>>> issue-81
+// 28 dialogs, 142 control records.
 static_assert(std::size(kDialogRows) == 28);
 const DialogTemplateTable kDialogTable = {28, kDialogRows};
 

@@ -51,7 +51,7 @@ constexpr ULONG_PTR kUpper = 2;
 constexpr ULONG_PTR kInner = 13;
 constexpr ULONG_PTR kLower = 52;
 constexpr ULONG_PTR kShift = 7;
-constexpr uint16_t kRefusalText = 31074;
+constexpr uint16_t kRefusalText = 31080;
 // The greyed bits of a control's state word.
 constexpr uint32_t kGreyedState = 0xC;
 
