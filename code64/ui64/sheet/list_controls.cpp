@@ -1,5 +1,7 @@
 // List boxes, combo boxes, the owner-drawn lists and the icon list of
 // custom settings.
+#include "ui64/services/ui_seams.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/list_controls.h"
 
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_refresh.h"
+#include "ui64/sheet/pictures.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
 #include "win/commctrl.h"

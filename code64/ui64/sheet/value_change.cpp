@@ -1,4 +1,5 @@
 // Value changes, constraint conflicts and option-group refreshes.
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/value_change.h"
 
 #include "context/context.h"
