@@ -95,7 +95,7 @@ TEST_F(ResourcePictures, ARowWhoseModuleIsMissingIsPassedOver) {
 
 // ---- .bmp files.
 
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 2;
   int32_t height = 2;
   uint16_t bits = 24;
@@ -107,7 +107,7 @@ struct BmpSpec {
   int64_t pixelBytes = -1;    // -1: as the size asks
 };
 
-std::vector<uint8_t> BuildBmp(const BmpSpec& s, const std::vector<uint8_t>& table, const std::vector<uint8_t>& pixels) {
+std::vector<uint8_t> BuildBmp(const BmpLayout& s, const std::vector<uint8_t>& table, const std::vector<uint8_t>& pixels) {
   std::vector<uint8_t> out(14 + 40);
   auto put16 = [&](size_t at, uint16_t v) { std::memcpy(out.data() + at, &v, 2); };
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
@@ -144,17 +144,17 @@ TEST_F(ResourcePictures, ValidBmpFilesLoadWithTheirPixels) {
   std::u16string path24 = WriteBmp("valid24.bmp", BuildBmp({}, {}, pixels24));
   // 8 bits with 16 table entries, the pixels named by the file header four
   // bytes after the table.
-  BmpSpec spec8;
-  spec8.bits = 8;
-  spec8.clrUsed = 16;
-  spec8.tableEntries = 16;
-  spec8.gap = 4;
+  BmpLayout layout8;
+  layout8.bits = 8;
+  layout8.clrUsed = 16;
+  layout8.tableEntries = 16;
+  layout8.gap = 4;
   std::vector<uint8_t> table(16 * 4, 0);
   table[1 * 4 + 2] = 0xFF;  // entry 1 red
   table[2 * 4 + 0] = 0xFF;  // entry 2 blue
   std::vector<uint8_t> pixels8 = {1, 2, 0, 0,   // bottom: red, blue
                                   2, 1, 0, 0};  // top: blue, red
-  std::u16string path8 = WriteBmp("short_table8.bmp", BuildBmp(spec8, table, pixels8));
+  std::u16string path8 = WriteBmp("short_table8.bmp", BuildBmp(layout8, table, pixels8));
 
   struct Case {
     std::u16string path;
@@ -178,30 +178,30 @@ TEST_F(ResourcePictures, ValidBmpFilesLoadWithTheirPixels) {
 
 TEST_F(ResourcePictures, MalformedBmpFilesAreRefused) {
   standin::ClearGdiReports();
-  auto withSpec = [](auto change) {
-    BmpSpec s;
+  auto withLayout = [](auto change) {
+    BmpLayout s;
     change(s);
     return s;
   };
   std::vector<uint8_t> pixels(16, 0x80);
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     size_t pixelBytes;
   } cases[] = {
-      {"bit count 3", withSpec([](BmpSpec& s) { s.bits = 3; }), 16},
-      {"width 0", withSpec([](BmpSpec& s) { s.width = 0; }), 16},
-      {"height 0", withSpec([](BmpSpec& s) { s.height = 0; }), 16},
-      {"negative width", withSpec([](BmpSpec& s) { s.width = -2; }), 16},
-      {"size beyond the file", withSpec([](BmpSpec& s) { s.width = 0x40000000; s.height = 0x40000000; }), 16},
-      {"truncated pixels", BmpSpec{}, 12},
-      {"compressed", withSpec([](BmpSpec& s) { s.compression = 1; }), 16},
-      {"info header of 12 bytes", withSpec([](BmpSpec& s) { s.infoSize = 12; }), 16},
-      {"more table entries than bits allow", withSpec([](BmpSpec& s) { s.bits = 1; s.clrUsed = 3; }), 16},
+      {"bit count 3", withLayout([](BmpLayout& s) { s.bits = 3; }), 16},
+      {"width 0", withLayout([](BmpLayout& s) { s.width = 0; }), 16},
+      {"height 0", withLayout([](BmpLayout& s) { s.height = 0; }), 16},
+      {"negative width", withLayout([](BmpLayout& s) { s.width = -2; }), 16},
+      {"size beyond the file", withLayout([](BmpLayout& s) { s.width = 0x40000000; s.height = 0x40000000; }), 16},
+      {"truncated pixels", BmpLayout{}, 12},
+      {"compressed", withLayout([](BmpLayout& s) { s.compression = 1; }), 16},
+      {"info header of 12 bytes", withLayout([](BmpLayout& s) { s.infoSize = 12; }), 16},
+      {"more table entries than bits allow", withLayout([](BmpLayout& s) { s.bits = 1; s.clrUsed = 3; }), 16},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> body(pixels.begin(), pixels.begin() + static_cast<long>(c.pixelBytes));
-    std::u16string path = WriteBmp("bad.bmp", BuildBmp(c.spec, {}, body));
+    std::u16string path = WriteBmp("bad.bmp", BuildBmp(c.layout, {}, body));
     int32_t width = -1;
     int32_t height = -1;
     EXPECT_EQ(LoadBmpFile(path.c_str(), &width, &height), nullptr) << c.name;
