@@ -155,7 +155,9 @@ TEST(NameTables, Lookups) {
   EXPECT_TRUE(fonts >= first->controls && fonts < first->controls + first->controlCount);
   EXPECT_EQ(FindControlByCtrlId(nullptr, FindDialog(nullptr, 4004), 2384)->nameKey, fonts->nameKey);
   EXPECT_EQ(FindControlByCtrlId(nullptr, preset, 2384), nullptr);
-  EXPECT_EQ(FindControlByName(nullptr, nullptr, "XPD_IDC_PRESET_ICONLIST"), GetDialogControl(preset, 0));
+  // The icon list is keyed by the custom-setting item; the button after it
+  // by its own symbol.
+  EXPECT_EQ(FindControlByName(nullptr, nullptr, "XPD_IDC_PRESET_BUTTON_MAINTENANCE"), GetDialogControl(preset, 1));
   EXPECT_EQ(FindControlByName(nullptr, nullptr, "XPD_IDC_NOTHING"), nullptr);
   int count = GetMessageCount(nullptr);
   EXPECT_NE(GetMessageEntry(nullptr, count - 1), nullptr);

@@ -9,6 +9,7 @@
 //   0, and no later call loads anything (checked in a fresh child process,
 //   since the state is kept for the process).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -113,7 +114,8 @@ TEST_F(HelpLoaderTest, MissingControlIsRememberedForTheProcess) {
         standin::SetModuleMissing("hhctrl.ocx", false);
         bool laterFails = CallHtmlHelp(nullptr, u"C:\\help.chm", HH_DISPLAY_TOPIC, 0) == 0;
         bool noLoad = standin::LoadCount(u"hhctrl.ocx") == 0 && standin::HelpJournal().empty();
-        std::exit(firstFails && laterFails && noLoad ? 0 : 1);
+        // The child leaves at once: the fixture's context belongs to the parent.
+        _exit(firstFails && laterFails && noLoad ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
