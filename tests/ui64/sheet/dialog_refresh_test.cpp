@@ -58,6 +58,10 @@ TEST_F(DialogRefresh, CopiesAloneLeavesTheIconListUnpainted) {
   DialogRecord* dialog = Dialog(1001);
   HWND list = Control(1001, 2001)->window;
   ASSERT_NE(list, nullptr);
+  // The sample's default is the first custom setting, which any change
+  // but a few drops, changing item 37 as well: none is current here.
+  SetOptionById(context_, kItemPresetNo, kPresetNone);
+  ResetChangeStates(context_);
   ValidateRect(list, nullptr);
   SetItemValue(context_, kItemCopies, 3);
   RefreshDialogItems(context_, dialog, 0);

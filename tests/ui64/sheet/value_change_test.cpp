@@ -211,6 +211,9 @@ TEST_F(ValueChange, RuleOpensItsDialogOnce) {
   // Stapling without a finisher opens the finishing dialog.
   ControlRecord* staple = Basic(kStaple);
   ASSERT_NE(staple->node, nullptr);
+  // No custom setting is current (the sample's default is the first one):
+  // dropping it would change item 37 again after the refresh.
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
   for (int answer : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(answer);
     ClearOpenItemDialogCalls();
