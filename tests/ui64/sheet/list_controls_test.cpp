@@ -12,7 +12,9 @@
 //   the old entry comes back and the item stays; choosing the current value
 //   again does nothing in a list box and runs the rules in a combo box; a
 //   changed option is announced with the control record.
-// - Owner drawing: refusal and option pictures, the hint of a dropped
+// - Owner drawing, checked by the pixels the picture service leaves (each
+//   picture's place compared with the same picture drawn alone) and by the
+//   hint window itself: refusal and option pictures, the hint of a dropped
 //   combo, the list of pictures, the check list's pictures and its toggle.
 // - The icon list: only Count entries.
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "context/context.h"
+
 #include "files/context_queries.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
@@ -28,10 +32,15 @@
 #include "items/items.h"
 #include "outside/resource_strings.h"
 #include "standin/display.h"
+#include "standin/loader.h"
 #include "standin/user.h"
+#include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
+#include "ui64/services/resource_pictures.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/list_controls.h"
+#include "ui64/sheet/pictures.h"
 #include "win/gdi.h"
 
 namespace list_controls_test {
@@ -54,15 +63,30 @@ constexpr ULONG_PTR kShift = 7;
 constexpr uint16_t kRefusalText = 31080;
 // The greyed bits of a control's state word.
 constexpr uint32_t kGreyedState = 0xC;
+// The refusal and option pictures of the owner-drawn tray combo.
+constexpr PictureName kRefusedTrayPicture = 6228;
+constexpr PictureName kUpperTrayPicture = 6001;
+constexpr PictureName kGreyedTrayPicture = 6239;
+// The drawing flags of a picture in a list entry's square and of one
+// composed over a picture-list entry.
+constexpr uint32_t kSquareFlags = kPictureOverlay;
+constexpr uint32_t kPictureListFlags = kPictureOverlay | 0x8;
+constexpr LONG kWidth = 200;
+constexpr LONG kHeight = 100;
 
 
 class ListControls : public dialogengine::DialogEngineTest {
  protected:
+  // The check pictures live in the shared resource module.
+  static void SetUpTestSuite() {
+    DialogEngineTest::SetUpTestSuite();
+    ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/ZTAEC1XX.DLL",
+                                       standin::DriverFolder() + u"ZTAEC1XX.DLL"));
+  }
   void SetUp() override {
     DialogEngineTest::SetUp();
-    ClearListSeamCalls();
     dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, 200, 100);
+    bitmap_ = ScreenBitmap();
     oldBitmap_ = SelectObject(dc_, bitmap_);
   }
   void TearDown() override {
@@ -132,6 +156,77 @@ class ListControls : public dialogengine::DialogEngineTest {
                ControlRecord* control, DRAWITEMSTRUCT& item) {
     return handler(context_, Dialog(kOthersPage), control, WM_DRAWITEM, item.CtlID,
                    reinterpret_cast<LPARAM>(&item));
+  }
+
+  // A bitmap of the test's size in the display's colours.
+  static HBITMAP ScreenBitmap() {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+  }
+
+  // Whether `region` of the test's bitmap shows what `draw` (a call of the
+  // picture service on the DC it is given) leaves there on a bitmap of the
+  // same size filled with `background`; a drawing that leaves nothing of
+  // its own in the region is no proof and fails.
+  template <typename DrawAlone>
+  ::testing::AssertionResult ShowsPicture(const RECT& region, COLORREF background, DrawAlone draw) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ScreenBitmap();
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, kWidth, kHeight};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    draw(dc);
+    SelectObject(dc, old);
+    standin::Pixels alone = standin::BitmapPixels(bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    standin::Pixels shown = standin::BitmapPixels(bitmap_);
+    bool drawn = false;
+    for (LONG y = region.top; y < region.bottom; ++y) {
+      for (LONG x = region.left; x < region.right; ++x) {
+        if (alone.At(x, y) != background) drawn = true;
+        if (shown.At(x, y) != alone.At(x, y)) {
+          return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << shown.At(x, y)
+                                               << ", alone " << alone.At(x, y);
+        }
+      }
+    }
+    if (!drawn) return ::testing::AssertionFailure() << "the picture alone leaves the region as it was";
+    return ::testing::AssertionSuccess();
+  }
+  // The picture drawn into the square of the entry's height at its left
+  // edge, with the given DC as the paint DC.
+  ::testing::AssertionResult ShowsSquarePicture(ControlRecord* control, const DRAWITEMSTRUCT& item,
+                                                PictureName picture) {
+    LONG side = item.rcItem.bottom - item.rcItem.top;
+    RECT square = {item.rcItem.left, item.rcItem.top, item.rcItem.left + side, item.rcItem.bottom};
+    return ShowsPicture(square, GetSysColor(COLOR_WINDOW), [&](HDC dc) {
+      DialogUiState& ui = context_->work->ui;
+      HDC saved = ui.paintDc;
+      ui.paintDc = dc;
+      DrawPreview(context_, Dialog(kOthersPage), control, nullptr, &square, picture, kSquareFlags, 0);
+      ui.paintDc = saved;
+    });
+  }
+  // The picture composed at the entry's top-left corner, over the part of
+  // the entry the picture covers.
+  ::testing::AssertionResult ShowsCornerPicture(ControlRecord* control, const DRAWITEMSTRUCT& item,
+                                                PictureName picture, uint32_t flags) {
+    BITMAP size = {};
+    HBITMAP bitmap = LoadBitmapById(context_, static_cast<uint32_t>(picture));
+    if (bitmap == nullptr) return ::testing::AssertionFailure() << "no picture " << picture;
+    GetObjectW(bitmap, sizeof size, &size);
+    DeleteObject(bitmap);
+    const RECT& entry = item.rcItem;
+    RECT region = {entry.left, entry.top, std::min(entry.left + size.bmWidth, entry.right),
+                   std::min(entry.top + size.bmHeight, entry.bottom)};
+    return ShowsPicture(region, GetSysColor(COLOR_WINDOW), [&](HDC dc) {
+      ComposePreview(context_, Dialog(kOthersPage), control, dc, &entry, 0, 0, picture, flags, 0);
+    });
   }
 
   std::u16string String(uint32_t id) {
@@ -338,16 +433,14 @@ TEST_F(ListControls, OwnerComboKeepsTheUserEntryWhileItsItemIsUnchanged) {
 }
 
 TEST_F(ListControls, OwnerComboDrawsPicturesAndTheDroppedHint) {
-  HWND dialog = OpenOthers();
+  OpenOthers();
   ControlRecord* combo = Control(kOthersPage, kTrayPictureCombo);
   standin::ClearTextJournal();
 
   // The refused lower tray: grey text after the refusal picture's square.
   DRAWITEMSTRUCT lower = DrawRecord(combo, 2, 0);
   EXPECT_EQ(Draw(DrawComboItem, combo, lower), 1);
-  EXPECT_EQ(GetListSeamCalls().lastPicture, 6228);
-  EXPECT_EQ(GetListSeamCalls().lastPictureRect.right, 10 + 20);
-  EXPECT_EQ(GetListSeamCalls().lastPictureDc, dc_);
+  EXPECT_TRUE(ShowsSquarePicture(combo, lower, kRefusedTrayPicture));
   auto texts = standin::TextJournal();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back().color, GetSysColor(COLOR_GRAYTEXT));
@@ -356,30 +449,41 @@ TEST_F(ListControls, OwnerComboDrawsPicturesAndTheDroppedHint) {
   // The upper tray's option picture, its greyed form while the control is.
   DRAWITEMSTRUCT upper = DrawRecord(combo, 0, 0);
   Draw(DrawComboItem, combo, upper);
-  EXPECT_EQ(GetListSeamCalls().lastPicture, 6001);
+  EXPECT_TRUE(ShowsSquarePicture(combo, upper, kUpperTrayPicture));
   EXPECT_EQ(standin::TextJournal().back().color, GetSysColor(COLOR_MENUTEXT));
   combo->state |= 0x4;
   Draw(DrawComboItem, combo, upper);
-  EXPECT_EQ(GetListSeamCalls().lastPicture, 6239);
+  EXPECT_TRUE(ShowsSquarePicture(combo, upper, kGreyedTrayPicture));
   EXPECT_EQ(standin::TextJournal().back().color, GetSysColor(COLOR_GRAYTEXT));
   combo->state &= ~0x4u;
-  EXPECT_EQ(GetListSeamCalls().hints, 0);
+  // A selected entry of a closed combo asks for no hint either.
+  DRAWITEMSTRUCT closed = DrawRecord(combo, 1, ODS_SELECTED);
+  Draw(DrawComboItem, combo, closed);
+  EXPECT_EQ(context_->work->ui.hintWindow, nullptr);
 
   // Highlighted in the dropped list: the hint of that entry beside it.
   SendMessageW(combo->window, CB_SHOWDROPDOWN, TRUE, 0);
   DRAWITEMSTRUCT highlighted = DrawRecord(combo, 1, ODS_SELECTED);
   Draw(DrawComboItem, combo, highlighted);
-  SendMessageW(combo->window, CB_SHOWDROPDOWN, FALSE, 0);
+  // The hint popup of entry 1 (its text), made hidden with its timer,
+  // its corner at the combo's right edge and the entry's top below the
+  // combo; closing the list (a command) would hide it again.
   RECT box = {};
   GetWindowRect(combo->window, &box);
-  POINT at = {box.right, highlighted.rcItem.top + box.bottom};
-  ScreenToClient(dialog, &at);
-  const ListSeamCalls& calls = GetListSeamCalls();
-  EXPECT_EQ(calls.hints, 1);
-  EXPECT_EQ(calls.hintControl, kTrayPictureCombo);
-  EXPECT_EQ(calls.hintEntry, 1);
-  EXPECT_EQ(calls.hintX, at.x);
-  EXPECT_EQ(calls.hintY, at.y);
+  const DialogUiState& ui = context_->work->ui;
+  ASSERT_NE(ui.hintWindow, nullptr);
+  EXPECT_EQ(ui.hintedControlId, kTrayPictureCombo);
+  EXPECT_EQ(ui.hintKey, 1);
+  EXPECT_FALSE(IsWindowVisible(ui.hintWindow));
+  EXPECT_EQ(ui.hintTimer, kHintTimerId);
+  WCHAR hint[kTextBufferChars] = {};
+  GetWindowTextW(ui.hintWindow, hint, kTextBufferChars);
+  EXPECT_EQ(std::u16string(hint), String(kInner));
+  RECT placed = {};
+  GetWindowRect(ui.hintWindow, &placed);
+  EXPECT_EQ(placed.left, box.right);
+  EXPECT_EQ(placed.top, highlighted.rcItem.top + box.bottom);
+  SendMessageW(combo->window, CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_EQ(standin::TextJournal().back().color, GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
@@ -390,9 +494,7 @@ TEST_F(ListControls, PictureListComposesEachOptionPicture) {
   ASSERT_FALSE(entries.empty());
   DRAWITEMSTRUCT first = DrawRecord(pictures, 0, ODS_SELECTED);
   EXPECT_EQ(Draw(DrawOwnerListItem, pictures, first), 1);
-  EXPECT_EQ(GetListSeamCalls().lastPicture, entries[0]);
-  EXPECT_EQ(GetListSeamCalls().lastPictureFlags, 9u);
-  EXPECT_EQ(GetListSeamCalls().lastPictureRect.left, first.rcItem.left);
+  EXPECT_TRUE(ShowsCornerPicture(pictures, first, entries[0], kPictureListFlags));
   // An entry without item data is never drawn.
   DRAWITEMSTRUCT empty = first;
   empty.itemData = 0;
@@ -479,7 +581,7 @@ TEST_F(ListControls, CheckListPicturesFollowStateAndRefusal) {
     if (c.greyed) checks->state |= 0x4;
     DRAWITEMSTRUCT item = DrawRecord(checks, c.entry, ODS_SELECTED);
     EXPECT_EQ(Draw(DrawPlainListItem, checks, item), 1) << c.name;
-    EXPECT_EQ(GetListSeamCalls().lastPicture, c.picture) << c.name;
+    EXPECT_TRUE(ShowsCornerPicture(checks, item, c.picture, kSquareFlags)) << c.name;
     bool grey = c.greyed || c.entry == 2;
     EXPECT_EQ(standin::TextJournal().back().color, GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_MENUTEXT)) << c.name;
     checks->state &= ~0x4u;
