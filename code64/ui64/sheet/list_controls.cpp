@@ -1,7 +1,5 @@
 // List boxes, combo boxes, the owner-drawn lists and the icon list of
 // custom settings.
-#include "ui64/services/ui_seams.h"
-#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/list_controls.h"
 
 #include <cstring>
@@ -22,8 +20,10 @@
 #include "rules/condition_eval.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/list_sheet_helpers.h"
+#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_refresh.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/pictures.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
@@ -35,8 +35,8 @@ namespace {
 
 // Drawing flags of the picture service: a picture into a given square, and
 // a picture composed over a list entry's own background.
-constexpr uint32_t kPictureInSquare = 1;
-constexpr uint32_t kPictureOverEntry = 9;
+constexpr uint32_t kPictureInSquare = kPictureOverlay;
+constexpr uint32_t kPictureOverEntry = kPictureOverlay | 0x8;
 // The options that an icon-list entry keeps from the current settings
 // while it is drawn selected.
 constexpr uint16_t kKeptWhileDrawn[] = {kItemSelectedTray, kItemMediaType, kItemOutputTrayId, kItemColor,
@@ -451,12 +451,14 @@ LRESULT DrawOwnerListItem(SettingsContext* context, DialogRecord* dialog, Contro
     DeleteObject(brush);
   }
   if ((control->flags & kControlFlagPictureList) != 0) {
-    DialogUiState& ui = context->work->ui;
-    COLORREF saved = ui.pictureBackground;
-    ui.pictureBackground = back;
-    ComposePreview(context, dialog, control, dc, &item->rcItem, item->rcItem.left, item->rcItem.top,
-                   static_cast<uint16_t>(item->itemData), kPictureOverEntry, 0);
-    ui.pictureBackground = saved;
+    // The picture sits at the entry's own top-left corner: the composer
+    // places it relative to the rectangle it is given.
+    PictureUiState& pictures = context->work->pictures;
+    COLORREF saved = pictures.backgroundColor;
+    pictures.backgroundColor = back;
+    ComposePreview(context, dialog, control, dc, &item->rcItem, 0, 0, static_cast<uint16_t>(item->itemData),
+                   kPictureOverEntry, 0);
+    pictures.backgroundColor = saved;
   } else {
     WCHAR text[kTextBufferChars];
     EntryText(control, kListBox, static_cast<int>(item->itemID), text, kTextBufferChars);
@@ -492,7 +494,7 @@ LRESULT DrawPlainListItem(SettingsContext* context, DialogRecord* dialog, Contro
   DrawEntryText(dc, rect, rect.left + 2 * TextHeight(dc), text != nullptr ? text : u"");
   uint16_t picture = checked ? (greyed ? kCheckPictureOnGreyed : kCheckPictureOn)
                              : (greyed ? kCheckPictureOffGreyed : kCheckPictureOff);
-  ComposePreview(context, dialog, control, dc, &rect, rect.left, rect.top, picture, kPictureInSquare, 0);
+  ComposePreview(context, dialog, control, dc, &rect, 0, 0, picture, kPictureInSquare, 0);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBack);
   DrawFocusIfAsked(item);
@@ -528,9 +530,9 @@ LRESULT DrawIconListItem(SettingsContext* context, DialogRecord* dialog, Control
     COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     COLORREF back = IsGreyed(control) ? face : selected ? highlight : kWhite;
-    DialogUiState& ui = context->work->ui;
-    COLORREF savedPictureBack = ui.pictureBackground;
-    ui.pictureBackground = back;
+    PictureUiState& pictures = context->work->pictures;
+    COLORREF savedPictureBack = pictures.backgroundColor;
+    pictures.backgroundColor = back;
     WCHAR name[kTextBufferChars];
     ReadPresetText(context, control, static_cast<int>(item->itemID), 1, name);
     COLORREF color = back == highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : back == face ? GetSysColor(COLOR_GRAYTEXT)
@@ -559,7 +561,7 @@ LRESULT DrawIconListItem(SettingsContext* context, DialogRecord* dialog, Control
         control->partnerId != 0 ? FindControlByCtrlId(context, nullptr, static_cast<uint16_t>(control->partnerId))
                                 : nullptr;
     if (partner != nullptr) DrawPictureItem(context, dialog, partner, dc, &picture);
-    ui.pictureBackground = savedPictureBack;
+    pictures.backgroundColor = savedPictureBack;
   }
 
   PopSettingsSnapshot(context, 1);

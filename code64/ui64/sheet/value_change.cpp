@@ -1,5 +1,4 @@
 // Value changes, constraint conflicts and option-group refreshes.
-#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/value_change.h"
 
 #include "context/context.h"
@@ -24,6 +23,7 @@
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dispatch.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/user.h"

@@ -207,6 +207,13 @@ TEST_F(TextEdit, PasteIntoAFullEditIsSwallowed) {
 TEST_F(ItemControl, ArrowKeysOnANumberEdit) {
   ControlRecord* control = Control(1002, 2388);
   ASSERT_NE(control, nullptr);
+  // The record is put back before the dialog's last paint, which must not
+  // meet the node that lives on this test's stack.
+  struct Restore {
+    ControlRecord* control;
+    ControlRecord saved;
+    ~Restore() { *control = saved; }
+  } restore{control, *control};
   control->controlType = 63;
   control->item = FindItem(context_, kItemCopies);
   ASSERT_NE(control->item, nullptr);
