@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "devmode_build.h"
 #include "devmode_text.h"
 #include "input_file.h"
 #include "shown_text.h"
@@ -79,22 +80,6 @@ const char* AnswerName(int answer) {
     case IDNO: return "IDNO";
     default: return "answer";
   }
-}
-
-// The printer's stored default DEVMODE (GetPrinterW level 2); empty when
-// it has none.
-std::vector<uint8_t> StoredDevmode(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return {};
-  std::vector<uint8_t> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  if (info->pDevMode == nullptr) return {};
-  const auto* dm = reinterpret_cast<const uint8_t*>(info->pDevMode);
-  size_t size = size_t(info->pDevMode->dmSize) + info->pDevMode->dmDriverExtra;
-  if (dm < buffer.data() || dm + size > buffer.data() + buffer.size()) return {};
-  return std::vector<uint8_t>(dm, dm + size);
 }
 
 // The printer's interface DLL (its driver's config file), loaded; null
@@ -289,7 +274,7 @@ bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uin
       return false;
     }
   } else {
-    *devmode = StoredDevmode(printer);
+    *devmode = tplxprint::StoredDevmode(printer);
     if (devmode->empty()) {
       std::u16string name = options.printer;
       LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);

@@ -59,21 +59,6 @@ void PutName(std::vector<uint8_t>* b, size_t at, const std::u16string& name) {
   for (size_t i = 0; i < 32; ++i) Put16(b, at + 2 * i, i < name.size() && i < 31 ? name[i] : 0);
 }
 
-// The stored default DEVMODE of the printer; empty when it has none.
-std::vector<uint8_t> StoredDevmode(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return {};
-  std::vector<uint8_t> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  if (info->pDevMode == nullptr) return {};
-  const auto* dm = reinterpret_cast<const uint8_t*>(info->pDevMode);
-  size_t size = size_t(info->pDevMode->dmSize) + info->pDevMode->dmDriverExtra;
-  // The spooler's answer holds the whole DEVMODE inside its buffer.
-  if (dm < buffer.data() || dm + size > buffer.data() + buffer.size()) return {};
-  return std::vector<uint8_t>(dm, dm + size);
-}
 
 // The settings library's image with the items set, its DEVMODE part.
 bool ItemsDevmode(const Script& script, HANDLE printer, const std::u16string& printerName,
@@ -120,6 +105,21 @@ bool ItemsDevmode(const Script& script, HANDLE printer, const std::u16string& pr
 }
 
 }  // namespace
+
+std::vector<uint8_t> StoredDevmode(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return {};
+  std::vector<uint8_t> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  if (info->pDevMode == nullptr) return {};
+  const auto* dm = reinterpret_cast<const uint8_t*>(info->pDevMode);
+  size_t size = size_t(info->pDevMode->dmSize) + info->pDevMode->dmDriverExtra;
+  // The spooler's answer holds the whole DEVMODE inside its buffer.
+  if (dm < buffer.data() || dm + size > buffer.data() + buffer.size()) return {};
+  return std::vector<uint8_t>(dm, dm + size);
+}
 
 void ApplyDevmodeFields(const std::vector<DevmodeField>& fields, const std::u16string& device,
                         std::vector<uint8_t>* devmode) {

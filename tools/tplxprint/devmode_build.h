@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "print_script.h"
+#include "win/types.h"
 
 namespace tplxprint {
 
@@ -19,6 +20,10 @@ namespace tplxprint {
 // follow. False with *error (items: "FILE:LINE: message").
 bool BuildDevmode(const Script& script, const std::u16string& printer, std::vector<uint8_t>* devmode,
                   std::string* error);
+
+// The printer's stored default DEVMODE (GetPrinterW level 2), whole;
+// empty when it has none or the spooler's answer does not hold it whole.
+std::vector<uint8_t> StoredDevmode(HANDLE printer);
 
 // Writes the fields into the DEVMODE with their dmFields bits; an empty
 // DEVMODE first becomes a bare public DEVMODEW of 220 bytes naming the
