@@ -18,6 +18,7 @@ ControlRecord kControls1001[] = {
 static_assert(std::size(kControls1001) == 5);
 
 uint16_t kExtra1002_2064[] = {4, 0, 1, 0, 6228, 0};
+uint16_t kExtra1002_2039[] = {8, 950, 0, 972, 959, 968, 958, 965, 967, 951, 973, 960, 961, 956, 962};
 ControlRecord kControls1002[] = {
     {.nameKey = 3010, .controlId = 2007, .controlType = 43, .helpId = 2007},
     {.nameKey = 3011, .controlId = 2017, .controlType = 43, .helpId = 2017},
@@ -29,8 +30,9 @@ ControlRecord kControls1002[] = {
     {.nameKey = 3017, .controlId = 2066, .controlType = 43, .helpId = 2066},
     {.nameKey = 3018, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
+    {.nameKey = 3155, .controlId = 2039, .controlType = 2, .extra = kExtra1002_2039, .helpId = 2039},
 };
-static_assert(std::size(kControls1002) == 10);
+static_assert(std::size(kControls1002) == 11);
 
 ControlRecord kControls1003[] = {
     {.nameKey = 3020, .controlId = 2078, .controlType = 43, .helpId = 2078},
@@ -86,8 +88,12 @@ ControlRecord kControls1010[] = {
     {.nameKey = 3127, .controlId = 2570, .controlType = 24, .stringId = 31027, .helpId = 2570, .lockedMessageId = 31073},
     {.nameKey = 3128, .controlId = 2877, .controlType = 43, .helpId = 2877},
     {.nameKey = 3129, .controlId = 2112, .controlType = 24, .stringId = 31028, .helpId = 2112},
+    {.nameKey = 1775, .controlId = 2410, .controlType = 1, .stringId = 31074, .helpId = 2410},
+    {.nameKey = 1776, .controlId = 2412, .controlType = 1, .stringId = 31075, .helpId = 2412},
+    {.nameKey = 1777, .controlId = 2413, .controlType = 1, .stringId = 31076, .helpId = 2413},
+    {.nameKey = 1803, .controlId = 2411, .controlType = 1, .stringId = 31077, .helpId = 2411},
 };
-static_assert(std::size(kControls1010) == 6);
+static_assert(std::size(kControls1010) == 10);
 
 ControlRecord kControls1045[] = {
     {.nameKey = 3154, .controlId = 2801, .controlType = 24, .stringId = 31030, .helpId = 2801},
@@ -182,11 +188,14 @@ ControlRecord kControls1032[] = {
 };
 static_assert(std::size(kControls1032) == 1);
 
+uint16_t kExtra1038_2249[] = {1, 0, 0, 2637, 0, 0, 0, 0, 0};
 ControlRecord kControls1038[] = {
     {.nameKey = 3078, .controlId = 2633, .controlType = 43, .helpId = 2633},
     {.nameKey = 3079, .controlId = 2635, .controlType = 43, .helpId = 2635},
+    {.nameKey = 138, .controlId = 2637, .controlType = 85, .helpId = 2637},
+    {.nameKey = 3156, .controlId = 2249, .controlType = 2, .extra = kExtra1038_2249, .helpId = 2249},
 };
-static_assert(std::size(kControls1038) == 2);
+static_assert(std::size(kControls1038) == 4);
 
 ControlRecord kControls1041[] = {
     {.nameKey = 3081, .controlId = 2682, .controlType = 23, .helpId = 2682, .partnerId = 2685},
@@ -255,13 +264,13 @@ static_assert(std::size(kControls4030) == 3);
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
     {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 5, nullptr, 0},
-    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 10, nullptr, 0},
+    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 11, nullptr, 0},
     {1003, 3019, 0x1, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
     {1042, 3095, 0x1, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 5, nullptr, 0},
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 3, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
-    {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 6, nullptr, 0},
+    {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
     {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 1, nullptr, 0},
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
     {1046, 3139, 0x2, "XPD_IDD_USER_CODE", 20146, kControls1046, 0, 1, nullptr, 0},
@@ -273,7 +282,7 @@ const DialogRecord kDialogRows[] = {
     {1017, 3064, 0x0, "XPD_IDD_DIALOG_FREESIZE", 20117, kControls1017, 0, 8, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
-    {1038, 3077, 0x0, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 2, nullptr, 0},
+    {1038, 3077, 0x0, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
     {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 14, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 1, nullptr, 0},
@@ -284,7 +293,7 @@ const DialogRecord kDialogRows[] = {
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
 };
 
-// 28 dialogs, 130 control records.
+// 28 dialogs, 137 control records.
 static_assert(std::size(kDialogRows) == 28);
 const DialogTemplateTable kDialogTable = {28, kDialogRows};
 

@@ -2006,6 +2006,8 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3152, 0, "XPD_IDC_BASIC_PICTURE_PRINTER"},
     {0, 3153, 0, "XPD_IDC_USER_CODE_EDIT_CODE"},
     {0, 3154, 0, "XPD_IDC_UTILITY_BUTTON_STATUS"},
+    {0, 3155, 0, "XPD_IDC_BASIC_PICTURE_PREVIEW"},
+    {0, 3156, 0, "XPD_IDC_USER_ICMMODE_PICTURE_SAMPLE"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2319,7 +2321,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
     {0, 0, 5116, 0, 0, "IDS_PRESET_KEY16", 0},
 };
 
-constexpr ItemNameTable kItemNameTable = {1996, kItemNameRows};
+constexpr ItemNameTable kItemNameTable = {1998, kItemNameRows};
 constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 

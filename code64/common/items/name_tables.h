@@ -76,6 +76,9 @@ struct ControlRecord {
   // option group the control refreshes.
   int16_t partnerId = 0;
   int16_t groupKind = 0;
+  // The engine's second flags word: bit 0, the control's information box
+  // shows its locked message.
+  uint32_t extraFlags = 0;
 };
 
 // A data-described dialog with its controls.

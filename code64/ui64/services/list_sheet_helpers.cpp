@@ -7,6 +7,7 @@
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
 #include "ui64/services/ui_seams.h"
+#include "ui64/sheet/page_support.h"
 #include "win/user.h"
 
 namespace {

@@ -29,7 +29,3 @@ uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguag
 
 int OpenItemDialog(SettingsContext* /*context*/, int /*mode*/, uint16_t /*dialogId*/, void* /*data*/) { return 0; }
 
-LRESULT InitPageExtras(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                       UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}

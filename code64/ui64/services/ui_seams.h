@@ -36,14 +36,9 @@ void RefreshOptionGroup(SettingsContext* context, uint16_t kind);
 // library's help language until the help services exist.
 uint16_t GetHelpFileLanguageId(SettingsContext* context);
 
-// The dialog engine's own page handler for a dialog event, offered before
-// the feature modules. Answers 0 (not handled) until the dialog engine
-// exists.
 // The sub-dialog of a dialog record opened from the sheet (mode 4: modal
 // to the sheet); the sheet's OK flag tells afterwards whether it ended
 // with OK. Until the dialog engine exists no dialog is shown: the OK flag
 // is left as the sheet set it, and the answer is 0.
 int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* data);
 
-LRESULT InitPageExtras(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                       WPARAM wParam, LPARAM lParam);

@@ -17,6 +17,7 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "ui64/services/user_lists.h"
+#include "ui64/sheet/page_support.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/gdi.h"
 #include "win/user.h"

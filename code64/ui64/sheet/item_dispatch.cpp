@@ -20,15 +20,6 @@ bool RepaintsAfter(UINT message) {
 
 }  // namespace
 
-const ControlType* FindControlType(uint16_t code) {
-  int count = 0;
-  const ControlType* table = GetControlTypeTable(&count);
-  for (int i = 0; table != nullptr && i < count; ++i) {
-    if (table[i].code == code) return &table[i];
-  }
-  return nullptr;
-}
-
 LRESULT AttachItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
   if (control == nullptr) return 0;
   if (DispatchDialogEvent(context, dialog, control, WM_INITDIALOG, 0, 0) != 0) return 0;

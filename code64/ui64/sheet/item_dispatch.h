@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ui64/sheet/control_types.h"
 #include "win/types.h"
 #include "win/user.h"
 
@@ -13,37 +14,10 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// The six handler slots of a control type; each is null where the type has
-// none. A click, command or message handler answers non-zero when it
-// handled the input (the engine then repaints the dialog).
-typedef LRESULT (*ControlClickHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
-                                       UINT message, WPARAM wParam, LPARAM lParam);
-typedef LRESULT (*ControlFillHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-typedef void (*ControlUpdateHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-typedef LRESULT (*ControlCommandHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
-                                         WPARAM wParam, LPARAM lParam);
-typedef LRESULT (*ControlMessageHandler)(SettingsContext* context, DialogRecord* dialog, ControlRecord* control,
-                                         UINT message, WPARAM wParam, LPARAM lParam);
-
-// A row of the control-type table.
-struct ControlType {
-  uint16_t code;
-  ControlClickHandler click;
-  ControlFillHandler fill;
-  ControlUpdateHandler update;
-  ControlCommandHandler command;
-  ControlMessageHandler message;
-  WNDPROC windowProc;
-};
-
 // The step bar, whose left-button presses its own window handles.
 constexpr uint16_t kControlTypeStepBar = 84;
 // The preset list, whose right-button press is never routed.
 constexpr uint16_t kControlPresetList = 2001;
-
-// The row of the type code: a linear search of the whole table; null when
-// no row has it.
-const ControlType* FindControlType(uint16_t code);
 
 // Attaches the control at its dialog's initialisation: offered first as
 // WM_INITDIALOG (0, 0) to the dialog events, and when none handles it,

@@ -2,7 +2,10 @@
 // module replaces it.
 #include "ui64/sheet/sheet_seams.h"
 
+#include <cstring>
+
 #include "context/context.h"
+#include "items/items.h"
 #include "items/name_tables.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "win/commctrl.h"
@@ -10,20 +13,16 @@
 
 namespace {
 
-const ControlType* gControlTypes = nullptr;
-int gControlTypeCount = 0;
+// The control's saved window procedure, or the default one.
+LRESULT CallSavedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* control = reinterpret_cast<ControlRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (control != nullptr && control->windowProc != nullptr) {
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(control->windowProc), window, message, wParam, lParam);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
 
 }  // namespace
-
-const ControlType* GetControlTypeTable(int* count) {
-  if (count != nullptr) *count = gControlTypes != nullptr ? gControlTypeCount : 0;
-  return gControlTypes;
-}
-
-void SetControlTypeRows(const ControlType* rows, int count) {
-  gControlTypes = rows;
-  gControlTypeCount = rows != nullptr && count > 0 ? count : 0;
-}
 
 void RefreshDialogItems(SettingsContext* context, DialogRecord* dialog, int /*full*/) {
   if (context == nullptr || context->work == nullptr || dialog == nullptr || dialog->window == nullptr) return;
@@ -64,4 +63,228 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* /*dialog*/, HWND 
   return PSNRET_NOERROR;
 }
 
-void InitItemFlags(SettingsContext* /*context*/) {}
+// ---- List and combo handlers.
+
+LRESULT FillComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
+
+void SelectComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+void SelectOwnerComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleComboCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                           WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT DrawComboItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                      UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
+
+void SelectListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleListCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                          WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillOwnerListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  return 0;
+}
+
+LRESULT DrawOwnerListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                          UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT DrawPlainListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                          UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillIconListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  return 0;
+}
+
+LRESULT HandleIconListCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                              WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT DrawIconListItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+// ---- Edit handlers.
+
+LRESULT FillEditItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
+
+void UpdateEditItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleEditCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                          WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillNumberItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
+
+void UpdateNumberItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleNumberCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                            WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT HandleNumberMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                            UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+// ---- Scroll, slider, tab, tree handlers.
+
+LRESULT FillVerticalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  return 0;
+}
+
+void SelectVerticalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleVerticalScrollMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                                    UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillHorizontalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  return 0;
+}
+
+void SelectHorizontalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+void SelectHorizontalScrollItemReversed(SettingsContext* /*context*/, DialogRecord* /*dialog*/,
+                                        ControlRecord* /*control*/) {}
+
+LRESULT HandleHorizontalScrollMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/,
+                                      ControlRecord* /*control*/, UINT /*message*/, WPARAM /*wParam*/,
+                                      LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillSliderItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
+
+void SelectSliderItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleSliderMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                            UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillTabItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
+
+LRESULT HandleTabMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillTreeItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
+
+LRESULT HandleTreeMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                          UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+// ---- Button, label, picture handlers.
+
+LRESULT ToggleCheckBoxItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                           UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+void SetCheckBoxItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleCheckBoxCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                              WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT SelectRadioItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                        UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+void CheckRadioItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+LRESULT HandleRadioCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                           WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT FillStatusCaptionItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  return 0;
+}
+
+LRESULT FillCaptionItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  return 0;
+}
+
+LRESULT HandleCaptionCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                             WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT DrawCaptionItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                        UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+LRESULT CALLBACK CaptionItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallSavedProc(window, message, wParam, lParam);
+}
+
+void ShowItemText(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+void ShowItemValueIcon(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+void InvalidateItemControl(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
+
+// ---- Item control procedure.
+
+LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallSavedProc(window, message, wParam, lParam);
+}
+
+const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind) {
+  if (control == nullptr || control->extra == nullptr) return nullptr;
+  uint16_t stored = 0;
+  std::memcpy(&stored, control->extra, sizeof(stored));
+  return stored == kind ? control->extra : nullptr;
+}
+
+// ---- Value change.
+
+int ChangeItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value) {
+  return ApplyItemValue(context, dialog, control, value, 1);
+}
+
+int ApplyItemValue(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control, ULONG_PTR value,
+                   int store) {
+  if (store != 0 && context != nullptr && control != nullptr && control->item != nullptr) {
+    SetItemOption(context, control->item, value);
+  }
+  return 0;
+}
+
+LRESULT AdvanceItemValue(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}
+
+// ---- Pictures.
+
+void DrawPreview(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/, HWND /*window*/,
+                 const RECT* /*rect*/, ULONG_PTR /*picture*/, uint32_t /*flags*/, int /*noTheme*/) {}
+
+void ComposePreview(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/, HDC /*target*/,
+                    const RECT* /*rect*/, int /*x*/, int /*y*/, ULONG_PTR /*picture*/, uint32_t /*flags*/,
+                    int /*noTheme*/) {}
