@@ -305,9 +305,13 @@ const MessageEntry kMessageRows[] = {
     {431, 237, 0, "XPD_TrayNotInstalledMessage", 0},
     {432, 238, 0, "XPD_PresetLockedMessage", 0},
     {496, 12052, 0, "XPD_ResoLockOn1200Message", 0},
+    {440, 12070, 0, "XPD_ShiftSortMessage", 0},
+    {441, 12071, 0, "XPD_StoredPrintMemoryMessage", 0},
+    {442, 12072, 0, "XPD_OutputA5Message", 0},
+    {443, 12073, 0, "XPD_FineThinMessage", 0},
 };
-static_assert(std::size(kMessageRows) == 6);
-const MessageTable kMessageTable = {6, kMessageRows};
+static_assert(std::size(kMessageRows) == 10);
+const MessageTable kMessageTable = {10, kMessageRows};
 
 }  // namespace
 

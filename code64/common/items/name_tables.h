@@ -76,9 +76,12 @@ struct ControlRecord {
   // option group the control refreshes.
   int16_t partnerId = 0;
   int16_t groupKind = 0;
-  // The engine's second flags word: bit 0, the control's information box
-  // shows its locked message.
+  // The dialog engine's extra flags: bit 0, the control's information box
+  // shows its locked message; others whether the control can show the lock
+  // icon and a refill held back once. A second message word is dropped
+  // together with the locked message.
   uint32_t extraFlags = 0;
+  uint16_t lockedMessageNext = 0;
 };
 
 // A data-described dialog with its controls.

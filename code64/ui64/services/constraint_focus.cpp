@@ -8,7 +8,7 @@
 #include "items/name_tables.h"
 #include "rules/condition_eval.h"
 #include "rules/rule_actions.h"
-#include "ui64/services/ui_seams.h"
+#include "ui64/sheet/value_change.h"
 #include "win/user.h"
 
 namespace {

@@ -2,13 +2,15 @@
 // modules are still to come.
 #include "ui64/services/ui_seams.h"
 
-#include "items/items.h"
+#include <vector>
+
 #include "system/languages.h"
 
 namespace {
 
-constexpr uint16_t kGroupEverything = 2;
-constexpr uint32_t kChangeEverything = 0x10000000;
+std::vector<OpenItemDialogCall> gOpenItemDialogCalls;
+int gOpenItemDialogAnswer = 0;
+OpenItemDialogProbe gOpenItemDialogProbe = nullptr;
 
 }  // namespace
 
@@ -21,11 +23,27 @@ int CheckInstallState(HANDLE /*printer*/, uint32_t /*flags*/, const PRINTER_INFO
 
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
 
-void RefreshOptionGroup(SettingsContext* context, uint16_t kind) {
-  if (kind == kGroupEverything) AddChangeBits(context, kChangeEverything);
-}
-
 uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }
 
-int OpenItemDialog(SettingsContext* /*context*/, int /*mode*/, uint16_t /*dialogId*/, void* /*data*/) { return 0; }
+int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* /*data*/) {
+  gOpenItemDialogCalls.push_back({dialogId, mode});
+  if (gOpenItemDialogProbe != nullptr) gOpenItemDialogProbe(context, dialogId);
+  return gOpenItemDialogAnswer;
+}
+
+const OpenItemDialogCall* GetOpenItemDialogCalls(int* count) {
+  if (count != nullptr) *count = static_cast<int>(gOpenItemDialogCalls.size());
+  return gOpenItemDialogCalls.data();
+}
+
+void ClearOpenItemDialogCalls() {
+  gOpenItemDialogCalls.clear();
+  gOpenItemDialogAnswer = 0;
+  gOpenItemDialogProbe = nullptr;
+}
+
+void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe) {
+  gOpenItemDialogAnswer = answer;
+  gOpenItemDialogProbe = probe;
+}
 

@@ -24,13 +24,6 @@ int CheckInstallState(HANDLE printer, uint32_t flags, const PRINTER_INFO_2W* inf
 // language code until the help services exist.
 const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
 
-// The dialog engine's refresh after a value change for a control's group
-// kind. Kind 2 marks every item changed (change bit 0x10000000, so that
-// every control is shown again); the paper selection of kinds 1, 3 and 4
-// and the feature modules' kinds come with the dialog engine and do
-// nothing yet.
-void RefreshOptionGroup(SettingsContext* context, uint16_t kind);
-
 // The driver language number of the help file name (the two letters
 // before its extension); 1 without a help file. Answers the settings
 // library's help language until the help services exist.
@@ -38,7 +31,23 @@ uint16_t GetHelpFileLanguageId(SettingsContext* context);
 
 // The sub-dialog of a dialog record opened from the sheet (mode 4: modal
 // to the sheet); the sheet's OK flag tells afterwards whether it ended
-// with OK. Until the dialog engine exists no dialog is shown: the OK flag
-// is left as the sheet set it, and the answer is 0.
+// with OK. Until the sub-dialogs exist no dialog is shown: the call is
+// recorded, and the answer is the one a host asked for with
+// SetOpenItemDialogAnswer (0 when none), after its probe has run.
 int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* data);
+
+// One recorded call of OpenItemDialog.
+struct OpenItemDialogCall {
+  uint16_t dialogId;
+  int mode;
+};
+// The calls recorded since the last ClearOpenItemDialogCalls; `count` gets
+// their number.
+const OpenItemDialogCall* GetOpenItemDialogCalls(int* count);
+// Forgets the recorded calls, the answer and the probe.
+void ClearOpenItemDialogCalls();
+// The answer of the following calls, and a probe run inside each call
+// (null for none), standing for what the user does in the dialog.
+using OpenItemDialogProbe = void (*)(SettingsContext* context, uint16_t dialogId);
+void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe);
 

@@ -27,7 +27,6 @@ namespace {
 // The control type of a scroll bar coupled to a partner control.
 constexpr uint16_t kControlTypeCoupledScroll = 23;
 // Custom setting n is option 119 + n, for n 0 to 15.
-constexpr uint32_t kFirstPresetOption = 119;
 constexpr uint32_t kPresetCount = 16;
 // Quality set n is stored as 32 + n.
 constexpr int32_t kFirstQualityValue = 32;

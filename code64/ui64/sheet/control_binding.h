@@ -4,6 +4,8 @@
 // change states of the items the dialogs read.
 #pragma once
 
+#include <cstdint>
+
 struct DialogRecord;
 struct SettingsContext;
 
@@ -19,6 +21,11 @@ struct SettingsContext;
 // user quality set loaded, every change state cleared and a snapshot
 // pushed.
 void PrepareDialogItems(SettingsContext* context, DialogRecord* dialog);
+
+// Options of item 37 (xdmPresetNo): custom setting n is 119 + n, 118 is
+// none.
+constexpr uint32_t kFirstPresetOption = 119;
+constexpr uint32_t kNoPresetOption = 118;
 
 // The current custom setting: n (0-15) when item 37 (xdmPresetNo) has the
 // option 119 + n; -1 otherwise.

@@ -12,6 +12,7 @@
 #include "rules/condition_eval.h"
 #include "ui64/services/control_items.h"
 #include "ui64/sheet/sheet_seams.h"
+#include "ui64/sheet/value_change.h"
 
 namespace {
 

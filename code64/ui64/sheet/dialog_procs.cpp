@@ -17,8 +17,10 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/sheet_seams.h"
+#include "ui64/sheet/value_change.h"
 #include "win/commctrl.h"
 #include "win/kernel.h"
 #include "win/user.h"
@@ -151,6 +153,9 @@ void ReloadCurrentPreset(SettingsContext* context, DialogRecord* dialog, const C
   ULONG_PTR kept[std::size(kKeptOnPresetReload)];
   for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) kept[i] = GetOptionById(context, kKeptOnPresetReload[i]);
   LoadPresetByIndex(context, n);
+  // Chosen again, so that the refresh after the command sees the custom
+  // setting picked rather than left by the kept choices.
+  SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
   for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) SetOptionById(context, kKeptOnPresetReload[i], kept[i]);
   RefreshDependentItems(context, dialog, list->node, list->groupKind);
 }
@@ -286,8 +291,11 @@ INT_PTR CALLBACK ItemDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     dialog = DialogOfWindow(context, window);
   }
   DialogUiState& ui = context->work->ui;
-  if (message == WM_COMMAND) ui.lastCommandId = LOWORD(wParam);
-  ResetPendingConflict(context, message, wParam, lParam);
+  if (message == WM_COMMAND) {
+    ui.lastCommandId = LOWORD(wParam);
+    RememberEditFocusValue(context, dialog, wParam);
+  }
+  ResetPendingConflict(context, message, wParam, lParam, 0);
   if (DispatchDialogEvent(context, dialog, nullptr, message, wParam, lParam) != 0) {
     RefreshDialogItems(context, dialog, 0);
     return message == WM_PAINT ? FALSE : TRUE;
@@ -333,7 +341,7 @@ INT_PTR CALLBACK ItemDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case UM_SHOWCONFLICT: {
       ControlRecord* control = FindControlByCtrlId(context, dialog, static_cast<uint16_t>(wParam));
       if (dialog != nullptr && control != nullptr && lParam != 0) {
-        ShowConflictMessage(context, reinterpret_cast<const uint8_t*>(lParam), window);
+        ResolvePostedConflict(context, dialog, control, reinterpret_cast<const uint8_t*>(lParam));
         HWND focus = control->window != nullptr ? control->window : GetDlgItem(window, control->controlId);
         if (focus != nullptr) SetFocus(focus);
       }

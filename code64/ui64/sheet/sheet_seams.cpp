@@ -24,25 +24,9 @@ LRESULT CallSavedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RefreshDialogItems(SettingsContext* context, DialogRecord* dialog, int /*full*/) {
-  if (context == nullptr || context->work == nullptr || dialog == nullptr || dialog->window == nullptr) return;
-  DialogUiState& ui = context->work->ui;
-  if (ui.refreshGuard != 0 || ui.pageInitialising != 0) return;
-  ui.refreshGuard = 1;
-  for (int i = 0; i < dialog->controlCount; ++i) {
-    ControlRecord& control = dialog->controls[i];
-    if (control.window == nullptr) control.window = GetDlgItem(dialog->window, control.controlId);
-    if (control.window != nullptr) ShowWindow(control.window, SW_SHOW);
-  }
-  ui.refreshGuard = 0;
-}
+void RefreshPresetCombos(SettingsContext* /*context*/) {}
 
-void RefreshDependentItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, const uint8_t* /*node*/,
-                           int16_t /*groupKind*/) {}
-
-void ResetPendingConflict(SettingsContext* /*context*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
-
-int ShowConflictMessage(SettingsContext* /*context*/, const uint8_t* /*rule*/, HWND /*dialog*/) { return 0; }
+void RefreshStampPositionLists(SettingsContext* /*context*/) {}
 
 void HideHintWindow(SettingsContext* /*context*/) {}
 
@@ -259,25 +243,6 @@ const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind) {
   uint16_t stored = 0;
   std::memcpy(&stored, control->extra, sizeof(stored));
   return stored == kind ? control->extra : nullptr;
-}
-
-// ---- Value change.
-
-int ChangeItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value) {
-  return ApplyItemValue(context, dialog, control, value, 1);
-}
-
-int ApplyItemValue(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control, ULONG_PTR value,
-                   int store) {
-  if (store != 0 && context != nullptr && control != nullptr && control->item != nullptr) {
-    SetItemOption(context, control->item, value);
-  }
-  return 0;
-}
-
-LRESULT AdvanceItemValue(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
 }
 
 // ---- Pictures.

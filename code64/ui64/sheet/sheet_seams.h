@@ -11,25 +11,14 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// ---- Refresh.
+// ---- Page support.
 
-// Shows the dialog's controls from the item store; `full` also refreshes
-// the controls that only change with the change word. Shows every control
-// of the dialog that has a window (fetching a missing one with
-// GetDlgItem); nothing while a refresh runs or a page is initialising.
-void RefreshDialogItems(SettingsContext* context, DialogRecord* dialog, int full);
-// Refreshes the controls that depend on a node after a value change of
-// the given group kind. Does nothing yet.
-void RefreshDependentItems(SettingsContext* context, DialogRecord* dialog, const uint8_t* node, int16_t groupKind);
-
-// ---- Conflicts.
-
-// Forgets the conflict whose message is open when a message ends it. Does
+// Re-attaches the preset lists and combo boxes of the open dialogs. Does
 // nothing yet.
-void ResetPendingConflict(SettingsContext* context, UINT message, WPARAM wParam, LPARAM lParam);
-// Shows the rule's conflict message on the dialog and carries out the
-// user's answer; the answer. Answers 0 and shows nothing yet.
-int ShowConflictMessage(SettingsContext* context, const uint8_t* rule, HWND dialog);
+void RefreshPresetCombos(SettingsContext* context);
+// Re-attaches the stamp-position lists (N-up and duplex type) of the open
+// edit page. Does nothing yet.
+void RefreshStampPositionLists(SettingsContext* context);
 
 // ---- Hint window, cursors and context help.
 
@@ -155,21 +144,6 @@ void InvalidateItemControl(SettingsContext* context, DialogRecord* dialog, Contr
 LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The control's extra block when its first u16 word is `kind`, else null.
 const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind);
-
-// ---- Value change.
-
-// Stores the option chosen in the control and evaluates its item's rules:
-// 1 when the rules refused it, else 0. Stores the option into the
-// control's item and answers 0 until the value-change module exists.
-int ChangeItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value);
-// With `store` 1 the same as ChangeItemValue; with 0 only the rules are
-// evaluated. Stores as ChangeItemValue when asked and answers 0 until the
-// value-change module exists.
-int ApplyItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value, int store);
-// The click handler of picture and icon items: steps the item to its next
-// value; 1 when the value changed. Does nothing yet and answers 0.
-LRESULT AdvanceItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                         WPARAM wParam, LPARAM lParam);
 
 // ---- Pictures.
 
