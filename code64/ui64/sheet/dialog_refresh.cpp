@@ -14,6 +14,7 @@
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/item_dispatch.h"
+#include "ui64/sheet/page_support.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/user.h"

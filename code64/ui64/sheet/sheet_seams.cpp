@@ -24,10 +24,6 @@ LRESULT CallSavedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RefreshPresetCombos(SettingsContext* /*context*/) {}
-
-void RefreshStampPositionLists(SettingsContext* /*context*/) {}
-
 void HideHintWindow(SettingsContext* /*context*/) {}
 
 void ShowHintWindow(SettingsContext* /*context*/) {}
@@ -35,17 +31,11 @@ void ShowHintWindow(SettingsContext* /*context*/) {}
 void ShowContextHelp(SettingsContext* /*context*/, DialogRecord* /*dialog*/, HWND /*window*/, UINT /*message*/,
                      WPARAM /*wParam*/, LPARAM /*lParam*/) {}
 
-INT_PTR RunEngineCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, HWND /*window*/,
-                         uint16_t /*command*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
+void ShowItemContextHelp(HWND /*dialog*/, HWND /*control*/, UINT /*message*/) {}
 
-void SetupSheetExtraButton(SettingsContext* /*context*/, HWND /*sheet*/) {}
+const WCHAR* FindHelpTopic(uint16_t /*helpId*/) { return nullptr; }
 
-LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* /*dialog*/, HWND /*page*/) {
-  if (context != nullptr && context->work != nullptr) context->work->ui.sheetOk = 1;
-  return PSNRET_NOERROR;
-}
+LRESULT CallHtmlHelp(HWND /*window*/, const WCHAR* /*helpFile*/, UINT /*command*/, ULONG_PTR /*data*/) { return 0; }
 
 // ---- List and combo handlers.
 

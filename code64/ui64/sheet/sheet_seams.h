@@ -11,15 +11,6 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// ---- Page support.
-
-// Re-attaches the preset lists and combo boxes of the open dialogs. Does
-// nothing yet.
-void RefreshPresetCombos(SettingsContext* context);
-// Re-attaches the stamp-position lists (N-up and duplex type) of the open
-// edit page. Does nothing yet.
-void RefreshStampPositionLists(SettingsContext* context);
-
 // ---- Hint window, cursors and context help.
 
 // Hides the hint popup and stops its timer. Does nothing yet.
@@ -32,19 +23,17 @@ void ShowHintWindow(SettingsContext* context);
 void ShowContextHelp(SettingsContext* context, DialogRecord* dialog, HWND window, UINT message, WPARAM wParam,
                      LPARAM lParam);
 
-// ---- Engine commands and the sheet apply.
-
-// The engine's own commands (What's This?, press OK, store and OK, store
-// named and OK, OK, Cancel, Yes, No, Close, Help): the dialog procedure's
-// answer. Do nothing yet and answer 0.
-INT_PTR RunEngineCommand(SettingsContext* context, DialogRecord* dialog, HWND window, uint16_t command,
-                         WPARAM wParam, LPARAM lParam);
-// Adds the store button to the sheet that holds the page. Does nothing
+// Context help of a control for WM_HELP or WM_CONTEXTMENU. Does nothing
 // yet.
-void SetupSheetExtraButton(SettingsContext* context, HWND sheet);
-// PSN_APPLY on a page: the PSNRET_ answer for the sheet. Sets the OK flag
-// and answers PSNRET_NOERROR.
-LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page);
+void ShowItemContextHelp(HWND dialog, HWND control, UINT message);
+// HTML Help's command that opens a topic of the help file.
+constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
+// The topic path of a help context id in the help map; null until the
+// help map exists.
+const WCHAR* FindHelpTopic(uint16_t helpId);
+// Calls HTML Help (window, help file, command, data): 0 until the HTML
+// Help control is bound.
+LRESULT CallHtmlHelp(HWND window, const WCHAR* helpFile, UINT command, ULONG_PTR data);
 
 // ---- List and combo handlers.
 
