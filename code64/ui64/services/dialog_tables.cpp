@@ -2,9 +2,10 @@
 // only their end row.
 #include "ui64/services/dialog_tables.h"
 
+#include "rules/pjl_option_table.h"
+
 namespace {
 
-constexpr HelpTopicRow kHelpTopics[] = {{0, nullptr}};
 // Cell sizes of the list controls; the first row of an id wins.
 constexpr ListCellSizeRow kListCells[] = {
     // Lists whose cells hold pictures, and the file dialogs' lists.
@@ -22,16 +23,56 @@ constexpr ListCellSizeRow kListCells[] = {
     {0, 0, 0},
 };
 constexpr ControlDrawRow kControlDraws[] = {{}};
-constexpr PictureAreaRow kTrayAreas[] = {{}};
+// ---- The areas of the basic page's printer picture (control 2067, 240 x
+// 150 pixels): the trays in its lower half, the output bins above; each
+// row's value is the option code its combo selects.
+constexpr uint16_t kTray1 = 5601;
+constexpr uint16_t kTray2 = 5603;
+constexpr uint16_t kTray3 = 5602;
+constexpr uint16_t kTray4 = 5608;
+constexpr uint16_t kTrayLct = 5607;
+constexpr uint16_t kTrayManual = 5604;
+constexpr uint16_t kBinUpper = 2;
+constexpr uint16_t kBinShift = 7;
+constexpr uint16_t kBinInner = 13;
+constexpr uint16_t kBinLower = 52;
+// The finisher (xdmOutputOptionTypeFinBF): the manual feed moves up past
+// it and the shift tray exists only with it.
+constexpr uint16_t kItemFinisherBF = 10059;
+constexpr uint16_t kItemOutputTray = 53;
+constexpr AreaShift kManualShifts[] = {{kItemFinisherBF, 0, -12}, {0, 0, 0}};
+constexpr AreaShift kNoShifts[] = {{0, 0, 0}};
+constexpr PictureAreaRow kTrayAreas[] = {
+    {1, {20, 80, 140, 92}, 0, kTray1, 0, 0, kNoShifts},
+    {2, {20, 94, 140, 106}, 0, kTray2, 0, 0, kNoShifts},
+    {3, {20, 108, 140, 120}, 0, kTray3, 0, 0, kNoShifts},
+    {4, {20, 122, 140, 134}, 0, kTray4, 0, 0, kNoShifts},
+    {5, {145, 94, 220, 134}, 0, kTrayLct, 0, 0, kNoShifts},
+    {6, {200, 60, 236, 72}, 0, kTrayManual, 0, 0, kManualShifts},
+    {},
+};
 constexpr PictureAreaRow kOutputAreas[] = {{}};
-constexpr ConditionalAreaRow kConditionalOutputAreas[] = {{}};
+// The shift tray counts while the finisher is there; the lower bin only
+// while the shift tray is not chosen (the two share the finisher's exit).
+constexpr PjlTerm kWithFinisher[] = {{kPjlTermEndClause, kItemFinisherBF, 1}};
+constexpr PjlTermList kWithFinisherList = {kWithFinisher, 1};
+constexpr PjlTerm kNotShiftBin[] = {{kPjlTermOr, kItemOutputTray, kBinUpper},
+                                    {kPjlTermOr, kItemOutputTray, kBinInner},
+                                    {kPjlTermEndClause, kItemOutputTray, kBinLower}};
+constexpr PjlTermList kNotShiftBinList = {kNotShiftBin, 3};
+constexpr ConditionalAreaRow kConditionalOutputAreas[] = {
+    {1, {60, 8, 180, 20}, 0, kBinUpper, 0, 0, nullptr, kNoShifts},
+    {2, {60, 30, 180, 44}, 0, kBinInner, 0, 0, nullptr, kNoShifts},
+    {3, {10, 46, 60, 60}, 0, kBinInner, 0, 0, nullptr, kNoShifts},
+    {4, {185, 20, 236, 40}, 0, kBinShift, 0, 0, &kWithFinisherList, kNoShifts},
+    {5, {185, 42, 236, 56}, 0, kBinLower, 0, 0, &kNotShiftBinList, kNoShifts},
+    {},
+};
 
 constexpr uint32_t kPageNoChange1 = 1020;
 constexpr uint32_t kPageNoChange2 = 1025;
 
 }  // namespace
-
-const HelpTopicRow* GetHelpTopicTable() { return kHelpTopics; }
 
 const ListCellSizeRow* GetListCellTable() { return kListCells; }
 

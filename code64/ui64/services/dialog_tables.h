@@ -1,5 +1,5 @@
 // The static tables that the dialog engine and the feature dialogs read
-// through getters: help topics, list-box cell sizes, picture placements
+// through getters: list-box cell sizes, picture placements
 // and the picture areas of the tray and output controls. Each table ends
 // with its end row; the tables of dialogs still to come hold only that.
 #pragma once
@@ -8,13 +8,7 @@
 
 #include "win/types.h"
 
-// A help context id and the help folder and topic page it opens; id 0
-// ends the table.
-struct HelpTopicRow {
-  uint32_t helpId;
-  const WCHAR* topic;
-};
-static_assert(sizeof(HelpTopicRow) == 16);
+struct PjlTermList;
 
 // The cell size of a list box by control id; control id 0 ends the table.
 struct ListCellSizeRow {
@@ -68,12 +62,11 @@ struct ConditionalAreaRow {
   uint16_t value;
   uint16_t secondGateItem;
   int32_t secondOption;
-  const void* conditions;
+  const PjlTermList* conditions;  // null: none
   const AreaShift* shifts;
 };
 static_assert(sizeof(ConditionalAreaRow) == 48);
 
-const HelpTopicRow* GetHelpTopicTable();
 const ListCellSizeRow* GetListCellTable();
 const ControlDrawRow* GetControlDrawTable();
 // The tray areas, the output areas and the output areas with conditions;

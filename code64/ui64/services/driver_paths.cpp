@@ -17,10 +17,12 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/services/server_sync.h"
 #include "win/loader.h"
+#include "win/spool.h"
 
 namespace {
 
 constexpr DWORD kPrinterInfoLevel = 2;
+constexpr DWORD kDriverInfoLevel = 3;
 constexpr uint32_t kFirstSwitch = 1;
 // Characters from the end of the resource DLL path that name the
 // language-neutral twin: the eighth becomes 'C', the sixth and fifth 'X'.
@@ -112,6 +114,31 @@ const WCHAR* BuildHelpFilePath(SettingsContext* context) {
   std::char_traits<char16_t>::copy(path + length - kHelpExtensionChars, UsesHtmlHelp(context) ? u"chm" : u"hlp",
                                    kHelpExtensionChars);
   return path;
+}
+
+int GetDriverFileTitle(const WCHAR* /*driverName*/, WCHAR* buffer, uint32_t capacity, SettingsContext* context) {
+  if (buffer == nullptr || capacity == 0) return 0;
+  buffer[0] = 0;
+  if (context == nullptr || context->printer == nullptr) return 0;
+  DWORD needed = 0;
+  GetPrinterDriverW(context->printer, nullptr, kDriverInfoLevel, nullptr, 0, &needed);
+  if (needed < sizeof(DRIVER_INFO_3W)) return 0;
+  auto* block = static_cast<BYTE*>(AllocZero(needed));
+  if (block == nullptr) return 0;
+  int copied = 0;
+  if (GetPrinterDriverW(context->printer, nullptr, kDriverInfoLevel, block, needed, &needed)) {
+    const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(block);
+    std::u16string_view help = info->pHelpFile != nullptr ? std::u16string_view(info->pHelpFile) : u"";
+    size_t slash = help.rfind(u'\\');
+    if (slash != std::u16string_view::npos && help.size() - slash - 1 < capacity) {
+      std::u16string_view title = help.substr(slash + 1);
+      std::char_traits<char16_t>::copy(buffer, title.data(), title.size());
+      buffer[title.size()] = 0;
+      copied = 1;
+    }
+  }
+  FreeMem(block);
+  return copied;
 }
 
 const WCHAR* BuildCommonResourceDllPath(SettingsContext* context) {

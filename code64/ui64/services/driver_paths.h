@@ -48,6 +48,12 @@ const WCHAR* GetDriverFolderFile(SettingsContext* context);
 // by "chm" (HTML Help models) or "hlp". In the work area; the empty text
 // when neither can be built.
 const WCHAR* BuildHelpFilePath(SettingsContext* context);
+// The file part (after the last backslash) of the help file of the
+// printer's driver (level-3 driver information) into `buffer` of
+// `capacity` characters: 1 when copied; 0 without driver information, a
+// help file or a backslash in its path, or when it does not fit.
+// `driverName` is not read: the context's printer names its driver.
+int GetDriverFileTitle(const WCHAR* driverName, WCHAR* buffer, uint32_t capacity, SettingsContext* context);
 // The language-neutral twin of the UI resource DLL: the driver folder and
 // the description's resource DLL name with the eighth character from the
 // end made 'C' and the sixth and fifth 'X' ("ZTAEC124.DLL" becomes

@@ -28,6 +28,7 @@
 #include "ui64/services/driver_paths.h"
 #include "ui64/services/environment_checks.h"
 #include "ui64/services/install_files.h"
+#include "ui64/services/help_loader.h"
 #include "ui64/services/ui_seams.h"
 #include "ui64/services/user_code.h"
 #include "ui64/services/user_lists.h"

@@ -15,6 +15,7 @@
 #include "ui64/services/interface_context.h"
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/settings_merge.h"
+#include "ui64/services/help_loader.h"
 #include "ui64/services/ui_seams.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/services/value_checks.h"

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "system/languages.h"
-
 namespace {
 
 std::vector<OpenItemDialogCall> gOpenItemDialogCalls;
@@ -20,10 +18,6 @@ int ReadInstallStampForPrinter(HANDLE /*printer*/, uint16_t* type) {
 }
 
 int CheckInstallState(HANDLE /*printer*/, uint32_t /*flags*/, const PRINTER_INFO_2W* /*info*/) { return 0; }
-
-const WCHAR* GetHelpFileLanguageCode(SettingsContext* context) { return GetHelpLanguageCode(context); }
-
-uint16_t GetHelpFileLanguageId(SettingsContext* context) { return GetHelpLanguageId(context); }
 
 int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* /*data*/) {
   gOpenItemDialogCalls.push_back({dialogId, mode});
@@ -47,3 +41,7 @@ void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe) {
   gOpenItemDialogProbe = probe;
 }
 
+void ReadPresetText(SettingsContext* /*context*/, const ControlRecord* /*control*/, int /*index*/, int /*kind*/,
+                    WCHAR* buffer) {
+  if (buffer != nullptr) buffer[0] = 0;
+}

@@ -19,15 +19,6 @@ int ReadInstallStampForPrinter(HANDLE printer, uint16_t* type);
 // data is in shape. Answers 0 until the driver events exist.
 int CheckInstallState(HANDLE printer, uint32_t flags, const PRINTER_INFO_2W* info);
 
-// The language code of the driver's help file name as the property sheet
-// uses it; "us" without a help file. Answers the settings library's help
-// language code until the help services exist.
-const WCHAR* GetHelpFileLanguageCode(SettingsContext* context);
-
-// The driver language number of the help file name (the two letters
-// before its extension); 1 without a help file. Answers the settings
-// library's help language until the help services exist.
-uint16_t GetHelpFileLanguageId(SettingsContext* context);
 
 // The sub-dialog of a dialog record opened from the sheet (mode 4: modal
 // to the sheet); the sheet's OK flag tells afterwards whether it ended
@@ -51,3 +42,10 @@ void ClearOpenItemDialogCalls();
 using OpenItemDialogProbe = void (*)(SettingsContext* context, uint16_t dialogId);
 void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe);
 
+// Kinds of ReadPresetText.
+constexpr int kPresetTextName = 1;
+constexpr int kPresetTextComment = 2;
+// The "Name" (kind 1) or "Comment" (kind 2) of the custom setting whose
+// key is the list control's text at `index`, into `buffer` (1,025
+// characters). Leaves the buffer empty until the custom settings exist.
+void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer);

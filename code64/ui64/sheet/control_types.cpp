@@ -11,6 +11,7 @@
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
 #include "ui64/services/control_items.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
 

@@ -23,6 +23,7 @@
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/item_dispatch.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/gdi.h"
 #include "win/user.h"

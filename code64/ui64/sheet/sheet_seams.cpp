@@ -13,6 +13,9 @@
 
 namespace {
 
+int gStepBarPaints[2] = {0, 0};
+int gLinkedSteps = 0;
+
 // The control's saved window procedure, or the default one.
 LRESULT CallSavedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* control = reinterpret_cast<ControlRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -24,18 +27,25 @@ LRESULT CallSavedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void HideHintWindow(SettingsContext* /*context*/) {}
+void DrawPictureItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                     HDC /*dc*/, const RECT* /*rect*/) {}
 
-void ShowHintWindow(SettingsContext* /*context*/) {}
+void PaintStepScrollBarForward(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  ++gStepBarPaints[0];
+}
 
-void ShowContextHelp(SettingsContext* /*context*/, DialogRecord* /*dialog*/, HWND /*window*/, UINT /*message*/,
-                     WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+void PaintStepScrollBarMirrored(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  ++gStepBarPaints[1];
+}
 
-void ShowItemContextHelp(HWND /*dialog*/, HWND /*control*/, UINT /*message*/) {}
+int StepBarPaintCount(int mirrored) { return gStepBarPaints[mirrored != 0 ? 1 : 0]; }
 
-const WCHAR* FindHelpTopic(uint16_t /*helpId*/) { return nullptr; }
+int StepLinkedItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
+  ++gLinkedSteps;
+  return 1;
+}
 
-LRESULT CallHtmlHelp(HWND /*window*/, const WCHAR* /*helpFile*/, UINT /*command*/, ULONG_PTR /*data*/) { return 0; }
+int StepLinkedItemsCount() { return gLinkedSteps; }
 
 // ---- List and combo handlers.
 
@@ -221,19 +231,6 @@ void ShowItemText(SettingsContext* /*context*/, DialogRecord* /*dialog*/, Contro
 void ShowItemValueIcon(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
 
 void InvalidateItemControl(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-// ---- Item control procedure.
-
-LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallSavedProc(window, message, wParam, lParam);
-}
-
-const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind) {
-  if (control == nullptr || control->extra == nullptr) return nullptr;
-  uint16_t stored = 0;
-  std::memcpy(&stored, control->extra, sizeof(stored));
-  return stored == kind ? control->extra : nullptr;
-}
 
 // ---- Pictures.
 

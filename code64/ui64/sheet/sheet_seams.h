@@ -11,29 +11,21 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// ---- Hint window, cursors and context help.
+// ---- Pictures and the control types' painters.
 
-// Hides the hint popup and stops its timer. Does nothing yet.
-void HideHintWindow(SettingsContext* context);
-// Shows the hint popup of the hinted control without activating it and
-// paints it. Does nothing yet.
-void ShowHintWindow(SettingsContext* context);
-// The context help of WM_CONTEXTMENU and WM_HELP on the dialog. Does
-// nothing yet.
-void ShowContextHelp(SettingsContext* context, DialogRecord* dialog, HWND window, UINT message, WPARAM wParam,
-                     LPARAM lParam);
-
-// Context help of a control for WM_HELP or WM_CONTEXTMENU. Does nothing
-// yet.
-void ShowItemContextHelp(HWND dialog, HWND control, UINT message);
-// HTML Help's command that opens a topic of the help file.
-constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
-// The topic path of a help context id in the help map; null until the
-// help map exists.
-const WCHAR* FindHelpTopic(uint16_t helpId);
-// Calls HTML Help (window, help file, command, data): 0 until the HTML
-// Help control is bound.
-LRESULT CallHtmlHelp(HWND window, const WCHAR* helpFile, UINT command, ULONG_PTR data);
+// Draws the picture item of the control into the DC (null: the control's
+// own) and rectangle (null: its client area). Draws nothing yet.
+void DrawPictureItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC dc,
+                     const RECT* rect);
+// The step bar's painters, forward and mirrored. Each counts its calls
+// and paints nothing yet.
+void PaintStepScrollBarForward(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+void PaintStepScrollBarMirrored(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+int StepBarPaintCount(int mirrored);
+// One step of a repeat button's target controls; 1. Counts its calls and
+// steps nothing yet.
+int StepLinkedItems(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+int StepLinkedItemsCount();
 
 // ---- List and combo handlers.
 
@@ -124,15 +116,6 @@ LRESULT CALLBACK CaptionItemProc(HWND window, UINT message, WPARAM wParam, LPARA
 void ShowItemText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void ShowItemValueIcon(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void InvalidateItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-
-// ---- Item control procedure.
-
-// The subclass procedure of every control type but the captions. Passes
-// every message to the control's saved procedure (the record is the
-// window's user data) until the item control procedure exists.
-LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The control's extra block when its first u16 word is `kind`, else null.
-const void* GetItemExtraBlock(const ControlRecord* control, uint16_t kind);
 
 // ---- Pictures.
 

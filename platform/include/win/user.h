@@ -711,6 +711,19 @@ WINBASEAPI BOOL WINAPI IsMenu(HMENU hMenu);
 #define HELP_FINDER 0x000Bu
 #define HELP_WM_HELP 0x000Cu
 #define HELP_SETPOPUP_POS 0x000Du
+#define HELP_CONTEXTMENU 0x000Au
+// WM_HELP's lParam.
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+typedef struct tagHELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+} HELPINFO, *LPHELPINFO;
+static_assert(sizeof(HELPINFO) == 40);
 WINBASEAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
 
 // ---- Standard controls (the system classes "Button", "Static", "Edit",

@@ -191,7 +191,14 @@ TEST_F(FirstRunTest, PerUserDataPaths) {
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// The help file named both in the printer data and, as the driver's help
+// file (whose language the interface DLL takes), in the driver's record.
 void SetHelpFile(HANDLE printer, const char16_t* name) {
+  for (standin::DriverSetup driver : standin::InstalledDrivers()) {
+    if (driver.configFile != u"ZTAEE130.DLL") continue;
+    driver.helpFile = name != nullptr ? name : u"";
+    standin::AddDriver(driver);
+  }
   if (name == nullptr) {
     DeletePrinterDataW(printer, u"HelpFileName");
     return;

@@ -22,6 +22,8 @@
 //   the marker is still cleared; a second open sends nothing.
 #include <gtest/gtest.h>
 
+#include "standin/spooler.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -249,6 +251,12 @@ TEST_F(InterfaceContextTest, DialogBrushesGoWithTheFreedContext) {
 
 TEST_F(InterfaceContextTest, InterfaceBuildIsInForceAfterTheFirstOpen) {
   WCHAR help[] = u"ZTHELPGM.CHM";
+  // The sheets take the language of the driver's help file.
+  for (standin::DriverSetup driver : standin::InstalledDrivers()) {
+    if (driver.configFile != u"ZTAEE130.DLL") continue;
+    driver.helpFile = help;
+    ASSERT_TRUE(standin::AddDriver(driver));
+  }
   ASSERT_EQ(SetPrinterDataW(handleA_, u"HelpFileName", REG_SZ, reinterpret_cast<LPBYTE>(help), sizeof help),
             static_cast<DWORD>(ERROR_SUCCESS));
   for (uint16_t kind : {0, 1, 3}) {
@@ -265,6 +273,11 @@ TEST_F(InterfaceContextTest, InterfaceBuildIsInForceAfterTheFirstOpen) {
   // The other rows stay the library's.
   EXPECT_EQ(ops->mergeDevmodeIntoItems, GetDefaultLibraryOps()->mergeDevmodeIntoItems);
   DeletePrinterDataW(handleA_, u"HelpFileName");
+  for (standin::DriverSetup driver : standin::InstalledDrivers()) {
+    if (driver.configFile != u"ZTAEE130.DLL") continue;
+    driver.helpFile.clear();
+    standin::AddDriver(driver);
+  }
 }
 
 // Run in a fresh process: nothing has created the cache locks yet.
