@@ -49,18 +49,6 @@ int StepLinkedItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, Cont
 
 int StepLinkedItemsCount() { return gLinkedSteps; }
 
-INT_PTR RunEngineCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, HWND /*window*/,
-                         uint16_t /*command*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-void SetupSheetExtraButton(SettingsContext* /*context*/, HWND /*sheet*/) {}
-
-LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* /*dialog*/, HWND /*page*/) {
-  if (context != nullptr && context->work != nullptr) context->work->ui.sheetOk = 1;
-  return PSNRET_NOERROR;
-}
-
 
 // ---- Edit handlers.
 

@@ -28,20 +28,6 @@ int StepBarPaintCount(int mirrored);
 int StepLinkedItems(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 int StepLinkedItemsCount();
 
-// ---- Engine commands and the sheet apply.
-
-// The engine's own commands (What's This?, press OK, store and OK, store
-// named and OK, OK, Cancel, Yes, No, Close, Help): the dialog procedure's
-// answer. Do nothing yet and answer 0.
-INT_PTR RunEngineCommand(SettingsContext* context, DialogRecord* dialog, HWND window, uint16_t command,
-                         WPARAM wParam, LPARAM lParam);
-// Adds the store button to the sheet that holds the page. Does nothing
-// yet.
-void SetupSheetExtraButton(SettingsContext* context, HWND sheet);
-// PSN_APPLY on a page: the PSNRET_ answer for the sheet. Sets the OK flag
-// and answers PSNRET_NOERROR.
-LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page);
-
 
 // ---- Edit handlers.
 

@@ -22,6 +22,7 @@
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
+#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/sheet_seams.h"
