@@ -11,6 +11,7 @@
 #include "modules/font_module.h"
 #include "modules/general_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/settings_summary.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
+    {0, nullptr, DefaultModuleEvent, StatusDialogProc, EmptyModuleNotify},
     {0, nullptr, LockModuleEvent, NullModuleDialogProc, LockModuleNotify},
     {0, nullptr, GeneralModuleEvent, NullModuleDialogProc, GeneralModuleNotify},
 };
