@@ -27,6 +27,7 @@
 #include "modules/module_list.h"
 #include "outside/resource_strings.h"
 #include "standin/user.h"
+#include "support/dialog_engine_fixture.h"
 #include "support/ui_services_fixture.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -285,6 +286,39 @@ TEST_F(Limitations, StatusPagePaintsThroughRowEight) {
   GetWindowTextW(control.window, shown, kSummaryTextChars);
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(std::u16string(shown), expected);
+}
+
+}  // namespace limitations_test
+
+namespace limitations_test {
+
+// The sample's two pages on the dialog engine.
+using LimitationPages = dialogengine::DialogEngineTest;
+
+TEST_F(LimitationPages, TheSamplePagesShowTheLocksAndTheirSummary) {
+  SetItemValue(context_, kItemLock001Info, GetItemValue(context_, kItemSelectedTray));
+  HWND limits = OpenDialog(4031);
+  RunPosted(limits);
+  WCHAR expected[kTextBufferChars] = {};
+  SettingItem* tray = FindItem(context_, kItemSelectedTray);
+  LoadResString(context_, static_cast<uint32_t>(MapValueToOption(context_, tray, GetItemValue(context_, kItemLock001Info))),
+                expected, kTextBufferChars, 0);
+  WCHAR shown[kSummaryTextChars] = {};
+  GetDlgItemTextW(limits, 3142, shown, kTextBufferChars);
+  EXPECT_NE(std::u16string(expected), u"");
+  EXPECT_EQ(std::u16string(shown), std::u16string(expected));
+
+  HWND status = OpenDialog(4032);
+  RunPosted(status);
+  ControlRecord* list = Control(4032, 3164);
+  ASSERT_NE(list, nullptr);
+  const SummaryRow* rows = nullptr;
+  int count = GetControlSummaryRows(list, &rows);
+  ASSERT_EQ(count, 219);
+  std::u16string text(kSummaryTextChars, u'\0');
+  text.resize(static_cast<size_t>(BuildSummaryText(context_, rows, count, text.data(), kSummaryTextChars)));
+  GetDlgItemTextW(status, 3164, shown, kSummaryTextChars);
+  EXPECT_EQ(std::u16string(shown), text);
 }
 
 }  // namespace limitations_test
