@@ -10,6 +10,9 @@
 // - The notifications: the stamps' locked copies written (the settings as
 //   before) and removed; the lock markers of an exported set's preset and
 //   quality files, a name too short left alone.
+// - The reset to the printer's defaults keeps the bidi flags; the custom
+//   setting's name and comment follow the chosen one; the resolution box
+//   stores its lock.
 // - Module row 8's dialog slot paints the limitation status page.
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "items/settings_image.h"
 #include "modules/module_list.h"
 #include "outside/resource_strings.h"
 #include "standin/user.h"
@@ -34,6 +38,7 @@
 #include "system/printer_names.h"
 #include "ui64/features/limitations.h"
 #include "ui64/features/settings_summary.h"
+#include "ui64/services/context_accessors.h"
 #include "ui64/services/data_folders.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/control_types.h"
@@ -264,6 +269,52 @@ TEST_F(Limitations, ExportedSetLosesItsLockMarkers) {
   ClearQualityLockMarkers(context_, shortName);
   EXPECT_EQ(std::u16string(shortName), u"1.ks");
   ClearQualityLockMarkers(context_, u"C:\\1.ksb");
+}
+
+TEST_F(Limitations, ResetKeepsTheBidiFlags) {
+  PutBiDirectFlag(context_, 1);
+  SetBidiFuncFlags(context_, 0x5A);
+  SetItemValue(context_, kItemPropertyType, 0);
+  EXPECT_EQ(Event(kEventResetToPrinterDefaults), 1);
+  EXPECT_EQ(GetBiDirectFlag(context_), 1);
+  EXPECT_EQ(GetBidiFuncFlags(context_), 0x5A);
+  EXPECT_EQ(GetItemValue(context_, kItemPropertyType), 1u);
+  PutBiDirectFlag(context_, 0);
+  SetBidiFuncFlags(context_, 0);
+}
+
+TEST_F(Limitations, CustomSettingTextsFollowTheChosenOne) {
+  std::u16string ini = SettingsIni();
+  std::u16string section = GetPrinterName(context_);
+  WritePrivateProfileStringW(section.c_str(), u"PresetList2Name", u"Office", ini.c_str());
+  WritePrivateProfileStringW(section.c_str(), u"PresetList2Comment", u"Two-sided", ini.c_str());
+  WCHAR text[1025] = {};
+  SetOptionById(context_, kItemPresetNo, 121);
+  LoadPresetTextsForLimitation(context_);
+  GetItemString(context_, FindItem(context_, 946), text);
+  EXPECT_EQ(std::u16string(text), u"Office");
+  GetItemString(context_, FindItem(context_, 947), text);
+  EXPECT_EQ(std::u16string(text), u"Two-sided");
+  // No stored custom setting chosen: both empty.
+  SetOptionById(context_, kItemPresetNo, 118);
+  LoadPresetTextsForLimitation(context_);
+  GetItemString(context_, FindItem(context_, 946), text);
+  EXPECT_EQ(std::u16string(text), u"");
+  GetItemString(context_, FindItem(context_, 947), text);
+  EXPECT_EQ(std::u16string(text), u"");
+}
+
+TEST_F(Limitations, ResolutionBoxStoresItsLock) {
+  DialogRecord& dialog = LimitationDialog();
+  ControlRecord box = {};
+  box.controlId = 3147;
+  box.window = CreateWindowExW(0, u"Button", u"", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 20, 20, dialog.window,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(3147)), nullptr, nullptr);
+  for (WPARAM check : {BST_CHECKED, BST_UNCHECKED}) {
+    SendMessageW(box.window, BM_SETCHECK, check, 0);
+    EXPECT_EQ(LimitationPageHandler(context_, &dialog, &box, WM_COMMAND, 3147, 0), 1);
+    EXPECT_EQ(GetItemValue(context_, kItemLockResolution), check == BST_CHECKED ? 1u : 0u);
+  }
 }
 
 TEST_F(Limitations, StatusPagePaintsThroughRowEight) {
