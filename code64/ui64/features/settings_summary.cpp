@@ -18,7 +18,6 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/installable_options.h"
 #include "ui64/sheet/control_types.h"
-#include "ui64/sheet/item_control.h"
 #include "win/user.h"
 
 namespace {
