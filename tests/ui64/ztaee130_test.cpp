@@ -71,6 +71,7 @@ TEST(Ztaee130, TheSpoolerReachesTheDll) {
   standin::SetCurrentUser("admin", true);
   ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/ZTAEE130.DLL",
                                      standin::DriverFolder() + u"ZTAEE130.DLL"));
+  standin::TakeDriverCallNotes();
   HANDLE printer = sampleprinter::InstallSamplePrinter();
   ASSERT_NE(printer, nullptr);
   for (const std::string& note : standin::TakeDriverCallNotes()) ADD_FAILURE() << note;

@@ -107,13 +107,13 @@ TEST_F(DeviceCapabilitiesTest, MediaReady) {
   for (uint16_t n = 0; n < kMediaReadyTrays; ++n) SetItemValue(context_, static_cast<uint16_t>(kFitted + n), 0);
   // Trays 1 and 2 hold the same paper, tray 3 another, tray 4 one that is
   // not fitted.
-  uint32_t first = static_cast<uint32_t>(GetItemValue(context_, kPaper));
-  ASSERT_NE(first, 0u);
+  const uint32_t first = 9;
+  SetItemValue(context_, kPaper, first);
   SetItemValue(context_, kFitted, 1);
   SetItemValue(context_, kFitted + 1, 1);
   SetItemValue(context_, kPaper + 1, first);
   SetItemValue(context_, kFitted + 2, 1);
-  uint32_t other = first == 9 ? 11 : 9;
+  const uint32_t other = 11;
   SetItemValue(context_, kPaper + 2, other);
   SetItemValue(context_, kPaper + 3, 8);
   EXPECT_EQ(QueryMediaReady(context_, nullptr), 2);

@@ -109,6 +109,9 @@ TEST_F(PrinterEventsTest, Initialize) {
 }
 
 TEST_F(PrinterEventsTest, DeleteConnection) {
+  // The context's own settings file.
+  sharedIni_ = GetSettingsFilePath(context_);
+  std::filesystem::create_directories(standin::HostPathOf(sharedIni_.substr(0, sharedIni_.rfind(u'\\'))));
   WritePrivateProfileStringW(kPrinterName, kBatchInstallDoneKey, u"1", sharedIni_.c_str());
   WritePrivateProfileStringW(kPrinterName, u"DrvInstVersion", u"7.89", sharedIni_.c_str());
   jobControl_->ClearLog();
