@@ -13,6 +13,9 @@
 //   used and no statement rejected, and its summary says so.
 // - Update: installing the package again updates the driver and tells its
 //   printer, the host naming each entry the interface DLL lacks.
+// - InterfaceDll: a printer added reaches the package's interface DLL,
+//   which exports every entry the spooler calls: the printer keeps the
+//   DLL's default DEVMODE and DeviceCapabilitiesW lists its papers.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1; a plain user is told how to become an administrator,
@@ -41,6 +44,7 @@
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/registry.h"
+#include "win/driver_ui.h"
 #include "win/spool.h"
 
 namespace {
@@ -182,6 +186,25 @@ TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
   r = Host({"printer", "list"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "Office")) << r.output;
+}
+
+TEST_F(HostTest, AddedPrinterReachesTheInterfaceDll) {
+  Result r = Host({"printer", "add", "Second"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(Contains(r.output, "does not export")) << r.output;
+  EXPECT_FALSE(Contains(r.output, "could not be loaded")) << r.output;
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Second"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  ClosePrinter(h);
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  ASSERT_NE(info.pDevMode, nullptr) << "the DLL's default DEVMODE";
+  EXPECT_EQ(info.pDevMode->dmSize + info.pDevMode->dmDriverExtra, 1236);
+  EXPECT_GT(DeviceCapabilitiesW(u"Second", nullptr, DC_PAPERS, nullptr, nullptr), 0);
 }
 
 TEST_F(HostTest, CompilesTheInstalledDataFile) {

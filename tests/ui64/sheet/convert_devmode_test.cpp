@@ -3,6 +3,9 @@
 //   buffer one byte short, an unknown mode (no last error, size as it was).
 // - ConvertWithoutSettingsFile: the DEVMODE is copied and no installation
 //   work runs (the settings file stays absent).
+// - AnotherMajorVersionInto351: a DEVMODE of another major version for a
+//   printer with a settings file reinstalls it and answers its defaults
+//   in the caller's 1,204-byte form, nothing written past it.
 // - FirstInstallation: the default DEVMODE of a new printer waits for the
 //   global mutex while another thread holds it, leaves it free, fills 1,236
 //   bytes and writes the first-install stamp of a terminal-server printer.
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -97,6 +102,32 @@ TEST_F(ConvertDevmodeTest, ConvertWithoutSettingsFile) {
   EXPECT_EQ(size, 1236);
   EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 7);
   EXPECT_FALSE(std::filesystem::exists(standin::HostPathOf(path))) << "no installation work";
+  EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+}
+
+TEST_F(ConvertDevmodeTest, AnotherMajorVersionInto351) {
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
+  std::u16string file = path;
+  std::filesystem::create_directories(standin::HostPathOf(file.substr(0, file.rfind(u'\\'))));
+  ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"Marker", u"1", path));
+  std::vector<BYTE> in(context_->image, context_->image + GetDevmodeSize());
+  const uint32_t olderMajor = 600;
+  std::memcpy(in.data() + kPrivVersionOffset, &olderMajor, sizeof olderMajor);
+  std::vector<BYTE> out(1300, 0xAB);
+  DEVMODEW head = {};
+  head.dmSpecVersion = 0x320;
+  head.dmSize = 188;
+  head.dmDriverExtra = 1016;
+  std::memcpy(out.data(), &head, offsetof(DEVMODEW, dmFields) + 4);
+  LONG size = 1204;
+  EXPECT_TRUE(Convert(reinterpret_cast<const DEVMODEW*>(in.data()), out.data(), &size, CDM_CONVERT));
+  EXPECT_EQ(size, 1204);
+  DEVMODEW after;
+  std::memcpy(&after, out.data(), sizeof after);
+  EXPECT_EQ(after.dmSize, 188);
+  EXPECT_EQ(after.dmDriverExtra, 1016);
+  for (size_t i = 1204; i < out.size(); ++i) ASSERT_EQ(out[i], 0xAB) << i;
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
 }
 
