@@ -2,8 +2,8 @@
 // runs it. Groups:
 // - Readme: the README's "Run" commands, run as they stand in a fresh
 //   folder, create a world, install the sample package, list its printer
-//   and summarise its description: compiled on the first run, taken from
-//   the .BCS cache on the next.
+//   and summarise its description: compiled when the printer is added (by
+//   the interface DLL), taken from the .BCS cache by the summary.
 // - SecondProcess: printer data written by one process is read back by the
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
@@ -114,7 +114,9 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "TPLX Sample")) << r.output;
   EXPECT_TRUE(Contains(r.output, "DRIVER_INFO_3")) << r.output;
-  EXPECT_TRUE(Contains(r.output, "loaded from      a compile of the data file (cache written to")) << r.output;
+  // Adding the printer compiled the description in the interface DLL,
+  // which wrote the cache the summary reads.
+  EXPECT_TRUE(Contains(r.output, "loaded from      the cache")) << r.output;
   // The main command prints the sample document and shows its stream.
   EXPECT_TRUE(Contains(r.output, "printed 2 page(s) as job 1")) << r.output;
   EXPECT_TRUE(Contains(r.output, "jobname offset=")) << r.output;

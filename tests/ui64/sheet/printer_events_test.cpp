@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "context/context_cache.h"
 #include "library/context_open.h"
 #include "standin/loader.h"
 #include "standin/world.h"
@@ -109,8 +110,12 @@ TEST_F(PrinterEventsTest, Initialize) {
 }
 
 TEST_F(PrinterEventsTest, DeleteConnection) {
-  // The context's own settings file.
-  sharedIni_ = GetSettingsFilePath(context_);
+  // The settings file of a context the event opens anew.
+  PurgeContextCache(1);
+  SettingsContext* fresh = OpenPrinterContextEx(printer_, printer_, nullptr, 0, kModeSheets);
+  ASSERT_NE(fresh, nullptr);
+  sharedIni_ = GetSettingsFilePath(fresh);
+  CloseSettingsContextEx(fresh, kCloseFree);
   std::filesystem::create_directories(standin::HostPathOf(sharedIni_.substr(0, sharedIni_.rfind(u'\\'))));
   WritePrivateProfileStringW(kPrinterName, kBatchInstallDoneKey, u"1", sharedIni_.c_str());
   WritePrivateProfileStringW(kPrinterName, u"DrvInstVersion", u"7.89", sharedIni_.c_str());
