@@ -34,6 +34,7 @@
 #include "system/file_paths.h"
 #include "system/system_queries.h"
 #include "ui64/services/install_ini.h"
+#include "ui64/sheet/spooler_identity.h"
 #include "win/kernel.h"
 #include "win/profile.h"
 #include "win/spool.h"
@@ -110,12 +111,15 @@ TEST_F(PrinterEventsTest, Initialize) {
 }
 
 TEST_F(PrinterEventsTest, DeleteConnection) {
-  // The settings file of a context the event opens anew.
+  // The settings file of a context the event opens anew, as the spooler.
   PurgeContextCache(1);
-  SettingsContext* fresh = OpenPrinterContextEx(printer_, printer_, nullptr, 0, kModeSheets);
-  ASSERT_NE(fresh, nullptr);
-  sharedIni_ = GetSettingsFilePath(fresh);
-  CloseSettingsContextEx(fresh, kCloseFree);
+  {
+    ScopedSpoolerIdentity spooler;
+    SettingsContext* fresh = OpenPrinterContextEx(printer_, printer_, nullptr, 0, kModeSheets);
+    ASSERT_NE(fresh, nullptr);
+    sharedIni_ = GetSettingsFilePath(fresh);
+    CloseSettingsContextEx(fresh, kCloseFree);
+  }
   std::filesystem::create_directories(standin::HostPathOf(sharedIni_.substr(0, sharedIni_.rfind(u'\\'))));
   WritePrivateProfileStringW(kPrinterName, kBatchInstallDoneKey, u"1", sharedIni_.c_str());
   WritePrivateProfileStringW(kPrinterName, u"DrvInstVersion", u"7.89", sharedIni_.c_str());
