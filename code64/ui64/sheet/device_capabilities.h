@@ -42,8 +42,8 @@ int32_t QueryDeviceCapabilityList(HANDLE printer, void* reserved, uint16_t index
                                   const DEVMODEW* devmode);
 // From the printer's stored DEVMODE: DC_COLORDEVICE (0 for a printer that
 // prints no colour or whose colour lock holds monochrome, else 1; -1
-// without a stored DEVMODE), DC_VERSION and DC_DRIVER (its spec and driver
-// version, else the model record's); -1 for any other index.
+// without a stored DEVMODE), DC_VERSION and DC_DRIVER (its dmSpecVersion and
+// dmDriverVersion, else the model record's); -1 for any other index.
 int32_t QueryStoredDevmodeCapability(HANDLE printer, void* reserved, uint16_t index);
 // The printer's stored DEVMODE copied into `buffer` of the full DEVMODE
 // size (zero-filled first): TRUE; FALSE when it has none.
