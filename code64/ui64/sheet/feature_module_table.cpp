@@ -11,6 +11,7 @@
 #include "modules/font_module.h"
 #include "modules/general_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/custom_paper.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
-    {0, nullptr, PaperSizeModuleEvent, NullModuleDialogProc, PaperSizeModuleNotify},
+    {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
     {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
