@@ -4,6 +4,7 @@
 #include "ui64/features/custom_paper.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "context/context.h"
 #include "files/context_queries.h"

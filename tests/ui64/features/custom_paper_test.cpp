@@ -26,6 +26,7 @@
 #include "support/dialog_engine_fixture.h"
 #include "ui64/features/custom_paper.h"
 #include "ui64/services/list_sheet_helpers.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/feature_module_table.h"
 
