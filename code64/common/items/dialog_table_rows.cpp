@@ -219,10 +219,10 @@ ControlRecord kControls1041[] = {
     {.nameKey = 340, .controlId = 2693, .controlType = 63, .helpId = 2693},
     {.nameKey = 340, .controlId = 2694, .controlType = 63, .helpId = 2694},
     {.nameKey = 342, .controlId = 2697, .controlType = 43, .helpId = 2697},
-    {.nameKey = 343, .controlId = 2701, .controlType = 41, .stringId = 31032, .helpId = 2701},
-    {.nameKey = 343, .controlId = 2702, .controlType = 41, .stringId = 31033, .helpId = 2702},
-    {.nameKey = 1195, .controlId = 3073, .controlType = 41, .stringId = 31032, .helpId = 3073},
-    {.nameKey = 1195, .controlId = 3074, .controlType = 41, .stringId = 31033, .helpId = 3074},
+    {.nameKey = 343, .controlId = 2701, .controlType = 41, .stringId = 31032, .helpId = 0},
+    {.nameKey = 343, .controlId = 2702, .controlType = 41, .stringId = 31033, .helpId = 0},
+    {.nameKey = 1195, .controlId = 3073, .controlType = 41, .stringId = 31032, .helpId = 0},
+    {.nameKey = 1195, .controlId = 3074, .controlType = 41, .stringId = 31033, .helpId = 0},
     {.nameKey = 3094, .controlId = 2704, .controlType = 24, .stringId = 31056, .helpId = 2704},
 };
 static_assert(std::size(kControls1041) == 18);
