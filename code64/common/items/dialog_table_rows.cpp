@@ -154,7 +154,7 @@ ControlRecord kControls1007[] = {
     {.nameKey = 3051, .controlId = 2144, .controlType = 24, .stringId = 31043, .helpId = 2144},
     {.nameKey = 3052, .controlId = 2145, .controlType = 61, .helpId = 2145},
     {.nameKey = 3053, .controlId = 2146, .controlType = 62, .helpId = 2146},
-    {.nameKey = 3054, .controlId = 2148, .controlType = 42, .helpId = 2148},
+    {.nameKey = 3054, .controlId = 2148, .controlType = 62, .helpId = 2148},
     {.nameKey = 3055, .controlId = 2705, .controlType = 24, .stringId = 31044, .helpId = 2705},
 };
 static_assert(std::size(kControls1007) == 10);
@@ -187,7 +187,7 @@ ControlRecord kControls1017[] = {
 static_assert(std::size(kControls1017) == 8);
 
 ControlRecord kControls1020[] = {
-    {.nameKey = 3074, .controlId = 2248, .controlType = 42, .helpId = 2248},
+    {.nameKey = 3074, .controlId = 2248, .controlType = 62, .helpId = 2248},
 };
 static_assert(std::size(kControls1020) == 1);
 
