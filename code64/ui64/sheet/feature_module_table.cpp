@@ -12,6 +12,7 @@
 #include "modules/watermark_module.h"
 #include "ui64/features/custom_paper.h"
 #include "ui64/features/limitations.h"
+#include "ui64/features/printer_options.h"
 #include "ui64/features/settings_summary.h"
 
 namespace {
@@ -24,7 +25,7 @@ const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
     {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
     {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
+    {0, nullptr, DefaultModuleEvent, OptionsDialogProc, EmptyModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
     {0, nullptr, DefaultModuleEvent, StatusDialogProc, EmptyModuleNotify},
     {0, nullptr, InterfaceLockModuleEvent, LimitDialogProc, InterfaceLockModuleNotify},
