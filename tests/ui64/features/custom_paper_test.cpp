@@ -1,6 +1,6 @@
-// The custom paper size dialogs on the sample's dialogs 1013, 1017 and 1041
-// (the sample describes the source paper's custom length and width, A4 by
-// default):
+// The custom paper size dialogs on the sample's dialogs 1013, 1017 and 1041,
+// with fixtures/PAPER.XPD describing the source paper's custom length and
+// width (A4 by default):
 // - The unit change: millimetres to inches converts a default length
 //   directly and any other through 0.1 mm rounded up, truncated to 0.01
 //   inch and clamped to the spin range; back to millimetres a default
@@ -42,7 +42,7 @@ constexpr uint16_t kItemConvertedUnit = 1149;
 constexpr uint16_t kItemSlotTray = 939;
 constexpr uint16_t kItemPrintLength = 345;
 constexpr uint16_t kItemPrintWidth = 344;
-// The sample's defaults of the source paper's custom size (A4).
+// The fixture's defaults of the source paper's custom size (A4).
 constexpr int32_t kDefaultLength = 14031;
 constexpr int32_t kDefaultWidth = 9921;
 
@@ -50,6 +50,7 @@ class CustomPaperDialogs : public dialogengine::DialogEngineTest {
  protected:
   void SetUp() override {
     DialogEngineTest::SetUp();
+    ASSERT_TRUE(UseFixture("ui64/features/fixtures/PAPER.XPD"));
     PrepareDialogItems(context_, nullptr);
     ASSERT_EQ(InterfacePaperSizeModuleEvent(context_, kEventBindSourcePaper, nullptr), 1);
     Set(kItemPaperSize, 256);
