@@ -160,6 +160,8 @@ struct DialogUiState {
   // then: a refused conflict shown after the field was left puts it back.
   uint16_t editFocusControlId;
   ULONG_PTR editFocusOption;
+  // The user paper slot that the user paper sizes dialog edits.
+  int32_t freeSizeSlot;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

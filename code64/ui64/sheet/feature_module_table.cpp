@@ -10,7 +10,9 @@
 #include "modules/font_module.h"
 #include "modules/general_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/custom_paper.h"
 #include "ui64/features/limitations.h"
+#include "ui64/features/printer_options.h"
 #include "ui64/features/settings_summary.h"
 
 namespace {
@@ -21,9 +23,9 @@ const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
-    {0, nullptr, PaperSizeModuleEvent, NullModuleDialogProc, PaperSizeModuleNotify},
+    {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
     {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
+    {0, nullptr, DefaultModuleEvent, OptionsDialogProc, EmptyModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
     {0, nullptr, DefaultModuleEvent, StatusDialogProc, EmptyModuleNotify},
     {0, nullptr, InterfaceLockModuleEvent, LimitDialogProc, InterfaceLockModuleNotify},
