@@ -160,6 +160,12 @@ struct DialogUiState {
   // then: a refused conflict shown after the field was left puts it back.
   uint16_t editFocusControlId;
   ULONG_PTR editFocusOption;
+  // The files chosen in the last import file dialog: a folder and names
+  // (one string, or NUL-separated after the folder).
+  WCHAR importBuffer[kTextBufferChars];
+  // The settings the maintenance dialog's refresh replaced: pairs {item
+  // row index, option code} ended by {0, 0}; null when none.
+  uint32_t* presetRestoreList;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

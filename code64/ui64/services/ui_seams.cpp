@@ -34,7 +34,4 @@ void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe) {
   gOpenItemDialogProbe = probe;
 }
 
-void ReadPresetText(SettingsContext* /*context*/, const ControlRecord* /*control*/, int /*index*/, int /*kind*/,
-                    WCHAR* buffer) {
-  if (buffer != nullptr) buffer[0] = 0;
-}
+void BuildSettingsSummary(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}

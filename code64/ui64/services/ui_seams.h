@@ -34,10 +34,7 @@ void ClearOpenItemDialogCalls();
 using OpenItemDialogProbe = void (*)(SettingsContext* context, uint16_t dialogId);
 void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe);
 
-// Kinds of ReadPresetText.
-constexpr int kPresetTextName = 1;
-constexpr int kPresetTextComment = 2;
-// The "Name" (kind 1) or "Comment" (kind 2) of the custom setting whose
-// key is the list control's text at `index`, into `buffer` (1,025
-// characters). Leaves the buffer empty until the custom settings exist.
-void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer);
+// The settings summary of a page's status field: the text built from the
+// current settings and set into the control's window. Sets nothing until
+// the summary exists.
+void BuildSettingsSummary(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);

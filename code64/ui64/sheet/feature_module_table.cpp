@@ -11,13 +11,14 @@
 #include "modules/font_module.h"
 #include "modules/general_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/preset_dialogs.h"
 
 namespace {
 
 // Row order is the library's: events and notifications are offered in it,
 // and so is every dialog message.
 const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
+    {0, nullptr, DefaultModuleEvent, PresetDialogProc, PresetNotify},
     {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
     {0, nullptr, PaperSizeModuleEvent, NullModuleDialogProc, PaperSizeModuleNotify},
