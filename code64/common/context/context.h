@@ -160,9 +160,11 @@ struct DialogUiState {
   // then: a refused conflict shown after the field was left puts it back.
   uint16_t editFocusControlId;
   ULONG_PTR editFocusOption;
-  // The files chosen in the last import file dialog: a folder and names
-  // (one string, or NUL-separated after the folder).
-  WCHAR importBuffer[kTextBufferChars];
+  // The file buffer of the last file dialog that ended with a file (a
+  // path, or a folder and the names of a multiple selection), and the
+  // number of files chosen in the last settings-file open dialog.
+  WCHAR importPath[kTextBufferChars];
+  int32_t chosenFileCount;
   // The settings the maintenance dialog's refresh replaced: pairs {item
   // row index, option code} ended by {0, 0}; null when none.
   uint32_t* presetRestoreList;

@@ -77,10 +77,6 @@ int PostPresetSelection(SettingsContext* context, HWND window) {
 
 namespace {
 
-// The first name's offset in the import buffer, as the last file dialog
-// left it; read at once by the import on the same thread.
-uint32_t gImportNameOffset = 0;
-
 // Key suffixes of one custom setting's three values.
 constexpr int kPresetKindPath = 0;
 constexpr int kPresetKinds = 3;
@@ -158,11 +154,3 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }
 
-WCHAR* GetImportPathBuffer(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return nullptr;
-  return context->work->ui.importBuffer;
-}
-
-void SetImportNameOffset(uint32_t offset) { gImportNameOffset = offset; }
-
-uint32_t GetImportNameOffset() { return gImportNameOffset; }

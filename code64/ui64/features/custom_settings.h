@@ -1,7 +1,6 @@
 // The custom settings (presets) of the printer: the look-ups by name that
 // the dialog engine and the custom-settings dialogs share, the list
-// entries' texts, their exchange and removal, and the import buffer of the
-// file dialog that imports settings files as custom settings.
+// entries' texts, their exchange and removal.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +36,3 @@ void SwapPresetEntries(SettingsContext* context, const ControlRecord* control, i
 // caches.
 void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* control, int index);
 
-// The context's import buffer (kTextBufferChars characters), which the
-// import file dialog fills; null without a context.
-WCHAR* GetImportPathBuffer(SettingsContext* context);
-// The offset, in characters, of the first file name in the import buffer
-// as the last successful file dialog left it (one value for the process).
-void SetImportNameOffset(uint32_t offset);
-uint32_t GetImportNameOffset();

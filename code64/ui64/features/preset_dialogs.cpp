@@ -27,8 +27,8 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "ui64/features/custom_settings.h"
+#include "ui64/features/file_dialogs.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/edit_state.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/ui_seams.h"
 #include "ui64/services/user_lists.h"
@@ -38,6 +38,7 @@
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/engine_commands.h"
 #include "ui64/sheet/item_control.h"
+#include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/page_support.h"
 #include "ui64/sheet/value_change.h"
@@ -93,9 +94,8 @@ constexpr uint16_t kItemPresetName = 946;  // wdmPresetName
 constexpr uint16_t kItemMaintenanceSelection = 1588;
 constexpr char16_t kPresetCommentKey[] = u"wdmPresetComment";
 
-// The detailed settings sheet: the dialogs flagged 0x10, opened at page
+// The detailed settings sheet (the dialogs flagged 0x10) opens at page
 // 1003.
-constexpr int kSheetOfDetailPages = 0x10;
 constexpr uint16_t kDetailFirstPage = 1003;
 
 // Model functions: the newer file dialog (its multiple selection is a
@@ -262,7 +262,7 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
   }
 
   context->work->ui.sheetOk = 0;
-  OpenItemDialog(context, kSheetOfDetailPages, kDetailFirstPage, dialog->window);
+  OpenItemDialog(context, kItemDialogSubPages, kDetailFirstPage, dialog->window);
 
   if (context->work->ui.sheetOk == 0) {
     // Cancelled: the stamp the settings name is loaded again when it still
@@ -451,51 +451,48 @@ LRESULT RefreshEntries(SettingsContext* context, DialogRecord* dialog, ControlRe
 // The files of the import buffer, as full paths.
 std::vector<std::u16string> ChosenImportFiles(SettingsContext* context) {
   std::vector<std::u16string> files;
-  const WCHAR* buffer = GetImportPathBuffer(context);
-  if (buffer == nullptr || buffer[0] == 0) return files;
-  // The buffer is read within its size even when its last string lacks
-  // its NUL.
-  std::u16string whole(buffer, kTextBufferChars);
-  auto join = [](const std::u16string& folder, const std::u16string& name) {
-    if (folder.empty() || folder.back() == u'\\') return folder + name;
-    return folder + u'\\' + name;
-  };
+  const WCHAR* source = GetImportPathBuffer(context);
+  if (source == nullptr || source[0] == 0) return files;
+  // A copy with two more NULs: the walk ends inside it even when the last
+  // name filled the buffer.
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kFileDialogChars + 2]);
+  if (buffer == nullptr) return files;
+  std::copy(source, source + kFileDialogChars, buffer.get());
+  buffer[kFileDialogChars] = 0;
+  buffer[kFileDialogChars + 1] = 0;
+  std::u16string text = buffer.get();
   if (HasModelFunction(kModelFunctionNewFileDialog) != 0) {
-    uint32_t chosen = GetOpenFileCount(context);
-    std::u16string folder = whole.substr(0, whole.find(u'\0'));
+    int chosen = GetPageState(context);
     if (chosen < 2) {
-      files.push_back(folder);
+      files.push_back(text);
       return files;
     }
-    size_t at = folder.size() + 1;
-    for (uint32_t i = 0; i < chosen && at < whole.size(); ++i) {
-      size_t end = whole.find(u'\0', at);
-      if (end == std::u16string::npos) end = whole.size();
-      if (end == at) break;
-      files.push_back(join(folder, whole.substr(at, end - at)));
-      at = end + 1;
+    WCHAR folder[kFileDialogChars + 2];
+    WCHAR name[kFileDialogChars + 2];
+    int at = GetChosenFileFolder(buffer.get(), folder);
+    for (int i = 0; i < chosen && at > 0 && at <= kFileDialogChars; ++i) {
+      int step = GetNextChosenFileName(buffer.get() + at, name);
+      if (step <= 0) break;
+      files.push_back(std::u16string(folder) + name);
+      at += step;
     }
-    ClearOpenFileCount(context);
+    ClearPageState(context);
     return files;
   }
-  std::u16string text = whole.substr(0, whole.find(u'\0'));
   size_t offset = GetImportNameOffset();
-  if (offset == 0 || offset >= text.size()) {
-    files.push_back(text);
-    return files;
-  }
-  std::u16string names = text.substr(offset);
-  if (names.find(u' ') == std::u16string::npos) {
+  if (offset == 0 || offset >= text.size() || text.find(u' ', offset) == std::u16string::npos) {
     files.push_back(text);
     return files;
   }
   // The older dialog's names are separated by blanks after the folder.
   std::u16string folder = text.substr(0, offset);
+  if (folder.back() != u'\\') folder += u'\\';
+  std::u16string names = text.substr(offset);
   size_t at = 0;
   while (at < names.size()) {
     size_t end = names.find(u' ', at);
     if (end == std::u16string::npos) end = names.size();
-    if (end > at) files.push_back(join(folder, names.substr(at, end - at)));
+    if (end > at) files.push_back(folder + names.substr(at, end - at));
     at = end + 1;
   }
   return files;

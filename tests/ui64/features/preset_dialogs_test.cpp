@@ -11,8 +11,8 @@
 // - Import: names stored in the file or taken from the file name, the
 //   older dialog's blank-separated names, the list's limit of 16.
 // - The save dialog's name checks, table of cases, with a full list.
-// - The change button's store offer and the new preset made current; the
-//   icon list's popup menu.
+// - The change button's store offer in the detailed sheet and the new
+//   preset made current; the icon list's popup menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,10 +30,9 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "ui64/features/custom_settings.h"
+#include "ui64/features/file_dialogs.h"
 #include "ui64/features/preset_dialogs.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/edit_state.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/engine_commands.h"
 #include "ui64/sheet/feature_module_table.h"
@@ -65,7 +64,7 @@ LRESULT ChooseFiles(SettingsContext* context, DialogRecord*, ControlRecord*, WPA
   std::fill(buffer, buffer + kTextBufferChars, u'\0');
   std::copy(gChosen.begin(), gChosen.end(), buffer);
   SetImportNameOffset(gOffset);
-  SetOpenFileCount(context, gChosenCount);
+  SetPageState(context, static_cast<int>(gChosenCount));
   context->work->ui.sheetOk = 1;
   return 1;
 }
@@ -75,7 +74,6 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
   void SetUp() override {
     DialogEngineTest::SetUp();
     ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
-    ClearOpenItemDialogCalls();
     gChanged.clear();
     PrepareDialogItems(context_, nullptr);
     BindPresetControls();
@@ -102,7 +100,6 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
     Control(1032, 2452)->item = FindItem(context_, 1594);
   }
   void TearDown() override {
-    ClearOpenItemDialogCalls();
     OverrideModelFunction(17, -1);
     DialogEngineTest::TearDown();
   }
@@ -338,7 +335,7 @@ TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
   EXPECT_EQ(ListValue(context_, Key(3)), u"C:\\in\\x y.kst");
   EXPECT_EQ(ListValue(context_, Key(3, u"Name")), u"x y");
   EXPECT_EQ(ListValue(context_, Key(4)), u"C:\\in\\z.kst");
-  EXPECT_EQ(context_->work->openFileCount, 0u);
+  EXPECT_EQ(GetPageState(context_), 0);
 
   gChosen = u"C:\\in\\z.kst";  // one file: its full path
   gChosenCount = 1;
@@ -392,12 +389,6 @@ TEST_F(PresetDialogs, SaveDialogNameChecks) {
   }
 }
 
-// Stands for the detailed sheet: the user stores a new preset and presses OK.
-void StoreNewPreset(SettingsContext* context, uint16_t) {
-  AddPresetListEntry(context, samplepresets::PresetFile(1).c_str(), u"New", u"");
-  context->work->ui.sheetOk = 1;
-}
-
 TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
   HWND page = OpenPage(1001);
   RunPosted(page);
@@ -405,32 +396,42 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
     const char* what;
     int presets;
     ULONG_PTR current;
-    uint32_t bits;
-  } cases[] = {{"no preset", 3, 118, kChangeOfferStore},
-               {"a writable preset", 3, 120, kChangeOfferStore | kChangeOfferStoreNamed},
-               {"the read-only preset", 3, 121, kChangeOfferStore},
-               {"a writable preset of sixteen", 16, 120, kChangeOfferStoreNamed}};
+    bool store, named;  // the sheet's store buttons
+  } cases[] = {{"no preset", 3, 118, true, false},
+               {"a writable preset", 3, 120, true, true},
+               {"the read-only preset", 3, 121, true, false},
+               {"a writable preset of sixteen", 16, 120, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FillList(c.presets);
-    ClearOpenItemDialogCalls();
     ClearChangeBits(context_, kChangeOfferStore | kChangeOfferStoreNamed);
     SetOptionById(context_, kItemPresetNo, c.current);
+    size_t sheets = standin::PropertySheetJournal().size();
+    bool store = false;
+    bool named = false;
+    standin::SetUiScript({standin::UiCall([&] {
+                            HWND sheet = standin::UiActiveDialog();
+                            store = GetDlgItem(sheet, IDC_SAVEANDOK) != nullptr;
+                            named = GetDlgItem(sheet, IDC_SAVENAMEDANDOK) != nullptr;
+                          }),
+                          standin::UiStepOf("cancel", {})});
     Press(page, 2003);
-    int calls = 0;
-    const OpenItemDialogCall* call = GetOpenItemDialogCalls(&calls);
-    ASSERT_EQ(calls, 1);
-    EXPECT_EQ(call->dialogId, 1003);
-    EXPECT_EQ(call->mode, 0x10);
-    EXPECT_EQ(GetChangeBits(context_) & (kChangeOfferStore | kChangeOfferStoreNamed), c.bits);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    ASSERT_EQ(standin::PropertySheetJournal().size(), sheets + 1);
+    EXPECT_EQ(store, c.store);
+    EXPECT_EQ(named, c.named);
   }
 
-  ClearChangeBits(context_, kChangeOfferStore | kChangeOfferStoreNamed);
+  // A preset stored while the sheet is open becomes the current one.
   ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
   SetOptionById(context_, kItemPresetNo, kNoPresetOption);
   int before = Count();
-  SetOpenItemDialogAnswer(1, StoreNewPreset);
+  standin::SetUiScript({standin::UiCall([&] {
+                          AddPresetListEntry(context_, samplepresets::PresetFile(1).c_str(), u"New", u"");
+                        }),
+                        standin::UiStepOf("cancel", {})});
   Press(page, 2003);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_EQ(Count(), before + 1);
   EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
 }
@@ -444,6 +445,7 @@ TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
   RECT cell = {};
   SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
   LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  size_t sheets = standin::PropertySheetJournal().size();
 
   // The maintenance button greyed: the menu's first command is greyed.
   Control(1001, 2002)->state |= 1u << kControlDisabledShift;
@@ -452,20 +454,16 @@ TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
   EXPECT_EQ(Selected(list), 1);
   EXPECT_NE(standin::UiScriptFailure(), "");
   RunPosted(page);
-  int calls = 0;
-  GetOpenItemDialogCalls(&calls);
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(standin::PropertySheetJournal().size(), sheets);
 
-  // Both buttons usable: 20002 runs the change button.
+  // Both buttons usable: 20002 runs the change button, which opens the
+  // detailed sheet.
   Control(1001, 2002)->state &= ~kControlDisabledMask;
-  ClearOpenItemDialogCalls();
-  standin::SetUiScript({standin::UiStepOf("menu", {"20002"})});
+  standin::SetUiScript({standin::UiStepOf("menu", {"20002"}), standin::UiStepOf("cancel", {})});
   SendMessageW(list, WM_RBUTTONDOWN, 0, at);
-  EXPECT_EQ(standin::UiScriptFailure(), "");
   RunPosted(page);
-  const OpenItemDialogCall* call = GetOpenItemDialogCalls(&calls);
-  ASSERT_EQ(calls, 1);
-  EXPECT_EQ(call->dialogId, 1003);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(standin::PropertySheetJournal().size(), sheets + 1);
 }
 
 TEST_F(PresetDialogs, RefusedEntryFocusesTheNameField) {
