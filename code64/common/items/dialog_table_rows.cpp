@@ -154,7 +154,7 @@ ControlRecord kControls1007[] = {
     {.nameKey = 3051, .controlId = 2144, .controlType = 24, .stringId = 31043, .helpId = 2144},
     {.nameKey = 3052, .controlId = 2145, .controlType = 61, .helpId = 2145},
     {.nameKey = 3053, .controlId = 2146, .controlType = 62, .helpId = 2146},
-    {.nameKey = 3054, .controlId = 2148, .controlType = 42, .helpId = 2148},
+    {.nameKey = 3054, .controlId = 2148, .controlType = 62, .helpId = 2148},
     {.nameKey = 3055, .controlId = 2705, .controlType = 24, .stringId = 31044, .helpId = 2705},
 };
 static_assert(std::size(kControls1007) == 10);
@@ -187,7 +187,7 @@ ControlRecord kControls1017[] = {
 static_assert(std::size(kControls1017) == 8);
 
 ControlRecord kControls1020[] = {
-    {.nameKey = 3074, .controlId = 2248, .controlType = 42, .helpId = 2248},
+    {.nameKey = 3074, .controlId = 2248, .controlType = 62, .helpId = 2248},
 };
 static_assert(std::size(kControls1020) == 1);
 
@@ -269,6 +269,33 @@ ControlRecord kControls4030[] = {
 };
 static_assert(std::size(kControls4030) == 3);
 
+ControlRecord kControls4031[] = {
+    {.nameKey = 2019, .controlId = 3141, .controlType = 22, .stringId = 31094, .helpId = 0},
+    {.nameKey = 3891, .controlId = 3142, .controlType = 44, .helpId = 0},
+    {.nameKey = 2024, .controlId = 3143, .controlType = 22, .stringId = 31095, .helpId = 0},
+    {.nameKey = 3892, .controlId = 3144, .controlType = 44, .helpId = 0},
+    {.nameKey = 2020, .controlId = 3145, .controlType = 22, .stringId = 31096, .helpId = 0},
+    {.nameKey = 3893, .controlId = 3146, .controlType = 44, .helpId = 0},
+    {.nameKey = 2025, .controlId = 3147, .controlType = 22, .stringId = 31097, .helpId = 0},
+    {.nameKey = 2042, .controlId = 3148, .controlType = 43, .helpId = 0},
+    {.nameKey = 2021, .controlId = 3149, .controlType = 22, .stringId = 31098, .helpId = 0},
+    {.nameKey = 3894, .controlId = 3150, .controlType = 62, .helpId = 0},
+    {.nameKey = 2022, .controlId = 3151, .controlType = 22, .stringId = 31099, .helpId = 0},
+    {.nameKey = 2023, .controlId = 3152, .controlType = 22, .stringId = 31100, .helpId = 0},
+    {.nameKey = 2027, .controlId = 3233, .controlType = 22, .stringId = 31101, .helpId = 0},
+    {.nameKey = 2026, .controlId = 3153, .controlType = 22, .stringId = 31102, .helpId = 0},
+    {.nameKey = 3895, .controlId = 3154, .controlType = 44, .helpId = 0},
+    {.nameKey = 2018, .controlId = 3156, .controlType = 22, .stringId = 31103, .helpId = 0},
+    {.nameKey = 3896, .controlId = 3157, .controlType = 24, .stringId = 31104, .helpId = 0},
+    {.nameKey = 3897, .controlId = 3158, .controlType = 24, .stringId = 31105, .helpId = 0},
+};
+static_assert(std::size(kControls4031) == 18);
+
+ControlRecord kControls4032[] = {
+    {.nameKey = 3899, .controlId = 3164, .controlType = 62, .helpId = 0},
+};
+static_assert(std::size(kControls4032) == 1);
+
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
     {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 5, nullptr, 0},
@@ -299,11 +326,13 @@ const DialogRecord kDialogRows[] = {
     {4016, 3110, 0x0, "XPD_IDD_MASTERPRINT", 23116, kControls4016, 0, 3, nullptr, 0},
     {4024, 3116, 0x0, "XPD_IDD_DIALOG_DENSITY", 23124, kControls4024, 0, 2, nullptr, 0},
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
+    {4031, 3890, 0x0, "XPD_IDD_DIALOG_LIMITATION", 0, kControls4031, 0, 18, nullptr, 0},
+    {4032, 3898, 0x0, "XPD_IDD_DIALOG_LIMITATION_STATUS", 0, kControls4032, 0, 1, nullptr, 0},
 };
 
-// 28 dialogs, 142 control records.
-static_assert(std::size(kDialogRows) == 28);
-const DialogTemplateTable kDialogTable = {28, kDialogRows};
+// 30 dialogs, 161 control records.
+static_assert(std::size(kDialogRows) == 30);
+const DialogTemplateTable kDialogTable = {30, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {

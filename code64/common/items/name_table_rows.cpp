@@ -2008,6 +2008,16 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3154, 0, "XPD_IDC_UTILITY_BUTTON_STATUS"},
     {0, 3155, 0, "XPD_IDC_BASIC_PICTURE_PREVIEW"},
     {0, 3156, 0, "XPD_IDC_USER_ICMMODE_PICTURE_SAMPLE"},
+    {0, 3890, 0, "XPD_IDD_DIALOG_LIMITATION"},
+    {0, 3891, 0, "XPD_IDC_LIMITATION_STATIC_SOURCE"},
+    {0, 3892, 0, "XPD_IDC_LIMITATION_STATIC_PRNMETHOD"},
+    {0, 3893, 0, "XPD_IDC_LIMITATION_STATIC_MEDIATYPE"},
+    {0, 3894, 0, "XPD_IDC_LIMITATION_STATIC_NUP"},
+    {0, 3895, 0, "XPD_IDC_LIMITATION_STATIC_COLOR"},
+    {0, 3896, 0, "XPD_IDC_LIMITATION_BUTTON_STATUS"},
+    {0, 3897, 0, "XPD_IDC_LIMITATION_BUTTON_DEFAULT"},
+    {0, 3898, 0, "XPD_IDD_DIALOG_LIMITATION_STATUS"},
+    {0, 3899, 0, "XPD_IDC_LIMITATION_STATUS_EDIT_LIST"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2321,7 +2331,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
     {0, 0, 5116, 0, 0, "IDS_PRESET_KEY16", 0},
 };
 
-constexpr ItemNameTable kItemNameTable = {1998, kItemNameRows};
+constexpr ItemNameTable kItemNameTable = {2008, kItemNameRows};
 constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 

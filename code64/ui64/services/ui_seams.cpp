@@ -34,5 +34,3 @@ UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam
 }
 
 int GetChapterMode(SettingsContext* /*context*/) { return 0; }
-
-void BuildSettingsSummary(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}

@@ -23,8 +23,3 @@ UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam
 // The chapter mode (wdmChapterNum) after a settings file was loaded. Until
 // the chapters exist it reads nothing and answers 0.
 int GetChapterMode(SettingsContext* context);
-
-// The settings summary of a page's status field: the text built from the
-// current settings and set into the control's window. Sets nothing until
-// the summary exists.
-void BuildSettingsSummary(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);

@@ -3,7 +3,6 @@
 // dialogs are not here yet keep the handler that handles nothing.
 #include "ui64/sheet/feature_module_table.h"
 
-#include "admin/lock_module.h"
 #include "modules/chapters.h"
 #include "modules/color_matching.h"
 #include "modules/custom_paper.h"
@@ -11,7 +10,9 @@
 #include "modules/font_module.h"
 #include "modules/general_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/limitations.h"
 #include "ui64/features/preset_dialogs.h"
+#include "ui64/features/settings_summary.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
-    {0, nullptr, LockModuleEvent, NullModuleDialogProc, LockModuleNotify},
+    {0, nullptr, DefaultModuleEvent, StatusDialogProc, EmptyModuleNotify},
+    {0, nullptr, InterfaceLockModuleEvent, LimitDialogProc, InterfaceLockModuleNotify},
     {0, nullptr, GeneralModuleEvent, NullModuleDialogProc, GeneralModuleNotify},
 };
 

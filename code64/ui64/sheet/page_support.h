@@ -55,7 +55,7 @@ void RefreshStampList(SettingsContext* context);
 
 // Applies the binding facts to the context's own item and dialog tables:
 // notification masks, control flags, the preset option map, shared name
-// keys, the two picture blocks and shared storage. Run once per context
+// keys, the two picture blocks, the summary lists and shared storage. Run once per context
 // before its controls are bound.
 void InitItemFlags(SettingsContext* context);
 

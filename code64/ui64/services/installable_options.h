@@ -1,0 +1,36 @@
+// The model's installable-options table: the options the printer-options
+// page switches on and off, the items each one clears with it, and what
+// the page redraws after a switch. The settings summary lists the options
+// that are installed from the same table.
+#pragma once
+
+#include <cstdint>
+
+// An (item, value) pair of the table's lists; a list ends with item 0.
+struct OptionItemValue {
+  uint16_t item;
+  int32_t value;
+};
+
+// One installable option, keyed by its string id.
+struct InstallableOptionRow {
+  uint16_t stringId;               // the option's text; 0 ends the table
+  uint16_t item;                   // the item that says whether it is installed
+  int32_t onValue;                 // the item's option code when it is
+  uint16_t secondItem;             // a second item that must agree (0: none)
+  int32_t secondValue;             // that item's option code
+  const OptionItemValue* condition;  // (item, value) under which the option is greyed, or null
+  const uint16_t* groupList;       // string ids of its exclusive group (0 ends), or null
+  const OptionItemValue* onList;   // set when the option is switched on, or null
+  const OptionItemValue* offList;  // set when it is switched off, or null
+  int32_t refillTrays;             // the tray list is filled again after a switch
+  int32_t repaint;                 // the option list is redrawn after a switch
+};
+
+// Rows of the table before its end row.
+constexpr int kInstallableOptionCount = 10;
+
+// The installable-options table of the model: kInstallableOptionCount rows
+// and an end row of string id 0. The model code is not used: the package
+// has one table. Constant, owned by the DLL.
+const InstallableOptionRow* GetKeyedRecordTableA(uint32_t modelCode);
