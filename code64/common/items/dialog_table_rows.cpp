@@ -270,11 +270,11 @@ ControlRecord kControls4030[] = {
 static_assert(std::size(kControls4030) == 3);
 
 ControlRecord kControls4015[] = {
-    {.nameKey = 0, .controlId = 1152, .controlType = 61, .helpId = 1152},
-    {.nameKey = 0, .controlId = 1121, .controlType = 42, .helpId = 1121},
-    {.nameKey = 0, .controlId = 1136, .controlType = 43, .helpId = 1136},
-    {.nameKey = 0, .controlId = 2887, .controlType = 24, .stringId = 31103, .helpId = 2887},
-    {.nameKey = 1136, .controlId = 2897, .controlType = 22, .stringId = 31104, .helpId = 2897},
+    {.nameKey = 0, .controlId = 1152, .controlType = 61, .helpId = 0},
+    {.nameKey = 0, .controlId = 1121, .controlType = 42, .helpId = 0},
+    {.nameKey = 0, .controlId = 1136, .controlType = 43, .helpId = 0},
+    {.nameKey = 0, .controlId = 2887, .controlType = 24, .stringId = 31103, .helpId = 0},
+    {.nameKey = 1136, .controlId = 2897, .controlType = 22, .stringId = 31104, .helpId = 0},
 };
 static_assert(std::size(kControls4015) == 5);
 
