@@ -96,9 +96,11 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
 int ValidateChosenSettingsFiles(HWND owner, SettingsContext* context, const DialogRecord* dialog, const WCHAR* file);
 
 // Walking a file buffer: the number of files it names (0 when empty, 1 for
-// a single path); the folder of a multiple selection with its closing
-// backslash, answering the offset of the first name (0 when empty); the
-// name at `position`, answering the step to the next one (0 at the end).
+// a single path) among its first `limit` characters; the folder of a
+// multiple selection with its closing backslash, answering the offset of
+// the first name (0 when empty); the name at `position`, answering the step
+// to the next one (0 at the end). `folder` and `name` hold kFileDialogChars
+// characters; longer texts are cut.
 int CountChosenFileNames(const WCHAR* buffer, int limit);
 int GetChosenFileFolder(const WCHAR* buffer, WCHAR* folder);
 int GetNextChosenFileName(const WCHAR* position, WCHAR* name);
