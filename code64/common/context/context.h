@@ -162,6 +162,14 @@ struct DialogUiState {
   ULONG_PTR editFocusOption;
   // The user paper slot that the user paper sizes dialog edits.
   int32_t freeSizeSlot;
+  // The file buffer of the last file dialog that ended with a file (a
+  // path, or a folder and the names of a multiple selection), and the
+  // number of files chosen in the last settings-file open dialog.
+  WCHAR importPath[kTextBufferChars];
+  int32_t chosenFileCount;
+  // The settings the maintenance dialog's refresh replaced: pairs {item
+  // row index, option code} ended by {0, 0}; null when none.
+  uint32_t* presetRestoreList;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

@@ -13,6 +13,7 @@
 #include "ui64/features/custom_paper.h"
 #include "ui64/features/limitations.h"
 #include "ui64/features/printer_options.h"
+#include "ui64/features/preset_dialogs.h"
 #include "ui64/features/settings_summary.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 // Row order is the library's: events and notifications are offered in it,
 // and so is every dialog message.
 const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
+    {0, nullptr, DefaultModuleEvent, PresetDialogProc, PresetNotify},
     {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
     {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
