@@ -4,13 +4,13 @@
 #include "ui64/sheet/feature_module_table.h"
 
 #include "admin/lock_module.h"
-#include "modules/chapters.h"
 #include "modules/color_matching.h"
 #include "modules/custom_paper.h"
 #include "modules/feature_modules.h"
 #include "modules/font_module.h"
 #include "modules/general_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/covers_chapters.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
     {0, nullptr, PaperSizeModuleEvent, NullModuleDialogProc, PaperSizeModuleNotify},
-    {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
+    {kChapterModulePrivateSize, nullptr, InterfaceChapterModuleEvent, ChapterDialogProc, InterfaceChapterModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
