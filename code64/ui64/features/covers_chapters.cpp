@@ -250,6 +250,7 @@ void LineTexts(SettingsContext* context, const ChapterEntry* entry, WCHAR texts[
 void DrawColumnText(HDC dc, LONG x, const RECT& rect, const WCHAR* text) {
   UINT length = 0;
   while (length < kTextChars && text[length] != 0) ++length;
+  if (length == 0) return;
   RECT clip = rect;
   clip.left = x;
   ExtTextOutW(dc, x + 2, rect.top, ETO_CLIPPED, &clip, text, length, nullptr);

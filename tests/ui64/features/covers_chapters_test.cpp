@@ -27,6 +27,7 @@
 #include "items/snapshots.h"
 #include "modules/chapters.h"
 #include "outside/resource_strings.h"
+#include "standin/display.h"
 #include "standin/user.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -277,6 +278,52 @@ TEST_F(CoversChapters, ChapterTrayMarkersFollowTheAllowedTrays) {
   SetItemValue(context_, kItemBidiFunc, 0);
   SetItemValue(context_, kItemChapterTrayMax, 2);
   EXPECT_EQ(TrayComboMarker(context_, 2771, 0, 10), 0);
+}
+
+TEST_F(CoversChapters, ChapterLinesShowTheEntryInColumns) {
+  HWND window = OpenChapterDialog();
+  SetItemValue(context_, kItemChapterKind, kChapterKindRange);
+  SetItemValue(context_, kItemChapterPrint, 1);
+  Add(u"10-12");
+  SetItemValue(context_, kItemChapterKind, 1);
+  Add(u"20");
+  ASSERT_EQ(GetChapterMode(context_), 2);
+
+  standin::ClearGdiReports();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 320, 16);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  struct Case {
+    UINT line;
+    std::vector<std::u16string> texts;
+  } cases[] = {
+      {0, {u"1", u"10-12", Text(13770), Text(kTrayA), Text(909)}},
+      {1, {u"2", u"20", Text(907), u"", u""}},
+      {2, {u"3", u"", u"", u"", u""}},
+  };
+  for (const Case& c : cases) {
+    standin::ClearTextJournal();
+    DRAWITEMSTRUCT item = {};
+    item.CtlID = kChapterList;
+    item.itemID = c.line;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hDC = dc;
+    item.rcItem = {0, 0, 320, 16};
+    EXPECT_EQ(DrawChapterLine(context_, Dialog(kDialogChapter), &item), 1);
+    // Empty columns draw nothing.
+    std::vector<std::u16string> expected;
+    for (const std::u16string& text : c.texts) {
+      if (!text.empty()) expected.push_back(text);
+    }
+    std::vector<std::u16string> drawn;
+    for (const standin::TextDrawn& text : standin::TextJournal()) drawn.push_back(text.text);
+    EXPECT_EQ(drawn, expected) << c.line;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  EXPECT_TRUE(standin::GdiReports().empty());
+  DestroyWindow(window);
 }
 
 TEST_F(CoversChapters, ChapterLineColumns) {
