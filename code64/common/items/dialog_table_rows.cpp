@@ -64,8 +64,10 @@ ControlRecord kControls1042[] = {
     {.nameKey = 3098, .controlId = 2713, .controlType = 43, .helpId = 2713},
     {.nameKey = 3099, .controlId = 2714, .controlType = 24, .stringId = 31019, .helpId = 2714},
     {.nameKey = 3100, .controlId = 2733, .controlType = 61, .helpId = 2733},
+    {.nameKey = 69, .controlId = 2726, .controlType = 22, .stringId = 31204, .helpId = 2726},
+    {.nameKey = 3205, .controlId = 2813, .controlType = 47, .helpId = 2813},
 };
-static_assert(std::size(kControls1042) == 5);
+static_assert(std::size(kControls1042) == 7);
 
 uint16_t kExtra1005_2118[] = {4, 0, 1, 0, 0, 0};
 uint16_t kExtra1005_2121[] = {4, 0, 1, 0, 6228, 0};
@@ -185,6 +187,18 @@ ControlRecord kControls1017[] = {
     {.nameKey = 936, .controlId = 2365, .controlType = 61, .helpId = 2365},
 };
 static_assert(std::size(kControls1017) == 8);
+
+ControlRecord kControls1044[] = {
+    {.nameKey = 1022, .controlId = 2776, .controlType = 61, .helpId = 2776},
+    {.nameKey = 1023, .controlId = 2781, .controlType = 43, .helpId = 2781},
+    {.nameKey = 1024, .controlId = 2771, .controlType = 43, .helpId = 2771},
+    {.nameKey = 1025, .controlId = 2791, .controlType = 43, .helpId = 2791},
+    {.nameKey = 3201, .controlId = 2792, .controlType = 24, .stringId = 31201, .helpId = 2792, .groupKind = 300},
+    {.nameKey = 3202, .controlId = 2800, .controlType = 47, .helpId = 2800},
+    {.nameKey = 3203, .controlId = 2802, .controlType = 24, .stringId = 31202, .helpId = 2802, .groupKind = 301},
+    {.nameKey = 3204, .controlId = 2803, .controlType = 24, .stringId = 31203, .helpId = 2803, .groupKind = 302},
+};
+static_assert(std::size(kControls1044) == 8);
 
 ControlRecord kControls1020[] = {
     {.nameKey = 3074, .controlId = 2248, .controlType = 62, .helpId = 2248},
@@ -315,7 +329,7 @@ const DialogRecord kDialogRows[] = {
     {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 11, nullptr, 0},
     {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
-    {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 5, nullptr, 0},
+    {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 7, nullptr, 0},
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
@@ -328,6 +342,7 @@ const DialogRecord kDialogRows[] = {
     {1009, 3056, 0x0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
     {1013, 3061, 0x0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
     {1017, 3064, 0x0, "XPD_IDD_DIALOG_FREESIZE", 20117, kControls1017, 0, 8, nullptr, 0},
+    {1044, 3200, 0x0, "XPD_IDD_DIALOG_CHAPTER", 20144, kControls1044, 0, 8, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
     {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
@@ -350,9 +365,9 @@ const DialogRecord kDialogRows[] = {
     {4015, 0, 0x8000, "XPD_IDD_DIALOG_CREATE_MIDFILES", 0, kControls4015, 0, 5, nullptr, 0},
 };
 
-// 37 dialogs, 170 control records.
-static_assert(std::size(kDialogRows) == 37);
-const DialogTemplateTable kDialogTable = {37, kDialogRows};
+// 38 dialogs, 180 control records.
+static_assert(std::size(kDialogRows) == 38);
+const DialogTemplateTable kDialogTable = {38, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {

@@ -2008,6 +2008,12 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3154, 0, "XPD_IDC_UTILITY_BUTTON_STATUS"},
     {0, 3155, 0, "XPD_IDC_BASIC_PICTURE_PREVIEW"},
     {0, 3156, 0, "XPD_IDC_USER_ICMMODE_PICTURE_SAMPLE"},
+    {0, 3200, 0, "XPD_IDD_DIALOG_CHAPTER"},
+    {0, 3201, 0, "XPD_IDC_CHAPTER_BUTTON_ADD"},
+    {0, 3202, 0, "XPD_IDC_CHAPTER_CHOICE_CHAPTER"},
+    {0, 3203, 0, "XPD_IDC_CHAPTER_BUTTON_DELL"},
+    {0, 3204, 0, "XPD_IDC_CHAPTER_BUTTON_DELLALL"},
+    {0, 3205, 0, "XPD_IDC_CVRMARK_CHOICE_CHAPTERLIST"},
     {0, 3890, 0, "XPD_IDD_DIALOG_LIMITATION"},
     {0, 3891, 0, "XPD_IDC_LIMITATION_STATIC_SOURCE"},
     {0, 3892, 0, "XPD_IDC_LIMITATION_STATIC_PRNMETHOD"},
@@ -2331,7 +2337,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
     {0, 0, 5116, 0, 0, "IDS_PRESET_KEY16", 0},
 };
 
-constexpr ItemNameTable kItemNameTable = {2008, kItemNameRows};
+constexpr ItemNameTable kItemNameTable = {2014, kItemNameRows};
 constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 
