@@ -28,10 +28,12 @@
 #include "ui64/services/help_loader.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/services/ui_seams.h"
+#include "ui64/sheet/button_controls.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/pictures.h"
+#include "ui64/sheet/picture_items.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
@@ -732,7 +734,7 @@ void OnPaint(SettingsContext* context, DialogRecord* dialog, ControlRecord* cont
     if (control->controlType == kTypePicture) {
       DialogUiState& ui = context->work->ui;
       ui.paintDc = dc;
-      DrawPictureItem(context, dialog, control, dc, nullptr);
+      DrawPictureItem(context, dialog, control, nullptr, nullptr);
       ui.paintDc = nullptr;
     } else if (StepBarReversed(context, control)) {
       PaintStepScrollBarMirrored(context, dialog, control);

@@ -16,21 +16,8 @@
 namespace {
 
 int gStepBarPaints[2] = {0, 0};
-int gLinkedSteps = 0;
-
-// The control's saved window procedure, or the default one.
-LRESULT CallSavedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* control = reinterpret_cast<ControlRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (control != nullptr && control->windowProc != nullptr) {
-    return CallWindowProcW(reinterpret_cast<WNDPROC>(control->windowProc), window, message, wParam, lParam);
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
 
 }  // namespace
-
-void DrawPictureItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                     HDC /*dc*/, const RECT* /*rect*/) {}
 
 void PaintStepScrollBarForward(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
   ++gStepBarPaints[0];
@@ -41,13 +28,6 @@ void PaintStepScrollBarMirrored(SettingsContext* /*context*/, DialogRecord* /*di
 }
 
 int StepBarPaintCount(int mirrored) { return gStepBarPaints[mirrored != 0 ? 1 : 0]; }
-
-int StepLinkedItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  ++gLinkedSteps;
-  return 1;
-}
-
-int StepLinkedItemsCount() { return gLinkedSteps; }
 
 
 // ---- Edit handlers.
@@ -125,58 +105,3 @@ LRESULT HandleTreeMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/
                           UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
   return 0;
 }
-
-// ---- Button, label, picture handlers.
-
-LRESULT ToggleCheckBoxItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                           UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-void SetCheckBoxItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleCheckBoxCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                              WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT SelectRadioItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                        UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-void CheckRadioItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleRadioCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                           WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillStatusCaptionItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  return 0;
-}
-
-LRESULT FillCaptionItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  return 0;
-}
-
-LRESULT HandleCaptionCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                             WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT DrawCaptionItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                        UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT CALLBACK CaptionItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallSavedProc(window, message, wParam, lParam);
-}
-
-void ShowItemText(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-void ShowItemValueIcon(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-void InvalidateItemControl(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-

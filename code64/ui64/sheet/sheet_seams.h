@@ -14,20 +14,11 @@ struct SettingsContext;
 
 // ---- Pictures and the control types' painters.
 
-// Draws the picture item of the control into the DC (null: the control's
-// own) and rectangle (null: its client area). Draws nothing yet.
-void DrawPictureItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC dc,
-                     const RECT* rect);
 // The step bar's painters, forward and mirrored. Each counts its calls
 // and paints nothing yet.
 void PaintStepScrollBarForward(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void PaintStepScrollBarMirrored(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 int StepBarPaintCount(int mirrored);
-// One step of a repeat button's target controls; 1. Counts its calls and
-// steps nothing yet.
-int StepLinkedItems(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-int StepLinkedItemsCount();
-
 
 // ---- Edit handlers.
 
@@ -66,29 +57,3 @@ LRESULT HandleTabMessage(SettingsContext* context, DialogRecord* dialog, Control
 LRESULT FillTreeItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 LRESULT HandleTreeMessage(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                           WPARAM wParam, LPARAM lParam);
-
-// ---- Button, label, picture handlers.
-
-// Check boxes, radio buttons, painted captions, labels and pictures. Do
-// nothing yet and answer 0; the caption procedure passes every message
-// to the control's saved procedure.
-LRESULT ToggleCheckBoxItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                           WPARAM wParam, LPARAM lParam);
-void SetCheckBoxItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleCheckBoxCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                              LPARAM lParam);
-LRESULT SelectRadioItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                        WPARAM wParam, LPARAM lParam);
-void CheckRadioItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleRadioCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                           LPARAM lParam);
-LRESULT FillStatusCaptionItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT FillCaptionItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleCaptionCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                             LPARAM lParam);
-LRESULT DrawCaptionItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                        WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK CaptionItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void ShowItemText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-void ShowItemValueIcon(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-void InvalidateItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
