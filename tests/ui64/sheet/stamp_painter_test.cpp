@@ -220,6 +220,31 @@ TEST_F(StampPainter, TilesAreOnePixelApart) {
   EXPECT_EQ(at[6].x, at[0].x);
 }
 
+TEST_F(StampPainter, PictureStampScaledFromItsFile) {
+  standin::Pixels blue;
+  blue.width = 100;
+  blue.height = 50;
+  blue.colors.assign(100 * 50, Rgb(0, 0, 255));
+  ASSERT_TRUE(standin::SaveBmp(blue, standin::HostPathOf(u"C:\\stamp.bmp")));
+  Set(kItemWmKind, 2);
+  Text(kPicture, u"C:\\stamp.bmp");
+  Set(kPictureSize, 100);
+  EXPECT_NE(Stamp(), 0);
+  // 100 x 50 pixels at 100 % and 600 dpi on a short side of 5100 dots:
+  // (100 x 6 x 50) / 5100 = 5 by (50 x 6 x 50) / 5100 = 2, at the sample's
+  // top-left corner (15, 15).
+  RECT box = BoxOf(Rgb(0, 0, 255));
+  EXPECT_EQ(box.left, 15);
+  EXPECT_EQ(box.top, 15);
+  EXPECT_EQ(box.right - box.left, 5);
+  EXPECT_EQ(box.bottom - box.top, 2);
+
+  Fill(kWhite);
+  Text(kPicture, u"C:\\missing.bmp");
+  EXPECT_NE(Stamp(), 0);
+  EXPECT_EQ(ColoursBesidesWhite(), std::vector<COLORREF>{}) << "a file that cannot be loaded draws nothing";
+}
+
 TEST_F(StampPainter, UnscalablePaperDrawsNothingAndKeepsThePage) {
   struct Case {
     const char* name;
@@ -232,6 +257,14 @@ TEST_F(StampPainter, UnscalablePaperDrawsNothingAndKeepsThePage) {
       {"short side under an inch of dots", 600, 300, 600},
       {"resolution 0", 6600, 5100, 0},
   };
+  // A picture stamp that would show, for kind 2.
+  standin::Pixels blue;
+  blue.width = 100;
+  blue.height = 100;
+  blue.colors.assign(100 * 100, Rgb(0, 0, 255));
+  ASSERT_TRUE(standin::SaveBmp(blue, standin::HostPathOf(u"C:\\stamp.bmp")));
+  Text(kPicture, u"C:\\stamp.bmp");
+  Set(kPictureSize, 100);
   for (const Case& c : cases) {
     for (ULONG_PTR kind : {1, 2}) {
       Fill(Rgb(200, 200, 200));
