@@ -20,6 +20,7 @@
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "standin/display.h"
 #include "standin/loader.h"
 #include "support/dialog_engine_fixture.h"
 #include "ui64/services/control_items.h"
@@ -224,6 +225,24 @@ TEST_F(PictureItems, NothingWithoutANode) {
   DrawPictureItem(context_, &dialog_, &control_, nullptr, nullptr);
   DrawPictureItem(context_, &dialog_, nullptr, nullptr, nullptr);
   EXPECT_TRUE(gSeen.empty());
+}
+
+TEST_F(PictureItems, IconItemShowsItsOptionsIcon) {
+  // Icons 1 and 2 of the UI resource module are squares of two colours.
+  auto iconShown = [&]() { return standin::WindowClientPixels(control_.window).At(8, 8); };
+  HandNode node(kUiPickOne, {1, 2});
+  control_.node = node.node;
+  control_.controlType = 3;
+  SetControlItemOption(context_, &control_, 1);
+  ShowItemValueIcon(context_, &dialog_, &control_);
+  COLORREF first = iconShown();
+  SetControlItemOption(context_, &control_, 2);
+  ShowItemValueIcon(context_, &dialog_, &control_);
+  COLORREF second = iconShown();
+  EXPECT_NE(first, second);
+  control_.partnerId = 2001;
+  ShowItemValueIcon(context_, &dialog_, &control_);
+  EXPECT_EQ(iconShown(), first) << "with a partner a PickOne node draws its first icon";
 }
 
 TEST(StampPictureLists, BothEndInZeroAndHoldTheirPages) {
