@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "context/context.h"
 #include "description/description_query.h"
@@ -86,6 +85,7 @@ constexpr COLORREF kBlack = 0x000000;
 constexpr DWORD kPatternAnd = 0xA000C9;
 constexpr DWORD kPatternOr = 0xFA0089;
 constexpr int kTableDegrees = 360;
+constexpr double kPi = 3.14159265358979323846;
 
 struct RotationTables {
   int16_t sine[kTableDegrees];
@@ -97,7 +97,7 @@ const RotationTables& Tables() {
   static const RotationTables tables = [] {
     RotationTables t = {};
     for (int d = 0; d < kTableDegrees; ++d) {
-      double radians = d * std::numbers::pi / 180.0;
+      double radians = d * kPi / 180.0;
       t.sine[d] = static_cast<int16_t>(std::lround(100.0 * std::sin(radians)));
       t.cosine[d] = static_cast<int16_t>(std::lround(100.0 * std::cos(radians)));
     }
