@@ -154,8 +154,6 @@ struct DialogUiState {
   HWND whatsThisWindow;
   // The last command after the store-command mapping.
   int32_t lastCommand;
-  // The background colour pictures are composed on.
-  COLORREF pictureBackground;
   // The number edit that last reported EN_SETFOCUS and its item's option
   // then: a refused conflict shown after the field was left puts it back.
   uint16_t editFocusControlId;

@@ -24,6 +24,7 @@
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
+#include "ui64/sheet/picture_items.h"
 #include "ui64/sheet/pictures.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"

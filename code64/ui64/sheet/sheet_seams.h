@@ -1,5 +1,7 @@
 // Operations of the dialog engine whose own modules are still to come:
 // each has its real declaration and the least behaviour the engine needs.
+// Every operation of the engine has its module now; the file stays for the
+// seams still to come.
 #pragma once
 
 #include <cstdint>
@@ -11,41 +13,3 @@
 struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
-
-// ---- Pictures and the control types' painters.
-
-// Draws the picture item of the control into the DC (null: the control's
-// own) and rectangle (null: its client area). Draws nothing yet.
-void DrawPictureItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, HDC dc,
-                     const RECT* rect);
-// One step of a repeat button's target controls; 1. Counts its calls and
-// steps nothing yet.
-int StepLinkedItems(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-int StepLinkedItemsCount();
-
-
-// ---- Button, label, picture handlers.
-
-// Check boxes, radio buttons, painted captions, labels and pictures. Do
-// nothing yet and answer 0; the caption procedure passes every message
-// to the control's saved procedure.
-LRESULT ToggleCheckBoxItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                           WPARAM wParam, LPARAM lParam);
-void SetCheckBoxItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleCheckBoxCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                              LPARAM lParam);
-LRESULT SelectRadioItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                        WPARAM wParam, LPARAM lParam);
-void CheckRadioItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleRadioCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                           LPARAM lParam);
-LRESULT FillStatusCaptionItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT FillCaptionItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-LRESULT HandleCaptionCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
-                             LPARAM lParam);
-LRESULT DrawCaptionItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                        WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK CaptionItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void ShowItemText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-void ShowItemValueIcon(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-void InvalidateItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
