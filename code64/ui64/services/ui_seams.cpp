@@ -33,4 +33,3 @@ UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam
   return SettingsFileDialogProc(window, message, wParam, lParam);
 }
 
-int GetChapterMode(SettingsContext* /*context*/) { return 0; }

@@ -20,6 +20,3 @@ int IsValidColorProfile(const WCHAR* path);
 // Hook of the profile file's open dialog. Until the colour-matching
 // dialogs exist it is the settings-file dialogs' hook.
 UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The chapter mode (wdmChapterNum) after a settings file was loaded. Until
-// the chapters exist it reads nothing and answers 0.
-int GetChapterMode(SettingsContext* context);
