@@ -9,6 +9,9 @@
 //   off) and the connection's job values (mask 0x409e) each mode writes;
 //   every mode sends the three driver announcements (mask 0x700) and runs
 //   the driver's expand programs.
+// - ModelDatabase (table): the model database is brought up to date by a
+//   new or initialised printer (modes 0, 1 and 6) and left alone by a
+//   connection (modes 2 and 7) when no feature module asks for it.
 // - ConnectionFirstUse: a connection used again with an equal
 //   DrvInstVersion writes nothing; a changed one is reinstalled and gets the
 //   driver's version; a first use runs the connection event and records
@@ -17,6 +20,11 @@
 //   version runs the connection event, an older minor version the upgrade,
 //   the same or a newer one only compares DrvInstVersion; KstVersion and
 //   DrvInstVersion end as the driver's unless nothing was due.
+// - TerminalServerInstallType (table): a user's copy of install type 2
+//   upgraded for an older minor KstVersion, refreshed for an equal one and
+//   initialised anew for another major one, left unstamped when a version
+//   is missing; types 3 and 4 initialise it anew; the user's stamp follows
+//   each finished branch.
 // - TerminalServerUser: the user's copy of the shared settings ini and its
 //   listed presets, its profile folders made first, after which the user
 //   is current.
@@ -37,6 +45,7 @@
 #include "context/context.h"
 #include "context/context_cache.h"
 #include "context/model_functions.h"
+#include "files/settings_lists.h"
 #include "items/settings_image.h"
 #include "standin/core.h"
 #include "standin/files.h"
@@ -47,8 +56,10 @@
 #include "support/ui_services_fixture.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
+#include "system/printer_names.h"
 #include "system/system_queries.h"
 #include "ui64/services/data_folders.h"
+#include "ui64/services/driver_paths.h"
 #include "ui64/services/install_files.h"
 #include "win/profile.h"
 #include "win/spool.h"
@@ -198,6 +209,42 @@ TEST_F(DriverEventsTest, Modes) {
   WritePrivateProfileStringW(kExpandFileSection, nullptr, nullptr, driverIni.c_str());
 }
 
+// ---- ModelDatabase
+
+TEST_F(DriverEventsTest, ModelDatabase) {
+  // The driver listed under a model of the installer ini.
+  std::u16string driverIni = standin::DriverFolder() + u"ZTAEE172.ini";
+  std::u16string driver = GetDriverName(context_);
+  std::u16string installer = GetDriverFolderFile(context_);
+  WritePrivateProfileStringW(u"Models", driver.c_str(), u"ModelB", driverIni.c_str());
+  WritePrivateProfileStringW(u"ModelB", u"LoadDll32", u"b64.dll", installer.c_str());
+  WritePrivateProfileStringW(u"ModelB", u"Version32", u"2.0", installer.c_str());
+  WCHAR database[MAX_PATH] = {};
+  ASSERT_TRUE(BuildSystemFolderPath(database, MAX_PATH, u"zandb.ini"));
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(database)).parent_path());
+  struct Case {
+    uint32_t mode;
+    bool updated;
+  } cases[] = {
+      {kEventNewPrinter, true},       {kEventInitialize, true},      {kEventConnection, false},
+      {kEventUserInitialize, true},   {kEventUserConnection, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ForgetInstall();
+    std::filesystem::remove(standin::HostPathOf(database));
+    {
+      ScopedSpoolerCall spooler;
+      EXPECT_EQ(ProcessDriverEvent(printer_, nullptr, c.mode), 1);
+    }
+    EXPECT_EQ(ReadKey(database, u"ModelB", u"LoadDll") == u"b64.dll", c.updated);
+    EXPECT_EQ(ReadKey(database, u"ModelB", u"Version") == u"2.0", c.updated);
+  }
+  std::filesystem::remove(standin::HostPathOf(database));
+  WritePrivateProfileStringW(u"Models", nullptr, nullptr, driverIni.c_str());
+  WritePrivateProfileStringW(u"ModelB", nullptr, nullptr, installer.c_str());
+}
+
 // ---- ConnectionFirstUse
 
 TEST_F(DriverEventsTest, ConnectionFirstUse) {
@@ -276,6 +323,52 @@ TEST_F(DriverEventsTest, UpgradeUserData) {
     }
   }
   std::filesystem::remove(standin::HostPathOf(file));
+}
+
+// ---- TerminalServerInstallType
+
+TEST_F(DriverEventsTest, TerminalServerInstallType) {
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
+                                     standin::DriverFolder() + kTerminalServerDll));
+  setenv("ZT00C150_ANSWER", "1", 1);
+  standin::SetProfileValue("suite_mask", "16");
+  ResetSystemQueryAnswers();
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 1, printer_), 1);
+  std::u16string user = path;
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(user)).parent_path());
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(sharedIni_)).parent_path());
+  std::u16string section = GetStampSectionName(context_);
+  ASSERT_FALSE(section.empty());
+  struct Case {
+    const char* name;
+    uint16_t type;
+    const char16_t* userVersion;  // KstVersion of the user's copy; null: none
+    bool event;                   // initialised anew (the printer-side bidi flags written)
+    bool stamped;                 // the user's DrvInstType written
+  } cases[] = {
+      {"upgrade, older minor", kInstallUpgrade, u"331", false, true},
+      {"upgrade, same version", kInstallUpgrade, u"332", false, true},
+      {"upgrade, older major", kInstallUpgrade, u"232", true, true},
+      {"upgrade, no user version", kInstallUpgrade, nullptr, false, false},
+      {"reinstalled", kInstallReinstall, u"332", true, true},
+      {"no user time", kInstallNoUserTime, u"332", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetInstall();
+    std::filesystem::remove(standin::HostPathOf(user));
+    WritePrivateProfileStringW(section.c_str(), u"KstVersion", u"332", sharedIni_.c_str());
+    if (c.userVersion != nullptr) {
+      WritePrivateProfileStringW(section.c_str(), u"KstVersion", c.userVersion, user.c_str());
+    }
+    EXPECT_EQ(ApplyTerminalServerInstallType(printer_, c.type), 1);
+    EXPECT_EQ(HasData(u"BidiFlag"), c.event);
+    EXPECT_EQ(ReadKey(user, kPrinterName, u"DrvInstType") == u"1", c.stamped);
+  }
+  unsetenv("ZT00C150_ANSWER");
+  standin::SetProfileValue("suite_mask", "0");
+  ResetSystemQueryAnswers();
 }
 
 // ---- TerminalServerUser
