@@ -13,6 +13,12 @@
 // - ListContextIsReused: a second list query within 500 ms takes the
 //   cached context (far fewer allocations); after 600 ms a new one is
 //   built.
+// - StoredDevmodeFacts (table): colour, spec and driver version read from
+//   the printer's default DEVMODE (the machine's colour bit, the colour
+//   lock with a monochrome dmColor), the model record's versions and -1
+//   for colour when there is none.
+// - PrintRate: DC_PRINTRATE and DC_PRINTRATEPPM read the pages per minute
+//   of the driver's section in its data file, 0 without the key.
 // - Nup (table): unlocked, locked with the stored N-up kind 0 and 2; the
 //   answer is the number of values written.
 #include "ui64/sheet/device_capabilities.h"
@@ -29,19 +35,24 @@
 #include "standin/core.h"
 #include "standin/spooler.h"
 #include "support/ui_services_fixture.h"
+#include "ui64/services/driver_paths.h"
 #include "win/driver_ui.h"
 #include "win/kernel.h"
+#include "win/profile.h"
 
 namespace device_capabilities_test {
 
 constexpr char kNoModule[] = "";
 constexpr size_t kNupKindOffset = 446;
+// The machine-type byte of the DEVMODE; bit 0: a colour machine.
+constexpr size_t kMachineTypeOffset = 810;
 
 class DeviceCapabilitiesTest : public uiservices::UiServicesTest<kNoModule> {
  protected:
   void TearDown() override {
     DeletePrinterDataW(printer_, u"Duplex");
     DeletePrinterDataW(printer_, u"xdmLock000InfoBit");
+    DeletePrinterDataW(printer_, u"xdmLock001InfoBit");
     standin::UseRealClock();
     UiServicesTest::TearDown();
   }
@@ -155,6 +166,65 @@ TEST_F(DeviceCapabilitiesTest, ListContextIsReused) {
   EXPECT_LT(reused, built);
   EXPECT_GT(rebuilt, reused);
   EXPECT_EQ(PurgeContextCache(1), 1) << "one context waits in the cache";
+}
+
+TEST_F(DeviceCapabilitiesTest, StoredDevmodeFacts) {
+  struct Case {
+    const char* name;
+    bool stored;
+    uint8_t machineType;
+    BYTE colorLock;     // xdmLock001InfoBit
+    int16_t dmColor;
+    int32_t color;      // DC_COLORDEVICE
+  } cases[] = {
+      {"no stored DEVMODE", false, 1, 0, DMCOLOR_COLOR, -1},
+      {"colour machine", true, 1, 0, DMCOLOR_COLOR, 1},
+      {"monochrome machine", true, 0, 0, DMCOLOR_COLOR, 0},
+      {"monochrome chosen, not locked", true, 1, 0, DMCOLOR_MONOCHROME, 1},
+      {"monochrome chosen and locked", true, 1, 1, DMCOLOR_MONOCHROME, 0},
+      {"colour lock, colour chosen", true, 1, 1, DMCOLOR_COLOR, 1},
+  };
+  const WORD specVersion = 0x0402;
+  const WORD driverVersion = 0x0777;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes;
+    if (c.stored) {
+      bytes.assign(context_->image, context_->image + GetDevmodeSize());
+      DEVMODEW head;
+      std::memcpy(&head, bytes.data(), sizeof head);
+      head.dmSpecVersion = specVersion;
+      head.dmDriverVersion = driverVersion;
+      head.dmColor = c.dmColor;
+      std::memcpy(bytes.data(), &head, sizeof head);
+      bytes[kMachineTypeOffset] = c.machineType;
+    }
+    ASSERT_TRUE(standin::SetPrinterDevmode(uiservices::kPrinterName, bytes));
+    ASSERT_EQ(SetPrinterDataW(printer_, u"xdmLock001InfoBit", REG_BINARY, const_cast<BYTE*>(&c.colorLock), 1),
+              ERROR_SUCCESS);
+    EXPECT_EQ(static_cast<int32_t>(Ask(DC_COLORDEVICE)), c.color);
+    EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_VERSION), c.stored ? specVersion : 0x401);
+    EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_DRIVER), c.stored ? driverVersion : 0x400);
+  }
+  EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_COPIES), -1);
+  ASSERT_TRUE(standin::SetPrinterDevmode(uiservices::kPrinterName,
+                                         std::vector<uint8_t>(context_->image, context_->image + GetDevmodeSize())));
+}
+
+TEST_F(DeviceCapabilitiesTest, PrintRate) {
+  WCHAR driver[300] = {};
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_NE(GetDriverNameForPrinter(printer_, driver, 300), nullptr);
+  ASSERT_NE(GetDriverDataPath(printer_, path, MAX_PATH), nullptr);
+  ASSERT_NE(driver[0], 0);
+  ASSERT_NE(path[0], 0);
+  WritePrivateProfileStringW(driver, u"PPM", nullptr, path);
+  EXPECT_EQ(Ask(DC_PRINTRATE), 0u);
+  WritePrivateProfileStringW(driver, u"PPM", u"45", path);
+  EXPECT_EQ(Ask(DC_PRINTRATE), 45u);
+  EXPECT_EQ(Ask(DC_PRINTRATEPPM), 45u);
+  EXPECT_EQ(Ask(DC_PRINTRATEUNIT), static_cast<DWORD>(PRINTRATEUNIT_PPM));
+  WritePrivateProfileStringW(driver, u"PPM", nullptr, path);
 }
 
 TEST_F(DeviceCapabilitiesTest, Nup) {
