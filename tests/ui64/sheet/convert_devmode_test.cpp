@@ -6,6 +6,9 @@
 // - AnotherMajorVersionInto351: a DEVMODE of another major version for a
 //   printer with a settings file reinstalls it and answers its defaults
 //   in the caller's 1,204-byte form, nothing written past it.
+// - OlderMinorVersion: for a printer with a settings file, a DEVMODE of an
+//   older minor version of this driver is answered in the driver's version,
+//   nothing written past the caller's 1,236 bytes.
 // - FirstInstallation: the default DEVMODE of a new printer waits for the
 //   global mutex while another thread holds it, leaves it free, fills 1,236
 //   bytes and writes the first-install stamp of a terminal-server printer.
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "context/library_mutex.h"
+#include "devmode/settings_versions.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "standin/loader.h"
@@ -56,6 +60,14 @@ class ConvertDevmodeTest : public uiservices::UiServicesTest<kNoModule> {
     standin::SetProfileValue("suite_mask", "0");
     ResetSystemQueryAnswers();
     UiServicesTest::TearDown();
+  }
+  // The sample printer on a terminal server (ZT00C150 answering 1).
+  void UseTerminalServer() {
+    ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
+                                       standin::DriverFolder() + u"ZT00C150.dll"));
+    setenv("ZT00C150_ANSWER", "1", 1);
+    standin::SetProfileValue("suite_mask", "16");
+    ResetSystemQueryAnswers();
   }
   BOOL Convert(const DEVMODEW* in, void* out, LONG* size, DWORD mode, const char16_t* name = kPrinterName) {
     std::u16string printer = name;
@@ -131,12 +143,30 @@ TEST_F(ConvertDevmodeTest, AnotherMajorVersionInto351) {
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
 }
 
+TEST_F(ConvertDevmodeTest, OlderMinorVersion) {
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
+  std::u16string file = path;
+  std::filesystem::create_directories(standin::HostPathOf(file.substr(0, file.rfind(u'\\'))));
+  ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"Marker", u"1", path));
+  const uint32_t current = GetDevmodePrivVersion(context_->image);
+  std::vector<BYTE> in(context_->image, context_->image + GetDevmodeSize());
+  const uint32_t older = current - 1;
+  std::memcpy(in.data() + kPrivVersionOffset, &older, sizeof older);
+  ASSERT_EQ(CompareDevmodeVersion(in.data()), kVersionOlderMinor);
+  // The caller's buffer says its own form: this driver's 1,236 bytes.
+  std::vector<BYTE> out(1300, 0xAB);
+  std::memcpy(out.data(), context_->image, sizeof(DEVMODEW));
+  LONG size = 1236;
+  EXPECT_TRUE(Convert(reinterpret_cast<const DEVMODEW*>(in.data()), out.data(), &size, CDM_CONVERT));
+  EXPECT_EQ(size, 1236);
+  EXPECT_EQ(GetDevmodePrivVersion(out.data()), current) << "answered in the driver's version";
+  EXPECT_EQ(out[1236], 0xAB) << "nothing past the DEVMODE";
+  EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+}
+
 TEST_F(ConvertDevmodeTest, FirstInstallation) {
-  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
-                                     standin::DriverFolder() + u"ZT00C150.dll"));
-  setenv("ZT00C150_ANSWER", "1", 1);
-  standin::SetProfileValue("suite_mask", "16");
-  ResetSystemQueryAnswers();
+  UseTerminalServer();
   DeletePrinterDataW(printer_, kBatchInstallDoneKey);
   WCHAR path[MAX_PATH] = {};
   ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
