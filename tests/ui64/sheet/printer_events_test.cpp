@@ -4,6 +4,9 @@
 //   TRUE at once, nothing installed.
 // - Initialize: the installation waits for the global mutex, leaves it
 //   free and stamps a terminal-server printer.
+// - AddConnection: a connection's first event, with and without full
+//   server synchronisation, answers TRUE, writes the connection's job
+//   values and leaves the global mutex free.
 // - DeleteConnection: the user code cleared, the commands 2, 3, 4, 5, 8,
 //   9, 10 in order, BatchInstallDone and DrvInstVersion of the settings
 //   file cleared; TRUE also for a printer that cannot be opened.
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "context/context_cache.h"
+#include "context/model_functions.h"
 #include "library/context_open.h"
 #include "standin/loader.h"
 #include "standin/world.h"
@@ -108,6 +112,27 @@ TEST_F(PrinterEventsTest, Initialize) {
   EXPECT_EQ(Key(u"DrvInstType"), u"1") << "the install stamp";
   EXPECT_EQ(Key(u"DrvInstTime").size(), 14u);
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+}
+
+TEST_F(PrinterEventsTest, AddConnection) {
+  constexpr uint32_t kFullSyncFunction = 7;
+  standin::PrinterSetup setup;
+  setup.name = kPrinterName;
+  setup.server = u"SRV";
+  setup.driver = u"ZANTO Aurel C3140 TPLX";
+  ASSERT_TRUE(standin::AddPrinter(setup)) << GetLastError();
+  const char16_t* connection = u"\\\\SRV\\Printer U";
+  for (int fullSync : {0, 1}) {
+    SCOPED_TRACE(fullSync);
+    OverrideModelFunction(kFullSyncFunction, fullSync);
+    jobControl_->ClearLog();
+    EXPECT_TRUE(Event(PRINTER_EVENT_ADD_CONNECTION, connection));
+    EXPECT_TRUE(mutexholder::IsMutexFree());
+    EXPECT_FALSE(jobControl_->Calls("SetValue 2 ").empty()) << "the connection's job values";
+  }
+  OverrideModelFunction(kFullSyncFunction, 2);
+  std::u16string name = connection;
+  ASSERT_TRUE(standin::DeletePrinter(name));
 }
 
 TEST_F(PrinterEventsTest, DeleteConnection) {
