@@ -49,16 +49,16 @@ void SetAdjustmentEditItem(SettingsContext* context, const ControlRecord* contro
   const SettingItem* row = GetControlItemRow(context, control);
   if (row == nullptr) return;
   for (uint16_t id : kAdjustmentItems) {
-    if (row->id == id) context->work->adjustmentEditItem = id;
+    if (row->id == id) context->work->pendingItem = id;
   }
 }
 
 void ClearAdjustmentEditItem(SettingsContext* context) {
-  if (context != nullptr && context->work != nullptr) context->work->adjustmentEditItem = 0;
+  if (context != nullptr && context->work != nullptr) context->work->pendingItem = 0;
 }
 
 uint16_t GetAdjustmentEditItem(const SettingsContext* context) {
-  return context != nullptr && context->work != nullptr ? context->work->adjustmentEditItem : 0;
+  return context != nullptr && context->work != nullptr ? context->work->pendingItem : 0;
 }
 
 void ClearOpenFileCount(SettingsContext* context) { SetOpenFileCount(context, 0); }

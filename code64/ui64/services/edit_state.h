@@ -16,8 +16,10 @@ constexpr uint32_t kUserInfoPassword = 0x2;
 constexpr uint32_t kUserInfoNetworkKey = 0x4;
 
 // Records the control's item as the adjustment item under edit when it is
-// 702, 703 or 709 (the number controls then take a minus sign); other
-// controls leave it. Clear sets it to 0. GetAdjustmentEditItem reads it.
+// 702, 703 or 709: the pending size item of the work area, which the key
+// filter and the number formatter (GetPendingSizeItem) read, so that the
+// number controls take and show a minus sign; other controls leave it.
+// Clear sets it to 0. GetAdjustmentEditItem reads it.
 void SetAdjustmentEditItem(SettingsContext* context, const ControlRecord* control);
 void ClearAdjustmentEditItem(SettingsContext* context);
 uint16_t GetAdjustmentEditItem(const SettingsContext* context);

@@ -11,10 +11,13 @@
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
 #include "ui64/services/control_items.h"
+#include "ui64/sheet/edit_controls.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/pictures.h"
 #include "ui64/sheet/list_controls.h"
+#include "ui64/sheet/scroll_controls.h"
 #include "ui64/sheet/sheet_seams.h"
+#include "ui64/sheet/tab_tree_controls.h"
 #include "ui64/sheet/value_change.h"
 
 namespace {

@@ -97,6 +97,13 @@ constexpr uint32_t kNotifyPictureVariant = 56;
 constexpr uint32_t kNotifyBarMirrored = 58;
 constexpr uint32_t kNotifyComboChanged = 67;
 
+// The record of the notifications that carry a control and one value
+// (38-43, 51, 55, 58): a module answers by writing the value.
+struct ControlNotifyRecord {
+  uint64_t control;
+  int64_t value;
+};
+
 // ---- Value records of a description node.
 
 // The Numeric node's value record (24 bytes).

@@ -32,6 +32,7 @@
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/pictures.h"
+#include "ui64/sheet/scroll_controls.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
@@ -76,11 +77,6 @@ constexpr uint16_t kArrowPictureSmall = 220;
 constexpr uint16_t kArrowPictureMiddle = 221;
 constexpr uint16_t kArrowPictureLarge = 222;
 
-// Record of notifications 55 and 58: the control and a value.
-struct ControlValueRecord {
-  uint64_t control;
-  int64_t value;
-};
 
 // Process-wide: the STATIC class's procedure saved at the first lock icon,
 // and the lock icon that last took the focus.
@@ -437,7 +433,7 @@ bool StepNumberEdit(SettingsContext* context, DialogRecord* dialog, ControlRecor
     if (value <= minimum) return true;
     next = minimum;
   }
-  ControlValueRecord record55 = {reinterpret_cast<uint64_t>(control), next};
+  ControlNotifyRecord record55 = {reinterpret_cast<uint64_t>(control), next};
   BroadcastModuleNotify(context, kNotifyArrowStep, &record55);
   SetItemOption(context, item, static_cast<ULONG_PTR>(static_cast<int32_t>(next)));
   PostPaint(window);
@@ -448,7 +444,7 @@ bool StepNumberEdit(SettingsContext* context, DialogRecord* dialog, ControlRecor
 // ---- The step bar.
 
 bool StepBarReversed(SettingsContext* context, ControlRecord* control) {
-  ControlValueRecord record = {reinterpret_cast<uint64_t>(control), 0};
+  ControlNotifyRecord record = {reinterpret_cast<uint64_t>(control), 0};
   BroadcastModuleNotify(context, kNotifyBarMirrored, &record);
   return record.value != 0;
 }
@@ -729,16 +725,16 @@ void OnPaint(SettingsContext* context, DialogRecord* dialog, ControlRecord* cont
   HDC dc = BeginPaint(window, &paint);
   if (dc != nullptr) {
     ExcludeEarlierSiblings(window, dc);
+    DialogUiState& ui = context->work->ui;
+    ui.paintDc = dc;
     if (control->controlType == kTypePicture) {
-      DialogUiState& ui = context->work->ui;
-      ui.paintDc = dc;
       DrawPictureItem(context, dialog, control, dc, nullptr);
-      ui.paintDc = nullptr;
     } else if (StepBarReversed(context, control)) {
       PaintStepScrollBarMirrored(context, dialog, control);
     } else {
       PaintStepScrollBarForward(context, dialog, control);
     }
+    ui.paintDc = nullptr;
   }
   EndPaint(window, &paint);
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-int gStepBarPaints[2] = {0, 0};
 int gLinkedSteps = 0;
 
 // The control's saved window procedure, or the default one.
@@ -32,16 +31,6 @@ LRESULT CallSavedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void DrawPictureItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
                      HDC /*dc*/, const RECT* /*rect*/) {}
 
-void PaintStepScrollBarForward(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  ++gStepBarPaints[0];
-}
-
-void PaintStepScrollBarMirrored(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  ++gStepBarPaints[1];
-}
-
-int StepBarPaintCount(int mirrored) { return gStepBarPaints[mirrored != 0 ? 1 : 0]; }
-
 int StepLinkedItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
   ++gLinkedSteps;
   return 1;
@@ -49,82 +38,6 @@ int StepLinkedItems(SettingsContext* /*context*/, DialogRecord* /*dialog*/, Cont
 
 int StepLinkedItemsCount() { return gLinkedSteps; }
 
-
-// ---- Edit handlers.
-
-LRESULT FillEditItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
-
-void UpdateEditItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleEditCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                          WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillNumberItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
-
-void UpdateNumberItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleNumberCommand(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                            WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT HandleNumberMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                            UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-// ---- Scroll, slider, tab, tree handlers.
-
-LRESULT FillVerticalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  return 0;
-}
-
-void SelectVerticalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleVerticalScrollMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                                    UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillHorizontalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {
-  return 0;
-}
-
-void SelectHorizontalScrollItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-void SelectHorizontalScrollItemReversed(SettingsContext* /*context*/, DialogRecord* /*dialog*/,
-                                        ControlRecord* /*control*/) {}
-
-LRESULT HandleHorizontalScrollMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/,
-                                      ControlRecord* /*control*/, UINT /*message*/, WPARAM /*wParam*/,
-                                      LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillSliderItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
-
-void SelectSliderItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
-
-LRESULT HandleSliderMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                            UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillTabItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
-
-LRESULT HandleTabMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
-
-LRESULT FillTreeItem(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) { return 0; }
-
-LRESULT HandleTreeMessage(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                          UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}
 
 // ---- Button, label, picture handlers.
 

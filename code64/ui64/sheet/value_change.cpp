@@ -188,11 +188,25 @@ int ResolvePostedConflict(SettingsContext* context, DialogRecord* dialog, Contro
   // The rule arrives in a posted message: only a rule of the control's own
   // node is taken.
   if (rule == nullptr || !IsRuleOfNode(control->node, rule)) return 0;
+  // The field may have been left again, or the settings changed, while the
+  // message waited: a rule that no longer holds asks nothing.
+  if (FindMatchingCondition(NodeSwitchRules(control->node), context) != rule) return 0;
   ULONG_PTR before = GetOptionById(context, kItemPresetNo);
-  int answer = ShowConflictMessage(context, rule, dialog->window);
-  const DialogUiState& ui = context->work->ui;
+  // The box takes the focus from the field, whose loss of focus evaluates
+  // the rules again: while this node's box is open no second one opens.
+  DialogUiState& ui = context->work->ui;
+  if (ui.pendingConflict != 0 && ui.pendingConflictNode == control->node) return 0;
+  // The value to put back is the one the field had when it took the focus
+  // before the box: the box's own focus changes must not replace it.
   bool restore = ui.editFocusControlId == control->controlId;
-  return SettleConflict(context, dialog, control, rule, answer, before, restore, ui.editFocusOption);
+  ULONG_PTR old = ui.editFocusOption;
+  int32_t keptConflict = ui.pendingConflict;
+  const uint8_t* keptNode = ui.pendingConflictNode;
+  SetPendingConflict(context, control->node);
+  int answer = ShowConflictMessage(context, rule, dialog->window);
+  ui.pendingConflict = keptConflict;
+  ui.pendingConflictNode = keptNode;
+  return SettleConflict(context, dialog, control, rule, answer, before, restore, old);
 }
 
 void RememberEditFocusValue(SettingsContext* context, DialogRecord* dialog, WPARAM wParam) {

@@ -1,0 +1,543 @@
+// Edit boxes and numeric edits: their fills, updates, notifications and
+// the reader of typed numbers.
+#include "ui64/sheet/edit_controls.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "context/context.h"
+#include "context/module_broadcast.h"
+#include "items/item_ids.h"
+#include "items/item_table.h"
+#include "items/items.h"
+#include "items/name_tables.h"
+#include "items/units.h"
+#include "modules/custom_paper.h"
+#include "outside/resource_strings.h"
+#include "system/languages.h"
+#include "ui64/services/edit_state.h"
+#include "ui64/sheet/control_types.h"
+#include "ui64/sheet/item_control.h"
+#include "ui64/sheet/value_change.h"
+#include "win/strings.h"
+#include "win/user.h"
+
+namespace {
+
+// The free-size dialogs, whose length fields keep to the shown range.
+constexpr uint16_t kDialogFreeSize = 1017;
+constexpr uint16_t kDialogFreeSizeInput = 1041;
+// Value types of wide-string items (besides kTypeWideText).
+constexpr uint32_t kTypeWideTextShort = 8;
+// The characters a unit text may take, and the number shown in it.
+constexpr int kUnitTextChars = 16;
+constexpr int kShownNumberChars = 32;
+// The backspace a refused length character is taken back with.
+constexpr WPARAM kBackspace = 8;
+// The shown-state bits of a control's state word.
+constexpr uint32_t kShownStateMask = 0x3;
+
+bool HasLiveItem(const SettingsContext* context, const ControlRecord* control) {
+  return context != nullptr && context->work != nullptr && control != nullptr && control->item != nullptr;
+}
+
+// Whether the item lives in the settings image (a data block is named).
+bool IsImageItem(const ControlRecord* control) {
+  return control->item != nullptr && ItemBlock(control->item->typeWord) != 0;
+}
+
+bool IsLengthControl(const ControlRecord* control) { return (control->flags & kControlFlagLengthInUnits) != 0; }
+
+bool IsMultiLine(const ControlRecord* control) {
+  return (GetWindowLongPtrW(control->window, GWL_STYLE) & ES_MULTILINE) != 0;
+}
+
+int TextLength(const WCHAR* text) {
+  int length = 0;
+  while (text[length] != 0) ++length;
+  return length;
+}
+
+bool SameText(const WCHAR* a, const WCHAR* b) {
+  int i = 0;
+  for (; a[i] != 0 && a[i] == b[i]; ++i) {
+  }
+  return a[i] == b[i];
+}
+
+// Copies `text` into `buffer` of `size` characters, cut where needed.
+void CopyText(WCHAR* buffer, int size, const WCHAR* text) {
+  int i = 0;
+  for (; i < size - 1 && text[i] != 0; ++i) buffer[i] = text[i];
+  buffer[i] = 0;
+}
+
+// Appends `text` to the text in `buffer` of `size` characters, cut where
+// needed.
+void AppendText(WCHAR* buffer, int size, const WCHAR* text) {
+  int start = TextLength(buffer);
+  if (start < size) CopyText(buffer + start, size - start, text);
+}
+
+// Every backslash-n pair of the stored text becomes CR LF, into `out` of
+// `size` characters; a pair that no longer fits is left out whole.
+void StoredToShown(const WCHAR* text, WCHAR* out, int size) {
+  int o = 0;
+  for (int i = 0; text[i] != 0 && o < size - 1; ++i) {
+    if (text[i] == u'\\' && text[i + 1] == u'n') {
+      if (o + 2 > size - 1) break;
+      out[o++] = u'\r';
+      out[o++] = u'\n';
+      ++i;
+    } else {
+      out[o++] = text[i];
+    }
+  }
+  out[o] = 0;
+}
+
+// Every CR LF of the shown text becomes backslash-n, in place (the text
+// keeps its length).
+void ShownToStored(WCHAR* text) {
+  for (int i = 0; text[i] != 0; ++i) {
+    if (text[i] == u'\r' && text[i + 1] == u'\n') {
+      text[i] = u'\\';
+      text[i + 1] = u'n';
+      ++i;
+    }
+  }
+}
+
+// Cuts the text, in place, to what `bytes` bytes of the ANSI code page
+// hold; a surrogate pair is kept or dropped whole.
+void CutToAnsiBytes(WCHAR* text, int bytes) {
+  int used = 0;
+  int i = 0;
+  while (text[i] != 0) {
+    int units = (text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ? 2 : 1;
+    int need = WideCharToMultiByte(CP_ACP, 0, text + i, units, nullptr, 0, nullptr, nullptr);
+    if (need <= 0) need = 1;
+    if (used + need > bytes) break;
+    used += need;
+    i += units;
+  }
+  text[i] = 0;
+}
+
+// The item's byte size and the characters a text buffer for it needs.
+int ItemBytes(const ControlRecord* control) { return static_cast<int>(ItemSize(control->item->typeWord)); }
+int TextBufferChars(const ControlRecord* control) { return std::max(kTextBufferChars, ItemBytes(control) + 1); }
+
+std::unique_ptr<WCHAR[]> NewText(int chars) {
+  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[static_cast<size_t>(chars)]);
+  if (text != nullptr) text[0] = 0;
+  return text;
+}
+
+// The record of notifications 38-43, 51 and 58: the control and a value.
+ControlNotifyRecord Notify(SettingsContext* context, uint32_t code, ControlRecord* control, int64_t value) {
+  ControlNotifyRecord record = {reinterpret_cast<uint64_t>(control), value};
+  BroadcastModuleNotify(context, code, &record);
+  return record;
+}
+
+// Marks the item changed, so that the next refresh shows it again.
+void MarkItemChanged(SettingItem* item) { item->stateGroup = (item->stateGroup & ~kStateWriteMask) | kStateWritten; }
+
+bool IsItemChanged(const SettingItem* item) { return (item->stateGroup & kStateWriteMask) == kStateWritten; }
+
+int32_t ItemOption(SettingsContext* context, const ControlRecord* control) {
+  return static_cast<int32_t>(GetItemOption(context, control->item));
+}
+
+// The scale of a length field: tenths of a millimetre or hundredths of
+// an inch.
+int32_t UnitScale(SettingsContext* context) { return IsMetricUnits(context) != 0 ? 10 : 100; }
+
+// Holds the pending size item (702, 703 or 709) while a numeric handler
+// runs, so that the key filter and the number formatter take a sign.
+class PendingSizeItem {
+ public:
+  PendingSizeItem(SettingsContext* context, const ControlRecord* control) : context_(context) {
+    SetAdjustmentEditItem(context, control);
+  }
+  ~PendingSizeItem() { ClearAdjustmentEditItem(context_); }
+  PendingSizeItem(const PendingSizeItem&) = delete;
+  PendingSizeItem& operator=(const PendingSizeItem&) = delete;
+
+ private:
+  SettingsContext* context_;
+};
+
+// The record's unit text with its decoration (empty without one).
+void LoadUnitText(SettingsContext* context, const NumericValueRecord& record, WCHAR* unit) {
+  unit[0] = 0;
+  if (record.unitStringId != 0) LoadResString(context, record.unitStringId, unit, kUnitTextChars, 1);
+}
+
+// `value` as the field shows it: with the scale's decimals (1: the plain
+// integer), then the unit text when there is a record; into `out` of
+// `size` characters.
+void FormatFieldText(SettingsContext* context, const NumericValueRecord* record, int32_t scale, int32_t value,
+                     WCHAR* out, int size) {
+  WCHAR number[kScaledNumberChars] = {};
+  FormatScaledNumber(number, static_cast<uint32_t>(std::max(scale, 1)), value, context);
+  CopyText(out, size, number);
+  if (record == nullptr) return;
+  WCHAR unit[kUnitTextChars] = {};
+  LoadUnitText(context, *record, unit);
+  AppendText(out, size, unit);
+}
+
+// The number in the text with an overflow flag: the reader behind
+// ParseNumberText, which the length checks also ask whether the text was
+// too large.
+int32_t ParseNumber(const WCHAR* text, int32_t scale, SettingsContext* context, bool* overflow) {
+  *overflow = false;
+  int decimals = 0;
+  for (int32_t s = scale; s > 1; s /= 10) ++decimals;
+  WCHAR separator = IsEuropeanLanguage(context) != 0 ? u',' : u'.';
+  constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+  bool negative = false;
+  int64_t value = 0;
+  bool digits = false;
+  for (int i = 0; text != nullptr && text[i] != 0; ++i) {
+    WCHAR c = text[i];
+    if (c == u'-') {
+      negative = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9') continue;
+    digits = true;
+    // The checks come before each step, so that the value never leaves
+    // what 32 bits hold.
+    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+      value = value * 10 + (text[i] - u'0');
+      if (value > kLimit) {
+        *overflow = true;
+        return 0;
+      }
+    }
+    int given = 0;
+    if (text[i] == separator) {
+      for (++i; given < decimals && text[i] >= u'0' && text[i] <= u'9'; ++i, ++given) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > kLimit) {
+          *overflow = true;
+          return 0;
+        }
+      }
+    }
+    for (; given < decimals; ++given) {
+      value *= 10;
+      if (value > kLimit) {
+        *overflow = true;
+        return 0;
+      }
+    }
+    break;
+  }
+  if (!digits) return 0;
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+// ---- Numeric edit pieces.
+
+// The length field's typed value that does not fit its item: above the
+// 16-bit items' maxima, negative outside the pending size items, or more
+// whole units than 2^31 / 1200 inch hold.
+bool LengthRefused(SettingsContext* context, const ControlRecord* control, const WCHAR* text, int32_t typed) {
+  uint32_t valueType = ItemValueType(control->item->typeWord);
+  if (valueType == kTypeS16 && typed > 32767) return true;
+  if (valueType == kTypeU16 && typed > 65535) return true;
+  if (typed < 0 && GetAdjustmentEditItem(context) == 0) return true;
+  bool overflow = false;
+  int32_t whole = ParseNumber(text, 0, context, &overflow);
+  int32_t limit = IsMetricUnits(context) != 0 ? kMaxLengthMillimetres : kMaxLengthInches;
+  return overflow || whole > limit;
+}
+
+// EN_CHANGE of a numeric edit: 1 when the typed number was stored.
+LRESULT StoreTypedNumber(SettingsContext* context, ControlRecord* control) {
+  WCHAR* text = context->work->ui.textBuffer;
+  text[0] = 0;
+  GetWindowTextW(control->window, text, kTextBufferChars);
+  uint32_t valueType = ItemValueType(control->item->typeWord);
+  if (valueType < kTypeS8 || valueType > kTypeU32) return 1;
+  NumericValueRecord record = {};
+  bool hasRecord = ReadNumericValueRecord(control->node, &record) != 0;
+  bool length = IsLengthControl(control);
+  bool overflow = false;
+  int32_t raw = ParseNumber(text, length ? UnitScale(context) : (hasRecord ? record.scale : 0), context, &overflow);
+  int32_t typed = length ? SetItemFromUserUnits(context, 0, raw) : raw;
+  if (length) {
+    if (overflow || LengthRefused(context, control, text, typed)) {
+      PostMessageW(control->window, WM_CHAR, kBackspace, 0);
+      return 0;
+    }
+    if (raw == GetItemInUserUnits(context, 0, ItemOption(context, control))) return 0;
+  }
+  if (typed == ItemOption(context, control)) return 0;
+  Notify(context, kNotifyNumberTyped, control, raw);
+  SetItemOption(context, control->item, static_cast<ULONG_PTR>(typed));
+  return 1;
+}
+
+// EN_UPDATE of a numeric edit: the digit limit, and room for the unit text
+// when the text ends with it.
+void LimitNumberText(SettingsContext* context, ControlRecord* control) {
+  NumericValueRecord record = {};
+  if (ReadNumericValueRecord(control->node, &record) == 0) return;
+  int limit = record.digitLimit;
+  WCHAR unit[kUnitTextChars] = {};
+  LoadUnitText(context, record, unit);
+  int unitLength = TextLength(unit);
+  if (unitLength > 0) {
+    WCHAR* text = context->work->ui.textBuffer;
+    text[0] = 0;
+    int length = GetWindowTextW(control->window, text, kTextBufferChars);
+    if (length >= unitLength && SameText(text + length - unitLength, unit)) limit += unitLength;
+  }
+  SendMessageW(control->window, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+}
+
+// On the free-size dialogs: a length outside the shown range becomes the
+// nearer bound.
+void KeepLengthInShownRange(SettingsContext* context, ControlRecord* control) {
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  if (GetNumericRangeInUserUnits(context, control, &minimum, &maximum) == 0) return;
+  int32_t shown = GetItemInUserUnits(context, 0, ItemOption(context, control));
+  int32_t bound = shown;
+  if (shown < minimum) bound = minimum;
+  else if (shown > maximum) bound = maximum;
+  if (bound == shown) return;
+  int32_t value = SetItemFromUserUnits(context, 0, bound);
+  Notify(context, kNotifyNumberChanged, control, value);
+  SetItemOption(context, control->item, static_cast<ULONG_PTR>(value));
+}
+
+}  // namespace
+
+int32_t ParseNumberText(const WCHAR* text, int32_t scale, SettingsContext* context) {
+  bool overflow = false;
+  return ParseNumber(text, scale, context, &overflow);
+}
+
+// ==== Edit boxes.
+
+LRESULT FillEditItem(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control) {
+  if (!HasLiveItem(context, control)) return 0;
+  StringValueRecord record = {};
+  int limit = 0;
+  if (ReadStringValueRecord(control->node, &record) != 0) {
+    limit = record.maxLength;
+    if (limit > kPathTextLimit && (control->flags & kControlFlagPathLimit) != 0) limit = kPathTextLimit;
+    SendMessageW(control->window, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+    // A password field hides its text whatever other display bits it has.
+    if ((record.displayKind & kStringShowPassword) != 0 &&
+        SendMessageW(control->window, EM_GETPASSWORDCHAR, 0, 0) != u'*') {
+      SendMessageW(control->window, EM_SETPASSWORDCHAR, u'*', 0);
+    }
+    return 0;
+  }
+  uint32_t valueType = ItemValueType(control->item->typeWord);
+  int bytes = ItemBytes(control);
+  limit = (valueType == kTypeWideTextShort || valueType == kTypeWideText) ? bytes / 2 - 1 : bytes - 1;
+  SendMessageW(control->window, EM_LIMITTEXT, static_cast<WPARAM>(std::max(limit, 0)), 0);
+  return 0;
+}
+
+void UpdateEditItem(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control) {
+  if (context == nullptr || context->work == nullptr || control == nullptr || control->window == nullptr) return;
+  if (GetItemExtraBlock(control, kExtraBlockRefusal) != nullptr) return;
+  int chars = control->item != nullptr ? TextBufferChars(control) : kTextBufferChars;
+  std::unique_ptr<WCHAR[]> wanted = NewText(chars);
+  std::unique_ptr<WCHAR[]> shown = NewText(chars);
+  std::unique_ptr<WCHAR[]> current = NewText(kTextBufferChars);
+  if (wanted == nullptr || shown == nullptr || current == nullptr) return;  // out of memory: the box stays
+  GetWindowTextW(control->window, current.get(), kTextBufferChars);
+  if (IsImageItem(control)) {
+    if (GetItemString(context, control->item, wanted.get()) == nullptr) wanted[0] = 0;
+  } else {
+    CopyText(wanted.get(), chars, current.get());
+  }
+  if (IsMultiLine(control)) {
+    StoredToShown(wanted.get(), shown.get(), chars);
+  } else {
+    CopyText(shown.get(), chars, wanted.get());
+  }
+  if (!SameText(shown.get(), current.get())) SetWindowTextW(control->window, shown.get());
+}
+
+LRESULT HandleEditCommand(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control, WPARAM wParam,
+                          LPARAM /*lParam*/) {
+  if (!HasLiveItem(context, control) || !IsImageItem(control)) return 0;
+  uint16_t code = GetNotifyCode(wParam);
+  int bytes = ItemBytes(control);
+  if (code == EN_CHANGE || code == EN_UPDATE) {
+    std::unique_ptr<WCHAR[]> text = NewText(kTextBufferChars);
+    if (text == nullptr) return 1;
+    GetWindowTextW(control->window, text.get(), kTextBufferChars);
+    if (IsMultiLine(control)) ShownToStored(text.get());
+    CutToAnsiBytes(text.get(), std::max(bytes - 1, 0));
+    std::unique_ptr<WCHAR[]> stored = NewText(TextBufferChars(control));
+    if (stored == nullptr) return 1;
+    if (GetItemString(context, control->item, stored.get()) == nullptr) stored[0] = 0;
+    if (!SameText(text.get(), stored.get())) SetItemString(context, control->item, text.get());
+    return 1;
+  }
+  if (code == EN_KILLFOCUS) {
+    int chars = bytes + 2;
+    std::unique_ptr<WCHAR[]> text = NewText(chars);
+    if (text == nullptr) return 0;
+    GetWindowTextW(control->window, text.get(), chars);
+    if (IsMultiLine(control)) ShownToStored(text.get());
+    if ((control->flags & kControlFlagKeepBlanks) != 0) return 0;
+    int length = TextLength(text.get());
+    int start = 0;
+    while (start < length && text[start] == u' ') ++start;
+    int end = length;
+    while (end > start && text[end - 1] == u' ') --end;
+    if (end - start == length) return 0;
+    text[end] = 0;
+    const WCHAR* trimmed = text.get() + start;
+    SetItemString(context, control->item, trimmed);
+    // The box shows the stored text in its own form (CR LF in a
+    // multi-line box).
+    std::unique_ptr<WCHAR[]> shown = NewText(chars * 2);
+    if (shown == nullptr) return 0;
+    if (IsMultiLine(control)) {
+      StoredToShown(trimmed, shown.get(), chars * 2);
+    } else {
+      CopyText(shown.get(), chars * 2, trimmed);
+    }
+    SetWindowTextW(control->window, shown.get());
+    return 0;
+  }
+  return 0;
+}
+
+// ==== The numeric edit.
+
+LRESULT FillNumberItem(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control) {
+  if (!HasLiveItem(context, control)) return 0;
+  NumericValueRecord record = {};
+  int limit = kDefaultDigitLimit;
+  if (ReadNumericValueRecord(control->node, &record) != 0) {
+    limit = record.digitLimit;
+    WCHAR unit[kUnitTextChars] = {};
+    LoadUnitText(context, record, unit);
+    limit += TextLength(unit);
+  }
+  SendMessageW(control->window, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+  return 0;
+}
+
+void UpdateNumberItem(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control) {
+  if (!HasLiveItem(context, control)) return;
+  PendingSizeItem pending(context, control);
+  WCHAR* text = context->work->ui.textBuffer;
+  text[0] = 0;
+  GetWindowTextW(control->window, text, kTextBufferChars);
+  NumericValueRecord record = {};
+  bool hasRecord = ReadNumericValueRecord(control->node, &record) != 0;
+  bool length = IsLengthControl(control);
+  int32_t unitScale = UnitScale(context);
+  int32_t typed = 0;
+  if (length) {
+    // A unit switch shows the field anew in the other unit.
+    SettingItem* unitItem = FindItem(context, kItemDspUnit);
+    if (unitItem != nullptr && IsItemChanged(unitItem)) text[0] = 0;
+    typed = SetItemFromUserUnits(context, 0, ParseNumberText(text, unitScale, context));
+  } else {
+    typed = ParseNumberText(text, hasRecord ? record.scale : 0, context);
+  }
+  int64_t answer = Notify(context, kNotifyNumberOverride, control, 0).value;
+  int32_t current = answer != 0 ? SetItemFromUserUnits(context, 0, static_cast<int32_t>(answer))
+                                : ItemOption(context, control);
+  bool same = false;
+  if (length && unitScale == 100 && Notify(context, kNotifyNumberInchDisplay, control, 0).value != 0) {
+    same = ParseNumberText(text, 100, context) == GetItemInUserUnits(context, 0, ItemOption(context, control));
+  }
+  bool focused = GetFocus() == control->window && control->window != nullptr;
+  bool empty = text[0] == 0;
+  bool rewrite = (empty && !focused) || (IsItemChanged(control->item) && !focused) || (current != typed && !same);
+  if (!rewrite) return;
+
+  int32_t value = current;
+  int32_t shownValue = value;
+  if (length) {
+    shownValue = GetItemInUserUnits(context, 0, value);
+    if (hasRecord) {
+      if (empty && IsWindowVisible(control->window)) {
+        value = std::clamp(value, record.minimum, std::max(record.minimum, record.maximum));
+        SetItemOption(context, control->item, static_cast<ULONG_PTR>(value));
+      }
+      shownValue = GetItemInUserUnits(context, 0, value);
+      int32_t minimum = 0;
+      int32_t maximum = 0;
+      if (GetNumericRangeInUserUnits(context, control, &minimum, &maximum) != 0) {
+        if (value <= record.maximum && shownValue > maximum) shownValue = maximum;
+        if (value >= record.minimum && shownValue < minimum) shownValue = minimum;
+      }
+    }
+  }
+  int32_t scale = length ? unitScale : (hasRecord ? record.scale : 1);
+  WCHAR shown[kTextBufferChars] = {};
+  FormatFieldText(context, hasRecord ? &record : nullptr, scale, shownValue, shown, kTextBufferChars);
+  if (!SameText(shown, text)) SetWindowTextW(control->window, shown);
+}
+
+LRESULT HandleNumberCommand(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control, WPARAM wParam,
+                            LPARAM /*lParam*/) {
+  if (context == nullptr || context->work == nullptr || control == nullptr) return 0;
+  if ((control->state & kShownStateMask) != 0) return 0;
+  PendingSizeItem pending(context, control);
+  uint16_t code = GetNotifyCode(wParam);
+  if (code == EN_CHANGE && control->item != nullptr) return StoreTypedNumber(context, control);
+  if (code == EN_UPDATE) LimitNumberText(context, control);
+  return 0;
+}
+
+LRESULT HandleNumberMessage(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                            WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  if (message != WM_KILLFOCUS || !HasLiveItem(context, control)) return 0;
+  PendingSizeItem pending(context, control);
+  NumericValueRecord record = {};
+  bool hasRecord = ReadNumericValueRecord(control->node, &record) != 0;
+  bool length = IsLengthControl(control);
+  if (hasRecord) {
+    WCHAR* text = context->work->ui.textBuffer;
+    text[0] = 0;
+    GetWindowTextW(control->window, text, kTextBufferChars);
+    int32_t option = ItemOption(context, control);
+    int32_t typed = option;
+    if (length) {
+      // A field the user left as shown keeps its exact length.
+      int32_t unitScale = UnitScale(context);
+      WCHAR shown[kShownNumberChars] = {};
+      FormatFieldText(context, &record, unitScale, GetItemInUserUnits(context, 0, option), shown, kShownNumberChars);
+      if (!SameText(text, shown)) typed = SetItemFromUserUnits(context, 0, ParseNumberText(text, unitScale, context));
+    } else {
+      typed = ParseNumberText(text, record.scale, context);
+    }
+    int64_t answer = Notify(context, kNotifyNumberCompare, control, 0).value;
+    int32_t base = answer != 0 ? SetItemFromUserUnits(context, 0, static_cast<int32_t>(answer)) : option;
+    if (base != typed) {
+      if (answer != 0) Notify(context, kNotifyNumberChanged, control, typed);
+      SetItemOption(context, control->item, static_cast<ULONG_PTR>(typed));
+    }
+  }
+  ApplyItemValue(context, dialog, control, 0, 0);
+  if (dialog != nullptr && (dialog->dialogId == kDialogFreeSize || dialog->dialogId == kDialogFreeSizeInput) &&
+      length && hasRecord) {
+    KeepLengthInShownRange(context, control);
+  }
+  MarkItemChanged(control->item);
+  if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
+  return 0;
+}

@@ -1,0 +1,356 @@
+// The edit boxes and numeric edits on hand-made controls of the sample
+// context (real edit windows, real setting items, hand-made nodes):
+// - ParseNumberText: decimals by the scale, the language's separator, the
+//   sign, texts without digits, and values past 32 bits answered 0 (also
+//   those that would wrap to a positive number).
+// - Edit boxes: the password character for every display kind with the
+//   password bit, the text limits, line breaks stored as backslash-n and
+//   shown as CR LF, blanks trimmed on leaving unless kept, text cut to the
+//   item's ANSI bytes.
+// - Numeric edits: a length in inches shown with two decimals and the unit
+//   text; typing that does not fit a length item taken back by a posted
+//   backspace (a sign outside items 702, 703 and 709, 16-bit overflow, too
+//   many whole units); leaving a free-size field outside the shown range
+//   stores the bound and tells the modules; a field left as shown keeps
+//   its exact length.
+#include "ui64/sheet/edit_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "description/description_layout.h"
+#include "items/item_ids.h"
+#include "items/item_table.h"
+#include "items/items.h"
+#include "items/name_tables.h"
+#include "items/units.h"
+#include "modules/custom_paper.h"
+#include "modules/feature_modules.h"
+#include "outside/resource_strings.h"
+#include "support/dialog_engine_fixture.h"
+#include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/control_types.h"
+#include "win/windows.h"
+
+namespace edit_controls_test {
+
+constexpr uint16_t kPresetName = 946;     // ANSI text of 37 bytes
+constexpr uint16_t kPresetComment = 947;  // ANSI text of 513 bytes
+constexpr uint16_t kLogCode = 10003;      // ANSI text of 9 bytes
+constexpr uint16_t kFreeWidth = 937;      // u32 length
+constexpr uint16_t kMarginOdd = 98;       // s16 length, range 0..2362 in the description
+constexpr uint16_t kUnitText = 31001;     // any text of the UI module
+constexpr uint16_t kEuropeanLanguage = 2;
+
+struct Notice {
+  uint32_t code;
+  int64_t value;
+};
+std::vector<Notice> gNotices;
+
+int32_t RecordNotify(SettingsContext* context, uint32_t code, void* parameter, void* block) {
+  if (code >= kNotifyNumberOverride && code <= kNotifyNumberChanged && parameter != nullptr) {
+    gNotices.push_back({code, static_cast<const ControlNotifyRecord*>(parameter)->value});
+  }
+  return DefaultModuleNotify(context, code, parameter, block);
+}
+
+// A node in pointer form with its value record.
+struct HandNode {
+  alignas(8) uint8_t node[kItemNodeSize] = {};
+  alignas(8) uint8_t record[kNumericRecordSize] = {};
+};
+
+void MakeStringNode(HandNode* hand, uint16_t maxLength, uint16_t display) {
+  StoreU16(hand->node, kNodeUiType, kUiString);
+  StoreU16(hand->record, kStrMaxLength, maxLength);
+  StoreU16(hand->record, kStrDisplay, display);
+  StoreLink(hand->node, kNodeOptions, hand->record);
+}
+
+void MakeNumericNode(HandNode* hand, uint16_t unit, uint16_t digits, int16_t scale, int32_t minimum,
+                     int32_t maximum) {
+  StoreU16(hand->node, kNodeUiType, kUiNumeric);
+  StoreU16(hand->record, kNumLeading, unit);
+  StoreU16(hand->record, kNumFirst, digits);
+  StoreU16(hand->record, kNumFifth, static_cast<uint16_t>(scale));
+  StoreU32(hand->record, kNumMinimum, static_cast<uint32_t>(minimum));
+  StoreU32(hand->record, kNumMaximum, static_cast<uint32_t>(maximum));
+  StoreLink(hand->node, kNodeOptions, hand->record);
+}
+
+class EditControls : public dialogengine::DialogEngineTest {
+ protected:
+  void SetUp() override {
+    DialogEngineTest::SetUp();
+    ModuleRow(0).notify = RecordNotify;
+    gNotices.clear();
+    dialog_.dialogId = 1005;
+    dialog_.window = Frame();
+    SetItemValue(context_, kItemDspUnit, 0);  // millimetres
+  }
+
+  // A control of `type` on an edit window of `style`, bound to item `id`.
+  ControlRecord* Make(uint16_t type, uint16_t id, const uint8_t* node, uint32_t style = ES_AUTOHSCROLL) {
+    control_ = ControlRecord{};
+    control_.controlId = 100;
+    control_.controlType = type;
+    control_.item = FindItem(context_, id);
+    control_.node = node;
+    control_.window = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 20, Frame(),
+                                      reinterpret_cast<HMENU>(100), nullptr, nullptr);
+    EXPECT_NE(control_.window, nullptr);
+    EXPECT_NE(control_.item, nullptr);
+    return &control_;
+  }
+
+  static std::u16string Text(HWND window) {
+    WCHAR text[1025] = {};
+    GetWindowTextW(window, text, 1025);
+    return text;
+  }
+  std::u16string Stored(uint16_t id) {
+    WCHAR text[1025] = {};
+    GetItemString(context_, FindItem(context_, id), text);
+    return text;
+  }
+  // The box's text as the user leaves it typed: the caret at its end.
+  static void Type(HWND window, const std::u16string& text) {
+    SetWindowTextW(window, text.c_str());
+    SendMessageW(window, EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
+  }
+  std::u16string Unit() {
+    WCHAR unit[16] = {};
+    LoadResString(context_, kUnitText, unit, 16, 1);
+    return unit;
+  }
+  bool Told(uint32_t code, int64_t value) const {
+    return std::any_of(gNotices.begin(), gNotices.end(),
+                       [&](const Notice& n) { return n.code == code && n.value == value; });
+  }
+
+  LRESULT Command(uint16_t code) {
+    const ControlType* type = FindControlType(control_.controlType);
+    return type->command(context_, &dialog_, &control_, MAKEWPARAM(control_.controlId, code), 0);
+  }
+
+  DialogRecord dialog_ = {};
+  ControlRecord control_;
+};
+
+TEST_F(EditControls, ParseNumberTextTable) {
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    int32_t scale;
+    bool european;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"a comma in a European language", u"12,5", 100, true, 1250},
+      {"a point is no separator there", u"12.5", 100, true, 1200},
+      {"two decimals taken of three", u"1.234", 100, false, 123},
+      {"a sign", u"-3", 1, false, -3},
+      {"decimals ignored at scale 1", u"3.5", 1, false, 3},
+      {"missing decimals count as zero", u"2", 100, false, 200},
+      {"a unit text after the number", u"25.40 in", 100, false, 2540},
+      {"no digits", u"abc", 100, false, 0},
+      {"empty", u"", 10, false, 0},
+      {"the largest number", u"2147483647", 1, false, 2147483647},
+      {"past 32 bits", u"99999999999", 1, false, 0},
+      {"a value that would wrap to a positive one", u"4294967297", 1, false, 0},
+      {"the scale takes it past 32 bits", u"30000000", 100, false, 0},
+  };
+  for (const Case& c : cases) {
+    SetItemValue(context_, kItemLanguageId, c.european ? kEuropeanLanguage : 0);
+    EXPECT_EQ(ParseNumberText(c.text, c.scale, context_), c.expected) << c.name;
+  }
+  EXPECT_EQ(ParseNumberText(nullptr, 10, context_), 0);
+}
+
+TEST_F(EditControls, PasswordCharacterForEveryPasswordDisplay) {
+  struct Case {
+    const char* name;
+    uint16_t display;
+    LRESULT expected;
+  };
+  const Case cases[] = {
+      {"password", kStringShowPassword, u'*'},
+      {"password shown in capitals", kStringShowPassword | kStringShowCapital, u'*'},
+      {"password shown small", kStringShowPassword | kStringShowSmall, u'*'},
+      {"capitals only", kStringShowCapital, 0},
+  };
+  for (const Case& c : cases) {
+    HandNode hand;
+    MakeStringNode(&hand, 20, c.display);
+    Make(61, kPresetName, hand.node);
+    EXPECT_EQ(FillEditItem(context_, &dialog_, &control_), 0);
+    EXPECT_EQ(SendMessageW(control_.window, EM_GETPASSWORDCHAR, 0, 0), c.expected) << c.name;
+    DestroyWindow(control_.window);
+  }
+}
+
+TEST_F(EditControls, TextLimits) {
+  struct Case {
+    const char* name;
+    bool record;
+    uint32_t flags;
+    LRESULT expected;
+  };
+  const Case cases[] = {
+      {"the record's length", true, 0, 500},
+      {"a path-sized limit", true, kControlFlagPathLimit, 260},
+      {"without a record, the item's bytes less the terminator", false, 0, 36},
+  };
+  for (const Case& c : cases) {
+    HandNode hand;
+    MakeStringNode(&hand, 500, 0);
+    Make(61, kPresetName, c.record ? hand.node : nullptr);
+    control_.flags = c.flags;
+    FillEditItem(context_, &dialog_, &control_);
+    EXPECT_EQ(SendMessageW(control_.window, EM_GETLIMITTEXT, 0, 0), c.expected) << c.name;
+    DestroyWindow(control_.window);
+  }
+}
+
+TEST_F(EditControls, MultiLineTextKeepsBreaksAsBackslashN) {
+  Make(62, kPresetComment, nullptr, ES_MULTILINE);
+  SetWindowTextW(control_.window, u"one\r\ntwo");
+  EXPECT_EQ(Command(EN_CHANGE), 1);
+  EXPECT_EQ(Stored(kPresetComment), u"one\\ntwo");
+
+  SetItemString(context_, control_.item, u"a\\nb\\nc");
+  UpdateEditItem(context_, &dialog_, &control_);
+  EXPECT_EQ(Text(control_.window), u"a\r\nb\r\nc");
+}
+
+TEST_F(EditControls, BlanksTrimmedOnLeavingUnlessKept) {
+  Make(61, kPresetName, nullptr);
+  SetItemString(context_, control_.item, u"");
+  SetWindowTextW(control_.window, u"  abc  ");
+  Command(EN_CHANGE);
+  EXPECT_EQ(Stored(kPresetName), u"  abc  ");
+  EXPECT_EQ(Command(EN_KILLFOCUS), 0);
+  EXPECT_EQ(Stored(kPresetName), u"abc");
+  EXPECT_EQ(Text(control_.window), u"abc");
+
+  SetWindowTextW(control_.window, u"  abc  ");
+  Command(EN_CHANGE);
+  control_.flags = kControlFlagKeepBlanks;
+  Command(EN_KILLFOCUS);
+  EXPECT_EQ(Stored(kPresetName), u"  abc  ");
+  EXPECT_EQ(Text(control_.window), u"  abc  ");
+}
+
+TEST_F(EditControls, TextBeyondTheItemsBytesNeverReachesIt) {
+  Make(61, kLogCode, nullptr);
+  SetWindowTextW(control_.window, u"1234567890123");
+  EXPECT_EQ(Command(EN_CHANGE), 1);
+  EXPECT_EQ(Stored(kLogCode), u"12345678");
+  // The box's own write of the stored text comes back and ends there.
+  UpdateEditItem(context_, &dialog_, &control_);
+  EXPECT_EQ(Text(control_.window), u"12345678");
+  EXPECT_EQ(Stored(kLogCode), u"12345678");
+}
+
+TEST_F(EditControls, LengthInInchesShowsTwoDecimalsAndTheUnit) {
+  SetItemValue(context_, kItemDspUnit, 1);
+  HandNode hand;
+  MakeNumericNode(&hand, kUnitText, 6, 1, 0, 600000);
+  Make(63, kFreeWidth, hand.node);
+  control_.flags = kControlFlagLengthInUnits;
+  SetItemValue(context_, kFreeWidth, 30480);  // 25.4 inches
+  ResetChangeStates(context_);
+  UpdateNumberItem(context_, &dialog_, &control_);
+  EXPECT_EQ(Text(control_.window), u"25.40" + Unit());
+  // Its own write comes back as EN_CHANGE and stores nothing.
+  EXPECT_EQ(Command(EN_CHANGE), 0);
+  EXPECT_EQ(GetItemValue(context_, kFreeWidth), 30480u);
+}
+
+TEST_F(EditControls, LengthTypingThatDoesNotFitIsTakenBack) {
+  struct Case {
+    const char* name;
+    uint16_t item;
+    const char16_t* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a negative length outside the adjustment items", kFreeWidth, u"-12", true},
+      {"a sign in an adjustment item", kItemAjstPosVer, u"-5", false},
+      {"more than a signed 16-bit item holds", kItemAjstPosVer, u"700", true},
+      {"more whole millimetres than 2^31 / 1200 inch", kFreeWidth, u"45455071", true},
+      {"a number past 32 bits", kFreeWidth, u"99999999999", true},
+      {"a length that fits", kFreeWidth, u"210", false},
+  };
+  for (const Case& c : cases) {
+    HandNode hand;
+    MakeNumericNode(&hand, 0, 12, 1, -100000, 600000);
+    Make(63, c.item, hand.node);
+    control_.flags = kControlFlagLengthInUnits;
+    SetItemValue(context_, c.item, 0);
+    gNotices.clear();
+    std::u16string text = c.text;
+    Type(control_.window, text);
+    int32_t raw = ParseNumberText(c.text, 10, context_);
+    LRESULT answer = Command(EN_CHANGE);
+    RunPosted(control_.window);
+    if (c.refused) {
+      EXPECT_EQ(answer, 0) << c.name;
+      EXPECT_EQ(Text(control_.window), text.substr(0, text.size() - 1)) << c.name;
+      EXPECT_EQ(GetItemValue(context_, c.item), 0u) << c.name;
+    } else {
+      EXPECT_EQ(answer, 1) << c.name;
+      EXPECT_EQ(Text(control_.window), text) << c.name;
+      int32_t stored = static_cast<int32_t>(GetOptionById(context_, c.item));
+      if (c.item == kItemAjstPosVer) stored = static_cast<int16_t>(stored);
+      EXPECT_EQ(stored, SetItemFromUserUnits(context_, 0, raw)) << c.name;
+      EXPECT_TRUE(Told(kNotifyNumberTyped, raw)) << c.name;
+    }
+    DestroyWindow(control_.window);
+  }
+  // The pending size item lives only while the handler runs.
+  EXPECT_EQ(context_->work->pendingItem, 0);
+}
+
+TEST_F(EditControls, LeavingAFreeSizeFieldOutsideTheShownRangeStoresTheBound) {
+  dialog_.dialogId = 1017;
+  HandNode hand;
+  MakeNumericNode(&hand, 0, 6, 1, 0, 30000);
+  Make(63, kMarginOdd, hand.node);
+  control_.flags = kControlFlagLengthInUnits;
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  ASSERT_EQ(GetNumericRangeInUserUnits(context_, &control_, &minimum, &maximum), 1);
+  // The item went past the shown maximum while the field showed it.
+  SetItemValue(context_, kMarginOdd, 2400);
+  WCHAR shown[kScaledNumberChars] = {};
+  Type(control_.window, FormatScaledNumber(shown, 10, GetItemInUserUnits(context_, 0, 2400), context_));
+  EXPECT_EQ(HandleNumberMessage(context_, &dialog_, &control_, WM_KILLFOCUS, 0, 0), 0);
+  int32_t bound = SetItemFromUserUnits(context_, 0, maximum);
+  EXPECT_EQ(static_cast<int16_t>(GetItemValue(context_, kMarginOdd)), bound);
+  EXPECT_TRUE(Told(kNotifyNumberChanged, bound));
+  EXPECT_EQ(control_.item->stateGroup & kStateWriteMask, kStateWritten);
+}
+
+TEST_F(EditControls, LeavingAFieldAsShownKeepsTheExactLength) {
+  HandNode hand;
+  MakeNumericNode(&hand, kUnitText, 8, 1, 0, 600000);
+  Make(63, kFreeWidth, hand.node);
+  control_.flags = kControlFlagLengthInUnits;
+  SetItemValue(context_, kFreeWidth, 30481);  // not a whole tenth of a millimetre
+  ResetChangeStates(context_);
+  UpdateNumberItem(context_, &dialog_, &control_);
+  HandleNumberMessage(context_, &dialog_, &control_, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(GetItemValue(context_, kFreeWidth), 30481u);
+
+  // A field the user changed takes the typed length.
+  Type(control_.window, u"100" + Unit());
+  HandleNumberMessage(context_, &dialog_, &control_, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(static_cast<int32_t>(GetItemValue(context_, kFreeWidth)), SetItemFromUserUnits(context_, 0, 1000));
+}
+
+}  // namespace edit_controls_test
