@@ -160,6 +160,11 @@ struct DialogUiState {
   // then: a refused conflict shown after the field was left puts it back.
   uint16_t editFocusControlId;
   ULONG_PTR editFocusOption;
+  // The file buffer of the last file dialog that ended with a file (a
+  // path, or a folder and the names of a multiple selection), and the
+  // number of files chosen in the last settings-file open dialog.
+  WCHAR importPath[kTextBufferChars];
+  int32_t chosenFileCount;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

@@ -296,13 +296,22 @@ ControlRecord kControls4032[] = {
 };
 static_assert(std::size(kControls4032) == 1);
 
+ControlRecord kControls4015[] = {
+    {.nameKey = 0, .controlId = 1152, .controlType = 61, .helpId = 0},
+    {.nameKey = 0, .controlId = 1121, .controlType = 42, .helpId = 0},
+    {.nameKey = 0, .controlId = 1136, .controlType = 43, .helpId = 0},
+    {.nameKey = 0, .controlId = 2887, .controlType = 24, .stringId = 31113, .helpId = 0},
+    {.nameKey = 1136, .controlId = 2897, .controlType = 22, .stringId = 31114, .helpId = 0},
+};
+static_assert(std::size(kControls4015) == 5);
+
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
     {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 5, nullptr, 0},
     {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 11, nullptr, 0},
-    {1003, 3019, 0x1, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
+    {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
-    {1042, 3095, 0x1, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 5, nullptr, 0},
+    {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 5, nullptr, 0},
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
@@ -317,7 +326,7 @@ const DialogRecord kDialogRows[] = {
     {1017, 3064, 0x0, "XPD_IDD_DIALOG_FREESIZE", 20117, kControls1017, 0, 8, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
-    {1038, 3077, 0x0, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
+    {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
     {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 14, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 1, nullptr, 0},
@@ -328,11 +337,18 @@ const DialogRecord kDialogRows[] = {
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
     {4031, 3890, 0x0, "XPD_IDD_DIALOG_LIMITATION", 0, kControls4031, 0, 18, nullptr, 0},
     {4032, 3898, 0x0, "XPD_IDD_DIALOG_LIMITATION_STATUS", 0, kControls4032, 0, 1, nullptr, 0},
+    {4001, 0, 0x100, "XPD_FILEOPEN", 0, nullptr, 0, 0, nullptr, 0},
+    {4002, 0, 0x200, "XPD_KSTOPENSAVE", 0, nullptr, 0, 0, nullptr, 0},
+    {4003, 0, 0x400, "XPD_FILEREFER", 0, nullptr, 0, 0, nullptr, 0},
+    {4007, 0, 0x800, "XPD_KPOSAVE", 0, nullptr, 0, 0, nullptr, 0},
+    {4008, 0, 0x1000, "XPD_KPOREFER", 0, nullptr, 0, 0, nullptr, 0},
+    {4009, 0, 0x2000, "XPD_FILESAVE", 0, nullptr, 0, 0, nullptr, 0},
+    {4015, 0, 0x8000, "XPD_IDD_DIALOG_CREATE_MIDFILES", 0, kControls4015, 0, 5, nullptr, 0},
 };
 
-// 30 dialogs, 161 control records.
-static_assert(std::size(kDialogRows) == 30);
-const DialogTemplateTable kDialogTable = {30, kDialogRows};
+// 37 dialogs, 166 control records.
+static_assert(std::size(kDialogRows) == 37);
+const DialogTemplateTable kDialogTable = {37, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {

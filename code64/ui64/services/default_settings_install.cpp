@@ -29,7 +29,7 @@
 #include "ui64/services/install_ini.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/messages.h"
-#include "ui64/services/ui_seams.h"
+#include "ui64/sheet/item_dialogs.h"
 #include "ui64/services/user_lists.h"
 #include "win/spool.h"
 #include "win/user.h"
@@ -65,8 +65,6 @@ constexpr uint32_t kUserCodeChars = 9;
 constexpr uint32_t kKeptTextChars = 260;
 // The information icon of a message.
 constexpr uint16_t kIconInformation = 0x40;
-// Opens the sub-dialog modal to the sheet.
-constexpr int kDialogModeModal = 4;
 // The block of the items the document sheet's sub-dialog changes.
 constexpr int kBlockTwo = 2;
 
@@ -392,7 +390,7 @@ int RefreshPresetsAfterPackInstall(SettingsContext* context, int kind) {
   } else if (kind == kPresetRefreshDocumentSheet && !terminalServer) {
     context->work->presetRefreshPrompt = 1;
     ShowMessageStyled(context, nullptr, kMessagePresetsRefreshed, kIconInformation, MB_OK);
-    OpenItemDialog(context, kDialogModeModal, kPresetRefreshDialogId, nullptr);
+    OpenItemDialog(context, kItemDialogSingle, kPresetRefreshDialogId, nullptr);
     context->work->presetRefreshPrompt = 0;
     if (context->work->ui.sheetOk != 1) return 1;
     SaveChangedItems(context->printer, context, kBlockTwo, 0);

@@ -12,27 +12,17 @@ struct DialogRecord;
 struct SettingsContext;
 
 
-// The sub-dialog of a dialog record opened from the sheet (mode 4: modal
-// to the sheet); the sheet's OK flag tells afterwards whether it ended
-// with OK. Until the sub-dialogs exist no dialog is shown: the call is
-// recorded, and the answer is the one a host asked for with
-// SetOpenItemDialogAnswer (0 when none), after its probe has run.
-int OpenItemDialog(SettingsContext* context, int mode, uint16_t dialogId, void* data);
-
-// One recorded call of OpenItemDialog.
-struct OpenItemDialogCall {
-  uint16_t dialogId;
-  int mode;
-};
-// The calls recorded since the last ClearOpenItemDialogCalls; `count` gets
-// their number.
-const OpenItemDialogCall* GetOpenItemDialogCalls(int* count);
-// Forgets the recorded calls, the answer and the probe.
-void ClearOpenItemDialogCalls();
-// The answer of the following calls, and a probe run inside each call
-// (null for none), standing for what the user does in the dialog.
-using OpenItemDialogProbe = void (*)(SettingsContext* context, uint16_t dialogId);
-void SetOpenItemDialogAnswer(int answer, OpenItemDialogProbe probe);
+// Whether the file is a colour-management profile the driver accepts: 1
+// or 0. Until the colour-matching dialogs exist only the profile header's
+// file signature ("acsp" at offset 36) is checked; a file that does not
+// open is refused.
+int IsValidColorProfile(const WCHAR* path);
+// Hook of the profile file's open dialog. Until the colour-matching
+// dialogs exist it is the settings-file dialogs' hook.
+UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The chapter mode (wdmChapterNum) after a settings file was loaded. Until
+// the chapters exist it reads nothing and answers 0.
+int GetChapterMode(SettingsContext* context);
 
 // Kinds of ReadPresetText.
 constexpr int kPresetTextName = 1;

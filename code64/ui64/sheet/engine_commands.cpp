@@ -32,12 +32,12 @@
 #include "ui64/services/lock_data.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/sheet_apply.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
+#include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/page_support.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
@@ -73,8 +73,6 @@ constexpr uint16_t kItemPresetComment = 947;  // wdmPresetComment
 constexpr uint16_t kDialogDocumentSheet = 0x1;
 constexpr uint16_t kDialogDeviceSheet = 0x2;
 constexpr uint16_t kDialogPresentSheet = 0x10;
-// File-dialog kinds: such records are never ended with EndDialog.
-constexpr uint16_t kFileDialogKinds = 0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x1000 | 0x2000 | 0x8000;
 
 // Lock bit of the printer's lock byte that keeps the tray lock item alone.
 constexpr BYTE kLockBitTrayHeld = 0x2;
@@ -165,7 +163,7 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
       DispatchDialogEvent(context, dialog, edit, UM_CONFLICTREFUSED, 0, 0);
       return 0;
     }
-  } else if (OpenItemDialog(context, 4, kDialogSavePreset, window) == IDCANCEL) {
+  } else if (OpenItemDialog(context, kItemDialogSingle, kDialogSavePreset, window) == IDCANCEL) {
     return 0;
   }
 
@@ -327,7 +325,8 @@ INT_PTR RunClosingCommand(SettingsContext* context, DialogRecord* dialog, HWND w
     }
   }
   ClearDialogWindows(dialog);
-  if (dialog != nullptr && (dialog->flags & kFileDialogKinds) != 0) return 0;
+  // A file dialog's record is never ended with EndDialog.
+  if (IsBrowseDialog(dialog)) return 0;
   EndDialog(window, LOWORD(wParam));
   return TRUE;
 }

@@ -18,21 +18,18 @@
 #include "ui64/services/constraint_focus.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/list_sheet_helpers.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
+#include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/item_dispatch.h"
-#include "ui64/sheet/item_control.h"
 #include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/user.h"
 
 namespace {
 
-// OpenItemDialog's mode: modal to the sheet.
-constexpr int kDialogModeModal = 4;
 constexpr int kCaptionChars = 260;
 // The Close button's command.
 constexpr uint16_t kCommandClose = 8;
@@ -92,7 +89,7 @@ void SetPendingConflict(SettingsContext* context, const uint8_t* node) {
 // refreshes the owner fully.
 void OpenNamedDialog(SettingsContext* context, DialogRecord* dialog, const uint8_t* node, uint16_t dialogId) {
   SetPendingConflict(context, node);
-  if (OpenItemDialog(context, kDialogModeModal, dialogId, dialog->window) == IDCANCEL) {
+  if (OpenItemDialog(context, kItemDialogSingle, dialogId, dialog->window) == IDCANCEL) {
     RefreshDialogItems(context, dialog, 1);
   }
 }

@@ -6,7 +6,10 @@
 //   with the style bits its type needs; every string a record or an extra
 //   block names is in each language; every picture an extra block names
 //   is where the picture ranges send the lookup; every name key is in the
-//   item-name table. The same check fails, naming the record, on small
+//   item-name table. The file dialogs' records are the system's dialogs:
+//   their name keys name nothing, and those shown in the system's
+//   Explorer-style form have no template; the spool folder's template is
+//   checked as any other. The same check fails, naming the record, on small
 //   fixture tables and modules with one fault each. Every alert rule of the
 //   sample description names a message of the message table; a rule whose
 //   message has no row is named.
@@ -49,6 +52,10 @@ constexpr PictureRange kPictureRanges[] = {
 constexpr uint16_t kExtraScroll = 3;    // word 3: track picture
 constexpr uint16_t kExtraRefusal = 4;   // word 4: refusal picture
 constexpr uint16_t kExtraTwoTexts = 9;  // words 1 and 2: strings
+// Dialog flags of the file dialogs, and of those the system shows in its
+// own Explorer-style form.
+constexpr uint16_t kFileDialogFlags = 0xBF00;
+constexpr uint16_t kExplorerFileDialogFlags = 0x3F00;
 
 struct Modules {
   std::vector<std::pair<const char*, HMODULE>> languages;  // name, module
@@ -151,13 +158,15 @@ std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, i
   std::vector<std::string> faults;
   for (int k = 0; k < count; ++k) {
     const DialogRecord& d = dialogs[k];
-    if (FindItemNameByKey(names, d.nameKey) == nullptr) {
+    bool fileDialog = (d.flags & kFileDialogFlags) != 0;
+    if ((d.flags & kExplorerFileDialogFlags) != 0) continue;
+    if (!fileDialog && FindItemNameByKey(names, d.nameKey) == nullptr) {
       faults.push_back(Where(d, nullptr) + ": name key " + std::to_string(d.nameKey) + " is not in the item names");
     }
     for (const auto& [language, module] : m.languages) CheckTemplate(d, language, module, &faults);
     for (int i = 0; i < d.controlCount; ++i) {
       const ControlRecord& c = d.controls[i];
-      if (FindItemNameByKey(names, c.nameKey) == nullptr) {
+      if (!fileDialog && FindItemNameByKey(names, c.nameKey) == nullptr) {
         faults.push_back(Where(d, &c) + ": name key " + std::to_string(c.nameKey) + " is not in the item names");
       }
       for (uint32_t id : {uint32_t{c.stringId}, uint32_t{c.messageId}, uint32_t{c.hintId}, uint32_t{c.lockedMessageId}}) {

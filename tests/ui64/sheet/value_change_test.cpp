@@ -7,9 +7,11 @@
 //   refuses on Cancel; MB_YESNO refuses on both answers, the actions
 //   running on the restored value; a message without a row shows no box
 //   and is accepted only for MB_OK with information.
-// - A rule whose actions name a dialog opens it once; a refresh of the
-//   same node inside it opens nothing; its Cancel refreshes the owner
-//   fully; a closing command forgets the open conflict.
+// - A rule whose actions name a dialog opens it for real, once: a refresh
+//   of the same node inside it opens nothing; OK keeps what changed inside
+//   it (notification 35), Cancel gives it back (notification 34) and
+//   refreshes the owner fully; a closing command forgets the open
+//   conflict.
 // - ResolveConflictByDialog: nothing without a rule that holds; else the
 //   rule's box and the answer's actions.
 // - A rule that changes item 37 loads that custom setting and selects it
@@ -36,10 +38,11 @@
 #include "items/items.h"
 #include "items/name_tables.h"
 #include "rules/condition_eval.h"
+#include "standin/loader.h"
 #include "standin/user.h"
 #include "support/dialog_engine_fixture.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/value_change.h"
 
 namespace value_change_test {
@@ -98,6 +101,8 @@ class ValueChange : public DialogEngineTest {
     presets_[1] = {.nameKey = Key("XPD_xdmPrnMethod"), .controlId = 2002, .controlType = 24};
     dialogs_[0] = {1002, 0, 0x1, "XPD_IDD_BASIC", 0, basic_, 0, 8, nullptr, 0};
     dialogs_[1] = {1001, 0, 0x1, "XPD_IDD_PRESET", 0, presets_, 0, 2, nullptr, 0};
+    // The finishing dialog that a stapling rule opens, without controls.
+    dialogs_[2] = {1004, 0, 0x0, "XPD_IDD_FINISH", 0, nullptr, 0, 0, nullptr, 0};
     UseDialogs(&table_);
     PrepareDialogItems(context_, nullptr);
     ModuleRow(0).notify = RecordNotify;
@@ -105,11 +110,6 @@ class ValueChange : public DialogEngineTest {
     ModuleRow(0).event = RecordEvent;
     gSeen = {};
     standin::ClearMessageBoxJournal();
-    ClearOpenItemDialogCalls();
-  }
-  void TearDown() override {
-    ClearOpenItemDialogCalls();
-    DialogEngineTest::TearDown();
   }
 
   ControlRecord* Basic(uint16_t id) { return Control(1002, id); }
@@ -118,8 +118,8 @@ class ValueChange : public DialogEngineTest {
 
   ControlRecord basic_[8];
   ControlRecord presets_[2];
-  DialogRecord dialogs_[2];
-  DialogTable table_ = {2, dialogs_};
+  DialogRecord dialogs_[3];
+  DialogTable table_ = {3, dialogs_};
 };
 
 // A message id that the message table has no row for.
@@ -200,11 +200,17 @@ TEST_F(ValueChange, ConflictAnswers) {
 }
 
 // The user in the dialog that the rules opened: a refresh of the same
-// node there opens nothing.
-void RefreshTheSameNode(SettingsContext* context, uint16_t) {
-  DialogRecord* dialog = FindDialog(context, 1002);
-  ControlRecord* staple = FindControlByCtrlId(context, dialog, kStaple);
-  EXPECT_EQ(RefreshDependentItems(context, dialog, staple->node, 0), 0);
+// node there opens nothing (no further dialog runs), and a setting changed
+// there, then OK or Cancel.
+std::vector<standin::UiStep> UseOpenedDialog(SettingsContext* context, const char* close) {
+  return {standin::UiCall([context] {
+            DialogRecord* dialog = FindDialog(context, 1002);
+            ControlRecord* staple = FindControlByCtrlId(context, dialog, kStaple);
+            EXPECT_EQ(context->dialogId, 1004u);
+            EXPECT_EQ(RefreshDependentItems(context, dialog, staple->node, 0), 0);
+            SetItemValue(context, kItemCopies, 7);
+          }),
+          standin::UiStepOf(close, {})};
 }
 
 TEST_F(ValueChange, RuleOpensItsDialogOnce) {
@@ -214,31 +220,56 @@ TEST_F(ValueChange, RuleOpensItsDialogOnce) {
   // No custom setting is current (the sample's default is the first one):
   // dropping it would change item 37 again after the refresh.
   SetOptionById(context_, kItemPresetNo, kNoPresetOption);
-  for (int answer : {IDOK, IDCANCEL}) {
-    SCOPED_TRACE(answer);
-    ClearOpenItemDialogCalls();
-    SetOpenItemDialogAnswer(answer, RefreshTheSameNode);
+  // The dialog comes from the test module, with OK and Cancel buttons.
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/UITESTPG.DLL", u"C:\\test\\UITESTPG.DLL"));
+  HMODULE testModule = LoadLibraryW(u"C:\\test\\UITESTPG.DLL");
+  ASSERT_NE(testModule, nullptr);
+  HMODULE packageModule = LoadResourceDll(context_);
+  context_->resourceModule = testModule;
+  struct Case {
+    const char* close;
+    uint32_t told;
+    ULONG_PTR copies;
+  };
+  for (const Case& c : {Case{"ok", kNotifySubDialogKept, 7}, Case{"cancel", kNotifySubDialogDropped, 1}}) {
+    SCOPED_TRACE(c.close);
+    SetItemValue(context_, kItemCopies, 1);
+    SetItemValue(context_, Item("XPD_xdmFuncSelectStaple"), 0);
+    context_->dialogId = 1002;
+    gSeen = {};
+    standin::SetUiScript(UseOpenedDialog(context_, c.close));
     ResetPendingConflict(context_, WM_COMMAND, IDOK, 0, 0);
     EXPECT_EQ(ChangeItemValue(context_, Dialog(1002), staple, 1), 0);
-    int count = 0;
-    const OpenItemDialogCall* calls = GetOpenItemDialogCalls(&count);
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(calls[0].dialogId, 1004);
-    EXPECT_EQ(calls[0].mode, 4);
-    // The actions took stapling back; Cancel refreshed the page fully, which
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    EXPECT_EQ(standin::UiStepsLeft(), 0u);
+    // One dialog ran, and told the modules how it ended.
+    EXPECT_EQ(std::count(gSeen.notifications.begin(), gSeen.notifications.end(), c.told), 1);
+    EXPECT_EQ(std::count(gSeen.notifications.begin(), gSeen.notifications.end(),
+                         kNotifySubDialogKept + kNotifySubDialogDropped - c.told), 0);
+    EXPECT_EQ(context_->dialogId, 1002u);
+    // The actions took stapling back; what changed in the dialog stays
+    // after OK and goes after Cancel, which refreshed the page fully and
     // consumed the change states.
     EXPECT_EQ(GetItemValue(context_, Item("XPD_xdmFuncSelectStaple")), 0u);
-    EXPECT_EQ(IsAnyItemChanged(context_), answer == IDCANCEL ? 0 : 1);
-    EXPECT_EQ(context_->work->ui.pendingConflictNode, staple->node);
+    EXPECT_EQ(GetItemValue(context_, kItemCopies), c.copies);
+    if (c.told == kNotifySubDialogDropped) EXPECT_EQ(IsAnyItemChanged(context_), 0);
   }
-  // While the conflict is open nothing opens again; a closing command ends
-  // it.
-  ClearOpenItemDialogCalls();
+  // While the conflict is open nothing opens again (an empty script would
+  // fail a dialog's step); a closing command ends it.
+  standin::SetUiScript({});
+  gSeen = {};
+  context_->work->ui.pendingConflict = 1;
+  context_->work->ui.pendingConflictNode = staple->node;
   EXPECT_EQ(RefreshDependentItems(context_, Dialog(1002), staple->node, 0), 0);
+  EXPECT_TRUE(gSeen.notifications.empty());
   ResetPendingConflict(context_, WM_COMMAND, IDCANCEL, 0, 0);
   EXPECT_EQ(context_->work->ui.pendingConflict, 0);
   SetItemValue(context_, Item("XPD_xdmFuncSelectStaple"), 1);
+  standin::SetUiScript({standin::UiStepOf("cancel", {})});
   EXPECT_EQ(RefreshDependentItems(context_, Dialog(1002), staple->node, 0), 1);
+  EXPECT_EQ(standin::UiStepsLeft(), 0u);
+  context_->resourceModule = packageModule;
+  FreeLibrary(testModule);
 }
 
 TEST_F(ValueChange, ResolveByDialogShowsTheRuleThatHoldsAndRunsTheAnswer) {
@@ -251,9 +282,8 @@ TEST_F(ValueChange, ResolveByDialogShowsTheRuleThatHoldsAndRunsTheAnswer) {
   EXPECT_EQ(ResolveConflictByDialog(context_, Dialog(1002), node), IDCANCEL);
   EXPECT_EQ(standin::MessageBoxJournal().size(), 1u);
   EXPECT_EQ(Option("XPD_xdmOutPaperSize"), Code("XDMOUTPAPER_SAME"));
-  int count = -1;
-  GetOpenItemDialogCalls(&count);
-  EXPECT_EQ(count, 0);
+  // No dialog opened.
+  EXPECT_EQ(std::count(gSeen.notifications.begin(), gSeen.notifications.end(), kNotifySubDialogDropped), 0);
 }
 
 TEST_F(ValueChange, RuleThatChangesTheCustomSettingSelectsIt) {
