@@ -165,6 +165,9 @@ struct DialogUiState {
   // number of files chosen in the last settings-file open dialog.
   WCHAR importPath[kTextBufferChars];
   int32_t chosenFileCount;
+  // The driver version text (8-bit) that a version page showing the
+  // stand-in version puts back at its OK; empty when nothing is saved.
+  char savedVersionText[9];
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

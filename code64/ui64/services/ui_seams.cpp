@@ -39,3 +39,5 @@ void ReadPresetText(SettingsContext* /*context*/, const ControlRecord* /*control
                     WCHAR* buffer) {
   if (buffer != nullptr) buffer[0] = 0;
 }
+
+int QueryPrinterBidiOptions(SettingsContext* /*context*/, HWND /*window*/) { return 0; }

@@ -6,6 +6,7 @@
 
 #include "win/spool.h"
 #include "win/types.h"
+#include "win/user.h"
 
 struct ControlRecord;
 struct DialogRecord;
@@ -31,3 +32,9 @@ constexpr int kPresetTextComment = 2;
 // key is the list control's text at `index`, into `buffer` (1,025
 // characters). Leaves the buffer empty until the custom settings exist.
 void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer);
+
+// Asks the printer through the bidi library for its installed options and
+// state and stores them in the items: 1 when the answers were stored.
+// Until the interface DLL's option query exists it asks nothing, changes
+// no item and answers 0.
+int QueryPrinterBidiOptions(SettingsContext* context, HWND window);

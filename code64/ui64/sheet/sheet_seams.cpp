@@ -93,3 +93,8 @@ void ShowItemValueIcon(SettingsContext* /*context*/, DialogRecord* /*dialog*/, C
 
 void InvalidateItemControl(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/) {}
 
+
+LRESULT MarginDialogProc(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}

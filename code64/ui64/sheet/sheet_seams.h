@@ -49,3 +49,11 @@ LRESULT CALLBACK CaptionItemProc(HWND window, UINT message, WPARAM wParam, LPARA
 void ShowItemText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void ShowItemValueIcon(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void InvalidateItemControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+
+// ---- The edit tab's margin dialog.
+
+// The dialog slot's handler of the margin page (4035): 1 when it handled
+// the control message. Until the edit tab's dialogs exist it handles
+// nothing and answers 0.
+LRESULT MarginDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam);
