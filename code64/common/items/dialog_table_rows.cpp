@@ -322,7 +322,7 @@ ControlRecord kControls1019[] = {
 static_assert(std::size(kControls1019) == 12);
 
 ControlRecord kControls4005[] = {
-    {.nameKey = 0, .controlId = 2527, .controlType = 61, .helpId = 0},
+    {.nameKey = 3902, .controlId = 2527, .controlType = 61, .helpId = 0},
 };
 static_assert(std::size(kControls4005) == 1);
 
@@ -365,7 +365,7 @@ ControlRecord kControls1025[] = {
 static_assert(std::size(kControls1025) == 1);
 
 ControlRecord kControls4027[] = {
-    {.nameKey = 0, .controlId = 3086, .controlType = 62, .helpId = 0},
+    {.nameKey = 3912, .controlId = 3086, .controlType = 62, .helpId = 0},
 };
 static_assert(std::size(kControls4027) == 1);
 
@@ -408,17 +408,17 @@ const DialogRecord kDialogRows[] = {
     {4008, 0, 0x1000, "XPD_KPOREFER", 0, nullptr, 0, 0, nullptr, 0},
     {4009, 0, 0x2000, "XPD_FILESAVE", 0, nullptr, 0, 0, nullptr, 0},
     {4015, 0, 0x8000, "XPD_IDD_DIALOG_CREATE_MIDFILES", 0, kControls4015, 0, 5, nullptr, 0},
-    {1019, 0, 0x0, "XPD_IDD_DIALOG_PRINTTYPE", 0, kControls1019, 0, 12, nullptr, 0},
-    {4005, 0, 0x0, "XPD_IDD_DIALOG_PASSWORD_INPUT", 0, kControls4005, 0, 1, nullptr, 0},
-    {1027, 0, 0x0, "XPD_IDD_DIALOG_USERCODE_INPUT", 0, kControls1027, 0, 1, nullptr, 0},
-    {1028, 0, 0x0, "XPD_IDD_DIALOG_USERCODE_CONFIRMATION", 0, nullptr, 0, 0, nullptr, 0},
-    {4020, 0, 0x0, "XPD_IDD_DIALOG_ATPASSWORD_INPUT", 0, kControls4020, 0, 1, nullptr, 0},
-    {4021, 0, 0x0, "XPD_IDD_DIALOG_NETWORK_KEY_INPUT", 0, kControls4021, 0, 1, nullptr, 0},
-    {4022, 0, 0x0, "XPD_IDD_DIALOG_AUTHENTICATION", 0, kControls4022, 0, 2, nullptr, 0},
-    {1065, 0, 0x0, "XPD_IDD_DIALOG_HIDDEN_FUNC", 0, kControls1065, 0, 3, nullptr, 0},
-    {4029, 0, 0x0, "XPD_IDD_DIALOG_DISKLIMIT", 0, kControls4029, 0, 1, nullptr, 0},
-    {1025, 0, 0x0, "XPD_IDD_DIALOG_VERSION", 0, kControls1025, 0, 1, nullptr, 0},
-    {4027, 0, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
+    {1019, 3900, 0x0, "XPD_IDD_DIALOG_PRINTTYPE", 0, kControls1019, 0, 12, nullptr, 0},
+    {4005, 3901, 0x0, "XPD_IDD_DIALOG_PASSWORD_INPUT", 0, kControls4005, 0, 1, nullptr, 0},
+    {1027, 3903, 0x0, "XPD_IDD_DIALOG_USERCODE_INPUT", 0, kControls1027, 0, 1, nullptr, 0},
+    {1028, 3904, 0x0, "XPD_IDD_DIALOG_USERCODE_CONFIRMATION", 0, nullptr, 0, 0, nullptr, 0},
+    {4020, 3905, 0x0, "XPD_IDD_DIALOG_ATPASSWORD_INPUT", 0, kControls4020, 0, 1, nullptr, 0},
+    {4021, 3906, 0x0, "XPD_IDD_DIALOG_NETWORK_KEY_INPUT", 0, kControls4021, 0, 1, nullptr, 0},
+    {4022, 3907, 0x0, "XPD_IDD_DIALOG_AUTHENTICATION", 0, kControls4022, 0, 2, nullptr, 0},
+    {1065, 3908, 0x0, "XPD_IDD_DIALOG_HIDDEN_FUNC", 0, kControls1065, 0, 3, nullptr, 0},
+    {4029, 3909, 0x0, "XPD_IDD_DIALOG_DISKLIMIT", 0, kControls4029, 0, 1, nullptr, 0},
+    {1025, 3910, 0x0, "XPD_IDD_DIALOG_VERSION", 0, kControls1025, 0, 1, nullptr, 0},
+    {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
 // 48 dialogs, 190 control records.

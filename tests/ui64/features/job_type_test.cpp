@@ -67,9 +67,10 @@ class JobType : public dialogengine::DialogEngineTest {
     GetItemString(context_, FindItem(context_, item), text);
     return text;
   }
-  // A step of the confirmation dialog: the text typed again, then OK.
-  std::vector<standin::UiStep> Confirm(uint16_t item, const std::u16string& text) {
-    return {standin::UiCall([this, item, text] { SetText(item, text); }), standin::UiStepOf("ok", {})};
+  // The steps of a confirmation dialog: the text typed again into its
+  // field, then OK.
+  std::vector<standin::UiStep> Confirm(uint16_t field, const std::string& text) {
+    return {standin::UiStepOf("type", {std::to_string(field), text}), standin::UiStepOf("ok", {})};
   }
   LRESULT Ok(uint16_t dialogId) {
     return GeneralPageHandler(context_, Dialog(dialogId), nullptr, WM_COMMAND, IDOK, 0);
@@ -196,7 +197,7 @@ TEST_F(JobType, PrintTypePasswordIsConfirmed) {
   // Typed differently: message 10034, the password emptied and focused.
   SetText(kItemJobPassword, u"secret");
   AddChangeBits(context_, kChangePrintTypePassword);
-  standin::SetUiScript(Confirm(kItemPasswordConfirm, u"secreX"));
+  standin::SetUiScript(Confirm(kControlConfirmPassword, "secreX"));
   EXPECT_EQ(Ok(kDialogPrintType), 1);
   EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_TRUE(BoxShows(u"The passwords do not match")) << "message 10034";
@@ -212,7 +213,7 @@ TEST_F(JobType, PrintTypePasswordIsConfirmed) {
 
   // Typed equally: the bit is cleared and the page closes.
   SetText(kItemJobPassword, u"secret");
-  standin::SetUiScript(Confirm(kItemPasswordConfirm, u"secret"));
+  standin::SetUiScript(Confirm(kControlConfirmPassword, "secret"));
   EXPECT_EQ(Ok(kDialogPrintType), 0);
   EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_EQ(Text(kItemJobPassword), u"secret");
@@ -328,7 +329,7 @@ TEST_F(JobType, NetworkKeyIsConfirmedAtTheApply) {
 
   SetText(kItemAuthNetworkKey, u"key1");
   AddChangeBits(context_, kChangeNetworkKeyTouched);
-  standin::SetUiScript(Confirm(kItemChkAuthNetworkKey, u"key2"));
+  standin::SetUiScript(Confirm(kControlConfirmNetworkKey, "key2"));
   EXPECT_EQ(notify(), 1);
   EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_EQ(GetWindowLongPtrW(page, DWLP_MSGRESULT), PSNRET_INVALID_NOCHANGEPAGE);
@@ -336,7 +337,7 @@ TEST_F(JobType, NetworkKeyIsConfirmedAtTheApply) {
   EXPECT_EQ(Text(kItemAuthNetworkKey), u"");
 
   SetText(kItemAuthNetworkKey, u"key1");
-  standin::SetUiScript(Confirm(kItemChkAuthNetworkKey, u"key1"));
+  standin::SetUiScript(Confirm(kControlConfirmNetworkKey, "key1"));
   EXPECT_EQ(notify(), 0);
   EXPECT_EQ(GetWindowLongPtrW(page, DWLP_MSGRESULT), 0);
   EXPECT_EQ(GetChangeBits(context_) & kChangeNetworkKeyTouched, 0u);
@@ -358,14 +359,14 @@ TEST_F(JobType, AuthenticationOkConfirmsAndHandsTheValuesToJobControl) {
 
   SetText(kItemAuthUserName, u"alice");
   SetText(kItemAuthPassword, u"pass");
-  standin::SetUiScript(Confirm(kItemChkAuthPassword, u"pasX"));
+  standin::SetUiScript(Confirm(kControlConfirmAuthPassword, "pasX"));
   EXPECT_EQ(Ok(kDialogAuthentication), 1);
   EXPECT_TRUE(BoxShows(u"The authentication passwords do not match")) << "message 12013";
   EXPECT_EQ(Text(kItemAuthPassword), u"");
   EXPECT_TRUE(jobControl.Calls("SetValue ").empty());
 
   SetText(kItemAuthPassword, u"pass");
-  standin::SetUiScript(Confirm(kItemChkAuthPassword, u"pass"));
+  standin::SetUiScript(Confirm(kControlConfirmAuthPassword, "pass"));
   EXPECT_EQ(Ok(kDialogAuthentication), 0);
   EXPECT_EQ(jobControl.Calls("SetValue 9 ").size(), 1u) << "mask 0x800";
   EXPECT_EQ(jobControl.Calls("SetValue 10 ").size(), 1u) << "mask 0x1000";
