@@ -10,7 +10,7 @@
 # the build fails.
 #   TPLX_BUILD_DIR   build folder (default: build)
 #   TPLX_BUILD_TYPE  CMake build type (default: RelWithDebInfo)
-#   TPLX_CMAKE_ARGS  further CMake arguments (CI, .ci/run: the sanitizers,
+#   TPLX_CMAKE_ARGS  further CMake arguments (CI, .ci/run: clang, the sanitizers,
 #                    and the benchmarks built though not run)
 set -euo pipefail
 quiet=0
@@ -24,27 +24,42 @@ dir="${TPLX_BUILD_DIR:-build}"
 type="${TPLX_BUILD_TYPE:-RelWithDebInfo}"
 read -r -a args <<< "${TPLX_CMAKE_ARGS:-}"
 
+# install PACKAGE...: apt-get, through sudo only when not root.
+install() {
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "build.sh: $* missing; run as root, or install sudo" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "build.sh: installing $*"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
+}
+
+clang=0
+case " ${TPLX_CMAKE_ARGS:-} " in
+  *" -DCMAKE_CXX_COMPILER=clang++ "*) clang=1 ;;
+esac
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
+[ "$clang" = 0 ] || command -v clang++ >/dev/null || need+=(clang)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 case " ${TPLX_CMAKE_ARGS:-} " in
   *" -DTPLX_BENCH=OFF "*) ;;
   *) [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev) ;;
 esac
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      echo "build.sh: ${need[*]} missing; run as root, or install sudo" >&2
-      exit 1
-    fi
-    sudo=(sudo)
-  fi
-  echo "build.sh: installing ${need[*]}"
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+[ ${#need[@]} -eq 0 ] || install "${need[@]}"
+# clang's sanitizer runtimes come in a package of their own (Debian:
+# libclang-rt-N-dev of clang's major version N), which clang only
+# recommends.
+if [ "$clang" = 1 ] && [ ! -f "$(clang++ -print-file-name=libclang_rt.asan-x86_64.a)" ]; then
+  major="$(clang++ -dumpversion | cut -d. -f1)"
+  install "libclang-rt-$major-dev"
 fi
 
 build=(cmake --build "$dir" -j "$(nproc)")

@@ -2,8 +2,8 @@
 // runs it. Groups:
 // - Readme: the README's "Run" commands, run as they stand in a fresh
 //   folder, create a world, install the sample package, list its printer
-//   and summarise its description: compiled on the first run, taken from
-//   the .BCS cache on the next.
+//   and summarise its description: compiled when the printer is added (by
+//   the interface DLL), taken from the .BCS cache by the summary.
 // - SecondProcess: printer data written by one process is read back by the
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
@@ -13,6 +13,9 @@
 //   used and no statement rejected, and its summary says so.
 // - Update: installing the package again updates the driver and tells its
 //   printer, the host naming each entry the interface DLL lacks.
+// - InterfaceDll: a printer added reaches the package's interface DLL,
+//   which exports every entry the spooler calls: the printer keeps the
+//   DLL's default DEVMODE and DeviceCapabilitiesW lists its papers.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1; a plain user is told how to become an administrator,
@@ -41,6 +44,7 @@
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/registry.h"
+#include "win/driver_ui.h"
 #include "win/spool.h"
 
 namespace {
@@ -110,7 +114,9 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "TPLX Sample")) << r.output;
   EXPECT_TRUE(Contains(r.output, "DRIVER_INFO_3")) << r.output;
-  EXPECT_TRUE(Contains(r.output, "loaded from      a compile of the data file (cache written to")) << r.output;
+  // Adding the printer compiled the description in the interface DLL,
+  // which wrote the cache the summary reads.
+  EXPECT_TRUE(Contains(r.output, "loaded from      the cache")) << r.output;
   // The main command prints the sample document and shows its stream.
   EXPECT_TRUE(Contains(r.output, "printed 2 page(s) as job 1")) << r.output;
   EXPECT_TRUE(Contains(r.output, "jobname offset=")) << r.output;
@@ -182,6 +188,25 @@ TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
   r = Host({"printer", "list"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "Office")) << r.output;
+}
+
+TEST_F(HostTest, AddedPrinterReachesTheInterfaceDll) {
+  Result r = Host({"printer", "add", "Second"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(Contains(r.output, "does not export")) << r.output;
+  EXPECT_FALSE(Contains(r.output, "could not be loaded")) << r.output;
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Second"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  ClosePrinter(h);
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  ASSERT_NE(info.pDevMode, nullptr) << "the DLL's default DEVMODE";
+  EXPECT_EQ(info.pDevMode->dmSize + info.pDevMode->dmDriverExtra, 1236);
+  EXPECT_GT(DeviceCapabilitiesW(u"Second", nullptr, DC_PAPERS, nullptr, nullptr), 0);
 }
 
 TEST_F(HostTest, CompilesTheInstalledDataFile) {

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,9 +92,17 @@ void PrintTo(const Document& doc, std::ostream* out) { *out << doc.name; }
 constexpr char16_t kPrinterName[] = u"TPLX Golden";
 constexpr char16_t kDriverName[] = u"ZANTO Aurel C2110 TPLX";
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole file in one read: a raster job is hundreds of megabytes, which
+// a character-by-character copy takes most of the test's time over.
+std::vector<uint8_t> ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
 }
 
 class VectorAndRaster : public ::testing::TestWithParam<Document> {
@@ -124,10 +131,8 @@ class VectorAndRaster : public ::testing::TestWithParam<Document> {
     tplxprint::PlayResult result;
     std::string error;
     ASSERT_TRUE(tplxprint::PlayScript(script, options, &result, &error)) << error;
-    std::string text = ReadHostFile(standin::HostPathOf(outputmodule::JobFilePath(result.jobId)));
-    ASSERT_FALSE(text.empty());
-    std::vector<uint8_t> stream(text.begin(), text.end());
-    std::string().swap(text);
+    std::vector<uint8_t> stream = ReadHostFile(standin::HostPathOf(outputmodule::JobFilePath(result.jobId)));
+    ASSERT_FALSE(stream.empty());
     tplxstream::DecodeOptions decode;
     decode.keep_records = true;
     tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), decode);

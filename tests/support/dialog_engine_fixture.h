@@ -19,7 +19,6 @@
 #include "support/ui_services_fixture.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/item_dispatch.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/windows.h"
 

@@ -154,12 +154,12 @@ struct DialogUiState {
   HWND whatsThisWindow;
   // The last command after the store-command mapping.
   int32_t lastCommand;
-  // The background colour pictures are composed on.
-  COLORREF pictureBackground;
   // The number edit that last reported EN_SETFOCUS and its item's option
   // then: a refused conflict shown after the field was left puts it back.
   uint16_t editFocusControlId;
   ULONG_PTR editFocusOption;
+  // The user paper slot that the user paper sizes dialog edits.
+  int32_t freeSizeSlot;
   // The file buffer of the last file dialog that ended with a file (a
   // path, or a folder and the names of a multiple selection), and the
   // number of files chosen in the last settings-file open dialog.
@@ -168,6 +168,9 @@ struct DialogUiState {
   // The driver version text (8-bit) that a version page showing the
   // stand-in version puts back at its OK; empty when nothing is saved.
   char savedVersionText[9];
+  // The settings the maintenance dialog's refresh replaced: pairs {item
+  // row index, option code} ended by {0, 0}; null when none.
+  uint32_t* presetRestoreList;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

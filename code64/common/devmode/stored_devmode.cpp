@@ -1,6 +1,7 @@
 // The printer's stored default DEVMODE.
 #include "devmode/stored_devmode.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "context/context.h"
@@ -56,4 +57,23 @@ bool LoadPrinterDevmodeIfSameDriver(SettingsContext* context) {
 bool LoadPrinterDevmode(SettingsContext* context) {
   if (!LoadPrinterDevmodeIfSameDriver(context)) return false;
   return IsSameModelAndSize(context->image);
+}
+
+bool ReadPrinterDevmodeBytes(HANDLE printer, BYTE* buffer, uint32_t size) {
+  if (buffer == nullptr) return false;
+  std::memset(buffer, 0, size);
+  DWORD infoSize = 0;
+  ScopedMem info(FetchPrinterInfo2(printer, &infoSize));
+  const auto* record = static_cast<const PRINTER_INFO_2W*>(info.get());
+  if (record == nullptr || record->pDevMode == nullptr) return false;
+  const DEVMODEW* devmode = record->pDevMode;
+  const size_t header = offsetof(DEVMODEW, dmFields);
+  if (!LiesInside(info.get(), infoSize, devmode, header)) return false;
+  size_t own = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
+  size_t held = infoSize - static_cast<size_t>(reinterpret_cast<const BYTE*>(devmode) -
+                                               static_cast<const BYTE*>(info.get()));
+  size_t bytes = own < held ? own : held;
+  if (bytes > size) bytes = size;
+  std::memcpy(buffer, devmode, bytes);
+  return true;
 }

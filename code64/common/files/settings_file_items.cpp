@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kItemCopyProtectChar = 524;  // xdmCopyProtectChar
 constexpr uint32_t kModelFunctionCustomMedia = 12;
 constexpr uint32_t kModelFlagCustomMedia = 1;
 

@@ -64,8 +64,10 @@ ControlRecord kControls1042[] = {
     {.nameKey = 3098, .controlId = 2713, .controlType = 43, .helpId = 2713},
     {.nameKey = 3099, .controlId = 2714, .controlType = 24, .stringId = 31019, .helpId = 2714},
     {.nameKey = 3100, .controlId = 2733, .controlType = 61, .helpId = 2733},
+    {.nameKey = 69, .controlId = 2726, .controlType = 22, .stringId = 31204, .helpId = 2726},
+    {.nameKey = 3205, .controlId = 2813, .controlType = 47, .helpId = 2813},
 };
-static_assert(std::size(kControls1042) == 5);
+static_assert(std::size(kControls1042) == 7);
 
 uint16_t kExtra1005_2118[] = {4, 0, 1, 0, 0, 0};
 uint16_t kExtra1005_2121[] = {4, 0, 1, 0, 6228, 0};
@@ -168,23 +170,35 @@ ControlRecord kControls1009[] = {
 static_assert(std::size(kControls1009) == 4);
 
 ControlRecord kControls1013[] = {
-    {.nameKey = 3062, .controlId = 2182, .controlType = 41, .stringId = 31048, .helpId = 2182},
-    {.nameKey = 3063, .controlId = 2183, .controlType = 41, .stringId = 31049, .helpId = 2183},
+    {.nameKey = 171, .controlId = 2182, .controlType = 41, .stringId = 31048, .helpId = 2182},
+    {.nameKey = 171, .controlId = 2183, .controlType = 41, .stringId = 31049, .helpId = 2183},
 };
 static_assert(std::size(kControls1013) == 2);
 
 uint16_t kExtra1017_2221[] = {3, 1, 10, 7955};
 ControlRecord kControls1017[] = {
-    {.nameKey = 3065, .controlId = 2217, .controlType = 43, .helpId = 2217},
-    {.nameKey = 3066, .controlId = 2220, .controlType = 63, .helpId = 2220},
-    {.nameKey = 3067, .controlId = 2221, .controlType = 23, .extra = kExtra1017_2221, .helpId = 2221, .partnerId = 2220},
-    {.nameKey = 3068, .controlId = 2224, .controlType = 63, .helpId = 2224},
-    {.nameKey = 3069, .controlId = 2225, .controlType = 23, .helpId = 2225, .partnerId = 2224},
+    {.nameKey = 939, .controlId = 2217, .controlType = 43, .helpId = 2217},
+    {.nameKey = 938, .controlId = 2220, .controlType = 63, .helpId = 2220},
+    {.nameKey = 938, .controlId = 2221, .controlType = 23, .extra = kExtra1017_2221, .helpId = 2221, .partnerId = 2220},
+    {.nameKey = 937, .controlId = 2224, .controlType = 63, .helpId = 2224},
+    {.nameKey = 937, .controlId = 2225, .controlType = 23, .helpId = 2225, .partnerId = 2224},
     {.nameKey = 3070, .controlId = 2227, .controlType = 24, .stringId = 31051, .helpId = 2227},
-    {.nameKey = 3071, .controlId = 2364, .controlType = 43, .helpId = 2364},
-    {.nameKey = 3072, .controlId = 2365, .controlType = 61, .helpId = 2365},
+    {.nameKey = 3071, .controlId = 2364, .controlType = 47, .helpId = 2364},
+    {.nameKey = 936, .controlId = 2365, .controlType = 61, .helpId = 2365},
 };
 static_assert(std::size(kControls1017) == 8);
+
+ControlRecord kControls1044[] = {
+    {.nameKey = 1022, .controlId = 2776, .controlType = 61, .helpId = 2776},
+    {.nameKey = 1023, .controlId = 2781, .controlType = 43, .helpId = 2781},
+    {.nameKey = 1024, .controlId = 2771, .controlType = 43, .helpId = 2771},
+    {.nameKey = 1025, .controlId = 2791, .controlType = 43, .helpId = 2791},
+    {.nameKey = 3201, .controlId = 2792, .controlType = 24, .stringId = 31201, .helpId = 2792, .groupKind = 300},
+    {.nameKey = 3202, .controlId = 2800, .controlType = 47, .helpId = 2800},
+    {.nameKey = 3203, .controlId = 2802, .controlType = 24, .stringId = 31202, .helpId = 2802, .groupKind = 301},
+    {.nameKey = 3204, .controlId = 2803, .controlType = 24, .stringId = 31203, .helpId = 2803, .groupKind = 302},
+};
+static_assert(std::size(kControls1044) == 8);
 
 ControlRecord kControls1020[] = {
     {.nameKey = 3074, .controlId = 2248, .controlType = 62, .helpId = 2248},
@@ -206,22 +220,26 @@ ControlRecord kControls1038[] = {
 static_assert(std::size(kControls1038) == 4);
 
 ControlRecord kControls1041[] = {
-    {.nameKey = 3081, .controlId = 2682, .controlType = 23, .helpId = 2682, .partnerId = 2685},
-    {.nameKey = 3082, .controlId = 2683, .controlType = 23, .helpId = 2683, .partnerId = 2686},
-    {.nameKey = 3083, .controlId = 2684, .controlType = 23, .helpId = 2684, .partnerId = 2687},
-    {.nameKey = 3084, .controlId = 2685, .controlType = 63, .helpId = 2685},
-    {.nameKey = 3085, .controlId = 2686, .controlType = 63, .helpId = 2686},
-    {.nameKey = 3086, .controlId = 2687, .controlType = 63, .helpId = 2687},
-    {.nameKey = 3087, .controlId = 2689, .controlType = 23, .helpId = 2689, .partnerId = 2692},
-    {.nameKey = 3088, .controlId = 2690, .controlType = 23, .helpId = 2690, .partnerId = 2693},
-    {.nameKey = 3089, .controlId = 2691, .controlType = 23, .helpId = 2691, .partnerId = 2694},
-    {.nameKey = 3090, .controlId = 2692, .controlType = 63, .helpId = 2692},
-    {.nameKey = 3091, .controlId = 2693, .controlType = 63, .helpId = 2693},
-    {.nameKey = 3092, .controlId = 2694, .controlType = 63, .helpId = 2694},
-    {.nameKey = 3093, .controlId = 2697, .controlType = 43, .helpId = 2697},
+    {.nameKey = 341, .controlId = 2682, .controlType = 23, .helpId = 2682, .partnerId = 2685},
+    {.nameKey = 341, .controlId = 2683, .controlType = 23, .helpId = 2683, .partnerId = 2686},
+    {.nameKey = 341, .controlId = 2684, .controlType = 23, .helpId = 2684, .partnerId = 2687},
+    {.nameKey = 341, .controlId = 2685, .controlType = 63, .helpId = 2685},
+    {.nameKey = 341, .controlId = 2686, .controlType = 63, .helpId = 2686},
+    {.nameKey = 341, .controlId = 2687, .controlType = 63, .helpId = 2687},
+    {.nameKey = 340, .controlId = 2689, .controlType = 23, .helpId = 2689, .partnerId = 2692},
+    {.nameKey = 340, .controlId = 2690, .controlType = 23, .helpId = 2690, .partnerId = 2693},
+    {.nameKey = 340, .controlId = 2691, .controlType = 23, .helpId = 2691, .partnerId = 2694},
+    {.nameKey = 340, .controlId = 2692, .controlType = 63, .helpId = 2692},
+    {.nameKey = 340, .controlId = 2693, .controlType = 63, .helpId = 2693},
+    {.nameKey = 340, .controlId = 2694, .controlType = 63, .helpId = 2694},
+    {.nameKey = 342, .controlId = 2697, .controlType = 43, .helpId = 2697},
+    {.nameKey = 343, .controlId = 2701, .controlType = 41, .stringId = 31032, .helpId = 0},
+    {.nameKey = 343, .controlId = 2702, .controlType = 41, .stringId = 31033, .helpId = 0},
+    {.nameKey = 1195, .controlId = 3073, .controlType = 41, .stringId = 31032, .helpId = 0},
+    {.nameKey = 1195, .controlId = 3074, .controlType = 41, .stringId = 31033, .helpId = 0},
     {.nameKey = 3094, .controlId = 2704, .controlType = 24, .stringId = 31056, .helpId = 2704},
 };
-static_assert(std::size(kControls1041) == 14);
+static_assert(std::size(kControls1041) == 18);
 
 ControlRecord kControls4004[] = {
     {.nameKey = 3102, .controlId = 2291, .controlType = 47, .helpId = 2291},
@@ -375,7 +393,7 @@ const DialogRecord kDialogRows[] = {
     {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 11, nullptr, 0},
     {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
-    {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 5, nullptr, 0},
+    {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 7, nullptr, 0},
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
@@ -388,10 +406,11 @@ const DialogRecord kDialogRows[] = {
     {1009, 3056, 0x0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
     {1013, 3061, 0x0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
     {1017, 3064, 0x0, "XPD_IDD_DIALOG_FREESIZE", 20117, kControls1017, 0, 8, nullptr, 0},
+    {1044, 3200, 0x0, "XPD_IDD_DIALOG_CHAPTER", 20144, kControls1044, 0, 8, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
     {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
-    {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 14, nullptr, 0},
+    {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 18, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 1, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
@@ -421,9 +440,9 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 48 dialogs, 190 control records.
-static_assert(std::size(kDialogRows) == 48);
-const DialogTemplateTable kDialogTable = {48, kDialogRows};
+// 49 dialogs, 204 control records.
+static_assert(std::size(kDialogRows) == 49);
+const DialogTemplateTable kDialogTable = {49, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {

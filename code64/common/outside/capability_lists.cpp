@@ -205,18 +205,23 @@ int32_t ListPaperNames(SettingsContext* context, WCHAR* buffer, int width, uint1
   return WalkOptions(context, false, item, [&](const uint8_t*, uint16_t code, const ValueNameEntry* name, int32_t i) {
     if (buffer == nullptr) return;
     WCHAR* slot = buffer + static_cast<size_t>(i) * width;
-    auto paper = static_cast<uint32_t>(name->value & 0xffff);
-    if (IsFreeSizePaper(paper)) {
-      std::memset(slot, 0, sizeof(WCHAR) * static_cast<size_t>(width));
-      const FreeSizeSlot& s = context->work->freeSizes[GetSlotOfPaperId(paper, context)];
-      WCHAR text[kFreeSizeNameBytes + 1] = {};
-      AnsiFieldToWide(text, s.displayName1, kFreeSizeNameBytes);
-      int n = 0;
-      for (; n + 1 < width && text[n] != 0; ++n) slot[n] = text[n];
-    } else {
-      LoadName(context, code, slot, width);
-    }
+    LoadPaperDisplayName(context, static_cast<uint32_t>(name->value & 0xffff), code, slot, width);
   });
+}
+
+void LoadPaperDisplayName(SettingsContext* context, uint32_t paper, uint16_t code, WCHAR* slot, int width) {
+  if (slot == nullptr || width <= 0) return;
+  if (!IsFreeSizePaper(paper) || context == nullptr || context->work == nullptr) {
+    LoadName(context, code, slot, width);
+    return;
+  }
+  std::memset(slot, 0, sizeof(WCHAR) * static_cast<size_t>(width));
+  LoadFreeSizeList(context);
+  const FreeSizeSlot& s = context->work->freeSizes[GetSlotOfPaperId(paper, context)];
+  WCHAR text[kFreeSizeNameBytes + 1] = {};
+  AnsiFieldToWide(text, s.displayName1, kFreeSizeNameBytes);
+  int n = 0;
+  for (; n + 1 < width && text[n] != 0; ++n) slot[n] = text[n];
 }
 
 int32_t ListPaperSizes(SettingsContext* context, int32_t* buffer, uint16_t item) {

@@ -21,6 +21,11 @@ constexpr int kExtentMinimum = 4;
 // characters each, zero-filled). The item id is not read.
 int32_t ListBinNumbers(SettingsContext* context, uint16_t* buffer, uint16_t item);
 int32_t ListBinNames(SettingsContext* context, WCHAR* buffer, int width, uint16_t item);
+// The display name of a paper into `slot` of `width` characters
+// (zero-filled first): a user paper size's stored name (the user sizes
+// loaded once per context), any other paper the resource string of its
+// option code.
+void LoadPaperDisplayName(SettingsContext* context, uint32_t paper, uint16_t code, WCHAR* slot, int width);
 // The papers of item 8 (enabled options only) or the options of another
 // list item, their names and (item 8) their sizes {width, length} in
 // 0.1 mm. All four lists skip the same options, so they pair by index.

@@ -90,6 +90,9 @@ void DeleteDialogBrushes(SettingsContext* context) {
   // The What's This? menu of the last dialog goes with them.
   if (work->ui.whatsThisMenu != nullptr) DestroyMenu(work->ui.whatsThisMenu);
   work->ui.whatsThisMenu = nullptr;
+  // So does a restore list of the preset refresh that no dialog consumed.
+  delete[] work->ui.presetRestoreList;
+  work->ui.presetRestoreList = nullptr;
 }
 
 void BeginSpoolerCall() { SetInSpoolerCallFlag(1); }

@@ -33,11 +33,9 @@ UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam
   return SettingsFileDialogProc(window, message, wParam, lParam);
 }
 
-int GetChapterMode(SettingsContext* /*context*/) { return 0; }
-
-void ReadPresetText(SettingsContext* /*context*/, const ControlRecord* /*control*/, int /*index*/, int /*kind*/,
-                    WCHAR* buffer) {
-  if (buffer != nullptr) buffer[0] = 0;
-}
-
 int QueryPrinterBidiOptions(SettingsContext* /*context*/, HWND /*window*/) { return 0; }
+
+LRESULT MarginDialogProc(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
+                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return 0;
+}

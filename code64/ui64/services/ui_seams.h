@@ -21,20 +21,13 @@ int IsValidColorProfile(const WCHAR* path);
 // Hook of the profile file's open dialog. Until the colour-matching
 // dialogs exist it is the settings-file dialogs' hook.
 UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The chapter mode (wdmChapterNum) after a settings file was loaded. Until
-// the chapters exist it reads nothing and answers 0.
-int GetChapterMode(SettingsContext* context);
-
-// Kinds of ReadPresetText.
-constexpr int kPresetTextName = 1;
-constexpr int kPresetTextComment = 2;
-// The "Name" (kind 1) or "Comment" (kind 2) of the custom setting whose
-// key is the list control's text at `index`, into `buffer` (1,025
-// characters). Leaves the buffer empty until the custom settings exist.
-void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer);
-
 // Asks the printer through the bidi library for its installed options and
 // state and stores them in the items: 1 when the answers were stored.
 // Until the interface DLL's option query exists it asks nothing, changes
 // no item and answers 0.
 int QueryPrinterBidiOptions(SettingsContext* context, HWND window);
+// The dialog slot's handler of the margin page (4035): 1 when it handled
+// the control message. Until the edit tab's margin dialog exists it
+// handles nothing and answers 0.
+LRESULT MarginDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam);

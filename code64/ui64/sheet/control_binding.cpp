@@ -18,7 +18,6 @@
 #include "system/ini_access.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/page_support.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "win/gdi.h"
 #include "win/user.h"
 

@@ -21,7 +21,6 @@
 #include "ui64/sheet/engine_commands.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dispatch.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
 #include "win/commctrl.h"
 #include "win/kernel.h"

@@ -16,7 +16,6 @@
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/page_support.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/user.h"
 

@@ -1,11 +1,14 @@
 // The exports of ZTAEE130, the printer interface DLL, as the spooler, the
-// common property sheet UI and applications reach them by name. Each one
-// passes its arguments to its handler (entry_points.h, property_sheets.h)
-// and returns the handler's answer. The version script ztaee130.map lists
+// graphics engine, the common property sheet UI and applications reach
+// them by name. Each one passes its arguments to its handler
+// (entry_points.h, property_sheets.h, convert_devmode.h, print_query.h,
+// document_events.h, printer_events.h, device_capabilities.h) and returns
+// the handler's answer. The version script ztaee130.map lists
 // exactly these names.
 #pragma once
 
 #include "win/compstui.h"
+#include "win/driver_ui.h"
 #include "win/spool.h"
 #include "win/types.h"
 
@@ -21,3 +24,12 @@ UI64_EXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWST
 UI64_EXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
                                                       PDEVMODEW output, PDEVMODEW input);
 UI64_EXPORT BOOL WINAPI PrinterProperties(HWND window, HANDLE printer);
+UI64_EXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, LONG* pcbNeeded,
+                                          DWORD fMode);
+UI64_EXPORT BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO pDQPInfo);
+UI64_EXPORT INT WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, INT iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                        PVOID pvOut);
+UI64_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
+UI64_EXPORT BOOL WINAPI DrvUpgradePrinter(DWORD Level, LPBYTE pDriverUpgradeInfo);
+UI64_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap, PVOID pvOutput,
+                                               PDEVMODEW pDevMode);

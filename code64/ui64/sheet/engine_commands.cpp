@@ -39,7 +39,6 @@
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/page_support.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
 #include "win/commctrl.h"
 #include "win/user.h"

@@ -9,8 +9,12 @@
 #include "modules/feature_modules.h"
 #include "modules/font_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/covers_chapters.h"
+#include "ui64/features/custom_paper.h"
 #include "ui64/features/general_pages.h"
 #include "ui64/features/limitations.h"
+#include "ui64/features/printer_options.h"
+#include "ui64/features/preset_dialogs.h"
 #include "ui64/features/settings_summary.h"
 
 namespace {
@@ -18,12 +22,12 @@ namespace {
 // Row order is the library's: events and notifications are offered in it,
 // and so is every dialog message.
 const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
+    {0, nullptr, DefaultModuleEvent, PresetDialogProc, PresetNotify},
     {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
-    {0, nullptr, PaperSizeModuleEvent, NullModuleDialogProc, PaperSizeModuleNotify},
-    {kChapterModulePrivateSize, nullptr, ChapterModuleEvent, NullModuleDialogProc, ChapterModuleNotify},
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, EmptyModuleNotify},
+    {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
+    {kChapterModulePrivateSize, nullptr, InterfaceChapterModuleEvent, ChapterDialogProc, InterfaceChapterModuleNotify},
+    {0, nullptr, DefaultModuleEvent, OptionsDialogProc, EmptyModuleNotify},
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
     {0, nullptr, DefaultModuleEvent, StatusDialogProc, EmptyModuleNotify},
     {0, nullptr, InterfaceLockModuleEvent, LimitDialogProc, InterfaceLockModuleNotify},

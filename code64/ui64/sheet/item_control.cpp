@@ -20,6 +20,7 @@
 #include "rules/command_values.h"
 #include "rules/condition_eval.h"
 #include "system/languages.h"
+#include "ui64/features/custom_settings.h"
 #include "ui64/features/help_topics.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"
@@ -28,12 +29,13 @@
 #include "ui64/services/help_loader.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/services/ui_seams.h"
+#include "ui64/sheet/button_controls.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/pictures.h"
+#include "ui64/sheet/picture_items.h"
 #include "ui64/sheet/scroll_controls.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -728,7 +730,7 @@ void OnPaint(SettingsContext* context, DialogRecord* dialog, ControlRecord* cont
     DialogUiState& ui = context->work->ui;
     ui.paintDc = dc;
     if (control->controlType == kTypePicture) {
-      DrawPictureItem(context, dialog, control, dc, nullptr);
+      DrawPictureItem(context, dialog, control, nullptr, nullptr);
     } else if (StepBarReversed(context, control)) {
       PaintStepScrollBarMirrored(context, dialog, control);
     } else {

@@ -20,6 +20,7 @@
 #include "system/ini_access.h"
 #include "system/printer_data.h"
 #include "system/printer_names.h"
+#include "ui64/features/chapter_list.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"

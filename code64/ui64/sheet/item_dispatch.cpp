@@ -5,7 +5,6 @@
 #include "items/name_tables.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/list_sheet_helpers.h"
-#include "ui64/sheet/sheet_seams.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
+#include "ui64/features/custom_settings.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/list_sheet_helpers.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
+#include "ui64/sheet/picture_items.h"
 #include "ui64/sheet/pictures.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "ui64/sheet/value_change.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
@@ -534,7 +534,7 @@ LRESULT DrawIconListItem(SettingsContext* context, DialogRecord* dialog, Control
     COLORREF savedPictureBack = pictures.backgroundColor;
     pictures.backgroundColor = back;
     WCHAR name[kTextBufferChars];
-    ReadPresetText(context, control, static_cast<int>(item->itemID), 1, name);
+    ReadPresetText(context, control, static_cast<int>(item->itemID), kPresetTextName, name);
     COLORREF color = back == highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : back == face ? GetSysColor(COLOR_GRAYTEXT)
                                                                                          : kBlack;
     HGDIOBJ oldFont = nullptr;

@@ -27,7 +27,6 @@
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/pictures.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "win/gdi.h"
 #include "win/user.h"
 

@@ -11,7 +11,6 @@
 #include "ui64/services/dialog_tables.h"
 #include "ui64/services/resource_pictures.h"
 #include "ui64/sheet/item_control.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
 #include "win/loader.h"

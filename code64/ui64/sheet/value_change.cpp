@@ -24,7 +24,6 @@
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/item_dispatch.h"
-#include "ui64/sheet/sheet_seams.h"
 #include "win/commctrl.h"
 #include "win/user.h"
 

@@ -85,6 +85,8 @@ class ApiChapters : public apihandle::ApiHandleTest {
     rows_.clear();
     if (original_ != nullptr) {
       for (uint16_t i = 0; i < original_->count; ++i) {
+        // The sample's own chapter dialog gives way to the test's.
+        if (original_->rows[i].dialogId == 1044) continue;
         if (withCmm || original_->rows[i].dialogId != 4011) rows_.push_back(original_->rows[i]);
       }
     }

@@ -254,6 +254,9 @@ TEST_F(DialogProcs, CustomSettingsPageReloadsTheCurrentSettingKeepingPaperAndCol
   ManagePresetCache(context_, nullptr, kPresetCacheFree);
   SetOptionById(context_, kItemPresetNo, 121);
   SetControlTypeRows(kButtonRows, 1);
+  // The engine's own reload is pinned here: the custom-settings module,
+  // which makes the maintenance dialog's choice current first, stays out.
+  ModuleRow(0).dialog = NullModuleDialogProc;
 
   HWND dialog = OpenDialog(1001);
   RunPosted(dialog);

@@ -16,7 +16,8 @@
 //   picture's place compared with the same picture drawn alone) and by the
 //   hint window itself: refusal and option pictures, the hint of a dropped
 //   combo, the list of pictures, the check list's pictures and its toggle.
-// - The icon list: only Count entries.
+// - The icon list: only Count entries; a custom setting the rules refuse
+//   gives the settings back, beeps and loads entry 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "standin/user.h"
 #include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
+#include "support/sample_presets.h"
 #include "system/file_paths.h"
 #include "ui64/services/resource_pictures.h"
 #include "ui64/sheet/item_control.h"
@@ -605,6 +607,26 @@ TEST_F(ListControls, IconListShowsOnlyTheStoredCustomSettings) {
   SendMessageW(icons->window, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(key));
   EXPECT_EQ(std::u16string(key), u"PresetList2");
   WritePrivateProfileStringW(GetPresetSectionName(context_), u"Count", nullptr, ini.c_str());
+}
+
+TEST_F(ListControls, IconListRefusalBeepsAndFallsBackToEntryZero) {
+  ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
+  SetOptionById(context_, kItemPresetNo, 119);
+  HWND dialog = OpenDialog(kPresetPage);
+  RunPosted(dialog);
+  ControlRecord* icons = Control(kPresetPage, kIconList);
+  ASSERT_NE(icons->window, nullptr);
+  // A locked resolution makes any preset but 0 ask, and Cancel refuses it.
+  SetItemValue(context_, kItemLockDstResolutionBoth, 1);
+  standin::ClearMessageBoxJournal();
+  standin::QueueMessageBoxAnswer(IDCANCEL);
+  SendMessageW(icons->window, LB_SETCURSEL, 1, 0);
+  EXPECT_EQ(HandleIconListCommand(context_, Dialog(kPresetPage), icons, MAKEWPARAM(kIconList, LBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(standin::MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(standin::BeepJournal(), std::vector<UINT>{0xFFFFFFFF});
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), 119u);
+  EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 1u);  // preset 0's tray
+  EXPECT_EQ(SendMessageW(icons->window, LB_GETCURSEL, 0, 0), 0);
 }
 
 }  // namespace list_controls_test

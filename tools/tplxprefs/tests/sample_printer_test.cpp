@@ -117,8 +117,8 @@ TEST_F(SamplePrinterTest, CopiesSetComeBackAndCancelChangesNothing) {
   Outcome copies = Prefs({"--set", "dmCopies=3", "--step", "ok"});
   ASSERT_EQ(copies.status, 0) << copies.output;
   EXPECT_TRUE(Has(copies.output, "\n  dmCopies 3\n")) << copies.output;
-  EXPECT_TRUE(Has(copies.output, " DEVMODE (the printer's default to the output):\n  dmCopies: 1 -> 3\n"))
-      << copies.output;
+  EXPECT_TRUE(Has(copies.output, " DEVMODE (the printer's default to the output):\n")) << copies.output;
+  EXPECT_TRUE(Has(copies.output, "\n  dmCopies: 1 -> 3\n")) << copies.output;
 
   Outcome cancel = Prefs({"--set", "dmCopies=3", "--step", "cancel", "--out", Temp("cancel.dm")});
   ASSERT_EQ(cancel.status, 0) << cancel.output;

@@ -1,0 +1,819 @@
+// The custom-settings dialogs. Every page and control message reaches
+// PresetDialogProc before the engine's own handling; a message it handles
+// answers 1. Custom settings live in the printer's list of the model
+// settings file (custom_settings.*); the current one is item 37, the
+// maintenance list's selection its own item, both with option 119 + n.
+#include "ui64/features/preset_dialogs.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "admin/default_presets.h"
+#include "admin/preset_list.h"
+#include "bidi/bidi_session.h"
+#include "context/context.h"
+#include "context/model_functions.h"
+#include "files/settings_file_items.h"
+#include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "items/name_tables.h"
+#include "modules/preset_cache.h"
+#include "outside/print_notification.h"
+#include "outside/resource_strings.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
+#include "ui64/features/custom_settings.h"
+#include "ui64/features/file_dialogs.h"
+#include "ui64/features/settings_summary.h"
+#include "ui64/services/control_items.h"
+#include "ui64/services/messages.h"
+#include "ui64/services/user_lists.h"
+#include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/control_types.h"
+#include "ui64/sheet/dialog_procs.h"
+#include "ui64/sheet/dialog_refresh.h"
+#include "ui64/sheet/engine_commands.h"
+#include "ui64/sheet/item_control.h"
+#include "ui64/sheet/item_dialogs.h"
+#include "ui64/sheet/item_dispatch.h"
+#include "ui64/sheet/page_support.h"
+#include "ui64/sheet/value_change.h"
+#include "win/commctrl.h"
+#include "win/user.h"
+
+namespace {
+
+// Dialogs.
+constexpr uint16_t kDialogPresetTab = 1001;
+constexpr uint16_t kDialogMaintenance = 1007;
+
+// The preset tab.
+constexpr uint16_t kControlIconList = 2001;
+constexpr uint16_t kControlMaintain = 2002;
+constexpr uint16_t kControlChange = 2003;
+constexpr uint16_t kControlDefault = 2034;
+constexpr uint16_t kControlUtility = 3010;
+
+// The maintenance dialog.
+constexpr uint16_t kControlMaintenanceList = 2139;
+constexpr uint16_t kControlDelete = 2140;
+constexpr uint16_t kControlRefresh = 2141;
+constexpr uint16_t kControlLoad = 2142;
+constexpr uint16_t kControlMoveBack = 2143;
+constexpr uint16_t kControlMoveNext = 2144;
+constexpr uint16_t kControlNameEdit = 2145;
+constexpr uint16_t kControlCommentEdit = 2146;
+constexpr uint16_t kControlStatus = 2148;
+constexpr uint16_t kControlSave = 2705;
+
+// The save dialog's name field.
+constexpr uint16_t kControlSaveName = 2452;
+
+// The preset combo, the name edit and the maintenance button of every tab.
+constexpr uint16_t kPresetCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713};
+constexpr uint16_t kPresetNameEdits[] = {2388, 2389, 2390, 2924, 3113, 2391, 2733};
+constexpr uint16_t kMaintainButtons[] = {kControlMaintain, 2037, 2079, 2096, 2922, 3114, 2114, 2714};
+
+// Where the focus goes when a dialog's entry was refused.
+constexpr DialogControlPair kRefusedFocus[] = {{kDialogSavePreset, kControlSaveName},
+                                               {1002, 2388},
+                                               {1003, 2389},
+                                               {1004, 2390},
+                                               {1005, 2391},
+                                               {1042, 2733},
+                                               {4016, 2924},
+                                               {4030, 3113}};
+
+// Items.
+constexpr uint16_t kItemPresetName = 946;  // wdmPresetName
+// The maintenance list's selection: option 119 + n.
+constexpr uint16_t kItemMaintenanceSelection = 1588;
+constexpr char16_t kPresetCommentKey[] = u"wdmPresetComment";
+
+// The detailed settings sheet (the dialogs flagged 0x10) opens at page
+// 1003.
+constexpr uint16_t kDetailFirstPage = 1003;
+
+// Model functions: the newer file dialog (its multiple selection is a
+// folder and NUL-separated names), and a silent empty-name check.
+constexpr uint32_t kModelFunctionNewFileDialog = 17;
+constexpr uint32_t kModelFunctionSilentNameCheck = 20;
+
+// The notification of an edit that lost or changed its text.
+constexpr WORD kEditKillFocus = 0x200;
+constexpr WORD kEditChange = 0x300;
+
+// Characters of the texts handled here.
+constexpr int kTextChars = kTextBufferChars;
+// Characters of a custom setting's key read from the UI resource DLL.
+constexpr int kPresetKeyTextChars = 33;
+
+template <size_t N>
+bool IsOneOf(uint16_t id, const uint16_t (&ids)[N]) {
+  return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+bool IsGreyed(const ControlRecord* control) {
+  return control != nullptr && ((control->state & kControlDisabledMask) >> kControlDisabledShift) == 1;
+}
+
+// A command of the control itself (not one of its neighbours).
+bool IsOwnCommand(const ControlRecord* control, UINT message, WPARAM wParam) {
+  return message == WM_COMMAND && LOWORD(wParam) == control->controlId;
+}
+
+LRESULT SendTo(const ControlRecord* control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (control == nullptr || control->window == nullptr) return -1;
+  return SendMessageW(control->window, message, wParam, lParam);
+}
+
+void FocusAndSelectAll(const ControlRecord* control) {
+  if (control == nullptr || control->window == nullptr) return;
+  SetFocus(control->window);
+  SendMessageW(control->window, EM_SETSEL, 0, static_cast<LPARAM>(-1));
+}
+
+ULONG_PTR PresetOption(int n) { return static_cast<ULONG_PTR>(static_cast<int>(kFirstPresetOption) + n); }
+
+// Applies the preset tab's icon list item: the rules of the current custom
+// setting run, as when it was chosen there.
+void ApplyIconList(SettingsContext* context) {
+  DialogRecord* tab = FindDialog(context, kDialogPresetTab);
+  ControlRecord* list = tab != nullptr ? FindControlByCtrlId(context, tab, kControlIconList) : nullptr;
+  if (list != nullptr) ApplyItemValue(context, tab, list, 0, 0);
+}
+
+// Makes custom setting n current: loaded, item 37 set, the icon list's
+// rules applied.
+void MakePresetCurrent(SettingsContext* context, int n) {
+  LoadPresetByIndex(context, n);
+  SetOptionById(context, kItemPresetNo, n >= 0 ? PresetOption(n) : kNoPresetOption);
+  ApplyIconList(context);
+}
+
+// ---- Tabs.
+
+// Fills a tab's preset combo with the names of the stored custom settings,
+// each with its option code, and selects the current one.
+LRESULT FillPresetCombo(SettingsContext* context, ControlRecord* control) {
+  if (control->item == nullptr) return 0;
+  SendTo(control, CB_RESETCONTENT, 0, 0);
+  int count = ReadPresetCount(context);
+  int optionCount = ListNodeValues(context, control->node, nullptr, 0);
+  std::unique_ptr<uint16_t[]> options(optionCount > 0 ? new (std::nothrow) uint16_t[optionCount] : nullptr);
+  std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kTextChars]);
+  if (options != nullptr && name != nullptr) {
+    optionCount = ListNodeValues(context, control->node, options.get(), optionCount);
+    const WCHAR* section = GetPresetSectionName(context);
+    const WCHAR* file = GetSettingsFilePath(context);
+    for (int i = 0; i < optionCount; ++i) {
+      if (SendTo(control, CB_GETCOUNT, 0, 0) >= count) break;
+      WCHAR key[kPresetKeyTextChars + 8] = {};
+      if (LoadResString(context, options[i], key, kPresetKeyTextChars, 0) <= 0) key[0] = 0;
+      std::u16string nameKey = std::u16string(key) + u"Name";
+      name[0] = 0;
+      ReadIniString(section, nameKey.c_str(), u"", name.get(), kTextChars, file);
+      LRESULT index = SendTo(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.get()));
+      if (index >= 0) SendTo(control, CB_SETITEMDATA, static_cast<WPARAM>(index), options[i]);
+    }
+  }
+  int current = GetCurrentPresetIndex(context);
+  if (current >= 0) SendTo(control, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+  return 1;
+}
+
+// A custom setting chosen in a tab's preset combo is loaded and becomes
+// current on every tab; the sheet is told that the page changed.
+LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
+  LRESULT selection = SendTo(control, CB_GETCURSEL, 0, 0);
+  if (selection < 0 || selection >= kPresetCacheSlots || control->item == nullptr) return 1;
+  ULONG_PTR data = static_cast<ULONG_PTR>(SendTo(control, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
+  if (data == GetItemOption(context, control->item)) return 1;
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
+  LoadPresetByIndex(context, static_cast<int>(selection));
+  SetItemOption(context, control->item, data);
+  ApplyIconList(context);
+  RefreshPresetCombos(context);
+  RefreshDialogItems(context, dialog, 0);
+  if (dialog->window != nullptr) {
+    SendMessageW(GetParent(dialog->window), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog->window), 0);
+  }
+  return 1;
+}
+
+// Puts back the settings that the maintenance dialog's refresh replaced,
+// and frees the list.
+void RestoreRefreshedItems(SettingsContext* context) {
+  uint32_t* list = context->work->ui.presetRestoreList;
+  if (list == nullptr) return;
+  for (const uint32_t* pair = list; pair[0] != 0 || pair[1] != 0; pair += 2) {
+    if (pair[0] < context->items->count) SetItemOption(context, &context->items->rows[pair[0]], pair[1]);
+  }
+  delete[] list;
+  context->work->ui.presetRestoreList = nullptr;
+  RefreshPresetTrayLists(context);
+  RefreshPresetOutputLists(context);
+  RefreshPresetPaperLists(context);
+}
+
+// A tab's maintenance button: the maintenance dialog opens on the current
+// custom setting; afterwards the one selected there becomes current.
+LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
+                        LPARAM lParam) {
+  SettingItem* listItem = FindItem(context, kItemMaintenanceSelection);
+  ULONG_PTR current = GetOptionById(context, kItemPresetNo);
+  if (listItem != nullptr) SetItemOption(context, listItem, current);
+  LoadPresetByIndex(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption));
+  ApplyIconList(context);
+
+  DispatchItemCommand(context, dialog, control, wParam, lParam);
+
+  RestoreRefreshedItems(context);
+  int n = listItem != nullptr ? static_cast<int>(GetItemOption(context, listItem)) - static_cast<int>(kFirstPresetOption)
+                              : -1;
+  if (n >= ReadPresetCount(context)) n = 0;
+  MakePresetCurrent(context, n);
+  RefreshPresetCombos(context);
+  RefreshDialogItems(context, dialog, 0);
+  return 1;
+}
+
+// ---- The preset tab.
+
+// The change button: the detailed settings sheet opens with the store
+// commands the current custom setting allows; a custom setting stored
+// there becomes current.
+LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
+  int countBefore = ReadPresetCount(context);
+  int current = GetCurrentPresetIndex(context);
+  if (current >= 0 && current < countBefore && CanWritePreset(context, current) != 0) {
+    AddChangeBits(context, countBefore >= kPresetListLimit ? kChangeOfferStoreNamed
+                                                           : kChangeOfferStore | kChangeOfferStoreNamed);
+  } else {
+    AddChangeBits(context, kChangeOfferStore);
+  }
+  ControlRecord* list = FindControlByCtrlId(context, dialog, kControlIconList);
+  if (GetOptionById(context, kItemPresetNo) == kNoPresetOption && list != nullptr) {
+    RefreshDependentItems(context, dialog, list->node, list->groupKind);
+  }
+
+  context->work->ui.sheetOk = 0;
+  OpenItemDialog(context, kItemDialogSubPages, kDetailFirstPage, dialog->window);
+
+  if (context->work->ui.sheetOk == 0) {
+    // Cancelled: the stamp the settings name is loaded again when it still
+    // exists; otherwise the stamp is switched off.
+    auto stamp = static_cast<int>(GetItemValue(context, kItemWmId));
+    if (GetItemValue(context, kItemFuncSelectWaterMark) != 0 && stamp >= 0 && stamp < ReadStampCount(context)) {
+      ULONG_PTR kind = GetItemValue(context, kItemWmKind);
+      if (kind >= 1 && kind <= 3) {
+        LoadStampEntry(context, stamp);
+        SetItemValue(context, kItemWmId, static_cast<ULONG_PTR>(stamp));
+      }
+    } else {
+      SetItemValue(context, kItemFuncSelectWaterMark, 0);
+      SetItemValue(context, kItemWmId, 0);
+    }
+  }
+  int count = ReadPresetCount(context);
+  if (count == countBefore + 1) MakePresetCurrent(context, count - 1);
+  if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
+  return 1;
+}
+
+// The icon list's popup menu at the click point: it selects the entry
+// under the pointer first; a command whose button is greyed is greyed.
+void TrackPresetMenu(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
+                     LPARAM lParam) {
+  if (control->window == nullptr || dialog->window == nullptr) return;
+  SendMessageW(control->window, WM_LBUTTONDOWN, wParam, lParam);
+  SendMessageW(control->window, WM_LBUTTONUP, wParam, lParam);
+  HMENU menu = LoadMenuW(LoadResourceDll(context), MAKEINTRESOURCEW(kMenuPresetList));
+  if (menu == nullptr) return;
+  HMENU popup = GetSubMenu(menu, 0);
+  if (popup != nullptr) {
+    if (IsGreyed(FindControlByCtrlId(context, dialog, kControlMaintain))) {
+      EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
+    }
+    if (IsGreyed(FindControlByCtrlId(context, dialog, kControlChange))) {
+      EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
+    }
+    POINT point = {static_cast<LONG>(static_cast<int16_t>(LOWORD(lParam))),
+                   static_cast<LONG>(static_cast<int16_t>(HIWORD(lParam)))};
+    ClientToScreen(control->window, &point);
+    // TPM_LEFTALIGN is 0, as the left-button tracking flag is.
+    TrackPopupMenu(popup, TPM_LEFTALIGN, point.x, point.y, 0, dialog->window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+LRESULT PresetTabControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam) {
+  switch (control->controlId) {
+    case kControlIconList:
+      if (message == WM_COMMAND && LOWORD(wParam) == kCommandPresetChange) {
+        PostMessageW(dialog->window, WM_COMMAND, kControlChange, 0);
+        return 1;
+      }
+      if (message == WM_COMMAND && LOWORD(wParam) == kCommandPresetMaintain) {
+        PostMessageW(dialog->window, WM_COMMAND, kControlMaintain, 0);
+        return 1;
+      }
+      if (message == WM_LBUTTONDBLCLK && !IsGreyed(FindControlByCtrlId(context, dialog, kControlChange))) {
+        PostMessageW(dialog->window, WM_COMMAND, kControlChange, 0);
+      }
+      if (message == WM_RBUTTONDOWN && !IsGreyed(control)) TrackPresetMenu(context, dialog, control, wParam, lParam);
+      // The engine still handles the clicks.
+      return 0;
+    case kControlDefault:
+      if (!IsOwnCommand(control, message, wParam)) return 0;
+      MakePresetCurrent(context, 0);
+      RefreshPresetCombos(context);
+      RefreshDialogItems(context, dialog, 0);
+      return 1;
+    case kControlUtility:
+      if (!IsOwnCommand(control, message, wParam)) return 0;
+      LoadPrintNotificationItems(context, 1);
+      DispatchItemCommand(context, dialog, control, wParam, lParam);
+      return 1;
+    case kControlChange:
+      if (!IsOwnCommand(control, message, wParam)) return 0;
+      return ChangeSettings(context, dialog, control);
+    default:
+      return 0;
+  }
+}
+
+// ---- The maintenance dialog.
+
+// The entry's name and comment into the name and comment edits' items,
+// then the dialog refreshed.
+void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int entry, int full) {
+  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kTextChars]);
+  if (text != nullptr) {
+    const uint16_t edits[] = {kControlNameEdit, kControlCommentEdit};
+    const int kinds[] = {kPresetTextName, kPresetTextComment};
+    for (int i = 0; i < 2; ++i) {
+      ControlRecord* edit = FindControlByCtrlId(context, dialog, edits[i]);
+      SettingItem* row = edit != nullptr ? GetControlItemRow(context, edit) : nullptr;
+      if (row == nullptr) continue;
+      ReadPresetText(context, list, entry, kinds[i], text.get());
+      SetItemString(context, row, text.get());
+    }
+  }
+  RefreshDialogItems(context, dialog, full);
+}
+
+// Entry n of the maintenance list selected and loaded, the list's item set
+// and its rules applied.
+void SelectMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
+  SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
+  LoadPresetByIndex(context, n);
+  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
+  if (row != nullptr) SetItemOption(context, row, PresetOption(n));
+  ApplyItemValue(context, dialog, list, 0, 0);
+}
+
+LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, bool back) {
+  auto current = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  auto count = static_cast<int>(SendTo(list, LB_GETCOUNT, 0, 0));
+  int target = current;
+  if (back && current > 0) target = current - 1;
+  if (!back && current < count - 1) target = current + 1;
+  // The default custom setting keeps its place.
+  if (target == current || current < 1 || target < 1) return 1;
+  SwapPresetEntries(context, list, current, target);
+  RefreshPresetCombos(context);
+  SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(target), 0);
+  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
+  if (row != nullptr) SetItemOption(context, row, PresetOption(target));
+  ShowEntryTexts(context, dialog, list, target, 0);
+  return 1;
+}
+
+LRESULT DeleteEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list) {
+  auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  // The default custom setting is never deleted: the engine's own handling
+  // runs for it.
+  if (selected < 1) return 0;
+  if (ResolveConflictByDialog(context, dialog, control->node) != IDOK) return 1;
+  auto count = static_cast<int>(SendTo(list, LB_GETCOUNT, 0, 0));
+  int last = count - 1;
+  // The deleted entry travels to the end of the list, where it is removed.
+  for (int i = selected; i < last; ++i) SwapPresetEntries(context, list, i, i + 1);
+  RemoveLastPresetEntry(context, list, last);
+  RefreshPresetCombos(context);
+  if (selected >= last) selected = count - 2;
+  SelectMaintenanceEntry(context, dialog, list, selected);
+  ShowEntryTexts(context, dialog, list, selected, 1);
+  return 1;
+}
+
+LRESULT RefreshEntries(SettingsContext* context, DialogRecord* dialog, ControlRecord* list) {
+  QueryDeviceConfigIntoSettings(context, dialog->window);
+  HideHintWindow(context);
+  DialogUiState& ui = context->work->ui;
+  delete[] ui.presetRestoreList;
+  ui.presetRestoreList = nullptr;
+  // The settings the device's answers may change are remembered, so that
+  // the tab gets its own back when the dialog returns.
+  std::vector<uint16_t> kept;
+  for (uint16_t i = 0; i < context->items->count; ++i) {
+    const SettingItem* row = &context->items->rows[i];
+    if (IsSavedExtensionItem(row) || IsOptionalMediaItem(context, row)) kept.push_back(i);
+  }
+  if (!kept.empty()) {
+    ui.presetRestoreList = new (std::nothrow) uint32_t[(kept.size() + 1) * 2];
+    if (ui.presetRestoreList != nullptr) {
+      size_t at = 0;
+      for (uint16_t i : kept) {
+        ui.presetRestoreList[at++] = i;
+        ui.presetRestoreList[at++] = static_cast<uint32_t>(GetItemOption(context, &context->items->rows[i]));
+      }
+      ui.presetRestoreList[at++] = 0;
+      ui.presetRestoreList[at] = 0;
+    }
+  }
+  RefreshPresetList(context, 1);
+  int selected = std::max(PostPresetSelection(context, dialog->window), 0);
+  RefreshPresetCombos(context);
+  SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  FocusAndSelectAll(FindControlByCtrlId(context, dialog, kControlNameEdit));
+  SelectMaintenanceEntry(context, dialog, list, selected);
+  RefreshDialogItems(context, dialog, 0);
+  return 1;
+}
+
+// The files of the import buffer, as full paths.
+std::vector<std::u16string> ChosenImportFiles(SettingsContext* context) {
+  std::vector<std::u16string> files;
+  const WCHAR* source = GetImportPathBuffer(context);
+  if (source == nullptr || source[0] == 0) return files;
+  // A copy with two more NULs: the walk ends inside it even when the last
+  // name filled the buffer.
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kFileDialogChars + 2]);
+  if (buffer == nullptr) return files;
+  std::copy(source, source + kFileDialogChars, buffer.get());
+  buffer[kFileDialogChars] = 0;
+  buffer[kFileDialogChars + 1] = 0;
+  std::u16string text = buffer.get();
+  if (HasModelFunction(kModelFunctionNewFileDialog) != 0) {
+    int chosen = GetPageState(context);
+    if (chosen < 2) {
+      files.push_back(text);
+      return files;
+    }
+    WCHAR folder[kFileDialogChars + 2];
+    WCHAR name[kFileDialogChars + 2];
+    int at = GetChosenFileFolder(buffer.get(), folder);
+    for (int i = 0; i < chosen && at > 0 && at <= kFileDialogChars; ++i) {
+      int step = GetNextChosenFileName(buffer.get() + at, name);
+      if (step <= 0) break;
+      files.push_back(std::u16string(folder) + name);
+      at += step;
+    }
+    ClearPageState(context);
+    return files;
+  }
+  size_t offset = GetImportNameOffset();
+  if (offset == 0 || offset >= text.size() || text.find(u' ', offset) == std::u16string::npos) {
+    files.push_back(text);
+    return files;
+  }
+  // The older dialog's names are separated by blanks after the folder.
+  std::u16string folder = text.substr(0, offset);
+  if (folder.back() != u'\\') folder += u'\\';
+  std::u16string names = text.substr(offset);
+  size_t at = 0;
+  while (at < names.size()) {
+    size_t end = names.find(u' ', at);
+    if (end == std::u16string::npos) end = names.size();
+    if (end > at) files.push_back(folder + names.substr(at, end - at));
+    at = end + 1;
+  }
+  return files;
+}
+
+// The file name of a path without its folder and its last extension.
+std::u16string BareFileName(const std::u16string& path) {
+  size_t slash = path.find_last_of(u"\\/");
+  std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos) name.resize(dot);
+  return name;
+}
+
+// Adds a settings file to the custom settings under the name and comment
+// it stores for this printer, or under its file name.
+void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
+                      const std::u16string& path) {
+  std::u16string section = GetPresetSectionName(context);
+  std::replace(section.begin(), section.end(), u'[', u',');
+  std::replace(section.begin(), section.end(), u']', u',');
+  const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
+  std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kTextChars]);
+  std::unique_ptr<WCHAR[]> comment(new (std::nothrow) WCHAR[kTextChars]);
+  if (name == nullptr || comment == nullptr) return;
+  name[0] = 0;
+  comment[0] = 0;
+  if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
+  ReadIniString(section.c_str(), kPresetCommentKey, u"", comment.get(), kTextChars, path.c_str());
+  std::u16string shown = name[0] != 0 ? std::u16string(name.get()) : BareFileName(path);
+  AddPresetListEntry(context, path.c_str(), shown.c_str(), comment.get());
+  int count = ReadPresetCount(context);
+  LoadPresetByIndex(context, count - 1);
+  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
+  if (row != nullptr) SetItemOption(context, row, PresetOption(count - 1));
+  ApplyItemValue(context, dialog, list, 0, 0);
+  RefreshPresetCombos(context);
+}
+
+LRESULT ImportEntries(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
+                      WPARAM wParam, LPARAM lParam) {
+  if (SendTo(list, LB_GETCOUNT, 0, 0) >= kPresetListLimit) return 1;
+  context->work->ui.sheetOk = 0;
+  DispatchItemCommand(context, dialog, control, wParam, lParam);
+  if (context->work->ui.sheetOk != 0) {
+    for (const std::u16string& path : ChosenImportFiles(context)) {
+      if (ReadPresetCount(context) >= kPresetListLimit) break;
+      ImportPresetFile(context, dialog, list, path);
+    }
+  }
+  RefreshDialogItems(context, dialog, 0);
+  return 1;
+}
+
+// Whether entry n may be stored under the name in the name edit: an empty
+// name fails (silently, with model function 20, when the last command came
+// from another control).
+bool PassesNameCheck(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
+  ControlRecord* edit = FindControlByCtrlId(context, dialog, kControlNameEdit);
+  SettingItem* row = edit != nullptr ? GetControlItemRow(context, edit) : FindItem(context, kItemPresetName);
+  WCHAR name[kTextChars];
+  if (row == nullptr || GetItemString(context, row, name) == nullptr) name[0] = 0;
+  if (name[0] != 0) return true;
+  if (HasModelFunction(kModelFunctionSilentNameCheck) != 0 && context->work->ui.lastCommandId != kControlNameEdit) {
+    return false;
+  }
+  ShowWarningMessage(context, dialog->window, kMessageNameEmpty);
+  if (edit != nullptr && edit->window != nullptr) SetFocus(edit->window);
+  SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
+  return false;
+}
+
+LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
+                      WPARAM wParam, LPARAM lParam) {
+  WORD notification = HIWORD(wParam);
+  if (notification == kEditChange) {
+    DispatchItemCommand(context, dialog, control, wParam, lParam);
+    return 1;
+  }
+  if (notification != kEditKillFocus) return 0;
+  DispatchItemCommand(context, dialog, control, wParam, lParam);
+  auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  if (selected > 0 && PassesNameCheck(context, dialog, list, selected)) SavePresetByIndex(context, selected);
+  return 1;
+}
+
+LRESULT MaintenanceControl(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                           WPARAM wParam, LPARAM lParam) {
+  if (control->controlId == kControlStatus) {
+    if (message == WM_PAINT) BuildSettingsSummary(context, dialog, control);
+    return 0;
+  }
+  if (!IsOwnCommand(control, message, wParam)) return 0;
+  ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
+  if (list == nullptr) return 0;
+  switch (control->controlId) {
+    case kControlMoveBack:
+      return MoveEntry(context, dialog, list, true);
+    case kControlMoveNext:
+      return MoveEntry(context, dialog, list, false);
+    case kControlDelete:
+      return DeleteEntry(context, dialog, control, list);
+    case kControlRefresh:
+      return RefreshEntries(context, dialog, list);
+    case kControlLoad:
+      return ImportEntries(context, dialog, control, list, wParam, lParam);
+    case kControlNameEdit:
+    case kControlCommentEdit:
+      return EditEntryText(context, dialog, control, list, wParam, lParam);
+    default:
+      return 0;
+  }
+}
+
+// Two custom settings share a name: the later one is selected for
+// renaming.
+LRESULT SelectDuplicate(SettingsContext* context, DialogRecord* dialog, WPARAM entry) {
+  ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
+  if (list == nullptr || list->window == nullptr) return 0;
+  auto n = static_cast<int>(entry);
+  ShowWarningMessage(context, dialog->window, kMessagePresetNameTaken);
+  FocusAndSelectAll(FindControlByCtrlId(context, dialog, kControlNameEdit));
+  SelectMaintenanceEntry(context, dialog, list, n);
+  RefreshDialogItems(context, dialog, 0);
+  return 1;
+}
+
+// ---- The save dialog.
+
+// The save dialog's name field: its window's text, else its item's.
+void ReadSaveName(SettingsContext* context, DialogRecord* dialog, WCHAR* name) {
+  name[0] = 0;
+  ControlRecord* field = FindControlByCtrlId(context, dialog, kControlSaveName);
+  SettingItem* row = field != nullptr ? GetControlItemRow(context, field) : nullptr;
+  HWND window = field != nullptr ? field->window : nullptr;
+  if (window == nullptr && dialog->window != nullptr) window = GetDlgItem(dialog->window, kControlSaveName);
+  if (window != nullptr) {
+    GetWindowTextW(window, name, kTextChars);
+    if (row != nullptr) SetItemString(context, row, name);
+  } else if (row == nullptr || GetItemString(context, row, name) == nullptr) {
+    name[0] = 0;
+  }
+}
+
+// The save dialog opens with "copy of" the current name when that name is
+// a stored custom setting's.
+void SuggestSaveName(SettingsContext* context, DialogRecord* dialog) {
+  WCHAR current[kTextChars];
+  SettingItem* nameRow = FindItem(context, kItemPresetName);
+  if (nameRow == nullptr || GetItemString(context, nameRow, current) == nullptr) return;
+  if (FindPresetByName(context, current, GetCurrentPresetIndex(context)) < 0) return;
+  WCHAR prefix[kTextChars];
+  if (LoadResString(context, kStringPresetCopyPrefix, prefix, kTextChars, 0) <= 0) prefix[0] = 0;
+  std::u16string text = std::u16string(prefix) + current;
+  if (text.size() >= static_cast<size_t>(kTextChars)) text.resize(kTextChars - 1);
+  ControlRecord* field = FindControlByCtrlId(context, dialog, kControlSaveName);
+  SettingItem* row = field != nullptr ? GetControlItemRow(context, field) : nullptr;
+  if (row != nullptr) SetItemString(context, row, text.c_str());
+  HWND window = dialog->window != nullptr ? GetDlgItem(dialog->window, kControlSaveName) : nullptr;
+  if (window != nullptr) SetWindowTextW(window, text.c_str());
+}
+
+LRESULT RefuseSaveName(SettingsContext* context, DialogRecord* dialog, uint16_t message) {
+  ShowWarningMessage(context, dialog->window, message);
+  HWND field = dialog->window != nullptr ? GetDlgItem(dialog->window, kControlSaveName) : nullptr;
+  if (field != nullptr) SetFocus(field);
+  return 1;
+}
+
+// OK of the save dialog: the name decides which custom setting takes the
+// settings (item 37; 118 for a new one). 0 lets the dialog close and the
+// store run; 1 keeps it open.
+LRESULT CheckSaveName(SettingsContext* context, DialogRecord* dialog) {
+  WCHAR name[kTextChars];
+  ReadSaveName(context, dialog, name);
+  SettingItem* nameRow = FindItem(context, kItemPresetName);
+  if (nameRow != nullptr) SetItemString(context, nameRow, name);
+  if (nameRow == nullptr || GetItemString(context, nameRow, name) == nullptr) name[0] = 0;
+
+  ULONG_PTR option = GetOptionById(context, kItemPresetNo);
+  int current = static_cast<int>(option) - static_cast<int>(kFirstPresetOption);
+  int found = FindPresetByName(context, name, current);
+  if (option >= kFirstPresetOption) {
+    if (found < 0) found = current;
+    if (found >= 0 && found != current) return RefuseSaveName(context, dialog, kMessagePresetNameTaken);
+  }
+  if (ReadPresetCount(context) >= kPresetListLimit && found < 0) {
+    return RefuseSaveName(context, dialog, kMessagePresetListFull);
+  }
+  // The default custom setting is never stored over, so its name is
+  // refused as a read-only custom setting's is.
+  if (found == 0 || (found > 0 && CanWritePreset(context, found) == 0)) {
+    return RefuseSaveName(context, dialog, kMessageNameInUse);
+  }
+  if (found >= 1 && option == kNoPresetOption) {
+    if (ShowWarningResourceMessage(context, dialog->window, kMessageOverwritePreset, MB_YESNO) != IDYES) {
+      HWND field = dialog->window != nullptr ? GetDlgItem(dialog->window, kControlSaveName) : nullptr;
+      if (field != nullptr) SetFocus(field);
+      return 1;
+    }
+  }
+  SetOptionById(context, kItemPresetNo, found >= 0 ? PresetOption(found) : kNoPresetOption);
+  return 0;
+}
+
+LRESULT SaveDialogMessage(SettingsContext* context, DialogRecord* dialog, UINT message, WPARAM wParam) {
+  // A store of the plain store command starts as a new custom setting.
+  if ((GetChangeBits(context) & kChangeEverything) != 0) {
+    SetOptionById(context, kItemPresetNo, kNoPresetOption);
+    ClearChangeBits(context, kChangeEverything);
+  }
+  if (message == WM_INITDIALOG) {
+    SuggestSaveName(context, dialog);
+    return 0;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) return CheckSaveName(context, dialog);
+  return 0;
+}
+
+// A refused entry gives the focus back to the dialog's name field.
+LRESULT FocusRefusedField(SettingsContext* context, DialogRecord* dialog) {
+  for (const DialogControlPair& row : kRefusedFocus) {
+    if (row.dialogId != dialog->dialogId) continue;
+    ControlRecord* field = FindControlByCtrlId(context, dialog, row.controlId);
+    HWND window = field != nullptr ? field->window : nullptr;
+    if (window == nullptr && dialog->window != nullptr) window = GetDlgItem(dialog->window, row.controlId);
+    if (window != nullptr) SetFocus(window);
+    return 1;
+  }
+  return 0;
+}
+
+LRESULT PageMessage(SettingsContext* context, DialogRecord* dialog, UINT message, WPARAM wParam) {
+  switch (dialog->dialogId) {
+    case kDialogPresetTab:
+      if ((GetChangeBits(context) & kChangeRefreshFollowers) != 0) {
+        ControlRecord* source =
+            FindControlByCtrlId(context, dialog, static_cast<uint16_t>(GetChangeBits(context) & 0xFFFF));
+        if (source != nullptr) RefreshDependentItems(context, dialog, source->node, source->groupKind);
+        ClearChangeBits(context, kChangeRefreshFollowers);
+      }
+      return 0;
+    case kDialogMaintenance:
+      if (message == UM_PRESETSELECTED) return SelectDuplicate(context, dialog, wParam);
+      if (message == WM_INITDIALOG) {
+        // A restore list left from an earlier run is of no use any more.
+        delete[] context->work->ui.presetRestoreList;
+        context->work->ui.presetRestoreList = nullptr;
+      }
+      return 0;
+    case kDialogSavePreset:
+      return SaveDialogMessage(context, dialog, message, wParam);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT PresetDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam, void* /*privateBlock*/) {
+  if (context == nullptr || context->work == nullptr || dialog == nullptr) return 0;
+  if (message == UM_CONFLICTREFUSED) return FocusRefusedField(context, dialog);
+  if (control == nullptr) return PageMessage(context, dialog, message, wParam);
+
+  uint16_t id = control->controlId;
+  if (IsOneOf(id, kPresetCombos)) {
+    if (message == WM_INITDIALOG) return FillPresetCombo(context, control);
+    if (IsOwnCommand(control, message, wParam)) return ChoosePresetInCombo(context, dialog, control);
+    return 0;
+  }
+  if (IsOneOf(id, kPresetNameEdits)) {
+    if (!IsOwnCommand(control, message, wParam) || HIWORD(wParam) != kEditKillFocus) return 0;
+    DispatchItemCommand(context, dialog, control, wParam, lParam);
+    RefreshPresetCombos(context);
+    return 1;
+  }
+  if (IsOneOf(id, kMaintainButtons)) {
+    if (!IsOwnCommand(control, message, wParam)) return 0;
+    return OpenMaintenance(context, dialog, control, wParam, lParam);
+  }
+  if (dialog->dialogId == kDialogPresetTab) return PresetTabControl(context, dialog, control, message, wParam, lParam);
+  if (dialog->dialogId == kDialogMaintenance) {
+    return MaintenanceControl(context, dialog, control, message, wParam, lParam);
+  }
+  return 0;
+}
+
+int32_t PresetNotify(SettingsContext* context, uint32_t code, void* parameter, void* /*privateBlock*/) {
+  if (context == nullptr || code != kNotifyControlState || parameter == nullptr) return 0;
+  auto* query = static_cast<ControlStateQuery*>(parameter);
+  auto* control = reinterpret_cast<ControlRecord*>(query->control);
+  auto* dialog = reinterpret_cast<DialogRecord*>(query->dialog);
+  if (control == nullptr || dialog == nullptr || dialog->dialogId != kDialogMaintenance) return 0;
+  ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
+  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
+  int entry = row != nullptr ? static_cast<int>(GetItemOption(context, row)) - static_cast<int>(kFirstPresetOption)
+                              : -1;
+  int count = ReadPresetCount(context);
+  int entries = list != nullptr && list->window != nullptr ? static_cast<int>(SendTo(list, LB_GETCOUNT, 0, 0)) : count;
+  bool enabled = false;
+  switch (control->controlId) {
+    case kControlMoveBack:
+      enabled = entry > 1 && entry < count;
+      break;
+    case kControlMoveNext:
+      enabled = entry > 0 && entry < count - 1;
+      break;
+    case kControlDelete:
+      enabled = entry > 0 && entry < count;
+      break;
+    case kControlLoad:
+      enabled = entries < kPresetListLimit;
+      break;
+    case kControlSave:
+      enabled = entry >= 0;
+      break;
+    default:
+      return 0;
+  }
+  control->state = (control->state & ~kControlDisabledMask) | (enabled ? 0u : 1u << kControlDisabledShift);
+  query->handled = 1;
+  return 1;
+}

@@ -1,0 +1,43 @@
+// The custom-settings dialogs, feature module 0 of the interface DLL: the
+// preset combo, name edit and maintenance button of every tab, the preset
+// tab with its icon list and buttons, the maintenance dialog (move, delete,
+// refresh, import, name and comment) and the save dialog's name checks.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+struct ControlRecord;
+struct DialogRecord;
+struct SettingsContext;
+
+// Most custom settings a printer's list holds.
+constexpr int kPresetListLimit = 16;
+
+// Messages of the custom-settings dialogs (string ids of the UI resource
+// DLL): the name is used by another custom setting (or two share one), the
+// list is full; and the prefix of the save dialog's suggested name.
+constexpr uint16_t kMessagePresetNameTaken = 10052;
+constexpr uint16_t kMessagePresetListFull = 10049;
+constexpr uint16_t kStringPresetCopyPrefix = 564;
+
+// The popup menu of the preset tab's icon list and its two commands
+// (change the settings, manage the custom settings).
+constexpr uint16_t kMenuPresetList = 20001;
+constexpr uint16_t kCommandPresetChange = 20002;
+constexpr uint16_t kCommandPresetMaintain = 20003;
+
+// Change-word bits read here: the items depending on the control whose id
+// is the change word's low 16 bits are to be refreshed on the preset tab.
+constexpr uint32_t kChangeRefreshFollowers = 0x20000000;
+
+// The dialog slot of feature module 0: every page and control message of
+// the custom-settings controls. 1 when handled, else 0.
+LRESULT PresetDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam, void* privateBlock);
+// The notification slot of feature module 0: answers notification 3 (may
+// the control be enabled) for the maintenance dialog's buttons by the
+// selected entry and the number of custom settings; 1 when answered, 0
+// for every other control and code.
+int32_t PresetNotify(SettingsContext* context, uint32_t code, void* parameter, void* privateBlock);

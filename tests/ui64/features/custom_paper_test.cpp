@@ -1,0 +1,321 @@
+// The custom paper size dialogs on the sample's dialogs 1013, 1017 and 1041,
+// with fixtures/PAPER.XPD describing the source paper's custom length and
+// width (A4 by default):
+// - The unit change: millimetres to inches converts a default length
+//   directly and any other through 0.1 mm rounded up, truncated to 0.01
+//   inch and clamped to the spin range; back to millimetres a default
+//   length stays and 0.01 inch is rounded up to 0.1 mm; an unchanged unit
+//   converts nothing.
+// - Command 202 makes every length at least its width and stores the
+//   edited slot again; commands outside 200-205 are not this module's.
+// - The size range of a control follows its dialog's tray and orientation
+//   items; other controls and dialogs have none.
+// - The slot list shows the ten slot names; choosing a slot stores the
+//   edits into the previous one; Default resets every slot; a spin step
+//   stores into the current slot.
+// - Row 3 of the module table reaches these handlers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "items/units.h"
+#include "modules/custom_paper.h"
+#include "support/dialog_engine_fixture.h"
+#include "ui64/features/custom_paper.h"
+#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/services/user_lists.h"
+#include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/feature_module_table.h"
+
+namespace custom_paper_dialogs_test {
+
+constexpr uint16_t kItemPaperTray = 342;
+constexpr uint16_t kItemPaperOrient = 343;
+constexpr uint16_t kItemPrintTray = 346;
+constexpr uint16_t kItemPrintOrient = 347;
+constexpr uint16_t kItemInchLength = 594;
+constexpr uint16_t kItemInchWidth = 595;
+constexpr uint16_t kItemConvertedUnit = 1149;
+constexpr uint16_t kItemSlotTray = 939;
+constexpr uint16_t kItemPrintLength = 345;
+constexpr uint16_t kItemPrintWidth = 344;
+// The fixture's defaults of the source paper's custom size (A4).
+constexpr int32_t kDefaultLength = 14031;
+constexpr int32_t kDefaultWidth = 9921;
+
+class CustomPaperDialogs : public dialogengine::DialogEngineTest {
+ protected:
+  void SetUp() override {
+    DialogEngineTest::SetUp();
+    ASSERT_TRUE(UseFixture("ui64/features/fixtures/PAPER.XPD"));
+    PrepareDialogItems(context_, nullptr);
+    ASSERT_EQ(InterfacePaperSizeModuleEvent(context_, kEventBindSourcePaper, nullptr), 1);
+    Set(kItemPaperSize, 256);
+    Set(kItemInputFreeSizeType, 1);
+    // A tray without a size-range row: the spins take the description's
+    // range.
+    Set(kItemPaperTray, 5);
+    Set(kItemPaperOrient, 1);
+  }
+  void Set(uint16_t id, ULONG_PTR value) { SetItemValue(context_, id, value); }
+  int32_t Get(uint16_t id) { return static_cast<int32_t>(GetItemValue(context_, id)); }
+  // Closes the unit dialog with unit `to` chosen.
+  void ChangeUnit(int to) {
+    Set(kItemDspUnit, static_cast<ULONG_PTR>(to));
+    EXPECT_EQ(PaperSizeDialogProc(context_, Dialog(kDialogDisplayUnit), nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
+  }
+  void ShowUnit(int unit) {
+    Set(kItemDspUnit, static_cast<ULONG_PTR>(unit));
+    Set(kItemConvertedUnit, static_cast<ULONG_PTR>(unit));
+  }
+};
+
+TEST_F(CustomPaperDialogs, MillimetresToInches) {
+  struct Case {
+    const char* name;
+    int32_t length;
+    int32_t inches;
+  } cases[] = {
+      {"the default converts directly", kDefaultLength, 1170},
+      {"another length is rounded up to 0.1 mm and truncated", kDefaultLength + 1, 1169},
+      {"a length past the spin range is clamped", 30000, 1800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowUnit(0);
+    Set(kItemPaperFreeSizeLength, static_cast<uint32_t>(c.length));
+    Set(kItemPaperFreeSizeWidth, kDefaultWidth);
+    ChangeUnit(1);
+    EXPECT_EQ(Get(kItemInchLength), c.inches);
+    EXPECT_EQ(Get(kItemInchWidth), 827);
+    EXPECT_EQ(Get(kItemConvertedUnit), 1);
+  }
+}
+
+TEST_F(CustomPaperDialogs, InchesToMillimetres) {
+  struct Case {
+    const char* name;
+    int32_t length;
+    int32_t inches;
+    bool spinsShown;
+    int32_t tenthMm;  // the length afterwards in 0.1 mm; 0: unchanged
+  } cases[] = {
+      {"the default stays", kDefaultLength, 500, true, 0},
+      {"one inch becomes 25.4 mm", 12000, 100, true, 254},
+      {"0.01 inch is rounded up to 0.3 mm", 12000, 1, false, 3},
+  };
+  DialogRecord* input = Dialog(kDialogCustomSizeInput);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint16_t id : {2682, 2683, 2684}) FindControlByCtrlId(context_, input, id)->state = c.spinsShown ? 0 : 1;
+    ShowUnit(1);
+    Set(kItemPaperFreeSizeLength, static_cast<uint32_t>(c.length));
+    Set(kItemInchLength, static_cast<uint32_t>(c.inches));
+    ChangeUnit(0);
+    if (c.tenthMm == 0) {
+      EXPECT_EQ(Get(kItemPaperFreeSizeLength), c.length);
+    } else {
+      EXPECT_EQ(GetItemInUserUnits(context_, kItemPaperFreeSizeLength, 0), c.tenthMm);
+    }
+  }
+}
+
+TEST_F(CustomPaperDialogs, AnUnchangedUnitConvertsNothing) {
+  ShowUnit(0);
+  Set(kItemPaperFreeSizeLength, kDefaultLength);
+  Set(kItemInchLength, 7);
+  ChangeUnit(0);
+  EXPECT_EQ(Get(kItemInchLength), 7);
+  // Another input than the source paper's converts nothing either.
+  Set(kItemInputFreeSizeType, 0);
+  ChangeUnit(1);
+  EXPECT_EQ(Get(kItemInchLength), 7);
+  EXPECT_EQ(Get(kItemConvertedUnit), 1);
+}
+
+TEST_F(CustomPaperDialogs, LengthBecomesAtLeastWidth) {
+  ShowUnit(0);
+  context_->work->ui.freeSizeSlot = 2;
+  SetItemFromUserUnits(context_, kItemFreeSizeWidth, 3000);
+  SetItemFromUserUnits(context_, kItemFreeSizeLength, 2000);
+  SetItemFromUserUnits(context_, kItemPrintWidth, 2970);
+  SetItemFromUserUnits(context_, kItemPrintLength, 2100);
+  Set(kItemPaperFreeSizeLength, kDefaultLength);
+  Set(kItemPaperFreeSizeWidth, kDefaultWidth);
+  EXPECT_EQ(InterfacePaperSizeModuleEvent(context_, kEventLengthAtLeastWidth, nullptr), 1);
+  EXPECT_EQ(GetItemInUserUnits(context_, kItemFreeSizeLength, 0), 3000);
+  EXPECT_EQ(GetItemInUserUnits(context_, kItemFreeSizeWidth, 0), 2000);
+  EXPECT_EQ(GetItemInUserUnits(context_, kItemPrintLength, 0), 2970);
+  EXPECT_EQ(GetItemInUserUnits(context_, kItemPrintWidth, 0), 2100);
+  EXPECT_EQ(Get(kItemPaperFreeSizeLength), kDefaultLength);
+  int32_t width = 0;
+  int32_t length = 0;
+  ASSERT_EQ(ReadUserPaperSlotSize(context_, 2, &width, &length), 1);
+  EXPECT_EQ(length, Get(kItemFreeSizeLength));
+  EXPECT_EQ(width, Get(kItemFreeSizeWidth));
+
+  EXPECT_EQ(InterfacePaperSizeModuleEvent(context_, 199, nullptr), 0);
+  EXPECT_EQ(InterfacePaperSizeModuleEvent(context_, 206, nullptr), 0);
+}
+
+TEST_F(CustomPaperDialogs, BindingFollowsTheEditedPaper) {
+  DialogRecord* input = Dialog(kDialogCustomSizeInput);
+  EXPECT_EQ(FindControlByCtrlId(context_, input, 2686)->item, FindItem(context_, kItemPaperFreeSizeLength));
+  ASSERT_EQ(InterfacePaperSizeModuleEvent(context_, kEventBindOutputPaper, nullptr), 1);
+  EXPECT_EQ(FindControlByCtrlId(context_, input, 2686)->item, FindItem(context_, kItemPrintLength));
+  EXPECT_EQ(FindControlByCtrlId(context_, input, 2691)->item, FindItem(context_, kItemPrintWidth));
+  EXPECT_EQ(FindControlByCtrlId(context_, input, 2697)->item, FindItem(context_, kItemPrintTray));
+  EXPECT_EQ(FindControlByCtrlId(context_, input, 2702)->item, FindItem(context_, kItemPrintOrient));
+}
+
+TEST_F(CustomPaperDialogs, SizeRangeOfTheDialogsControls) {
+  Set(kItemSlotTray, 1);
+  Set(kItemFreeSizeOrient, 2);
+  Set(kItemPaperTray, 2);
+  Set(kItemPaperOrient, 1);
+  Set(kItemPrintTray, 3);
+  Set(kItemPrintOrient, 1);
+  struct Case {
+    const char* name;
+    uint16_t dialog;
+    uint16_t control;
+    int sourceInput;
+    int16_t tray;  // 0: no range
+    int16_t orientation;
+    int isLength;
+  } cases[] = {
+      {"user sizes: length edit", kDialogUserPaperSizes, 2220, 1, 1, 2, 1},
+      {"user sizes: width spin", kDialogUserPaperSizes, 2225, 1, 1, 2, 0},
+      {"input of the source paper", kDialogCustomSizeInput, 2682, 1, 2, 1, 1},
+      {"input of the output paper", kDialogCustomSizeInput, 2692, 0, 3, 1, 0},
+      {"a tray control", kDialogCustomSizeInput, 2697, 1, 0, 0, 0},
+      {"another dialog", kDialogDisplayUnit, 2182, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set(kItemInputFreeSizeType, static_cast<ULONG_PTR>(c.sourceInput));
+    const ControlRecord* control = FindControlByCtrlId(context_, Dialog(c.dialog), c.control);
+    ASSERT_NE(control, nullptr);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    int found = GetCustomSizeRangeForDialog(context_, Dialog(c.dialog), control, &minimum, &maximum);
+    if (c.tray == 0) {
+      EXPECT_EQ(found, 0);
+      EXPECT_EQ(minimum, -1);
+      continue;
+    }
+    int32_t expectedMin = 0;
+    int32_t expectedMax = 0;
+    ASSERT_EQ(GetPaperSizeLimits(context_, c.tray, c.orientation, &expectedMax, &expectedMin, c.isLength), 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(minimum, expectedMin);
+    EXPECT_EQ(maximum, expectedMax);
+  }
+}
+
+TEST_F(CustomPaperDialogs, SpinLimitsFromTheNodeRoundInwards) {
+  const ControlRecord* spin = FindControlByCtrlId(context_, Dialog(kDialogCustomSizeInput), 2682);
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  ShowUnit(0);
+  ASSERT_EQ(GetPaperSpinLimits(context_, Dialog(kDialogCustomSizeInput), spin, &minimum, &maximum), 1);
+  // 1180 and 21600 in 1/1200 inch are 24.98 and 457.2 mm.
+  EXPECT_EQ(minimum, 250);
+  EXPECT_EQ(maximum, 4572);
+  ShowUnit(1);
+  ASSERT_EQ(GetPaperSpinLimits(context_, Dialog(kDialogCustomSizeInput), spin, &minimum, &maximum), 1);
+  EXPECT_EQ(minimum, 99);
+  EXPECT_EQ(maximum, 1800);
+}
+
+class UserPaperSizes : public CustomPaperDialogs {
+ protected:
+  HWND OpenSizes() {
+    HWND window = OpenDialog(kDialogUserPaperSizes);
+    RunPosted(window);
+    return window;
+  }
+  ControlRecord* List() { return Control(kDialogUserPaperSizes, 2364); }
+  void Choose(HWND window, int slot) {
+    SendMessageW(List()->window, LB_SETCURSEL, static_cast<WPARAM>(slot), 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(2364, LBN_SELCHANGE), reinterpret_cast<LPARAM>(List()->window));
+  }
+  int32_t SlotWidth(int slot) {
+    int32_t width = 0;
+    int32_t length = 0;
+    ReadUserPaperSlotSize(context_, slot, &width, &length);
+    return width;
+  }
+};
+
+TEST_F(UserPaperSizes, TheListShowsTenSlots) {
+  OpenSizes();
+  HWND list = List()->window;
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 10);
+  // Each line is drawn from the string of its data: 109 + its slot.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), 109 + i);
+  EXPECT_EQ(context_->work->ui.freeSizeSlot, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(UserPaperSizes, ChoosingASlotStoresThePreviousOne) {
+  HWND window = OpenSizes();
+  ShowUnit(0);
+  int32_t before = SlotWidth(3);
+  SetItemFromUserUnits(context_, kItemFreeSizeWidth, 1234);
+  int32_t typed = Get(kItemFreeSizeWidth);
+  ASSERT_NE(typed, before);
+  Choose(window, 3);
+  EXPECT_EQ(context_->work->ui.freeSizeSlot, 3);
+  EXPECT_EQ(SlotWidth(0), typed);
+  EXPECT_EQ(Get(kItemFreeSizeWidth), before);
+
+  // A spin step stores into the current slot.
+  SetItemFromUserUnits(context_, kItemFreeSizeWidth, 1500);
+  ControlRecord* spin = Control(kDialogUserPaperSizes, 2221);
+  ASSERT_NE(spin->window, nullptr);
+  EXPECT_EQ(FreeSizeDialogProc(context_, Dialog(kDialogUserPaperSizes), spin, WM_VSCROLL, SB_LINEUP,
+                               reinterpret_cast<LPARAM>(spin->window)),
+            1);
+  EXPECT_EQ(SlotWidth(3), Get(kItemFreeSizeWidth));
+  EXPECT_EQ(SendMessageW(List()->window, LB_GETCURSEL, 0, 0), 3);
+}
+
+TEST_F(UserPaperSizes, DefaultResetsEverySlot) {
+  HWND window = OpenSizes();
+  ShowUnit(0);
+  LoadFreeSizeTable(context_);
+  int32_t defaults[10];
+  for (int i = 0; i < 10; ++i) defaults[i] = SlotWidth(i);
+  Choose(window, 4);
+  SetItemFromUserUnits(context_, kItemFreeSizeWidth, 1111);
+  Choose(window, 5);
+  ASSERT_NE(SlotWidth(4), defaults[4]);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(2227, BN_CLICKED), 0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(SlotWidth(i), defaults[i]) << i;
+  EXPECT_EQ(context_->work->ui.freeSizeSlot, 0);
+  EXPECT_EQ(SendMessageW(List()->window, LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(CustomPaperDialogs, RowThreeServesTheDialogs) {
+  const FeatureModule& row = GetInterfaceFeatureModuleTable(nullptr)[kModuleRowPaperSize];
+  EXPECT_EQ(row.dialog, &PaperSizeDialogProc);
+  EXPECT_EQ(row.event, &InterfacePaperSizeModuleEvent);
+  // The unit dialog's OK reaches the module through the dialog events.
+  ShowUnit(0);
+  Set(kItemPaperFreeSizeLength, kDefaultLength);
+  Set(kItemDspUnit, 1);
+  EXPECT_EQ(DispatchDialogEvent(context_, Dialog(kDialogDisplayUnit), nullptr, WM_COMMAND, IDOK, 0), 0);
+  EXPECT_EQ(Get(kItemInchLength), 1170);
+  // Event 202 reaches the row's event slot.
+  SetItemFromUserUnits(context_, kItemFreeSizeWidth, 3000);
+  SetItemFromUserUnits(context_, kItemFreeSizeLength, 2000);
+  BroadcastModuleEvent(context_, kEventLengthAtLeastWidth);
+  EXPECT_GT(Get(kItemFreeSizeLength), Get(kItemFreeSizeWidth));
+}
+
+}  // namespace custom_paper_dialogs_test

@@ -1,0 +1,493 @@
+// The custom-settings dialogs on the sample's three presets (preset 2
+// read-only):
+// - Module row 0 carries the dialogs: a tab's preset combo lists the
+//   presets, and choosing one through the dialog events loads it, makes it
+//   current and tells the sheet; notification 3 greys the maintenance
+//   buttons by the selected entry and the count.
+// - Maintenance: the default preset is never moved or deleted; moving
+//   exchanges the list's keys; deleting keeps the file and selects the
+//   entry that took the place (or the new last one); a refresh with two
+//   presets of one name selects the later one.
+// - Import: names stored in the file or taken from the file name, the
+//   older dialog's blank-separated names, the list's limit of 16.
+// - The save dialog's name checks, table of cases, with a full list.
+// - The change button's store offer in the detailed sheet and the new
+//   preset made current; the icon list's popup menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "admin/preset_list.h"
+#include "context/model_functions.h"
+#include "items/item_ids.h"
+#include "items/items.h"
+#include "outside/resource_strings.h"
+#include "standin/ui_script.h"
+#include "standin/user.h"
+#include "support/dialog_engine_fixture.h"
+#include "support/sample_presets.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
+#include "ui64/features/custom_settings.h"
+#include "ui64/features/file_dialogs.h"
+#include "ui64/features/preset_dialogs.h"
+#include "ui64/services/control_items.h"
+#include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/engine_commands.h"
+#include "ui64/sheet/feature_module_table.h"
+#include "ui64/sheet/page_support.h"
+#include "ui64/services/list_sheet_helpers.h"
+
+namespace preset_dialogs_test {
+
+using samplepresets::Key;
+using samplepresets::ListValue;
+
+// The item of the maintenance list's selection.
+constexpr uint16_t kMaintenanceItem = 1588;
+
+// The sheet's PSM_CHANGED messages, recorded by the frame's procedure.
+std::vector<WPARAM> gChanged;
+WNDPROC gFrameProc = nullptr;
+LRESULT CALLBACK RecordingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == PSM_CHANGED) gChanged.push_back(wParam);
+  return CallWindowProcW(gFrameProc, window, message, wParam, lParam);
+}
+
+// Stands for the import file dialog: the files of the case are chosen.
+std::u16string gChosen;
+uint32_t gOffset = 0;
+uint32_t gChosenCount = 0;
+LRESULT ChooseFiles(SettingsContext* context, DialogRecord*, ControlRecord*, WPARAM, LPARAM) {
+  WCHAR* buffer = GetImportPathBuffer(context);
+  std::fill(buffer, buffer + kTextBufferChars, u'\0');
+  std::copy(gChosen.begin(), gChosen.end(), buffer);
+  SetImportNameOffset(gOffset);
+  SetPageState(context, static_cast<int>(gChosenCount));
+  context->work->ui.sheetOk = 1;
+  return 1;
+}
+
+class PresetDialogs : public dialogengine::DialogEngineTest {
+ protected:
+  void SetUp() override {
+    DialogEngineTest::SetUp();
+    ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
+    gChanged.clear();
+    PrepareDialogItems(context_, nullptr);
+    BindPresetControls();
+  }
+  // The sample's dialogs name the custom-settings controls of the tabs and
+  // of the maintenance and save dialogs by keys that no item has; bound here
+  // as a model's description binds them: the combos and the maintenance
+  // list to the node of the current custom setting, the lists' items, the
+  // name and comment fields to theirs.
+  void BindPresetControls() {
+    const uint8_t* presetNode = Control(1001, 2001)->node;
+    ASSERT_NE(presetNode, nullptr);
+    const DialogControlPair combos[] = {{1002, 2036}, {1003, 2078}, {1004, 2095}, {1005, 2109}};
+    for (const DialogControlPair& pair : combos) {
+      ControlRecord* combo = Control(pair.dialogId, pair.controlId);
+      ASSERT_NE(combo, nullptr);
+      combo->item = FindItem(context_, kItemPresetNo);
+      combo->node = presetNode;
+    }
+    Control(1007, 2139)->item = FindItem(context_, kMaintenanceItem);
+    Control(1007, 2139)->node = presetNode;
+    Control(1007, 2145)->item = FindItem(context_, 946);
+    Control(1007, 2146)->item = FindItem(context_, 947);
+    Control(1032, 2452)->item = FindItem(context_, 1594);
+  }
+  void TearDown() override {
+    OverrideModelFunction(17, -1);
+    DialogEngineTest::TearDown();
+  }
+
+  HWND ControlWindow(uint16_t dialogId, uint16_t controlId) { return Control(dialogId, controlId)->window; }
+  void Press(HWND dialog, uint16_t controlId, WORD notification = BN_CLICKED) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(controlId, notification), 0);
+  }
+  void SelectEntry(HWND list, int n) { SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0); }
+  int Selected(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+  int Count() { return ReadPresetCount(context_); }
+  // The option of the maintenance list's item.
+  ULONG_PTR MaintenanceSelection() { return GetItemOption(context_, FindItem(context_, kMaintenanceItem)); }
+  std::u16string Text(uint16_t id) {
+    WCHAR text[1025] = {};
+    LoadResString(context_, id, text, 1025, 0);
+    return text;
+  }
+  // The texts of the message boxes shown since the journal was cleared.
+  std::vector<std::u16string> Boxes() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : standin::MessageBoxJournal()) texts.push_back(box.text);
+    return texts;
+  }
+  bool ShowedMessage(uint16_t id) {
+    for (const std::u16string& text : Boxes()) {
+      if (text.find(Text(id)) != std::u16string::npos) return true;
+    }
+    return false;
+  }
+  // The load button's command stands for the import file dialog (the rows
+  // outlive the test: the windows go at its tear-down).
+  void UseImportStandIn() {
+    static ControlType rows[kControlTypeCount];
+    std::copy(GetControlTypeTable(), GetControlTypeTable() + kControlTypeCount, rows);
+    for (ControlType& row : rows) {
+      if (row.code == Control(1007, 2142)->controlType) row.command = ChooseFiles;
+    }
+    SetControlTypeRows(rows, kControlTypeCount);
+  }
+  // Presets 3 to n - 1 added to the list (writable, under their files).
+  void FillList(int n) {
+    for (int i = Count(); i < n; ++i) {
+      std::u16string name = u"P" + samplepresets::Digits(i);
+      AddPresetListEntry(context_, samplepresets::PresetFile(1).c_str(), name.c_str(), u"");
+    }
+  }
+};
+
+TEST_F(PresetDialogs, RowZeroCarriesThePresetDialogs) {
+  int rows = 0;
+  const FeatureModule* table = GetInterfaceFeatureModuleTable(&rows);
+  EXPECT_EQ(table[0].dialog, &PresetDialogProc);
+  EXPECT_EQ(table[0].notify, &PresetNotify);
+
+  HWND frame = Frame();
+  gFrameProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrameProc)));
+  HWND page = OpenPage(1002);
+  RunPosted(page);
+  HWND combo = ControlWindow(1002, 2036);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), samplepresets::kCount);
+  WCHAR text[64] = {};
+  SendMessageW(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_EQ(std::u16string(text), u"Office");
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), GetCurrentPresetIndex(context_));
+
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2036), WM_COMMAND,
+                                MAKEWPARAM(2036, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo)),
+            1);
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + 1);
+  EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 2u);  // preset 1's tray
+  ASSERT_EQ(gChanged.size(), 1u);
+  EXPECT_EQ(gChanged[0], reinterpret_cast<WPARAM>(page));
+  SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFrameProc));
+}
+
+TEST_F(PresetDialogs, MaintenanceButtonsFollowTheSelection) {
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  SettingItem* selection = FindItem(context_, kMaintenanceItem);
+  ASSERT_NE(selection, nullptr);
+  struct Case {
+    int entry;
+    int presets;
+    uint32_t back, next, remove, load, save;  // 1 greyed
+  } cases[] = {{0, 3, 1, 1, 1, 0, 0}, {1, 3, 1, 0, 0, 0, 0}, {2, 3, 0, 1, 0, 0, 0},
+               {-1, 3, 1, 1, 1, 0, 1}, {15, 16, 0, 1, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    FillList(c.presets);
+    RefreshPresetCombos(context_);
+    SetItemOption(context_, selection, kFirstPresetOption + c.entry);
+    auto state = [&](uint16_t id) { return GetControlConstraintState(context_, Dialog(1007), Control(1007, id)); };
+    EXPECT_EQ(state(2143), c.back);
+    EXPECT_EQ(state(2144), c.next);
+    EXPECT_EQ(state(2140), c.remove);
+    EXPECT_EQ(state(2142), c.load);
+    EXPECT_EQ(state(2705), c.save);
+  }
+}
+
+TEST_F(PresetDialogs, MovesNeverTouchTheDefault) {
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  HWND list = ControlWindow(1007, 2139);
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+
+  SelectEntry(list, 1);
+  Press(dialog, 2143);  // back onto the default: nothing
+  EXPECT_EQ(ListValue(context_, Key(1, u"Name")), u"Office");
+  EXPECT_EQ(ListValue(context_, Key(0, u"Name")), u"Standard");
+
+  Press(dialog, 2144);  // next: 1 and 2 change places, the selection follows
+  EXPECT_EQ(ListValue(context_, Key(1, u"Name")), u"Locked");
+  EXPECT_EQ(ListValue(context_, Key(2, u"Name")), u"Office");
+  EXPECT_EQ(ListValue(context_, Key(2)), samplepresets::PresetFile(1));
+  EXPECT_EQ(ListValue(context_, Key(2, u"Comment")), samplepresets::kComments[1]);
+  EXPECT_EQ(Selected(list), 2);
+  EXPECT_EQ(MaintenanceSelection(), kFirstPresetOption + 2);
+  WCHAR name[1025] = {};
+  GetItemString(context_, FindItem(context_, 946), name);
+  EXPECT_EQ(std::u16string(name), u"Office");
+
+  Press(dialog, 2144);  // already last: nothing
+  EXPECT_EQ(ListValue(context_, Key(2, u"Name")), u"Office");
+  SelectEntry(list, 0);
+  Press(dialog, 2144);  // the default stays first
+  EXPECT_EQ(ListValue(context_, Key(0, u"Name")), u"Standard");
+}
+
+TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  HWND list = ControlWindow(1007, 2139);
+  // The delete button asks first: it stands here on a rule whose question
+  // has OK and Cancel (the output size A5 one).
+  Control(1007, 2140)->node = Control(1002, 2053)->node;
+  auto askThenAnswer = [&](int answer) {
+    constexpr ULONG_PTR kOutputA5 = 11;
+    SetOptionById(context_, kItemOutPaperSize, kOutputA5);
+    standin::QueueMessageBoxAnswer(answer);
+  };
+
+  SelectEntry(list, 0);
+  EXPECT_EQ(PresetDialogProc(context_, Dialog(1007), Control(1007, 2140), WM_COMMAND, 2140, 0, nullptr), 0);
+  EXPECT_EQ(Count(), 3);
+
+  askThenAnswer(IDCANCEL);
+  SelectEntry(list, 1);
+  Press(dialog, 2140);
+  EXPECT_EQ(Count(), 3);
+
+  askThenAnswer(IDOK);
+  Press(dialog, 2140);  // entry 1 goes; Locked takes its place
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(ListValue(context_, Key(1, u"Name")), u"Locked");
+  EXPECT_EQ(ListValue(context_, Key(2)), u"");
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(Selected(list), 1);
+  EXPECT_EQ(GetFileAttributesW(samplepresets::PresetFile(1).c_str()) != INVALID_FILE_ATTRIBUTES, true);
+
+  FillList(4);
+  RefreshPresetCombos(context_);
+  askThenAnswer(IDOK);
+  SelectEntry(list, 3);
+  Press(dialog, 2140);  // the last goes: the new last is selected
+  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(Selected(list), 2);
+  EXPECT_EQ(MaintenanceSelection(), kFirstPresetOption + 2);
+}
+
+TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {
+  WriteIniString(context_->work->printerName, Key(2, u"Name").c_str(), u"Office", GetSettingsFilePath(context_));
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  standin::ClearMessageBoxJournal();
+  Press(dialog, 2141);
+  RunPosted(dialog);
+  EXPECT_TRUE(ShowedMessage(kMessagePresetNameTaken));
+  EXPECT_EQ(Selected(ControlWindow(1007, 2139)), 2);
+  EXPECT_EQ(MaintenanceSelection(), kFirstPresetOption + 2);
+  // The settings the refresh replaced are put back when the dialog returns.
+  EXPECT_NE(context_->work->ui.presetRestoreList, nullptr);
+}
+
+TEST_F(PresetDialogs, ImportAddsFilesUntilTheListIsFull) {
+  // Three files: one with a stored name and comment, two without.
+  CreateDirectoryW(u"C:\\in", nullptr);
+  std::u16string section = context_->work->printerName;
+  for (const char16_t* file : {u"C:\\in\\a.kst", u"C:\\in\\b.v1.kst", u"C:\\in\\c.kst"}) {
+    ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), file, FALSE), TRUE);
+  }
+  WriteIniString(section.c_str(), u"wdmPresetName", u"Stored", u"C:\\in\\a.kst");
+  WriteIniString(section.c_str(), u"wdmPresetComment", u"From a", u"C:\\in\\a.kst");
+  UseImportStandIn();
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+
+  // The older dialog: names separated by blanks after the folder; 14
+  // presets take two of the three.
+  FillList(14);
+  RefreshPresetCombos(context_);
+  OverrideModelFunction(17, 0);
+  gChosen = u"C:\\in\\a.kst b.v1.kst c.kst";
+  gOffset = 6;
+  Press(dialog, 2142);
+  EXPECT_EQ(Count(), 16);
+  EXPECT_EQ(ListValue(context_, Key(14)), u"C:\\in\\a.kst");
+  EXPECT_EQ(ListValue(context_, Key(14, u"Name")), u"Stored");
+  EXPECT_EQ(ListValue(context_, Key(14, u"Comment")), u"From a");
+  EXPECT_EQ(ListValue(context_, Key(15, u"Name")), u"b.v1");
+  EXPECT_EQ(MaintenanceSelection(), kFirstPresetOption + 15);
+  Press(dialog, 2142);  // a full list imports nothing
+  EXPECT_EQ(Count(), 16);
+}
+
+TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
+  CreateDirectoryW(u"C:\\in", nullptr);
+  for (const char16_t* file : {u"C:\\in\\x y.kst", u"C:\\in\\z.kst"}) {
+    ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), file, FALSE), TRUE);
+  }
+  UseImportStandIn();
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  OverrideModelFunction(17, 1);
+  gChosen = std::u16string(u"C:\\in\0x y.kst\0z.kst", 19);
+  gChosenCount = 2;
+  Press(dialog, 2142);
+  EXPECT_EQ(Count(), 5);
+  EXPECT_EQ(ListValue(context_, Key(3)), u"C:\\in\\x y.kst");
+  EXPECT_EQ(ListValue(context_, Key(3, u"Name")), u"x y");
+  EXPECT_EQ(ListValue(context_, Key(4)), u"C:\\in\\z.kst");
+  EXPECT_EQ(GetPageState(context_), 0);
+
+  gChosen = u"C:\\in\\z.kst";  // one file: its full path
+  gChosenCount = 1;
+  Press(dialog, 2142);
+  EXPECT_EQ(Count(), 6);
+  EXPECT_EQ(ListValue(context_, Key(5, u"Name")), u"z");
+}
+
+TEST_F(PresetDialogs, SaveDialogNameChecks) {
+  HWND dialog = OpenDialog(1032);
+  RunPosted(dialog);
+  HWND field = GetDlgItem(dialog, 2452);
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* what;
+    int presets;
+    const char16_t* name;
+    ULONG_PTR current;
+    int answer;          // the question's answer, 0 for none
+    uint16_t message;    // 0 for none
+    LRESULT kept;        // 1: the dialog stays open
+    ULONG_PTR stored;    // item 37 afterwards
+  } cases[] = {
+      {"another preset's name while one is selected", 3, u"Office", 121, 0, kMessagePresetNameTaken, 1, 121},
+      {"a stored name with none selected, No", 3, u"Office", 118, IDNO, kMessageOverwritePreset, 1, 118},
+      {"a stored name with none selected, Yes", 3, u"Office", 118, IDYES, kMessageOverwritePreset, 0, 120},
+      {"the read-only preset's name", 3, u"Locked", 118, 0, kMessageNameInUse, 1, 118},
+      {"the default's name, none selected", 3, u"Standard", 118, 0, kMessageNameInUse, 1, 118},
+      {"the default's name, the default selected", 3, u"Standard", 119, 0, kMessageNameInUse, 1, 119},
+      {"a new name", 3, u"Mine", 118, 0, 0, 0, 118},
+      {"the selected preset's own name", 3, u"Office", 120, 0, 0, 0, 120},
+      {"a new name with a full list", 16, u"Mine", 118, 0, kMessagePresetListFull, 1, 118},
+      {"a writable preset's name with a full list", 16, u"P5", 118, IDYES, kMessageOverwritePreset, 0, 124},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillList(c.presets);
+    standin::ClearMessageBoxJournal();
+    if (c.answer != 0) standin::QueueMessageBoxAnswer(c.answer);
+    SetWindowTextW(field, c.name);
+    SetOptionById(context_, kItemPresetNo, c.current);
+    EXPECT_EQ(PresetDialogProc(context_, Dialog(1032), nullptr, WM_COMMAND, IDOK, 0, nullptr), c.kept);
+    EXPECT_EQ(Boxes().size(), c.message != 0 ? 1u : 0u);
+    if (c.message != 0) {
+      EXPECT_TRUE(ShowedMessage(c.message));
+    }
+    EXPECT_EQ(GetOptionById(context_, kItemPresetNo), c.stored);
+    WCHAR name[64] = {};
+    GetItemString(context_, FindItem(context_, 946), name);
+    EXPECT_EQ(std::u16string(name), c.name);
+  }
+}
+
+TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
+  HWND page = OpenPage(1001);
+  RunPosted(page);
+  struct Case {
+    const char* what;
+    int presets;
+    ULONG_PTR current;
+    bool store, named;  // the sheet's store buttons
+  } cases[] = {{"no preset", 3, 118, true, false},
+               {"a writable preset", 3, 120, true, true},
+               {"the read-only preset", 3, 121, true, false},
+               {"a writable preset of sixteen", 16, 120, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillList(c.presets);
+    ClearChangeBits(context_, kChangeOfferStore | kChangeOfferStoreNamed);
+    SetOptionById(context_, kItemPresetNo, c.current);
+    size_t sheets = standin::PropertySheetJournal().size();
+    bool store = false;
+    bool named = false;
+    standin::SetUiScript({standin::UiCall([&] {
+                            HWND sheet = standin::UiActiveDialog();
+                            store = GetDlgItem(sheet, IDC_SAVEANDOK) != nullptr;
+                            named = GetDlgItem(sheet, IDC_SAVENAMEDANDOK) != nullptr;
+                          }),
+                          standin::UiStepOf("cancel", {})});
+    Press(page, 2003);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    ASSERT_EQ(standin::PropertySheetJournal().size(), sheets + 1);
+    EXPECT_EQ(store, c.store);
+    EXPECT_EQ(named, c.named);
+  }
+
+  // A preset stored while the sheet is open becomes the current one.
+  ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+  int before = Count();
+  standin::SetUiScript({standin::UiCall([&] {
+                          AddPresetListEntry(context_, samplepresets::PresetFile(1).c_str(), u"New", u"");
+                        }),
+                        standin::UiStepOf("cancel", {})});
+  Press(page, 2003);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(Count(), before + 1);
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
+}
+
+TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
+  HWND page = OpenPage(1001);
+  RunPosted(page);
+  HWND list = ControlWindow(1001, 2001);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  RECT cell = {};
+  SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
+  LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  size_t sheets = standin::PropertySheetJournal().size();
+
+  // The maintenance button greyed: the menu's first command is greyed.
+  Control(1001, 2002)->state |= 1u << kControlDisabledShift;
+  standin::SetUiScript({standin::UiStepOf("menu", {"20002"})});
+  SendMessageW(list, WM_RBUTTONDOWN, 0, at);
+  EXPECT_EQ(Selected(list), 1);
+  EXPECT_NE(standin::UiScriptFailure(), "");
+  RunPosted(page);
+  EXPECT_EQ(standin::PropertySheetJournal().size(), sheets);
+
+  // Both buttons usable: 20002 runs the change button, which opens the
+  // detailed sheet.
+  Control(1001, 2002)->state &= ~kControlDisabledMask;
+  standin::SetUiScript({standin::UiStepOf("menu", {"20002"}), standin::UiStepOf("cancel", {})});
+  SendMessageW(list, WM_RBUTTONDOWN, 0, at);
+  RunPosted(page);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(standin::PropertySheetJournal().size(), sheets + 1);
+}
+
+TEST_F(PresetDialogs, RefusedEntryFocusesTheNameField) {
+  HWND page = OpenPage(1002);
+  RunPosted(page);
+  SetFocus(page);
+  EXPECT_EQ(PresetDialogProc(context_, Dialog(1002), nullptr, UM_CONFLICTREFUSED, 0, 0, nullptr), 1);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 2388));
+}
+
+TEST_F(PresetDialogs, ListEntriesReadAndExchange) {
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  ControlRecord* list = Control(1007, 2139);
+  WCHAR text[1025] = {};
+  ReadPresetText(context_, list, 2, kPresetTextComment, text);
+  EXPECT_EQ(std::u16string(text), samplepresets::kComments[2]);
+  ReadPresetText(context_, list, 7, kPresetTextName, text);  // no such entry
+  EXPECT_EQ(std::u16string(text), u"");
+  SwapPresetEntries(context_, list, 0, 7);  // nothing without both entries
+  EXPECT_EQ(ListValue(context_, Key(0, u"Name")), u"Standard");
+  RemoveLastPresetEntry(context_, list, 2);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(ListValue(context_, Key(2, u"Name")), u"");
+}
+
+}  // namespace preset_dialogs_test
