@@ -4,7 +4,6 @@
 #include "ui64/features/general_pages.h"
 
 #include <cstring>
-#include <string_view>
 
 #include "bidi/bidi_session.h"
 #include "context/context.h"

@@ -3,7 +3,6 @@
 // the focus after a refused message.
 #include "ui64/features/job_type.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 

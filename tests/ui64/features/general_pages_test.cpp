@@ -12,6 +12,8 @@
 //   warns (10056) and lets the engine apply it.
 // - Notification 14 opens the hidden functions only from the preferences
 //   of a caller that asks for them.
+// - Events 250 and 324 are answered in this DLL, the library's codes still
+//   are, and others are not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +26,7 @@
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
 #include "ui64/features/general_pages.h"
+#include "ui64/services/control_items.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "win/profile.h"
 #include "win/spool.h"
@@ -154,6 +157,16 @@ TEST_F(GeneralPages, HiddenFunctionsNotificationAsksForTheCaller) {
   EXPECT_EQ(ModuleRow(9).notify(context_, kNotifyHiddenFunctions, block, nullptr), 1);
   EXPECT_TRUE(opened) << "dialog 1065 ran the script";
   standin::SetUiScript({});
+}
+
+TEST_F(GeneralPages, EventsOfThisDllAndOfTheLibrary) {
+  context_->dialogId = kDialogInit;
+  context_->work->ui.lastCommandId = 0;
+  EXPECT_EQ(ModuleRow(9).event(context_, kEventQueryPrinterOptions, nullptr), 1);
+  EXPECT_EQ(ModuleRow(9).event(context_, kEventResolveLastCommand, nullptr), 1);
+  EXPECT_EQ(ModuleRow(9).event(context_, 901, nullptr), 1);
+  EXPECT_EQ(ModuleRow(9).event(context_, 251, nullptr), 0);
+  EXPECT_EQ(ModuleRow(9).notify(context_, 13, nullptr, nullptr), 0);
 }
 
 }  // namespace general_pages_test
