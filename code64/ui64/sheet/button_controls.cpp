@@ -349,10 +349,10 @@ size_t FormatLabelText(WCHAR* buffer, size_t capacity, const WCHAR* format, int6
     }
     // Parse '%' [flags] [width] [l] conversion without taking anything yet.
     size_t j = i + 1;
-    char spec[32] = "%";
+    char directive[32] = "%";
     size_t s = 1;
     while (format[j] == u'-' || format[j] == u'+' || format[j] == u' ' || format[j] == u'0' || format[j] == u'#') {
-      if (s < 8) spec[s++] = static_cast<char>(format[j]);
+      if (s < 8) directive[s++] = static_cast<char>(format[j]);
       ++j;
     }
     int width = 0;
@@ -369,16 +369,16 @@ size_t FormatLabelText(WCHAR* buffer, size_t capacity, const WCHAR* format, int6
       put(format[i++]);
       continue;
     }
-    if (width > 0) s += static_cast<size_t>(std::snprintf(spec + s, sizeof spec - s, "%d", width));
-    spec[s++] = static_cast<char>(conversion == u'i' ? u'd' : conversion);
-    spec[s] = 0;
+    if (width > 0) s += static_cast<size_t>(std::snprintf(directive + s, sizeof directive - s, "%d", width));
+    directive[s++] = static_cast<char>(conversion == u'i' ? u'd' : conversion);
+    directive[s] = 0;
     // The option is a 32-bit integer argument, as the label's number is.
     char digits[kMaxDirectiveWidth + 32];
     int n = 0;
     if (conversion == u'd' || conversion == u'i') {
-      n = std::snprintf(digits, sizeof digits, spec, static_cast<int>(static_cast<int32_t>(value)));
+      n = std::snprintf(digits, sizeof digits, directive, static_cast<int>(static_cast<int32_t>(value)));
     } else {
-      n = std::snprintf(digits, sizeof digits, spec, static_cast<unsigned>(static_cast<uint32_t>(value)));
+      n = std::snprintf(digits, sizeof digits, directive, static_cast<unsigned>(static_cast<uint32_t>(value)));
     }
     for (int k = 0; k < n && static_cast<size_t>(k) + 1 < sizeof digits; ++k) put(static_cast<WCHAR>(digits[k]));
     replaced = true;
