@@ -165,6 +165,9 @@ struct DialogUiState {
   // number of files chosen in the last settings-file open dialog.
   WCHAR importPath[kTextBufferChars];
   int32_t chosenFileCount;
+  // The driver version text (8-bit) that a version page showing the
+  // stand-in version puts back at its OK; empty when nothing is saved.
+  char savedVersionText[9];
   // The settings the maintenance dialog's refresh replaced: pairs {item
   // row index, option code} ended by {0, 0}; null when none.
   uint32_t* presetRestoreList;

@@ -3,6 +3,8 @@
 // Regenerate rather than edit by hand. The dialog table template and the
 // message table are dialog_table_rows.cpp, made by uigen from
 // data/resources/dialogs.src.
+#include <iterator>
+
 #include "items/item_table.h"
 #include "items/name_tables.h"
 
@@ -2024,6 +2026,19 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3897, 0, "XPD_IDC_LIMITATION_BUTTON_DEFAULT"},
     {0, 3898, 0, "XPD_IDD_DIALOG_LIMITATION_STATUS"},
     {0, 3899, 0, "XPD_IDC_LIMITATION_STATUS_EDIT_LIST"},
+    {0, 3900, 0, "XPD_IDD_DIALOG_PRINTTYPE"},
+    {0, 3901, 0, "XPD_IDD_DIALOG_PASSWORD_INPUT"},
+    {0, 3902, 0, "XPD_IDC_PASSWORD_INPUT_EDIT_PASSWORD"},
+    {0, 3903, 0, "XPD_IDD_DIALOG_USERCODE_INPUT"},
+    {0, 3904, 0, "XPD_IDD_DIALOG_USERCODE_CONFIRMATION"},
+    {0, 3905, 0, "XPD_IDD_DIALOG_ATPASSWORD_INPUT"},
+    {0, 3906, 0, "XPD_IDD_DIALOG_NETWORK_KEY_INPUT"},
+    {0, 3907, 0, "XPD_IDD_DIALOG_AUTHENTICATION"},
+    {0, 3908, 0, "XPD_IDD_DIALOG_HIDDEN_FUNC"},
+    {0, 3909, 0, "XPD_IDD_DIALOG_DISKLIMIT"},
+    {0, 3910, 0, "XPD_IDD_DIALOG_VERSION"},
+    {0, 3911, 0, "XPD_IDD_DIALOG_VERSION2"},
+    {0, 3912, 0, "XPD_IDC_VERSION2_STATUS_LIST"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2337,7 +2352,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
     {0, 0, 5116, 0, 0, "IDS_PRESET_KEY16", 0},
 };
 
-constexpr ItemNameTable kItemNameTable = {2014, kItemNameRows};
+constexpr ItemNameTable kItemNameTable = {static_cast<uint16_t>(std::size(kItemNameRows)), kItemNameRows};
 constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 

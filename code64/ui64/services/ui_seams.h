@@ -6,6 +6,7 @@
 
 #include "win/spool.h"
 #include "win/types.h"
+#include "win/user.h"
 
 struct ControlRecord;
 struct DialogRecord;
@@ -20,3 +21,13 @@ int IsValidColorProfile(const WCHAR* path);
 // Hook of the profile file's open dialog. Until the colour-matching
 // dialogs exist it is the settings-file dialogs' hook.
 UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Asks the printer through the bidi library for its installed options and
+// state and stores them in the items: 1 when the answers were stored.
+// Until the interface DLL's option query exists it asks nothing, changes
+// no item and answers 0.
+int QueryPrinterBidiOptions(SettingsContext* context, HWND window);
+// The dialog slot's handler of the margin page (4035): 1 when it handled
+// the control message. Until the edit tab's margin dialog exists it
+// handles nothing and answers 0.
+LRESULT MarginDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
+                         WPARAM wParam, LPARAM lParam);

@@ -8,10 +8,10 @@
 #include "modules/custom_paper.h"
 #include "modules/feature_modules.h"
 #include "modules/font_module.h"
-#include "modules/general_module.h"
 #include "modules/watermark_module.h"
 #include "ui64/features/covers_chapters.h"
 #include "ui64/features/custom_paper.h"
+#include "ui64/features/general_pages.h"
 #include "ui64/features/limitations.h"
 #include "ui64/features/printer_options.h"
 #include "ui64/features/preset_dialogs.h"
@@ -31,7 +31,7 @@ const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
     {0, nullptr, DefaultModuleEvent, StatusDialogProc, EmptyModuleNotify},
     {0, nullptr, InterfaceLockModuleEvent, LimitDialogProc, InterfaceLockModuleNotify},
-    {0, nullptr, GeneralModuleEvent, NullModuleDialogProc, GeneralModuleNotify},
+    {0, nullptr, InterfaceGeneralModuleEvent, JobTypeDialogProc, InterfaceGeneralModuleNotify},
 };
 
 }  // namespace
