@@ -151,6 +151,20 @@ void TakeFaceEntry(SettingsContext* context, ControlRecord* combo, int index, ui
 
 // ---- The stamp list.
 
+// The list's option: its own item's, else xdmWmID, which the list shows.
+ULONG_PTR ListOption(SettingsContext* context, const ControlRecord* list) {
+  if (GetControlItemRow(context, list) != nullptr) return GetControlItemOption(context, list);
+  return GetOptionById(context, kItemWmId);
+}
+
+void SetListOption(SettingsContext* context, const ControlRecord* list, ULONG_PTR option) {
+  if (GetControlItemRow(context, list) != nullptr) {
+    SetControlItemOption(context, list, option);
+  } else {
+    SetOptionById(context, kItemWmId, option);
+  }
+}
+
 ControlRecord* StampList(SettingsContext* context, DialogRecord* page) {
   ControlRecord* list = FindControlByCtrlId(context, page, kControlStampList);
   return list != nullptr && list->window != nullptr ? list : nullptr;
@@ -186,13 +200,13 @@ LRESULT FillStampList(SettingsContext* context, ControlRecord* list) {
   WCHAR text[kStampTextChars] = {};
   for (int i = 0; i < count && i < kMaxStampEntries; ++i) {
     LoadStampEntry(context, i);
-    SetControlItemOption(context, list, static_cast<ULONG_PTR>(i));
+    SetListOption(context, list, static_cast<ULONG_PTR>(i));
     LoadedStampName(context, text);
     LRESULT index = SendMessageW(list->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (index >= 0) SendMessageW(list->window, CB_SETITEMDATA, static_cast<WPARAM>(index), i);
   }
   PopSettingsSnapshot(context, 1);
-  SendMessageW(list->window, CB_SETCURSEL, static_cast<WPARAM>(GetControlItemOption(context, list)), 0);
+  SendMessageW(list->window, CB_SETCURSEL, static_cast<WPARAM>(ListOption(context, list)), 0);
   return 1;
 }
 
@@ -202,7 +216,7 @@ LRESULT OnStampListCommand(SettingsContext* context, DialogRecord* page, Control
   LRESULT selection = SendMessageW(list->window, CB_GETCURSEL, 0, 0);
   if (selection < 0) return 1;
   LoadStampEntry(context, static_cast<int>(selection));
-  SetControlItemOption(context, list, static_cast<ULONG_PTR>(selection));
+  SetListOption(context, list, static_cast<ULONG_PTR>(selection));
   DispatchItemCommand(context, page, list, wParam, lParam);
   return 1;
 }
@@ -217,7 +231,7 @@ LRESULT OnStampSwitch(SettingsContext* context, DialogRecord* page, ControlRecor
     LRESULT selection = SendMessageW(list->window, CB_GETCURSEL, 0, 0);
     if (selection >= 0) {
       LoadStampEntry(context, static_cast<int>(selection));
-      SetControlItemOption(context, list, static_cast<ULONG_PTR>(selection));
+      SetListOption(context, list, static_cast<ULONG_PTR>(selection));
     }
   }
   DispatchItemCommand(context, page, box, wParam, lParam);
@@ -241,10 +255,10 @@ LRESULT OnStampDelete(SettingsContext* context, DialogRecord* page) {
   DeleteStampEntry(context, i);
   RenumberStampList(list->window);
   auto count = static_cast<int>(SendMessageW(list->window, CB_GETCOUNT, 0, 0));
-  auto next = static_cast<int>(GetControlItemOption(context, list));
+  auto next = static_cast<int>(ListOption(context, list));
   if (next < 0 || next >= count) next = 0;
   LoadStampEntry(context, next);
-  SetControlItemOption(context, list, static_cast<ULONG_PTR>(next));
+  SetListOption(context, list, static_cast<ULONG_PTR>(next));
   SendMessageW(list->window, CB_SETCURSEL, static_cast<WPARAM>(next), 0);
   InvalidateRect(list->window, nullptr, TRUE);
   // Any deletion switches stamps off.
@@ -309,7 +323,7 @@ LRESULT OnStampNewOrChange(SettingsContext* context, DialogRecord* page, uint16_
     }
   }
   if (n > 0 && accepted && i >= 0) {
-    SetControlItemOption(context, list, static_cast<ULONG_PTR>(i));
+    SetListOption(context, list, static_cast<ULONG_PTR>(i));
     SendMessageW(list->window, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
     SaveStampEntry(context, i);
     RenumberStampList(list->window);
