@@ -251,34 +251,34 @@ static_assert(std::size(kControls4004) == 3);
 ControlRecord kControls1022[] = {
     {.nameKey = 952, .controlId = 2310, .controlType = 61, .helpId = 2310},
     {.nameKey = 950, .controlId = 2312, .controlType = 61, .helpId = 2312},
-    {.nameKey = 0, .controlId = 2314, .controlType = 43, .helpId = 2314},
-    {.nameKey = 0, .controlId = 2330, .controlType = 24, .stringId = 31013, .helpId = 2330},
+    {.nameKey = 3951, .controlId = 2314, .controlType = 43, .helpId = 2314},
+    {.nameKey = 3952, .controlId = 2330, .controlType = 24, .stringId = 31013, .helpId = 2330},
 };
 static_assert(std::size(kControls1022) == 4);
 
 ControlRecord kControls1023[] = {
     {.nameKey = 953, .controlId = 2339, .controlType = 61, .helpId = 2339},
     {.nameKey = 951, .controlId = 2341, .controlType = 61, .helpId = 2341},
-    {.nameKey = 0, .controlId = 2347, .controlType = 24, .stringId = 31013, .helpId = 2347},
+    {.nameKey = 3954, .controlId = 2347, .controlType = 24, .stringId = 31013, .helpId = 2347},
 };
 static_assert(std::size(kControls1023) == 3);
 
 ControlRecord kControls1037[] = {
     {.nameKey = 953, .controlId = 2584, .controlType = 61, .helpId = 2584},
     {.nameKey = 951, .controlId = 2586, .controlType = 61, .helpId = 2586},
-    {.nameKey = 0, .controlId = 2581, .controlType = 24, .stringId = 31013, .helpId = 2581},
+    {.nameKey = 3956, .controlId = 2581, .controlType = 24, .stringId = 31013, .helpId = 2581},
 };
 static_assert(std::size(kControls1037) == 3);
 
 ControlRecord kControls1024[] = {
-    {.nameKey = 0, .controlId = 2647, .controlType = 43, .helpId = 2647},
-    {.nameKey = 0, .controlId = 2357, .controlType = 24, .stringId = 31013, .helpId = 2357},
+    {.nameKey = 3958, .controlId = 2647, .controlType = 43, .helpId = 2647},
+    {.nameKey = 3959, .controlId = 2357, .controlType = 24, .stringId = 31013, .helpId = 2357},
 };
 static_assert(std::size(kControls1024) == 2);
 
 ControlRecord kControls4017[] = {
-    {.nameKey = 0, .controlId = 2948, .controlType = 43, .helpId = 2948},
-    {.nameKey = 0, .controlId = 2973, .controlType = 24, .stringId = 31013, .helpId = 2973},
+    {.nameKey = 3961, .controlId = 2948, .controlType = 43, .helpId = 2948},
+    {.nameKey = 3962, .controlId = 2973, .controlType = 24, .stringId = 31013, .helpId = 2973},
 };
 static_assert(std::size(kControls4017) == 2);
 
@@ -382,11 +382,11 @@ const DialogRecord kDialogRows[] = {
     {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
     {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 18, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
-    {1022, 0, 0x0, "XPD_IDD_DIALOG_STAMP_CHAR", 20122, kControls1022, 0, 4, nullptr, 0},
-    {1023, 0, 0x0, "XPD_IDD_DIALOG_STAMP_IMAGE", 20123, kControls1023, 0, 3, nullptr, 0},
-    {1037, 0, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
-    {1024, 0, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
-    {4017, 0, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 2, nullptr, 0},
+    {1022, 3950, 0x0, "XPD_IDD_DIALOG_STAMP_CHAR", 20122, kControls1022, 0, 4, nullptr, 0},
+    {1023, 3953, 0x0, "XPD_IDD_DIALOG_STAMP_IMAGE", 20123, kControls1023, 0, 3, nullptr, 0},
+    {1037, 3955, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
+    {1024, 3957, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
+    {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 2, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 1, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},

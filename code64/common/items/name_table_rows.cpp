@@ -3,6 +3,8 @@
 // Regenerate rather than edit by hand. The dialog table template and the
 // message table are dialog_table_rows.cpp, made by uigen from
 // data/resources/dialogs.src.
+#include <iterator>
+
 #include "items/item_table.h"
 #include "items/name_tables.h"
 
@@ -2024,6 +2026,19 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3897, 0, "XPD_IDC_LIMITATION_BUTTON_DEFAULT"},
     {0, 3898, 0, "XPD_IDD_DIALOG_LIMITATION_STATUS"},
     {0, 3899, 0, "XPD_IDC_LIMITATION_STATUS_EDIT_LIST"},
+    {0, 3950, 0, "XPD_IDD_DIALOG_STAMP_CHAR"},
+    {0, 3951, 0, "XPD_IDC_STAMP_CHAR_CHOICE_FONT"},
+    {0, 3952, 0, "XPD_IDC_STAMP_CHAR_BUTTON_DEFAULT"},
+    {0, 3953, 0, "XPD_IDD_DIALOG_STAMP_IMAGE"},
+    {0, 3954, 0, "XPD_IDC_STAMP_IMAGE_BUTTON_DEFAULT"},
+    {0, 3955, 0, "XPD_IDD_DIALOG_OVERLAY"},
+    {0, 3956, 0, "XPD_IDC_OVERLAY_BUTTON_DEFAULT"},
+    {0, 3957, 0, "XPD_IDD_DIALOG_MARGIN"},
+    {0, 3958, 0, "XPD_IDC_HF_CHOICE_FONT"},
+    {0, 3959, 0, "XPD_IDC_MARGIN_BUTTON_DEFAULT"},
+    {0, 3960, 0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT"},
+    {0, 3961, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT"},
+    {0, 3962, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2337,7 +2352,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
     {0, 0, 5116, 0, 0, "IDS_PRESET_KEY16", 0},
 };
 
-constexpr ItemNameTable kItemNameTable = {2014, kItemNameRows};
+constexpr ItemNameTable kItemNameTable = {static_cast<uint16_t>(std::size(kItemNameRows)), kItemNameRows};
 constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 

@@ -193,6 +193,28 @@ TEST_F(EditTab, ANewTextStampIsAddedOnOkOnly) {
   EXPECT_EQ(GetItemValue(context_, kItemWmKind), 1u);
   LoadStampEntry(context_, stored);
   EXPECT_EQ(Ansi(context_, kItemStampName), u"Draft");
+
+  // The change dialog, captioned for a text stamp: Cancel keeps the old
+  // name, OK replaces the entry's text in place.
+  standin::SetUiScript({standin::UiStepOf("type", {"2310", "Final"}), standin::UiStepOf("cancel", {})});
+  EXPECT_EQ(Press(kDialogEdit, 2090), 1);
+  EXPECT_EQ(Texts(list).back(), u"Draft");
+  LoadStampEntry(context_, stored);
+  EXPECT_EQ(Ansi(context_, kItemStampName), u"Draft");
+  std::u16string caption;
+  standin::SetUiScript({standin::UiCall([&] {
+                          WCHAR text[64] = {};
+                          GetWindowTextW(Dialog(kDialogStampText)->window, text, 64);
+                          caption = text;
+                        }),
+                        standin::UiStepOf("type", {"2310", "Final"}), standin::UiStepOf("ok", {})});
+  EXPECT_EQ(Press(kDialogEdit, 2090), 1);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(caption, u"Change the text stamp");
+  EXPECT_EQ(Texts(list).back(), u"Final");
+  EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), stored + 1);
+  LoadStampEntry(context_, stored);
+  EXPECT_EQ(Ansi(context_, kItemStampName), u"Final");
 }
 
 TEST_F(EditTab, AFullListGreysTheNewButtons) {
