@@ -83,6 +83,7 @@ constexpr uint16_t kMessageDeleteStamp = 10029;
 constexpr uint16_t kMessageDeleteStampNoOverlay = 10063;
 
 constexpr WORD kComboSelChange = 1;  // CBN_SELCHANGE
+constexpr uint16_t kCheckBoxType = 22;
 constexpr WORD kEditKillFocus = 0x200;
 constexpr WORD kEditChange = 0x300;
 constexpr int kFaceChars = 64;
@@ -221,19 +222,29 @@ LRESULT OnStampListCommand(SettingsContext* context, DialogRecord* page, Control
   return 1;
 }
 
+void LoadSelectedStamp(SettingsContext* context, DialogRecord* page) {
+  ControlRecord* list = StampList(context, page);
+  if (list == nullptr) return;
+  LRESULT selection = SendMessageW(list->window, CB_GETCURSEL, 0, 0);
+  if (selection < 0) return;
+  LoadStampEntry(context, static_cast<int>(selection));
+  SetListOption(context, list, static_cast<ULONG_PTR>(selection));
+}
+
+// Stamps switched on take the entry the list shows. A check box acts only
+// when its state differs from the setting; a switch of another kind (a
+// combo box) runs its own command first and is judged by the result.
 LRESULT OnStampSwitch(SettingsContext* context, DialogRecord* page, ControlRecord* box, WPARAM wParam,
                       LPARAM lParam) {
-  bool ticked = SendMessageW(box->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
   bool on = GetItemValue(context, kItemFuncSelectWaterMark) != 0;
-  if (ticked == on) return 1;
-  ControlRecord* list = StampList(context, page);
-  if (ticked && list != nullptr) {
-    LRESULT selection = SendMessageW(list->window, CB_GETCURSEL, 0, 0);
-    if (selection >= 0) {
-      LoadStampEntry(context, static_cast<int>(selection));
-      SetListOption(context, list, static_cast<ULONG_PTR>(selection));
-    }
+  if (box->controlType != kCheckBoxType) {
+    DispatchItemCommand(context, page, box, wParam, lParam);
+    if (!on && GetItemValue(context, kItemFuncSelectWaterMark) != 0) LoadSelectedStamp(context, page);
+    return 1;
   }
+  bool ticked = SendMessageW(box->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (ticked == on) return 1;
+  if (ticked) LoadSelectedStamp(context, page);
   DispatchItemCommand(context, page, box, wParam, lParam);
   return 1;
 }
