@@ -19,6 +19,7 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "system/lock_bits.h"
+#include "ui64/features/edit_tab.h"
 #include "ui64/features/job_type.h"
 #include "ui64/features/settings_summary.h"
 #include "ui64/services/control_items.h"

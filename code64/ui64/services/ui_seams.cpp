@@ -34,8 +34,3 @@ UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam
 }
 
 int QueryPrinterBidiOptions(SettingsContext* /*context*/, HWND /*window*/) { return 0; }
-
-LRESULT MarginDialogProc(SettingsContext* /*context*/, DialogRecord* /*dialog*/, ControlRecord* /*control*/,
-                         UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  return 0;
-}

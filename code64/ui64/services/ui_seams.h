@@ -26,8 +26,3 @@ UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam
 // Until the interface DLL's option query exists it asks nothing, changes
 // no item and answers 0.
 int QueryPrinterBidiOptions(SettingsContext* context, HWND window);
-// The dialog slot's handler of the margin page (4035): 1 when it handled
-// the control message. Until the edit tab's margin dialog exists it
-// handles nothing and answers 0.
-LRESULT MarginDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
-                         WPARAM wParam, LPARAM lParam);

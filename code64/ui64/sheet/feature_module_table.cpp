@@ -12,10 +12,12 @@
 #include "ui64/features/covers_chapters.h"
 #include "ui64/features/custom_paper.h"
 #include "ui64/features/general_pages.h"
+#include "ui64/features/edit_tab.h"
 #include "ui64/features/limitations.h"
 #include "ui64/features/printer_options.h"
 #include "ui64/features/preset_dialogs.h"
 #include "ui64/features/settings_summary.h"
+#include "ui64/features/truetype_substitution.h"
 
 namespace {
 
@@ -23,12 +25,12 @@ namespace {
 // and so is every dialog message.
 const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, DefaultModuleEvent, PresetDialogProc, PresetNotify},
-    {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
+    {0, nullptr, WatermarkModuleEvent, EditDialogProc, EditNotify},
     {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
     {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
     {kChapterModulePrivateSize, nullptr, InterfaceChapterModuleEvent, ChapterDialogProc, InterfaceChapterModuleNotify},
     {0, nullptr, DefaultModuleEvent, OptionsDialogProc, EmptyModuleNotify},
-    {0, nullptr, DefaultModuleEvent, NullModuleDialogProc, FontModuleNotify},
+    {0, nullptr, DefaultModuleEvent, TrueTypeFontDialogProc, FontModuleNotify},
     {0, nullptr, DefaultModuleEvent, StatusDialogProc, EmptyModuleNotify},
     {0, nullptr, InterfaceLockModuleEvent, LimitDialogProc, InterfaceLockModuleNotify},
     {0, nullptr, InterfaceGeneralModuleEvent, JobTypeDialogProc, InterfaceGeneralModuleNotify},

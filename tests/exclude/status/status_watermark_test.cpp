@@ -137,11 +137,18 @@ TEST_F(StatusWatermark, TwoPlaneTextStampHasItsColourCleared) {
   ControlRecord control{};
   control.controlId = 2878;
   control.nameKey = kItemUserCode;
-  DialogRecord dialog{};
-  dialog.dialogId = 1022;
-  dialog.controls = &control;
-  dialog.controlCount = 1;
-  rows.push_back(dialog);
+  // The sample's own text stamp dialog, when it has one, takes the control.
+  DialogRecord* stampDialog = nullptr;
+  for (DialogRecord& row : rows) {
+    if (row.dialogId == 1022) stampDialog = &row;
+  }
+  if (stampDialog == nullptr) {
+    rows.push_back(DialogRecord{});
+    stampDialog = &rows.back();
+    stampDialog->dialogId = 1022;
+  }
+  stampDialog->controls = &control;
+  stampDialog->controlCount = 1;
   DialogTable table = {static_cast<uint16_t>(rows.size()), rows.data()};
   context_->dialogs = &table;
   EXPECT_EQ(Set(STATUS_WATERMARK, record), 0);
