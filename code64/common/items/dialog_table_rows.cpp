@@ -249,7 +249,7 @@ ControlRecord kControls4004[] = {
 static_assert(std::size(kControls4004) == 3);
 
 ControlRecord kControls4010[] = {
-    {.nameKey = 3104, .controlId = 2256, .controlType = 43, .helpId = 2256},
+    {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
 };
 static_assert(std::size(kControls4010) == 1);
 

@@ -10,13 +10,3 @@
 struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
-
-
-// Whether the file is a colour-management profile the driver accepts: 1
-// or 0. Until the colour-matching dialogs exist only the profile header's
-// file signature ("acsp" at offset 36) is checked; a file that does not
-// open is refused.
-int IsValidColorProfile(const WCHAR* path);
-// Hook of the profile file's open dialog. Until the colour-matching
-// dialogs exist it is the settings-file dialogs' hook.
-UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

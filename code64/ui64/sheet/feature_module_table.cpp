@@ -10,6 +10,7 @@
 #include "modules/font_module.h"
 #include "modules/general_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/color_matching.h"
 #include "ui64/features/covers_chapters.h"
 #include "ui64/features/custom_paper.h"
 #include "ui64/features/limitations.h"
@@ -24,7 +25,7 @@ namespace {
 const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, DefaultModuleEvent, PresetDialogProc, PresetNotify},
     {0, nullptr, WatermarkModuleEvent, NullModuleDialogProc, DefaultModuleNotify},
-    {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
+    {0, nullptr, InterfaceColorMatchModuleEvent, ColorMatchDialogProc, ColorMatchModuleNotify},
     {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
     {kChapterModulePrivateSize, nullptr, InterfaceChapterModuleEvent, ChapterDialogProc, InterfaceChapterModuleNotify},
     {0, nullptr, DefaultModuleEvent, OptionsDialogProc, EmptyModuleNotify},
