@@ -215,9 +215,21 @@ ControlRecord kControls1038[] = {
     {.nameKey = 3078, .controlId = 2633, .controlType = 43, .helpId = 2633},
     {.nameKey = 3079, .controlId = 2635, .controlType = 43, .helpId = 2635},
     {.nameKey = 138, .controlId = 2637, .controlType = 85, .helpId = 2637},
+    {.nameKey = 138, .controlId = 2264, .controlType = 85, .helpId = 0},
+    {.nameKey = 138, .controlId = 2263, .controlType = 63, .helpId = 0},
+    {.nameKey = 139, .controlId = 2267, .controlType = 85, .helpId = 0},
+    {.nameKey = 139, .controlId = 2266, .controlType = 63, .helpId = 0},
+    {.nameKey = 140, .controlId = 2270, .controlType = 85, .helpId = 0},
+    {.nameKey = 140, .controlId = 2269, .controlType = 63, .helpId = 0},
+    {.nameKey = 141, .controlId = 2273, .controlType = 85, .helpId = 0},
+    {.nameKey = 141, .controlId = 2272, .controlType = 63, .helpId = 0},
+    {.nameKey = 142, .controlId = 2275, .controlType = 85, .helpId = 0},
+    {.nameKey = 142, .controlId = 2274, .controlType = 63, .helpId = 0},
+    {.nameKey = 143, .controlId = 2277, .controlType = 85, .helpId = 0},
+    {.nameKey = 143, .controlId = 2276, .controlType = 63, .helpId = 0},
     {.nameKey = 3156, .controlId = 2249, .controlType = 2, .extra = kExtra1038_2249, .helpId = 2249},
 };
-static_assert(std::size(kControls1038) == 4);
+static_assert(std::size(kControls1038) == 16);
 
 ControlRecord kControls1041[] = {
     {.nameKey = 341, .controlId = 2682, .controlType = 23, .helpId = 2682, .partnerId = 2685},
@@ -250,8 +262,9 @@ static_assert(std::size(kControls4004) == 3);
 
 ControlRecord kControls4010[] = {
     {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
+    {.nameKey = 132, .controlId = 2574, .controlType = 43, .helpId = 0},
 };
-static_assert(std::size(kControls4010) == 1);
+static_assert(std::size(kControls4010) == 2);
 
 ControlRecord kControls4011[] = {
     {.nameKey = 3106, .controlId = 2823, .controlType = 61, .helpId = 2823},
@@ -345,10 +358,10 @@ const DialogRecord kDialogRows[] = {
     {1044, 3200, 0x0, "XPD_IDD_DIALOG_CHAPTER", 20144, kControls1044, 0, 8, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
-    {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
+    {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 16, nullptr, 0},
     {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 18, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
-    {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 1, nullptr, 0},
+    {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
     {4016, 3110, 0x0, "XPD_IDD_MASTERPRINT", 23116, kControls4016, 0, 3, nullptr, 0},
@@ -365,7 +378,7 @@ const DialogRecord kDialogRows[] = {
     {4015, 0, 0x8000, "XPD_IDD_DIALOG_CREATE_MIDFILES", 0, kControls4015, 0, 5, nullptr, 0},
 };
 
-// 38 dialogs, 180 control records.
+// 38 dialogs, 193 control records.
 static_assert(std::size(kDialogRows) == 38);
 const DialogTemplateTable kDialogTable = {38, kDialogRows};
 

@@ -30,6 +30,7 @@
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/feature_module_table.h"
 #include "win/files.h"
+#include "win/gdi.h"
 
 namespace color_matching_dialogs_test {
 
@@ -142,6 +143,38 @@ TEST_F(ColorMatchDialogs, AddBelowTheMaximumSelectsTheNewLastEntry) {
   EXPECT_EQ(GetSelectedCmmIndex(context_), 1);
 }
 
+int32_t gColorModeNotices = 0;
+int32_t CountColorModeNotices(SettingsContext*, uint32_t code, void*, void*) {
+  if (code == 36) ++gColorModeNotices;
+  return 0;
+}
+
+TEST_F(ColorMatchDialogs, ListPageFillsAndDeletingTheLastEntrySelectsTheFirstLine) {
+  SetCmmCount(context_, 1);
+  SetEntryFields(u"Only", u"C:\\only.ztm");
+  SaveCmmProfile(context_, 0);
+  SetItemValue(context_, kItemMode, 200);
+  ModuleRow(1).notify = CountColorModeNotices;
+  gColorModeNotices = 0;
+  // The page's first message reaches row 2 through the dialog events.
+  OpenDialog(4010);
+  ControlRecord* list = Control(4010, 2256);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->window, nullptr);
+  LRESULT lines = SendMessageW(list->window, CB_GETCOUNT, 0, 0);
+  EXPECT_GT(lines, 0);
+  EXPECT_GE(gColorModeNotices, 1) << "the colour modes are validated again after the fill";
+  LRESULT first = SendMessageW(list->window, CB_GETITEMDATA, 0, 0);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(GetSelectedCmmIndex(context_), 0);
+
+  gColorModeNotices = 0;
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 112, nullptr), 1);
+  EXPECT_EQ(GetCmmCount(context_), 0);
+  EXPECT_EQ(GetOptionById(context_, kItemMode), static_cast<ULONG_PTR>(first));
+  EXPECT_EQ(gColorModeNotices, 1);
+}
+
 TEST_F(ColorMatchDialogs, RebindingPointsThePictureAtTheObjectKindsItems) {
   ControlRecord* picture = Control(1038, 2249);
   ASSERT_NE(picture, nullptr);
@@ -158,11 +191,31 @@ TEST_F(ColorMatchDialogs, RebindingPointsThePictureAtTheObjectKindsItems) {
   SetItemValue(context_, kItemAdjustObject, 2);
   EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 109, nullptr), 1);
   EXPECT_EQ(list->item->id, 984);
+  // Every control of the table the sample has takes its image item.
+  struct Bound {
+    uint16_t dialog;
+    uint16_t control;
+    uint16_t image;
+    uint16_t page;
+  };
+  const Bound table[] = {
+      {1038, 2264, 993, 138},  {1038, 2263, 993, 138},  {1038, 2267, 996, 139},  {1038, 2266, 996, 139},
+      {1038, 2270, 999, 140},  {1038, 2269, 999, 140},  {1038, 2273, 1002, 141}, {1038, 2272, 1002, 141},
+      {1038, 2275, 1005, 142}, {1038, 2274, 1005, 142}, {1038, 2277, 1008, 143}, {1038, 2276, 1008, 143},
+      {4010, 2256, 984, 133},
+  };
+  for (const Bound& row : table) {
+    ControlRecord* control = Control(row.dialog, row.control);
+    ASSERT_NE(control, nullptr) << row.control;
+    ASSERT_NE(control->item, nullptr) << row.control;
+    EXPECT_EQ(control->item->id, row.image) << row.control;
+  }
   EXPECT_EQ(std::vector<uint16_t>(PictureItems(picture), PictureItems(picture) + 6),
             (std::vector<uint16_t>{993, 996, 999, 1002, 1005, 1008}));
   const void* imageBlock = picture->extra;
   EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 107, nullptr), 1);
   EXPECT_EQ(list->item->id, kItemMode);
+  for (const Bound& row : table) EXPECT_EQ(Control(row.dialog, row.control)->item->id, row.page) << row.control;
   EXPECT_EQ(std::vector<uint16_t>(PictureItems(picture), PictureItems(picture) + 6),
             (std::vector<uint16_t>{138, 139, 140, 141, 142, 143}));
   // The blocks are the process's: binding image again takes the same one.
@@ -201,6 +254,41 @@ TEST_F(ColorMatchDialogs, RowTwoOfTheModuleTableIsThisModule) {
   EXPECT_EQ(rows[2].dialog, &ColorMatchDialogProc);
   EXPECT_EQ(rows[2].event, &InterfaceColorMatchModuleEvent);
   EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 99, nullptr), 0);
+}
+
+TEST_F(ColorMatchDialogs, UserSetInUseIsSavedOnlyWhenSetsAreOn) {
+  CreateDirectoryW(u"C:\\quality", nullptr);
+  WriteIniString(GetPresetSectionName(context_), u"QualityList2", u"C:\\quality\\set2.kst",
+                 GetSettingsFilePath(context_));
+  SetItemValue(context_, 179, 34);  // set 2
+  SetItemValue(context_, 176, 0);
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 325, nullptr), 1);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\quality\\set2.kst"), INVALID_FILE_ATTRIBUTES);
+  SetItemValue(context_, 176, 1);
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 325, nullptr), 1);
+  EXPECT_NE(GetFileAttributesW(u"C:\\quality\\set2.kst"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ColorMatchDialogs, PaintingASetLeavesTheSettingsAsTheyWere) {
+  CreateDirectoryW(u"C:\\quality", nullptr);
+  WriteIniString(GetPresetSectionName(context_), u"QualityList0", u"C:\\quality\\set0.kst",
+                 GetSettingsFilePath(context_));
+  SetItemValue(context_, 138, 80);
+  ASSERT_EQ(SaveQualityByIndex(context_, 0), 1);
+  SetItemValue(context_, 138, 50);
+  ControlRecord* sets = Control(1006, 2134);
+  ASSERT_NE(sets, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_LISTBOX;
+  item.itemID = 0;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hDC = dc;
+  item.rcItem = {0, 0, 200, 26};
+  item.itemData = 135;
+  EXPECT_EQ(UserQualityPageProc(context_, Dialog(1006), sets, WM_DRAWITEM, 2134, reinterpret_cast<LPARAM>(&item)), 1);
+  DeleteDC(dc);
+  EXPECT_EQ(GetItemValue(context_, 138), 50u);
 }
 
 }  // namespace color_matching_dialogs_test
