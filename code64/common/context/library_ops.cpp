@@ -70,4 +70,6 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.showBidiWaitDialog, ops->showBidiWaitDialog, d.showBidiWaitDialog);
   Pick(&current.closeBidiWaitDialog, ops->closeBidiWaitDialog, d.closeBidiWaitDialog);
   Pick(&current.getFeatureModuleTable, ops->getFeatureModuleTable, d.getFeatureModuleTable);
+  Pick(&current.selectCmmEntry, ops->selectCmmEntry, d.selectCmmEntry);
+  Pick(&current.isValidColorProfile, ops->isValidColorProfile, d.isValidColorProfile);
 }

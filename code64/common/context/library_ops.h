@@ -120,6 +120,12 @@ struct LibraryOps {
   // The feature-module table a new context's module list is copied from,
   // and its row count.
   const FeatureModule* (*getFeatureModuleTable)(int* count);
+  // Selects stored colour-matching entry n in the colour-matching list's
+  // item (asked by the colour-matching module after an add or a delete).
+  void (*selectCmmEntry)(SettingsContext* context, int n);
+  // 1 when the file at `path` is a colour profile the driver accepts
+  // (asked by the colour-matching module's profile-path judge hook).
+  int (*isValidColorProfile)(const WCHAR* path);
 };
 
 // The table in force; never null.

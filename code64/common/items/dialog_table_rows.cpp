@@ -163,8 +163,8 @@ static_assert(std::size(kControls1007) == 10);
 
 ControlRecord kControls1009[] = {
     {.nameKey = 3057, .controlId = 2383, .controlType = 47, .helpId = 2383},
-    {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
-    {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
+    {.nameKey = 3058, .controlId = 2384, .controlType = 43, .helpId = 2384},
+    {.nameKey = 3059, .controlId = 2385, .controlType = 43, .helpId = 2385},
     {.nameKey = 3060, .controlId = 2386, .controlType = 24, .stringId = 31046, .helpId = 2386},
 };
 static_assert(std::size(kControls1009) == 4);
@@ -215,9 +215,21 @@ ControlRecord kControls1038[] = {
     {.nameKey = 3078, .controlId = 2633, .controlType = 43, .helpId = 2633},
     {.nameKey = 3079, .controlId = 2635, .controlType = 43, .helpId = 2635},
     {.nameKey = 138, .controlId = 2637, .controlType = 85, .helpId = 2637},
+    {.nameKey = 138, .controlId = 2264, .controlType = 85, .helpId = 0},
+    {.nameKey = 138, .controlId = 2263, .controlType = 63, .helpId = 0},
+    {.nameKey = 139, .controlId = 2267, .controlType = 85, .helpId = 0},
+    {.nameKey = 139, .controlId = 2266, .controlType = 63, .helpId = 0},
+    {.nameKey = 140, .controlId = 2270, .controlType = 85, .helpId = 0},
+    {.nameKey = 140, .controlId = 2269, .controlType = 63, .helpId = 0},
+    {.nameKey = 141, .controlId = 2273, .controlType = 85, .helpId = 0},
+    {.nameKey = 141, .controlId = 2272, .controlType = 63, .helpId = 0},
+    {.nameKey = 142, .controlId = 2275, .controlType = 85, .helpId = 0},
+    {.nameKey = 142, .controlId = 2274, .controlType = 63, .helpId = 0},
+    {.nameKey = 143, .controlId = 2277, .controlType = 85, .helpId = 0},
+    {.nameKey = 143, .controlId = 2276, .controlType = 63, .helpId = 0},
     {.nameKey = 3156, .controlId = 2249, .controlType = 2, .extra = kExtra1038_2249, .helpId = 2249},
 };
-static_assert(std::size(kControls1038) == 4);
+static_assert(std::size(kControls1038) == 16);
 
 ControlRecord kControls1041[] = {
     {.nameKey = 341, .controlId = 2682, .controlType = 23, .helpId = 2682, .partnerId = 2685},
@@ -243,49 +255,16 @@ static_assert(std::size(kControls1041) == 18);
 
 ControlRecord kControls4004[] = {
     {.nameKey = 3102, .controlId = 2291, .controlType = 47, .helpId = 2291},
-    {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
-    {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
+    {.nameKey = 3058, .controlId = 2384, .controlType = 43, .helpId = 2384},
+    {.nameKey = 3059, .controlId = 2385, .controlType = 43, .helpId = 2385},
 };
 static_assert(std::size(kControls4004) == 3);
 
-ControlRecord kControls1022[] = {
-    {.nameKey = 952, .controlId = 2310, .controlType = 61, .helpId = 2310},
-    {.nameKey = 950, .controlId = 2312, .controlType = 61, .helpId = 2312},
-    {.nameKey = 3951, .controlId = 2314, .controlType = 43, .helpId = 2314},
-    {.nameKey = 3952, .controlId = 2330, .controlType = 24, .stringId = 31013, .helpId = 2330},
-};
-static_assert(std::size(kControls1022) == 4);
-
-ControlRecord kControls1023[] = {
-    {.nameKey = 953, .controlId = 2339, .controlType = 61, .helpId = 2339},
-    {.nameKey = 951, .controlId = 2341, .controlType = 61, .helpId = 2341},
-    {.nameKey = 3954, .controlId = 2347, .controlType = 24, .stringId = 31013, .helpId = 2347},
-};
-static_assert(std::size(kControls1023) == 3);
-
-ControlRecord kControls1037[] = {
-    {.nameKey = 953, .controlId = 2584, .controlType = 61, .helpId = 2584},
-    {.nameKey = 951, .controlId = 2586, .controlType = 61, .helpId = 2586},
-    {.nameKey = 3956, .controlId = 2581, .controlType = 24, .stringId = 31013, .helpId = 2581},
-};
-static_assert(std::size(kControls1037) == 3);
-
-ControlRecord kControls1024[] = {
-    {.nameKey = 3958, .controlId = 2647, .controlType = 43, .helpId = 2647},
-    {.nameKey = 3959, .controlId = 2357, .controlType = 24, .stringId = 31013, .helpId = 2357},
-};
-static_assert(std::size(kControls1024) == 2);
-
-ControlRecord kControls4017[] = {
-    {.nameKey = 3961, .controlId = 2948, .controlType = 43, .helpId = 2948},
-    {.nameKey = 3962, .controlId = 2973, .controlType = 24, .stringId = 31013, .helpId = 2973},
-};
-static_assert(std::size(kControls4017) == 2);
-
 ControlRecord kControls4010[] = {
-    {.nameKey = 3104, .controlId = 2256, .controlType = 43, .helpId = 2256},
+    {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
+    {.nameKey = 132, .controlId = 2574, .controlType = 43, .helpId = 0},
 };
-static_assert(std::size(kControls4010) == 1);
+static_assert(std::size(kControls4010) == 2);
 
 ControlRecord kControls4011[] = {
     {.nameKey = 3106, .controlId = 2823, .controlType = 61, .helpId = 2823},
@@ -379,15 +358,10 @@ const DialogRecord kDialogRows[] = {
     {1044, 3200, 0x0, "XPD_IDD_DIALOG_CHAPTER", 20144, kControls1044, 0, 8, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
-    {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 4, nullptr, 0},
+    {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 16, nullptr, 0},
     {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 18, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
-    {1022, 3950, 0x0, "XPD_IDD_DIALOG_STAMP_CHAR", 20122, kControls1022, 0, 4, nullptr, 0},
-    {1023, 3953, 0x0, "XPD_IDD_DIALOG_STAMP_IMAGE", 20123, kControls1023, 0, 3, nullptr, 0},
-    {1037, 3955, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
-    {1024, 3957, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
-    {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 2, nullptr, 0},
-    {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 1, nullptr, 0},
+    {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
     {4016, 3110, 0x0, "XPD_IDD_MASTERPRINT", 23116, kControls4016, 0, 3, nullptr, 0},
@@ -404,9 +378,9 @@ const DialogRecord kDialogRows[] = {
     {4015, 0, 0x8000, "XPD_IDD_DIALOG_CREATE_MIDFILES", 0, kControls4015, 0, 5, nullptr, 0},
 };
 
-// 43 dialogs, 194 control records.
-static_assert(std::size(kDialogRows) == 43);
-const DialogTemplateTable kDialogTable = {43, kDialogRows};
+// 38 dialogs, 193 control records.
+static_assert(std::size(kDialogRows) == 38);
+const DialogTemplateTable kDialogTable = {38, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {

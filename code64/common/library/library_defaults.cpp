@@ -27,6 +27,7 @@
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "library/settings_apply.h"
+#include "modules/color_matching.h"
 #include "modules/feature_modules.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
@@ -82,6 +83,8 @@ constexpr LibraryOps kDefaultOps = {
     LibraryShowBidiWaitDialog,
     LibraryCloseBidiWaitDialog,
     GetFeatureModuleTable,
+    LibrarySelectCmmEntry,
+    LibraryIsValidColorProfile,
 };
 
 }  // namespace

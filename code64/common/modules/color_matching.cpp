@@ -6,6 +6,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/library_ops.h"
 #include "context/library_memory.h"
 #include "items/snapshots.h"
 #include "system/file_paths.h"
@@ -124,23 +125,31 @@ void WriteNumber(const WCHAR* section, const WCHAR* key, int value, const WCHAR*
 }
 
 // The live item a dialog field edits: the control's bound item, else the
-// field's own item; null when the dialog or the control is absent.
-SettingItem* FieldItem(SettingsContext* context, uint16_t controlId, uint16_t item) {
-  const DialogRecord* dialog = FindDialog(context, kDialogAddProfile);
-  if (dialog == nullptr) return nullptr;
-  const ControlRecord* control = FindControlByCtrlId(context, dialog, controlId);
+// field's own item; null when the control is absent.
+SettingItem* FieldItem(SettingsContext* context, const ControlRecord* control, uint16_t item) {
   if (control == nullptr) return nullptr;
   if (control->item != nullptr) return FindItem(context, control->item->id);
   return FindItem(context, item);
 }
 
 // The item whose name key is the field control's; null as above.
-SettingItem* FieldItemByKey(SettingsContext* context, uint16_t controlId) {
-  const DialogRecord* dialog = FindDialog(context, kDialogAddProfile);
-  if (dialog == nullptr) return nullptr;
-  const ControlRecord* control = FindControlByCtrlId(context, dialog, controlId);
+SettingItem* FieldItemByKey(SettingsContext* context, const ControlRecord* control) {
   if (control == nullptr || control->nameKey == 0) return nullptr;
   return FindItemByKey(context, control->nameKey);
+}
+
+SettingItem* NameItem(SettingsContext* context) {
+  return FieldItem(context, FindCmmNameControl(context), kItemEntryName);
+}
+SettingItem* PathItem(SettingsContext* context) {
+  return FieldItem(context, FindCmmPathControl(context), kItemEntryPath);
+}
+
+const ControlRecord* FindControlOf(SettingsContext* context, uint16_t dialogId, uint16_t controlId) {
+  if (context == nullptr) return nullptr;
+  const DialogRecord* dialog = FindDialog(context, dialogId);
+  if (dialog == nullptr) return nullptr;
+  return FindControlByCtrlId(context, dialog, controlId);
 }
 
 // Stores entry n's key text (n < 0: the empty text) into the item.
@@ -217,7 +226,7 @@ int32_t CopyHeader(SettingsContext* context, const CmmHeaderCopyRecord* record) 
 int32_t EntryName(SettingsContext* context, CmmTextRequest* request) {
   uint32_t id = static_cast<uint32_t>(request->stringId);
   if (id < kEntryStringFirst || id > kEntryStringLast) return 0;
-  SettingItem* name = FieldItem(context, kControlEntryName, kItemEntryName);
+  SettingItem* name = NameItem(context);
   if (name == nullptr || request->buffer == nullptr || request->size == 0) return 1;
   LoadCmmProfile(context, static_cast<int>(id - kEntryStringFirst));
   WCHAR text[kFieldChars] = {};
@@ -276,28 +285,33 @@ int GetCmmMax(SettingsContext* context) { return ReadHeader(context, kKeyMax, 16
 void LoadCmmProfile(SettingsContext* context, int n) {
   if (context == nullptr) return;
   if (n >= GetCmmCount(context)) n = 0;
-  LoadField(context, FieldItem(context, kControlEntryName, kItemEntryName), n, kCmmNameKey);
-  LoadField(context, FieldItem(context, kControlEntryPath, kItemEntryPath), n, kCmmPathKey);
+  LoadField(context, NameItem(context), n, kCmmNameKey);
+  LoadField(context, PathItem(context), n, kCmmPathKey);
 }
 
 void ApplyCmmProfile(SettingsContext* context, int n) {
   if (context == nullptr) return;
   if (n >= GetCmmCount(context)) n = 0;
-  LoadField(context, FieldItemByKey(context, kControlEntryName), n, kCmmNameKey);
-  LoadField(context, FieldItemByKey(context, kControlEntryPath), n, kCmmPathKey);
+  LoadField(context, FieldItemByKey(context, FindCmmNameControl(context)), n, kCmmNameKey);
+  LoadField(context, FieldItemByKey(context, FindCmmPathControl(context)), n, kCmmPathKey);
 }
 
-const ControlRecord* FindCmmProfileControl(SettingsContext* context) {
-  if (context == nullptr) return nullptr;
-  const DialogRecord* dialog = FindDialog(context, kDialogAddProfile);
-  if (dialog == nullptr) return nullptr;
-  return FindControlByCtrlId(context, dialog, kControlEntryPath);
+const ControlRecord* FindCmmNameControl(SettingsContext* context) {
+  return FindControlOf(context, kDialogAddProfile, kControlEntryName);
+}
+
+const ControlRecord* FindCmmPathControl(SettingsContext* context) {
+  return FindControlOf(context, kDialogAddProfile, kControlEntryPath);
+}
+
+const ControlRecord* FindCmmListControl(SettingsContext* context) {
+  return FindControlOf(context, kDialogQuality, kControlSelectedEntry);
 }
 
 void SaveCmmProfile(SettingsContext* context, int n) {
   if (context == nullptr || n < 0 || n >= GetCmmCount(context)) return;
-  SaveField(context, FieldItem(context, kControlEntryName, kItemEntryName), n, kCmmNameKey);
-  SaveField(context, FieldItem(context, kControlEntryPath, kItemEntryPath), n, kCmmPathKey);
+  SaveField(context, NameItem(context), n, kCmmNameKey);
+  SaveField(context, PathItem(context), n, kCmmPathKey);
 }
 
 int DeleteCmmProfile(SettingsContext* context, int n) {
@@ -319,14 +333,19 @@ int GetCmmIndexOfItem(SettingsContext* context, uint16_t item) {
 }
 
 int GetSelectedCmmIndex(SettingsContext* context) {
-  const DialogRecord* dialog = FindDialog(context, kDialogQuality);
-  const ControlRecord* control = FindControlByCtrlId(context, dialog, kControlSelectedEntry);
-  if (dialog == nullptr || control == nullptr) return -1;
+  const ControlRecord* control = FindCmmListControl(context);
+  if (control == nullptr) return -1;
   uint16_t item = control->item != nullptr ? control->item->id : kItemMode;
   return GetCmmIndexOfItem(context, item);
 }
 
-void SelectCmmEntry(SettingsContext*, int) {}
+void SelectCmmEntry(SettingsContext* context, int n) { GetLibraryOps()->selectCmmEntry(context, n); }
+
+void LibrarySelectCmmEntry(SettingsContext*, int) {}
+
+int IsValidColorProfile(const WCHAR* path) { return GetLibraryOps()->isValidColorProfile(path); }
+
+int LibraryIsValidColorProfile(const WCHAR*) { return 1; }
 
 void RememberColorMode(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return;
@@ -392,14 +411,14 @@ int32_t EvalCmmJudgeHook(SettingsContext* context, uint16_t id) {
     case kJudgeFull:
       return GetCmmCount(context) >= GetCmmMax(context) ? 1 : 0;
     case kJudgeProfilePath: {
-      SettingItem* path = FieldItem(context, kControlEntryPath, kItemEntryPath);
+      SettingItem* path = PathItem(context);
       if (path == nullptr) return 0;
       auto* buffer = static_cast<WCHAR*>(AllocZero(kPathTestBytes));
       if (buffer == nullptr) return 0;
       GetItemString(context, path, buffer);
-      // Every path text passes the path test of this library.
+      int valid = IsValidColorProfile(buffer);
       FreeMem(buffer);
-      return 1;
+      return valid;
     }
     default:
       return 0;

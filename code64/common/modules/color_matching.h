@@ -69,9 +69,15 @@ int GetCmmMax(SettingsContext* context);
 void LoadCmmProfile(SettingsContext* context, int n);
 // LoadCmmProfile into the items whose name key is the field control's.
 void ApplyCmmProfile(SettingsContext* context, int n);
-// The path field's control of the add-profile dialog in the context's
-// dialog table; null when the table lacks it.
-const ControlRecord* FindCmmProfileControl(SettingsContext* context);
+// The controls through which every colour-matching function reaches its
+// items: the name field (control 2823) and the path field (2825) of the
+// add-profile dialog (4011), and the colour-matching list (2256) of the
+// quality dialog (4010); null when the context's dialog table lacks them.
+// In a DLL that never binds controls the items are those of the controls'
+// name keys, which ApplyCmmProfile fills.
+const ControlRecord* FindCmmNameControl(SettingsContext* context);
+const ControlRecord* FindCmmPathControl(SettingsContext* context);
+const ControlRecord* FindCmmListControl(SettingsContext* context);
 // Saves the fields as entry n; nothing for n < 0 or n at or beyond the
 // count.
 void SaveCmmProfile(SettingsContext* context, int n);
@@ -85,8 +91,16 @@ int GetCmmIndexOfItem(SettingsContext* context, uint16_t item);
 // The entry the selected-entry control's item selects; -1 when it selects
 // none or the control is absent.
 int GetSelectedCmmIndex(SettingsContext* context);
-// Selects an entry in the dialog's list control: nothing in this library.
+// Selects entry n in the colour-matching list's item, through the table of
+// replaceable operations; the library's form does nothing (no DLL but the
+// interface DLL shows the list).
 void SelectCmmEntry(SettingsContext* context, int n);
+void LibrarySelectCmmEntry(SettingsContext* context, int n);
+// Whether the file is a colour profile the driver accepts, through the
+// table of replaceable operations; the library's form accepts every path
+// (only the interface DLL's profile dialogs judge the file itself).
+int IsValidColorProfile(const WCHAR* path);
+int LibraryIsValidColorProfile(const WCHAR* path);
 
 // Remembers the value of the colour-mode item in use.
 void RememberColorMode(SettingsContext* context);

@@ -123,12 +123,13 @@ uint32_t FoldConversionMode(uint16_t secondKey, uint32_t mode) {
   return 0;
 }
 
-// The text of the item bound to the colour-profile control, as the value.
+// The text of the colour-profile control's item, as the value: the item of
+// the control's name key, which loading a stored entry fills (this DLL
+// never binds the control itself).
 void WriteStoredProfilePath(PjlText* out, SettingsContext* context, const uint8_t* node) {
-  const ControlRecord* control = FindCmmProfileControl(context);
-  if (control == nullptr) return;
-  SettingItem* row = control->item != nullptr ? FindItem(context, control->item->id)
-                                              : FindItemByKey(context, control->nameKey);
+  const ControlRecord* control = FindCmmPathControl(context);
+  if (control == nullptr || control->nameKey == 0) return;
+  SettingItem* row = FindItemByKey(context, control->nameKey);
   if (row == nullptr) return;
   WCHAR text[kTextBufferChars] = {};
   if (ItemSize(row->typeWord) > kTextBufferChars || GetItemString(context, row, text) == nullptr) return;

@@ -20,7 +20,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_data.h"
 #include "ui64/services/messages.h"
-#include "ui64/services/ui_seams.h"
+#include "ui64/features/color_matching.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/value_change.h"
@@ -492,7 +492,7 @@ int CheckBitmapFile(HWND owner, SettingsContext* context, const WCHAR* path) {
 
 int CheckProfileFile(HWND owner, SettingsContext* context, const WCHAR* path) {
   if (path == nullptr || path[0] == 0) return 0;
-  if (IsValidColorProfile(path) == 1) return 1;
+  if (InterfaceIsValidColorProfile(path) == 1) return 1;
   Warn(context, owner, kMessageNotProfile);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "outside/resource_strings.h"
 #include "context/library_ops.h"
 #include "system/languages.h"
+#include "ui64/features/color_matching.h"
 #include "ui64/services/constraint_focus.h"
 #include "ui64/services/default_settings_install.h"
 #include "ui64/services/font_tables.h"
@@ -17,7 +18,6 @@
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/settings_merge.h"
 #include "ui64/services/help_loader.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/services/value_checks.h"
 #include "ui64/sheet/feature_module_table.h"
@@ -55,6 +55,8 @@ LibraryOps MakeInterfaceOps() {
   ops.closeBidiWaitDialog = CloseBidiProgressDialog;
   ops.getFeatureModuleTable = GetInterfaceFeatureModuleTable;
   ops.decorateMediaName = InterfaceDecorateMediaName;
+  ops.selectCmmEntry = InterfaceSelectCmmEntry;
+  ops.isValidColorProfile = InterfaceIsValidColorProfile;
   return ops;
 }
 

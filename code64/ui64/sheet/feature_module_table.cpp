@@ -9,10 +9,11 @@
 #include "modules/feature_modules.h"
 #include "modules/font_module.h"
 #include "modules/watermark_module.h"
+#include "ui64/features/color_matching.h"
 #include "ui64/features/covers_chapters.h"
 #include "ui64/features/custom_paper.h"
-#include "ui64/features/general_pages.h"
 #include "ui64/features/edit_tab.h"
+#include "ui64/features/general_pages.h"
 #include "ui64/features/limitations.h"
 #include "ui64/features/printer_options.h"
 #include "ui64/features/preset_dialogs.h"
@@ -26,7 +27,7 @@ namespace {
 const FeatureModule kInterfaceModules[kFeatureModuleCount] = {
     {0, nullptr, DefaultModuleEvent, PresetDialogProc, PresetNotify},
     {0, nullptr, WatermarkModuleEvent, EditDialogProc, EditNotify},
-    {0, nullptr, ColorMatchModuleEvent, NullModuleDialogProc, ColorMatchModuleNotify},
+    {0, nullptr, InterfaceColorMatchModuleEvent, ColorMatchDialogProc, ColorMatchModuleNotify},
     {0, nullptr, InterfacePaperSizeModuleEvent, PaperSizeDialogProc, PaperSizeModuleNotify},
     {kChapterModulePrivateSize, nullptr, InterfaceChapterModuleEvent, ChapterDialogProc, InterfaceChapterModuleNotify},
     {0, nullptr, DefaultModuleEvent, OptionsDialogProc, EmptyModuleNotify},

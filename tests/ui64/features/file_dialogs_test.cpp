@@ -42,6 +42,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_data.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/features/color_matching.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "win/files.h"
@@ -275,7 +276,11 @@ TEST_F(FileDialogs, ProfileKindRefusesWhatIsNoProfile) {
 
   MakeFolder(u"C:\\profiles");
   std::string header(128, '\0');
+  std::memcpy(&header[4], kProfileCmmSignature, 4);
+  std::memcpy(&header[12], "prtr", 4);
+  std::memcpy(&header[20], "RGB ", 4);
   std::memcpy(&header[36], "acsp", 4);
+  std::memcpy(&header[48], kProfileMakerSignature, 4);
   WriteFileBytes(u"C:\\profiles\\good.ztm", header);
   WriteFileBytes(u"C:\\profiles\\bad.ztm", std::string(128, 'x'));
   SetOptionItemString(context_, 2825, u"C:\\profiles\\old.ztm");

@@ -1,0 +1,294 @@
+// Feature module 2 of the interface DLL on the sample's dialogs:
+// - The profile check: a printer profile with the model's signatures
+//   passes; one byte off in any tested field, a short file or a missing
+//   file does not.
+// - Add at the maximum shows 10079 and writes nothing; below it the new
+//   entry is the last one and is selected in the list's item.
+// - The object-kind rebinding binds the table's controls and points the
+//   sample picture at the shared block of the object kind.
+// - The profile button flags record 4003 for the profile dialog only while
+//   it runs; the list's measuring; row 2 reaches these handlers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/settings_lists.h"
+#include "items/items.h"
+#include "items/name_tables.h"
+#include "modules/color_matching.h"
+#include "outside/resource_strings.h"
+#include "standin/user.h"
+#include "support/dialog_engine_fixture.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
+#include "system/languages.h"
+#include "ui64/features/color_matching.h"
+#include "ui64/features/user_quality.h"
+#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/feature_module_table.h"
+#include "win/files.h"
+#include "win/gdi.h"
+
+namespace color_matching_dialogs_test {
+
+using dialogengine::DialogEngineTest;
+
+constexpr uint16_t kItemAdjustMode = 128;
+constexpr uint16_t kItemAdjustObject = 129;
+constexpr uint16_t kItemMode = 133;
+
+class ColorMatchDialogs : public DialogEngineTest {
+ protected:
+  void SetUp() override {
+    DialogEngineTest::SetUp();
+    std::u16string ini = GetSettingsFilePath(context_);
+    CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
+    PrepareDialogItems(context_, nullptr);
+    standin::ClearSessionJournals();
+  }
+  void TearDown() override {
+    standin::SetUiScript({});
+    DialogEngineTest::TearDown();
+  }
+
+  std::u16string String(uint16_t id) {
+    WCHAR text[1025] = {};
+    LoadResString(context_, id, text, 1025, 0);
+    return text;
+  }
+  bool ShowedOnly(uint16_t id) {
+    auto boxes = standin::MessageBoxJournal();
+    return boxes.size() == 1 && boxes[0].text.find(String(id)) != std::u16string::npos;
+  }
+  static void WriteFileBytes(const std::u16string& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  static std::string GoodProfile() {
+    std::string header(128, '\0');
+    std::memcpy(&header[4], kProfileCmmSignature, 4);
+    std::memcpy(&header[12], "prtr", 4);
+    std::memcpy(&header[20], "RGB ", 4);
+    std::memcpy(&header[36], "acsp", 4);
+    std::memcpy(&header[48], kProfileMakerSignature, 4);
+    return header;
+  }
+  std::u16string EntryName(int n) {
+    std::u16string section = u"ColorMatching" + std::u16string(1, static_cast<char16_t>(u'0' + n)) +
+                             GetSettingsLanguageCode(context_);
+    WCHAR text[260] = {};
+    ReadIniString(section.c_str(), u"xdmColorMatchingMode", u"", text, 260, GetSettingsFilePath(context_));
+    return text;
+  }
+  void SetEntryFields(const WCHAR* name, const WCHAR* path) {
+    SetItemString(context_, FindItem(context_, 1599), name);
+    SetItemString(context_, FindItem(context_, 1600), path);
+  }
+  static const uint16_t* PictureItems(const ControlRecord* picture) {
+    return reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(picture->extra) + 6);
+  }
+};
+
+TEST_F(ColorMatchDialogs, ProfileCheck) {
+  CreateDirectoryW(u"C:\\profiles", nullptr);
+  WriteFileBytes(u"C:\\profiles\\good.ztm", GoodProfile());
+  EXPECT_EQ(InterfaceIsValidColorProfile(u"C:\\profiles\\good.ztm"), 1);
+  // One byte off in each tested field.
+  for (size_t offset : {4u, 12u, 20u, 36u, 48u, 7u, 51u}) {
+    std::string header = GoodProfile();
+    header[offset] = static_cast<char>(header[offset] ^ 0x20);
+    WriteFileBytes(u"C:\\profiles\\off.ztm", header);
+    EXPECT_EQ(InterfaceIsValidColorProfile(u"C:\\profiles\\off.ztm"), 0) << "offset " << offset;
+  }
+  WriteFileBytes(u"C:\\profiles\\short.ztm", GoodProfile().substr(0, 40));
+  EXPECT_EQ(InterfaceIsValidColorProfile(u"C:\\profiles\\short.ztm"), 0);
+  EXPECT_EQ(InterfaceIsValidColorProfile(u"C:\\profiles\\missing.ztm"), 0);
+  EXPECT_EQ(InterfaceIsValidColorProfile(u""), 0);
+  EXPECT_EQ(InterfaceIsValidColorProfile(nullptr), 0);
+  // The library's judge hook 1337 asks this DLL's check of the path field.
+  SetEntryFields(u"Office", u"C:\\profiles\\short.ztm");
+  EXPECT_EQ(EvalCmmJudgeHook(context_, 1337), 0);
+  SetEntryFields(u"Office", u"C:\\profiles\\good.ztm");
+  EXPECT_EQ(EvalCmmJudgeHook(context_, 1337), 1);
+}
+
+TEST_F(ColorMatchDialogs, AddAtTheMaximumShowsTheMessageAndWritesNothing) {
+  WriteIniString(GetSettingsLanguageCode(context_), u"CmmMax", u"2", GetSettingsFilePath(context_));
+  SetCmmCount(context_, 2);
+  SetEntryFields(u"Third", u"C:\\third.ztm");
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 111, nullptr), 1);
+  EXPECT_TRUE(ShowedOnly(kMessageCmmFull));
+  EXPECT_EQ(GetCmmCount(context_), 2);
+  EXPECT_EQ(EntryName(2), u"");
+}
+
+TEST_F(ColorMatchDialogs, AddBelowTheMaximumSelectsTheNewLastEntry) {
+  SetCmmCount(context_, 1);
+  SetEntryFields(u"Second", u"C:\\second.ztm");
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 123, nullptr), 1);
+  EXPECT_TRUE(standin::MessageBoxJournal().empty());
+  EXPECT_EQ(GetCmmCount(context_), 2);
+  EXPECT_EQ(EntryName(1), u"Second");
+  const ControlRecord* list = FindCmmListControl(context_);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->item, nullptr);
+  EXPECT_EQ(list->item->id, kItemMode);
+  EXPECT_EQ(GetItemValue(context_, kItemMode), 201u);
+  EXPECT_EQ(GetSelectedCmmIndex(context_), 1);
+}
+
+int32_t gColorModeNotices = 0;
+int32_t CountColorModeNotices(SettingsContext*, uint32_t code, void*, void*) {
+  if (code == 36) ++gColorModeNotices;
+  return 0;
+}
+
+TEST_F(ColorMatchDialogs, ListPageFillsAndDeletingTheLastEntrySelectsTheFirstLine) {
+  SetCmmCount(context_, 1);
+  SetEntryFields(u"Only", u"C:\\only.ztm");
+  SaveCmmProfile(context_, 0);
+  SetItemValue(context_, kItemMode, 200);
+  ModuleRow(1).notify = CountColorModeNotices;
+  gColorModeNotices = 0;
+  // The page's first message reaches row 2 through the dialog events.
+  OpenDialog(4010);
+  ControlRecord* list = Control(4010, 2256);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->window, nullptr);
+  LRESULT lines = SendMessageW(list->window, CB_GETCOUNT, 0, 0);
+  EXPECT_GT(lines, 0);
+  EXPECT_GE(gColorModeNotices, 1) << "the colour modes are validated again after the fill";
+  LRESULT first = SendMessageW(list->window, CB_GETITEMDATA, 0, 0);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(GetSelectedCmmIndex(context_), 0);
+
+  gColorModeNotices = 0;
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 112, nullptr), 1);
+  EXPECT_EQ(GetCmmCount(context_), 0);
+  EXPECT_EQ(GetOptionById(context_, kItemMode), static_cast<ULONG_PTR>(first));
+  EXPECT_EQ(gColorModeNotices, 1);
+}
+
+TEST_F(ColorMatchDialogs, RebindingPointsThePictureAtTheObjectKindsItems) {
+  ControlRecord* picture = Control(1038, 2249);
+  ASSERT_NE(picture, nullptr);
+  ControlRecord* list = Control(4010, 2256);
+  ASSERT_NE(list, nullptr);
+  // From text to image through the object item.
+  SetItemValue(context_, kItemAdjustMode, 1);
+  SetItemValue(context_, kItemAdjustObject, 0);
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 109, nullptr), 1);
+  ASSERT_NE(list->item, nullptr);
+  EXPECT_EQ(list->item->id, 982);
+  EXPECT_EQ(std::vector<uint16_t>(PictureItems(picture), PictureItems(picture) + 6),
+            (std::vector<uint16_t>{991, 994, 997, 1000, 1003, 1006}));
+  SetItemValue(context_, kItemAdjustObject, 2);
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 109, nullptr), 1);
+  EXPECT_EQ(list->item->id, 984);
+  // Every control of the table the sample has takes its image item.
+  struct Bound {
+    uint16_t dialog;
+    uint16_t control;
+    uint16_t image;
+    uint16_t page;
+  };
+  const Bound table[] = {
+      {1038, 2264, 993, 138},  {1038, 2263, 993, 138},  {1038, 2267, 996, 139},  {1038, 2266, 996, 139},
+      {1038, 2270, 999, 140},  {1038, 2269, 999, 140},  {1038, 2273, 1002, 141}, {1038, 2272, 1002, 141},
+      {1038, 2275, 1005, 142}, {1038, 2274, 1005, 142}, {1038, 2277, 1008, 143}, {1038, 2276, 1008, 143},
+      {4010, 2256, 984, 133},
+  };
+  for (const Bound& row : table) {
+    ControlRecord* control = Control(row.dialog, row.control);
+    ASSERT_NE(control, nullptr) << row.control;
+    ASSERT_NE(control->item, nullptr) << row.control;
+    EXPECT_EQ(control->item->id, row.image) << row.control;
+  }
+  EXPECT_EQ(std::vector<uint16_t>(PictureItems(picture), PictureItems(picture) + 6),
+            (std::vector<uint16_t>{993, 996, 999, 1002, 1005, 1008}));
+  const void* imageBlock = picture->extra;
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 107, nullptr), 1);
+  EXPECT_EQ(list->item->id, kItemMode);
+  for (const Bound& row : table) EXPECT_EQ(Control(row.dialog, row.control)->item->id, row.page) << row.control;
+  EXPECT_EQ(std::vector<uint16_t>(PictureItems(picture), PictureItems(picture) + 6),
+            (std::vector<uint16_t>{138, 139, 140, 141, 142, 143}));
+  // The blocks are the process's: binding image again takes the same one.
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 103, nullptr), 1);
+  EXPECT_EQ(picture->extra, imageBlock);
+}
+
+TEST_F(ColorMatchDialogs, ProfileButtonFlagsTheFileDialogOnlyWhileItRuns) {
+  DialogRecord* refer = Dialog(4003);
+  ASSERT_NE(refer, nullptr);
+  ControlRecord* button = Control(4011, 2826);
+  ASSERT_NE(button, nullptr);
+  // No file chosen: the dialog is cancelled.
+  standin::SetUiScript({});
+  EXPECT_EQ(ColorMatchDialogProc(context_, Dialog(4011), button, WM_COMMAND, MAKEWPARAM(2826, BN_CLICKED), 0,
+                                 nullptr),
+            1);
+  EXPECT_EQ(refer->flags, 0x400);
+}
+
+TEST_F(ColorMatchDialogs, MeasuringDoublesTheUserSetList) {
+  ControlRecord* sets = Control(1006, 2134);
+  ASSERT_NE(sets, nullptr);
+  MEASUREITEMSTRUCT measure = {};
+  measure.itemHeight = 13;
+  EXPECT_EQ(ColorMatchDialogProc(context_, nullptr, sets, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure),
+                                 nullptr),
+            1);
+  EXPECT_EQ(measure.itemHeight, 26u);
+}
+
+TEST_F(ColorMatchDialogs, RowTwoOfTheModuleTableIsThisModule) {
+  int count = 0;
+  const FeatureModule* rows = GetInterfaceFeatureModuleTable(&count);
+  ASSERT_GT(count, 2);
+  EXPECT_EQ(rows[2].dialog, &ColorMatchDialogProc);
+  EXPECT_EQ(rows[2].event, &InterfaceColorMatchModuleEvent);
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 99, nullptr), 0);
+}
+
+TEST_F(ColorMatchDialogs, UserSetInUseIsSavedOnlyWhenSetsAreOn) {
+  CreateDirectoryW(u"C:\\quality", nullptr);
+  WriteIniString(GetPresetSectionName(context_), u"QualityList2", u"C:\\quality\\set2.kst",
+                 GetSettingsFilePath(context_));
+  SetItemValue(context_, 179, 34);  // set 2
+  SetItemValue(context_, 176, 0);
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 325, nullptr), 1);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\quality\\set2.kst"), INVALID_FILE_ATTRIBUTES);
+  SetItemValue(context_, 176, 1);
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 325, nullptr), 1);
+  EXPECT_NE(GetFileAttributesW(u"C:\\quality\\set2.kst"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ColorMatchDialogs, PaintingASetLeavesTheSettingsAsTheyWere) {
+  CreateDirectoryW(u"C:\\quality", nullptr);
+  WriteIniString(GetPresetSectionName(context_), u"QualityList0", u"C:\\quality\\set0.kst",
+                 GetSettingsFilePath(context_));
+  SetItemValue(context_, 138, 80);
+  ASSERT_EQ(SaveQualityByIndex(context_, 0), 1);
+  SetItemValue(context_, 138, 50);
+  ControlRecord* sets = Control(1006, 2134);
+  ASSERT_NE(sets, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_LISTBOX;
+  item.itemID = 0;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hDC = dc;
+  item.rcItem = {0, 0, 200, 26};
+  item.itemData = 135;
+  EXPECT_EQ(UserQualityPageProc(context_, Dialog(1006), sets, WM_DRAWITEM, 2134, reinterpret_cast<LPARAM>(&item)), 1);
+  DeleteDC(dc);
+  EXPECT_EQ(GetItemValue(context_, 138), 50u);
+}
+
+}  // namespace color_matching_dialogs_test
