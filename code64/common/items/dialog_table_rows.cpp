@@ -163,8 +163,8 @@ static_assert(std::size(kControls1007) == 10);
 
 ControlRecord kControls1009[] = {
     {.nameKey = 3057, .controlId = 2383, .controlType = 47, .helpId = 2383},
-    {.nameKey = 3058, .controlId = 2384, .controlType = 43, .helpId = 2384},
-    {.nameKey = 3059, .controlId = 2385, .controlType = 43, .helpId = 2385},
+    {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
+    {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
     {.nameKey = 3060, .controlId = 2386, .controlType = 24, .stringId = 31046, .helpId = 2386},
 };
 static_assert(std::size(kControls1009) == 4);
@@ -255,10 +255,44 @@ static_assert(std::size(kControls1041) == 18);
 
 ControlRecord kControls4004[] = {
     {.nameKey = 3102, .controlId = 2291, .controlType = 47, .helpId = 2291},
-    {.nameKey = 3058, .controlId = 2384, .controlType = 43, .helpId = 2384},
-    {.nameKey = 3059, .controlId = 2385, .controlType = 43, .helpId = 2385},
+    {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
+    {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
 };
 static_assert(std::size(kControls4004) == 3);
+
+ControlRecord kControls1022[] = {
+    {.nameKey = 952, .controlId = 2310, .controlType = 61, .helpId = 2310},
+    {.nameKey = 950, .controlId = 2312, .controlType = 61, .helpId = 2312},
+    {.nameKey = 3951, .controlId = 2314, .controlType = 43, .helpId = 2314},
+    {.nameKey = 3952, .controlId = 2330, .controlType = 24, .stringId = 31013, .helpId = 2330},
+};
+static_assert(std::size(kControls1022) == 4);
+
+ControlRecord kControls1023[] = {
+    {.nameKey = 953, .controlId = 2339, .controlType = 61, .helpId = 2339},
+    {.nameKey = 951, .controlId = 2341, .controlType = 61, .helpId = 2341},
+    {.nameKey = 3954, .controlId = 2347, .controlType = 24, .stringId = 31013, .helpId = 2347},
+};
+static_assert(std::size(kControls1023) == 3);
+
+ControlRecord kControls1037[] = {
+    {.nameKey = 953, .controlId = 2584, .controlType = 61, .helpId = 2584},
+    {.nameKey = 951, .controlId = 2586, .controlType = 61, .helpId = 2586},
+    {.nameKey = 3956, .controlId = 2581, .controlType = 24, .stringId = 31013, .helpId = 2581},
+};
+static_assert(std::size(kControls1037) == 3);
+
+ControlRecord kControls1024[] = {
+    {.nameKey = 3958, .controlId = 2647, .controlType = 43, .helpId = 2647},
+    {.nameKey = 3959, .controlId = 2357, .controlType = 24, .stringId = 31013, .helpId = 2357},
+};
+static_assert(std::size(kControls1024) == 2);
+
+ControlRecord kControls4017[] = {
+    {.nameKey = 3961, .controlId = 2948, .controlType = 43, .helpId = 2948},
+    {.nameKey = 3962, .controlId = 2973, .controlType = 24, .stringId = 31013, .helpId = 2973},
+};
+static_assert(std::size(kControls4017) == 2);
 
 ControlRecord kControls4010[] = {
     {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
@@ -336,6 +370,70 @@ ControlRecord kControls4015[] = {
 };
 static_assert(std::size(kControls4015) == 5);
 
+ControlRecord kControls1019[] = {
+    {.nameKey = 202, .controlId = 2241, .controlType = 61, .helpId = 0},
+    {.nameKey = 204, .controlId = 2423, .controlType = 61, .helpId = 0},
+    {.nameKey = 206, .controlId = 2532, .controlType = 61, .helpId = 0},
+    {.nameKey = 205, .controlId = 2243, .controlType = 61, .helpId = 0},
+    {.nameKey = 207, .controlId = 2245, .controlType = 61, .helpId = 0},
+    {.nameKey = 208, .controlId = 2533, .controlType = 61, .helpId = 0},
+    {.nameKey = 206, .controlId = 3058, .controlType = 61, .helpId = 0},
+    {.nameKey = 206, .controlId = 3059, .controlType = 61, .helpId = 0},
+    {.nameKey = 208, .controlId = 3060, .controlType = 61, .helpId = 0},
+    {.nameKey = 206, .controlId = 3107, .controlType = 61, .helpId = 0},
+    {.nameKey = 208, .controlId = 3108, .controlType = 61, .helpId = 0},
+    {.nameKey = 1249, .controlId = 3235, .controlType = 61, .helpId = 0},
+};
+static_assert(std::size(kControls1019) == 12);
+
+ControlRecord kControls4005[] = {
+    {.nameKey = 3902, .controlId = 2527, .controlType = 61, .helpId = 0},
+};
+static_assert(std::size(kControls4005) == 1);
+
+ControlRecord kControls1027[] = {
+    {.nameKey = 3153, .controlId = 2571, .controlType = 61, .helpId = 0},
+};
+static_assert(std::size(kControls1027) == 1);
+
+ControlRecord kControls4020[] = {
+    {.nameKey = 1145, .controlId = 2996, .controlType = 61, .helpId = 0},
+};
+static_assert(std::size(kControls4020) == 1);
+
+ControlRecord kControls4021[] = {
+    {.nameKey = 1148, .controlId = 2999, .controlType = 61, .helpId = 0},
+};
+static_assert(std::size(kControls4021) == 1);
+
+ControlRecord kControls4022[] = {
+    {.nameKey = 1142, .controlId = 3003, .controlType = 61, .helpId = 0},
+    {.nameKey = 1143, .controlId = 3006, .controlType = 61, .helpId = 0},
+};
+static_assert(std::size(kControls4022) == 2);
+
+ControlRecord kControls1065[] = {
+    {.nameKey = 450, .controlId = 3291, .controlType = 22, .stringId = 31127, .helpId = 0},
+    {.nameKey = 451, .controlId = 3292, .controlType = 22, .stringId = 31127, .helpId = 0},
+    {.nameKey = 452, .controlId = 3293, .controlType = 22, .stringId = 31128, .helpId = 0},
+};
+static_assert(std::size(kControls1065) == 3);
+
+ControlRecord kControls4029[] = {
+    {.nameKey = 681, .controlId = 3110, .controlType = 63, .helpId = 0},
+};
+static_assert(std::size(kControls4029) == 1);
+
+ControlRecord kControls1025[] = {
+    {.nameKey = 1293, .controlId = 2815, .controlType = 61, .helpId = 0},
+};
+static_assert(std::size(kControls1025) == 1);
+
+ControlRecord kControls4027[] = {
+    {.nameKey = 3912, .controlId = 3086, .controlType = 62, .helpId = 0},
+};
+static_assert(std::size(kControls4027) == 1);
+
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
     {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 5, nullptr, 0},
@@ -361,6 +459,11 @@ const DialogRecord kDialogRows[] = {
     {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 16, nullptr, 0},
     {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 18, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
+    {1022, 3950, 0x0, "XPD_IDD_DIALOG_STAMP_CHAR", 20122, kControls1022, 0, 4, nullptr, 0},
+    {1023, 3953, 0x0, "XPD_IDD_DIALOG_STAMP_IMAGE", 20123, kControls1023, 0, 3, nullptr, 0},
+    {1037, 3955, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
+    {1024, 3957, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
+    {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 2, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
@@ -376,11 +479,22 @@ const DialogRecord kDialogRows[] = {
     {4008, 0, 0x1000, "XPD_KPOREFER", 0, nullptr, 0, 0, nullptr, 0},
     {4009, 0, 0x2000, "XPD_FILESAVE", 0, nullptr, 0, 0, nullptr, 0},
     {4015, 0, 0x8000, "XPD_IDD_DIALOG_CREATE_MIDFILES", 0, kControls4015, 0, 5, nullptr, 0},
+    {1019, 3900, 0x0, "XPD_IDD_DIALOG_PRINTTYPE", 0, kControls1019, 0, 12, nullptr, 0},
+    {4005, 3901, 0x0, "XPD_IDD_DIALOG_PASSWORD_INPUT", 0, kControls4005, 0, 1, nullptr, 0},
+    {1027, 3903, 0x0, "XPD_IDD_DIALOG_USERCODE_INPUT", 0, kControls1027, 0, 1, nullptr, 0},
+    {1028, 3904, 0x0, "XPD_IDD_DIALOG_USERCODE_CONFIRMATION", 0, nullptr, 0, 0, nullptr, 0},
+    {4020, 3905, 0x0, "XPD_IDD_DIALOG_ATPASSWORD_INPUT", 0, kControls4020, 0, 1, nullptr, 0},
+    {4021, 3906, 0x0, "XPD_IDD_DIALOG_NETWORK_KEY_INPUT", 0, kControls4021, 0, 1, nullptr, 0},
+    {4022, 3907, 0x0, "XPD_IDD_DIALOG_AUTHENTICATION", 0, kControls4022, 0, 2, nullptr, 0},
+    {1065, 3908, 0x0, "XPD_IDD_DIALOG_HIDDEN_FUNC", 0, kControls1065, 0, 3, nullptr, 0},
+    {4029, 3909, 0x0, "XPD_IDD_DIALOG_DISKLIMIT", 0, kControls4029, 0, 1, nullptr, 0},
+    {1025, 3910, 0x0, "XPD_IDD_DIALOG_VERSION", 0, kControls1025, 0, 1, nullptr, 0},
+    {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 38 dialogs, 193 control records.
-static_assert(std::size(kDialogRows) == 38);
-const DialogTemplateTable kDialogTable = {38, kDialogRows};
+// 54 dialogs, 231 control records.
+static_assert(std::size(kDialogRows) == 54);
+const DialogTemplateTable kDialogTable = {54, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {
@@ -390,13 +504,15 @@ const MessageEntry kMessageRows[] = {
     {431, 237, 0, "XPD_TrayNotInstalledMessage", 0},
     {432, 238, 0, "XPD_PresetLockedMessage", 0},
     {496, 12052, 0, "XPD_ResoLockOn1200Message", 0},
+    {444, 12025, 0, "XPD_PrnTypeUserIDMessage", 0},
+    {445, 10048, 0, "XPD_PrnTypePasswordMessage", 0},
     {440, 12070, 0, "XPD_ShiftSortMessage", 0},
     {441, 12071, 0, "XPD_StoredPrintMemoryMessage", 0},
     {442, 12072, 0, "XPD_OutputA5Message", 0},
     {443, 12073, 0, "XPD_FineThinMessage", 0},
 };
-static_assert(std::size(kMessageRows) == 10);
-const MessageTable kMessageTable = {10, kMessageRows};
+static_assert(std::size(kMessageRows) == 12);
+const MessageTable kMessageTable = {12, kMessageRows};
 
 }  // namespace
 
