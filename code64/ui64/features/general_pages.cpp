@@ -321,7 +321,7 @@ LRESULT GeneralPageHandler(SettingsContext* context, DialogRecord* dialog, Contr
       return HiddenFunctionsPage(context, dialog, control, message, wParam);
     case kDialogDiskLimit:
       return DiskLimitPage(context, dialog, control, message, wParam);
-    case kDialogMargin:
+    case kDialogMarginPage:
       return MarginPage(context, dialog, control, message, wParam, lParam);
     default:
       return 0;
