@@ -12,7 +12,8 @@
 // - The printer picture: a tray area gives the hand cursor and the row's
 //   hint while combo 2007 is enabled, neither while it is greyed; a
 //   release selects the tray in 2007 through its command handler and
-//   sends PSM_CHANGED; under the tray lock another tray's area is refused.
+//   sends PSM_CHANGED; under the tray lock another tray's area is refused;
+//   a right press while the left button is down releases it there.
 // - Picture areas: gates, shifts, conditions and areas measured from the
 //   right edge (table).
 // - The hint: placed 16 pixels from the right edge and 12 above the
@@ -343,6 +344,21 @@ TEST_F(PrinterPicture, ReleaseChoosesTheTray) {
   ASSERT_EQ(gSelected.size(), 2u);
   EXPECT_EQ(gSelected[1], 5601u);
   EXPECT_TRUE(standin::MessageBoxJournal().empty());
+}
+
+// A right press while the left button drags over the picture arrives as
+// the left button's release, with the same keys and point.
+TEST_F(PrinterPicture, RightPressWhileDraggingReleasesTheLeftButton) {
+  MSG posted = {};
+  EXPECT_EQ(SendMessageW(picture_->window, WM_RBUTTONDOWN, MK_RBUTTON, ClientPoint(30, 95)), 0);
+  EXPECT_FALSE(PeekMessageW(&posted, picture_->window, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE));
+  EXPECT_EQ(SendMessageW(picture_->window, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, ClientPoint(30, 95)), 0);
+  ASSERT_TRUE(PeekMessageW(&posted, picture_->window, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE));
+  EXPECT_EQ(posted.wParam, static_cast<WPARAM>(MK_LBUTTON | MK_RBUTTON));
+  EXPECT_EQ(posted.lParam, ClientPoint(30, 95));
+  DispatchMessageW(&posted);
+  ASSERT_EQ(gSelected.size(), 1u);
+  EXPECT_EQ(gSelected[0], 5603u);
 }
 
 TEST_F(ItemControl, HintPlacementAndLife) {
