@@ -11,11 +11,17 @@
 // - The initial-settings page: a print area other than the stored one
 //   warns (10056) and lets the engine apply it.
 // - Notification 14 opens the hidden functions only from the preferences
-//   of a caller that asks for them.
+//   of a caller that asks for them, and marks the sheet changed after
+//   their OK only.
+// - A failed device query of the initial-settings page warns (7002) and
+//   sets item 731.
+// - Page 4035: its controls' messages reach the margin handler through
+//   this module alone, a command only from the control that sent it.
 // - Events 250 and 324 are answered in this DLL, the library's codes still
 //   are, and others are not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,8 +31,10 @@
 #include "standin/user.h"
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
+#include "ui64/features/edit_tab.h"
 #include "ui64/features/general_pages.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "win/profile.h"
 #include "win/spool.h"
@@ -157,6 +165,66 @@ TEST_F(GeneralPages, HiddenFunctionsNotificationAsksForTheCaller) {
   EXPECT_EQ(ModuleRow(9).notify(context_, kNotifyHiddenFunctions, block, nullptr), 1);
   EXPECT_TRUE(opened) << "dialog 1065 ran the script";
   standin::SetUiScript({});
+}
+
+TEST_F(GeneralPages, HiddenFunctionsOkMarksTheSheetChanged) {
+  HWND page = OpenPage(kDialogInit);
+  DialogRecord* owner = Dialog(kDialogInit);
+  ASSERT_EQ(owner->window, page);
+  uint64_t block[2] = {reinterpret_cast<uint64_t>(owner), 0};
+  SetItemValue(context_, kItemCallSrc, 1);
+  SetItemValue(context_, kItemHidden2Func5, 0);
+  auto changedSent = [&] {
+    std::vector<UINT> messages = standin::JournalledMessages(Frame());
+    return std::count(messages.begin(), messages.end(), static_cast<UINT>(PSM_CHANGED));
+  };
+  struct Case {
+    const char* name;
+    const char* step;
+    long changed;
+  } cases[] = {{"OK", "ok", 1}, {"Cancel", "cancel", 0}};
+  for (const Case& c : cases) {
+    standin::ClearMessageJournal();
+    standin::JournalMessages(Frame());
+    standin::SetUiScript({standin::UiStepOf(c.step, {})});
+    EXPECT_EQ(ModuleRow(9).notify(context_, kNotifyHiddenFunctions, block, nullptr), 1) << c.name;
+    EXPECT_EQ(standin::UiScriptFailure(), "") << c.name;
+    EXPECT_EQ(changedSent(), c.changed) << c.name;
+  }
+  standin::ClearMessageJournal();
+}
+
+TEST_F(GeneralPages, AFailedDeviceQueryWarnsAndMarksTheBidiData) {
+  // No bidi module in the driver folder: the query fails.
+  OpenPage(kDialogInit);
+  ControlRecord* button = Control(kDialogInit, 2160);
+  ASSERT_NE(button, nullptr);
+  SetItemValue(context_, kItemBiDirect, 0);
+  EXPECT_EQ(GeneralPageHandler(context_, Dialog(kDialogInit), button, WM_COMMAND, MAKEWPARAM(2160, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(button->window)),
+            1);
+  EXPECT_EQ(GetItemValue(context_, kItemBiDirect), 1u);
+  ASSERT_EQ(standin::MessageBoxJournal().size(), 1u);
+  EXPECT_NE(standin::MessageBoxJournal()[0].text.find(u"could not be reached"), std::u16string::npos)
+      << "warning 7002";
+}
+
+TEST_F(GeneralPages, PerfectBindingControlsReachTheMarginHandlerOnce) {
+  // The margin dialog's Default button on a page 4035 made from it.
+  OpenDialog(kDialogMargin);
+  DialogRecord page = *Dialog(kDialogMargin);
+  page.dialogId = kDialogPerfectBinding;
+  ControlRecord* button = Control(kDialogMargin, 2357);
+  ASSERT_NE(button, nullptr);
+  auto command = [&](uint16_t from) {
+    return DispatchDialogEvent(context_, &page, button, WM_COMMAND, MAKEWPARAM(from, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(button->window));
+  };
+  EXPECT_EQ(EditDialogProc(context_, &page, button, WM_COMMAND, MAKEWPARAM(2357, BN_CLICKED), 0, nullptr), 0)
+      << "row 1 leaves page 4035 to the general module";
+  EXPECT_EQ(command(2357), 1);
+  EXPECT_EQ(command(2358), 0) << "a command of another control";
+  EXPECT_EQ(GeneralPageHandler(context_, &page, nullptr, WM_INITDIALOG, 0, 0), 0) << "page messages are not passed";
 }
 
 TEST_F(GeneralPages, EventsOfThisDllAndOfTheLibrary) {
