@@ -6,6 +6,8 @@
 //   before the disk limit is asked, and stay when that dialog is
 //   cancelled, which keeps the hidden functions open. A disk limit of -1
 //   keeps its dialog open with the field focused; another is written.
+// - The paper combos of the preset and basic tabs: a choice marks the
+//   sheet changed; other notifications and other combos are left.
 // - The tray-name edits: the focus moving from edit 3 to edit 4 sets item
 //   1051 to 3, 0, 4.
 // - The initial-settings page: a print area other than the stored one
@@ -178,18 +180,20 @@ TEST_F(GeneralPages, HiddenFunctionsOkMarksTheSheetChanged) {
     std::vector<UINT> messages = standin::JournalledMessages(Frame());
     return std::count(messages.begin(), messages.end(), static_cast<UINT>(PSM_CHANGED));
   };
+  // The sub-dialog's own OK may mark the sheet as well: what counts is
+  // that OK marks it and Cancel does not.
   struct Case {
     const char* name;
     const char* step;
-    long changed;
-  } cases[] = {{"OK", "ok", 1}, {"Cancel", "cancel", 0}};
+    bool changed;
+  } cases[] = {{"OK", "ok", true}, {"Cancel", "cancel", false}};
   for (const Case& c : cases) {
     standin::ClearMessageJournal();
     standin::JournalMessages(Frame());
     standin::SetUiScript({standin::UiStepOf(c.step, {})});
     EXPECT_EQ(ModuleRow(9).notify(context_, kNotifyHiddenFunctions, block, nullptr), 1) << c.name;
     EXPECT_EQ(standin::UiScriptFailure(), "") << c.name;
-    EXPECT_EQ(changedSent(), c.changed) << c.name;
+    EXPECT_EQ(changedSent() > 0, c.changed) << c.name;
   }
   standin::ClearMessageJournal();
 }
@@ -207,6 +211,36 @@ TEST_F(GeneralPages, AFailedDeviceQueryWarnsAndMarksTheBidiData) {
   ASSERT_EQ(standin::MessageBoxJournal().size(), 1u);
   EXPECT_NE(standin::MessageBoxJournal()[0].text.find(u"could not be reached"), std::u16string::npos)
       << "warning 7002";
+}
+
+TEST_F(GeneralPages, PaperCombosMarkTheSheetChanged) {
+  OpenPage(kDialogBasic);
+  RunPosted(Dialog(kDialogBasic)->window);
+  struct Case {
+    const char* name;
+    uint16_t control;
+    WORD code;
+    LRESULT answer;
+    long changed;
+  } cases[] = {
+      {"print size chosen", 2053, CBN_SELCHANGE, 1, 1},
+      {"paper source chosen", 2007, CBN_SELCHANGE, 1, 1},
+      {"print size list opened", 2053, CBN_DROPDOWN, 0, 0},
+      {"another combo of the page", 2064, CBN_SELCHANGE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ControlRecord* combo = Control(kDialogBasic, c.control);
+    ASSERT_NE(combo, nullptr) << c.name;
+    standin::ClearMessageJournal();
+    standin::JournalMessages(Frame());
+    EXPECT_EQ(GeneralPageHandler(context_, Dialog(kDialogBasic), combo, WM_COMMAND, MAKEWPARAM(c.control, c.code),
+                                 reinterpret_cast<LPARAM>(combo->window)),
+              c.answer)
+        << c.name;
+    std::vector<UINT> messages = standin::JournalledMessages(Frame());
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), static_cast<UINT>(PSM_CHANGED)), c.changed) << c.name;
+  }
+  standin::ClearMessageJournal();
 }
 
 TEST_F(GeneralPages, PerfectBindingControlsReachTheMarginHandlerOnce) {
