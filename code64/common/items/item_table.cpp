@@ -1804,7 +1804,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {1592, 0, 0xC5000002, 4064, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1593, 0, 0xC2000002, 4066, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1594, 0, 0xCA000025, 4068, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
-    {1595, 0, 0xCA000009, 4105, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
+    {1595, 3902, 0xCA000009, 4105, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1596, 0, 0xC1000001, 4114, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1597, 0, 0xC2000002, 4116, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1598, 0, 0xC2000002, 4118, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},

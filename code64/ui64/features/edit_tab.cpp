@@ -507,7 +507,6 @@ LRESULT EditDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRe
   if (context == nullptr || dialog == nullptr) return 0;
   switch (dialog->dialogId) {
     case kDialogMargin:
-    case kDialogPerfectBinding:
       return MarginDialogProc(context, dialog, control, message, wParam, lParam);
     case kDialogEdit:
     case kDialogStampText:

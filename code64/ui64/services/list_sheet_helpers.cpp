@@ -6,7 +6,6 @@
 #include "items/name_tables.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/page_support.h"
 #include "win/user.h"
 

@@ -28,7 +28,6 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/services/help_loader.h"
 #include "ui64/services/list_sheet_helpers.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/button_controls.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"

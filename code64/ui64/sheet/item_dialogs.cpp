@@ -29,7 +29,6 @@
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/settings_export.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"

@@ -14,6 +14,8 @@
 //   the printer data the driver writes; a plain user's "Permission" write
 //   is refused and no printer-data value changes.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
+// - A new printer's settings file carries the job-merge folder and the
+//   stamp list of the sample driver ini.
 // - Pictures: a BMP for each page shown.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -195,6 +197,38 @@ TEST_F(SamplePrinterTest, ScriptErrorsAndAWrongPrinterExitWithOne) {
     EXPECT_EQ(o.status, 1) << c.name << "\n" << o.output;
     EXPECT_TRUE(Has(o.output, c.message)) << c.name << "\n" << o.output;
   }
+}
+
+// The value of a key of a section of an ini file of the world's C: drive;
+// "<none>" when absent.
+std::string IniValue(const std::string& root, const std::string& file, const std::string& section,
+                     const std::string& key) {
+  std::ifstream in(root + "/drives/c/" + file);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inside = line == "[" + section + "]";
+    } else if (inside && line.rfind(key + "=", 0) == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  return "<none>";
+}
+
+TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
+  const std::string ini = "_tplx/ZTAEE170.ini";
+  EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergePath"), "<OS>\\Temp\\Kmp");
+  EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergeFileExt"), "kmp");
+  // Five built-in stamps and two of the user's; the first a red text stamp
+  // at density 100.
+  EXPECT_EQ(IniValue(world_.root(), ini, "us", "StampCount"), "7");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmChar"), "CONFIDENTIAL");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmColor"), "1");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmDensity"), "100");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp5us", "wdmWmCharName"), "Approved");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "xdmWmKind"), "3");
 }
 
 TEST_F(SamplePrinterTest, EachPageShownIsSavedAsABitmap) {
