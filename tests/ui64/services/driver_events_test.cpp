@@ -24,6 +24,10 @@
 //   the full synchronisation of an initialised printer (never of a user's
 //   repeat), the server clear of a connection the service holds (never of
 //   a user's repeat, nor of one it does not hold).
+// - FontTableVariant (table): the font tables of an initialised printer
+//   are saved the server's way (data block 2 saved first) unless the
+//   model synchronises with a server that holds the connection, or the
+//   model synchronises fully and a user repeats the initialisation.
 // - ConnectionFirstUse: a connection used again with an equal
 //   DrvInstVersion writes nothing; a changed one is reinstalled and gets the
 //   driver's version; a first use runs the connection event and records
@@ -60,6 +64,7 @@
 #include "context/model_functions.h"
 #include "context/module_broadcast.h"
 #include "files/settings_lists.h"
+#include "files/stored_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
@@ -104,12 +109,20 @@ struct Notes {
   std::vector<uint32_t> codes;
   uint32_t answer49 = 0;
   ULONG_PTR lockAt60 = 0;
+  // Saves of data block 2 in mode 0 after notification 48: the font
+  // tables saved the server's way.
+  int blockSavesAfter48 = 0;
 };
 Notes gNotes;
 std::vector<FeatureModule> gRows;
 const LibraryOps* gSavedOps = nullptr;
 
 int32_t NoteNotification(SettingsContext* context, uint32_t code, void* parameter, void* /*block*/) {
+  constexpr uint32_t kNotifySaved = 23;
+  if (code == kNotifySaved && parameter != nullptr && !gNotes.codes.empty() && gNotes.codes.back() == 48) {
+    const auto* saved = static_cast<const BlockModeRecord*>(parameter);
+    if (saved->block == 2 && saved->mode == 0) ++gNotes.blockSavesAfter48;
+  }
   if (code != 48 && code != 49 && code != 59 && code != 60) return 0;
   gNotes.codes.push_back(code);
   if (code == 49 && parameter != nullptr) static_cast<uint32_t*>(parameter)[1] = gNotes.answer49;
@@ -509,6 +522,53 @@ TEST_F(DriverEventsTest, ServerSynchronisation) {
   }
   DeletePrinterDataW(printer_, u"DorvelConnection");
   OverrideModelFunction(kFullSyncFunction, 2);
+  standin::SetProfileValue("suite_mask", "0");
+  ResetSystemQueryAnswers();
+}
+
+// ---- FontTableVariant
+
+TEST_F(DriverEventsTest, FontTableVariant) {
+  statusservice::StatusServiceDouble service(world_->root(), standin::DriverFolder());
+  ASSERT_TRUE(service.ok());
+  // The full synchronisation of the event itself fails at once: only the
+  // font tables' own saves are seen.
+  service.Script("fail ZMPrintConfigConnectEx 1");
+  standin::SetProfileValue("suite_mask", "16");
+  ResetSystemQueryAnswers();
+  // The description's font lists are written in either case; the server's
+  // way saves the changed items of data block 2 first.
+  struct Case {
+    const char* name;
+    int basicSync, fullSync;
+    uint32_t mode;
+    bool held;  // the status service holds the connection
+    int serverWay;
+  } cases[] = {
+      {"basic synchronisation, held", 1, 0, kEventInitialize, true, 0},
+      {"basic synchronisation, not held", 1, 0, kEventInitialize, false, 1},
+      {"full synchronisation, held", 0, 1, kEventInitialize, true, 0},
+      {"full synchronisation, not held", 0, 1, kEventInitialize, false, 1},
+      {"full synchronisation, a user's repeat", 0, 1, kEventUserInitialize, false, 0},
+      {"no synchronisation, held", 0, 0, kEventInitialize, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OverrideModelFunction(0, c.basicSync);
+    OverrideModelFunction(7, c.fullSync);
+    ForgetInstall();
+    DWORD held = c.held ? 1 : 0;
+    ASSERT_EQ(SetPrinterDataW(printer_, u"DorvelConnection", REG_BINARY, reinterpret_cast<BYTE*>(&held), 4), 0u);
+    NotingModules modules;
+    {
+      ScopedSpoolerCall spooler;
+      EXPECT_EQ(ProcessDriverEvent(printer_, nullptr, c.mode), 1);
+    }
+    EXPECT_EQ(gNotes.blockSavesAfter48, c.serverWay);
+  }
+  DeletePrinterDataW(printer_, u"DorvelConnection");
+  OverrideModelFunction(0, 2);
+  OverrideModelFunction(7, 2);
   standin::SetProfileValue("suite_mask", "0");
   ResetSystemQueryAnswers();
 }
