@@ -3,7 +3,8 @@
 // registry flags set and the scripted synchronisation DLL
 // (tests/helpers/zm_service.cpp) installed as ZMBIDISS.dll and
 // VODOZUZI.dll in the system folder, with its script and call log in the
-// test world. The destructor takes the environment switches back.
+// test world. The destructor takes the terminal-server DLL and the
+// environment switches back.
 #pragma once
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "standin/loader.h"
+#include "standin/world.h"
 #include "system/folders.h"
 #include "system/system_queries.h"
 #include "win/registry.h"
@@ -30,8 +32,8 @@ class StatusServiceDouble {
     setenv("ZMSYNC_SCRIPT", scriptPath_.c_str(), 1);
     setenv("ZMSYNC_LOG", logPath_.c_str(), 1);
     setenv("ZT00C150_ANSWER", "1", 1);
-    ok_ = standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
-                                 driverFolder + u"ZT00C150.dll");
+    terminalServerDll_ = driverFolder + u"ZT00C150.dll";
+    ok_ = standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so", terminalServerDll_);
     HKEY key = nullptr;
     ok_ = ok_ && RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANTO\\Vantor Printer Driver", 0, nullptr, 0,
                                  KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0;
@@ -51,6 +53,9 @@ class StatusServiceDouble {
     ResetSystemQueryAnswers();
   }
   ~StatusServiceDouble() {
+    // Without its answer the probe would take every later printer for a
+    // terminal server's.
+    std::filesystem::remove(standin::HostPathOf(terminalServerDll_));
     unsetenv("ZMSYNC_SCRIPT");
     unsetenv("ZMSYNC_LOG");
     unsetenv("ZT00C150_ANSWER");
@@ -77,6 +82,7 @@ class StatusServiceDouble {
 
  private:
   bool ok_ = false;
+  std::u16string terminalServerDll_;
   std::string scriptPath_;
   std::string logPath_;
   std::string serverPath_;
