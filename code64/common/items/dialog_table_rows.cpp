@@ -295,19 +295,19 @@ ControlRecord kControls4017[] = {
 static_assert(std::size(kControls4017) == 2);
 
 ControlRecord kControls1021[] = {
-    {.nameKey = 137, .controlId = 2258, .controlType = 43, .helpId = 2258},
-    {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
-    {.nameKey = 134, .controlId = 2260, .controlType = 43, .helpId = 2260},
-    {.nameKey = 132, .controlId = 2574, .controlType = 43, .helpId = 2574},
-    {.nameKey = 163, .controlId = 2820, .controlType = 22, .stringId = 32403, .helpId = 2820},
-    {.nameKey = 948, .controlId = 2281, .controlType = 61, .helpId = 2281},
-    {.nameKey = 178, .controlId = 2632, .controlType = 43, .helpId = 2632},
+    {.nameKey = 137, .controlId = 2258, .controlType = 43, .helpId = 0},
+    {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 0},
+    {.nameKey = 134, .controlId = 2260, .controlType = 43, .helpId = 0},
+    {.nameKey = 132, .controlId = 2574, .controlType = 43, .helpId = 0},
+    {.nameKey = 163, .controlId = 2820, .controlType = 22, .stringId = 32403, .helpId = 0},
+    {.nameKey = 948, .controlId = 2281, .controlType = 61, .helpId = 0},
+    {.nameKey = 178, .controlId = 2632, .controlType = 43, .helpId = 0},
 };
 static_assert(std::size(kControls1021) == 7);
 
 ControlRecord kControls1033[] = {
-    {.nameKey = 948, .controlId = 2455, .controlType = 61, .helpId = 2455},
-    {.nameKey = 949, .controlId = 2457, .controlType = 47, .helpId = 2457},
+    {.nameKey = 948, .controlId = 2455, .controlType = 61, .helpId = 0},
+    {.nameKey = 949, .controlId = 2457, .controlType = 47, .helpId = 0},
 };
 static_assert(std::size(kControls1033) == 2);
 
@@ -481,8 +481,8 @@ const DialogRecord kDialogRows[] = {
     {1037, 3955, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
     {1024, 3957, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
     {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 2, nullptr, 0},
-    {1021, 4200, 0x0, "XPD_IDD_DIALOG_USER_QUALITY", 20121, kControls1021, 0, 7, nullptr, 0},
-    {1033, 4201, 0x0, "XPD_IDD_DIALOG_SAVE_USER", 20133, kControls1033, 0, 2, nullptr, 0},
+    {1021, 4200, 0x0, "XPD_IDD_DIALOG_USER_QUALITY", 0, kControls1021, 0, 7, nullptr, 0},
+    {1033, 4201, 0x0, "XPD_IDD_DIALOG_SAVE_USER", 0, kControls1033, 0, 2, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},

@@ -207,28 +207,6 @@ constexpr OptionMapEntry kOptionMap179[] = {
     {0, 0, 0},
 };
 
-// Items 133 xdmColorMatchingMode and 982-984 wdmColorMatching{Text,Line,Image}:
-// stored colour-matching entry n is the value 200 + n and the option 565 + n;
-// the built-in modes keep their values as option codes.
-constexpr OptionMapEntry kOptionMapColorMatching[] = {
-    {200, 565, 0},
-    {201, 566, 0},
-    {202, 567, 0},
-    {203, 568, 0},
-    {204, 569, 0},
-    {205, 570, 0},
-    {206, 571, 0},
-    {207, 572, 0},
-    {208, 573, 0},
-    {209, 574, 0},
-    {210, 575, 0},
-    {211, 576, 0},
-    {212, 577, 0},
-    {213, 578, 0},
-    {214, 579, 0},
-    {215, 580, 0},
-    {0, 0, 0},
-};
 
 // Rows: id, name key, type word, offset, storage class, section, key,
 // option map, special-handling code, state and group word, key name.
@@ -365,7 +343,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {130, 130, 0x44000001, 558, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatching"},
     {131, 131, 0x44000001, 559, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMType"},
     {132, 132, 0x44000001, 560, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMIntent"},
-    {133, 133, 0x44000001, 561, 1, nullptr, nullptr, kOptionMapColorMatching, 0, 0x10, u"xdmColorMatchingMode"},
+    {133, 133, 0x44000001, 561, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatchingMode"},
     {134, 134, 0x44000001, 562, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMode"},
     {135, 135, 0x50000001, 563, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmCharBlack"},
     {136, 136, 0x44000001, 564, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAutoCorrectPhoto"},
@@ -1214,9 +1192,9 @@ constexpr SettingItemTemplate kItemRows[] = {
     {979, 979, 0xC4000001, 1912, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentText"},
     {980, 980, 0xC4000001, 1913, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentLine"},
     {981, 981, 0xC4000001, 1914, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentImage"},
-    {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, kOptionMapColorMatching, 0, 0x10, u"wdmColorMatchingText"},
-    {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, kOptionMapColorMatching, 0, 0x10, u"wdmColorMatchingLine"},
-    {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, kOptionMapColorMatching, 0, 0x10, u"wdmColorMatchingImage"},
+    {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingText"},
+    {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingLine"},
+    {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingImage"},
     {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeText"},
     {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeLine"},
     {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeImage"},

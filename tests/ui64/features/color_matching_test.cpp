@@ -338,7 +338,6 @@ TEST_F(ColorMatchDialogs, ListShowsTheStoredEntriesUpToTheCount) {
   SendMessageW(window, WM_COMMAND, MAKEWPARAM(2256, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   RunPosted(window);
   EXPECT_EQ(GetItemValue(context_, kItemMode), 201u);
-  EXPECT_EQ(GetOptionById(context_, kItemMode), 566u);
   WCHAR text[1025] = {};
   GetItemString(context_, FindItem(context_, 1599), text);
   EXPECT_EQ(std::u16string(text), u"Photo lab");
