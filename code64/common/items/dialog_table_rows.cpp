@@ -104,8 +104,8 @@ ControlRecord kControls1005[] = {
 static_assert(std::size(kControls1005) == 8);
 
 ControlRecord kControls1006[] = {
-    {.nameKey = 3042, .controlId = 2133, .controlType = 43, .helpId = 2133},
-    {.nameKey = 3043, .controlId = 2134, .controlType = 43, .helpId = 2134},
+    {.nameKey = 176, .controlId = 2133, .controlType = 22, .stringId = 32402, .helpId = 2133},
+    {.nameKey = 179, .controlId = 2134, .controlType = 47, .helpId = 2134},
     {.nameKey = 3044, .controlId = 2136, .controlType = 24, .stringId = 31023, .helpId = 2136},
 };
 static_assert(std::size(kControls1006) == 3);
@@ -338,6 +338,23 @@ ControlRecord kControls4017[] = {
 };
 static_assert(std::size(kControls4017) == 4);
 
+ControlRecord kControls1021[] = {
+    {.nameKey = 137, .controlId = 2258, .controlType = 43, .helpId = 0},
+    {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 0},
+    {.nameKey = 134, .controlId = 2260, .controlType = 43, .helpId = 0},
+    {.nameKey = 132, .controlId = 2574, .controlType = 43, .helpId = 0},
+    {.nameKey = 163, .controlId = 2820, .controlType = 22, .stringId = 32403, .helpId = 0},
+    {.nameKey = 948, .controlId = 2281, .controlType = 61, .helpId = 0},
+    {.nameKey = 178, .controlId = 2632, .controlType = 43, .helpId = 0},
+};
+static_assert(std::size(kControls1021) == 7);
+
+ControlRecord kControls1033[] = {
+    {.nameKey = 948, .controlId = 2455, .controlType = 61, .helpId = 0},
+    {.nameKey = 949, .controlId = 2457, .controlType = 47, .helpId = 0},
+};
+static_assert(std::size(kControls1033) == 2);
+
 ControlRecord kControls4010[] = {
     {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
     {.nameKey = 132, .controlId = 2574, .controlType = 43, .helpId = 0},
@@ -508,6 +525,8 @@ const DialogRecord kDialogRows[] = {
     {1037, 3955, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
     {1024, 3957, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
     {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 4, nullptr, 0},
+    {1021, 4200, 0x0, "XPD_IDD_DIALOG_USER_QUALITY", 0, kControls1021, 0, 7, nullptr, 0},
+    {1033, 4201, 0x0, "XPD_IDD_DIALOG_SAVE_USER", 0, kControls1033, 0, 2, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
@@ -536,9 +555,9 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 54 dialogs, 245 control records.
-static_assert(std::size(kDialogRows) == 54);
-const DialogTemplateTable kDialogTable = {54, kDialogRows};
+// 56 dialogs, 254 control records.
+static_assert(std::size(kDialogRows) == 56);
+const DialogTemplateTable kDialogTable = {56, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {

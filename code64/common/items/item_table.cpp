@@ -207,6 +207,7 @@ constexpr OptionMapEntry kOptionMap179[] = {
     {0, 0, 0},
 };
 
+
 // Rows: id, name key, type word, offset, storage class, section, key,
 // option map, special-handling code, state and group word, key name.
 constexpr SettingItemTemplate kItemRows[] = {

@@ -2057,6 +2057,8 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 4002, 0, "XPD_IDC_UTILITY_BUTTON_SCALE_DOWN"},
     {0, 4003, 0, "XPD_IDC_UTILITY_BUTTON_SCALE"},
     {0, 4004, 0, "XPD_IDC_UTILITY_TREE"},
+    {0, 4200, 0, "XPD_IDD_DIALOG_USER_QUALITY"},
+    {0, 4201, 0, "XPD_IDD_DIALOG_SAVE_USER"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2344,6 +2346,30 @@ constexpr ValueNameEntry kValueNameRows[] = {
     {0, 3155, 6001, 1, 0, "XDMPICTURE_PAGE_UPRIGHT", 1},
     {0, 3155, 6002, 1, 0, "XDMPICTURE_PAGE_TURNED", 2},
     {0, 3156, 6239, 1, 0, "XDMPICTURE_COLOUR_SAMPLE", 1},
+    {133, 133, 565, 1, 0, "XDMCMM_USER1", 200},
+    {133, 133, 566, 1, 0, "XDMCMM_USER2", 201},
+    {133, 133, 567, 1, 0, "XDMCMM_USER3", 202},
+    {133, 133, 568, 1, 0, "XDMCMM_USER4", 203},
+    {133, 133, 569, 1, 0, "XDMCMM_USER5", 204},
+    {133, 133, 570, 1, 0, "XDMCMM_USER6", 205},
+    {133, 133, 571, 1, 0, "XDMCMM_USER7", 206},
+    {133, 133, 572, 1, 0, "XDMCMM_USER8", 207},
+    {133, 133, 573, 1, 0, "XDMCMM_USER9", 208},
+    {133, 133, 574, 1, 0, "XDMCMM_USER10", 209},
+    {133, 133, 575, 1, 0, "XDMCMM_USER11", 210},
+    {133, 133, 576, 1, 0, "XDMCMM_USER12", 211},
+    {133, 133, 577, 1, 0, "XDMCMM_USER13", 212},
+    {133, 133, 578, 1, 0, "XDMCMM_USER14", 213},
+    {133, 133, 579, 1, 0, "XDMCMM_USER15", 214},
+    {133, 133, 580, 1, 0, "XDMCMM_USER16", 215},
+    {949, 949, 6137, 1, 0, "XDMUSERSETTYPE_1", 6137},
+    {949, 949, 6138, 1, 0, "XDMUSERSETTYPE_2", 6138},
+    {949, 949, 6139, 1, 0, "XDMUSERSETTYPE_3", 6139},
+    {949, 949, 6140, 1, 0, "XDMUSERSETTYPE_4", 6140},
+    {949, 949, 6141, 1, 0, "XDMUSERSETTYPE_5", 6141},
+    {949, 949, 6142, 1, 0, "XDMUSERSETTYPE_6", 6142},
+    {949, 949, 6143, 1, 0, "XDMUSERSETTYPE_7", 6143},
+    {949, 949, 6144, 1, 0, "XDMUSERSETTYPE_8", 6144},
 };
 
 constexpr ValueNameEntry kResourceSymbolRows[] = {
@@ -2374,7 +2400,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
 };
 
 constexpr ItemNameTable kItemNameTable = {static_cast<uint16_t>(std::size(kItemNameRows)), kItemNameRows};
-constexpr ValueNameTable kValueNameTable = {283, kValueNameRows};
+constexpr ValueNameTable kValueNameTable = {static_cast<uint16_t>(std::size(kValueNameRows)), kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 
 }  // namespace

@@ -349,6 +349,17 @@ LRESULT OnColorListMessage(SettingsContext* context, DialogRecord* dialog, Contr
   if (message == WM_INITDIALOG) return FillColorList(context, dialog, list);
   if (message == WM_COMMAND && LOWORD(wParam) == list->controlId) {
     DispatchItemCommand(context, dialog, list, wParam, lParam);
+    // A stored entry's line carries its option code (565 + n); the item
+    // stores the entry as 200 + n.
+    if (HIWORD(wParam) == CBN_SELCHANGE || HIWORD(wParam) == LBN_SELCHANGE) {
+      ListMessages messages = MessagesOf(list);
+      LRESULT line = Send(list, IsListType(list) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
+      LRESULT data = line >= 0 ? Send(list, messages.getData, static_cast<WPARAM>(line), 0) : -1;
+      if (data >= static_cast<LRESULT>(kFirstEntryOption) &&
+          data < static_cast<LRESULT>(kFirstEntryOption) + GetCmmMax(context)) {
+        SelectCmmEntry(context, static_cast<int>(data - kFirstEntryOption));
+      }
+    }
     LoadCmmProfile(context, GetSelectedCmmIndex(context));
     return 1;
   }

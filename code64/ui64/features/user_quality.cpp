@@ -10,6 +10,7 @@
 #include "items/snapshots.h"
 #include "outside/resource_strings.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dispatch.h"
@@ -134,7 +135,7 @@ LRESULT OnSaveUserSet(SettingsContext* context, DialogRecord* page, ControlRecor
   int slot = static_cast<int>(icon - kUserSetIcon);
   ControlRecord* list = SetList(context);
   if (list != nullptr && list->item != nullptr) SetOptionById(context, list->item->id, icon - kListOptionFromIcon);
-  SaveQualityByIndex(context, slot);
+  InterfaceSaveQualityByIndex(context, slot);
   if (list != nullptr && list->window != nullptr) InvalidateRect(list->window, nullptr, TRUE);
   return 1;
 }
@@ -144,6 +145,9 @@ LRESULT OnSaveUserSet(SettingsContext* context, DialogRecord* page, ControlRecor
 LRESULT UserQualityPageProc(SettingsContext* context, DialogRecord* page, ControlRecord* control, UINT message,
                             WPARAM wParam, LPARAM lParam) {
   if (context == nullptr || context->work == nullptr || page == nullptr || control == nullptr) return 0;
+  // The page offers a command to each of its controls in turn: only the
+  // control it comes from takes it.
+  if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
   switch (control->controlId) {
     case kControlUseUserSet:
       if (message == WM_COMMAND) return OnUseUserSet(context, page, control, wParam, lParam);
@@ -189,5 +193,5 @@ void LoadNameOfUserSetInUse(SettingsContext* context) {
 void SaveUserSetInUse(SettingsContext* context) {
   if (GetItemValue(context, kItemUseUserMacro) != 1) return;
   int set = SetOfValue(GetItemValue(context, kItemUserPrintMacro));
-  if (set >= 0) SaveQualityByIndex(context, set);
+  if (set >= 0) InterfaceSaveQualityByIndex(context, set);
 }
