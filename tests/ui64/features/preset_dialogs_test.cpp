@@ -483,6 +483,26 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
   EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
 }
 
+// The detailed sheet's store button, as a user presses it: the save
+// dialog asks for the name, the new custom setting is stored with its own
+// file and becomes the current one.
+TEST_F(PresetDialogs, StoreButtonNamesAndStoresANewCustomSetting) {
+  HWND page = OpenPage(1001);
+  RunPosted(page);
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+  int before = Count();
+  standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", "Draft"}),
+                        standin::UiStepOf("ok", {})});
+  Press(page, 2003);
+  RunPosted(page);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  ASSERT_EQ(Count(), before + 1);
+  EXPECT_EQ(ListValue(context_, Key(before, u"Name")), u"Draft");
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
+  std::u16string file = ListValue(context_, Key(before));
+  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
   HWND page = OpenPage(1001);
   RunPosted(page);
