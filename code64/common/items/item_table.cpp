@@ -1797,7 +1797,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {1585, 1585, 0x86000004, 5256, 1, nullptr, nullptr, nullptr, 0, 0x0, u"wdmMedia15NameCharSet"},
     {1586, 1586, 0x86000004, 5260, 1, nullptr, nullptr, nullptr, 0, 0x0, u"wdmMedia16NameCharSet"},
     {1587, 0, 0xC2000002, 4054, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
-    {1588, 4050, 0xC2000002, 4056, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
+    {1588, 0, 0xC2000002, 4056, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1589, 0, 0xC2000002, 4058, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1590, 0, 0xC2000002, 4060, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1591, 0, 0xC5000002, 4062, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},

@@ -2052,7 +2052,7 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3960, 0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT"},
     {0, 3961, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT"},
     {0, 3962, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT"},
-    {1588, 4050, 0, "XPD_PresetListSelection"},
+    {0, 4050, 0, "XPD_PresetListSelection"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
