@@ -2057,6 +2057,7 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 4002, 0, "XPD_IDC_UTILITY_BUTTON_SCALE_DOWN"},
     {0, 4003, 0, "XPD_IDC_UTILITY_BUTTON_SCALE"},
     {0, 4004, 0, "XPD_IDC_UTILITY_TREE"},
+    {0, 4050, 0, "XPD_PresetListSelection"},
     {0, 4200, 0, "XPD_IDD_DIALOG_USER_QUALITY"},
     {0, 4201, 0, "XPD_IDD_DIALOG_SAVE_USER"},
 };
