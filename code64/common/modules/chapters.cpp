@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kItemChapterPrint = 1025;   // wdmChapterPrint
 constexpr uint16_t kFirstChapterItem = 1017;
 constexpr uint16_t kLastChapterItem = 1030;
 constexpr uint16_t kFirstDesignTrayItem = 1031;

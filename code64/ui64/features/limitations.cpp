@@ -60,8 +60,6 @@ constexpr uint16_t kControlDefaultButton = 3158;
 constexpr uint16_t kDialogEdit = 1003;
 constexpr uint16_t kControlNupKindList = 2083;
 
-constexpr uint16_t kItemPresetName = 946;     // wdmPresetName
-constexpr uint16_t kItemPresetComment = 947;  // wdmPresetComment
 // Custom setting n is option 119 + n; sixteen are stored.
 constexpr ULONG_PTR kFirstPresetOption = 119;
 constexpr int kPresetSlots = 16;

@@ -16,13 +16,10 @@
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/value_change.h"
 #include "win/user.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemUseUserMacro = 176;   // xdmUseUserMacro
-constexpr uint16_t kItemPrintMacro = 177;     // xdmPrintMacro
-constexpr uint16_t kItemUserPrintMacro = 179;  // xdmUserPrintMacro
-constexpr uint16_t kItemUserSetName = 948;    // wdmUserSetName
 constexpr uint16_t kItemUserSetType = 949;    // wdmUserSetType
 
 constexpr uint16_t kDialogPrintQuality = 1006;

@@ -3,6 +3,7 @@
 #include "ui64/services/dialog_tables.h"
 
 #include "rules/pjl_option_table.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ constexpr uint16_t kBinInner = 13;
 constexpr uint16_t kBinLower = 52;
 // The finisher (xdmOutputOptionTypeFinBF): the manual feed moves up past
 // it and the shift tray exists only with it.
-constexpr uint16_t kItemFinisherBF = 10059;
-constexpr uint16_t kItemOutputTray = 53;
 constexpr AreaShift kManualShifts[] = {{kItemFinisherBF, 0, -12}, {0, 0, 0}};
 constexpr AreaShift kNoShifts[] = {{0, 0, 0}};
 constexpr PictureAreaRow kTrayAreas[] = {
@@ -64,9 +63,9 @@ constexpr PictureAreaRow kOutputAreas[] = {{}};
 // while the shift tray is not chosen (the two share the finisher's exit).
 constexpr PjlTerm kWithFinisher[] = {{kPjlTermEndClause, kItemFinisherBF, 1}};
 constexpr PjlTermList kWithFinisherList = {kWithFinisher, 1};
-constexpr PjlTerm kNotShiftBin[] = {{kPjlTermOr, kItemOutputTray, kBinUpper},
-                                    {kPjlTermOr, kItemOutputTray, kBinInner},
-                                    {kPjlTermEndClause, kItemOutputTray, kBinLower}};
+constexpr PjlTerm kNotShiftBin[] = {{kPjlTermOr, kItemOutputTrayId, kBinUpper},
+                                    {kPjlTermOr, kItemOutputTrayId, kBinInner},
+                                    {kPjlTermEndClause, kItemOutputTrayId, kBinLower}};
 constexpr PjlTermList kNotShiftBinList = {kNotShiftBin, 3};
 constexpr ConditionalAreaRow kConditionalOutputAreas[] = {
     {1, {60, 8, 180, 20}, 0, kBinUpper, 0, 0, nullptr, kNoShifts},

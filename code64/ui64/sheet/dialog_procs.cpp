@@ -40,7 +40,6 @@ constexpr uint16_t kCommandClose = 8;
 // current custom setting again, keeping the paper and colour choices.
 constexpr uint16_t kDialogPresets = 1001;
 constexpr uint16_t kControlPresetStore = 2408;
-constexpr uint16_t kItemOutputTrayId = 53;  // xdmOutputTrayID
 constexpr uint16_t kKeptOnPresetReload[] = {kItemSelectedTray, kItemMediaType, kItemOutputTrayId, kItemColor,
                                             kItemXdmColor};
 

@@ -35,7 +35,6 @@ constexpr uint16_t kControlNeverDisabled = 2164;
 constexpr uint16_t kControlCancel = IDCANCEL;
 
 // Items whose change does not leave the current custom setting.
-constexpr uint16_t kItemPresetName = 946;  // wdmPresetName
 constexpr uint16_t kItemsKeepingPreset[] = {kItemPresetName, kItemUIModeChange, kItemLogCode, kItemChapterNum};
 
 

@@ -64,7 +64,6 @@ constexpr int kControlFileType = 1136;
 constexpr int kControlFileName = 1152;
 constexpr int kControlResetFolder = 2887;
 constexpr int kControlAllPrinters = 2897;
-constexpr uint16_t kItemSpoolDirectoryAll = 1136;  // wdmSpoolDirectoryAll
 constexpr char16_t kSpoolDirectoryValue[] = u"SpoolDirectory";
 
 

@@ -55,6 +55,8 @@ class Pictures : public uiservices::UiServicesTest<kPackageModule> {
     for (int32_t& v : context_->work->pictures.adjust) v = 50;
     standin::SetProfileValue("theme_active", "0");
     standin::SetProfileValue("comctl32_version", "6.0");
+    // The engine's reports are process-wide: each test sees only its own.
+    standin::ClearGdiReports();
   }
   void TearDown() override {
     if (context_ != nullptr) context_->work->ui.paintDc = nullptr;
