@@ -13,15 +13,7 @@
 
 namespace {
 
-constexpr uint16_t kItemChapterTrayNum = 1021;  // wdmChapterTrayNum
-constexpr uint16_t kItemChapterKind = 1023;     // wdmChapterKind
-constexpr uint16_t kItemChapterPrint = 1025;    // wdmChapterPrint
-constexpr uint16_t kItemDesignTrayNum = 1039;   // wdmDesignTrayNum
-constexpr uint16_t kItemCoverType = 124;        // xdmCoverType
-constexpr int kUseTrays = 8;
-// wdmChapterUseTray1-8 and wdmDesignUseTray1-8.
-constexpr uint16_t kChapterUseTrays[kUseTrays] = {1018, 1019, 1020, 1026, 1027, 1028, 1029, 1030};
-constexpr uint16_t kDesignUseTrays[kUseTrays] = {1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038};
+constexpr int kUseTrays = kChapterUseTrayItems;
 
 constexpr uint16_t kDialogChapter = 1044;
 constexpr uint16_t kControlHasChapters = 2800;

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kItemChapterPage = 1022;   // wdmChapterPage
-constexpr uint16_t kItemChapterKind = 1023;   // wdmChapterKind
-constexpr uint16_t kItemChapterPrint = 1025;  // wdmChapterPrint
 
 // The chapter structure: the operation at 8 and its fields.
 constexpr size_t kSwitchAt = 4;

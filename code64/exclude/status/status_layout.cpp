@@ -31,7 +31,6 @@ namespace {
 constexpr uint16_t kItemMarginOverlap = 80;        // xdmFuncSelectMarginOverlap
 constexpr uint16_t kItemNupLine = 93;              // xdmNUPLine
 constexpr uint16_t kItemMarkPaperType = 122;       // xdmMarkPaperType
-constexpr uint16_t kItemCoverType = 124;           // xdmCoverType
 constexpr uint16_t kItemBackCoverType = 126;       // xdmBackCoverType
 constexpr uint16_t kItemShiftPrint = 195;          // xdmExtOutputShiftPrint
 constexpr uint16_t kItemIndexRotation = 197;       // xdmExtOutputIndexRotation
