@@ -1985,12 +1985,12 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3129, 0, "XPD_IDC_OTHERS_BUTTON_VERSION"},
     {0, 3130, 0, "XPD_IDD_UTILITY"},
     {0, 3131, 0, "XPD_IDD_DIALOG_OPTION"},
-    {0, 3132, 0, "XPD_IDC_OPTION_CHOICE_OPTION"},
-    {0, 3133, 0, "XPD_IDC_OPTION_CHOICE_SOURCE"},
-    {0, 3134, 0, "XPD_IDC_OPTION_CHOICE_PAPERSIZE"},
-    {0, 3135, 0, "XPD_IDC_OPTION_CHOICE_PAPERMEDIA"},
-    {0, 3136, 0, "XPD_RADIOLIST_5"},
-    {0, 3137, 0, "XPD_IDC_OPTION_CHOICE_TRAYLOCK"},
+    {1589, 3132, 0, "XPD_IDC_OPTION_CHOICE_OPTION"},
+    {1590, 3133, 0, "XPD_IDC_OPTION_CHOICE_SOURCE"},
+    {1591, 3134, 0, "XPD_IDC_OPTION_CHOICE_PAPERSIZE"},
+    {1592, 3135, 0, "XPD_IDC_OPTION_CHOICE_PAPERMEDIA"},
+    {1593, 3136, 0, "XPD_RADIOLIST_5"},
+    {1596, 3137, 0, "XPD_IDC_OPTION_CHOICE_TRAYLOCK"},
     {0, 3138, 0, "XPD_IDC_OPTION_BUTTON_DEFAULT"},
     {0, 3139, 0, "XPD_IDD_USER_CODE"},
     {0, 3140, 0, "XPD_IDD_DIALOG_PRINTPOST"},
@@ -2052,6 +2052,10 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3960, 0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT"},
     {0, 3961, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT"},
     {0, 3962, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT"},
+    {0, 4100, 0, "XPD_IDD_DIALOG_COVER"},
+    {0, 4101, 0, "XPD_IDD_DIALOG_BACKCOVER"},
+    {0, 4102, 0, "XPD_IDD_DIALOG_MARK"},
+    {0, 4103, 0, "XPD_IDD_DIALOG_REVERSECOVER"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2336,6 +2340,20 @@ constexpr ValueNameEntry kValueNameRows[] = {
     {0, 3001, 107, 1, 0, "Opt_DornevaleEU4", 107},
     {0, 3001, 108, 1, 0, "Opt_DornevaleNE4", 108},
     {0, 3001, 109, 1, 0, "Opt_DornevaleNoPunch", 109},
+    {1589, 3132, 273, 1, 0, "XDMOPTION_BANKTRAY", 273},
+    {1589, 3132, 365, 1, 0, "XDMOPTION_ONETRAY", 365},
+    {1589, 3132, 333, 1, 0, "XDMOPTION_UPPERTRAY", 333},
+    {1589, 3132, 812, 1, 0, "XDMOPTION_SHIFTTRAY", 812},
+    {1589, 3132, 13900, 1, 0, "XDMOPTION_OUTSIDETRAY", 13900},
+    {1589, 3132, 13902, 1, 0, "XDMOPTION_FIN3NOPUNCH", 13902},
+    {1589, 3132, 13903, 1, 0, "XDMOPTION_FIN4EU", 13903},
+    {1589, 3132, 13904, 1, 0, "XDMOPTION_FIN4NA2", 13904},
+    {1589, 3132, 13905, 1, 0, "XDMOPTION_FIN4NE", 13905},
+    {1589, 3132, 13906, 1, 0, "XDMOPTION_FIN4NOPUNCH", 13906},
+    {1590, 3133, 2, 1, 0, "XDMTRAYLIST_TRAY1", 2},
+    {1590, 3133, 13624, 1, 0, "XDMTRAYLIST_TRAY2", 13624},
+    {1590, 3133, 13625, 1, 0, "XDMTRAYLIST_TRAY3", 13625},
+    {1590, 3133, 13626, 1, 0, "XDMTRAYLIST_TRAY4", 13626},
 };
 
 constexpr ValueNameEntry kResourceSymbolRows[] = {
@@ -2366,7 +2384,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
 };
 
 constexpr ItemNameTable kItemNameTable = {static_cast<uint16_t>(std::size(kItemNameRows)), kItemNameRows};
-constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
+constexpr ValueNameTable kValueNameTable = {static_cast<uint16_t>(std::size(kValueNameRows)), kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 
 }  // namespace

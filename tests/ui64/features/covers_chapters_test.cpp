@@ -4,6 +4,8 @@
 //   commands (add, delete with its confirmation, delete all) arrive as
 //   module events, and the library's own events and notifications still
 //   answer through the row.
+// - The dialog worked as a user works it: the pages typed and the Add
+//   button clicked reach the chapter list; a refused text keeps the focus.
 // - Closing the chapter dialog: OK records the trays, Cancel gives back
 //   the count the delete remembered.
 // - The chapter table follows the settings snapshots whole, also after it
@@ -153,6 +155,34 @@ TEST_F(CoversChapters, AddAndDeleteCommandsWorkTheDialogsList) {
   EXPECT_EQ(GetItemValue(context_, kItemChapterUseTray1), kTrayA);
   EXPECT_EQ(GetItemValue(context_, kItemChapterTrayNum), 1u);
   DestroyWindow(window);
+}
+
+TEST_F(CoversChapters, TheDialogsAddButtonAddsThePagesTyped) {
+  // As the user works the dialog: pages typed into the page field, the
+  // Add button clicked, the list showing the new entries; a refused text
+  // shows its message and keeps the focus in the page field.
+  std::vector<int> added;
+  LRESULT selected = -1;
+  INT_PTR answer = RunDialog(kDialogChapter, {
+      standin::UiStepOf("type", {"2776", "10-12,3"}),
+      standin::UiStepOf("click", {"2792"}),
+      standin::UiCall([&] {
+        added = Pages();
+        selected = SendMessageW(GetDlgItem(Dialog(kDialogChapter)->window, kChapterList), LB_GETCURSEL, 0, 0);
+      }),
+      standin::UiStepOf("answer", {"OK"}),
+      standin::UiStepOf("type", {"2776", "3a"}),
+      standin::UiStepOf("click", {"2792"}),
+      standin::UiStepOf("expect", {"2776", "focused"}),
+      standin::UiStepOf("ok", {}),
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(added, (std::vector<int>{3, 10, 11, 12}));
+  EXPECT_EQ(selected, 3);
+  auto boxes = standin::MessageBoxJournal();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(Text(kMessageChapterChars)), std::u16string::npos);
+  EXPECT_EQ(Pages(), (std::vector<int>{3, 10, 11, 12}));
 }
 
 TEST_F(CoversChapters, SnapshotsCarryTheWholeTableAfterItGrew) {
