@@ -13,7 +13,7 @@
 // - ListContextIsReused: a second list query within 500 ms takes the
 //   cached context (far fewer allocations); after 600 ms a new one is
 //   built.
-// - StoredDevmodeFacts (table): colour, spec and driver version read from
+// - StoredDevmodeFacts (table): colour, DEVMODE version and driver version read from
 //   the printer's default DEVMODE (the machine's colour bit, the colour
 //   lock with a monochrome dmColor), the model record's versions and -1
 //   for colour when there is none.
@@ -184,7 +184,7 @@ TEST_F(DeviceCapabilitiesTest, StoredDevmodeFacts) {
       {"monochrome chosen and locked", true, 1, 1, DMCOLOR_MONOCHROME, 0},
       {"colour lock, colour chosen", true, 1, 1, DMCOLOR_COLOR, 1},
   };
-  const WORD specVersion = 0x0402;
+  const WORD devmodeVersion = 0x0402;
   const WORD driverVersion = 0x0777;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +193,7 @@ TEST_F(DeviceCapabilitiesTest, StoredDevmodeFacts) {
       bytes.assign(context_->image, context_->image + GetDevmodeSize());
       DEVMODEW head;
       std::memcpy(&head, bytes.data(), sizeof head);
-      head.dmSpecVersion = specVersion;
+      head.dmSpecVersion = devmodeVersion;
       head.dmDriverVersion = driverVersion;
       head.dmColor = c.dmColor;
       std::memcpy(bytes.data(), &head, sizeof head);
@@ -203,7 +203,7 @@ TEST_F(DeviceCapabilitiesTest, StoredDevmodeFacts) {
     ASSERT_EQ(SetPrinterDataW(printer_, u"xdmLock001InfoBit", REG_BINARY, const_cast<BYTE*>(&c.colorLock), 1),
               ERROR_SUCCESS);
     EXPECT_EQ(static_cast<int32_t>(Ask(DC_COLORDEVICE)), c.color);
-    EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_VERSION), c.stored ? specVersion : 0x401);
+    EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_VERSION), c.stored ? devmodeVersion : 0x401);
     EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_DRIVER), c.stored ? driverVersion : 0x400);
   }
   EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_COPIES), -1);
