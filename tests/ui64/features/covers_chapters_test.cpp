@@ -251,39 +251,34 @@ TEST_F(CoversChapters, ChaptersOnWarnsWhenAChapterUsesTheMainTray) {
 }
 
 TEST_F(CoversChapters, CoverTrayComboMarksTheReportedDefault) {
-  // A cover tray combo over the options of a sample tray combo (the
-  // others page's output trays).
-  OpenPage(1005);
-  ControlRecord* source = Control(1005, 2118);
-  ASSERT_NE(source, nullptr);
-  ASSERT_NE(source->node, nullptr);
-  ControlRecord cover = *source;
-  cover.controlId = 2440;
-  cover.window = CreateWindowExW(0, u"ComboBox", u"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
-  SettingItem* row = GetControlItemRow(context_, &cover);
-  ASSERT_NE(row, nullptr);
-  const ULONG_PTR kDefaultTray = 13;
+  // The sample's cover dialog: its tray combo lists the four trays, the
+  // printer's reported default cover tray (tray 2) marked only while the
+  // printer reports one.
+  const ULONG_PTR kDefaultTray = 13624;
   SetItemValue(context_, kItemCoverDefTray, kDefaultTray);
   std::u16string marker = u"   " + Text(kMarkerCoverTray);
 
   for (ULONG_PTR status : {kStatusCover, ULONG_PTR{0}}) {
     SetItemValue(context_, kItemBidiFunc, status);
-    FillChapterTrayCombo(context_, nullptr, &cover);
-    auto count = static_cast<int>(SendMessageW(cover.window, CB_GETCOUNT, 0, 0));
-    ASSERT_GT(count, 1);
+    HWND window = OpenDialog(1030);
+    HWND combo = GetDlgItem(window, 2440);
+    ASSERT_NE(combo, nullptr);
+    auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    ASSERT_EQ(count, 4);
     int marked = 0;
     for (int i = 0; i < count; ++i) {
       WCHAR text[1025] = {};
-      SendMessageW(cover.window, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       std::u16string shown = text;
-      auto code = static_cast<uint16_t>(SendMessageW(cover.window, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+      auto code = static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
       bool hasMarker = shown.size() > marker.size() && shown.ends_with(marker);
       if (hasMarker) ++marked;
-      EXPECT_EQ(hasMarker, status != 0 && MapOptionToValue(context_, row, code) == kDefaultTray) << i;
+      EXPECT_EQ(hasMarker, status != 0 && code == kDefaultTray) << i;
+      EXPECT_EQ(shown.substr(0, 5), u"Tray ") << i;
     }
     EXPECT_EQ(marked, status != 0 ? 1 : 0);
+    DestroyWindow(window);
   }
-  DestroyWindow(cover.window);
 }
 
 TEST_F(CoversChapters, ChapterTrayMarkersFollowTheAllowedTrays) {
