@@ -5,9 +5,20 @@
 // by every context and thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct SettingsContext;
+
+// Whether `value` is one of a fixed list's entries (a table of control or
+// item ids).
+template <typename T, size_t N>
+constexpr bool IsOneOf(T value, const T (&list)[N]) {
+  for (const T& entry : list) {
+    if (entry == value) return true;
+  }
+  return false;
+}
 
 // An item and the dialog control that edits it.
 struct ItemMainControl {

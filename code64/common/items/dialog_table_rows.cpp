@@ -224,11 +224,19 @@ ControlRecord kControls1017[] = {
     {.nameKey = 938, .controlId = 2221, .controlType = 23, .extra = kExtra1017_2221, .helpId = 2221, .partnerId = 2220},
     {.nameKey = 937, .controlId = 2224, .controlType = 63, .helpId = 2224},
     {.nameKey = 937, .controlId = 2225, .controlType = 23, .helpId = 2225, .partnerId = 2224},
+    {.nameKey = 938, .controlId = 2392, .controlType = 63, .helpId = 2392},
+    {.nameKey = 938, .controlId = 2393, .controlType = 23, .helpId = 2393, .partnerId = 2392},
+    {.nameKey = 937, .controlId = 2394, .controlType = 63, .helpId = 2394},
+    {.nameKey = 937, .controlId = 2395, .controlType = 23, .helpId = 2395, .partnerId = 2394},
+    {.nameKey = 937, .controlId = 2398, .controlType = 63, .helpId = 2398},
+    {.nameKey = 937, .controlId = 2399, .controlType = 23, .helpId = 2399, .partnerId = 2398},
+    {.nameKey = 938, .controlId = 2400, .controlType = 63, .helpId = 2400},
+    {.nameKey = 938, .controlId = 2401, .controlType = 23, .helpId = 2401, .partnerId = 2400},
     {.nameKey = 3070, .controlId = 2227, .controlType = 24, .stringId = 31051, .helpId = 2227},
     {.nameKey = 3071, .controlId = 2364, .controlType = 47, .helpId = 2364},
     {.nameKey = 936, .controlId = 2365, .controlType = 61, .helpId = 2365},
 };
-static_assert(std::size(kControls1017) == 8);
+static_assert(std::size(kControls1017) == 16);
 
 ControlRecord kControls1044[] = {
     {.nameKey = 1022, .controlId = 2776, .controlType = 61, .helpId = 2776},
@@ -241,6 +249,34 @@ ControlRecord kControls1044[] = {
     {.nameKey = 3204, .controlId = 2803, .controlType = 24, .stringId = 31203, .helpId = 2803, .groupKind = 302},
 };
 static_assert(std::size(kControls1044) == 8);
+
+ControlRecord kControls1030[] = {
+    {.nameKey = 125, .controlId = 2440, .controlType = 43, .helpId = 2440},
+    {.nameKey = 125, .controlId = 2458, .controlType = 1, .helpId = 2458},
+    {.nameKey = 125, .controlId = 2459, .controlType = 1, .helpId = 2459},
+};
+static_assert(std::size(kControls1030) == 3);
+
+ControlRecord kControls1031[] = {
+    {.nameKey = 127, .controlId = 2752, .controlType = 43, .helpId = 2752},
+    {.nameKey = 127, .controlId = 2754, .controlType = 1, .helpId = 2754},
+    {.nameKey = 127, .controlId = 2760, .controlType = 1, .helpId = 2760},
+};
+static_assert(std::size(kControls1031) == 3);
+
+ControlRecord kControls1043[] = {
+    {.nameKey = 123, .controlId = 2443, .controlType = 43, .helpId = 2443},
+    {.nameKey = 123, .controlId = 2518, .controlType = 1, .helpId = 2518},
+    {.nameKey = 123, .controlId = 2519, .controlType = 1, .helpId = 2519},
+};
+static_assert(std::size(kControls1043) == 3);
+
+ControlRecord kControls4014[] = {
+    {.nameKey = 408, .controlId = 2846, .controlType = 43, .helpId = 2846},
+    {.nameKey = 408, .controlId = 2847, .controlType = 1, .helpId = 2847},
+    {.nameKey = 408, .controlId = 2848, .controlType = 1, .helpId = 2848},
+};
+static_assert(std::size(kControls4014) == 3);
 
 ControlRecord kControls1020[] = {
     {.nameKey = 3074, .controlId = 2248, .controlType = 62, .helpId = 2248},
@@ -513,8 +549,12 @@ const DialogRecord kDialogRows[] = {
     {1007, 3045, 0x0, "XPD_IDD_MAINTENANCE", 20107, kControls1007, 0, 10, nullptr, 0},
     {1009, 3056, 0x0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
     {1013, 3061, 0x0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
-    {1017, 3064, 0x0, "XPD_IDD_DIALOG_FREESIZE", 20117, kControls1017, 0, 8, nullptr, 0},
+    {1017, 3064, 0x0, "XPD_IDD_DIALOG_FREESIZE", 20117, kControls1017, 0, 16, nullptr, 0},
     {1044, 3200, 0x0, "XPD_IDD_DIALOG_CHAPTER", 20144, kControls1044, 0, 8, nullptr, 0},
+    {1030, 4100, 0x0, "XPD_IDD_DIALOG_COVER", 20130, kControls1030, 0, 3, nullptr, 0},
+    {1031, 4101, 0x0, "XPD_IDD_DIALOG_BACKCOVER", 20131, kControls1031, 0, 3, nullptr, 0},
+    {1043, 4102, 0x0, "XPD_IDD_DIALOG_MARK", 20143, kControls1043, 0, 3, nullptr, 0},
+    {4014, 4103, 0x0, "XPD_IDD_DIALOG_REVERSECOVER", 23114, kControls4014, 0, 3, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
     {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 16, nullptr, 0},
@@ -555,9 +595,9 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 56 dialogs, 254 control records.
-static_assert(std::size(kDialogRows) == 56);
-const DialogTemplateTable kDialogTable = {56, kDialogRows};
+// 60 dialogs, 274 control records.
+static_assert(std::size(kDialogRows) == 60);
+const DialogTemplateTable kDialogTable = {60, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {

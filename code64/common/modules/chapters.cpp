@@ -25,8 +25,6 @@ constexpr uint16_t kLastChapterItem = 1030;
 constexpr uint16_t kFirstDesignTrayItem = 1031;
 constexpr uint16_t kLastDesignTrayItem = 1039;
 constexpr uint16_t kChapterDefTrays[3] = {10278, 10279, 10280};  // xdmChapterDefTray1-3
-// wdmChapterUseTray1 to 8, in the order a changed tray is looked for.
-constexpr uint16_t kUseTrayItems[8] = {1018, 1019, 1020, 1026, 1027, 1028, 1029, 1030};
 // Cover, back cover, inserter, chapter and reverse cover media types.
 constexpr uint16_t kMediaTypeItems[5] = {404, 405, 406, 407, 409};
 
@@ -135,7 +133,7 @@ bool IsDesignTrayItem(uint16_t id) { return InRange(id, kFirstDesignTrayItem, kL
 // Replaces the old tray by the new one in the first use-tray item that
 // holds it.
 void UpdateUseTray(SettingsContext* context, uint16_t oldTray, uint16_t newTray) {
-  for (uint16_t id : kUseTrayItems) {
+  for (uint16_t id : kChapterUseTrays) {
     if (static_cast<uint16_t>(GetItemValue(context, id)) == oldTray) {
       SetItemValue(context, id, newTray);
       return;

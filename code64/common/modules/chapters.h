@@ -24,6 +24,12 @@ struct ChapterEntry {
 static_assert(sizeof(ChapterEntry) == 38);
 
 // Fields of a chapter's keys in the settings file.
+// The items that record the trays the chapters use, first use first:
+// wdmChapterUseTray1-8 for single pages, wdmDesignUseTray1-8 for ranges.
+constexpr int kChapterUseTrayItems = 8;
+constexpr uint16_t kChapterUseTrays[kChapterUseTrayItems] = {1018, 1019, 1020, 1026, 1027, 1028, 1029, 1030};
+constexpr uint16_t kDesignUseTrays[kChapterUseTrayItems] = {1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038};
+
 constexpr int kChapterFieldPage = 1;
 constexpr int kChapterFieldTray = 2;
 constexpr int kChapterFieldKind = 3;

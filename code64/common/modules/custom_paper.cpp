@@ -58,14 +58,6 @@ constexpr uint32_t kNotifyStoredSizesClosed = 47;
 constexpr uint32_t kNotifyRangeFlag = 51;
 constexpr uint32_t kNotifySetFromDevice2 = 55;
 
-template <size_t N>
-bool IsOneOf(uint16_t id, const uint16_t (&ids)[N]) {
-  for (uint16_t candidate : ids) {
-    if (candidate == id) return true;
-  }
-  return false;
-}
-
 bool RowMatches(const SizeRangeRow& row, int16_t tray, int16_t orientation, int16_t platform) {
   return row.tray == tray && row.orientation == orientation &&
          (row.platform == kSizeRangeBoth || row.platform == platform);

@@ -4,6 +4,7 @@
 #include "context/context.h"
 #include "items/items.h"
 #include "context/model.h"
+#include "items/constant_tables.h"
 #include "items/item_ids.h"
 
 namespace {
@@ -57,14 +58,6 @@ constexpr TrayItems kTrays[kTrayCount] = {
     {kSlotMultiPaper, kSlotMultiOrient, kSlotMultiLock, 10203, 10171, 10267},
     {kSlotCoverFeederPaper, kSlotCoverFeederOrient, 0, 10204, 10172, kNoItem},
 };
-
-template <size_t N>
-bool IsOneOf(uint32_t value, const uint32_t (&list)[N]) {
-  for (uint32_t entry : list) {
-    if (entry == value) return true;
-  }
-  return false;
-}
 
 uint32_t ModelCode(const SettingsContext* context) { return ModelNumber(context->model, kModelCode); }
 

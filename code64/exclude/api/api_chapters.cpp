@@ -13,10 +13,7 @@
 
 namespace {
 
-constexpr int kUseTrays = 8;
-// wdmChapterUseTray1-8 and wdmDesignUseTray1-8.
-constexpr uint16_t kChapterUseTrays[kUseTrays] = {1018, 1019, 1020, 1026, 1027, 1028, 1029, 1030};
-constexpr uint16_t kDesignUseTrays[kUseTrays] = {1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038};
+constexpr int kUseTrays = kChapterUseTrayItems;
 
 constexpr uint16_t kDialogChapter = 1044;
 constexpr uint16_t kControlHasChapters = 2800;

@@ -24,11 +24,6 @@ namespace {
 constexpr uint16_t kControlPageText = 2776;
 constexpr uint16_t kControlChapterList = 2800;
 
-// wdmChapterUseTray1-8 and wdmDesignUseTray1-8, in the order they fill.
-constexpr int kUseTrayItems = 8;
-constexpr uint16_t kChapterUseTrays[kUseTrayItems] = {1018, 1019, 1020, 1026, 1027, 1028, 1029, 1030};
-constexpr uint16_t kDesignUseTrays[kUseTrayItems] = {1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038};
-
 constexpr uint8_t kPrintModeOne = 1;
 constexpr uint8_t kPrintModeTwo = 2;
 
@@ -239,11 +234,11 @@ void RecordTrays(SettingsContext* context, const ChapterEntry* entries, int coun
     int& used = page ? pageTrays : designTrays;
     if ((seen & bit) != 0) continue;
     seen |= bit;
-    if (used < kUseTrayItems) SetItemValue(context, (page ? kChapterUseTrays : kDesignUseTrays)[used], entry.tray);
+    if (used < kChapterUseTrayItems) SetItemValue(context, (page ? kChapterUseTrays : kDesignUseTrays)[used], entry.tray);
     ++used;
   }
-  SetItemValue(context, kItemChapterTrayNum, static_cast<ULONG_PTR>(std::min(pageTrays, kUseTrayItems)));
-  SetItemValue(context, kItemDesignTrayNum, static_cast<ULONG_PTR>(std::min(designTrays, kUseTrayItems)));
+  SetItemValue(context, kItemChapterTrayNum, static_cast<ULONG_PTR>(std::min(pageTrays, kChapterUseTrayItems)));
+  SetItemValue(context, kItemDesignTrayNum, static_cast<ULONG_PTR>(std::min(designTrays, kChapterUseTrayItems)));
 }
 
 HWND ChapterListWindow(HWND dialog) { return dialog != nullptr ? GetDlgItem(dialog, kControlChapterList) : nullptr; }

@@ -8,17 +8,11 @@
 
 #include <cstdint>
 
+#include "items/item_ids.h"
 #include "modules/chapters.h"
 #include "win/types.h"
-#include "items/item_ids.h"
 
 struct SettingsContext;
-
-// Chapter items the library's item list does not name.
-constexpr uint16_t kItemChapterUseTray1 = 1018;  // wdmChapterUseTray1
-constexpr uint16_t kItemDesignUseTray1 = 1031;   // wdmDesignUseTray1
-constexpr uint16_t kItemChapterDefTray2 = 10279;  // xdmChapterDefTray2
-constexpr uint16_t kItemChapterDefTray3 = 10280;  // xdmChapterDefTray3
 
 // The most pages one typed text gives, and the highest page number.
 constexpr int kParsedPageMax = 512;

@@ -9,6 +9,7 @@
 #include "context/context.h"
 #include "files/context_queries.h"
 #include "files/settings_lists.h"
+#include "items/constant_tables.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/name_tables.h"
@@ -53,14 +54,6 @@ constexpr uint16_t kInputDefault = 2704;
 constexpr uint16_t kFirstSlotName = 109;
 constexpr uint32_t kUnitTenthMmFlag = 1;
 constexpr uint32_t kDeviceDpi = 1200;
-
-template <size_t N>
-bool IsOneOf(uint16_t id, const uint16_t (&ids)[N]) {
-  for (uint16_t candidate : ids) {
-    if (candidate == id) return true;
-  }
-  return false;
-}
 
 bool IsCommandFrom(const ControlRecord* control, UINT message, WPARAM wParam) {
   return message == WM_COMMAND && LOWORD(wParam) == control->controlId;

@@ -18,6 +18,7 @@
 #include "context/model_functions.h"
 #include "files/settings_file_items.h"
 #include "files/settings_lists.h"
+#include "items/constant_tables.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/name_tables.h"
@@ -110,11 +111,6 @@ constexpr WORD kEditChange = 0x300;
 constexpr int kTextChars = kTextBufferChars;
 // Characters of a custom setting's key read from the UI resource DLL.
 constexpr int kPresetKeyTextChars = 33;
-
-template <size_t N>
-bool IsOneOf(uint16_t id, const uint16_t (&ids)[N]) {
-  return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
-}
 
 bool IsGreyed(const ControlRecord* control) {
   return control != nullptr && ((control->state & kControlDisabledMask) >> kControlDisabledShift) == 1;

@@ -4,6 +4,8 @@
 //   commands (add, delete with its confirmation, delete all) arrive as
 //   module events, and the library's own events and notifications still
 //   answer through the row.
+// - The dialog worked as a user works it: the pages typed and the Add
+//   button clicked reach the chapter list; a refused text keeps the focus.
 // - Closing the chapter dialog: OK records the trays, Cancel gives back
 //   the count the delete remembered.
 // - The chapter table follows the settings snapshots whole, also after it
@@ -155,6 +157,34 @@ TEST_F(CoversChapters, AddAndDeleteCommandsWorkTheDialogsList) {
   DestroyWindow(window);
 }
 
+TEST_F(CoversChapters, TheDialogsAddButtonAddsThePagesTyped) {
+  // As the user works the dialog: pages typed into the page field, the
+  // Add button clicked, the list showing the new entries; a refused text
+  // shows its message and keeps the focus in the page field.
+  std::vector<int> added;
+  LRESULT selected = -1;
+  INT_PTR answer = RunDialog(kDialogChapter, {
+      standin::UiStepOf("type", {"2776", "10-12,3"}),
+      standin::UiStepOf("click", {"2792"}),
+      standin::UiCall([&] {
+        added = Pages();
+        selected = SendMessageW(GetDlgItem(Dialog(kDialogChapter)->window, kChapterList), LB_GETCURSEL, 0, 0);
+      }),
+      standin::UiStepOf("answer", {"OK"}),
+      standin::UiStepOf("type", {"2776", "3a"}),
+      standin::UiStepOf("click", {"2792"}),
+      standin::UiStepOf("expect", {"2776", "focused"}),
+      standin::UiStepOf("ok", {}),
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(added, (std::vector<int>{3, 10, 11, 12}));
+  EXPECT_EQ(selected, 3);
+  auto boxes = standin::MessageBoxJournal();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(Text(kMessageChapterChars)), std::u16string::npos);
+  EXPECT_EQ(Pages(), (std::vector<int>{3, 10, 11, 12}));
+}
+
 TEST_F(CoversChapters, SnapshotsCarryTheWholeTableAfterItGrew) {
   // The model allows 4 chapters when the dialog opens, 10 later.
   WriteIniString(GetPresetSectionName(context_), u"ChapterMax", u"4", GetSettingsFilePath(context_));
@@ -221,39 +251,34 @@ TEST_F(CoversChapters, ChaptersOnWarnsWhenAChapterUsesTheMainTray) {
 }
 
 TEST_F(CoversChapters, CoverTrayComboMarksTheReportedDefault) {
-  // A cover tray combo over the options of a sample tray combo (the
-  // others page's output trays).
-  OpenPage(1005);
-  ControlRecord* source = Control(1005, 2118);
-  ASSERT_NE(source, nullptr);
-  ASSERT_NE(source->node, nullptr);
-  ControlRecord cover = *source;
-  cover.controlId = 2440;
-  cover.window = CreateWindowExW(0, u"ComboBox", u"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
-  SettingItem* row = GetControlItemRow(context_, &cover);
-  ASSERT_NE(row, nullptr);
-  const ULONG_PTR kDefaultTray = 13;
+  // The sample's cover dialog: its tray combo lists the four trays, the
+  // printer's reported default cover tray (tray 2) marked only while the
+  // printer reports one.
+  const ULONG_PTR kDefaultTray = 13624;
   SetItemValue(context_, kItemCoverDefTray, kDefaultTray);
   std::u16string marker = u"   " + Text(kMarkerCoverTray);
 
   for (ULONG_PTR status : {kStatusCover, ULONG_PTR{0}}) {
     SetItemValue(context_, kItemBidiFunc, status);
-    FillChapterTrayCombo(context_, nullptr, &cover);
-    auto count = static_cast<int>(SendMessageW(cover.window, CB_GETCOUNT, 0, 0));
-    ASSERT_GT(count, 1);
+    HWND window = OpenDialog(1030);
+    HWND combo = GetDlgItem(window, 2440);
+    ASSERT_NE(combo, nullptr);
+    auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    ASSERT_EQ(count, 4);
     int marked = 0;
     for (int i = 0; i < count; ++i) {
       WCHAR text[1025] = {};
-      SendMessageW(cover.window, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       std::u16string shown = text;
-      auto code = static_cast<uint16_t>(SendMessageW(cover.window, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+      auto code = static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
       bool hasMarker = shown.size() > marker.size() && shown.ends_with(marker);
       if (hasMarker) ++marked;
-      EXPECT_EQ(hasMarker, status != 0 && MapOptionToValue(context_, row, code) == kDefaultTray) << i;
+      EXPECT_EQ(hasMarker, status != 0 && code == kDefaultTray) << i;
+      EXPECT_EQ(shown.substr(0, 5), u"Tray ") << i;
     }
     EXPECT_EQ(marked, status != 0 ? 1 : 0);
+    DestroyWindow(window);
   }
-  DestroyWindow(cover.window);
 }
 
 TEST_F(CoversChapters, ChapterTrayMarkersFollowTheAllowedTrays) {

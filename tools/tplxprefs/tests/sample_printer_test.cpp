@@ -12,7 +12,9 @@
 // - Passwords: a job password set on the command line shows only as set.
 // - Printer properties: an administrator sees the four device pages and
 //   the printer data the driver writes; a plain user's "Permission" write
-//   is refused and no printer-data value changes.
+//   is refused and no printer-data value changes. On the printer-options
+//   page a click installs an option (and switches its rivals off) and a
+//   tray's paper is chosen from the tray list.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
 // - A new printer's settings file carries the job-merge folder and the
 //   stamp list of the sample driver ini.
@@ -173,6 +175,27 @@ TEST_F(SamplePrinterTest, PropertiesWriteForAnAdministratorAndAreRefusedToAPlain
   EXPECT_TRUE(Has(plain.output, "  printer data \"TPLX Sample\" \"Permission\": ERROR_ACCESS_DENIED (5)\n"))
       << plain.output;
   EXPECT_FALSE(Has(plain.output, " printer data:\n")) << plain.output;
+}
+
+TEST_F(SamplePrinterTest, ThePrinterOptionsPageInstallsTheBankAndLoadsATray) {
+  // The printer first gets the single paper tray (the second option)...
+  Outcome single = Host({"props", "--printer", "TPLX Sample", "--step", "select 2164 1", "--step", "ok"});
+  ASSERT_EQ(single.status, 0) << single.output;
+  EXPECT_TRUE(Has(single.output, "  ~ \"OnlyTray\": ")) << single.output;
+
+  // ...then the paper bank in its place, whose two trays join the tray
+  // list, and tray 2 is loaded with A3: the three settings and the bank's
+  // trays' availability change, nothing of tray 1.
+  Outcome bank =
+      Host({"props", "--printer", "TPLX Sample", "--script", std::string(TPLX_SOURCE_DIR) + "/data/samples/printer_options.ui"});
+  ASSERT_EQ(bank.status, 0) << bank.output;
+  EXPECT_TRUE(Has(bank.output, "script: every step ran")) << bank.output;
+  for (const char* key : {"BankTray", "OnlyTray", "Tray2Paper", "Tray3Field", "Tray4Field"}) {
+    EXPECT_TRUE(Has(bank.output, std::string("  ~ \"") + key + "\": ")) << key << "\n" << bank.output;
+  }
+  for (const char* key : {"Tray1Paper", "Tray1Field", "LCT1"}) {
+    EXPECT_FALSE(Has(bank.output, std::string("\"") + key + "\": ")) << key << "\n" << bank.output;
+  }
 }
 
 TEST_F(SamplePrinterTest, ScriptErrorsAndAWrongPrinterExitWithOne) {
