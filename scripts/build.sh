@@ -48,6 +48,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
 [ "$clang" = 0 ] || command -v clang++ >/dev/null || need+=(clang)
+[ "$clang" = 0 ] || command -v ld.lld >/dev/null || need+=(lld)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 case " ${TPLX_CMAKE_ARGS:-} " in
   *" -DTPLX_BENCH=OFF "*) ;;

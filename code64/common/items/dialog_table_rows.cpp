@@ -8,6 +8,25 @@
 
 namespace {
 
+// The extra blocks that hold rows (kind 5, a repeat button's linked controls,
+// and kind 6, a tab control's pages): the kind, the row count and the rows.
+struct RowsBlock {
+  uint16_t kind;
+  int16_t count;
+  const void* rows;
+};
+struct LinkRow {
+  uint16_t controlId;
+  uint16_t unused;
+  int16_t increment;
+};
+struct PageRow {
+  uint16_t stringId;
+  int16_t count;
+  const uint16_t* ids;
+};
+static_assert(sizeof(RowsBlock) == 16 && sizeof(LinkRow) == 6 && sizeof(PageRow) == 16);
+
 ControlRecord kControls1001[] = {
     {.nameKey = 37, .controlId = 2001, .controlType = 50, .helpId = 2001, .hintId = 31072},
     {.nameKey = 3005, .controlId = 2002, .controlType = 24, .stringId = 31002, .helpId = 2002},
@@ -105,10 +124,32 @@ ControlRecord kControls1010[] = {
 };
 static_assert(std::size(kControls1010) == 10);
 
+const uint16_t kPage1045_3401_0[] = {3402, 3403, 3404, 3405, 3406};
+const uint16_t kPage1045_3401_1[] = {3407, 3408, 3409, 3410};
+const uint16_t kPage1045_3401_2[] = {3411};
+const PageRow kPages1045_3401[] = {{32000, 5, kPage1045_3401_0}, {32001, 4, kPage1045_3401_1}, {32002, 1, kPage1045_3401_2}};
+RowsBlock kExtra1045_3401 = {6, 3, kPages1045_3401};
+uint16_t kExtra1045_3403[] = {3, 1, 10, 7955};
+const LinkRow kLinks1045_3405[] = {{3402, 0, 10}, {3404, 0, 10}};
+RowsBlock kExtra1045_3405 = {5, 2, kLinks1045_3405};
+const LinkRow kLinks1045_3406[] = {{3402, 0, -10}, {3404, 0, -10}};
+RowsBlock kExtra1045_3406 = {5, 2, kLinks1045_3406};
+uint16_t kExtra1045_3408[] = {9, 32006, 32007, 0, 1, 0};
 ControlRecord kControls1045[] = {
     {.nameKey = 3154, .controlId = 2801, .controlType = 24, .stringId = 31030, .helpId = 2801},
+    {.nameKey = 4000, .controlId = 3401, .controlType = 104, .extra = &kExtra1045_3401, .helpId = 0},
+    {.nameKey = 89, .controlId = 3402, .controlType = 63, .helpId = 0},
+    {.nameKey = 89, .controlId = 3403, .controlType = 84, .extra = kExtra1045_3403, .helpId = 0},
+    {.nameKey = 90, .controlId = 3404, .controlType = 63, .helpId = 0},
+    {.nameKey = 4001, .controlId = 3405, .controlType = 21, .stringId = 32003, .extra = &kExtra1045_3405, .helpId = 0},
+    {.nameKey = 4002, .controlId = 3406, .controlType = 21, .stringId = 32004, .extra = &kExtra1045_3406, .helpId = 0},
+    {.nameKey = 1602, .controlId = 3407, .controlType = 22, .stringId = 32005, .helpId = 0},
+    {.nameKey = 4003, .controlId = 3408, .controlType = 24, .extra = kExtra1045_3408, .helpId = 0},
+    {.nameKey = 14, .controlId = 3409, .controlType = 1, .helpId = 0},
+    {.nameKey = 7, .controlId = 3410, .controlType = 3, .helpId = 0},
+    {.nameKey = 4004, .controlId = 3411, .controlType = 105, .helpId = 0},
 };
-static_assert(std::size(kControls1045) == 1);
+static_assert(std::size(kControls1045) == 12);
 
 ControlRecord kControls1011[] = {
     {.nameKey = 3132, .controlId = 2164, .controlType = 47, .helpId = 2164},
@@ -291,8 +332,10 @@ static_assert(std::size(kControls1024) == 2);
 ControlRecord kControls4017[] = {
     {.nameKey = 3961, .controlId = 2948, .controlType = 43, .helpId = 2948},
     {.nameKey = 3962, .controlId = 2973, .controlType = 24, .stringId = 31013, .helpId = 2973},
+    {.nameKey = 3155, .controlId = 2931, .controlType = 2, .helpId = 0},
+    {.nameKey = 3155, .controlId = 2943, .controlType = 2, .helpId = 0},
 };
-static_assert(std::size(kControls4017) == 2);
+static_assert(std::size(kControls4017) == 4);
 
 ControlRecord kControls4010[] = {
     {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
@@ -444,7 +487,7 @@ const DialogRecord kDialogRows[] = {
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
-    {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 1, nullptr, 0},
+    {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 12, nullptr, 0},
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
     {1046, 3139, 0x2, "XPD_IDD_USER_CODE", 20146, kControls1046, 0, 1, nullptr, 0},
     {1015, 3140, 0x2, "XPD_IDD_DIALOG_PRINTPOST", 20115, kControls1015, 0, 9, nullptr, 0},
@@ -463,7 +506,7 @@ const DialogRecord kDialogRows[] = {
     {1023, 3953, 0x0, "XPD_IDD_DIALOG_STAMP_IMAGE", 20123, kControls1023, 0, 3, nullptr, 0},
     {1037, 3955, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
     {1024, 3957, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
-    {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 2, nullptr, 0},
+    {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 4, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
@@ -492,7 +535,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 54 dialogs, 231 control records.
+// 54 dialogs, 244 control records.
 static_assert(std::size(kDialogRows) == 54);
 const DialogTemplateTable kDialogTable = {54, kDialogRows};
 

@@ -2052,6 +2052,11 @@ constexpr ItemNameEntry kItemNameRows[] = {
     {0, 3960, 0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT"},
     {0, 3961, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT"},
     {0, 3962, 0, "XPD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT"},
+    {0, 4000, 0, "XPD_IDC_UTILITY_TAB"},
+    {0, 4001, 0, "XPD_IDC_UTILITY_BUTTON_SCALE_UP"},
+    {0, 4002, 0, "XPD_IDC_UTILITY_BUTTON_SCALE_DOWN"},
+    {0, 4003, 0, "XPD_IDC_UTILITY_BUTTON_SCALE"},
+    {0, 4004, 0, "XPD_IDC_UTILITY_TREE"},
 };
 
 // Value names: item id, name key, option code, flag, symbol, stored value.
@@ -2336,6 +2341,9 @@ constexpr ValueNameEntry kValueNameRows[] = {
     {0, 3001, 107, 1, 0, "Opt_DornevaleEU4", 107},
     {0, 3001, 108, 1, 0, "Opt_DornevaleNE4", 108},
     {0, 3001, 109, 1, 0, "Opt_DornevaleNoPunch", 109},
+    {0, 3155, 6001, 1, 0, "XDMPICTURE_PAGE_UPRIGHT", 1},
+    {0, 3155, 6002, 1, 0, "XDMPICTURE_PAGE_TURNED", 2},
+    {0, 3156, 6239, 1, 0, "XDMPICTURE_COLOUR_SAMPLE", 1},
 };
 
 constexpr ValueNameEntry kResourceSymbolRows[] = {
@@ -2366,7 +2374,7 @@ constexpr ValueNameEntry kResourceSymbolRows[] = {
 };
 
 constexpr ItemNameTable kItemNameTable = {static_cast<uint16_t>(std::size(kItemNameRows)), kItemNameRows};
-constexpr ValueNameTable kValueNameTable = {280, kValueNameRows};
+constexpr ValueNameTable kValueNameTable = {283, kValueNameRows};
 constexpr ValueNameTable kResourceSymbolTable = {24, kResourceSymbolRows};
 
 }  // namespace

@@ -190,6 +190,8 @@ TEST_F(Pictures, TheColourVariantIsDrawnOnce) {
 }
 
 TEST_F(Pictures, ACompositionReachesTheWindowInOneBlit) {
+  // Only this drawing's reports count (an earlier test may leave its own).
+  standin::ClearGdiReports();
   HWND window =
       CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
@@ -215,7 +217,8 @@ TEST_F(Pictures, ACompositionReachesTheWindowInOneBlit) {
   EXPECT_EQ(shown.At(31, 31), kRed);
   EXPECT_EQ(context_->work->pictures.compositionDc, nullptr);
   EXPECT_EQ(standin::LiveGdiObjects(), live);
-  EXPECT_TRUE(standin::GdiReports().empty());
+  std::vector<std::string> reports = standin::GdiReports();
+  EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : reports.front());
   DestroyWindow(window);
 }
 
