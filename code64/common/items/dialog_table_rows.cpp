@@ -185,8 +185,9 @@ ControlRecord kControls4019[] = {
     {.nameKey = 3150, .controlId = 2985, .controlType = 43, .helpId = 2985},
     {.nameKey = 3151, .controlId = 2986, .controlType = 43, .helpId = 2986},
     {.nameKey = 3115, .controlId = 2988, .controlType = 61, .helpId = 2988},
+    {.nameKey = 2018, .controlId = 2989, .controlType = 22, .stringId = 32500, .helpId = 2989},
 };
-static_assert(std::size(kControls4019) == 3);
+static_assert(std::size(kControls4019) == 4);
 
 ControlRecord kControls1007[] = {
     {.nameKey = 3046, .controlId = 2139, .controlType = 50, .helpId = 2139},
@@ -491,7 +492,7 @@ const DialogRecord kDialogRows[] = {
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
     {1046, 3139, 0x2, "XPD_IDD_USER_CODE", 20146, kControls1046, 0, 1, nullptr, 0},
     {1015, 3140, 0x2, "XPD_IDD_DIALOG_PRINTPOST", 20115, kControls1015, 0, 9, nullptr, 0},
-    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 3, nullptr, 0},
+    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 4, nullptr, 0},
     {1007, 3045, 0x0, "XPD_IDD_MAINTENANCE", 20107, kControls1007, 0, 10, nullptr, 0},
     {1009, 3056, 0x0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
     {1013, 3061, 0x0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
@@ -535,7 +536,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 54 dialogs, 244 control records.
+// 54 dialogs, 245 control records.
 static_assert(std::size(kDialogRows) == 54);
 const DialogTemplateTable kDialogTable = {54, kDialogRows};
 

@@ -169,6 +169,7 @@ constexpr HelpTopicRow kHelpTopics[] = {
     {2985, u"tplx_rtf/IDH_TAB_ADVANCED.htm#choiceauthentication"},
     {2986, u"tplx_rtf/IDH_TAB_ADVANCED.htm#choicenetwork"},
     {2988, u"tplx_rtf/IDH_TAB_ADVANCED.htm#editnetworkkey"},
+    {2989, u"tplx_rtf/IDH_TAB_ADVANCED.htm#checklockdefault"},
     {3010, u"tplx_rtf/IDH_TAB_PRESET.htm#buttonutility"},
     {3029, u"tplxQEV_rtf/IDH_DLG_DENSITY.htm#densitychoicetypedensity"},
     {3039, u"tplxQEV_rtf/IDH_DLG_DENSITY.htm#densitystaticvalue"},

@@ -13,7 +13,8 @@
 //   centred, beside a caption text it moves left.
 // - Repeat buttons: each linked field moves by its step and stops at its
 //   range; a missing field is passed over; the item control's repeat loop
-//   steps at once and ends on its stop message.
+//   steps at once and ends on its stop message; held with the mouse it
+//   waits three ticks, then steps each tick while the pointer is inside.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +28,9 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "modules/color_matching.h"
+#include "standin/core.h"
 #include "standin/display.h"
+#include "standin/ui_script.h"
 #include "support/dialog_engine_fixture.h"
 #include "ui64/services/control_items.h"
 #include "ui64/sheet/button_controls.h"
@@ -413,6 +416,58 @@ TEST_F(Buttons, RepeatLoopStepsAtOnceAndEndsOnItsStopMessage) {
   SendMessageW(button->window, UM_REPEATCLICK, 0, 0);
   EXPECT_EQ(OptionOf(field), 7u) << "outside a loop nothing steps";
   RunPosted(window);
+}
+
+// Held with the mouse: one step at the press, none for three ticks of
+// 100 ms, then one a tick while the pointer stays on the button; the
+// release ends the loop.
+TEST_F(Buttons, RepeatLoopWaitsThreeTicksThenStepsEachTickWhileInside) {
+  HWND window = OpenDialog(1002);
+  ASSERT_NE(window, nullptr);
+  RunPosted(window);
+  ShowWindow(Frame(), SW_SHOW);
+  ShowWindow(window, SW_SHOW);
+  ControlRecord* button = Control(1002, 2037);
+  ControlRecord* field = Control(1002, 2388);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(field, nullptr);
+  struct Restore {
+    ControlRecord* control;
+    ControlRecord saved;
+    ~Restore() { *control = saved; }
+  } restoreButton{button, *button}, restoreField{field, *field};
+  struct Clock {
+    ~Clock() { standin::UseRealClock(); }
+  } clock;
+  standin::SetTick(50000);
+  HandNode node;
+  node.Numeric(1, 99);
+  field->node = node.node;
+  field->item = FindItem(context_, kItemCopies);
+  LinkedItemRow rows[] = {{2388, 0, 2}};
+  LinkedItemsBlock block = {kExtraBlockLinkedItems, 1, rows};
+  button->extra = &block;
+  SetControlItemOption(context_, field, 5);
+
+  std::vector<ULONG_PTR> seen;
+  auto look = [&] { return standin::UiCall([&] { seen.push_back(OptionOf(field)); }); };
+  auto tick = [] { return standin::UiStepOf("advance", {"100"}); };
+  standin::SetUiScript({standin::UiStepOf("press", {"2037"}), look(), tick(), tick(), tick(), look(), tick(), look(),
+                        tick(), look(), standin::UiStepOf("hover", {"2388"}), tick(), look(),
+                        standin::UiStepOf("hover", {"2037"}), tick(), look(), standin::UiStepOf("release", {}),
+                        look()});
+  MSG message = {};
+  while (standin::UiStepsLeft() > 0 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  // At the press; after three ticks; after the fourth and fifth; a tick
+  // outside; one back inside; after the release.
+  EXPECT_EQ(seen, (std::vector<ULONG_PTR>{7, 7, 9, 11, 11, 13, 13}));
+  RunPosted(window);
+  RunPosted(button->window);
+  EXPECT_EQ(OptionOf(field), 13u) << "the loop ended with the release";
 }
 
 }  // namespace button_controls_test

@@ -12,11 +12,13 @@
 // - The printer picture: a tray area gives the hand cursor and the row's
 //   hint while combo 2007 is enabled, neither while it is greyed; a
 //   release selects the tray in 2007 through its command handler and
-//   sends PSM_CHANGED; under the tray lock another tray's area is refused.
+//   sends PSM_CHANGED; under the tray lock another tray's area is refused;
+//   a right press while the left button is down releases it there.
 // - Picture areas: gates, shifts, conditions and areas measured from the
 //   right edge (table).
 // - The hint: placed 16 pixels from the right edge and 12 above the
-//   taskbar; made hidden with timer 1; hidden again by any command.
+//   taskbar; made hidden with timer 1; shown a second later only while the
+//   pointer stayed; hidden again by any command.
 // - The lock icon's click explains the lock or the information text.
 // - Context help: WinHelp's (control id, help id) pairs, HTML Help's topic,
 //   nothing for help id 0.
@@ -33,6 +35,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "rules/pjl_option_table.h"
+#include "standin/core.h"
 #include "standin/user.h"
 #include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
@@ -345,6 +348,21 @@ TEST_F(PrinterPicture, ReleaseChoosesTheTray) {
   EXPECT_TRUE(standin::MessageBoxJournal().empty());
 }
 
+// A right press while the left button drags over the picture arrives as
+// the left button's release, with the same keys and point.
+TEST_F(PrinterPicture, RightPressWhileDraggingReleasesTheLeftButton) {
+  MSG posted = {};
+  EXPECT_EQ(SendMessageW(picture_->window, WM_RBUTTONDOWN, MK_RBUTTON, ClientPoint(30, 95)), 0);
+  EXPECT_FALSE(PeekMessageW(&posted, picture_->window, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE));
+  EXPECT_EQ(SendMessageW(picture_->window, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, ClientPoint(30, 95)), 0);
+  ASSERT_TRUE(PeekMessageW(&posted, picture_->window, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE));
+  EXPECT_EQ(posted.wParam, static_cast<WPARAM>(MK_LBUTTON | MK_RBUTTON));
+  EXPECT_EQ(posted.lParam, ClientPoint(30, 95));
+  DispatchMessageW(&posted);
+  ASSERT_EQ(gSelected.size(), 1u);
+  EXPECT_EQ(gSelected[0], 5603u);
+}
+
 TEST_F(ItemControl, HintPlacementAndLife) {
   standin::SetTaskbarRect({0, 728, 1024, 768});
   ControlRecord* media = Control(1002, 2064);
@@ -367,6 +385,45 @@ TEST_F(ItemControl, HintPlacementAndLife) {
   SendMessageW(window_, WM_COMMAND, MAKEWPARAM(4321, 0), 0);
   EXPECT_EQ(ui.hintWindow, nullptr) << "any command hides the hint";
   EXPECT_EQ(ui.hintTimer, 0u);
+}
+
+// The hint made at hover shows when its timer fires a second later on the
+// world clock, and only while the pointer is still over the control.
+TEST_F(ItemControl, HintShowsAfterASecondOnlyIfThePointerStayed) {
+  struct Clock {
+    ~Clock() { standin::UseRealClock(); }
+  } clock;
+  standin::SetTick(20000);
+  ControlRecord* name = Control(1002, 2388);
+  ASSERT_NE(name, nullptr);
+  struct Restore {
+    ControlRecord* control;
+    ControlRecord saved;
+    ~Restore() { *control = saved; }
+  } restore{name, *name};
+  name->hintId = 31070;
+  RECT box = {};
+  GetWindowRect(name->window, &box);
+  SetFocus(name->window);
+  const DialogUiState& ui = context_->work->ui;
+  for (bool stayed : {true, false}) {
+    SCOPED_TRACE(stayed);
+    SetCursorPos(box.left + 2, box.top + 2);
+    POINT at = {box.left, box.bottom + 4};
+    ScreenToClient(window_, &at);
+    ShowItemHint(context_, name, window_, at.x, at.y, -1);
+    ASSERT_NE(ui.hintWindow, nullptr);
+    standin::AdvanceTick(999);
+    RunPosted(window_);
+    EXPECT_FALSE(IsWindowVisible(ui.hintWindow)) << "not before a second";
+    if (!stayed) SetCursorPos(box.right + 40, box.bottom + 40);
+    standin::AdvanceTick(1);
+    RunPosted(window_);
+    ASSERT_NE(ui.hintWindow, nullptr);
+    EXPECT_EQ(IsWindowVisible(ui.hintWindow) != FALSE, stayed);
+    EXPECT_EQ(ui.hintTimer, 0u);
+    HideHintWindow(context_);
+  }
 }
 
 TEST_F(ItemControl, LockIconExplainsTheLock) {

@@ -17,7 +17,8 @@
 //   hint window itself: refusal and option pictures, the hint of a dropped
 //   combo, the list of pictures, the check list's pictures and its toggle.
 // - The icon list: only Count entries; a custom setting the rules refuse
-//   gives the settings back, beeps and loads entry 0.
+//   gives the settings back, beeps and loads entry 0; each entry is drawn
+//   with its custom setting's settings borrowed and given back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,10 +28,12 @@
 #include "context/context.h"
 
 #include "files/context_queries.h"
+#include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
+#include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
 #include "standin/display.h"
 #include "standin/loader.h"
@@ -40,8 +43,10 @@
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
 #include "ui64/services/resource_pictures.h"
+#include "ui64/sheet/control_types.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/list_controls.h"
+#include "ui64/sheet/picture_items.h"
 #include "ui64/sheet/pictures.h"
 #include "win/gdi.h"
 
@@ -627,6 +632,96 @@ TEST_F(ListControls, IconListRefusalBeepsAndFallsBackToEntryZero) {
   EXPECT_EQ(GetOptionById(context_, kItemPresetNo), 119u);
   EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 1u);  // preset 0's tray
   EXPECT_EQ(SendMessageW(icons->window, LB_GETCURSEL, 0, 0), 0);
+}
+
+// What the partner picture of an icon-list entry was drawn with: its
+// option and the paper source at that moment.
+struct PartnerDrawn {
+  ULONG_PTR option;
+  ULONG_PTR tray;
+  bool operator==(const PartnerDrawn&) const = default;
+};
+std::vector<PartnerDrawn> gPartnerDrawn;
+
+int32_t RecordPartnerPicture(SettingsContext* context, uint32_t code, void* parameter, void* block) {
+  if (code == kNotifyPictureVariant) {
+    const auto* notice = static_cast<const PictureVariantNotice*>(parameter);
+    gPartnerDrawn.push_back({static_cast<ULONG_PTR>(notice->value), GetItemValue(context, kItemSelectedTray)});
+  }
+  return DefaultModuleNotify(context, code, parameter, block);
+}
+
+// Each entry is drawn with the settings of its custom setting, borrowed
+// and given back; a selected entry keeps the paper source, media, output
+// tray and colour in use (not for a selection change alone). The name
+// goes into the band at the bottom, the partner control's picture (found
+// on another dialog) above it.
+TEST_F(ListControls, IconListDrawsEachEntryWithItsCustomSettingsBorrowed) {
+  ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
+  // Preset 1 ("Office", tray 2) also sends the pages to the inner tray.
+  ULONG_PTR tray = GetItemValue(context_, kItemSelectedTray);
+  SetItemValue(context_, kItemSelectedTray, 2);
+  SetOptionById(context_, kItemOutputTrayId, kInner);
+  ASSERT_EQ(SaveSettingsFile(printer_, samplepresets::PresetFile(1).c_str(), kTransferPreset, context_), 1);
+  SetItemValue(context_, kItemSelectedTray, tray);
+  SetOptionById(context_, kItemOutputTrayId, kUpper);
+  ManagePresetCache(context_, nullptr, kPresetCacheFree);
+  ASSERT_NE(tray, 2u);
+  SetOptionById(context_, kItemPresetNo, 119);
+  HWND window = OpenDialog(kPresetPage);
+  RunPosted(window);
+  ControlRecord* icons = Control(kPresetPage, kIconList);
+  ASSERT_NE(icons->window, nullptr);
+  ASSERT_GE(SendMessageW(icons->window, LB_GETCOUNT, 0, 0), 2);
+  struct Restore {
+    ControlRecord* control;
+    ControlRecord saved;
+    ~Restore() { *control = saved; }
+  } restore{icons, *icons};
+  icons->partnerId = kTrayCombo;
+  icons->state &= ~kGreyedState;
+  ModuleRow(0).notify = RecordPartnerPicture;
+
+  struct Case {
+    const char* name;
+    UINT state;
+    UINT action;
+    PartnerDrawn drawn;
+    COLORREF text;
+  };
+  const Case cases[] = {
+      {"not selected", 0, ODA_DRAWENTIRE, {kInner, 2}, RGB(0, 0, 0)},
+      {"selected", ODS_SELECTED, ODA_DRAWENTIRE, {kUpper, tray}, GetSysColor(COLOR_HIGHLIGHTTEXT)},
+      {"selection change", ODS_SELECTED, ODA_SELECT, {kInner, 2}, GetSysColor(COLOR_HIGHLIGHTTEXT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gPartnerDrawn.clear();
+    standin::ClearTextJournal();
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = kIconList;
+    item.itemID = 1;
+    item.itemAction = c.action;
+    item.itemState = c.state;
+    item.hwndItem = icons->window;
+    item.hDC = dc_;
+    item.rcItem = {10, 10, 90, 90};
+    item.itemData = static_cast<ULONG_PTR>(SendMessageW(icons->window, LB_GETITEMDATA, 1, 0));
+    EXPECT_EQ(DrawIconListItem(context_, Dialog(kPresetPage), icons, WM_DRAWITEM, kIconList,
+                               reinterpret_cast<LPARAM>(&item)),
+              1);
+    EXPECT_EQ(gPartnerDrawn, std::vector<PartnerDrawn>{c.drawn});
+    auto texts = standin::TextJournal();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().text, samplepresets::kNames[1]);
+    EXPECT_EQ(texts.back().color, c.text);
+    EXPECT_GT(texts.back().position.y, 50) << "in the band at the bottom";
+    // The settings in use come back.
+    EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), tray);
+    EXPECT_EQ(GetOptionById(context_, kItemOutputTrayId), kUpper);
+    EXPECT_EQ(GetOptionById(context_, kItemPresetNo), 119u);
+  }
 }
 
 }  // namespace list_controls_test
