@@ -12,7 +12,8 @@
 // - Compile: the installed printer's data file compiles with every keyword
 //   used and no statement rejected, and its summary says so.
 // - Update: installing the package again updates the driver and tells its
-//   printer, the host naming each entry the interface DLL lacks.
+//   printer through the package's interface DLL, which upgrades it and
+//   converts its stored DEVMODE.
 // - InterfaceDll: a printer added reaches the package's interface DLL,
 //   which exports every entry the spooler calls: the printer keeps the
 //   DLL's default DEVMODE and DeviceCapabilitiesW lists its papers.
@@ -163,28 +164,37 @@ TEST_F(HostTest, InstalledPackageModulesLoadFromTheDriverFolder) {
 }
 
 TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
-  // The printer holds a DEVMODE of an earlier driver, to be converted.
+  // The printer holds a DEVMODE of an earlier driver, to be converted, and
+  // has lost the driver values that an upgrade writes.
   DEVMODEW stored = {};
   stored.dmSize = sizeof(DEVMODEW);
+  stored.dmCopies = 3;
+  stored.dmFields = DM_COPIES;
   std::vector<uint8_t> bytes(sizeof stored);
   std::memcpy(bytes.data(), &stored, sizeof stored);
   ASSERT_TRUE(standin::SetPrinterDevmode(u"Office", bytes));
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  DeletePrinterDataW(h, u"SPLUserModePrinterDriver");
   Result r = Host({"install"});
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "updated for Windows x64")) << r.output;
-  // The spooler told the printer of the update through each entry of the
-  // package's interface DLL that it has, and the host named the others.
-  HMODULE module = LoadLibraryW((standin::DriverFolder() + u"ZTAEE130.DLL").c_str());
-  if (module == nullptr) {
-    EXPECT_TRUE(Contains(r.output, "ZTAEE130.DLL could not be loaded")) << r.output;
-  }
-  for (const char* entry : {"DrvUpgradePrinter", "DrvConvertDevMode"}) {
-    if (module == nullptr) break;
-    bool exported = GetProcAddress(module, entry) != nullptr;
-    EXPECT_EQ(Contains(r.output, std::string("ZTAEE130.DLL does not export ") + entry + ": skipped"), !exported)
-        << r.output;
-  }
-  if (module != nullptr) FreeLibrary(module);
+  // The package's interface DLL has both entries: the spooler reached its
+  // upgrade (the driver values are back) and its conversion (the stored
+  // DEVMODE is the DLL's answer, the copies kept).
+  EXPECT_FALSE(Contains(r.output, "does not export")) << r.output;
+  EXPECT_FALSE(Contains(r.output, "could not be loaded")) << r.output;
+  DWORD type = 0, needed = 0;
+  GetPrinterDataW(h, u"SPLUserModePrinterDriver", &type, nullptr, 0, &needed);
+  EXPECT_GT(needed, 0u) << "DrvUpgradePrinter wrote the driver values";
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  ASSERT_NE(info.pDevMode, nullptr);
+  EXPECT_EQ(info.pDevMode->dmCopies, 3);
+  ClosePrinter(h);
   r = Host({"printer", "list"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "Office")) << r.output;
