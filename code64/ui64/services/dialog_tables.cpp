@@ -30,6 +30,11 @@ constexpr ControlDrawRow kControlDraws[] = {
     // 6404 over its background picture.
     {6403, 0, 0, 0, 0, 0, 0, 3, 0x00C0FFFF},
     {6404, 6229, 0, 0, 0x1000, 0, 0, 0, 0},
+    // The page pictures: the paper copied opaque into the middle of the
+    // preview's white (centre 0x10, middle 0x40, opaque 0x4), so that the
+    // stamp sample lands on white paper.
+    {6001, 0, 0, 0, 0x54, 0, 0, 0, 0},
+    {6002, 0, 0, 0, 0x54, 0, 0, 0, 0},
     {},
 };
 // ---- The areas of the basic page's printer picture (control 2067, 240 x

@@ -301,7 +301,7 @@ TEST_F(Buttons, CaptionButtonWithTwoTexts) {
 
 TEST_F(Buttons, CaptionPictureIsCentredWithoutACaptionText) {
   HandNode node;
-  node.PickOne({6001});  // a 32 x 32 bitmap of one colour
+  node.PickOne({6228});  // a 32 x 32 bitmap of one colour
   constexpr LONG kWidth = 200;
   constexpr LONG kHeight = 40;
   constexpr LONG kRow = kHeight / 2;

@@ -18,13 +18,18 @@
 // - Script errors and a wrong printer: "file:line: message", exit 1.
 // - A new printer's settings file carries the job-merge folder and the
 //   stamp list of the sample driver ini.
-// - Pictures: a BMP for each page shown.
+// - Pictures: a BMP for each page shown; with the stamp switched on the
+//   basic page's page picture shows the sample's red "CONFIDENTIAL" on its
+//   paper, in the middle of the picture, and with it off no red at all.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -264,6 +269,103 @@ TEST_F(SamplePrinterTest, EachPageShownIsSavedAsABitmap) {
     EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
   }
   EXPECT_FALSE(std::filesystem::exists(Temp("pages") + "/page-3-1003.bmp"));
+}
+
+// A saved page image: 24-bit rows, bottom-up as SaveBmp writes them.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::string bytes;
+  size_t offset = 0;
+  size_t stride = 0;
+  bool Red(int x, int y) const {
+    size_t at = offset + static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3;
+    auto c = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+    return c(2) == 255 && c(1) == 0 && c(0) == 0;
+  }
+};
+
+Image ReadImage(const std::string& path) {
+  Image image;
+  std::ifstream file(path, std::ios::binary);
+  image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(image.bytes[at + i])) << (8 * i);
+    return v;
+  };
+  if (image.bytes.size() < 54 || image.bytes.compare(0, 2, "BM") != 0 || u32(26) != (1u | 24u << 16)) return Image{};
+  image.offset = u32(10);
+  image.width = static_cast<int>(u32(18));
+  image.height = static_cast<int>(u32(22));
+  image.stride = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
+  if (image.width <= 0 || image.height <= 0 || image.bytes.size() < image.offset + image.stride * static_cast<size_t>(image.height)) {
+    return Image{};
+  }
+  return image;
+}
+
+// The rectangle "rect=(l,t,r,b)" of the first line of a window dump that
+// holds `what`.
+struct Box {
+  long left, top, right, bottom;
+};
+
+bool DumpedRect(const std::string& dump, const std::string& what, Box* r) {
+  std::regex rect(R"(rect=\((-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
+  size_t at = dump.find(what);
+  if (at == std::string::npos) return false;
+  std::string line = dump.substr(at, dump.find('\n', at) - at);
+  std::smatch m;
+  if (!std::regex_search(line, m, rect)) return false;
+  *r = {std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])};
+  return true;
+}
+
+TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
+  struct Run {
+    const char* name;
+    std::vector<std::string> set;
+    bool red;
+  } runs[] = {{"stamp on", {"--set", "xdmFuncSelectWaterMark=1"}, true}, {"stamp off", {}, false}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::string folder = Temp(std::string("pages ") + run.name);
+    std::vector<std::string> args = run.set;
+    for (const char* a : {"--step", "page 2", "--step", "dump", "--step", "ok", "--images"}) args.push_back(a);
+    args.push_back(folder);
+    Outcome o = Prefs(args);
+    ASSERT_EQ(o.status, 0) << o.output;
+    // The page picture's place on the page, from the window dump.
+    Box page{};
+    Box picture{};
+    ASSERT_TRUE(DumpedRect(o.output, "\"Basic\" style=", &page)) << o.output;
+    ASSERT_TRUE(DumpedRect(o.output, " id=2039 ", &picture)) << o.output;
+    Image image = ReadImage(folder + "/page-2-1002.bmp");
+    ASSERT_GT(image.width, 0);
+    const int left = static_cast<int>(picture.left - page.left);
+    const int top = static_cast<int>(picture.top - page.top);
+    const int width = static_cast<int>(picture.right - picture.left);
+    const int height = static_cast<int>(picture.bottom - picture.top);
+    ASSERT_LE(left + width, image.width);
+    ASSERT_LE(top + height, image.height);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        if (!image.Red(x, y)) continue;
+        // The sample (50 x 69 on an upright page) lies in the middle.
+        bool middle = std::abs(x - (left + width / 2)) <= 25 && std::abs(y - (top + height / 2)) <= 35;
+        ++(middle ? inside : outside);
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    if (run.red) {
+      EXPECT_GT(inside, 20) << "the red text of the stamp";
+    } else {
+      EXPECT_EQ(inside, 0);
+    }
+  }
 }
 
 }  // namespace
