@@ -21,6 +21,13 @@
 // - Pictures: a BMP for each page shown; with the stamp switched on the
 //   basic page's page picture shows the sample's red "CONFIDENTIAL" on its
 //   paper, in the middle of the picture, and with it off no red at all.
+// - Custom settings: the package's three default custom settings are the
+//   new printer's list (the default, two more, the last read-only) with
+//   their files copied; one is chosen from the preset tab. A custom setting
+//   stored from the detailed sheet (the change button, a setting changed,
+//   the store button, a name) gets its own file and is current; it is
+//   chosen and deleted again, its file staying. The read-only one's name
+//   is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -93,6 +100,34 @@ class SamplePrinterTest : public ::testing::Test {
     return lines;
   }
 
+  // A file of the world by its Windows path on drive C.
+  std::string WorldFile(const std::string& path) const {
+    std::string file = world_.root() + "/drives/c";
+    if (path.size() < 2) return file + "/nothing";
+    for (char c : path.substr(2)) file += c == '\\' ? '/' : c;
+    return file;
+  }
+
+  // The text of a world file by its Windows path; empty when missing.
+  std::string ReadWorldFile(const std::string& path) const {
+    std::ifstream in(WorldFile(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // A key's value in the printer's section of the model settings file, the
+  // printer's only section there; empty when missing.
+  std::string PresetListValue(const std::string& key) const {
+    std::string ini = ReadWorldFile(kSettingsIni);
+    size_t section = ini.find("[TPLX Sample]");
+    if (section == std::string::npos) return "";
+    size_t at = ini.find("\n" + key + "=", section);
+    if (at == std::string::npos) return "";
+    at += key.size() + 2;
+    size_t end = ini.find_first_of("\r\n", at);
+    return ini.substr(at, end - at);
+  }
+
+  static constexpr const char* kSettingsIni = "C:\\_tplx\\ZTAEE170.ini";
   standin::TempWorld world_;
 };
 
@@ -366,6 +401,63 @@ TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
       EXPECT_EQ(inside, 0);
     }
   }
+TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
+  EXPECT_EQ(PresetListValue("Count"), "3");
+  const char* names[] = {"Standard", "Two-sided", "Handout"};
+  for (int n = 0; n < 3; ++n) {
+    std::string key = "PresetList" + std::to_string(n);
+    EXPECT_EQ(PresetListValue(key + "Name"), names[n]);
+    std::string file = PresetListValue(key);
+    std::string text = ReadWorldFile(file);
+    ASSERT_FALSE(text.empty()) << key << " " << file;
+    // The copy is the printer's own settings file: its section is the
+    // printer, and only the last is marked read-only.
+    EXPECT_TRUE(Has(text, "[TPLX Sample]")) << file;
+    EXPECT_EQ(Has(text, "\nReadonly=1"), n == 2) << file;
+  }
+  EXPECT_TRUE(Has(ReadWorldFile(PresetListValue("PresetList1")), "\nxdmFuncSelectDuplex=1")) << names[1];
+
+  // Choosing one on the preset tab loads it.
+  Outcome chosen = Prefs({"--step", "select 2001 2", "--step", "ok"});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmPresetNo 2\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectNup 1\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
+}
+
+TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
+  // The detailed sheet opens on the default custom setting (its file is
+  // read without a message); chapters are switched on there and stored
+  // under a new name.
+  Outcome stored = Prefs({"--step", "click 2003", "--step", "page 2", "--step", "check 2726 on", "--step",
+                          "key 11111 SPACE", "--step", "type 2452 \"Draft\"", "--step", "ok", "--step", "cancel",
+                          "--step", "ok"});
+  ASSERT_EQ(stored.status, 0) << stored.output;
+  EXPECT_TRUE(Has(stored.output, "message boxes: none")) << stored.output;
+  EXPECT_TRUE(Has(stored.output, "\n  xdmPresetNo 3\n")) << stored.output;
+  EXPECT_EQ(PresetListValue("Count"), "4");
+  EXPECT_EQ(PresetListValue("PresetList3Name"), "Draft");
+  std::string file = PresetListValue("PresetList3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_TRUE(Has(ReadWorldFile(file), "\nxdmFuncSelectChapter=1")) << file;
+
+  Outcome chosen = Prefs({"--step", "select 2001 3", "--step", "ok"});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmPresetNo 3\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectChapter 1\n")) << chosen.output;
+
+  Outcome deleted = Prefs({"--step", "click 2002", "--step", "select 2139 3", "--step", "answer OK", "--step",
+                           "click 2140", "--step", "ok", "--step", "ok"});
+  ASSERT_EQ(deleted.status, 0) << deleted.output;
+  EXPECT_EQ(PresetListValue("Count"), "3");
+  EXPECT_TRUE(std::filesystem::exists(WorldFile(file))) << file;
+
+  // The read-only custom setting's name cannot be stored over.
+  Outcome refused = Prefs({"--step", "click 2003", "--step", "key 11111 SPACE", "--step", "type 2452 \"Handout\"",
+                           "--step", "ok"});
+  EXPECT_TRUE(Has(refused.output, "text \"This name or file cannot be used: the preset or file is read-only"))
+      << refused.output;
+  EXPECT_EQ(PresetListValue("Count"), "3");
 }
 
 }  // namespace
