@@ -401,6 +401,8 @@ TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
       EXPECT_EQ(inside, 0);
     }
   }
+}
+
 TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
   EXPECT_EQ(PresetListValue("Count"), "3");
   const char* names[] = {"Standard", "Two-sided", "Handout"};
