@@ -33,8 +33,9 @@ ControlRecord kControls1001[] = {
     {.nameKey = 3006, .controlId = 2003, .controlType = 24, .stringId = 31003, .helpId = 2003},
     {.nameKey = 3007, .controlId = 2034, .controlType = 24, .stringId = 31004, .helpId = 2034},
     {.nameKey = 3008, .controlId = 3010, .controlType = 24, .stringId = 31005, .helpId = 3010},
+    {.nameKey = 1249, .controlId = 3240, .controlType = 1, .stringId = 32501, .helpId = 0},
 };
-static_assert(std::size(kControls1001) == 5);
+static_assert(std::size(kControls1001) == 6);
 
 uint16_t kExtra1002_2064[] = {4, 0, 1, 0, 6228, 0};
 uint16_t kExtra1002_2039[] = {8, 950, 0, 972, 959, 968, 958, 965, 967, 951, 973, 960, 961, 956, 962};
@@ -48,10 +49,11 @@ ControlRecord kControls1002[] = {
     {.nameKey = 3016, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
     {.nameKey = 3017, .controlId = 2066, .controlType = 43, .helpId = 2066},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
+    {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
     {.nameKey = 3155, .controlId = 2039, .controlType = 2, .extra = kExtra1002_2039, .helpId = 2039},
 };
-static_assert(std::size(kControls1002) == 11);
+static_assert(std::size(kControls1002) == 12);
 
 ControlRecord kControls1003[] = {
     {.nameKey = 37, .controlId = 2078, .controlType = 43, .helpId = 2078},
@@ -533,8 +535,8 @@ static_assert(std::size(kControls4027) == 1);
 
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
-    {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 5, nullptr, 0},
-    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 11, nullptr, 0},
+    {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 6, nullptr, 0},
+    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 12, nullptr, 0},
     {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
     {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 7, nullptr, 0},
@@ -595,7 +597,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 60 dialogs, 274 control records.
+// 60 dialogs, 276 control records.
 static_assert(std::size(kDialogRows) == 60);
 const DialogTemplateTable kDialogTable = {60, kDialogRows};
 

@@ -11,7 +11,7 @@
 //   reads each file in order and remembers its folder; a file in a drive
 //   root remembers the root with its backslash.
 // - The stamp image whose file is gone: the old path stays, the dialog
-//   starts in Documents.
+//   starts in Documents from Vista on and in the system folder before.
 // - The profile kind: pattern, two filter entries, its own remembered
 //   folder, a refused file (message 10077) leaves the item alone.
 // - The spool folder: missing values created empty and the Windows temp
@@ -19,7 +19,8 @@
 //   with the all-printers switch, else in printer data), the Windows temp
 //   folder as an empty value.
 // - Save (5001) then load (5002) round-trips the settings through the
-//   chosen file, the billing code with them.
+//   chosen file, the billing code with them; after the load the basic
+//   page's billing-code label shows it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "items/paper_values.h"
 #include "outside/resource_strings.h"
 #include "standin/user.h"
+#include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -88,6 +90,11 @@ class FileDialogs : public DialogEngineTest {
   // A settings file of the current settings.
   void MakeSettingsFile(const std::u16string& path) {
     ASSERT_EQ(SaveSettingsFile(context_->printer, path.c_str(), 0, context_), 1);
+  }
+  static std::u16string WindowText(HWND window) {
+    WCHAR text[1025] = {};
+    GetWindowTextW(window, text, 1025);
+    return text;
   }
   static void MakeFolder(const std::u16string& path) { CreateDirectoryW(path.c_str(), nullptr); }
   static void WriteFileBytes(const std::u16string& path, const std::string& bytes) {
@@ -246,12 +253,32 @@ class StampImage : public FileDialogs {
 
 TEST_F(StampImage, FileGoneKeepsThePathAndStartsInDocuments) {
   ASSERT_NE(SetOptionItemString(context_, 2341, u"C:\\gone\\stamp.bmp"), nullptr);
-  FileDialogBlock block = {};
-  PrepareFileDialog(context_, Dialog(4003), &block);
-  EXPECT_EQ(Text(block.file), u"C:\\gone\\stamp.bmp");
   WCHAR documents[MAX_PATH] = {};
   ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents), S_OK);
-  EXPECT_EQ(Text(block.folder), Text(documents));
+  WCHAR system[MAX_PATH] = {};
+  ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  ASSERT_NE(Text(documents), Text(system));
+  // The world's Windows version decides where a dialog without a folder
+  // starts; the suite's world is shared, so its version is put back.
+  const std::string major = standin::GetProfileValue("os_major", "10");
+  const struct {
+    const char* name;
+    const char* osMajor;
+    const WCHAR* folder;
+  } rows[] = {
+      {"Windows 10: Documents", "10", documents},
+      {"Vista: Documents", "6", documents},
+      {"XP: the system folder", "5", system},
+  };
+  for (const auto& row : rows) {
+    standin::SetProfileValue("os_major", row.osMajor);
+    FileDialogBlock block = {};
+    PrepareFileDialog(context_, Dialog(4003), &block);
+    EXPECT_EQ(Text(block.file), u"C:\\gone\\stamp.bmp") << row.name;
+    EXPECT_EQ(Text(block.folder), Text(row.folder)) << row.name;
+  }
+  standin::SetProfileValue("os_major", major);
+  FileDialogBlock block = {};
   // A file that is there starts the dialog in its own folder.
   MakeFolder(u"C:\\stamps");
   WriteFileBytes(u"C:\\stamps\\s.bmp", "BM");
@@ -368,6 +395,10 @@ TEST_F(FileDialogs, SaveThenLoadRoundTrips) {
 
   SetItemValue(context_, kItemCopies, 1);
   SetItemString(context_, billing, u"");
+  HWND basic = OpenPage(1002);
+  RunPosted(basic);
+  ASSERT_NE(GetDlgItem(basic, 3238), nullptr);
+  EXPECT_EQ(WindowText(GetDlgItem(basic, 3238)), u"") << "the page opens with the cleared code";
   context_->work->ui.lastCommandId = 3242;
   standin::SetUiScript({standin::UiStepOf("file", {"C:\\saved\\mine.kst"})});
   EXPECT_EQ(OpenItemDialog(context_, kItemDialogSingle, 4001, nullptr), 1);
@@ -376,6 +407,7 @@ TEST_F(FileDialogs, SaveThenLoadRoundTrips) {
   WCHAR code[1025] = {};
   GetItemString(context_, billing, code);
   EXPECT_EQ(Text(code), u"4711");
+  EXPECT_EQ(WindowText(GetDlgItem(basic, 3238)), u"4711");
 }
 
 }  // namespace file_dialogs_test

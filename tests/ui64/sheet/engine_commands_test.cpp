@@ -475,20 +475,15 @@ TEST_F(EngineCommands, ClosingFollowUpsOfTheDialogs) {
   HWND basic = OpenPage(1002);
   RunPosted(presets);
   RunPosted(basic);
-  struct Shown {
-    ControlRecord* control;
-    ControlRecord saved;
-    ~Shown() { *control = saved; }
-  } onPresets{Control(1001, 3010), *Control(1001, 3010)}, onBasic{Control(1002, 2388), *Control(1002, 2388)};
-  // The pages' own fields stand for the billing-code labels.
-  onPresets.control->controlId = 3240;
-  onBasic.control->controlId = 3238;
+  ASSERT_NE(Control(1001, 3240), nullptr);
+  ASSERT_NE(Control(1002, 3238), nullptr);
   SetItemString(context_, FindItem(context_, kItemBillingCode), u"B-42");
   HWND billing = OpenDialog(1019);
   RunPosted(billing);
+  EXPECT_NE(WindowText(GetDlgItem(basic, 3238)), u"B-42") << "shown by the follow-up, not before";
   EXPECT_EQ(RunEngineCommand(context_, Dialog(1019), billing, IDOK, IDOK, 0), TRUE);
-  EXPECT_EQ(WindowText(onPresets.control->window), u"B-42");
-  EXPECT_EQ(WindowText(onBasic.control->window), u"B-42");
+  EXPECT_EQ(WindowText(GetDlgItem(presets, 3240)), u"B-42");
+  EXPECT_EQ(WindowText(GetDlgItem(basic, 3238)), u"B-42");
   EXPECT_TRUE(gSeen.closed.empty()) << "dialogs with their own follow-up tell no module";
 }
 
