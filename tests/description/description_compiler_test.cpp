@@ -9,6 +9,10 @@
 //   only ("Transact1" or a Transact's name in a Judge position give none),
 //   "AlertAction" tried before "Alert", "Default" of a later item 0, only
 //   the first "Exclusive" counting, lists without braces rejected.
+// - Rule numbers: a second rule of one kind with a number taken already
+//   (or one that agrees with it in the low 16 bits that references use) is
+//   rejected and recorded, the first kept and the second's name naming
+//   nothing; numbers are per kind, and a rejected rule takes none.
 // - Conditions that name no Judge: a Transact entry or a Command block is
 //   dropped and recorded, whatever its spelling; only NULL means always.
 // - Dispatch: unknown keywords and over-long tokens rejected and recorded
@@ -211,6 +215,63 @@ TEST(DescriptionCompiler, References) {
   EXPECT_EQ(Rule(state, kRuleItem, 7), nullptr);  // no braces
   EXPECT_EQ(Rejected(state), "7:Item");
   FreeCompileState(state);
+}
+
+// The rules a compile kept: "Judge<n>=<code>", "Item<n>=<first option
+// code>/<first condition>", "<Kind><n>" for the others.
+std::string KeptRules(const DescriptionCompileState* state) {
+  static const char* const kKinds[kRuleKindCount] = {"Judge", "Item", "Action", "Transact", "AlertAction", "Alert"};
+  std::string kept;
+  for (const JudgeRule* j = state->judges; j; j = j->next)
+    kept += "Judge" + std::to_string(j->number) + "=" + Cells(j->code, static_cast<size_t>(j->codeSize)) + " ";
+  for (int kind = kRuleItem; kind < kRuleKindCount; ++kind) {
+    for (const NumberedRule* r = state->rules[kind]; r; r = r->next) {
+      kept += kKinds[kind] + std::to_string(r->number);
+      if (kind == kRuleItem && r->entries)
+        kept += "=" + std::to_string(LoadU16(r->entries, kOcCode)) + "/" +
+                std::to_string(LoadU64(r->entries, kOcFirst));
+      kept += " ";
+    }
+  }
+  return kept;
+}
+
+TEST(DescriptionCompiler, DuplicateRuleNumbersAreRejected) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* kept;
+    const char* rejected;
+  } cases[] = {
+      {"two Judges of one number", "*Judge 5: XPD_A\n*Judge 5: XPD_B\n", "Judge5=1,7 3,10 ", "2:Judge"},
+      {"two Items of one number", "*Item 2: { V_ONE NULL NULL NULL }\n*Item 2: { V_TWO NULL NULL NULL }\n",
+       "Item2=1/0 ", "2:Item"},
+      {"numbers agreeing in the low 16 bits",
+       "*Item 2: { V_ONE NULL NULL NULL }\n*Item 65538: { V_TWO NULL NULL NULL }\n", "Item2=1/0 ", "2:Item"},
+      {"the duplicate's name names nothing",
+       "*Judge 5=A: XPD_A\n*Judge 5=B: XPD_B\n*Item 1: { V_ONE B NULL NULL }\n*Item 3: { V_TWO A NULL NULL }\n",
+       "Judge5=1,7 3,10 Item1=1/0 Item3=2/5 ", "2:Judge"},
+      {"a rejected rule takes no number", "*Judge 5: XPD_Nothing\n*Judge 5: XPD_B\n", "Judge5=1,15 3,10 ", "1:Judge"},
+      {"numbers are per kind",
+       "*Judge 2: XPD_A\n*Item 2: { V_ONE Judge2 NULL NULL }\n*Action 2: { XPD_A V_TWO }\n"
+       "*Transact 2: { Judge2 Action2 }\n*AlertAction 2: { XPD_A Transact2 XPD_IDD_PRESET XPD_IDC_Choice }\n"
+       "*Alert 2: { Judge2 XPD_ScaleIllegalMessage MB_ICONSTOP MB_OK AlertAtOnce AlertAction2 }\n",
+       "Judge2=1,7 3,10 Item2=1/2 Action2 Transact2 AlertAction2 Alert2 ", ""},
+      {"every kind refuses a second",
+       "*Action 4: { XPD_A V_ONE }\n*Action 4: { XPD_A V_TWO }\n*Transact 4: { NULL Action4 }\n"
+       "*Transact 4: { NULL Action4 }\n*AlertAction 4: { XPD_A Transact4 XPD_IDD_PRESET XPD_IDC_Choice }\n"
+       "*AlertAction 4: { XPD_A Transact4 XPD_IDD_PRESET XPD_IDC_Choice }\n"
+       "*Alert 4: { NULL XPD_ScaleIllegalMessage MB_ICONSTOP MB_OK AlertAtOnce AlertAction4 }\n"
+       "*Alert 4: { NULL XPD_ScaleIllegalMessage MB_ICONSTOP MB_OK AlertAtOnce AlertAction4 }\n",
+       "Action4 Transact4 AlertAction4 Alert4 ", "2:Action 4:Transact 6:AlertAction 8:Alert"},
+  };
+  for (const Case& c : cases) {
+    DescriptionCompileState* state = Compile(c.text);
+    ASSERT_NE(state, nullptr) << c.name;
+    EXPECT_EQ(KeptRules(state), c.kept) << c.name;
+    EXPECT_EQ(Rejected(state), c.rejected) << c.name;
+    FreeCompileState(state);
+  }
 }
 
 TEST(DescriptionCompiler, ActionValues) {

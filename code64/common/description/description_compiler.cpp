@@ -275,9 +275,24 @@ uint8_t* ParseRuleList(StatementBuffer* value, int fieldCount, size_t entrySize,
   return nullptr;
 }
 
+uint64_t RuleNumberKey(int kind, int32_t number) {
+  return DescIndexKey(kLookRuleLow, (static_cast<uint64_t>(kind) << 16) | (static_cast<uint32_t>(number) & 0xFFFF));
+}
+
+// True when an accepted rule of the kind already has the number. References
+// and the image find a rule by the low 16 bits of its number, so two
+// numbers that agree there name one rule, and the later could never be
+// reached.
+bool IsRuleNumberTaken(const DescriptionCompileState* state, int kind, int32_t number) {
+  if (kind == kRuleJudge) return IsJudgeDefined(state, static_cast<uint32_t>(number));
+  return FindDescIndex(&state->lookups, RuleNumberKey(kind, number)) != 0;
+}
+
 // Number and optional name of a numbered statement; the name goes to the
 // kind's symbol list at once. 0 when the statement is to be rejected (or
-// memory ran out, which AddDescSymbol marks).
+// memory ran out, which AddDescSymbol marks). A number taken already
+// rejects the statement before its name is entered, so that the name
+// cannot stand for the earlier rule.
 int32_t ReadRuleNumber(DescriptionCompileState* state, StatementBuffers* st, int list) {
   int64_t wide = ParseDescNumber(st->option.data);
   if (!IsDescNumberIn(wide, INT32_MIN, INT32_MAX)) {
@@ -285,7 +300,7 @@ int32_t ReadRuleNumber(DescriptionCompileState* state, StatementBuffers* st, int
     return 0;
   }
   auto number = static_cast<int32_t>(wide);
-  if (number == 0) return 0;
+  if (number == 0 || IsRuleNumberTaken(state, list, number)) return 0;
   const char* name = FindValueAfterEquals(st->option.data);
   if (name && *name && !AddDescSymbol(state, name, number, list)) return 0;
   return number;
@@ -294,6 +309,11 @@ int32_t ReadRuleNumber(DescriptionCompileState* state, StatementBuffers* st, int
 bool AppendNumberedRule(DescriptionCompileState* state, int kind, int32_t number, uint8_t* entries) {
   auto* rule = static_cast<NumberedRule*>(AllocFromArena(sizeof(NumberedRule)));
   if (!rule) {
+    state->outOfMemory = true;
+    return false;
+  }
+  if (!AddDescIndex(&state->lookups, RuleNumberKey(kind, number), reinterpret_cast<uintptr_t>(rule))) {
+    FreeMem(rule);
     state->outOfMemory = true;
     return false;
   }

@@ -107,6 +107,7 @@ constexpr uint64_t kLookNode = 3;          // name key -> first item node
 constexpr uint64_t kLookNodeVariant = 4;   // name key and linked key -> first item node
 constexpr uint64_t kLookLastArea = 5;      // paper option -> last paper area of its list
 constexpr uint64_t kLookSymbol = 6;        // name hash and list -> first DescSymbol
+constexpr uint64_t kLookRuleLow = 7;       // rule kind and low 16 bits of its number -> first NumberedRule
 
 // Everything one compile builds; laid out afterwards as the description
 // image. Zero-filled at creation. Every list has its last record beside
@@ -195,7 +196,9 @@ void RecordRejected(DescriptionCompileState* state, uint32_t line, const char* k
 
 // Rule keyword handlers: 1 accepts the statement, 0 rejects it (and marks
 // the state out of memory when that was the reason). A name in the option
-// word ("12=Name") enters the kind's symbol list even then.
+// word ("12=Name") enters the kind's symbol list even then, unless the
+// number is one that an earlier accepted rule of the kind took: that
+// statement is rejected whole, as its rule could never be reached.
 int ParseJudgeKeyword(DescriptionCompileState* state, StatementBuffers* statement);
 int ParseItemKeyword(DescriptionCompileState* state, StatementBuffers* statement);
 int ParseActionKeyword(DescriptionCompileState* state, StatementBuffers* statement);
