@@ -28,6 +28,7 @@ endforeach()
 # sample printer's help file.
 tplx_add_resource_module(ui_res_shared ${CMAKE_CURRENT_LIST_DIR}/shared.rcs ZTAEC1XX.DLL)
 tplx_add_resource_module(ui_res_help ${CMAKE_CURRENT_LIST_DIR}/help_us.rcs ZTAEE1US.DLL)
+tplx_add_resource_module(ui_res_help_jp ${CMAKE_CURRENT_LIST_DIR}/help_jp.rcs ZTAEE1JP.DLL)
 
 add_custom_target(regenerate_dialog_tables
   COMMAND uigen tables ${TPLX_DIALOG_SOURCE} ${TPLX_DIALOG_TABLE}

@@ -253,6 +253,12 @@ INT_PTR CALLBACK SheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
           if (HWND page = CurrentPage(*sheet)) NotifyPage(*sheet, page, PSN_HELP);
           return TRUE;
         default:
+          // A command the sheet does not handle (a button a page added to
+          // the frame) goes to the page in front.
+          if (HWND page = CurrentPage(*sheet)) {
+            SendMessageW(page, WM_COMMAND, wParam, lParam);
+            return TRUE;
+          }
           return FALSE;
       }
     case WM_NOTIFY: {

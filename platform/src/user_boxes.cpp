@@ -148,6 +148,10 @@ WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
     std::lock_guard<std::mutex> guard(s.lock);
     if (hWnd != nullptr && Find(s, hWnd) == nullptr) return 0;
   }
+  // The box takes its text and caption when it is made, before its modal
+  // loop runs: what the loop dispatches may reuse the caller's buffers.
+  std::u16string text = TextOf(lpText);
+  std::u16string caption = lpCaption != nullptr ? TextOf(lpCaption) : u"Error";
   if (hWnd != nullptr) owner = GetAncestor(hWnd, GA_ROOT);
   bool ownerDisabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerDisabled) EnableWindow(owner, FALSE);
@@ -169,12 +173,11 @@ WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
       } else {
         answer = CancelAnswer(buttons);
         where = queued.where;
-        failure = std::string("the message box \"") + standin::Utf16ToUtf8(TextOf(lpText)) + "\" has no " +
+        failure = std::string("the message box \"") + standin::Utf16ToUtf8(text) + "\" has no " +
                   AnswerName(queued.answer) + " button";
       }
     }
-    s.boxes.push_back(
-        {hWnd, TextOf(lpText), lpCaption != nullptr ? TextOf(lpCaption) : u"Error", uType, answer, scripted});
+    s.boxes.push_back({hWnd, text, caption, uType, answer, scripted});
   }
   if (!failure.empty()) FailUiScript(where, failure);
   if (ownerDisabled && IsWindow(owner)) EnableWindow(owner, TRUE);

@@ -77,10 +77,24 @@ void UserChooseTab(HWND hwnd, TabModel& m, int index) {
   NotifyParent(hwnd, &changed, TCN_SELCHANGE);
 }
 
+// Keeps the DC off the visible siblings above the window in the z-order,
+// as WS_CLIPSIBLINGS does: the pages of a tab control lie over it as its
+// siblings, and painting the tab control must not cover what they drew.
+void ExcludeSiblingsAbove(HWND hwnd, HDC dc) {
+  for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+    if (!IsWindowVisible(above)) continue;
+    RECT r{};
+    GetWindowRect(above, &r);  // screen coordinates, made the tab control's client ones
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+  }
+}
+
 void PaintTabs(HWND hwnd, const TabModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
   if (dc != nullptr) {
+    ExcludeSiblingsAbove(hwnd, dc);
     RECT client{};
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));

@@ -8,11 +8,15 @@
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
 // - Install: the package's built modules, the rendering DLL among them,
-//   load from the driver folder they were installed in.
+//   load from the driver folder they were installed in. The help file is
+//   the one of the world's code page, and the capability names follow its
+//   language: ZTAEE1US.CHM and English paper and tray names in a 1252
+//   world, ZTAEE1JP.CHM and Japanese ones in a 932 world.
 // - Compile: the installed printer's data file compiles with every keyword
 //   used and no statement rejected, and its summary says so.
 // - Update: installing the package again updates the driver and tells its
-//   printer, the host naming each entry the interface DLL lacks.
+//   printer through the package's interface DLL, which upgrades it and
+//   converts its stored DEVMODE.
 // - InterfaceDll: a printer added reaches the package's interface DLL,
 //   which exports every entry the spooler calls: the printer keeps the
 //   DLL's default DEVMODE and DeviceCapabilitiesW lists its papers.
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -162,29 +167,92 @@ TEST_F(HostTest, InstalledPackageModulesLoadFromTheDriverFolder) {
   }
 }
 
+// The names of a DeviceCapabilitiesW list of fixed-size entries.
+std::vector<std::u16string> CapabilityNames(const char16_t* printer, WORD capability, size_t chars) {
+  int count = DeviceCapabilitiesW(printer, nullptr, capability, nullptr, nullptr);
+  if (count <= 0) return {};
+  std::vector<WCHAR> buffer(static_cast<size_t>(count) * chars + 1);
+  count = DeviceCapabilitiesW(printer, nullptr, capability, buffer.data(), nullptr);
+  std::vector<std::u16string> names;
+  for (int i = 0; i < count; ++i) {
+    const WCHAR* name = buffer.data() + static_cast<size_t>(i) * chars;
+    size_t length = 0;
+    while (length < chars && name[length] != 0) ++length;
+    names.emplace_back(name, length);
+  }
+  return names;
+}
+
+TEST(Install, TheHelpFileAndTheNamesFollowTheWorldsCodePage) {
+  struct Row {
+    const char* codePage;
+    const char* locale;
+    std::u16string helpFile;
+    std::u16string paper;
+    std::u16string tray;
+  } rows[] = {
+      {"1252", "1033", u"ZTAEE1US.CHM", u"B4 (JIS)", u"Tray 1"},
+      {"932", "1041", u"ZTAEE1JP.CHM", u"B4（JIS）", u"トレイ1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.codePage);
+    standin::TempWorld world;
+    standin::SetProfileValue("is_admin", "1");
+    standin::SetProfileValue("acp", row.codePage);
+    standin::SetProfileValue("lcid", row.locale);
+    Result r = Host({"install"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = Host({"printer", "add", "Office"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+    WCHAR help[64] = {};
+    DWORD type = 0;
+    DWORD needed = 0;
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"HelpFileName"), &type, reinterpret_cast<LPBYTE>(help),
+                              sizeof help, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(h);
+    EXPECT_EQ(std::u16string(help), row.helpFile);
+    std::vector<std::u16string> papers = CapabilityNames(u"Office", DC_PAPERNAMES, 64);
+    std::vector<std::u16string> trays = CapabilityNames(u"Office", DC_BINNAMES, 24);
+    EXPECT_NE(std::find(papers.begin(), papers.end(), row.paper), papers.end());
+    EXPECT_NE(std::find(trays.begin(), trays.end(), row.tray), trays.end());
+  }
+}
+
 TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
-  // The printer holds a DEVMODE of an earlier driver, to be converted.
+  // The printer holds a DEVMODE of an earlier driver, to be converted, and
+  // has lost the driver values that an upgrade writes.
   DEVMODEW stored = {};
   stored.dmSize = sizeof(DEVMODEW);
+  stored.dmCopies = 3;
+  stored.dmFields = DM_COPIES;
   std::vector<uint8_t> bytes(sizeof stored);
   std::memcpy(bytes.data(), &stored, sizeof stored);
   ASSERT_TRUE(standin::SetPrinterDevmode(u"Office", bytes));
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  DeletePrinterDataW(h, u"SPLUserModePrinterDriver");
   Result r = Host({"install"});
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "updated for Windows x64")) << r.output;
-  // The spooler told the printer of the update through each entry of the
-  // package's interface DLL that it has, and the host named the others.
-  HMODULE module = LoadLibraryW((standin::DriverFolder() + u"ZTAEE130.DLL").c_str());
-  if (module == nullptr) {
-    EXPECT_TRUE(Contains(r.output, "ZTAEE130.DLL could not be loaded")) << r.output;
-  }
-  for (const char* entry : {"DrvUpgradePrinter", "DrvConvertDevMode"}) {
-    if (module == nullptr) break;
-    bool exported = GetProcAddress(module, entry) != nullptr;
-    EXPECT_EQ(Contains(r.output, std::string("ZTAEE130.DLL does not export ") + entry + ": skipped"), !exported)
-        << r.output;
-  }
-  if (module != nullptr) FreeLibrary(module);
+  // The package's interface DLL has both entries: the spooler reached its
+  // upgrade (the driver values are back) and its conversion (the stored
+  // DEVMODE is the DLL's answer, the copies kept).
+  EXPECT_FALSE(Contains(r.output, "does not export")) << r.output;
+  EXPECT_FALSE(Contains(r.output, "could not be loaded")) << r.output;
+  DWORD type = 0, needed = 0;
+  GetPrinterDataW(h, u"SPLUserModePrinterDriver", &type, nullptr, 0, &needed);
+  EXPECT_GT(needed, 0u) << "DrvUpgradePrinter wrote the driver values";
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  ASSERT_NE(info.pDevMode, nullptr);
+  EXPECT_EQ(info.pDevMode->dmCopies, 3);
+  ClosePrinter(h);
   r = Host({"printer", "list"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "Office")) << r.output;

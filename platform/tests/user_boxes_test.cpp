@@ -2,8 +2,9 @@
 //  - Box table: the script's answer, or the style's first button; an answer
 //    the style does not offer fails the script at its line and the box
 //    answers as cancelled. The box's loop handles queued messages with the
-//    owner disabled; the journal holds text, caption, style and answer;
-//    expect-box checks the boxes shown in order.
+//    owner disabled; the journal holds text, caption, style and answer,
+//    the text as the box was made with it, whatever the loop's messages do
+//    to the caller's buffer; expect-box checks the boxes shown in order.
 //  - Menu table: the script chooses a command (posted as WM_COMMAND to the
 //    owner), none, or a greyed one (fails); TPM_RETURNCMD answers the
 //    command instead. A menu template loads with its submenu, states and
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standin/core.h"
@@ -40,8 +42,12 @@ struct Commands {
   bool ownerDisabled = false;
 };
 Commands* gCommands = nullptr;
+// The caller's text buffer of a box, which a message handled while the box
+// is up overwrites.
+char16_t gBoxText[16] = u"Sure?";
 
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 1) std::u16string_view(u"Reused").copy(gBoxText, 7);
   if (message == WM_COMMAND && gCommands != nullptr) gCommands->received.push_back(wParam);
   if (message == WM_USER && gCommands != nullptr) gCommands->ownerDisabled = !IsWindowEnabled(hwnd);
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -114,6 +120,19 @@ TEST(MessageBoxes, AnswerComesFromTheScriptOrTheFirstButton) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   DestroyWindow(owner);
   gCommands = nullptr;
+}
+
+TEST(MessageBoxes, TheJournalKeepsTheTextTheBoxWasMadeWith) {
+  standin::TempWorld world;
+  HWND owner = MakeOwner();
+  standin::ClearMessageBoxJournal();
+  PostMessageW(owner, WM_USER + 1, 0, 0);
+  EXPECT_EQ(MessageBoxW(owner, gBoxText, u"Caption", MB_OK), IDOK);
+  EXPECT_EQ(std::u16string(gBoxText), u"Reused");
+  auto journal = standin::MessageBoxJournal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].text, u"Sure?");
+  DestroyWindow(owner);
 }
 
 TEST(MessageBoxes, ExpectBoxChecksTheBoxesInOrderAndBeepsAreJournalled) {

@@ -16,7 +16,9 @@
 //    returns only after the release (a subclass that passed the press on
 //    sees the whole exchange done). Trackbar: 16-bit range halves, user
 //    moves change the position.
-//  - Tab click (TCN_SELCHANGING, TCN_SELCHANGE), list-view selection by
+//  - Tab click (TCN_SELCHANGING, TCN_SELCHANGE); the tab control paints
+//    around the visible siblings above it (a property sheet's pages lie
+//    over it) and under hidden ones; list-view selection by
 //    script and by LVM_SETITEMSTATE (LVN_ITEMCHANGED with state and
 //    lParam), tree messages to a list view answer 0.
 //  - Auto radio group and BN_CLICKED; the clipboard with no CF_TEXT.
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "standin/core.h"
+#include "standin/display.h"
 #include "standin/loader.h"
 #include "standin/ui_script.h"
 #include "standin/user.h"
@@ -610,6 +613,35 @@ TEST_F(ControlsTest, TabClickSendsSelChange) {
   EXPECT_EQ(static_cast<UINT>(notes[1].code), TCN_SELCHANGE);
   EXPECT_EQ(notes[1].id, 50);
   EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(ControlsTest, TabPaintLeavesTheSiblingsAboveIt) {
+  HWND tabs = Make(WC_TABCONTROLW, 0, 51, 0, 0, 300, 200);
+  // Two pages over the tab control, each filled red by its owner; the
+  // second is hidden.
+  auto page = [&](int x) {
+    HWND w = Make(u"Static", 0, 52, x, 60, 80, 80);
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(w);
+    HDC dc = GetDC(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r{0, 0, 80, 80};
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    ReleaseDC(w, dc);
+    return w;
+  };
+  page(20);
+  HWND hidden = page(150);
+  ShowWindow(hidden, SW_HIDE);
+  InvalidateRect(tabs, nullptr, TRUE);
+  UpdateWindow(tabs);
+  standin::Pixels pixels = standin::WindowClientPixels(tabs);
+  ASSERT_EQ(pixels.width, 300);
+  auto at = [&](int x, int y) { return pixels.At(x, y); };
+  EXPECT_EQ(at(60, 100), RGB(255, 0, 0)) << "the visible page keeps its pixels";
+  EXPECT_EQ(at(190, 100), RGB(192, 192, 192)) << "the tab control paints under a hidden page";
+  EXPECT_EQ(at(250, 100), at(190, 100));
 }
 
 TEST_F(ControlsTest, ListViewSelectionNotifiesWithStateAndParam) {

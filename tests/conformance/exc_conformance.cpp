@@ -279,6 +279,36 @@ void OrderCases(World* world, Report* report) {
   fu.Expect(Fetch(exc.base()) == Counted(kBase), "base " + Shown(Fetch(exc.base()), 200));
   report->Case("ExcUpdateCommand(h, FORCEFEED LEF without stapling, &length)", std::to_string(answer), fu.list);
 
+  // An update that the model's rules answer by changing another setting
+  // lists that setting; a value the model does not offer (TRAY4 without its
+  // bank) is a request not taken: the list names the value kept.
+  const std::string mediaBase = kBase + Line("DUPLEX", "ON") + Line("MEDIATYPE", "PLAIN");
+  answer = api.excSetCommandBase(exc.handle, mediaBase.c_str(), &length);
+  report->Case("ExcSetCommandBase(h, base with DUPLEX ON, MEDIATYPE PLAIN, &length)", std::to_string(answer),
+               answer == 0 ? std::vector<std::string>{} : std::vector<std::string>{"expected 0"});
+  const std::string enveloped = kBase + Line("DUPLEX", "OFF") + Line("MEDIATYPE", "ENVELOPE");
+  const struct {
+    const char* shown;
+    std::string line;
+    std::string change;
+    std::string base;
+  } listed[] = {
+      {"MEDIATYPE ENVELOPE (turns DUPLEX off)", Line("MEDIATYPE", "ENVELOPE"), Line("DUPLEX", "OFF"), enveloped},
+      {"TRAY TRAY4 (not offered: not taken)", Line("TRAY", "TRAY4"), Line("TRAY", "ALL"), enveloped},
+  };
+  for (const auto& row : listed) {
+    length = -7;
+    answer = api.excUpdateCommand(exc.handle, row.line.c_str(), &length);
+    Faults f;
+    f.Equal(answer, 1, "answer");
+    f.Equal(length, static_cast<int>(Counted(row.change).size()), "change length");
+    report->Case(std::string("ExcUpdateCommand(h, ") + row.shown + ", &length)",
+                 std::to_string(answer) + ", length " + std::to_string(length), f.list);
+    RunBufferCases(report, std::string("ExcGetCommandChange(h) after ") + row.shown, exc.change(),
+                   Counted(row.change), true);
+    RunBufferCases(report, std::string("ExcGetCommandBase(h) after ") + row.shown, exc.base(), Counted(row.base));
+  }
+
   const struct {
     const char* shown;
     const char* text;

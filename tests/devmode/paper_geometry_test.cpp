@@ -6,7 +6,9 @@
 //   size bits and sets DM_PAPERSIZE.
 // - A user paper asks the modules with notification 45; a module that
 //   claims it keeps its own DEVMODE sizes, and the size bits are set.
-// - Output 1024 with a user source paper copies items 40-45 to 47-52.
+// - Output 1024 with a user source paper copies items 40-45 to 47-52;
+//   with a standard source paper the output takes that paper's extents,
+//   as when it is chosen by its own value.
 #include "devmode/paper_geometry.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,19 @@ TEST_F(PaperGeometryTest, SameAsSourceCopiesTheUserSourceExtents) {
   for (uint16_t i = 0; i < 6; ++i) Set(static_cast<uint16_t>(kItemSrcPaperLengthDot + i), 1000 + i);
   ApplyOutputPaper(1024, kItemOutPaperSize, context_, context_->image);
   for (uint16_t i = 0; i < 6; ++i) EXPECT_EQ(Get(static_cast<uint16_t>(kItemDstPaperLengthDot + i)), 1000u + i) << i;
+}
+
+TEST_F(PaperGeometryTest, SameAsSourceTakesAStandardSourcePapersExtents) {
+  Set(kItemDstResolutionW, 600);
+  Set(kItemDstResolutionH, 600);
+  Set(kItemPaperSize, kA4);
+  ApplyOutputPaper(kA4, kItemOutPaperSize, context_, context_->image);
+  ULONG_PTR chosen[6];
+  for (uint16_t i = 0; i < 6; ++i) chosen[i] = Get(static_cast<uint16_t>(kItemDstPaperLengthDot + i));
+  ASSERT_GT(chosen[0], chosen[1]) << "A4 upright";
+  for (uint16_t i = 0; i < 6; ++i) Set(static_cast<uint16_t>(kItemDstPaperLengthDot + i), 0);
+  ApplyOutputPaper(1024, kItemOutPaperSize, context_, context_->image);
+  for (uint16_t i = 0; i < 6; ++i) EXPECT_EQ(Get(static_cast<uint16_t>(kItemDstPaperLengthDot + i)), chosen[i]) << i;
 }
 
 }  // namespace

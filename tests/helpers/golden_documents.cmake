@@ -11,4 +11,9 @@ if(TARGET tplxprint AND TARGET tplxstream AND TARGET ztaee100)
     TPLX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TPLX_BIN_DIR="${TPLX_BIN_DIR}")
   add_dependencies(golden_documents_tests ztaee100 ztaec124 tplx_filter_double)
   gtest_discover_tests(golden_documents_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Each document's world sets its own code page and language: a caller's
+  # Japanese machine settings change nothing in the streams.
+  add_test(NAME golden_documents_caller_in_japanese COMMAND golden_documents_tests)
+  set_tests_properties(golden_documents_caller_in_japanese PROPERTIES TIMEOUT 900
+                       ENVIRONMENT "STANDIN_ACP=932;STANDIN_LCID=1041")
 endif()

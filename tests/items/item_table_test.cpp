@@ -119,11 +119,13 @@ TEST(ItemTable, CountsOfGroupsClassesNamesAndTypes) {
     uint32_t code = ItemValueType(row.typeWord);
     ++counts[code >= kTypeFirstBit ? "bit" : "type" + std::to_string(code)];
   }
-  // 1850 name keys: the six items that mirror the printer-options page's
-  // controls (1589-1593, 1596) carry their controls' keys.
+  // 1851 name keys: the transcribed 1844, the key of item 1595 (the
+  // print-type password typed again), through which its confirmation
+  // field is bound, and the six items that mirror the printer-options
+  // page's controls (1589-1593, 1596), which carry their controls' keys.
   const std::map<std::string, int> expected = {
       {"P", 106},    {"Q", 68},      {"S", 26},      {"d", 151},     {"j", 29},       {"keyless", 225},
-      {"special", 13}, {"namekey", 1850}, {"type1", 35}, {"type2", 87},  {"type3", 1},   {"type4", 151},  {"type5", 156},
+      {"special", 13}, {"namekey", 1851}, {"type1", 35}, {"type2", 87},  {"type3", 1},   {"type4", 151},  {"type5", 156},
       {"type6", 140}, {"type7", 2},   {"type10", 79}, {"type11", 2},  {"bit", 1389},
   };
   EXPECT_EQ(counts, expected);

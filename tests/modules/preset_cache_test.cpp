@@ -8,8 +8,9 @@
 // - Loading: indexes 16 and -1 do nothing; a preset whose settings file
 //   cannot be read reports failure and changes no item, packs no slot and
 //   sends no notification. So does an entry naming a missing file (which
-//   is not created) or a path with "..", while a good file of the same
-//   entry loads.
+//   is not created), a path with "..", another model's file, a folder or a
+//   file that is no settings file, while a good file of the same entry
+//   loads.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -170,6 +171,8 @@ TEST_F(PresetCacheTest, OnlyAPresetFileOfThisModelLoads) {
   std::filesystem::create_directories(standin::HostPathOf(u"C:\\_tplx"));
   write(folder + u"good.ksd", header(117) + "xdmShiftMarginX=9\r\n");
   write(folder + u"other.ksd", header(118) + "xdmShiftMarginX=9\r\n");
+  write(folder + u"binary.ksd", std::string("\x7f" "ELF\0\x01\xff[", 9) + "xdmShiftMarginX=9\r\n");
+  std::filesystem::create_directories(standin::HostPathOf(folder + u"folder.ksd"));
   struct Row {
     const char* name;
     std::u16string path;
@@ -178,6 +181,8 @@ TEST_F(PresetCacheTest, OnlyAPresetFileOfThisModelLoads) {
       {"missing file", folder + u"missing.ksd", 0},
       {"a path that climbs", folder + u"sub\\..\\good.ksd", 0},
       {"another model's file", folder + u"other.ksd", 0},
+      {"unreadable: a folder", folder + u"folder.ksd", 0},
+      {"unreadable: no settings file", folder + u"binary.ksd", 0},
       {"this model", folder + u"good.ksd", 1},
   };
   for (const Row& row : rows) {

@@ -2,16 +2,21 @@
 // adds its driver. The package is described by an ini file (data/package.ini):
 // [Driver] names the driver and its files, [Install] lists the files built
 // by this tree (taken from the bin folder) and the data and ini files
-// (taken from the package file's folder).
+// (taken from the package file's folder). A package that ships its help in
+// several languages names the help file of a code page as HelpFile<code
+// page> (HelpFile932=...); the install takes the one of the world's ANSI
+// code page, else HelpFile, as a package made for that language would.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <map>
 
 #include "host.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
+#include "win/strings.h"
 
 namespace tplxhost {
 namespace {
@@ -28,6 +33,7 @@ struct Package {
   standin::DriverSetup driver;
   std::vector<std::string> binaries;
   std::vector<std::string> files;
+  std::map<unsigned, std::u16string> helpFiles;  // by ANSI code page
 };
 
 std::string Trim(const std::string& s) {
@@ -148,6 +154,20 @@ bool ReadPackage(const std::string& path, Package* pkg, std::string* error) {
     return false;
   }
   for (const std::string& name : dependents) d.dependentFiles.push_back(ToUtf16(name));
+  const std::string helpKey = "driver/helpfile";
+  for (const auto& [key, name] : values) {
+    if (key.size() <= helpKey.size() || key.compare(0, helpKey.size(), helpKey) != 0) continue;
+    std::string digits = key.substr(helpKey.size());
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+      *error = path + ": [Driver] key '" + key.substr(7) + "' is not HelpFile<code page>";
+      return false;
+    }
+    if (!IsPlainFileName(name)) {
+      *error = path + ": '" + name + "' is not a plain file name";
+      return false;
+    }
+    pkg->helpFiles[static_cast<unsigned>(std::strtoul(digits.c_str(), nullptr, 10))] = ToUtf16(name);
+  }
   pkg->folder = std::filesystem::path(path).parent_path().string();
   if (pkg->folder.empty()) pkg->folder = ".";
   return true;
@@ -206,6 +226,8 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   if (hostFolder.empty() || (std::filesystem::create_directories(hostFolder, ec), ec)) {
     return Fail("cannot create the driver folder " + ToUtf8(folder) + (ec ? " (" + hostFolder + "): " + ec.message() : ""));
   }
+  auto localHelp = pkg.helpFiles.find(GetACP());
+  if (localHelp != pkg.helpFiles.end()) pkg.driver.helpFile = localHelp->second;
   std::printf("installing %s into %s\n", ToUtf8(pkg.driver.name).c_str(), ToUtf8(folder).c_str());
   for (const std::string& name : pkg.binaries) {
     if (!CopyPackageFile(binFolder, hostFolder, name, "not built yet")) return 1;

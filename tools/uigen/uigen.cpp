@@ -27,6 +27,14 @@
 //     (tools/uigen/control_classes.h); "lines" makes an edit multi-line;
 //     "extra" is the control's extra block as 16-bit words (its kind
 //     first, or the item ids of a type-49 list)
+//     PAGE text=<string id> [controls=<id>,...]
+//       (after a tab control, type 104) a page of its tabs: the text of its
+//       tab and the controls shown while it is selected; the pages make the
+//       control's extra block of kind 6
+//     LINK <control id> step=<n>
+//       (after any other control) a control of the dialog that the control
+//       steps by n each time it repeats; the links make its extra block of
+//       kind 5
 //   STATIC <id> text=<string id> [at=...]
 //   BUTTON <id> text=<string id> [at=...]
 //     a control of the template only (a text, or OK, Cancel and Help)
@@ -66,6 +74,20 @@ struct Failure {
   std::string message;
 };
 
+// A page of a tab control: the string id of its tab and its control ids.
+struct Page {
+  int line = 0;
+  uint32_t text = 0;
+  std::vector<uint32_t> controls;
+};
+
+// A control that a repeat button steps, and by how much.
+struct Link {
+  int line = 0;
+  uint32_t id = 0;
+  int32_t step = 0;
+};
+
 struct Control {
   int line = 0;
   bool record = true;  // false: a STATIC or BUTTON of the template only
@@ -79,7 +101,14 @@ struct Control {
   bool placed = false;
   int32_t at[4] = {};
   std::vector<uint32_t> extra;
+  std::vector<Page> pages;
+  std::vector<Link> links;
 };
+
+// The extra block kinds that the PAGE and LINK statements make.
+constexpr uint32_t kLinkBlockKind = 5;
+constexpr uint32_t kPageBlockKind = 6;
+constexpr uint32_t kTabControlType = 104;
 
 struct Message {
   int line = 0;
@@ -218,6 +247,69 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
   return c;
 }
 
+// A PAGE statement, added to the tab control `c`.
+void ReadPage(const std::vector<std::string>& w, int line, Control* c) {
+  if (c->type != kTabControlType) throw Failure{line, "a PAGE follows only a tab control (type 104)"};
+  if (!c->extra.empty() || !c->links.empty()) throw Failure{line, "a control with an extra block or links takes no PAGE"};
+  Page page;
+  page.line = line;
+  std::set<std::string> seen;
+  for (size_t i = 1; i < w.size(); ++i) {
+    size_t eq = w[i].find('=');
+    std::string name = w[i].substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+    if (eq == std::string::npos) throw Failure{line, "unknown field '" + w[i] + "'"};
+    if (!seen.insert(name).second) throw Failure{line, "field " + name + " given twice"};
+    if (name == "text") {
+      page.text = Number(value, line, 0xFFFF);
+    } else if (name == "controls") {
+      page.controls = NumberList(value, line, 0xFFFF);
+    } else {
+      throw Failure{line, "unknown field '" + w[i] + "'"};
+    }
+  }
+  if (seen.count("text") == 0) throw Failure{line, "a PAGE needs text"};
+  if (c->pages.size() >= 0x7FFF) throw Failure{line, "too many pages"};
+  c->pages.push_back(std::move(page));
+}
+
+// A LINK statement, added to the control `c`.
+void ReadLink(const std::vector<std::string>& w, int line, Control* c) {
+  if (c->type == kTabControlType) throw Failure{line, "a tab control takes PAGE, not LINK"};
+  if (!c->extra.empty()) throw Failure{line, "a control with an extra block takes no LINK"};
+  if (w.size() != 3 || w[2].rfind("step=", 0) != 0) throw Failure{line, "expected LINK <control id> step=<n>"};
+  Link link;
+  link.line = line;
+  link.id = Number(w[1], line, 0xFFFF);
+  link.step = Signed16(w[2].substr(5), line);
+  if (c->links.size() >= 0x7FFF) throw Failure{line, "too many links"};
+  c->links.push_back(link);
+}
+
+// At a dialog's END: every page and link names a control of the dialog
+// (a link a control record, which has an item to step).
+void CheckPagesAndLinks(const Dialog& d) {
+  auto find = [&](uint32_t id) -> const Control* {
+    for (const Control& c : d.controls) {
+      if (c.id == id) return &c;
+    }
+    return nullptr;
+  };
+  for (const Control& c : d.controls) {
+    for (const Page& p : c.pages) {
+      for (uint32_t id : p.controls) {
+        if (find(id) == nullptr) throw Failure{p.line, "page control " + std::to_string(id) + " is not in the dialog"};
+      }
+    }
+    for (const Link& l : c.links) {
+      const Control* target = find(l.id);
+      if (target == nullptr || !target->record) {
+        throw Failure{l.line, "linked control " + std::to_string(l.id) + " is no control record of the dialog"};
+      }
+    }
+  }
+}
+
 Dialog ReadDialogHead(const std::vector<std::string>& w, int line) {
   Dialog d;
   d.line = line;
@@ -289,8 +381,19 @@ std::vector<Dialog> ReadSource(std::istream& in, std::vector<Message>* messages)
         if (other.id == c.id && c.id != 0xFFFF) throw Failure{line, "control " + std::to_string(c.id) + " given twice"};
       }
       dialogs.back().controls.push_back(std::move(c));
+    } else if (w[0] == "PAGE" || w[0] == "LINK") {
+      if (!open || dialogs.back().controls.empty() || !dialogs.back().controls.back().record) {
+        throw Failure{line, w[0] + " without a control record before it"};
+      }
+      Control* c = &dialogs.back().controls.back();
+      if (w[0] == "PAGE") {
+        ReadPage(w, line, c);
+      } else {
+        ReadLink(w, line, c);
+      }
     } else if (w[0] == "END") {
       if (!open) throw Failure{line, "END outside a dialog"};
+      CheckPagesAndLinks(dialogs.back());
       open = false;
     } else if (w[0] == "MESSAGE") {
       if (open) throw Failure{line, "MESSAGE inside a dialog"};
@@ -312,17 +415,48 @@ std::string TablesSource(const std::vector<Dialog>& dialogs, const std::vector<M
   out << "// Generated by uigen from " << sourceName << "; do not edit. The dialog table\n"
       << "// template and the control records of each dialog, and the message table;\n"
       << "// the same source gives the dialog templates of the UI resource modules.\n"
-      << "#include <iterator>\n\n#include \"items/item_table.h\"\n#include \"items/name_tables.h\"\n\nnamespace {\n";
+      << "#include <iterator>\n\n#include \"items/item_table.h\"\n#include \"items/name_tables.h\"\n\nnamespace {\n"
+      << "\n// The extra blocks that hold rows (kind 5, a repeat button's linked controls,\n"
+      << "// and kind 6, a tab control's pages): the kind, the row count and the rows.\n"
+      << "struct RowsBlock {\n  uint16_t kind;\n  int16_t count;\n  const void* rows;\n};\n"
+      << "struct LinkRow {\n  uint16_t controlId;\n  uint16_t unused;\n  int16_t increment;\n};\n"
+      << "struct PageRow {\n  uint16_t stringId;\n  int16_t count;\n  const uint16_t* ids;\n};\n"
+      << "static_assert(sizeof(RowsBlock) == 16 && sizeof(LinkRow) == 6 && sizeof(PageRow) == 16);\n";
   size_t records = 0;
   size_t controls = 0;
   for (const Dialog& d : dialogs) {
     if (d.symbol == "-") continue;
     ++records;
     for (const Control& c : d.controls) {
-      if (!c.record || c.extra.empty()) continue;
-      out << "\nuint16_t kExtra" << d.id << "_" << c.id << "[] = {";
-      for (size_t i = 0; i < c.extra.size(); ++i) out << (i ? ", " : "") << c.extra[i];
-      out << "};";
+      if (!c.record) continue;
+      std::string name = std::to_string(d.id) + "_" + std::to_string(c.id);
+      if (!c.extra.empty()) {
+        out << "\nuint16_t kExtra" << name << "[] = {";
+        for (size_t i = 0; i < c.extra.size(); ++i) out << (i ? ", " : "") << c.extra[i];
+        out << "};";
+      } else if (!c.pages.empty()) {
+        for (size_t p = 0; p < c.pages.size(); ++p) {
+          if (c.pages[p].controls.empty()) continue;
+          out << "\nconst uint16_t kPage" << name << "_" << p << "[] = {";
+          for (size_t i = 0; i < c.pages[p].controls.size(); ++i) out << (i ? ", " : "") << c.pages[p].controls[i];
+          out << "};";
+        }
+        out << "\nconst PageRow kPages" << name << "[] = {";
+        for (size_t p = 0; p < c.pages.size(); ++p) {
+          const Page& page = c.pages[p];
+          out << (p ? ", " : "") << "{" << page.text << ", " << page.controls.size() << ", "
+              << (page.controls.empty() ? "nullptr" : "kPage" + name + "_" + std::to_string(p)) << "}";
+        }
+        out << "};\nRowsBlock kExtra" << name << " = {" << kPageBlockKind << ", " << c.pages.size() << ", kPages" << name
+            << "};";
+      } else if (!c.links.empty()) {
+        out << "\nconst LinkRow kLinks" << name << "[] = {";
+        for (size_t i = 0; i < c.links.size(); ++i) {
+          out << (i ? ", " : "") << "{" << c.links[i].id << ", 0, " << c.links[i].step << "}";
+        }
+        out << "};\nRowsBlock kExtra" << name << " = {" << kLinkBlockKind << ", " << c.links.size() << ", kLinks" << name
+            << "};";
+      }
     }
     size_t before = controls;
     size_t count = 0;
@@ -337,6 +471,7 @@ std::string TablesSource(const std::vector<Dialog>& dialogs, const std::vector<M
       if (c.info) out << ", .messageId = " << c.info;
       if (c.flags) out << ", .flags = 0x" << std::hex << std::uppercase << c.flags << std::dec << std::nouppercase;
       if (!c.extra.empty()) out << ", .extra = kExtra" << d.id << "_" << c.id;
+      if (!c.pages.empty() || !c.links.empty()) out << ", .extra = &kExtra" << d.id << "_" << c.id;
       if (c.home) out << ", .homeId = " << c.home;
       out << ", .helpId = " << c.help;
       if (c.hint) out << ", .hintId = " << c.hint;
@@ -439,6 +574,8 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
       } else {
         y += box[3] + kRowGap;
       }
+      // The tabs' texts are loaded when the tabs are made: each must be there.
+      for (const Page& page : c.pages) text(page.text, page.line);
       std::string cls = c.className;
       uint32_t style = 0;
       if (c.record) {

@@ -188,6 +188,10 @@ void ApplyOutputPaperToItems(uint32_t paper, uint16_t item, SettingsContext* con
     CopySourcePaperToOutputItems(context);
     return;
   }
+  // The same as the source paper: a standard source paper gives the
+  // output its extents like any other choice (else they stayed 0 and
+  // whatever is scaled by them, the page picture's stamp sample, had none).
+  if (paper == kPaperSameAsSource) paper = static_cast<uint32_t>(Item(context, kItemPaperSize));
   ApplyOutputPaperGeometry(paper, item, context,
                            mode == kPaperModeRotated ? OutputSizeTurn::kByOrientation : OutputSizeTurn::kNever);
 }

@@ -8,11 +8,11 @@
 #include "system/printer_data.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "items/item_ids.h"
 
 namespace {
 
 constexpr uint16_t kItemMaxNum = 1537;
-constexpr uint16_t kItemDataNum = 1538;
 // Rows of the custom-media table: the most media a record list can fill.
 constexpr uint32_t kMediaRows = 16;
 constexpr uint32_t kRecordQuotation = 0;
@@ -42,7 +42,7 @@ uint32_t LoadU32(const BYTE* at) {
 
 void ResetCustomMediaItems(SettingsContext* context) {
   if (context == nullptr) return;
-  SetOptionById(context, kItemDataNum, GetItemValue(context, kItemMaxNum));
+  SetOptionById(context, kItemCustomMediaCount, GetItemValue(context, kItemMaxNum));
   for (const CustomMediaItemRow* row = GetCustomMediaItemTable(); row->number != 0; ++row) {
     SetOptionById(context, row->baseTypeItem, kPlainQuotation);
     SetItemValue(context, row->nameItem, 0);
@@ -70,7 +70,7 @@ int WriteCustomMediaData(HANDLE printer, SettingsContext* context) {
       std::memcpy(record + kRecordName, name, length);
     }
   }
-  uint16_t inUse = static_cast<uint16_t>(GetItemValue(context, kItemDataNum));
+  uint16_t inUse = static_cast<uint16_t>(GetItemValue(context, kItemCustomMediaCount));
   BYTE number[2] = {static_cast<BYTE>(inUse), static_cast<BYTE>(inUse >> 8)};
   bool written = WritePrinterDataBinary(printer, number, sizeof number, kDataNumName);
   if (count > 0 && !WritePrinterDataBinary(printer, bytes, count * kCustomMediaRecordBytes, kDataName)) {
@@ -91,7 +91,7 @@ int ReadCustomMediaData(HANDLE printer, SettingsContext* context) {
   if (records.get() == nullptr) return 0;
   auto* bytes = static_cast<BYTE*>(records.get());
   if (count == 0 || !ReadPrinterData(printer, bytes, count * kCustomMediaRecordBytes, kDataName)) return 0;
-  SetItemValue(context, kItemDataNum, stored);
+  SetItemValue(context, kItemCustomMediaCount, stored);
   const CustomMediaItemRow* table = GetCustomMediaItemTable();
   // A stored number above the table's rows takes only the media the
   // records hold.

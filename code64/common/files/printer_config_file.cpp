@@ -13,6 +13,7 @@
 #include "files/settings_files.h"
 #include "items/items.h"
 #include "system/lock_bits.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr int kFontListItems = 6;
 // Logging items a configuration file leaves out.
 constexpr uint16_t kFirstLogItem = 10001;
 constexpr uint16_t kLastLogItem = 10003;
-constexpr uint16_t kItemLockInfo = 10386;
 constexpr uint16_t kFirstTrayNameItem = 1496;
 constexpr uint16_t kLastCustomMediaItem = 1586;
 
@@ -68,8 +68,8 @@ int TransferItemRange(const WCHAR* path, uint32_t flags, SettingsContext* contex
     const WCHAR* keyName = GetItemKeyName(context, static_cast<uint16_t>(id));
     if (row == nullptr || keyName == nullptr || keyName[0] == 0) continue;
     KeptBytes lock;
-    if (writing && id == kItemLockInfo) {
-      lock.Keep(context, kItemLockInfo);
+    if (writing && id == kItemLockInfoLockInfo) {
+      lock.Keep(context, kItemLockInfoLockInfo);
       WriteItemValue(context, row, HasAdminLock(context) != 0 ? 1 : 0);
     }
     const WCHAR* keptSection = row->section;

@@ -31,6 +31,7 @@
 #include "system/printer_names.h"
 #include "win/files.h"
 #include "win/profile.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -54,17 +55,8 @@ constexpr uint32_t kGroupMaskPreset = 0xC;
 constexpr uint32_t kGroupMaskQuality = 0x30;
 constexpr uint32_t kGroupMaskStamp = 0xC0;
 
-// Items the transfer and the header test read or set.
-constexpr uint16_t kItemOSKind = 728;
-constexpr uint16_t kItemPresetNo = 37;
-constexpr uint16_t kItemLanguageId = 169;
+// The preset number item's value for no preset.
 constexpr uint32_t kNoPreset = 255;
-
-// Extension items a file always carries, and the lock item written as the
-// lock summary.
-constexpr uint16_t kItemAuthMode = 10354;
-constexpr uint16_t kItemAuthSecureMode = 10355;
-constexpr uint16_t kItemLockInfo = 10386;
 
 // Custom media types and the items that may hold one.
 constexpr uint32_t kFirstCustomMediaType = 1025;
@@ -75,7 +67,6 @@ constexpr uint16_t kMediaTypeItems[kMaskedMediaItems] = {29, 54, 404, 405, 406, 
 // Items the administrator locks guard, in the order they are tested.
 constexpr uint16_t kLockedFileItems[] = {13,  54,  56,  91,  209, 58,  15,  152, 38,   39,  67, 100,
                                          108, 109, 101, 111, 102, 112, 113, 114, 1009, 115, 116, 697};
-constexpr uint16_t kItemNupPostKind = 91;
 
 constexpr uint32_t kNotifyClaimItem = 6;
 constexpr uint32_t kNotifySectionTransferred = 24;
@@ -429,7 +420,7 @@ int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext
   ChooseSection(context, flags, section);
   bool withLocks = (flags & kTransferPrinterConfig) != 0 || IsPlainWrite(flags);
   bool readAuth = readAuthItems != 0;
-  SettingItem* lockRow = FindItem(context, kItemLockInfo);
+  SettingItem* lockRow = FindItem(context, kItemLockInfoLockInfo);
   BYTE* lockAddress = lockRow != nullptr ? GetItemAddress(context, lockRow) : nullptr;
   uint32_t lockSize = lockRow != nullptr ? ItemSize(lockRow->typeWord) : 0;
   BYTE keptLock[8] = {};
@@ -439,7 +430,7 @@ int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext
   }
   int result = 1;
   for (uint32_t id = firstId; id <= lastId; ++id) {
-    bool auth = id == kItemAuthMode || id == kItemAuthSecureMode;
+    bool auth = id == kItemPrnFuncAuthMode || id == kItemPrnFuncAuthSecureMode;
     if (!auth && !(withLocks && IsLockRangeId(static_cast<uint16_t>(id)))) continue;
     if (auth && IsPlainRead(flags) && !readAuth) continue;
     SettingItem* row = FindItem(context, static_cast<uint16_t>(id));

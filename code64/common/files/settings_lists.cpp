@@ -27,11 +27,7 @@ namespace {
 // The option code of the first user macro of item 179.
 constexpr uint32_t kUserMacroFirstCode = 135;
 
-constexpr uint16_t kItemPaper = 8;                // dmPaperSize
-constexpr uint16_t kItemEditName = 936;           // wdmFreeSizeName
 constexpr uint16_t kItemSourceEditName = 941;     // wdmSrcFreeSizeName
-constexpr uint16_t kItemUserSetName = 948;        // wdmUserSetName
-constexpr uint16_t kItemStampId = kItemWmId;      // xdmWmID
 constexpr uint16_t kItemFirstSlotItem = 1150;     // wdmFreeSize1Width
 constexpr uint16_t kEditWidth = 1, kEditLength = 2, kEditTray = 3, kEditOrient = 4;
 // Custom paper 256 and custom print 448: width, length, tray, orientation.
@@ -283,13 +279,13 @@ void WriteStampCount(SettingsContext* context, int count) {
 void LoadStampEntry(SettingsContext* context, int n) {
   WCHAR section[kListNameChars];
   LoadStampSection(context, FormatStampSectionName(section, n, context));
-  SetOptionById(context, kItemStampId, static_cast<ULONG_PTR>(n));
+  SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
 }
 
 void SaveStampEntry(SettingsContext* context, int n) {
   if (!HasWork(context)) return;
   if (n != kScratchStamp && n >= ReadStampCount(context)) WriteStampCount(context, n + 1);
-  SetOptionById(context, kItemStampId, static_cast<ULONG_PTR>(n));
+  SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
   WCHAR section[kListNameChars];
   SaveStampSection(context, FormatStampSectionName(section, n, context));
 }
@@ -307,7 +303,7 @@ int SaveStampSection(SettingsContext* context, const WCHAR* section) {
 int LoadSelectedStamp(SettingsContext* context) {
   if (!HasWork(context) || GetItemValue(context, kItemFuncSelectWaterMark) == 0) return 0;
   if (!IsValueAllowedForItem(kItemWmKind, static_cast<uint32_t>(GetItemValue(context, kItemWmKind)))) return 0;
-  LoadStampEntry(context, static_cast<int>(GetItemValue(context, kItemStampId)));
+  LoadStampEntry(context, static_cast<int>(GetItemValue(context, kItemWmId)));
   return 1;
 }
 
@@ -357,7 +353,7 @@ int LoadUserPaperOfItem(SettingsContext* context, uint16_t item) {
 
 int LoadFreeSizeSection(SettingsContext* context, const WCHAR* section) {
   if (!HasWork(context)) return 0;
-  ClearItems(context, kItemEditName);
+  ClearItems(context, kItemFreeSizeName);
   int done = TransferSection(context, section, kListFreeSizeItems, false);
   CopyFreeSizeEditItemsToSlotItems(context, section);
   return done;
@@ -391,7 +387,7 @@ int CopyFreeSizeEditItemsToSlotItems(SettingsContext* context, const WCHAR* sect
     WCHAR name[kListNameChars];
     if (std::u16string_view(FormatFreeSizeSectionName(name, n, context)) != std::u16string_view(section)) continue;
     for (uint16_t which = kEditWidth; which <= kEditOrient; ++which) {
-      SetItemValue(context, SlotItem(n, which), GetItemValue(context, kItemEditName + which));
+      SetItemValue(context, SlotItem(n, which), GetItemValue(context, kItemFreeSizeName + which));
     }
     return 1;
   }
@@ -408,14 +404,14 @@ void ApplyFreeSizeToItems(SettingsContext* context, int n) {
 }
 
 int CopyFreeSizeToEditItems(SettingsContext* context, uint32_t slot) {
-  return CopySlotToEditItems(context, slot, kItemEditName);
+  return CopySlotToEditItems(context, slot, kItemFreeSizeName);
 }
 
 int CopyFreeSizeToSourceEditItems(SettingsContext* context, uint32_t slot) {
   return CopySlotToEditItems(context, slot, kItemSourceEditName);
 }
 
-void StoreFreeSizeFromEditItems(SettingsContext* context, int n) { StoreSlotFromEditItems(context, n, kItemEditName); }
+void StoreFreeSizeFromEditItems(SettingsContext* context, int n) { StoreSlotFromEditItems(context, n, kItemFreeSizeName); }
 
 void StoreFreeSizeFromSourceEditItems(SettingsContext* context, int n) {
   StoreSlotFromEditItems(context, n, kItemSourceEditName);
@@ -464,7 +460,7 @@ int LoadFreeSizeList(SettingsContext* context) {
 
 int IsCustomPaperInInches(SettingsContext* context) {
   if (context == nullptr) return 0;
-  return GetItemValue(context, kItemPaper) == kCustomPaperId && !IsMetricUnits(context) ? 1 : 0;
+  return GetItemValue(context, kItemPaperSize) == kCustomPaperId && !IsMetricUnits(context) ? 1 : 0;
 }
 
 uint32_t ConvertHundredthInchToTenthMm(uint32_t x) {

@@ -21,6 +21,7 @@
 #include "context/module_broadcast.h"
 #include "system/printer_queries.h"
 #include "win/spool.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -61,8 +62,6 @@ constexpr uint16_t kLastCustomFuncItem = 1536;
 
 // Logging items a remote printer keeps to itself while 10001 is 0.
 constexpr uint16_t kItemServerLogCode = 10001;
-constexpr uint16_t kItemLogCodeUse = 10002;
-constexpr uint16_t kItemLogCode = 10003;
 // "Logging", kept as REG_DWORD.
 constexpr uint16_t kItemLogging = 10275;
 

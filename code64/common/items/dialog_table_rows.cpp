@@ -8,6 +8,25 @@
 
 namespace {
 
+// The extra blocks that hold rows (kind 5, a repeat button's linked controls,
+// and kind 6, a tab control's pages): the kind, the row count and the rows.
+struct RowsBlock {
+  uint16_t kind;
+  int16_t count;
+  const void* rows;
+};
+struct LinkRow {
+  uint16_t controlId;
+  uint16_t unused;
+  int16_t increment;
+};
+struct PageRow {
+  uint16_t stringId;
+  int16_t count;
+  const uint16_t* ids;
+};
+static_assert(sizeof(RowsBlock) == 16 && sizeof(LinkRow) == 6 && sizeof(PageRow) == 16);
+
 ControlRecord kControls1001[] = {
     {.nameKey = 37, .controlId = 2001, .controlType = 50, .helpId = 2001, .hintId = 31072},
     {.nameKey = 3005, .controlId = 2002, .controlType = 24, .stringId = 31002, .helpId = 2002},
@@ -22,20 +41,20 @@ uint16_t kExtra1002_2039[] = {8, 950, 0, 972, 959, 968, 958, 965, 967, 951, 973,
 ControlRecord kControls1002[] = {
     {.nameKey = 3010, .controlId = 2007, .controlType = 43, .helpId = 2007},
     {.nameKey = 3011, .controlId = 2017, .controlType = 43, .helpId = 2017},
-    {.nameKey = 3012, .controlId = 2036, .controlType = 43, .helpId = 2036},
+    {.nameKey = 37, .controlId = 2036, .controlType = 43, .helpId = 2036},
     {.nameKey = 3013, .controlId = 2037, .controlType = 24, .stringId = 31007, .helpId = 2037},
     {.nameKey = 3014, .controlId = 2041, .controlType = 43, .helpId = 2041},
     {.nameKey = 46, .controlId = 2053, .controlType = 43, .helpId = 2053},
     {.nameKey = 3016, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
     {.nameKey = 3017, .controlId = 2066, .controlType = 43, .helpId = 2066},
-    {.nameKey = 3018, .controlId = 2388, .controlType = 61, .helpId = 2388},
+    {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
     {.nameKey = 3155, .controlId = 2039, .controlType = 2, .extra = kExtra1002_2039, .helpId = 2039},
 };
 static_assert(std::size(kControls1002) == 11);
 
 ControlRecord kControls1003[] = {
-    {.nameKey = 3020, .controlId = 2078, .controlType = 43, .helpId = 2078},
+    {.nameKey = 37, .controlId = 2078, .controlType = 43, .helpId = 2078},
     {.nameKey = 3021, .controlId = 2079, .controlType = 24, .stringId = 31009, .helpId = 2079},
     {.nameKey = 3022, .controlId = 2082, .controlType = 43, .helpId = 2082},
     {.nameKey = 3023, .controlId = 2088, .controlType = 43, .helpId = 2088},
@@ -44,26 +63,26 @@ ControlRecord kControls1003[] = {
     {.nameKey = 3026, .controlId = 2091, .controlType = 24, .stringId = 31011, .helpId = 2091},
     {.nameKey = 3027, .controlId = 2092, .controlType = 24, .stringId = 31012, .helpId = 2092},
     {.nameKey = 3028, .controlId = 2093, .controlType = 24, .stringId = 31013, .helpId = 2093},
-    {.nameKey = 3029, .controlId = 2389, .controlType = 61, .helpId = 2389},
+    {.nameKey = 946, .controlId = 2389, .controlType = 61, .helpId = 2389},
     {.nameKey = 3030, .controlId = 2406, .controlType = 24, .stringId = 31014, .helpId = 2406},
     {.nameKey = 3031, .controlId = 2407, .controlType = 24, .stringId = 31015, .helpId = 2407},
 };
 static_assert(std::size(kControls1003) == 12);
 
 ControlRecord kControls1004[] = {
-    {.nameKey = 3033, .controlId = 2095, .controlType = 43, .helpId = 2095},
+    {.nameKey = 37, .controlId = 2095, .controlType = 43, .helpId = 2095},
     {.nameKey = 3034, .controlId = 2096, .controlType = 24, .stringId = 31017, .helpId = 2096},
     {.nameKey = 3035, .controlId = 2101, .controlType = 43, .helpId = 2101},
-    {.nameKey = 3036, .controlId = 2390, .controlType = 61, .helpId = 2390},
+    {.nameKey = 946, .controlId = 2390, .controlType = 61, .helpId = 2390},
 };
 static_assert(std::size(kControls1004) == 4);
 
 ControlRecord kControls1042[] = {
     {.nameKey = 3096, .controlId = 2071, .controlType = 43, .helpId = 2071},
     {.nameKey = 3097, .controlId = 2073, .controlType = 43, .helpId = 2073},
-    {.nameKey = 3098, .controlId = 2713, .controlType = 43, .helpId = 2713},
+    {.nameKey = 37, .controlId = 2713, .controlType = 43, .helpId = 2713},
     {.nameKey = 3099, .controlId = 2714, .controlType = 24, .stringId = 31019, .helpId = 2714},
-    {.nameKey = 3100, .controlId = 2733, .controlType = 61, .helpId = 2733},
+    {.nameKey = 946, .controlId = 2733, .controlType = 61, .helpId = 2733},
     {.nameKey = 69, .controlId = 2726, .controlType = 22, .stringId = 31204, .helpId = 2726},
     {.nameKey = 3205, .controlId = 2813, .controlType = 47, .helpId = 2813},
 };
@@ -73,9 +92,9 @@ uint16_t kExtra1005_2118[] = {4, 0, 1, 0, 0, 0};
 uint16_t kExtra1005_2121[] = {4, 0, 1, 0, 6228, 0};
 uint16_t kExtra1005_2123[] = {58, 56, 63, 62, 0};
 ControlRecord kControls1005[] = {
-    {.nameKey = 3038, .controlId = 2109, .controlType = 43, .helpId = 2109},
+    {.nameKey = 37, .controlId = 2109, .controlType = 43, .helpId = 2109},
     {.nameKey = 3039, .controlId = 2114, .controlType = 24, .stringId = 31021, .helpId = 2114},
-    {.nameKey = 3040, .controlId = 2391, .controlType = 61, .helpId = 2391},
+    {.nameKey = 946, .controlId = 2391, .controlType = 61, .helpId = 2391},
     {.nameKey = 119, .controlId = 2117, .controlType = 42, .helpId = 2117},
     {.nameKey = 53, .controlId = 2118, .controlType = 43, .messageId = 31080, .extra = kExtra1005_2118, .helpId = 2118},
     {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
@@ -85,8 +104,8 @@ ControlRecord kControls1005[] = {
 static_assert(std::size(kControls1005) == 8);
 
 ControlRecord kControls1006[] = {
-    {.nameKey = 3042, .controlId = 2133, .controlType = 43, .helpId = 2133},
-    {.nameKey = 3043, .controlId = 2134, .controlType = 43, .helpId = 2134},
+    {.nameKey = 176, .controlId = 2133, .controlType = 22, .stringId = 32402, .helpId = 2133},
+    {.nameKey = 179, .controlId = 2134, .controlType = 47, .helpId = 2134},
     {.nameKey = 3044, .controlId = 2136, .controlType = 24, .stringId = 31023, .helpId = 2136},
 };
 static_assert(std::size(kControls1006) == 3);
@@ -105,10 +124,32 @@ ControlRecord kControls1010[] = {
 };
 static_assert(std::size(kControls1010) == 10);
 
+const uint16_t kPage1045_3401_0[] = {3402, 3403, 3404, 3405, 3406};
+const uint16_t kPage1045_3401_1[] = {3407, 3408, 3409, 3410};
+const uint16_t kPage1045_3401_2[] = {3411};
+const PageRow kPages1045_3401[] = {{32000, 5, kPage1045_3401_0}, {32001, 4, kPage1045_3401_1}, {32002, 1, kPage1045_3401_2}};
+RowsBlock kExtra1045_3401 = {6, 3, kPages1045_3401};
+uint16_t kExtra1045_3403[] = {3, 1, 10, 7955};
+const LinkRow kLinks1045_3405[] = {{3402, 0, 10}, {3404, 0, 10}};
+RowsBlock kExtra1045_3405 = {5, 2, kLinks1045_3405};
+const LinkRow kLinks1045_3406[] = {{3402, 0, -10}, {3404, 0, -10}};
+RowsBlock kExtra1045_3406 = {5, 2, kLinks1045_3406};
+uint16_t kExtra1045_3408[] = {9, 32006, 32007, 0, 1, 0};
 ControlRecord kControls1045[] = {
     {.nameKey = 3154, .controlId = 2801, .controlType = 24, .stringId = 31030, .helpId = 2801},
+    {.nameKey = 4000, .controlId = 3401, .controlType = 104, .extra = &kExtra1045_3401, .helpId = 0},
+    {.nameKey = 89, .controlId = 3402, .controlType = 63, .helpId = 0},
+    {.nameKey = 89, .controlId = 3403, .controlType = 84, .extra = kExtra1045_3403, .helpId = 0},
+    {.nameKey = 90, .controlId = 3404, .controlType = 63, .helpId = 0},
+    {.nameKey = 4001, .controlId = 3405, .controlType = 21, .stringId = 32003, .extra = &kExtra1045_3405, .helpId = 0},
+    {.nameKey = 4002, .controlId = 3406, .controlType = 21, .stringId = 32004, .extra = &kExtra1045_3406, .helpId = 0},
+    {.nameKey = 1602, .controlId = 3407, .controlType = 22, .stringId = 32005, .helpId = 0},
+    {.nameKey = 4003, .controlId = 3408, .controlType = 24, .extra = kExtra1045_3408, .helpId = 0},
+    {.nameKey = 14, .controlId = 3409, .controlType = 1, .helpId = 0},
+    {.nameKey = 7, .controlId = 3410, .controlType = 3, .helpId = 0},
+    {.nameKey = 4004, .controlId = 3411, .controlType = 105, .helpId = 0},
 };
-static_assert(std::size(kControls1045) == 1);
+static_assert(std::size(kControls1045) == 12);
 
 ControlRecord kControls1011[] = {
     {.nameKey = 3132, .controlId = 2164, .controlType = 47, .helpId = 2164},
@@ -149,14 +190,14 @@ ControlRecord kControls4019[] = {
 static_assert(std::size(kControls4019) == 4);
 
 ControlRecord kControls1007[] = {
-    {.nameKey = 3046, .controlId = 2139, .controlType = 50, .helpId = 2139},
+    {.nameKey = 4050, .controlId = 2139, .controlType = 50, .helpId = 2139},
     {.nameKey = 3047, .controlId = 2140, .controlType = 24, .stringId = 31039, .helpId = 2140},
     {.nameKey = 3048, .controlId = 2141, .controlType = 24, .stringId = 31040, .helpId = 2141},
     {.nameKey = 3049, .controlId = 2142, .controlType = 24, .stringId = 31041, .helpId = 2142},
     {.nameKey = 3050, .controlId = 2143, .controlType = 24, .stringId = 31042, .helpId = 2143},
     {.nameKey = 3051, .controlId = 2144, .controlType = 24, .stringId = 31043, .helpId = 2144},
-    {.nameKey = 3052, .controlId = 2145, .controlType = 61, .helpId = 2145},
-    {.nameKey = 3053, .controlId = 2146, .controlType = 62, .helpId = 2146},
+    {.nameKey = 946, .controlId = 2145, .controlType = 61, .helpId = 2145},
+    {.nameKey = 947, .controlId = 2146, .controlType = 62, .helpId = 2146},
     {.nameKey = 3054, .controlId = 2148, .controlType = 62, .helpId = 2148},
     {.nameKey = 3055, .controlId = 2705, .controlType = 24, .stringId = 31044, .helpId = 2705},
 };
@@ -328,8 +369,27 @@ static_assert(std::size(kControls1024) == 2);
 ControlRecord kControls4017[] = {
     {.nameKey = 3961, .controlId = 2948, .controlType = 43, .helpId = 2948},
     {.nameKey = 3962, .controlId = 2973, .controlType = 24, .stringId = 31013, .helpId = 2973},
+    {.nameKey = 3155, .controlId = 2931, .controlType = 2, .helpId = 0},
+    {.nameKey = 3155, .controlId = 2943, .controlType = 2, .helpId = 0},
 };
-static_assert(std::size(kControls4017) == 2);
+static_assert(std::size(kControls4017) == 4);
+
+ControlRecord kControls1021[] = {
+    {.nameKey = 137, .controlId = 2258, .controlType = 43, .helpId = 0},
+    {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 0},
+    {.nameKey = 134, .controlId = 2260, .controlType = 43, .helpId = 0},
+    {.nameKey = 132, .controlId = 2574, .controlType = 43, .helpId = 0},
+    {.nameKey = 163, .controlId = 2820, .controlType = 22, .stringId = 32403, .helpId = 0},
+    {.nameKey = 948, .controlId = 2281, .controlType = 61, .helpId = 0},
+    {.nameKey = 178, .controlId = 2632, .controlType = 43, .helpId = 0},
+};
+static_assert(std::size(kControls1021) == 7);
+
+ControlRecord kControls1033[] = {
+    {.nameKey = 948, .controlId = 2455, .controlType = 61, .helpId = 0},
+    {.nameKey = 949, .controlId = 2457, .controlType = 47, .helpId = 0},
+};
+static_assert(std::size(kControls1033) == 2);
 
 ControlRecord kControls4010[] = {
     {.nameKey = 133, .controlId = 2256, .controlType = 43, .helpId = 2256},
@@ -352,9 +412,9 @@ ControlRecord kControls4012[] = {
 static_assert(std::size(kControls4012) == 3);
 
 ControlRecord kControls4016[] = {
-    {.nameKey = 3111, .controlId = 2921, .controlType = 43, .helpId = 2921},
+    {.nameKey = 37, .controlId = 2921, .controlType = 43, .helpId = 2921},
     {.nameKey = 3112, .controlId = 2922, .controlType = 24, .stringId = 31064, .helpId = 2922},
-    {.nameKey = 3113, .controlId = 2924, .controlType = 61, .helpId = 2924},
+    {.nameKey = 946, .controlId = 2924, .controlType = 61, .helpId = 2924},
 };
 static_assert(std::size(kControls4016) == 3);
 
@@ -365,36 +425,36 @@ ControlRecord kControls4024[] = {
 static_assert(std::size(kControls4024) == 2);
 
 ControlRecord kControls4030[] = {
-    {.nameKey = 3120, .controlId = 3112, .controlType = 43, .helpId = 3112},
-    {.nameKey = 3121, .controlId = 3113, .controlType = 61, .helpId = 3113},
+    {.nameKey = 37, .controlId = 3112, .controlType = 43, .helpId = 3112},
+    {.nameKey = 946, .controlId = 3113, .controlType = 61, .helpId = 3113},
     {.nameKey = 3122, .controlId = 3114, .controlType = 24, .stringId = 31068, .helpId = 3114},
 };
 static_assert(std::size(kControls4030) == 3);
 
 ControlRecord kControls4031[] = {
-    {.nameKey = 2019, .controlId = 3141, .controlType = 22, .stringId = 31094, .helpId = 0},
-    {.nameKey = 3891, .controlId = 3142, .controlType = 44, .helpId = 0},
-    {.nameKey = 2024, .controlId = 3143, .controlType = 22, .stringId = 31095, .helpId = 0},
-    {.nameKey = 3892, .controlId = 3144, .controlType = 44, .helpId = 0},
-    {.nameKey = 2020, .controlId = 3145, .controlType = 22, .stringId = 31096, .helpId = 0},
-    {.nameKey = 3893, .controlId = 3146, .controlType = 44, .helpId = 0},
-    {.nameKey = 2025, .controlId = 3147, .controlType = 22, .stringId = 31097, .helpId = 0},
-    {.nameKey = 2042, .controlId = 3148, .controlType = 43, .helpId = 0},
-    {.nameKey = 2021, .controlId = 3149, .controlType = 22, .stringId = 31098, .helpId = 0},
-    {.nameKey = 3894, .controlId = 3150, .controlType = 62, .helpId = 0},
-    {.nameKey = 2022, .controlId = 3151, .controlType = 22, .stringId = 31099, .helpId = 0},
-    {.nameKey = 2023, .controlId = 3152, .controlType = 22, .stringId = 31100, .helpId = 0},
-    {.nameKey = 2027, .controlId = 3233, .controlType = 22, .stringId = 31101, .helpId = 0},
-    {.nameKey = 2026, .controlId = 3153, .controlType = 22, .stringId = 31102, .helpId = 0},
-    {.nameKey = 3895, .controlId = 3154, .controlType = 44, .helpId = 0},
-    {.nameKey = 2018, .controlId = 3156, .controlType = 22, .stringId = 31103, .helpId = 0},
-    {.nameKey = 3896, .controlId = 3157, .controlType = 24, .stringId = 31104, .helpId = 0},
-    {.nameKey = 3897, .controlId = 3158, .controlType = 24, .stringId = 31105, .helpId = 0},
+    {.nameKey = 2019, .controlId = 3141, .controlType = 22, .stringId = 31094, .helpId = 3141},
+    {.nameKey = 3891, .controlId = 3142, .controlType = 44, .helpId = 3142},
+    {.nameKey = 2024, .controlId = 3143, .controlType = 22, .stringId = 31095, .helpId = 3143},
+    {.nameKey = 3892, .controlId = 3144, .controlType = 44, .helpId = 3144},
+    {.nameKey = 2020, .controlId = 3145, .controlType = 22, .stringId = 31096, .helpId = 3145},
+    {.nameKey = 3893, .controlId = 3146, .controlType = 44, .helpId = 3146},
+    {.nameKey = 2025, .controlId = 3147, .controlType = 22, .stringId = 31097, .helpId = 3147},
+    {.nameKey = 2042, .controlId = 3148, .controlType = 43, .helpId = 3148},
+    {.nameKey = 2021, .controlId = 3149, .controlType = 22, .stringId = 31098, .helpId = 3149},
+    {.nameKey = 3894, .controlId = 3150, .controlType = 62, .helpId = 3150},
+    {.nameKey = 2022, .controlId = 3151, .controlType = 22, .stringId = 31099, .helpId = 3151},
+    {.nameKey = 2023, .controlId = 3152, .controlType = 22, .stringId = 31100, .helpId = 3152},
+    {.nameKey = 2027, .controlId = 3233, .controlType = 22, .stringId = 31101, .helpId = 3233},
+    {.nameKey = 2026, .controlId = 3153, .controlType = 22, .stringId = 31102, .helpId = 3153},
+    {.nameKey = 3895, .controlId = 3154, .controlType = 44, .helpId = 3154},
+    {.nameKey = 2018, .controlId = 3156, .controlType = 22, .stringId = 31103, .helpId = 3156},
+    {.nameKey = 3896, .controlId = 3157, .controlType = 24, .stringId = 31104, .helpId = 3157},
+    {.nameKey = 3897, .controlId = 3158, .controlType = 24, .stringId = 31105, .helpId = 3158},
 };
 static_assert(std::size(kControls4031) == 18);
 
 ControlRecord kControls4032[] = {
-    {.nameKey = 3899, .controlId = 3164, .controlType = 62, .helpId = 0},
+    {.nameKey = 3899, .controlId = 3164, .controlType = 62, .helpId = 3164},
 };
 static_assert(std::size(kControls4032) == 1);
 
@@ -481,7 +541,7 @@ const DialogRecord kDialogRows[] = {
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
-    {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 1, nullptr, 0},
+    {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 12, nullptr, 0},
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
     {1046, 3139, 0x2, "XPD_IDD_USER_CODE", 20146, kControls1046, 0, 1, nullptr, 0},
     {1015, 3140, 0x2, "XPD_IDD_DIALOG_PRINTPOST", 20115, kControls1015, 0, 9, nullptr, 0},
@@ -504,15 +564,17 @@ const DialogRecord kDialogRows[] = {
     {1023, 3953, 0x0, "XPD_IDD_DIALOG_STAMP_IMAGE", 20123, kControls1023, 0, 3, nullptr, 0},
     {1037, 3955, 0x0, "XPD_IDD_DIALOG_OVERLAY", 20137, kControls1037, 0, 3, nullptr, 0},
     {1024, 3957, 0x0, "XPD_IDD_DIALOG_MARGIN", 20124, kControls1024, 0, 2, nullptr, 0},
-    {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 2, nullptr, 0},
+    {4017, 3960, 0x0, "XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT", 23117, kControls4017, 0, 4, nullptr, 0},
+    {1021, 4200, 0x0, "XPD_IDD_DIALOG_USER_QUALITY", 0, kControls1021, 0, 7, nullptr, 0},
+    {1033, 4201, 0x0, "XPD_IDD_DIALOG_SAVE_USER", 0, kControls1033, 0, 2, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
     {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
     {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
     {4016, 3110, 0x0, "XPD_IDD_MASTERPRINT", 23116, kControls4016, 0, 3, nullptr, 0},
     {4024, 3116, 0x0, "XPD_IDD_DIALOG_DENSITY", 23124, kControls4024, 0, 2, nullptr, 0},
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
-    {4031, 3890, 0x0, "XPD_IDD_DIALOG_LIMITATION", 0, kControls4031, 0, 18, nullptr, 0},
-    {4032, 3898, 0x0, "XPD_IDD_DIALOG_LIMITATION_STATUS", 0, kControls4032, 0, 1, nullptr, 0},
+    {4031, 3890, 0x0, "XPD_IDD_DIALOG_LIMITATION", 26201, kControls4031, 0, 18, nullptr, 0},
+    {4032, 3898, 0x0, "XPD_IDD_DIALOG_LIMITATION_STATUS", 26201, kControls4032, 0, 1, nullptr, 0},
     {4001, 0, 0x100, "XPD_FILEOPEN", 0, nullptr, 0, 0, nullptr, 0},
     {4002, 0, 0x200, "XPD_KSTOPENSAVE", 0, nullptr, 0, 0, nullptr, 0},
     {4003, 0, 0x400, "XPD_FILEREFER", 0, nullptr, 0, 0, nullptr, 0},
@@ -533,9 +595,9 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 58 dialogs, 252 control records.
-static_assert(std::size(kDialogRows) == 58);
-const DialogTemplateTable kDialogTable = {58, kDialogRows};
+// 60 dialogs, 274 control records.
+static_assert(std::size(kDialogRows) == 60);
+const DialogTemplateTable kDialogTable = {60, kDialogRows};
 
 // Messages: message id, string id of its text, symbol.
 const MessageEntry kMessageRows[] = {
@@ -545,6 +607,7 @@ const MessageEntry kMessageRows[] = {
     {431, 237, 0, "XPD_TrayNotInstalledMessage", 0},
     {432, 238, 0, "XPD_PresetLockedMessage", 0},
     {496, 12052, 0, "XPD_ResoLockOn1200Message", 0},
+    {4052, 32100, 0, "XPD_PresetDeleteMessage", 0},
     {444, 12025, 0, "XPD_PrnTypeUserIDMessage", 0},
     {445, 10048, 0, "XPD_PrnTypePasswordMessage", 0},
     {440, 12070, 0, "XPD_ShiftSortMessage", 0},
@@ -552,8 +615,8 @@ const MessageEntry kMessageRows[] = {
     {442, 12072, 0, "XPD_OutputA5Message", 0},
     {443, 12073, 0, "XPD_FineThinMessage", 0},
 };
-static_assert(std::size(kMessageRows) == 12);
-const MessageTable kMessageTable = {12, kMessageRows};
+static_assert(std::size(kMessageRows) == 13);
+const MessageTable kMessageTable = {13, kMessageRows};
 
 }  // namespace
 

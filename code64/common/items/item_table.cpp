@@ -207,6 +207,7 @@ constexpr OptionMapEntry kOptionMap179[] = {
     {0, 0, 0},
 };
 
+
 // Rows: id, name key, type word, offset, storage class, section, key,
 // option map, special-handling code, state and group word, key name.
 constexpr SettingItemTemplate kItemRows[] = {
@@ -1804,7 +1805,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {1592, 3135, 0xC5000002, 4064, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1593, 3136, 0xC2000002, 4066, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1594, 0, 0xCA000025, 4068, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
-    {1595, 0, 0xCA000009, 4105, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
+    {1595, 3902, 0xCA000009, 4105, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1596, 3137, 0xC1000001, 4114, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1597, 0, 0xC2000002, 4116, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},
     {1598, 0, 0xC2000002, 4118, 0, nullptr, nullptr, nullptr, 0, 0x0, nullptr},

@@ -27,6 +27,7 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "system/printer_names.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -35,22 +36,10 @@ constexpr uint32_t kFirstConvertibleVersion = 300;
 // The default that tells that the driver-name section has no version.
 constexpr char16_t kNoDriverSection[] = u"*";
 
-// Items a plain read must not change.
-constexpr uint16_t kItemOSKind = 728;
+// Items a plain read must not change (with xdmOSKind).
 constexpr uint16_t kFirstSpecialItem = 1201;
 constexpr int kSpecialItems = 16;
-// Items the plain-read post-processing sets.
-constexpr uint16_t kItemFields = 6;
-constexpr uint16_t kItemIcmMethod = 27;
-constexpr uint16_t kItemIcmIntent = 28;
-constexpr uint16_t kItemUIModeChange = 36;
-constexpr uint16_t kItemPresetNo = 37;
-constexpr uint16_t kItemWmId = 118;
-constexpr uint16_t kItemAdjustMode = 128;
-constexpr uint16_t kItemColorMatching = 130;
-constexpr uint16_t kItemIcmType = 131;
-constexpr uint16_t kItemXdmIcmIntent = 132;
-constexpr uint16_t kItemLanguageId = 169;
+// The preset number item's value for no preset.
 constexpr uint32_t kNoPreset = 255;
 constexpr uint32_t kDmIcmMask = 0xFE7FFFFF;
 constexpr uint32_t kDmMediaType = 0x2000000;

@@ -17,23 +17,16 @@
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "items/name_tables.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemAdjustMode = 128;    // xdmAdjustMode
-constexpr uint16_t kItemAdjustObject = 129;  // xdmAdjustObject
-constexpr uint16_t kItemMode = 133;          // xdmColorMatchingMode
-constexpr uint16_t kItemModeText = 982;      // wdmColorMatchingText
-constexpr uint16_t kItemModeLine = 983;      // wdmColorMatchingLine
-constexpr uint16_t kItemModeImage = 984;     // wdmColorMatchingImage
-constexpr uint16_t kItemEntryName = 1599;
-constexpr uint16_t kItemEntryPath = 1600;
 constexpr uint16_t kItemTonerSaveText = 604;   // xdmTonerSaveDensityText
 constexpr uint16_t kItemTonerSaveLine = 605;   // xdmTonerSaveDensityLine
 constexpr uint16_t kItemTonerSaveImage = 606;  // xdmTonerSaveDensityImage
 
 // The four colour-mode items and their remembered-mode flags, in order.
-constexpr uint16_t kModeItems[4] = {kItemMode, kItemModeText, kItemModeLine, kItemModeImage};
+constexpr uint16_t kModeItems[4] = {kItemColorMatchingMode, kItemColorMatchingText, kItemColorMatchingLine, kItemColorMatchingImage};
 constexpr uint8_t kModeFlags[4] = {1, 2, 4, 8};
 
 constexpr uint16_t kDialogAddProfile = 4011;
@@ -183,14 +176,14 @@ uint8_t ModeValue(SettingsContext* context, uint16_t item) { return static_cast<
 // The colour-mode item xdmAdjustMode and xdmAdjustObject choose for event
 // 124: 133 for mode 0, else 982, 983 or 984 (any other object).
 uint16_t AdjustedModeItem(SettingsContext* context) {
-  if (GetItemValue(context, kItemAdjustMode) == 0) return kItemMode;
+  if (GetItemValue(context, kItemAdjustMode) == 0) return kItemColorMatchingMode;
   switch (GetItemValue(context, kItemAdjustObject)) {
     case 0:
-      return kItemModeText;
+      return kItemColorMatchingText;
     case 1:
-      return kItemModeLine;
+      return kItemColorMatchingLine;
     default:
-      return kItemModeImage;
+      return kItemColorMatchingImage;
   }
 }
 
@@ -335,7 +328,7 @@ int GetCmmIndexOfItem(SettingsContext* context, uint16_t item) {
 int GetSelectedCmmIndex(SettingsContext* context) {
   const ControlRecord* control = FindCmmListControl(context);
   if (control == nullptr) return -1;
-  uint16_t item = control->item != nullptr ? control->item->id : kItemMode;
+  uint16_t item = control->item != nullptr ? control->item->id : kItemColorMatchingMode;
   return GetCmmIndexOfItem(context, item);
 }
 

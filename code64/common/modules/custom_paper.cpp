@@ -24,19 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kItemDefaultSource = 13;         // dmDefaultSource
-constexpr uint16_t kItemPaperTray = 342;            // xdmPaperFreeSizeTray
-constexpr uint16_t kItemPaperOrient = 343;          // xdmPaperFreeSizeOrient
-constexpr uint16_t kItemPrintTray = 346;            // xdmPrintFreeSizeTray
-constexpr uint16_t kItemPrintOrient = 347;          // xdmPrintFreeSizeOrient
-constexpr uint16_t kItemFreeLength = 341;           // xdmPaperFreeSizeLength
-constexpr uint16_t kItemFreeWidth = 340;            // xdmPaperFreeSizeWidth
-constexpr uint16_t kItemInchLength = 594;           // xdmPaperINCHLength
-constexpr uint16_t kItemInchWidth = 595;            // xdmPaperINCHWidth
-constexpr uint16_t kItemStoredTray = 939;           // wdmFreeSizeTray
-constexpr uint16_t kItemStoredOrient = 940;         // wdmFreeSizeOrient
-constexpr uint16_t kItemInputType = 1049;           // wdmInputFreeSizeType
-constexpr uint16_t kItemLockSmallPaperTray = 10417;  // xdmLockInfoLockSmallPaperTray
 
 constexpr uint64_t kDialogStoredSizes = 1017;
 constexpr uint64_t kDialogCustomSize = 1041;
@@ -88,7 +75,7 @@ bool IsTrayLockApplied(SettingsContext* context, int16_t tray) {
   const TrayLockEntry* entry = GetTrayLockTable();
   if (entry == nullptr || entry->optionCode == 0) return false;
   if (IsModelFunction15On(context) == 0) return false;
-  SettingItem* trayRow = FindItem(context, kItemDefaultSource);
+  SettingItem* trayRow = FindItem(context, kItemSelectedTray);
   if (trayRow == nullptr) return false;
   bool locked = IsTrayLocked(context) != 0;
   for (; entry->optionCode != 0; ++entry) {
@@ -115,21 +102,21 @@ int32_t NarrowMinimum(SettingsContext* context, int32_t minimum) {
 
 // The inch item of a spin control of the custom-size dialog; 0 for others.
 uint16_t InchItemOfSpin(uint16_t controlId) {
-  if (IsOneOf(controlId, kLengthSpins)) return kItemInchLength;
-  if (IsOneOf(controlId, kWidthSpins)) return kItemInchWidth;
+  if (IsOneOf(controlId, kLengthSpins)) return kItemPaperInchLength;
+  if (IsOneOf(controlId, kWidthSpins)) return kItemPaperInchWidth;
   return 0;
 }
 
 uint16_t InchItemOfEdit(uint16_t controlId) {
-  if (IsOneOf(controlId, kLengthEdits)) return kItemInchLength;
-  if (IsOneOf(controlId, kWidthEdits)) return kItemInchWidth;
+  if (IsOneOf(controlId, kLengthEdits)) return kItemPaperInchLength;
+  if (IsOneOf(controlId, kWidthEdits)) return kItemPaperInchWidth;
   return 0;
 }
 
 // The inch gate: a user-defined paper in inch units entered as the paper
 // size.
 bool IsInchGateOpen(SettingsContext* context) {
-  return IsCustomPaperInInches(context) != 0 && GetItemValue(context, kItemInputType) == 1;
+  return IsCustomPaperInInches(context) != 0 && GetItemValue(context, kItemInputFreeSizeType) == 1;
 }
 
 const ControlRecord* RecordControl(const PaperSizeNotifyRecord* record) {
@@ -187,16 +174,16 @@ void OnInchCode(SettingsContext* context, uint32_t code, PaperSizeNotifyRecord* 
     auto* devmode = reinterpret_cast<BYTE*>(record->target);
     if (devmode == nullptr) return;
     if (code == kNotifyCustomPaperTaken) {
-      SetItemValue(context, kItemInchLength,
+      SetItemValue(context, kItemPaperInchLength,
                    ConvertTenthMmToHundredthInch(ReadDevmodeShort(devmode, offsetof(DEVMODEW, dmPaperLength))));
-      SetItemValue(context, kItemInchWidth,
+      SetItemValue(context, kItemPaperInchWidth,
                    ConvertTenthMmToHundredthInch(ReadDevmodeShort(devmode, offsetof(DEVMODEW, dmPaperWidth))));
       return;
     }
     WriteDevmodeShort(devmode, offsetof(DEVMODEW, dmPaperLength),
-                      ConvertHundredthInchToTenthMm(static_cast<uint32_t>(GetItemValue(context, kItemInchLength))));
+                      ConvertHundredthInchToTenthMm(static_cast<uint32_t>(GetItemValue(context, kItemPaperInchLength))));
     WriteDevmodeShort(devmode, offsetof(DEVMODEW, dmPaperWidth),
-                      ConvertHundredthInchToTenthMm(static_cast<uint32_t>(GetItemValue(context, kItemInchWidth))));
+                      ConvertHundredthInchToTenthMm(static_cast<uint32_t>(GetItemValue(context, kItemPaperInchWidth))));
     record->value = 1;
     return;
   }
@@ -274,12 +261,12 @@ int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, i
   uint16_t trayItem = 0;
   uint16_t orientItem = 0;
   if (context->dialogId == kDialogStoredSizes) {
-    trayItem = kItemStoredTray;
-    orientItem = kItemStoredOrient;
+    trayItem = kItemFreeSizeTray;
+    orientItem = kItemFreeSizeOrient;
   } else if (context->dialogId == kDialogCustomSize) {
-    bool paper = GetItemValue(context, kItemInputType) == 1;
-    trayItem = paper ? kItemPaperTray : kItemPrintTray;
-    orientItem = paper ? kItemPaperOrient : kItemPrintOrient;
+    bool paper = GetItemValue(context, kItemInputFreeSizeType) == 1;
+    trayItem = paper ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
+    orientItem = paper ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
   } else {
     return 0;
   }
@@ -322,19 +309,19 @@ ControlRecord* FindPaperSizeSpinControl(SettingsContext* context, const DialogRe
 
 void NormalizeInchPaperSize(SettingsContext* context) {
   if (context == nullptr) return;
-  int32_t length = GetItemInUserUnits(context, kItemFreeLength, 0);
-  int32_t width = GetItemInUserUnits(context, kItemFreeWidth, 0);
+  int32_t length = GetItemInUserUnits(context, kItemPaperFreeSizeLength, 0);
+  int32_t width = GetItemInUserUnits(context, kItemPaperFreeSizeWidth, 0);
   const DialogRecord* dialog = FindDialog(context, static_cast<uint16_t>(kDialogCustomSize));
   const ControlRecord* lengthControl = FindPaperSizeSpinControl(context, dialog, 1);
   const ControlRecord* widthControl = FindPaperSizeSpinControl(context, dialog, 0);
   if (lengthControl == nullptr || widthControl == nullptr) return;
-  length = ClampToControl(context, lengthControl, static_cast<int32_t>(GetItemValue(context, kItemFreeLength)), length);
-  width = ClampToControl(context, widthControl, static_cast<int32_t>(GetItemValue(context, kItemFreeWidth)), width);
-  if (static_cast<int32_t>(GetItemValue(context, kItemInchLength)) != length) {
-    SetItemValue(context, kItemInchLength, static_cast<ULONG_PTR>(length));
+  length = ClampToControl(context, lengthControl, static_cast<int32_t>(GetItemValue(context, kItemPaperFreeSizeLength)), length);
+  width = ClampToControl(context, widthControl, static_cast<int32_t>(GetItemValue(context, kItemPaperFreeSizeWidth)), width);
+  if (static_cast<int32_t>(GetItemValue(context, kItemPaperInchLength)) != length) {
+    SetItemValue(context, kItemPaperInchLength, static_cast<ULONG_PTR>(length));
   }
-  if (static_cast<int32_t>(GetItemValue(context, kItemInchWidth)) != width) {
-    SetItemValue(context, kItemInchWidth, static_cast<ULONG_PTR>(width));
+  if (static_cast<int32_t>(GetItemValue(context, kItemPaperInchWidth)) != width) {
+    SetItemValue(context, kItemPaperInchWidth, static_cast<ULONG_PTR>(width));
   }
 }
 

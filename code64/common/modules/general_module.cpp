@@ -10,13 +10,10 @@
 #include "modules/color_matching.h"
 #include "modules/feature_modules.h"
 #include "items/name_tables.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemCopies = 12;              // dmCopies
-constexpr uint16_t kItemSeparationCycle = 411;    // xdmSeparationSheetCycle
-constexpr uint16_t kItemUiCopyGuard = 541;        // xdmFunc2SelectUICtrlCopyGuard
-constexpr uint16_t kItemUiWaterMark = 542;        // xdmFunc2SelectUICtrlWaterMark
 // xdmAjstPosVer, xdmAjstPosHor, xdmCutPosAdjst for events 329 to 331.
 constexpr uint16_t kAdjustItems[3] = {702, 703, 709};
 
@@ -64,8 +61,8 @@ void HideEditEntries(SettingsContext* context, const GeneralControlRecord* recor
   const auto* dialog = reinterpret_cast<const DialogRecord*>(record->dialog);
   auto* control = reinterpret_cast<ControlRecord*>(record->control);
   if (dialog == nullptr || control == nullptr || dialog->dialogId != kDialogEdit) return;
-  bool hide = (GetItemValue(context, kItemUiCopyGuard) != 0 && IsListed(kCopyGuardControls, control->controlId)) ||
-              (GetItemValue(context, kItemUiWaterMark) != 0 && IsListed(kWaterMarkControls, control->controlId));
+  bool hide = (GetItemValue(context, kItemUICtrlCopyGuard) != 0 && IsListed(kCopyGuardControls, control->controlId)) ||
+              (GetItemValue(context, kItemUICtrlWaterMark) != 0 && IsListed(kWaterMarkControls, control->controlId));
   if (hide) control->state = (control->state & ~kControlShownMask) | kControlHidden;
 }
 
@@ -88,12 +85,12 @@ void ClampAdjustValue(SettingsContext* context, uint16_t item) {
 void SyncSeparationCycle(SettingsContext* context) {
   if (context == nullptr) return;
   int16_t copies = ShortItem(context, kItemCopies);
-  if (copies > 0) SetItemValue(context, kItemSeparationCycle, static_cast<ULONG_PTR>(copies));
+  if (copies > 0) SetItemValue(context, kItemSeparationSheetCycle, static_cast<ULONG_PTR>(copies));
 }
 
 int IsCopiesBelowCycle(SettingsContext* context) {
   if (context == nullptr) return 0;
-  return ShortItem(context, kItemCopies) < ShortItem(context, kItemSeparationCycle) ? 1 : 0;
+  return ShortItem(context, kItemCopies) < ShortItem(context, kItemSeparationSheetCycle) ? 1 : 0;
 }
 
 int32_t EvalGeneralJudgeHook(SettingsContext* context, uint16_t id) {

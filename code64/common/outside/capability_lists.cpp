@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kItemSource = 13;  // dmDefaultSource
-constexpr uint16_t kItemPaper = 8;    // dmPaperSize
 constexpr int kModelLandscapeRotation = 8;
 
 // The node a list walks and the item id its value names are read under.
@@ -37,15 +35,15 @@ struct ListNode {
 
 bool FindListNode(SettingsContext* context, bool bins, uint16_t item, ListNode* out) {
   if (context == nullptr) return false;
-  uint16_t wanted = bins ? kItemSource : item;
-  const uint8_t* node = (bins || item == kItemPaper) ? FindItemNode(wanted, context) : FindActiveItemNode(item, context);
+  uint16_t wanted = bins ? kItemSelectedTray : item;
+  const uint8_t* node = (bins || item == kItemPaperSize) ? FindItemNode(wanted, context) : FindActiveItemNode(item, context);
   if (node == nullptr || GetNodeItemId(node) == 0 || GetNodeOptions(node) == nullptr) return false;
   uint16_t type = BaseType(GetNodeRawUiType(node));
-  uint16_t required = bins ? kUiPickSlot : (item == kItemPaper ? kUiPickPage : kUiPickOne);
+  uint16_t required = bins ? kUiPickSlot : (item == kItemPaperSize ? kUiPickPage : kUiPickOne);
   if (type != required) return false;
   out->node = node;
-  out->nameItem = (bins || item == kItemPaper) ? GetNodeItemId(node) : item;
-  out->skipDisabled = bins || item == kItemPaper;
+  out->nameItem = (bins || item == kItemPaperSize) ? GetNodeItemId(node) : item;
+  out->skipDisabled = bins || item == kItemPaperSize;
   return true;
 }
 
@@ -181,14 +179,14 @@ bool IsUsable(const uint8_t* node, uint16_t current) {
 }  // namespace
 
 int32_t ListBinNumbers(SettingsContext* context, uint16_t* buffer, uint16_t /*item*/) {
-  return WalkOptions(context, true, kItemSource, [&](const uint8_t*, uint16_t, const ValueNameEntry* name, int32_t i) {
+  return WalkOptions(context, true, kItemSelectedTray, [&](const uint8_t*, uint16_t, const ValueNameEntry* name, int32_t i) {
     if (buffer != nullptr) buffer[i] = static_cast<uint16_t>(name->value);
   });
 }
 
 int32_t ListBinNames(SettingsContext* context, WCHAR* buffer, int width, uint16_t /*item*/) {
   if (buffer != nullptr && width <= 0) return -1;
-  return WalkOptions(context, true, kItemSource, [&](const uint8_t*, uint16_t code, const ValueNameEntry*, int32_t i) {
+  return WalkOptions(context, true, kItemSelectedTray, [&](const uint8_t*, uint16_t code, const ValueNameEntry*, int32_t i) {
     if (buffer != nullptr) LoadName(context, code, buffer + static_cast<size_t>(i) * width, width);
   });
 }

@@ -20,6 +20,7 @@
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "win/loader.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -61,17 +62,6 @@ constexpr DecorationRow kDecorations[] = {
 constexpr int kDecorationRows = static_cast<int>(std::size(kDecorations)) - 1;
 static_assert(kDecorationRows == 79);
 
-constexpr uint16_t kItemCustomPaperWidth = 340;  // xdmPaperFreeSizeWidth
-constexpr uint16_t kItemCustomPaperLength = 341;
-constexpr uint16_t kItemCustomPaperTray = 342;
-constexpr uint16_t kItemCustomPaperOrient = 343;
-constexpr uint16_t kItemCustomPrintWidth = 344;  // xdmPrintFreeSizeWidth
-constexpr uint16_t kItemCustomPrintLength = 345;
-constexpr uint16_t kItemCustomPrintTray = 346;
-constexpr uint16_t kItemCustomPrintOrient = 347;
-constexpr uint16_t kItemFreeSizeTray = 939;    // wdmFreeSizeTray
-constexpr uint16_t kItemFreeSizeOrient = 940;  // wdmFreeSizeOrient
-constexpr uint16_t kItemInputFreeSizeType = 1049;
 constexpr uint16_t kPendingSizeItems[] = {702, 703, 709};  // xdmAjstPosVer, xdmAjstPosHor, xdmCutPosAdjst
 
 constexpr uint64_t kDialogFreeSize = 1017;
@@ -143,8 +133,8 @@ void DecoratePaperSize(SettingsContext* context, uint16_t slotOrPaper, WCHAR* bu
   ContextWorkArea* work = context->work;
   if (slotOrPaper == kSlotCustomPaper || slotOrPaper == kSlotCustomPrint) {
     bool paper = slotOrPaper == kSlotCustomPaper;
-    int32_t width = GetItemInUserUnits(context, paper ? kItemCustomPaperWidth : kItemCustomPrintWidth, 0);
-    int32_t length = GetItemInUserUnits(context, paper ? kItemCustomPaperLength : kItemCustomPrintLength, 0);
+    int32_t width = GetItemInUserUnits(context, paper ? kItemPaperFreeSizeWidth : kItemPrintFreeSizeWidth, 0);
+    int32_t length = GetItemInUserUnits(context, paper ? kItemPaperFreeSizeLength : kItemPrintFreeSizeLength, 0);
     Append(buffer, size, SizeText(context, width, length));
   } else {
     if (work == nullptr || slotOrPaper >= kFreeSizeSlotCount) return;
@@ -197,8 +187,8 @@ void DecorateSizeRange(SettingsContext* context, uint32_t stringId, WCHAR* buffe
     orientItem = kItemFreeSizeOrient;
   } else if (context->dialogId == kDialogCustomSize) {
     bool paper = GetItemValue(context, kItemInputFreeSizeType) == 1;
-    trayItem = paper ? kItemCustomPaperTray : kItemCustomPrintTray;
-    orientItem = paper ? kItemCustomPaperOrient : kItemCustomPrintOrient;
+    trayItem = paper ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
+    orientItem = paper ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
   } else {
     const char16_t* zero = metric ? u"0" : u"0.00";
     FillTwoTexts(buffer, size, zero, zero);

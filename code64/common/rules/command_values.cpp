@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint16_t kItemNupLockedKind = 1236;   // the locked N-up kind
 constexpr uint32_t kModelFunctionColorLock = 19;
 constexpr uint32_t kColorMono = 1;
 constexpr uint32_t kColorColor = 2;
@@ -55,7 +54,7 @@ NupFit GetNupFit(SettingsContext* context, const PjlOptionRow& row) {
   if (row.item != kItemNupType || !HasAdminLock(context) || !IsNupLocked(context)) return fit;
   fit.active = true;
   fit.allKinds = IsNupKindAllLocked(context) != 0;
-  fit.kind = static_cast<uint32_t>(GetItemValue(context, kItemNupLockedKind));
+  fit.kind = static_cast<uint32_t>(GetItemValue(context, kItemLock003Info));
   return fit;
 }
 

@@ -51,7 +51,6 @@ constexpr uint16_t kDefaultSettingsKind = 0;
 constexpr uint32_t kSubModelLocalePaper = 1;
 constexpr uint32_t kWritebackAll = 3;
 
-constexpr uint16_t kItemPlaneUseCyan = 144;  // to 147: Magenta, Yellow, Black
 constexpr int kPlaneItemCount = 4;
 constexpr uint32_t kUserQualityFirst = 32;
 constexpr uint32_t kUserQualityLast = 39;
@@ -81,9 +80,9 @@ void ApplyUserQuality(SettingsContext* context) {
   ULONG_PTR planes[kPlaneItemCount] = {};
   PushSettingsSnapshot(context);
   LoadQualityByIndex(context, static_cast<int>(macro - kUserQualityFirst));
-  for (int i = 0; i < kPlaneItemCount; ++i) planes[i] = GetItemValue(context, static_cast<uint16_t>(kItemPlaneUseCyan + i));
+  for (int i = 0; i < kPlaneItemCount; ++i) planes[i] = GetItemValue(context, static_cast<uint16_t>(kItemPlaneCyan + i));
   PopSettingsSnapshot(context, 1);
-  for (int i = 0; i < kPlaneItemCount; ++i) SetItemValue(context, static_cast<uint16_t>(kItemPlaneUseCyan + i), planes[i]);
+  for (int i = 0; i < kPlaneItemCount; ++i) SetItemValue(context, static_cast<uint16_t>(kItemPlaneCyan + i), planes[i]);
 }
 
 void ResetRetrievalState(SettingsContext* context, uint32_t flags) {

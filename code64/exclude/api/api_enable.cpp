@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr uint16_t kItemWmCharName = 952;      // wdmWmCharName
 constexpr uint32_t kQualityEntryNameString = 922;
 constexpr int kWorkingStampEntry = 256;
 constexpr int kIniValueChars = 261;

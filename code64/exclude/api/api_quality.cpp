@@ -9,12 +9,10 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemPrintMacro = 177;    // xdmPrintMacro
-constexpr uint16_t kItemBalanceMacro = 178;  // xdmBalanceMacro
-constexpr uint16_t kItemUseUserMacro = 176;  // xdmUseUserMacro
 
 BYTE* SnapshotOf(SettingsContext* context) {
   ApiState* state = GetApiState(context);

@@ -18,10 +18,10 @@
 #include "rules/command_values.h"
 #include "rules/condition_eval.h"
 #include "win/strings.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemOutputTray = 53;  // xdmOutputTrayID
 
 // The names of the options of xdmPrintMacro and xdmBalanceMacro: option
 // code -> string id of the UI resource DLL.
@@ -66,7 +66,7 @@ int32_t OutputTrayList(SettingsContext* context, uint32_t* buffer, int found) {
   auto* values = static_cast<uint32_t*>(scratch.get());
   if (values == nullptr) return -1;
   int fetched = 0;
-  if (ListCommandValues(context, kItemOutputTray, found, values, &fetched) != kCommandValuesCopied) return -1;
+  if (ListCommandValues(context, kItemOutputTrayId, found, values, &fetched) != kCommandValuesCopied) return -1;
   if (fetched > found) fetched = found;
   int32_t count = 1;
   for (int i = 0; i < fetched; ++i) {
@@ -120,7 +120,7 @@ int32_t CapsCommandValueList(SettingsContext* context, uint32_t /*capsId*/, uint
   int result = ListCommandValues(context, item, 0, nullptr, &found);
   if (result == kCommandValuesNoMemory) return -1;
   if (result != kCommandValuesTooSmall || found <= 0) return 0;
-  if (item == kItemOutputTray) return OutputTrayList(context, buffer, found);
+  if (item == kItemOutputTrayId) return OutputTrayList(context, buffer, found);
   if (buffer == nullptr) return found;
   int copied = 0;
   if (ListCommandValues(context, item, found, buffer, &copied) != kCommandValuesCopied) return -1;

@@ -32,17 +32,11 @@
 namespace {
 
 constexpr uint16_t kItemBackCoverMediaType = 405;
-constexpr uint16_t kItemCoverMediaType = 404;
 constexpr uint16_t kItemMPInputMediaType = 406;
 constexpr uint16_t kItemChapterMediaType = 407;
 constexpr uint16_t kItemReverseCoverMediaType = 409;
 constexpr uint16_t kItemFoldingUnit = 10290;               // xdmOutputOption3TypeFoldingUnit
-constexpr uint16_t kItemAuthenticationMode = 10354;        // xdmPrnFuncAuthenticationMode
-constexpr uint16_t kItemAuthenticationSecureMode = 10355;  // xdmPrnFuncAuthenticationSecureMode
 
-constexpr uint16_t kItemSeparationSheet = 388;             // xdmExtOutput2SeparationSheet
-constexpr uint16_t kItemSeparationSheetCycle = 411;        // xdmSeparationSheetCycle
-constexpr uint16_t kItemFoldingOn = 543;                   // xdmFunc2SelectFolding
 constexpr uint16_t kItemHardDisk = 10070;                  // xdmOutputOptionTypeHDD
 constexpr uint16_t kFoldingUnits[] = {10295, 10296, 10297};  // xdmOutputOption3TypeFolding{Punch,Fan,Folder}
 
@@ -91,7 +85,7 @@ bool IsSelectable(SettingsContext* context, uint16_t item) {
 int32_t AuthenticationKind(SettingsContext* context) {
   const DialogRecord* dialog = FindDialog(context, kDialogAdvanced);
   if (dialog != nullptr && EvalRuleFirstCondition(dialog->nameKey, 0, context) != 1 &&
-      IsSelectable(context, kItemAuthenticationSecureMode))
+      IsSelectable(context, kItemPrnFuncAuthSecureMode))
     return 2;
   return 1;
 }
@@ -149,12 +143,12 @@ int32_t GetWatermark2PlaneCaps(SettingsContext* context, uint32_t, void* buffer)
 }
 
 int32_t GetAuthenticationCaps(SettingsContext* context, uint32_t, void*) {
-  if (!IsSelectable(context, kItemAuthenticationMode)) return 0;
+  if (!IsSelectable(context, kItemPrnFuncAuthMode)) return 0;
   return AuthenticationKind(context);
 }
 
 int32_t GetAuthModesCaps(SettingsContext* context, uint32_t, void* buffer) {
-  if (!IsSelectable(context, kItemAuthenticationMode)) return 0;
+  if (!IsSelectable(context, kItemPrnFuncAuthMode)) return 0;
   const uint32_t modes[] = {0, 1, kAuthenticationSecure};
   int32_t count = AuthenticationKind(context) == 2 ? 3 : 2;
   WriteValues(buffer, modes, count);
@@ -243,8 +237,8 @@ int32_t GetSeparationCycleCaps(SettingsContext* context, uint32_t, void*) {
 }
 
 int32_t GetAuthenticationModeCaps(SettingsContext* context, uint32_t, void*) {
-  if (!IsSelectable(context, kItemAuthenticationMode)) return 0;
-  return static_cast<int32_t>(GetItemValue(context, kItemAuthenticationMode));
+  if (!IsSelectable(context, kItemPrnFuncAuthMode)) return 0;
+  return static_cast<int32_t>(GetItemValue(context, kItemPrnFuncAuthMode));
 }
 
 int32_t GetChapterMaxCaps(SettingsContext* context, uint32_t, void*) {
@@ -275,12 +269,7 @@ int32_t GetMachineColorCaps(SettingsContext* context, uint32_t, void*) {
 
 namespace {
 
-constexpr uint16_t kItemMarginOverlapOn = 80;   // xdmFuncSelectMarginOverlap
-constexpr uint16_t kItemMarkPaperType = 122;    // xdmMarkPaperType
-constexpr uint16_t kItemIcmIntentChoice = 132;  // xdmICMIntent
-constexpr uint16_t kItemTonerSaveValue = 200;   // xdmTonerSave
 constexpr uint16_t kItemEmulation = 201;        // xdmEmulation
-constexpr uint16_t kItemCornerPosition = 690;   // xdmCornerPosi
 
 constexpr uint32_t kSourceAutomatic = 7;
 constexpr ULONG_PTR kNupPostKindAll = 9;
@@ -513,7 +502,7 @@ int32_t GetCornerPositionsCaps(SettingsContext* context, uint32_t, void* buffer)
 }
 
 int32_t GetMarginOverlapCaps(SettingsContext* context, uint32_t, void*) {
-  return IsEdgeCornerOffered(context) && IsSelectable(context, kItemMarginOverlapOn) ? 1 : 0;
+  return IsEdgeCornerOffered(context) && IsSelectable(context, kItemMarginOverlap) ? 1 : 0;
 }
 
 int32_t GetPageSeparationCaps(SettingsContext* context, uint32_t, void*) {
@@ -539,9 +528,9 @@ int32_t GetIcmListCaps(SettingsContext* context, uint32_t capsId, void* buffer) 
   if (capsId == CAPS_ICMTYPES) {
     n = GetCapsValueList(context, static_cast<uint32_t*>(buffer), kItemIcmType);
   } else if (capsId == CAPS_ICMINTENTS) {
-    n = GetCapsValueList(context, static_cast<uint32_t*>(buffer), kItemIcmIntentChoice);
+    n = GetCapsValueList(context, static_cast<uint32_t*>(buffer), kItemXdmIcmIntent);
   } else {
-    n = ConvertOptionNameList(context, capsId, static_cast<char*>(buffer), kItemIcmIntentChoice, kCapsNameMedium, 1);
+    n = ConvertOptionNameList(context, capsId, static_cast<char*>(buffer), kItemXdmIcmIntent, kCapsNameMedium, 1);
   }
   return n < 0 ? 0 : n;
 }

@@ -15,16 +15,10 @@
 #include "items/text_convert.h"
 #include "modules/color_matching.h"
 #include "modules/preset_cache.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemStampKind = 117;       // xdmWmKind
-constexpr uint16_t kItemStampId = 118;         // xdmWmID
-constexpr uint16_t kItemAdjustMode = 128;      // xdmAdjustMode
-constexpr uint16_t kItemCmmMode = 133;         // xdmColorMatchingMode
-constexpr uint16_t kItemUserPrintMacro = 179;  // xdmUserPrintMacro
-constexpr uint16_t kItemUserSetName = 948;     // wdmUserSetName
-constexpr uint16_t kItemStampCharName = 952;   // wdmWmCharName
 constexpr uint16_t kItemStampImageName = 953;  // wdmWmImageName
 
 // Stored quality entry n carries the user print macro value n + 32.
@@ -90,7 +84,7 @@ int32_t ListStoredStampValues(SettingsContext* context, uint32_t* buffer) {
   PushSettingsSnapshot(context);
   for (int32_t n = 0; n < stamps; ++n) {
     LoadStampEntry(context, n);
-    buffer[n + 1] = static_cast<uint32_t>(GetItemValue(context, kItemStampId)) + 1;
+    buffer[n + 1] = static_cast<uint32_t>(GetItemValue(context, kItemWmId)) + 1;
   }
   PopSettingsSnapshot(context, 1);
   return stamps + 1;
@@ -106,8 +100,8 @@ int32_t ListStoredStampNames(SettingsContext* context, char* buffer) {
   for (int32_t n = 0; n < stamps; ++n) {
     LoadStampEntry(context, n);
     char* entry = Entry(buffer, n + 1);
-    ULONG_PTR kind = GetItemValue(context, kItemStampKind);
-    uint16_t item = kind == 1 || kind == 128 ? kItemStampCharName : kind == 2 || kind == 3 ? kItemStampImageName : 0;
+    ULONG_PTR kind = GetItemValue(context, kItemWmKind);
+    uint16_t item = kind == 1 || kind == 128 ? kItemWmCharName : kind == 2 || kind == 3 ? kItemStampImageName : 0;
     bool written = item != 0 ? WriteItemEntry(context, item, entry) : WriteCapsNameEntry(entry, kCapsNameMedium, nullptr, 0);
     if (!written) answer = -1;
   }
@@ -179,7 +173,7 @@ int32_t ListUserPrintMacroNames(SettingsContext* context, char* buffer) {
 
 int32_t ListColorMatchingModeValues(SettingsContext* context, uint32_t* buffer) {
   if (context == nullptr) return -1;
-  int32_t options = WithAdjustModeZero(context, [&] { return GetCapsValueList(context, buffer, kItemCmmMode); });
+  int32_t options = WithAdjustModeZero(context, [&] { return GetCapsValueList(context, buffer, kItemColorMatchingMode); });
   if (options < 0) options = 0;
   int32_t entries = NonNegative(GetCmmCountApi(context));
   for (int32_t i = 0; buffer != nullptr && i < entries; ++i) buffer[options + i] = kCmmFirstValue + static_cast<uint32_t>(i);
@@ -189,7 +183,7 @@ int32_t ListColorMatchingModeValues(SettingsContext* context, uint32_t* buffer) 
 int32_t ListColorMatchingModeNames(SettingsContext* context, char* buffer) {
   if (context == nullptr) return -1;
   int32_t options = WithAdjustModeZero(context, [&] {
-    return ConvertOptionNameList(context, 0, buffer, kItemCmmMode, kCapsNameMedium, 1);
+    return ConvertOptionNameList(context, 0, buffer, kItemColorMatchingMode, kCapsNameMedium, 1);
   });
   if (options <= 0) return 0;
   int32_t entries = NonNegative(GetCmmCountApi(context));

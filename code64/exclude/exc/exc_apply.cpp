@@ -24,7 +24,6 @@ namespace {
 
 // Positions up to this one are setting items written through.
 constexpr int kLastImageItem = 743;
-constexpr uint16_t kItemBinding = kItemDuplexType;  // BINDING's item 94
 constexpr uint32_t kPunchHoleKindSix = 6;
 constexpr uint32_t kPunchValueKindSix = 66;
 
@@ -69,8 +68,8 @@ bool KindBase(const PjlKindBase* rows, int count, uint32_t kind, uint32_t* base)
 }
 
 void RederiveBookletKind(ExcHandle* handle) {
-  if (!IsRecorded(handle, kItemBinding) || !IsRecorded(handle, kPjlPositionBooklet)) return;
-  uint32_t base = BindingBase(static_cast<uint32_t>(RecordedValue(handle, kItemBinding)));
+  if (!IsRecorded(handle, kItemDuplexType) || !IsRecorded(handle, kPjlPositionBooklet)) return;
+  uint32_t base = BindingBase(static_cast<uint32_t>(RecordedValue(handle, kItemDuplexType)));
   int count = 0;
   const PjlKindBase* kinds = GetBookletKinds(&count);
   for (int i = 0; i < count; ++i) {
@@ -133,9 +132,9 @@ int ApplyListRow(ExcHandle* handle, const PjlOptionRow& row, const char* text, i
     SetTrackedItem(handle, kItemPunchType,
                    PunchValueForKind(handle, static_cast<uint32_t>(RecordedValue(handle, kItemPunchType))), mode);
   }
-  if ((row.flags & kPjlSpecialBooklet) && IsRecorded(handle, kItemBinding)) {
-    SetTrackedItem(handle, kItemBinding,
-                   BindingValueForKind(handle, static_cast<uint32_t>(RecordedValue(handle, kItemBinding))), mode);
+  if ((row.flags & kPjlSpecialBooklet) && IsRecorded(handle, kItemDuplexType)) {
+    SetTrackedItem(handle, kItemDuplexType,
+                   BindingValueForKind(handle, static_cast<uint32_t>(RecordedValue(handle, kItemDuplexType))), mode);
   }
   if (row.flags & kPjlSpecialPunch) return kAppliedPunch;
   if (row.flags & kPjlSpecialPunchHole) return kAppliedPunchHole;

@@ -60,7 +60,6 @@ struct WaterMarkRow {
   uint16_t item;
 };
 constexpr int kWmEveryKind = 16;
-constexpr uint16_t kItemWmPage = 962;
 constexpr WaterMarkRow kWaterMarkRows[] = {
     {0, 0, kWmString, 950},  {1, 0, kWmString, 951},  {16, 2, kWmBoolean, kItemWmPage}, {16, 0, kWmNumber, 963},
     {16, 0, kWmNumber, 964}, {16, 0, kWmFixed, 0},    {16, 0, kWmOption, 960},         {16, 0, kWmBoolean, 956},

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kItemAuthMode = 10354;        // xdmPrnFuncAuthenticationMode
-constexpr uint16_t kItemAuthSecureMode = 10355;  // xdmPrnFuncAuthenticationSecureMode
 
 constexpr uint32_t kJobAuthUserName = 0x800;
 constexpr uint32_t kJobAuthPassword = 0x1000;
@@ -124,22 +122,22 @@ int32_t SetAuthModeStatus(SettingsContext* context, uint32_t, const void* record
     }
     if (key.size() > kNetworkKeyChars) return -1;
   }
-  ULONG_PTR oldMode = GetItemValue(context, kItemAuthMode);
-  ULONG_PTR oldSecure = GetItemValue(context, kItemAuthSecureMode);
-  SetItemValue(context, kItemAuthMode, mode != kModeNone ? 1 : 0);
-  SetItemValue(context, kItemAuthSecureMode, mode == kModeSecure ? 1 : 0);
+  ULONG_PTR oldMode = GetItemValue(context, kItemPrnFuncAuthMode);
+  ULONG_PTR oldSecure = GetItemValue(context, kItemPrnFuncAuthSecureMode);
+  SetItemValue(context, kItemPrnFuncAuthMode, mode != kModeNone ? 1 : 0);
+  SetItemValue(context, kItemPrnFuncAuthSecureMode, mode == kModeSecure ? 1 : 0);
   auto putBack = [&] {
-    SetItemValue(context, kItemAuthMode, oldMode);
-    SetItemValue(context, kItemAuthSecureMode, oldSecure);
+    SetItemValue(context, kItemPrnFuncAuthMode, oldMode);
+    SetItemValue(context, kItemPrnFuncAuthSecureMode, oldSecure);
   };
-  if (!WriteToPrinterData(context, kItemAuthMode)) {
+  if (!WriteToPrinterData(context, kItemPrnFuncAuthMode)) {
     putBack();
     return -1;
   }
-  if (!WriteToPrinterData(context, kItemAuthSecureMode)) {
+  if (!WriteToPrinterData(context, kItemPrnFuncAuthSecureMode)) {
     // The first value already reached printer data: it is written back.
     putBack();
-    WriteToPrinterData(context, kItemAuthMode);
+    WriteToPrinterData(context, kItemPrnFuncAuthMode);
     return -1;
   }
   if (mode == kModeSecure) {
@@ -153,8 +151,8 @@ int32_t VerifyAuthModeStatus(SettingsContext* context, uint32_t, const void* rec
   if (context == nullptr || record == nullptr) return -1;
   uint32_t mode = GetStatusU32(record, kModeAt);
   if (mode > kModeSecure) return 1;
-  bool on = GetItemValue(context, kItemAuthMode) != 0;
-  bool secure = GetItemValue(context, kItemAuthSecureMode) != 0;
+  bool on = GetItemValue(context, kItemPrnFuncAuthMode) != 0;
+  bool secure = GetItemValue(context, kItemPrnFuncAuthSecureMode) != 0;
   return on == (mode != kModeNone) && secure == (mode == kModeSecure) ? 1 : -1;
 }
 

@@ -36,23 +36,6 @@
 
 namespace {
 
-constexpr uint16_t kItemMediaType = 54;          // xdmMediaType
-constexpr uint16_t kItemNupPostKind = 91;        // xdmNUPPOSTKind
-constexpr uint16_t kItemScaleH = 89;             // xdmScaleH
-constexpr uint16_t kItemScaleV = 90;             // xdmScaleV
-constexpr uint16_t kItemStapleType = 121;        // xdmStapleType
-constexpr uint16_t kItemPunchType = 120;         // xdmPunchType
-constexpr uint16_t kItemFoldType = 511;          // xdmFoldType
-constexpr uint16_t kItemResolutionW = 38;        // xdmDstResolutionW
-constexpr uint16_t kItemResolutionBoth = 152;    // xdmDstResolutionBoth
-constexpr uint16_t kItemSeparationSheet = 388;   // xdmExtOutput2SeparationSheet
-constexpr uint16_t kItemSeparationCycle = 411;   // xdmSeparationSheetCycle
-constexpr uint16_t kItemReverseCoverOutside = 387;
-constexpr uint16_t kItemRotationMode = 602;      // xdmRotationMode
-constexpr uint16_t kItemNupLayout = 679;         // xdmNupLayout
-constexpr uint16_t kItemBookLayout = 680;        // xdmBookLayout
-constexpr uint16_t kItemMarkPaperType = 122;     // xdmMarkPaperType
-constexpr uint16_t kItemCoverPaperType = 124;    // xdmCoverPaperType
 constexpr uint32_t kCapsSeparationCycle = 76;
 constexpr uint32_t kChapterRecordBytes = 38;
 constexpr uint32_t kSlotBytes = 8;
@@ -294,7 +277,7 @@ void MarkOwnRow(SettingsContext* context, const StatusItem* row, const void* rec
     }
     case 19:
       if (IsCapsOfferedForSet(context, kCapsSeparationCycle) != 0 && GetItemValue(context, kItemSeparationSheet) != 0 &&
-          GetItemValue(context, kItemSeparationCycle) != RecordU32(record, 12)) {
+          GetItemValue(context, kItemSeparationSheetCycle) != RecordU32(record, 12)) {
         MarkStatusBit(bitmap, size, id);
       }
       break;
@@ -341,7 +324,7 @@ bool ReportsChange(SettingsContext* context, ApiState* state, const StatusItem* 
       }
     }
     if ((switchRow->flags & kSwitchFlagPaperTypes) != 0 && GetItemValue(context, switchItem) == 0 &&
-        (item == kItemCoverPaperType || item == kItemMarkPaperType)) {
+        (item == kItemCoverType || item == kItemMarkPaperType)) {
       return false;
     }
   }
@@ -357,7 +340,7 @@ bool ReportsChange(SettingsContext* context, ApiState* state, const StatusItem* 
 bool TestWatchedItem(SettingsContext* context, ApiState* state, const StatusItem* row, int position, uint16_t item,
                      uint8_t* bitmap, uint32_t size) {
   uint32_t id = row->id;
-  if ((item == kItemSeparationSheet || item == kItemSeparationCycle) && GetApiVersion() < kSortCycleMinVersion) {
+  if ((item == kItemSeparationSheet || item == kItemSeparationSheetCycle) && GetApiVersion() < kSortCycleMinVersion) {
     return true;
   }
   if (id == 7 && (item == kItemPaperLength || item == kItemPaperWidth)) {
@@ -380,7 +363,7 @@ bool TestWatchedItem(SettingsContext* context, ApiState* state, const StatusItem
   }
   if (id == 34) {
     int32_t kind = GetResolutionKind(context);
-    if (kind == -1 || (kind == 1 && item == kItemResolutionW) || (kind == 0 && item == kItemResolutionBoth)) {
+    if (kind == -1 || (kind == 1 && item == kItemDstResolutionW) || (kind == 0 && item == kItemDstResolutionBoth)) {
       return true;
     }
   }

@@ -29,12 +29,8 @@
 namespace {
 
 // Items.
-constexpr uint16_t kItemMergeFileName = 205;  // xdmMergeFileName
 constexpr uint16_t kItemTrackId = 598;        // xdmTrackID
 constexpr uint16_t kItemSharedPrnData = 607;  // xdmSharedPrnData
-constexpr uint16_t kItemOvlPath = 974;        // wdmOvlPath
-constexpr uint16_t kItemWmChar = 950;         // wdmWmChar
-constexpr uint16_t kItemWmImage = 951;        // wdmWmImage
 
 // Job-control values (SendJobValue and ReceiveJobValues masks).
 constexpr uint32_t kJobUserCode = 0x1;

@@ -28,22 +28,13 @@
 
 namespace {
 
-constexpr uint16_t kItemMarginOverlap = 80;        // xdmFuncSelectMarginOverlap
 constexpr uint16_t kItemNupLine = 93;              // xdmNUPLine
-constexpr uint16_t kItemMarkPaperType = 122;       // xdmMarkPaperType
 constexpr uint16_t kItemBackCoverType = 126;       // xdmBackCoverType
 constexpr uint16_t kItemShiftPrint = 195;          // xdmExtOutputShiftPrint
 constexpr uint16_t kItemIndexRotation = 197;       // xdmExtOutputIndexRotation
-constexpr uint16_t kItemTonerSaveValue = 200;      // xdmTonerSave
-constexpr uint16_t kItemReverseCoverOutside = 387;  // xdmExtOutput2ReverseCoverOutside
-constexpr uint16_t kItemSeparationSheet = 388;     // xdmExtOutput2SeparationSheet
-constexpr uint16_t kItemCoverMediaType = 404;      // xdmCoverMediaType
 constexpr uint16_t kItemReverseCoverType = 410;    // xdmReverseCoverType
-constexpr uint16_t kItemSeparationCycle = 411;     // xdmSeparationSheetCycle
-constexpr uint16_t kItemFoldingOn = 543;           // xdmFunc2SelectFolding
 constexpr uint16_t kItemFoldingPunch = 544;        // xdmFunc2SelectFoldingPunch
 constexpr uint16_t kItemFoldingCorner = 545;       // xdmFunc2SelectFoldingCorner
-constexpr uint16_t kItemCornerPosition = 690;      // xdmCornerPosi
 constexpr uint16_t kItemFoldingType = 693;         // xdmFoldingType
 
 // The paper types of the insert sheets that id 66 sets together: cover,
@@ -240,10 +231,10 @@ int32_t SetSort(SettingsContext* context, uint32_t statusId, const void* record)
   bool withSeparation = version >= 2 && IsCapsAnswered(context, CAPS_SEPARATIONCYCLE);
   bool withCycle = withSeparation && separation == 1;
   if (withSeparation && !IsItemValueAccepted(context, kItemSeparationSheet, separation)) return -1;
-  if (withCycle && !IsItemValueAccepted(context, kItemSeparationCycle, cycle)) return -1;
+  if (withCycle && !IsItemValueAccepted(context, kItemSeparationSheetCycle, cycle)) return -1;
   SetItemValue(context, kItemSortType, type);
   if (withSeparation) SetItemValue(context, kItemSeparationSheet, separation);
-  if (withCycle) SetItemValue(context, kItemSeparationCycle, cycle);
+  if (withCycle) SetItemValue(context, kItemSeparationSheetCycle, cycle);
   return 1;
 }
 

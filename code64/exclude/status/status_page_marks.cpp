@@ -32,20 +32,8 @@ constexpr uint32_t kStringFormText = 2;
 constexpr uint32_t kOrderMinVersion = 2;
 
 // Copy protection.
-constexpr uint16_t kItemCpColor = 512;
-constexpr uint16_t kItemCpDensity = 513;
 constexpr uint16_t kItemCpSwitchPattern = 514;
-constexpr uint16_t kItemCpCopyGuard = 515;
-constexpr uint16_t kItemCpOutline = 517;
 constexpr uint16_t kItemCpWhiteBackground = 518;
-constexpr uint16_t kItemCpRepeat = 519;
-constexpr uint16_t kItemCpReverse = 520;
-constexpr uint16_t kItemCpPosi = 523;
-constexpr uint16_t kItemCpChar = 524;
-constexpr uint16_t kItemCpFontStyle = 526;
-constexpr uint16_t kItemCpFontPoint = 527;
-constexpr uint16_t kItemCpAngle = 528;
-constexpr uint16_t kItemCpLinePitch = 529;
 constexpr uint32_t kModeOff = 0;
 constexpr uint32_t kModeGuard = 1;
 constexpr uint32_t kModePattern = 2;
@@ -124,16 +112,16 @@ bool CheckCopyProtectText(SettingsContext* context, const void* record) {
     SetApiLastError(context, kApiErrorFontMissing);
     return false;
   }
-  if (!InRange(context, kItemCpFontPoint, Field(record, offsetof(StatusCopyProtectRecord, fontPoint)))) return false;
-  if (!Accepted(context, kItemCpFontStyle, Field(record, offsetof(StatusCopyProtectRecord, fontStyle)))) return false;
+  if (!InRange(context, kItemCopyProtectFontPoint, Field(record, offsetof(StatusCopyProtectRecord, fontPoint)))) return false;
+  if (!Accepted(context, kItemCopyProtectFontStyle, Field(record, offsetof(StatusCopyProtectRecord, fontStyle)))) return false;
   uint32_t position = Field(record, offsetof(StatusCopyProtectRecord, position));
-  if (!Accepted(context, kItemCpPosi, position)) {
+  if (!Accepted(context, kItemCopyProtectPosi, position)) {
     if (position != kPositionRepeated) return false;
-    if (!InRange(context, kItemCpLinePitch, Field(record, offsetof(StatusCopyProtectRecord, linePitch)))) return false;
+    if (!InRange(context, kItemCopyProtectLinePitch, Field(record, offsetof(StatusCopyProtectRecord, linePitch)))) return false;
     if (Field(record, offsetof(StatusCopyProtectRecord, reverse)) > 1) return false;
   }
   if ((position == kPositionRepeated || position == kPositionCentre) &&
-      !InRange(context, kItemCpAngle, Field(record, offsetof(StatusCopyProtectRecord, angle)))) {
+      !InRange(context, kItemCopyProtectAngle, Field(record, offsetof(StatusCopyProtectRecord, angle)))) {
     return false;
   }
   uint32_t outline = Field(record, offsetof(StatusCopyProtectRecord, background));
@@ -232,15 +220,15 @@ int32_t SetCopyProtectStatus(SettingsContext* context, uint32_t, const void* rec
   }
   SetItemValue(context, kItemCopyProtect, 1);
   if (mode == kModeGuard) {
-    SetItemValue(context, kItemCpCopyGuard, 1);
-    SetItemAnsiText(context, kItemCpChar, "");
+    SetItemValue(context, kItemCopyProtectCopyGuard, 1);
+    SetItemAnsiText(context, kItemCopyProtectChar, "");
     return 1;
   }
   if (mode != kModePattern && mode != kModePatternGuard) return -1;
   uint32_t tileMask = Field(record, offsetof(StatusCopyProtectRecord, tileMask));
   if (mode == kModePattern) {
-    if (!Accepted(context, kItemCpColor, Field(record, offsetof(StatusCopyProtectRecord, colour))) ||
-        !Accepted(context, kItemCpDensity, Field(record, offsetof(StatusCopyProtectRecord, density))) ||
+    if (!Accepted(context, kItemCopyProtectColor, Field(record, offsetof(StatusCopyProtectRecord, colour))) ||
+        !Accepted(context, kItemCopyProtectDensity, Field(record, offsetof(StatusCopyProtectRecord, density))) ||
         (tileMask != 0 && !Accepted(context, kItemCopyProtectTileMask, tileMask)) ||
         Field(record, offsetof(StatusCopyProtectRecord, switchPattern)) > 1) {
       return -1;
@@ -251,39 +239,39 @@ int32_t SetCopyProtectStatus(SettingsContext* context, uint32_t, const void* rec
   auto put = [&](uint16_t item, size_t offset) { SetItemValue(context, item, Field(record, offset)); };
   uint32_t outline = Field(record, offsetof(StatusCopyProtectRecord, background));
   uint32_t position = Field(record, offsetof(StatusCopyProtectRecord, position));
-  SetItemValue(context, kItemCpCopyGuard, mode == kModePatternGuard ? 1 : 0);
+  SetItemValue(context, kItemCopyProtectCopyGuard, mode == kModePatternGuard ? 1 : 0);
   if (mode == kModePattern) {
-    put(kItemCpColor, offsetof(StatusCopyProtectRecord, colour));
-    put(kItemCpDensity, offsetof(StatusCopyProtectRecord, density));
+    put(kItemCopyProtectColor, offsetof(StatusCopyProtectRecord, colour));
+    put(kItemCopyProtectDensity, offsetof(StatusCopyProtectRecord, density));
     SetItemValue(context, kItemCopyProtectMaskOn, tileMask != 0 ? 1 : 0);
     if (tileMask != 0) SetItemValue(context, kItemCopyProtectTileMask, tileMask);
     put(kItemCpSwitchPattern, offsetof(StatusCopyProtectRecord, switchPattern));
     if (outline == kOutlineWhite) {
       SetItemValue(context, kItemCpWhiteBackground, 1);
-      SetItemValue(context, kItemCpOutline, 0);
+      SetItemValue(context, kItemCopyProtectOutline, 0);
     }
   }
   if (position == kPositionRepeated) {
-    SetItemValue(context, kItemCpRepeat, 1);
-    put(kItemCpReverse, offsetof(StatusCopyProtectRecord, reverse));
-    put(kItemCpLinePitch, offsetof(StatusCopyProtectRecord, linePitch));
+    SetItemValue(context, kItemCopyProtectRepeat, 1);
+    put(kItemCopyProtectReverse, offsetof(StatusCopyProtectRecord, reverse));
+    put(kItemCopyProtectLinePitch, offsetof(StatusCopyProtectRecord, linePitch));
   } else {
-    SetItemValue(context, kItemCpPosi, position);
-    SetItemValue(context, kItemCpRepeat, 0);
+    SetItemValue(context, kItemCopyProtectPosi, position);
+    SetItemValue(context, kItemCopyProtectRepeat, 0);
   }
   bool angled = position == kPositionRepeated || position == kPositionCentre;
-  SetItemValue(context, kItemCpAngle, angled ? Field(record, offsetof(StatusCopyProtectRecord, angle)) : 0);
+  SetItemValue(context, kItemCopyProtectAngle, angled ? Field(record, offsetof(StatusCopyProtectRecord, angle)) : 0);
   if (outline == kOutlineOn) {
-    SetItemValue(context, kItemCpOutline, 1);
+    SetItemValue(context, kItemCopyProtectOutline, 1);
     SetItemValue(context, kItemCpWhiteBackground, 0);
   } else if (outline == kOutlineNone) {
-    SetItemValue(context, kItemCpOutline, 0);
+    SetItemValue(context, kItemCopyProtectOutline, 0);
     SetItemValue(context, kItemCpWhiteBackground, 0);
   }
-  SetItemAnsiText(context, kItemCpChar, CopyProtectText(record));
+  SetItemAnsiText(context, kItemCopyProtectChar, CopyProtectText(record));
   SetItemAnsiText(context, kItemCopyProtectFontName, CopyProtectFont(record));
-  put(kItemCpFontPoint, offsetof(StatusCopyProtectRecord, fontPoint));
-  put(kItemCpFontStyle, offsetof(StatusCopyProtectRecord, fontStyle));
+  put(kItemCopyProtectFontPoint, offsetof(StatusCopyProtectRecord, fontPoint));
+  put(kItemCopyProtectFontStyle, offsetof(StatusCopyProtectRecord, fontStyle));
   return 1;
 }
 
@@ -293,17 +281,17 @@ int32_t VerifyCopyProtectStatus(SettingsContext* context, uint32_t, const void* 
   uint32_t mode = Field(record, offsetof(StatusCopyProtectRecord, mode));
   if (mode == kModeOff) return 1;
   if (!IsOn(context, kItemCopyProtect)) return -1;
-  if (mode == kModeGuard) return IsOn(context, kItemCpCopyGuard) && GetItemAnsiText(context, kItemCpChar).empty() ? 1 : -1;
+  if (mode == kModeGuard) return IsOn(context, kItemCopyProtectCopyGuard) && GetItemAnsiText(context, kItemCopyProtectChar).empty() ? 1 : -1;
   if (mode != kModePattern && mode != kModePatternGuard) return 1;
-  if (mode == kModePatternGuard && !IsOn(context, kItemCpCopyGuard)) return -1;
-  std::string held = GetItemAnsiText(context, kItemCpChar);
+  if (mode == kModePatternGuard && !IsOn(context, kItemCopyProtectCopyGuard)) return -1;
+  std::string held = GetItemAnsiText(context, kItemCopyProtectChar);
   if (held.empty()) return -1;
   uint32_t outline = Field(record, offsetof(StatusCopyProtectRecord, background));
   uint32_t position = Field(record, offsetof(StatusCopyProtectRecord, position));
   if (mode == kModePattern) {
     uint32_t tileMask = Field(record, offsetof(StatusCopyProtectRecord, tileMask));
-    if (!Holds(context, kItemCpColor, Field(record, offsetof(StatusCopyProtectRecord, colour))) ||
-        !Holds(context, kItemCpDensity, Field(record, offsetof(StatusCopyProtectRecord, density))) ||
+    if (!Holds(context, kItemCopyProtectColor, Field(record, offsetof(StatusCopyProtectRecord, colour))) ||
+        !Holds(context, kItemCopyProtectDensity, Field(record, offsetof(StatusCopyProtectRecord, density))) ||
         !Holds(context, kItemCpSwitchPattern, Field(record, offsetof(StatusCopyProtectRecord, switchPattern)))) {
       return -1;
     }
@@ -313,23 +301,23 @@ int32_t VerifyCopyProtectStatus(SettingsContext* context, uint32_t, const void* 
     if (outline == kOutlineWhite && !IsOn(context, kItemCpWhiteBackground)) return -1;
   }
   if (position == kPositionRepeated) {
-    if (!IsOn(context, kItemCpRepeat) ||
-        !Holds(context, kItemCpReverse, Field(record, offsetof(StatusCopyProtectRecord, reverse))) ||
-        !Holds(context, kItemCpLinePitch, Field(record, offsetof(StatusCopyProtectRecord, linePitch)))) {
+    if (!IsOn(context, kItemCopyProtectRepeat) ||
+        !Holds(context, kItemCopyProtectReverse, Field(record, offsetof(StatusCopyProtectRecord, reverse))) ||
+        !Holds(context, kItemCopyProtectLinePitch, Field(record, offsetof(StatusCopyProtectRecord, linePitch)))) {
       return -1;
     }
-  } else if (!Holds(context, kItemCpPosi, position)) {
+  } else if (!Holds(context, kItemCopyProtectPosi, position)) {
     return -1;
   }
   if ((position == kPositionRepeated || position == kPositionCentre) &&
-      !Holds(context, kItemCpAngle, Field(record, offsetof(StatusCopyProtectRecord, angle)))) {
+      !Holds(context, kItemCopyProtectAngle, Field(record, offsetof(StatusCopyProtectRecord, angle)))) {
     return -1;
   }
-  if (outline == kOutlineOn && (IsOn(context, kItemCpWhiteBackground) || !IsOn(context, kItemCpOutline))) return -1;
-  if (outline == kOutlineNone && (IsOn(context, kItemCpWhiteBackground) || IsOn(context, kItemCpOutline))) return -1;
+  if (outline == kOutlineOn && (IsOn(context, kItemCpWhiteBackground) || !IsOn(context, kItemCopyProtectOutline))) return -1;
+  if (outline == kOutlineNone && (IsOn(context, kItemCpWhiteBackground) || IsOn(context, kItemCopyProtectOutline))) return -1;
   if (held != CopyProtectText(record) || GetItemAnsiText(context, kItemCopyProtectFontName) != CopyProtectFont(record) ||
-      !Holds(context, kItemCpFontPoint, Field(record, offsetof(StatusCopyProtectRecord, fontPoint))) ||
-      !Holds(context, kItemCpFontStyle, Field(record, offsetof(StatusCopyProtectRecord, fontStyle)))) {
+      !Holds(context, kItemCopyProtectFontPoint, Field(record, offsetof(StatusCopyProtectRecord, fontPoint))) ||
+      !Holds(context, kItemCopyProtectFontStyle, Field(record, offsetof(StatusCopyProtectRecord, fontStyle)))) {
     return -1;
   }
   return 1;

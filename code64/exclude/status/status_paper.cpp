@@ -31,18 +31,9 @@
 namespace {
 
 constexpr uint16_t kItemScaleCentering = 88;       // xdmScaleCentering
-constexpr uint16_t kItemPrintMacro = 177;          // xdmPrintMacro
-constexpr uint16_t kItemBalanceMacro = 178;        // xdmBalanceMacro
 constexpr uint16_t kItemPaperRotation = 194;       // xdmExtOutputPaperRotation
-constexpr uint16_t kItemPaperFreeSizeOrient = 343;  // xdmPaperFreeSizeOrient
-constexpr uint16_t kItemPrintFreeSizeWidth = 344;  // xdmPrintFreeSizeWidth
-constexpr uint16_t kItemPrintFreeSizeLength = 345;  // xdmPrintFreeSizeLength
-constexpr uint16_t kItemPrintFreeSizeOrient = 347;  // xdmPrintFreeSizeOrient
 constexpr uint16_t kItemManualTrayOn = 386;        // xdmExtOutput2OrientationManualTray
 constexpr uint16_t kItemManualTrayOrient = 403;    // xdmOrientationManualTray
-constexpr uint16_t kItemRotationMode = 602;        // xdmRotationMode
-constexpr uint16_t kItemNupLayout = 679;           // xdmNupLayout
-constexpr uint16_t kItemBookLayout = 680;          // xdmBookLayout
 
 constexpr ULONG_PTR kCustomPaper = 256;
 constexpr uint32_t kOutputPrintFree = 448;

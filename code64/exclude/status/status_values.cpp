@@ -29,7 +29,6 @@ constexpr uint32_t kPageSeparationBit = 0x200;
 constexpr uint32_t kCapsColorModes = 61;
 constexpr uint32_t kColourModeAll = 255;
 constexpr int32_t kCmmValueBase = 200;
-constexpr uint16_t kItemPlaneCyan = 144;
 constexpr uint16_t kItemColorBalanceR = 141;
 constexpr uint32_t kImageObject = 2;
 

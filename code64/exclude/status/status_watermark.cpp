@@ -25,18 +25,14 @@
 namespace {
 
 // Watermark items.
-constexpr uint16_t kItemWmChar = 950;
-constexpr uint16_t kItemWmImage = 951;
 constexpr uint16_t kItemWmOpaque = 956;
 constexpr uint16_t kItemWmUnit = 957;
 constexpr uint16_t kItemWmDensity = 958;
 constexpr uint16_t kItemWmEffect = 959;
 constexpr uint16_t kItemWmPosi = 960;
-constexpr uint16_t kItemWmPage = 962;
 constexpr uint16_t kItemWmStartPage = 963;
 constexpr uint16_t kItemWmEndPage = 964;
 constexpr uint16_t kItemWmAngle = 965;
-constexpr uint16_t kItemWmFontName = 966;
 constexpr uint16_t kItemWmFontPoint = 967;
 constexpr uint16_t kItemWmColor = 968;
 constexpr uint16_t kItemWmColorR = 969;

@@ -32,18 +32,13 @@
 #include "win/files.h"
 #include "win/strings.h"
 #include "win/user.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemAdjustMode = 128;    // xdmAdjustMode
-constexpr uint16_t kItemAdjustObject = 129;  // xdmAdjustObject
-constexpr uint16_t kItemIcmType = 131;       // xdmICMType
-constexpr uint16_t kItemIcmIntent = 132;     // xdmICMIntent
 constexpr uint16_t kItemIcmIntentText = 979;
 constexpr uint16_t kItemIcmIntentLine = 980;
 constexpr uint16_t kItemIcmIntentImage = 981;
-constexpr uint16_t kItemEntryName = 1599;
-constexpr uint16_t kItemEntryPath = 1600;
 
 constexpr uint16_t kDialogUserQuality = 1021;
 constexpr uint16_t kDialogSaveUser = 1033;
@@ -235,7 +230,7 @@ void BindIcmIntent(SettingsContext* context) {
     if (row.controlId != kControlIcmIntent) continue;
     ControlRecord* control = FindControlByCtrlId(context, FindDialog(context, row.dialogId), row.controlId);
     if (control == nullptr) continue;
-    uint16_t item = kItemIcmIntent;
+    uint16_t item = kItemXdmIcmIntent;
     if (GetItemValue(context, kItemIcmType) != 0) {
       switch (GetItemValue(context, kItemAdjustObject)) {
         case 0:
@@ -349,6 +344,17 @@ LRESULT OnColorListMessage(SettingsContext* context, DialogRecord* dialog, Contr
   if (message == WM_INITDIALOG) return FillColorList(context, dialog, list);
   if (message == WM_COMMAND && LOWORD(wParam) == list->controlId) {
     DispatchItemCommand(context, dialog, list, wParam, lParam);
+    // A stored entry's line carries its option code (565 + n); the item
+    // stores the entry as 200 + n.
+    if (HIWORD(wParam) == CBN_SELCHANGE || HIWORD(wParam) == LBN_SELCHANGE) {
+      ListMessages messages = MessagesOf(list);
+      LRESULT line = Send(list, IsListType(list) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
+      LRESULT data = line >= 0 ? Send(list, messages.getData, static_cast<WPARAM>(line), 0) : -1;
+      if (data >= static_cast<LRESULT>(kFirstEntryOption) &&
+          data < static_cast<LRESULT>(kFirstEntryOption) + GetCmmMax(context)) {
+        SelectCmmEntry(context, static_cast<int>(data - kFirstEntryOption));
+      }
+    }
     LoadCmmProfile(context, GetSelectedCmmIndex(context));
     return 1;
   }

@@ -28,15 +28,6 @@
 namespace {
 
 // Items of the custom sizes that the library names nowhere else.
-constexpr uint16_t kItemFreeSizeTray = 939;        // wdmFreeSizeTray
-constexpr uint16_t kItemPaperFreeSizeTray = 342;   // xdmPaperFreeSizeTray
-constexpr uint16_t kItemPaperFreeSizeOrient = 343;  // xdmPaperFreeSizeOrient
-constexpr uint16_t kItemPrintFreeSizeWidth = 344;   // xdmPrintFreeSizeWidth
-constexpr uint16_t kItemPrintFreeSizeLength = 345;  // xdmPrintFreeSizeLength
-constexpr uint16_t kItemPrintFreeSizeTray = 346;    // xdmPrintFreeSizeTray
-constexpr uint16_t kItemPrintFreeSizeOrient = 347;  // xdmPrintFreeSizeOrient
-constexpr uint16_t kItemPaperInchLength = 594;      // xdmPaperINCHLength
-constexpr uint16_t kItemPaperInchWidth = 595;       // xdmPaperINCHWidth
 constexpr uint16_t kItemConvertedDspUnit = 1149;    // wdmDspUnit
 constexpr uint16_t kItemPaperFreeSizeOrient2 = 1195;  // wdmPaperFreeSizeOrient2
 constexpr uint16_t kItemPrintFreeSizeOrient2 = 1197;  // wdmPrintFreeSizeOrient2

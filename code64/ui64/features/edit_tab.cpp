@@ -68,9 +68,6 @@ constexpr uint32_t kModelFunctionBindingEdges = 6;
 constexpr uint16_t kControlCopyProtectFont = 2948;
 constexpr uint16_t kControlCopyProtectDefault = 2973;
 
-constexpr uint16_t kItemHeaderFont = 115;          // xdmHFFontName
-constexpr uint16_t kItemCopyProtectFont = 525;     // xdmCopyProtectFontName
-constexpr uint16_t kItemStampFont = 966;           // wdmWmFontName
 constexpr uint16_t kItemValidDefaultStamp = 1261;  // wdmWorkFuncValidDefaultStamp
 
 // Change-word bits the New and change buttons leave for the sub-dialog.
@@ -363,7 +360,7 @@ LRESULT OnStampPageInit(SettingsContext* context, DialogRecord* page) {
                      : nullptr;
     LOGFONTW logFont = {};
     if (font != nullptr && GetObjectW(font, sizeof logFont, &logFont) != 0) {
-      SetTextItem(context, kItemStampFont, logFont.lfFaceName);
+      SetTextItem(context, kItemWmFontName, logFont.lfFaceName);
     }
   }
   bits = GetChangeBits(context);
@@ -414,10 +411,10 @@ LRESULT StampHandler(SettingsContext* context, DialogRecord* page, ControlRecord
     case kControlTextDefault:
       if (!command) return 0;
       DispatchItemCommand(context, page, control, wParam, lParam);
-      ResetFontCombo(context, page, control, kItemStampFont, kControlTextFont);
+      ResetFontCombo(context, page, control, kItemWmFontName, kControlTextFont);
       return 1;
     case kControlTextFont:
-      return FontComboMessage(context, page, control, message, wParam, kItemStampFont);
+      return FontComboMessage(context, page, control, message, wParam, kItemWmFontName);
     case kControlStampDelete:
       return command ? OnStampDelete(context, page) : 0;
     case kControlStampChange:
@@ -435,11 +432,11 @@ LRESULT CopyProtectHandler(SettingsContext* context, DialogRecord* page, Control
   if (control == nullptr || control->window == nullptr) return 0;
   if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
   if (control->controlId == kControlCopyProtectFont) {
-    return FontComboMessage(context, page, control, message, wParam, kItemCopyProtectFont);
+    return FontComboMessage(context, page, control, message, wParam, kItemCopyProtectFontName);
   }
   if (control->controlId == kControlCopyProtectDefault && message == WM_COMMAND) {
     DispatchItemCommand(context, page, control, wParam, lParam);
-    ResetFontCombo(context, page, control, kItemCopyProtectFont, kControlCopyProtectFont);
+    ResetFontCombo(context, page, control, kItemCopyProtectFontName, kControlCopyProtectFont);
     return 1;
   }
   return 0;
@@ -507,7 +504,6 @@ LRESULT EditDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRe
   if (context == nullptr || dialog == nullptr) return 0;
   switch (dialog->dialogId) {
     case kDialogMargin:
-    case kDialogPerfectBinding:
       return MarginDialogProc(context, dialog, control, message, wParam, lParam);
     case kDialogEdit:
     case kDialogStampText:
@@ -541,11 +537,11 @@ LRESULT MarginDialogProc(SettingsContext* context, DialogRecord* page, ControlRe
   if (control->controlId == kControlMarginDefault) {
     if (message != WM_COMMAND) return 0;
     DispatchItemCommand(context, page, control, wParam, lParam);
-    ResetFontCombo(context, page, control, kItemHeaderFont, kControlHeaderFont);
+    ResetFontCombo(context, page, control, kItemHFFontName, kControlHeaderFont);
     return 1;
   }
   if (control->controlId == kControlHeaderFont) {
-    return FontComboMessage(context, page, control, message, wParam, kItemHeaderFont);
+    return FontComboMessage(context, page, control, message, wParam, kItemHFFontName);
   }
   return 0;
 }
@@ -627,11 +623,11 @@ void ResetFontCombo(SettingsContext* context, DialogRecord* page, ControlRecord*
   if (combo == nullptr || combo->window == nullptr) return;
   WCHAR face[kFaceChars] = {};
   if (IsDefaultLocked(context) != 0 && page->dialogId == kDialogMargin) {
-    GetTextItem(context, kItemHeaderFont, face);
+    GetTextItem(context, kItemHFFontName, face);
   } else if (IsDefaultLocked(context) != 0 && page->dialogId == kDialogCopyProtect) {
-    GetTextItem(context, kItemCopyProtectFont, face);
+    GetTextItem(context, kItemCopyProtectFontName, face);
   } else if (IsDefaultLocked(context) == 0 && IsHeaderFooterLocked(context) != 0 && page->dialogId == kDialogMargin) {
-    GetTextItem(context, kItemHeaderFont, face);
+    GetTextItem(context, kItemHFFontName, face);
   } else {
     GetDefaultFontName(context, face);
   }

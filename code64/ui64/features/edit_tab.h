@@ -19,15 +19,14 @@ constexpr uint16_t kDialogStampImage = 1023;     // XPD_IDD_DIALOG_STAMP_IMAGE
 constexpr uint16_t kDialogMargin = 1024;         // XPD_IDD_DIALOG_MARGIN
 constexpr uint16_t kDialogOverlay = 1037;        // XPD_IDD_DIALOG_OVERLAY
 constexpr uint16_t kDialogCopyProtect = 4017;    // XPD_IDD_DIALOG_ILLEGALCOPY_PROTECT
-constexpr uint16_t kDialogPerfectBinding = 4035;
 
 // The most stamp entries, and the built-in ones (0 to kBuiltInStamps - 1)
 // that are never deleted.
 constexpr int kMaxStampEntries = 32;
 constexpr int kBuiltInStamps = 5;
 
-// The dialog slot of row 1: the margin handler for pages 1024 and 4035,
-// the stamp handler for pages 1003, 1022, 1023 and 1037, the
+// The dialog slot of row 1: the margin handler for page 1024 (the general
+// module hands it the controls of page 4035), the stamp handler for pages 1003, 1022, 1023 and 1037, the
 // copy-protection handler for the controls of page 4017; 0 elsewhere.
 LRESULT EditDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                        WPARAM wParam, LPARAM lParam, void* privateBlock);

@@ -29,6 +29,7 @@
 #include "win/registry.h"
 #include "win/shell.h"
 #include "win/strings.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ constexpr uint16_t kCommandBasicPrintType = 2042;
 constexpr uint16_t kControlStampImageFile = 2341;
 constexpr uint16_t kControlOverlayFile = 2586;
 constexpr uint16_t kControlProfileFile = 2825;
-constexpr uint16_t kItemOverlayPath = 974;  // wdmOvlPath
-constexpr uint16_t kItemSpoolDirectoryAll = 1136;  // wdmSpoolDirectoryAll
 
 // Flags of the dialogs: the spool folder's classic template with its hook;
 // the Explorer-style dialogs by launching control.
@@ -309,7 +308,7 @@ void PrepareFileDialog(SettingsContext* context, const DialogRecord* dialog, Fil
   } else if (kind->kind == kFileKindProfile) {
     GetOptionItemString(context, kControlProfileFile, block->file);
   } else if (kind->kind == kFileKindOverlaySave) {
-    SettingItem* row = FindItem(context, kItemOverlayPath);
+    SettingItem* row = FindItem(context, kItemOvlPath);
     if (row == nullptr || GetItemString(context, row, block->file) == nullptr) block->file[0] = 0;
   }
   block->file[kFileDialogChars - 1] = 0;
@@ -367,7 +366,7 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
       case kFileKindOverlaySave:
         result = IsChosenFileNamed(owner, context, file);
         if (result == 1) {
-          SettingItem* row = FindItem(context, kItemOverlayPath);
+          SettingItem* row = FindItem(context, kItemOvlPath);
           if (row != nullptr) SetItemString(context, row, file);
         }
         break;

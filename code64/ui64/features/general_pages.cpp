@@ -26,7 +26,6 @@
 #include "ui64/services/interface_bidi.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/messages.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dialogs.h"
@@ -321,7 +320,7 @@ LRESULT GeneralPageHandler(SettingsContext* context, DialogRecord* dialog, Contr
       return HiddenFunctionsPage(context, dialog, control, message, wParam);
     case kDialogDiskLimit:
       return DiskLimitPage(context, dialog, control, message, wParam);
-    case kDialogMarginPage:
+    case kDialogPerfectBinding:
       return MarginPage(context, dialog, control, message, wParam, lParam);
     default:
       return 0;

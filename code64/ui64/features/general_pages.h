@@ -26,7 +26,7 @@ constexpr uint16_t kDialogVersion = 1025;
 constexpr uint16_t kDialogHiddenFunctions = 1065;   // XPD_IDD_DIALOG_HIDDEN_FUNC
 constexpr uint16_t kDialogVersion2 = 4027;
 constexpr uint16_t kDialogDiskLimit = 4029;         // XPD_IDD_DIALOG_DISKLIMIT
-constexpr uint16_t kDialogMarginPage = 4035;
+constexpr uint16_t kDialogPerfectBinding = 4035;   // its controls go to the margin handler
 
 // Controls with a part of their own.
 constexpr uint16_t kControlDiskLimit = 3110;        // XPD_IDC_DISKLIMIT_EDIT_DISKLIMIT

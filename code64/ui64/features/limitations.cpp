@@ -60,8 +60,6 @@ constexpr uint16_t kControlDefaultButton = 3158;
 constexpr uint16_t kDialogEdit = 1003;
 constexpr uint16_t kControlNupKindList = 2083;
 
-constexpr uint16_t kItemPresetName = 946;     // wdmPresetName
-constexpr uint16_t kItemPresetComment = 947;  // wdmPresetComment
 // Custom setting n is option 119 + n; sixteen are stored.
 constexpr ULONG_PTR kFirstPresetOption = 119;
 constexpr int kPresetSlots = 16;
@@ -275,6 +273,9 @@ LRESULT LimitationPageHandler(SettingsContext* context, DialogRecord* dialog, Co
     context->work->ui.lockDataChanged = 1;
     return 0;
   }
+  // Every control of the page is offered each command: a control acts only
+  // on its own.
+  if (LOWORD(wParam) != control->controlId) return 0;
   switch (control->controlId) {
     case kControlResolutionBox:
       DispatchItemCommand(context, dialog, control, wParam, lParam);
@@ -285,7 +286,13 @@ LRESULT LimitationPageHandler(SettingsContext* context, DialogRecord* dialog, Co
       ULONG_PTR index = GetControlItemOption(context, control);
       if (ticked != (index == 0)) return 0;
       DispatchItemCommand(context, dialog, control, wParam, lParam);
-      SetItemValue(context, kItemLockNupAll, GetControlItemOption(context, control) == 0 ? 1 : 0);
+      // A box of its own item holds the opposite of the all-kinds lock; a
+      // box bound to the lock itself has just stored it, and negating it
+      // would undo the user's tick.
+      SettingItem* row = GetControlItemRow(context, control);
+      if (row == nullptr || row->id != kItemLockNupAll) {
+        SetItemValue(context, kItemLockNupAll, GetControlItemOption(context, control) == 0 ? 1 : 0);
+      }
       ShowNupLockText(context, dialog);
       RefreshDialogItems(context, dialog, 0);
       return 1;

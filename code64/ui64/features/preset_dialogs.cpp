@@ -90,7 +90,6 @@ constexpr DialogControlPair kRefusedFocus[] = {{kDialogSavePreset, kControlSaveN
                                                {4030, 3113}};
 
 // Items.
-constexpr uint16_t kItemPresetName = 946;  // wdmPresetName
 // The maintenance list's selection: option 119 + n.
 constexpr uint16_t kItemMaintenanceSelection = 1588;
 constexpr char16_t kPresetCommentKey[] = u"wdmPresetComment";

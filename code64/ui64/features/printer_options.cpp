@@ -40,14 +40,10 @@ constexpr uint16_t kItemTrayMedia = 1592;
 constexpr uint16_t kItemTrayOrient = 1593;
 constexpr uint16_t kItemTrayLock = 1596;
 
-// The five items of tray k are these and kItemTrayLock0, plus k.
-constexpr uint16_t kItemTrayField0 = 10111;   // xdmTrayField0: the tray is available
-constexpr uint16_t kItemTrayOrient0 = 10143;  // xdmTrayOrient0
-constexpr uint16_t kItemTray1Paper = 10175;   // xdmTray1Paper
-constexpr uint16_t kItemTray1Media = 10207;   // xdmTray1Media
+// The five items of tray k are kItemFirstTrayFitted, kItemTrayOrient0,
+// kItemTray1Paper, kItemTray1Media and kItemTrayLock0, plus k.
 constexpr uint32_t kTrayCount = 32;
 
-constexpr uint16_t kItemMachineTypeFeed = 235;   // xdmMachineTypeFeed
 constexpr uint16_t kItemRemoteOutput = 10062;    // xdmOutputOptionTypeRemote
 // Options that need the remote output unit although no table row says so.
 constexpr uint16_t kFirstRemoteOption = 285;
@@ -199,7 +195,7 @@ LRESULT FillTrayList(SettingsContext* context, DialogRecord* page, ControlRecord
     if (value == 0) break;
     uint32_t k = GetTrayKindOfValue(value);
     if (k >= kTrayCount) continue;
-    auto available = static_cast<uint16_t>(kItemTrayField0 + k);
+    auto available = static_cast<uint16_t>(kItemFirstTrayFitted + k);
     if (IsOptionDisabled(node, value, context) == 1) {
       if (GetItemValue(context, available) == 1) SetItemValue(context, available, 0);
       continue;

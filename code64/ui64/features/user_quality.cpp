@@ -10,18 +10,16 @@
 #include "items/snapshots.h"
 #include "outside/resource_strings.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/value_change.h"
 #include "win/user.h"
+#include "items/item_ids.h"
 
 namespace {
 
-constexpr uint16_t kItemUseUserMacro = 176;   // xdmUseUserMacro
-constexpr uint16_t kItemPrintMacro = 177;     // xdmPrintMacro
-constexpr uint16_t kItemUserPrintMacro = 179;  // xdmUserPrintMacro
-constexpr uint16_t kItemUserSetName = 948;    // wdmUserSetName
 constexpr uint16_t kItemUserSetType = 949;    // wdmUserSetType
 
 constexpr uint16_t kDialogPrintQuality = 1006;
@@ -134,7 +132,7 @@ LRESULT OnSaveUserSet(SettingsContext* context, DialogRecord* page, ControlRecor
   int slot = static_cast<int>(icon - kUserSetIcon);
   ControlRecord* list = SetList(context);
   if (list != nullptr && list->item != nullptr) SetOptionById(context, list->item->id, icon - kListOptionFromIcon);
-  SaveQualityByIndex(context, slot);
+  InterfaceSaveQualityByIndex(context, slot);
   if (list != nullptr && list->window != nullptr) InvalidateRect(list->window, nullptr, TRUE);
   return 1;
 }
@@ -144,6 +142,9 @@ LRESULT OnSaveUserSet(SettingsContext* context, DialogRecord* page, ControlRecor
 LRESULT UserQualityPageProc(SettingsContext* context, DialogRecord* page, ControlRecord* control, UINT message,
                             WPARAM wParam, LPARAM lParam) {
   if (context == nullptr || context->work == nullptr || page == nullptr || control == nullptr) return 0;
+  // The page offers a command to each of its controls in turn: only the
+  // control it comes from takes it.
+  if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
   switch (control->controlId) {
     case kControlUseUserSet:
       if (message == WM_COMMAND) return OnUseUserSet(context, page, control, wParam, lParam);
@@ -189,5 +190,5 @@ void LoadNameOfUserSetInUse(SettingsContext* context) {
 void SaveUserSetInUse(SettingsContext* context) {
   if (GetItemValue(context, kItemUseUserMacro) != 1) return;
   int set = SetOfValue(GetItemValue(context, kItemUserPrintMacro));
-  if (set >= 0) SaveQualityByIndex(context, set);
+  if (set >= 0) InterfaceSaveQualityByIndex(context, set);
 }

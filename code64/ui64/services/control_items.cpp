@@ -16,6 +16,7 @@
 #include "items/name_tables.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ constexpr int kUiLowString = 16;
 constexpr uint32_t kStringOn = 370;
 constexpr uint32_t kStringOff = 371;
 constexpr uint32_t kStringNoStamp = 96;
-constexpr uint16_t kItemWmKind = 117;
-constexpr uint16_t kItemWmId = 118;
 constexpr uint16_t kControlTextStampName = 2310;
 constexpr uint16_t kControlImageStampName = 2339;
 constexpr uint16_t kControlOverlayName = 2584;

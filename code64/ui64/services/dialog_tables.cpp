@@ -3,6 +3,7 @@
 #include "ui64/services/dialog_tables.h"
 
 #include "rules/pjl_option_table.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ constexpr ControlDrawRow kControlDraws[] = {
     // 6404 over its background picture.
     {6403, 0, 0, 0, 0, 0, 0, 3, 0x00C0FFFF},
     {6404, 6229, 0, 0, 0x1000, 0, 0, 0, 0},
+    // The page pictures: the paper copied opaque into the middle of the
+    // preview's white (centre 0x10, middle 0x40, opaque 0x4), so that the
+    // stamp sample lands on white paper.
+    {6001, 0, 0, 0, 0x54, 0, 0, 0, 0},
+    {6002, 0, 0, 0, 0x54, 0, 0, 0, 0},
     {},
 };
 // ---- The areas of the basic page's printer picture (control 2067, 240 x
@@ -46,8 +52,6 @@ constexpr uint16_t kBinInner = 13;
 constexpr uint16_t kBinLower = 52;
 // The finisher (xdmOutputOptionTypeFinBF): the manual feed moves up past
 // it and the shift tray exists only with it.
-constexpr uint16_t kItemFinisherBF = 10059;
-constexpr uint16_t kItemOutputTray = 53;
 constexpr AreaShift kManualShifts[] = {{kItemFinisherBF, 0, -12}, {0, 0, 0}};
 constexpr AreaShift kNoShifts[] = {{0, 0, 0}};
 constexpr PictureAreaRow kTrayAreas[] = {
@@ -64,9 +68,9 @@ constexpr PictureAreaRow kOutputAreas[] = {{}};
 // while the shift tray is not chosen (the two share the finisher's exit).
 constexpr PjlTerm kWithFinisher[] = {{kPjlTermEndClause, kItemFinisherBF, 1}};
 constexpr PjlTermList kWithFinisherList = {kWithFinisher, 1};
-constexpr PjlTerm kNotShiftBin[] = {{kPjlTermOr, kItemOutputTray, kBinUpper},
-                                    {kPjlTermOr, kItemOutputTray, kBinInner},
-                                    {kPjlTermEndClause, kItemOutputTray, kBinLower}};
+constexpr PjlTerm kNotShiftBin[] = {{kPjlTermOr, kItemOutputTrayId, kBinUpper},
+                                    {kPjlTermOr, kItemOutputTrayId, kBinInner},
+                                    {kPjlTermEndClause, kItemOutputTrayId, kBinLower}};
 constexpr PjlTermList kNotShiftBinList = {kNotShiftBin, 3};
 constexpr ConditionalAreaRow kConditionalOutputAreas[] = {
     {1, {60, 8, 180, 20}, 0, kBinUpper, 0, 0, nullptr, kNoShifts},

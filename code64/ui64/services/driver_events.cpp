@@ -22,6 +22,8 @@
 #include "description/description_query.h"
 #include "devmode/settings_versions.h"
 #include "devmode/default_settings.h"
+#include "devmode/devmode_writeback.h"
+#include "devmode/public_fields.h"
 #include "files/packed_locks.h"
 #include "files/settings_lists.h"
 #include "files/stored_items.h"
@@ -294,6 +296,11 @@ int ProcessDriverEvent(HANDLE printer, DEVMODEW* output, uint32_t mode) {
   if (mode == kEventNewPrinter || mode == kEventInitialize) ApplyPrinterSideData(context, printer, repeatedInit);
   SaveLogFileName(mode != kEventConnection ? 1 : 0, context);
   if (mode == kEventNewPrinter && output != nullptr && context->image != nullptr) {
+    // The first-run defaults chose the paper after the image was built:
+    // the paper lengths and the form name follow the chosen paper before
+    // the DEVMODE leaves, so that all three describe one sheet.
+    RefreshPaperItems(context->image, context, kDefaultKindWithPaper);
+    MatchFormNameToPaper(context);
     InitDerivedSettings(context);
     std::memcpy(output, context->image, GetDevmodeSize());
   }

@@ -14,6 +14,7 @@
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/strings.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr uint32_t kHtmlHelpFlag = 0x1;
 // The adjustment items whose number controls accept a minus sign.
 constexpr uint16_t kAdjustmentItems[] = {702, 703, 709};
 
-constexpr uint16_t kItemAuthUserName = 1142;
-constexpr uint16_t kItemAuthPassword = 1143;
-constexpr uint16_t kItemAuthNetworkKey = 1144;
-constexpr uint16_t kItemAuthMode = 10354;
-constexpr uint16_t kItemAuthSecureMode = 10355;
-constexpr uint16_t kItemLockInfo = 10386;
 
 constexpr WCHAR kExplorerName[] = u"\\explorer.exe";
 
@@ -72,11 +67,11 @@ void SetOpenFileCount(SettingsContext* context, uint32_t count) {
 }
 
 uint16_t CheckUserInfoStrings(SettingsContext* context, uint32_t which) {
-  if (GetItemValue(context, kItemAuthMode) == 0) return 0;
+  if (GetItemValue(context, kItemPrnFuncAuthMode) == 0) return 0;
   uint16_t filled = 0;
   if ((which & kUserInfoName) != 0 && IsTextFilled(context, kItemAuthUserName)) filled |= kUserInfoName;
   if ((which & kUserInfoPassword) != 0 && IsTextFilled(context, kItemAuthPassword)) filled |= kUserInfoPassword;
-  if ((which & kUserInfoNetworkKey) != 0 && GetItemValue(context, kItemAuthSecureMode) != 0 &&
+  if ((which & kUserInfoNetworkKey) != 0 && GetItemValue(context, kItemPrnFuncAuthSecureMode) != 0 &&
       IsTextFilled(context, kItemAuthNetworkKey)) {
     filled |= kUserInfoNetworkKey;
   }
@@ -84,7 +79,7 @@ uint16_t CheckUserInfoStrings(SettingsContext* context, uint32_t which) {
 }
 
 uint32_t GetDriverLockInfo(SettingsContext* context) {
-  return static_cast<uint32_t>(GetItemValue(context, kItemLockInfo));
+  return static_cast<uint32_t>(GetItemValue(context, kItemLockInfoLockInfo));
 }
 
 int IsControlLocked(SettingsContext* context, const ControlRecord* control) {

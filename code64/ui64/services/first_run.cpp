@@ -29,7 +29,6 @@
 #include "ui64/services/environment_checks.h"
 #include "ui64/services/install_files.h"
 #include "ui64/services/help_loader.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/services/user_code.h"
 #include "ui64/services/user_lists.h"
 #include "win/strings.h"

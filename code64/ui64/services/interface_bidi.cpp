@@ -110,6 +110,17 @@ int QueryPrinterVersionInfo(SettingsContext* context, HWND owner) {
   return answer;
 }
 
+int QueryPrinterBidiOptions(SettingsContext* context, HWND window) {
+  if (context == nullptr) return 0;
+  // The conversation flags ask for no window of the library's: this one
+  // is owned by the page that asked.
+  bool talks = IsBidiSupported(context) != 0 && IsBidiAttributeSet(context) != 0;
+  HWND wait = talks ? ShowBidiProgressDialog(context, window) : nullptr;
+  int answer = QueryDeviceConfig(context, nullptr, 0);
+  CloseBidiProgressDialog(window, wait);
+  return answer;
+}
+
 int ReadBidiFunc(HANDLE printer, void* buffer, SettingsContext* /*context*/) {
   return ReadPrinterData(printer, buffer, 1, kBidiFuncValue) ? 1 : 0;
 }

@@ -30,6 +30,14 @@ constexpr uint32_t kNotifyBidiRefreshWanted = 65;
 // model has no bidi support (items unchanged then); 0 otherwise, with both
 // versions emptied. 0 and nothing changed when memory runs out.
 int QueryPrinterVersionInfo(SettingsContext* context, HWND owner);
+// Asks the device for its installed options and state (the whole
+// configuration conversation: trays, fitted options, memory, versions and
+// status) behind the wait window owned by `window`, storing the answers in
+// the items and the bidi flags as the library's device query does: 1 when
+// the answers were stored or the model does not talk to printers (items
+// unchanged then), 0 when the conversation failed. The wait window shows
+// only while a conversation can take place.
+int QueryPrinterBidiOptions(SettingsContext* context, HWND window);
 // The wait window (the progress window with message 7001), and its
 // destruction; also the interface build's hooks around the library's
 // device query for a settings state.

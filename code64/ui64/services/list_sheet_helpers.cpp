@@ -6,7 +6,6 @@
 #include "items/name_tables.h"
 #include "modules/feature_modules.h"
 #include "modules/module_list.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/page_support.h"
 #include "win/user.h"
 
@@ -27,9 +26,9 @@ constexpr ControlImageRow kControlImages[] = {
     {2937, 13139, 7445, 7449, 0},
     {2937, 13140, 7448, 7452, 0},
     // The output trays of the others page: upper, inner and shift tray.
-    {2121, 2, 6001, 6239, 0},
+    {2121, 2, 6100, 6239, 0},
     {2121, 13, 6228, 6239, 0},
-    {2121, 7, 6001, 0, 0},
+    {2121, 7, 6100, 0, 0},
 };
 
 struct ButtonCaptionRow {

@@ -16,7 +16,6 @@
 #include "outside/job_control.h"
 #include "ui64/services/compact_settings.h"
 #include "ui64/services/help_loader.h"
-#include "ui64/services/ui_seams.h"
 
 namespace {
 

@@ -34,10 +34,6 @@
 
 namespace {
 
-constexpr uint16_t kItemPresetName = 946;     // wdmPresetName
-constexpr uint16_t kItemPresetComment = 947;  // wdmPresetComment
-constexpr uint16_t kItemUserSetName = 948;    // wdmUserSetName
-constexpr uint16_t kItemFreeSizeTray = 939;   // wdmFreeSizeTray
 constexpr uint32_t kPresetNameBytes = 37;
 constexpr uint32_t kPresetCommentBytes = 513;
 

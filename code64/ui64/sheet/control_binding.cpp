@@ -35,6 +35,9 @@ constexpr uint16_t kHandCursor = 8000;
 constexpr uint16_t kPressedCursor = 8001;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr int kKeyChars = 64;
+constexpr uint16_t kDialogMaintenance = 1007;
+constexpr uint16_t kControlMaintenanceList = 2139;
+constexpr uint16_t kItemMaintenanceSelection = 1588;
 
 bool HasBoundControl(const DialogRecord* dialog) {
   if (dialog == nullptr || dialog->controls == nullptr) return false;
@@ -67,6 +70,12 @@ void BindControls(SettingsContext* context) {
         if (partner != nullptr) control.node = described ? GetItemNode(context, partner->nameKey) : nullptr;
       }
       if (control.homeId == 0) control.homeId = control.controlId;
+      // The custom settings' maintenance list holds its selection in an
+      // item without a name key of its own: it is bound by its id.
+      if (dialog.dialogId == kDialogMaintenance && control.controlId == kControlMaintenanceList &&
+          control.item == nullptr) {
+        control.item = FindItem(context, kItemMaintenanceSelection);
+      }
     }
   }
 }

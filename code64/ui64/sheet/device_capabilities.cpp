@@ -31,9 +31,6 @@ namespace {
 constexpr int32_t kUnserved = -1;
 // The merge of the caller's DEVMODE into the list query's context.
 constexpr uint32_t kMergeCapabilityDevmode = 0x1000008;
-// The first tray-fitted and tray-paper items of the 32 trays.
-constexpr uint16_t kItemFirstTrayFitted = 10111;
-constexpr uint16_t kItemFirstTrayPaper = 10175;
 // The personality this driver speaks.
 constexpr char16_t kPersonality[] = u"TPLX";
 constexpr char16_t kPagesPerMinuteKey[] = u"PPM";
@@ -284,14 +281,14 @@ int32_t QueryMediaReady(SettingsContext* context, WCHAR* output) {
   int32_t count = 0;
   for (uint16_t n = 0; n < kMediaReadyTrays; ++n) {
     auto fitted = static_cast<uint32_t>(GetItemValue(context, static_cast<uint16_t>(kItemFirstTrayFitted + n)));
-    auto paper = static_cast<uint32_t>(GetItemValue(context, static_cast<uint16_t>(kItemFirstTrayPaper + n)));
+    auto paper = static_cast<uint32_t>(GetItemValue(context, static_cast<uint16_t>(kItemTray1Paper + n)));
     if ((fitted & 0xFFFF) == 0 || (paper & 0xFFFF) == 0) continue;
     paper &= 0xFFFF;
     bool seen = false;
     for (int32_t i = 0; i < count && !seen; ++i) seen = papers[i] == paper;
     if (seen) continue;
     papers[count] = paper;
-    codes[count] = static_cast<uint16_t>(GetOptionById(context, static_cast<uint16_t>(kItemFirstTrayPaper + n)));
+    codes[count] = static_cast<uint16_t>(GetOptionById(context, static_cast<uint16_t>(kItemTray1Paper + n)));
     ++count;
   }
   if (output != nullptr) {

@@ -40,7 +40,6 @@ constexpr uint16_t kCommandClose = 8;
 // current custom setting again, keeping the paper and colour choices.
 constexpr uint16_t kDialogPresets = 1001;
 constexpr uint16_t kControlPresetStore = 2408;
-constexpr uint16_t kItemOutputTrayId = 53;  // xdmOutputTrayID
 constexpr uint16_t kKeptOnPresetReload[] = {kItemSelectedTray, kItemMediaType, kItemOutputTrayId, kItemColor,
                                             kItemXdmColor};
 
@@ -202,8 +201,18 @@ INT_PTR OnNotify(SettingsContext* context, DialogRecord* dialog, HWND window, LP
       SetWindowLongPtrW(window, DWLP_MSGRESULT, ApplySheetPage(context, dialog, window));
       return TRUE;
     default:
-      return 0;
+      break;
   }
+  // A control's own notification (a tab chosen) goes to the control that
+  // sent it, as its other messages do, once the feature modules had it.
+  if (dialog == nullptr || header->hwndFrom == nullptr) return 0;
+  for (int i = 0; i < dialog->controlCount; ++i) {
+    ControlRecord& control = dialog->controls[i];
+    if (control.window != header->hwndFrom) continue;
+    RouteItemMessage(context, dialog, &control, WM_NOTIFY, header->idFrom, lParam);
+    break;
+  }
+  return 0;
 }
 
 void OnHiddenFunctionsGesture(SettingsContext* context, DialogRecord* dialog, HWND window, WPARAM keys,

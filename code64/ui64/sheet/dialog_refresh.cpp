@@ -35,7 +35,6 @@ constexpr uint16_t kControlNeverDisabled = 2164;
 constexpr uint16_t kControlCancel = IDCANCEL;
 
 // Items whose change does not leave the current custom setting.
-constexpr uint16_t kItemPresetName = 946;  // wdmPresetName
 constexpr uint16_t kItemsKeepingPreset[] = {kItemPresetName, kItemUIModeChange, kItemLogCode, kItemChapterNum};
 
 
@@ -192,26 +191,28 @@ int16_t LoadI16At(const uint8_t* base, size_t offset) {
   return value;
 }
 
-// Whether the control id stands on a page of the tab control other than
-// the selected one.
-bool IsOnOtherTabPage(const ControlRecord& tab, uint16_t controlId) {
+// Where the control id stands on the tab control's pages: 1 on the
+// selected page, 0 only on other pages, -1 on no page (or no tab window).
+int TabPageVisibility(const ControlRecord& tab, uint16_t controlId) {
   const auto* block = static_cast<const uint8_t*>(tab.extra);
   int16_t pages = LoadI16At(block, kTabPageCount);
   const uint8_t* rows = LoadAddress(block, kTabPageRows);
-  if (rows == nullptr || tab.window == nullptr) return false;
+  if (rows == nullptr || tab.window == nullptr) return -1;
   LRESULT selected = SendMessageW(tab.window, TCM_GETCURSEL, 0, 0);
+  int found = -1;
   for (int16_t page = 0; page < pages; ++page) {
-    if (page == selected) continue;
     const uint8_t* row = rows + page * kTabRowSize;
     int16_t count = LoadI16At(row, kTabRowCount);
     const uint8_t* ids = LoadAddress(row, kTabRowIds);
     for (int16_t i = 0; ids != nullptr && i < count; ++i) {
       uint16_t id = 0;
       std::memcpy(&id, ids + i * sizeof(uint16_t), sizeof(id));
-      if (id == controlId) return true;
+      if (id != controlId) continue;
+      if (page == selected) return 1;
+      found = 0;
     }
   }
-  return false;
+  return found;
 }
 
 const ControlRecord* FindTabControl(const DialogRecord* dialog) {
@@ -331,9 +332,16 @@ void RefreshControl(SettingsContext* context, DialogRecord* dialog, ControlRecor
   if (control.node != nullptr) {
     uint32_t shown = IsNodeOptionDisabled(context, control.node, control.controlId) & kShownMask;
     control.state = (control.state & ~kShownMask) | shown;
-    if (shown == 0 && tab != nullptr && ExtraKind(*tab) == kExtraBlockTabPages && IsOnOtherTabPage(*tab, control.controlId)) {
-      control.state = (control.state & ~kShownMask) | kStateHidden;
-    }
+  }
+  // A control only on tab pages that are not selected stays hidden. One
+  // without a node (a button, a tree) takes its shown state from the tab
+  // pages alone, so that it follows the selected page too.
+  int onTab = -1;
+  if (tab != nullptr && ExtraKind(*tab) == kExtraBlockTabPages) onTab = TabPageVisibility(*tab, control.controlId);
+  if (onTab == 0 && (control.node == nullptr || (control.state & kShownMask) == 0)) {
+    control.state = (control.state & ~kShownMask) | kStateHidden;
+  } else if (onTab == 1 && control.node == nullptr) {
+    control.state &= ~kShownMask;
   }
   if (context->work->ui.mandatoryDialog != 0 && dialog->dialogId == kDialogOptions &&
       control.controlId == kControlCancel) {

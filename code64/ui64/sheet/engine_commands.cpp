@@ -65,8 +65,6 @@ constexpr uint16_t kControlOverlayFile = 2586;
 constexpr uint16_t kControlBillingOnPresets = 3240;
 constexpr uint16_t kControlBillingOnBasic = 3238;
 
-constexpr uint16_t kItemPresetName = 946;     // wdmPresetName
-constexpr uint16_t kItemPresetComment = 947;  // wdmPresetComment
 
 // Dialog flags of the sheets.
 constexpr uint16_t kDialogDocumentSheet = 0x1;

@@ -28,7 +28,6 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/services/help_loader.h"
 #include "ui64/services/list_sheet_helpers.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/button_controls.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
@@ -42,6 +41,7 @@
 #include "win/printdc.h"
 #include "win/strings.h"
 #include "win/user.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -62,10 +62,6 @@ constexpr uint16_t kTypeTab = 104;
 // background this procedure erases like a list.
 constexpr uint16_t kControlPlainPictureList = 2164;
 constexpr uint16_t kControlErasedPicture = 2039;
-// The tray lock: its switch item and the locked tray's value item.
-constexpr uint16_t kItemTrayLockOn = 10419;
-constexpr uint16_t kItemTrayLockValue = 1234;
-constexpr uint16_t kItemTray = 13;
 // The hint popup's padding around its text, and the text's inset.
 constexpr int kHintPadX = 8;
 constexpr int kHintPadY = 6;
@@ -621,9 +617,9 @@ LRESULT ReleaseOnPrinterPicture(SettingsContext* context, DialogRecord* dialog, 
   if (EnabledCombo(context, dialog, kControlTrayCombo) != nullptr) {
     const PictureAreaRow* row = HitTestPictureArea(context, &area, point, GetControlTableA(0, 0));
     if (row != nullptr) {
-      if (GetOptionById(context, kItemTrayLockOn) != 0) {
-        ULONG_PTR locked = MapValueToOption(context, FindItem(context, kItemTray),
-                                            GetItemValue(context, kItemTrayLockValue));
+      if (GetOptionById(context, kItemLockSourceTray) != 0) {
+        ULONG_PTR locked = MapValueToOption(context, FindItem(context, kItemSelectedTray),
+                                            GetItemValue(context, kItemLock001Info));
         if (locked != row->value) return -1;
       }
       SelectComboEntryByData(context, dialog, kControlTrayCombo, row->value);

@@ -29,7 +29,6 @@
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/settings_export.h"
-#include "ui64/services/ui_seams.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
@@ -65,7 +64,6 @@ constexpr int kControlFileType = 1136;
 constexpr int kControlFileName = 1152;
 constexpr int kControlResetFolder = 2887;
 constexpr int kControlAllPrinters = 2897;
-constexpr uint16_t kItemSpoolDirectoryAll = 1136;  // wdmSpoolDirectoryAll
 constexpr char16_t kSpoolDirectoryValue[] = u"SpoolDirectory";
 
 

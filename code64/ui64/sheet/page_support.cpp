@@ -78,15 +78,6 @@ constexpr uint16_t kStringTraySeparator = 854;
 constexpr uint32_t kModelFunctionNupText = 6;
 constexpr uint32_t kModelFunctionPunchText = 18;
 
-// Items named here beside those of items/item_ids.h.
-constexpr uint16_t kItemMachineTypeFeed = 235;  // xdmMachineTypeFeed
-constexpr uint16_t kItemTrayOrient0 = 10143;    // xdmTrayOrient0
-constexpr uint16_t kItemTray1Paper = 10175;     // xdmTray1Paper
-constexpr uint16_t kItemTray1Media = 10207;     // xdmTray1Media
-constexpr uint16_t kItemPresetName = 946;       // wdmPresetName
-constexpr uint16_t kItemPresetComment = 947;    // wdmPresetComment
-constexpr uint16_t kItemWmFontName = 966;       // wdmWmFontName
-
 // The preset list's first preset, and the option of the first preset code.
 constexpr ULONG_PTR kOptionFirstPreset = 119;
 

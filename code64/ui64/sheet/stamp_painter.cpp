@@ -39,9 +39,6 @@ enum StampEntry {
   kStampPage,
 };
 constexpr int kStampEntries = 14;
-// The font name's item, whatever the block names.
-constexpr uint16_t kItemStampFontName = 966;
-
 constexpr uint32_t kStampKindText = 1;
 constexpr uint32_t kStampKindPicture = 2;
 constexpr uint32_t kEffectBox = 1;

@@ -18,7 +18,9 @@
 //   value lists it as changed; a failed call exits with 1, a bad command
 //   with 2, --help with 0; hostile scripts (table: a folder, an endless
 //   device, an empty file, a binary, a missing file) exit with 1 and say
-//   what is wrong, before any call.
+//   what is wrong, before any call; an Exc script with a quoted printer
+//   name lists DUPLEX OFF after MEDIATYPE ENVELOPE and keeps TRAY ALL for
+//   the TRAY4 the sample does not offer.
 // - Script lines: words split at blanks, double quotes around a word with
 //   blanks (the printer of exc-open, the line of exc-update), comments;
 //   an open quote is refused.
@@ -258,6 +260,37 @@ TEST_F(ApiClient, ProgramRefusesHostileScripts) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("TPLXDrvEnable"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(ApiClient, AnExcScriptListsWhatTheRulesChanged) {
+  const std::string script = world_->root() + "/exc.txt";
+  std::ofstream(script) << "exc-open \"" << kPrinter << "\"\n"
+                        << "exc-base \"@PJL SET APLPAGESIZE = A4 \\r\\n@PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n"
+                           "@PJL SET PAPER = SAME \\r\\n@PJL SET TRAY = ALL \\r\\n@PJL SET DUPLEX = ON \\r\\n"
+                           "@PJL SET MEDIATYPE = PLAIN \\r\\n\"\n"
+                        << "# an envelope cannot be printed on both sides\n"
+                        << "exc-update \"@PJL SET MEDIATYPE = ENVELOPE \\r\\n\"\n"
+                        << "exc-change\n"
+                        << "# the sample has no paper bank: TRAY4 is not offered\n"
+                        << "exc-update \"@PJL SET TRAY = TRAY4 \\r\\n\"\n"
+                        << "exc-change\n"
+                        << "exc-getbase\n";
+  ProgramResult r = RunProgram({"--printer", kPrinter, "--script", script});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string expected[] = {
+      "ExcUpdateCommand -> 1 (too small / change list pending)",
+      "ExcGetCommandChange -> 0 (done) needed=25",
+      "  @PJL SET DUPLEX = OFF \n",
+      "ExcGetCommandChange -> 0 (done) needed=23",
+      "  @PJL SET TRAY = ALL \n",
+      "  @PJL SET TRAY = ALL \n  @PJL SET DUPLEX = OFF \n  @PJL SET MEDIATYPE = ENVELOPE \n",
+  };
+  size_t at = 0;
+  for (const std::string& line : expected) {
+    size_t found = r.output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << r.output;
+    at = found + line.size();
   }
 }
 

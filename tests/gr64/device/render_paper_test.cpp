@@ -8,7 +8,8 @@
 //   merges turn a complete custom size and turn it back in the rendering
 //   build and leave it in the library.
 // - Output paper 1024 with a standard source paper copies items 40-45 to
-//   47-52 in the rendering build only.
+//   47-52 in the rendering build; the library gives the source paper's
+//   extents from the paper table, as when it is chosen by its value.
 // - A user size stored with wdmFreeSizeOrient 2 comes back exchanged from
 //   the user-slot and the stored special size in the rendering build;
 //   paper 448 gives 0 by 0 in both.
@@ -130,13 +131,17 @@ TEST_P(RenderPaperTest, OrientationOnlyMergesTurnACustomSizeBackAndForth) {
 TEST_P(RenderPaperTest, SameOutputPaperCopiesTheSourceItems) {
   std::vector<BYTE> a4 = Source(DM_PAPERSIZE | DM_ORIENTATION, 1, 9, 0, 0);
   Merge(a4);
+  // The library's extents of A4 chosen as the output paper by its value.
+  GetLibraryOps()->applyOutputPaperToItems(9, kItemOutPaperSize, context_, context_->image, kPaperModePlain);
+  ULONG_PTR a4Extents[6];
+  for (uint16_t i = 0; i < 6; ++i) a4Extents[i] = Get(static_cast<uint16_t>(kItemDstPaperLengthDot + i));
   for (uint16_t i = 0; i < 6; ++i) {
     SetItemValue(context_, static_cast<uint16_t>(kItemSrcPaperLengthDot + i), 1000u + i);
     SetItemValue(context_, static_cast<uint16_t>(kItemDstPaperLengthDot + i), 7u);
   }
   GetLibraryOps()->applyOutputPaperToItems(1024, kItemOutPaperSize, context_, context_->image, kPaperModePlain);
   for (uint16_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(Get(static_cast<uint16_t>(kItemDstPaperLengthDot + i)), Rendering() ? 1000u + i : 7u) << i;
+    EXPECT_EQ(Get(static_cast<uint16_t>(kItemDstPaperLengthDot + i)), Rendering() ? 1000u + i : a4Extents[i]) << i;
   }
 }
 

@@ -212,6 +212,18 @@ TEST_F(PjlValues, ColourFilesOfModel117) {
   };
   Run({"conversion, stored profile 200", "Type: GroupType XPD_ColorProfile", stored,
        "@PJL SET CCFILE = C:\\icc\\office.icc \r\n"});
+  // Mode 200 + n names entry n's path.
+  auto second = [stored](SettingsContext* c) {
+    stored(c);
+    const WCHAR* file = GetSettingsFilePath(c);
+    std::u16string entry = std::u16string(u"ColorMatching1") + GetSettingsLanguageCode(c);
+    ASSERT_EQ(WriteIniString(GetSettingsLanguageCode(c), u"CmmCount", u"2", file), 1);
+    ASSERT_EQ(WriteIniString(entry.c_str(), u"xdmColorMatchingMode", u"Lab", file), 1);
+    ASSERT_EQ(WriteIniString(entry.c_str(), u"wdmColorProfilePath", u"C:\\icc\\lab.icc", file), 1);
+    SetItemValue(c, kItemColorMatchingMode, 201);
+  };
+  Run({"conversion, stored profile 201", "Type: GroupType XPD_ColorProfile", second,
+       "@PJL SET CCFILE = C:\\icc\\lab.icc \r\n"});
 }
 
 TEST_F(PjlValues, ADriverFolderOf250CharactersLeavesTheColourFileOut) {

@@ -19,12 +19,15 @@
 #include "items/name_tables.h"
 #include "modules/color_matching.h"
 #include "outside/resource_strings.h"
+#include "standin/ui_script.h"
 #include "standin/user.h"
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "system/languages.h"
+#include "system/printer_names.h"
 #include "ui64/features/color_matching.h"
+#include "ui64/features/file_dialogs.h"
 #include "ui64/features/user_quality.h"
 #include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
@@ -124,6 +127,8 @@ TEST_F(ColorMatchDialogs, AddAtTheMaximumShowsTheMessageAndWritesNothing) {
   SetEntryFields(u"Third", u"C:\\third.ztm");
   EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 111, nullptr), 1);
   EXPECT_TRUE(ShowedOnly(kMessageCmmFull));
+  ASSERT_FALSE(standin::MessageBoxJournal().empty());
+  EXPECT_EQ(standin::MessageBoxJournal()[0].caption, std::u16string(GetPrinterName(context_)));
   EXPECT_EQ(GetCmmCount(context_), 2);
   EXPECT_EQ(EntryName(2), u"");
 }
@@ -180,7 +185,9 @@ TEST_F(ColorMatchDialogs, RebindingPointsThePictureAtTheObjectKindsItems) {
   ASSERT_NE(picture, nullptr);
   ControlRecord* list = Control(4010, 2256);
   ASSERT_NE(list, nullptr);
-  // From text to image through the object item.
+  // From text to image through the object item, with the ICM type per
+  // object kind so that the intent follows the kind too.
+  SetItemValue(context_, 131, 1);
   SetItemValue(context_, kItemAdjustMode, 1);
   SetItemValue(context_, kItemAdjustObject, 0);
   EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 109, nullptr), 1);
@@ -199,11 +206,13 @@ TEST_F(ColorMatchDialogs, RebindingPointsThePictureAtTheObjectKindsItems) {
     uint16_t page;
   };
   const Bound table[] = {
-      {1038, 2264, 993, 138},  {1038, 2263, 993, 138},  {1038, 2267, 996, 139},  {1038, 2266, 996, 139},
+      {1021, 2258, 990, 137},  {1021, 2256, 984, 133},  {1021, 2260, 987, 134},  {1021, 2574, 981, 132},
+      {1021, 2820, 1105, 163}, {1038, 2264, 993, 138},  {1038, 2263, 993, 138},  {1038, 2267, 996, 139},  {1038, 2266, 996, 139},
       {1038, 2270, 999, 140},  {1038, 2269, 999, 140},  {1038, 2273, 1002, 141}, {1038, 2272, 1002, 141},
       {1038, 2275, 1005, 142}, {1038, 2274, 1005, 142}, {1038, 2277, 1008, 143}, {1038, 2276, 1008, 143},
-      {4010, 2256, 984, 133},
+      {4010, 2256, 984, 133},  {4010, 2574, 981, 132},
   };
+  ASSERT_EQ(std::size(table), 19u) << "every control of the table but the picture";
   for (const Bound& row : table) {
     ControlRecord* control = Control(row.dialog, row.control);
     ASSERT_NE(control, nullptr) << row.control;
@@ -234,6 +243,104 @@ TEST_F(ColorMatchDialogs, ProfileButtonFlagsTheFileDialogOnlyWhileItRuns) {
                                  nullptr),
             1);
   EXPECT_EQ(refer->flags, 0x400);
+}
+
+// The add dialog's browse button on the sample: the profile dialog lists
+// profiles and all files and remembers its folder; only a printer profile
+// with the model's signatures reaches the path field, anything else shows
+// 10077 and leaves the field as it was. OK or not, record 4003 is the
+// plain file dialog's again afterwards.
+TEST_F(ColorMatchDialogs, BrowseButtonTakesOnlyProfiles) {
+  CreateDirectoryW(u"C:\\profiles", nullptr);
+  struct Case {
+    const char* name;
+    const char16_t* file;
+    std::string bytes;  // empty: no file
+    bool accepted;
+  };
+  auto off = [](size_t offset) {
+    std::string header = GoodProfile();
+    header[offset] = static_cast<char>(header[offset] + 1);
+    return header;
+  };
+  const Case cases[] = {
+      {"printer profile", u"C:\\profiles\\good.ztm", GoodProfile(), true},
+      {"colour module one byte off", u"C:\\profiles\\cmm.ztm", off(5), false},
+      {"device class one byte off", u"C:\\profiles\\class.ztm", off(13), false},
+      {"colour space one byte off", u"C:\\profiles\\space.ztm", off(22), false},
+      {"file signature one byte off", u"C:\\profiles\\sig.ztm", off(39), false},
+      {"maker one byte off", u"C:\\profiles\\maker.ztm", off(48), false},
+      {"40 bytes", u"C:\\profiles\\short.ztm", GoodProfile().substr(0, 40), false},
+      {"missing file", u"C:\\profiles\\missing.ztm", "", false},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) WriteFileBytes(c.file, c.bytes);
+    SetEntryFields(u"Office", u"C:\\profiles\\old.ztm");
+    standin::ClearMessageBoxJournal();
+    std::string path(c.file, c.file + std::char_traits<char16_t>::length(c.file));
+    uint16_t flagsWhileOpen = 0;
+    std::u16string pattern;
+    standin::UiStep look;
+    look.action = [&] {
+      flagsWhileOpen = Dialog(4003)->flags;
+      const WCHAR* p = GetFileDialogPattern(Dialog(4003));
+      pattern = p != nullptr ? p : u"";
+    };
+    std::vector<standin::UiStep> steps = {standin::UiStepOf("click", {"2826"}), look,
+                                          standin::UiStepOf("file", {path})};
+    // A missing file keeps the open dialog up: it is cancelled.
+    if (c.bytes.empty()) steps.push_back(standin::UiStepOf("file-cancel", {}));
+    steps.push_back(standin::UiStepOf("ok", {}));
+    RunDialog(4011, steps);
+    EXPECT_EQ(flagsWhileOpen, 0x4400) << c.name;
+    EXPECT_EQ(pattern, u"*.ztm") << c.name;
+    EXPECT_EQ(Dialog(4003)->flags, 0x400) << c.name;
+    WCHAR text[1025] = {};
+    GetItemString(context_, FindItem(context_, 1600), text);
+    EXPECT_EQ(std::u16string(text), c.accepted ? std::u16string(c.file) : u"C:\\profiles\\old.ztm") << c.name;
+    if (!c.bytes.empty()) EXPECT_EQ(ShowedOnly(kMessageBadProfile), !c.accepted) << c.name;
+  }
+  WCHAR folder[260] = {};
+  ReadIniString(GetPrinterName(context_), u"RefFile2Path", u"", folder, 260, GetSettingsFilePath(context_));
+  EXPECT_EQ(std::u16string(folder), u"C:\\profiles");
+}
+
+// The sample lists the built-in modes and then the stored entries 565 on:
+// with two entries stored the list shows both by name and stops at 567;
+// choosing one stores 200 + n and loads it into the fields.
+TEST_F(ColorMatchDialogs, ListShowsTheStoredEntriesUpToTheCount) {
+  WriteIniString(GetSettingsLanguageCode(context_), u"CmmMax", u"16", GetSettingsFilePath(context_));
+  SetCmmCount(context_, 3);
+  const char16_t* names[] = {u"Office", u"Photo lab", u"Unlisted"};
+  for (int n = 0; n < 3; ++n) {
+    SetEntryFields(names[n], (u"C:\\profiles\\" + std::u16string(names[n]) + u".ztm").c_str());
+    SaveCmmProfile(context_, n);
+  }
+  SetCmmCount(context_, 2);
+  HWND window = OpenDialog(4010);
+  ASSERT_NE(window, nullptr);
+  HWND list = GetDlgItem(window, 2256);
+  ASSERT_NE(list, nullptr);
+  std::vector<LRESULT> data;
+  std::vector<std::u16string> texts;
+  for (LRESULT i = 0; i < SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+    data.push_back(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    WCHAR text[260] = {};
+    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    texts.push_back(text);
+  }
+  EXPECT_EQ(data, (std::vector<LRESULT>{1, 2, 3, 565, 566}));
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[3], u"Office");
+  EXPECT_EQ(texts[4], u"Photo lab");
+
+  SendMessageW(list, CB_SETCURSEL, 4, 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(2256, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  RunPosted(window);
+  EXPECT_EQ(GetItemValue(context_, kItemMode), 201u);
+  WCHAR text[1025] = {};
+  GetItemString(context_, FindItem(context_, 1599), text);
+  EXPECT_EQ(std::u16string(text), u"Photo lab");
 }
 
 TEST_F(ColorMatchDialogs, MeasuringDoublesTheUserSetList) {

@@ -260,6 +260,10 @@ TEST_F(EditTab, TheMarginDialogFoldsWithoutBindingEdges) {
   HWND full = OpenDialog(kDialogMargin);
   RECT fullRect = {};
   GetWindowRect(full, &fullRect);
+  RECT fullOk = {};
+  GetWindowRect(GetDlgItem(full, IDOK), &fullOk);
+  RECT fullAnchor = {};
+  GetWindowRect(GetDlgItem(full, 3199), &fullAnchor);
   DestroyWindow(full);
 
   OverrideModelFunction(6, 0);
@@ -279,9 +283,16 @@ TEST_F(EditTab, TheMarginDialogFoldsWithoutBindingEdges) {
     GetWindowRect(GetDlgItem(dialog, id), &rect);
     EXPECT_EQ(rect.top, anchor.top) << id;
   }
+  RECT unit = {};
+  RECT edge = {};
+  GetWindowRect(GetDlgItem(dialog, 2505), &unit);
+  GetWindowRect(GetDlgItem(dialog, 2664), &edge);
+  EXPECT_EQ(unit.top, edge.top) << "the unit button beside 2664";
+  // The dialog loses the height between OK's old top and the anchor's bottom.
+  ASSERT_GT(fullOk.top, fullAnchor.bottom);
   RECT rect = {};
   GetWindowRect(dialog, &rect);
-  EXPECT_LT(rect.bottom - rect.top, fullRect.bottom - fullRect.top);
+  EXPECT_EQ((fullRect.bottom - fullRect.top) - (rect.bottom - rect.top), fullOk.top - fullAnchor.bottom);
 }
 
 TEST_F(EditTab, RowOneServesTheTab) {

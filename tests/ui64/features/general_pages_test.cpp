@@ -6,16 +6,24 @@
 //   before the disk limit is asked, and stay when that dialog is
 //   cancelled, which keeps the hidden functions open. A disk limit of -1
 //   keeps its dialog open with the field focused; another is written.
+// - The paper combos of the preset and basic tabs: a choice marks the
+//   sheet changed; other notifications and other combos are left.
 // - The tray-name edits: the focus moving from edit 3 to edit 4 sets item
 //   1051 to 3, 0, 4.
 // - The initial-settings page: a print area other than the stored one
 //   warns (10056) and lets the engine apply it.
 // - Notification 14 opens the hidden functions only from the preferences
-//   of a caller that asks for them.
+//   of a caller that asks for them, and marks the sheet changed after
+//   their OK only.
+// - A failed device query of the initial-settings page warns (7002) and
+//   sets item 731.
+// - Page 4035: its controls' messages reach the margin handler through
+//   this module alone, a command only from the control that sent it.
 // - Events 250 and 324 are answered in this DLL, the library's codes still
 //   are, and others are not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,8 +33,10 @@
 #include "standin/user.h"
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
+#include "ui64/features/edit_tab.h"
 #include "ui64/features/general_pages.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/list_sheet_helpers.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "win/profile.h"
 #include "win/spool.h"
@@ -157,6 +167,98 @@ TEST_F(GeneralPages, HiddenFunctionsNotificationAsksForTheCaller) {
   EXPECT_EQ(ModuleRow(9).notify(context_, kNotifyHiddenFunctions, block, nullptr), 1);
   EXPECT_TRUE(opened) << "dialog 1065 ran the script";
   standin::SetUiScript({});
+}
+
+TEST_F(GeneralPages, HiddenFunctionsOkMarksTheSheetChanged) {
+  HWND page = OpenPage(kDialogInit);
+  DialogRecord* owner = Dialog(kDialogInit);
+  ASSERT_EQ(owner->window, page);
+  uint64_t block[2] = {reinterpret_cast<uint64_t>(owner), 0};
+  SetItemValue(context_, kItemCallSrc, 1);
+  SetItemValue(context_, kItemHidden2Func5, 0);
+  auto changedSent = [&] {
+    std::vector<UINT> messages = standin::JournalledMessages(Frame());
+    return std::count(messages.begin(), messages.end(), static_cast<UINT>(PSM_CHANGED));
+  };
+  // The sub-dialog's own OK may mark the sheet as well: what counts is
+  // that OK marks it and Cancel does not.
+  struct Case {
+    const char* name;
+    const char* step;
+    bool changed;
+  } cases[] = {{"OK", "ok", true}, {"Cancel", "cancel", false}};
+  for (const Case& c : cases) {
+    standin::ClearMessageJournal();
+    standin::JournalMessages(Frame());
+    standin::SetUiScript({standin::UiStepOf(c.step, {})});
+    EXPECT_EQ(ModuleRow(9).notify(context_, kNotifyHiddenFunctions, block, nullptr), 1) << c.name;
+    EXPECT_EQ(standin::UiScriptFailure(), "") << c.name;
+    EXPECT_EQ(changedSent() > 0, c.changed) << c.name;
+  }
+  standin::ClearMessageJournal();
+}
+
+TEST_F(GeneralPages, AFailedDeviceQueryWarnsAndMarksTheBidiData) {
+  // No bidi module in the driver folder: the query fails.
+  OpenPage(kDialogInit);
+  ControlRecord* button = Control(kDialogInit, 2160);
+  ASSERT_NE(button, nullptr);
+  SetItemValue(context_, kItemBiDirect, 0);
+  EXPECT_EQ(GeneralPageHandler(context_, Dialog(kDialogInit), button, WM_COMMAND, MAKEWPARAM(2160, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(button->window)),
+            1);
+  EXPECT_EQ(GetItemValue(context_, kItemBiDirect), 1u);
+  ASSERT_EQ(standin::MessageBoxJournal().size(), 1u);
+  EXPECT_NE(standin::MessageBoxJournal()[0].text.find(u"could not be reached"), std::u16string::npos)
+      << "warning 7002";
+}
+
+TEST_F(GeneralPages, PaperCombosMarkTheSheetChanged) {
+  OpenPage(kDialogBasic);
+  RunPosted(Dialog(kDialogBasic)->window);
+  struct Case {
+    const char* name;
+    uint16_t control;
+    WORD code;
+    LRESULT answer;
+    long changed;
+  } cases[] = {
+      {"print size chosen", 2053, CBN_SELCHANGE, 1, 1},
+      {"paper source chosen", 2007, CBN_SELCHANGE, 1, 1},
+      {"print size list opened", 2053, CBN_DROPDOWN, 0, 0},
+      {"another combo of the page", 2064, CBN_SELCHANGE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ControlRecord* combo = Control(kDialogBasic, c.control);
+    ASSERT_NE(combo, nullptr) << c.name;
+    standin::ClearMessageJournal();
+    standin::JournalMessages(Frame());
+    EXPECT_EQ(GeneralPageHandler(context_, Dialog(kDialogBasic), combo, WM_COMMAND, MAKEWPARAM(c.control, c.code),
+                                 reinterpret_cast<LPARAM>(combo->window)),
+              c.answer)
+        << c.name;
+    std::vector<UINT> messages = standin::JournalledMessages(Frame());
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), static_cast<UINT>(PSM_CHANGED)), c.changed) << c.name;
+  }
+  standin::ClearMessageJournal();
+}
+
+TEST_F(GeneralPages, PerfectBindingControlsReachTheMarginHandlerOnce) {
+  // The margin dialog's Default button on a page 4035 made from it.
+  OpenDialog(kDialogMargin);
+  DialogRecord page = *Dialog(kDialogMargin);
+  page.dialogId = kDialogPerfectBinding;
+  ControlRecord* button = Control(kDialogMargin, 2357);
+  ASSERT_NE(button, nullptr);
+  auto command = [&](uint16_t from) {
+    return DispatchDialogEvent(context_, &page, button, WM_COMMAND, MAKEWPARAM(from, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(button->window));
+  };
+  EXPECT_EQ(EditDialogProc(context_, &page, button, WM_COMMAND, MAKEWPARAM(2357, BN_CLICKED), 0, nullptr), 0)
+      << "row 1 leaves page 4035 to the general module";
+  EXPECT_EQ(command(2357), 1);
+  EXPECT_EQ(command(2358), 0) << "a command of another control";
+  EXPECT_EQ(GeneralPageHandler(context_, &page, nullptr, WM_INITDIALOG, 0, 0), 0) << "page messages are not passed";
 }
 
 TEST_F(GeneralPages, EventsOfThisDllAndOfTheLibrary) {

@@ -72,11 +72,6 @@ class JobType : public dialogengine::DialogEngineTest {
   std::vector<standin::UiStep> Confirm(uint16_t field, const std::string& text) {
     return {standin::UiStepOf("type", {std::to_string(field), text}), standin::UiStepOf("ok", {})};
   }
-  // The password typed again (2527) has no name key of its own: its item
-  // is set as the dialog runs, then OK.
-  std::vector<standin::UiStep> ConfirmPassword(const std::u16string& text) {
-    return {standin::UiCall([this, text] { SetText(kItemPasswordConfirm, text); }), standin::UiStepOf("ok", {})};
-  }
   LRESULT Ok(uint16_t dialogId) {
     return GeneralPageHandler(context_, Dialog(dialogId), nullptr, WM_COMMAND, IDOK, 0);
   }
@@ -202,7 +197,7 @@ TEST_F(JobType, PrintTypePasswordIsConfirmed) {
   // Typed differently: message 10034, the password emptied and focused.
   SetText(kItemJobPassword, u"secret");
   AddChangeBits(context_, kChangePrintTypePassword);
-  standin::SetUiScript(ConfirmPassword(u"secreX"));
+  standin::SetUiScript(Confirm(kControlConfirmPassword, "secreX"));
   EXPECT_EQ(Ok(kDialogPrintType), 1);
   EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_TRUE(BoxShows(u"The passwords do not match")) << "message 10034";
@@ -218,7 +213,7 @@ TEST_F(JobType, PrintTypePasswordIsConfirmed) {
 
   // Typed equally: the bit is cleared and the page closes.
   SetText(kItemJobPassword, u"secret");
-  standin::SetUiScript(ConfirmPassword(u"secret"));
+  standin::SetUiScript(Confirm(kControlConfirmPassword, "secret"));
   EXPECT_EQ(Ok(kDialogPrintType), 0);
   EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_EQ(Text(kItemJobPassword), u"secret");

@@ -370,6 +370,53 @@ TEST_F(LimitationPages, TheSamplePagesShowTheLocksAndTheirSummary) {
   text.resize(static_cast<size_t>(BuildSummaryText(context_, rows, count, text.data(), kSummaryTextChars)));
   GetDlgItemTextW(status, 3164, shown, kSummaryTextChars);
   EXPECT_EQ(std::u16string(shown), text);
+  // Its lines carry their captions: the first is the first row's.
+  WCHAR caption[kTextBufferChars] = {};
+  ASSERT_GT(LoadResString(context_, rows[0].label, caption, kTextBufferChars, 0), 0);
+  EXPECT_EQ(std::u16string(shown).rfind(caption, 0), 0u);
+}
+
+// Every line of the four summaries has a caption in the sample's strings,
+// but the empty separator line.
+TEST_F(LimitationPages, EverySummaryLabelHasACaption) {
+  constexpr uint16_t kSeparatorLabel = 1202;
+  int lists = 0;
+  const SummaryListEntry* entries = GetSummaryLists(&lists);
+  ASSERT_EQ(lists, 4);
+  for (int l = 0; l < lists; ++l) {
+    for (int i = 0; i < entries[l].rowCount; ++i) {
+      uint16_t label = entries[l].rows[i].label;
+      if (label == kSeparatorLabel) continue;
+      WCHAR caption[kTextBufferChars] = {};
+      EXPECT_GT(LoadResString(context_, label, caption, kTextBufferChars, 0), 0) << "label " << label;
+    }
+  }
+}
+
+// The "every N-up kind" box of the sample is bound to the all-kinds lock:
+// a tick locks every kind and lists them, a second click unlocks.
+TEST_F(LimitationPages, EveryNupKindBoxSetsTheLock) {
+  HWND limits = OpenDialog(4031);
+  RunPosted(limits);
+  ASSERT_EQ(GetItemValue(context_, kItemLockNupAll), 0u);
+  HWND box = GetDlgItem(limits, 3151);
+  ASSERT_NE(box, nullptr);
+  // A click: the box's new state, then its notification.
+  auto click = [&](WPARAM state) {
+    SendMessageW(box, BM_SETCHECK, state, 0);
+    SendMessageW(limits, WM_COMMAND, MAKEWPARAM(3151, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    RunPosted(limits);
+  };
+  click(BST_CHECKED);
+  EXPECT_EQ(GetItemValue(context_, kItemLockNupAll), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(limits, 3151), BST_CHECKED);
+  WCHAR kinds[kSummaryTextChars] = {};
+  GetDlgItemTextW(limits, 3150, kinds, kSummaryTextChars);
+  EXPECT_NE(std::u16string(kinds).find(u"\r\n"), std::u16string::npos);
+
+  click(BST_UNCHECKED);
+  EXPECT_EQ(GetItemValue(context_, kItemLockNupAll), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(limits, 3151), BST_UNCHECKED);
 }
 
 }  // namespace limitations_test

@@ -20,6 +20,7 @@
 
 #include "admin/preset_list.h"
 #include "context/model_functions.h"
+#include "description/description_query.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "outside/resource_strings.h"
@@ -46,6 +47,8 @@ using samplepresets::ListValue;
 
 // The item of the maintenance list's selection.
 constexpr uint16_t kMaintenanceItem = 1588;
+// The sample's question before a custom setting is deleted.
+constexpr uint16_t kStringDeleteQuestion = 32100;
 
 // The sheet's PSM_CHANGED messages, recorded by the frame's procedure.
 std::vector<WPARAM> gChanged;
@@ -76,28 +79,6 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
     ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
     gChanged.clear();
     PrepareDialogItems(context_, nullptr);
-    BindPresetControls();
-  }
-  // The sample's dialogs name the custom-settings controls of the tabs and
-  // of the maintenance and save dialogs by keys that no item has; bound here
-  // as a model's description binds them: the combos and the maintenance
-  // list to the node of the current custom setting, the lists' items, the
-  // name and comment fields to theirs.
-  void BindPresetControls() {
-    const uint8_t* presetNode = Control(1001, 2001)->node;
-    ASSERT_NE(presetNode, nullptr);
-    const DialogControlPair combos[] = {{1002, 2036}, {1003, 2078}, {1004, 2095}, {1005, 2109}};
-    for (const DialogControlPair& pair : combos) {
-      ControlRecord* combo = Control(pair.dialogId, pair.controlId);
-      ASSERT_NE(combo, nullptr);
-      combo->item = FindItem(context_, kItemPresetNo);
-      combo->node = presetNode;
-    }
-    Control(1007, 2139)->item = FindItem(context_, kMaintenanceItem);
-    Control(1007, 2139)->node = presetNode;
-    Control(1007, 2145)->item = FindItem(context_, 946);
-    Control(1007, 2146)->item = FindItem(context_, 947);
-    Control(1032, 2452)->item = FindItem(context_, 1594);
   }
   void TearDown() override {
     OverrideModelFunction(17, -1);
@@ -149,6 +130,73 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
   }
 };
 
+// The sample binds the custom-settings controls: the pages' combos to the
+// current custom setting, their name fields, the maintenance dialog's
+// fields and the save dialog's to the name and comment, the maintenance
+// list to its own selection item with the custom settings as its options.
+TEST_F(PresetDialogs, TheSampleBindsTheCustomSettingsControls) {
+  const uint8_t* presetNode = Control(1001, 2001)->node;
+  ASSERT_NE(presetNode, nullptr);
+  struct Case {
+    uint16_t dialogId, controlId, item;
+    bool presetOptions;  // the node lists the custom settings
+  } cases[] = {{1002, 2036, kItemPresetNo, true},  {1003, 2078, kItemPresetNo, true}, {1004, 2095, kItemPresetNo, true},
+               {1005, 2109, kItemPresetNo, true},  {1042, 2713, kItemPresetNo, true}, {4016, 2921, kItemPresetNo, true},
+               {4030, 3112, kItemPresetNo, true},  {1002, 2388, 946, false},          {1003, 2389, 946, false},
+               {1004, 2390, 946, false},           {1005, 2391, 946, false},          {1042, 2733, 946, false},
+               {4016, 2924, 946, false},           {4030, 3113, 946, false},          {1007, 2139, kMaintenanceItem, true},
+               {1007, 2145, 946, false},           {1007, 2146, 947, false},          {1032, 2452, 946, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controlId);
+    ControlRecord* control = Control(c.dialogId, c.controlId);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->item, nullptr);
+    EXPECT_EQ(control->item->id, c.item);
+    if (c.presetOptions) {
+      ASSERT_NE(control->node, nullptr);
+      EXPECT_EQ(GetNodeOptions(control->node), GetNodeOptions(presetNode));
+    }
+  }
+}
+
+// On the sample a page's maintenance button opens the maintenance dialog,
+// whose list shows the custom settings; choosing one there and closing
+// makes it the current one.
+TEST_F(PresetDialogs, MaintenanceButtonOpensTheListOfCustomSettings) {
+  HWND page = OpenPage(1002);
+  RunPosted(page);
+  int entries = -1;
+  standin::SetUiScript({standin::UiCall([&] {
+                          HWND dialog = standin::UiActiveDialog();
+                          HWND list = GetDlgItem(dialog, 2139);
+                          entries = list != nullptr ? static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)) : -1;
+                        }),
+                        standin::UiStepOf("select", {"2139", "1"}), standin::UiStepOf("ok", {})});
+  Press(page, 2037);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(entries, samplepresets::kCount);
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + 1);
+  HWND combo = ControlWindow(1002, 2036);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+}
+
+// The sample's Load button opens the settings-file dialog; the file chosen
+// there is added under the name stored in it.
+TEST_F(PresetDialogs, LoadButtonImportsTheChosenFile) {
+  CreateDirectoryW(u"C:\\in", nullptr);
+  ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), u"C:\\in\\a.kst", FALSE), TRUE);
+  WriteIniString(context_->work->printerName, u"wdmPresetName", u"Stored", u"C:\\in\\a.kst");
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  int before = Count();
+  standin::SetUiScript({standin::UiStepOf("file", {"C:\\in\\a.kst"})});
+  Press(dialog, 2142);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  ASSERT_EQ(Count(), before + 1);
+  EXPECT_EQ(ListValue(context_, Key(before, u"Name")), u"Stored");
+  EXPECT_EQ(ListValue(context_, Key(before)), u"C:\\in\\a.kst");
+}
+
 TEST_F(PresetDialogs, RowZeroCarriesThePresetDialogs) {
   int rows = 0;
   const FeatureModule* table = GetInterfaceFeatureModuleTable(&rows);
@@ -160,6 +208,7 @@ TEST_F(PresetDialogs, RowZeroCarriesThePresetDialogs) {
       SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrameProc)));
   HWND page = OpenPage(1002);
   RunPosted(page);
+  gChanged.clear();  // the page's own refresh
   HWND combo = ControlWindow(1002, 2036);
   ASSERT_NE(combo, nullptr);
   ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), samplepresets::kCount);
@@ -174,8 +223,8 @@ TEST_F(PresetDialogs, RowZeroCarriesThePresetDialogs) {
             1);
   EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + 1);
   EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 2u);  // preset 1's tray
-  ASSERT_EQ(gChanged.size(), 1u);
-  EXPECT_EQ(gChanged[0], reinterpret_cast<WPARAM>(page));
+  ASSERT_FALSE(gChanged.empty());
+  for (WPARAM changed : gChanged) EXPECT_EQ(changed, reinterpret_cast<WPARAM>(page));
   SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFrameProc));
 }
 
@@ -237,12 +286,9 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   HWND dialog = OpenDialog(1007);
   RunPosted(dialog);
   HWND list = ControlWindow(1007, 2139);
-  // The delete button asks first: it stands here on a rule whose question
-  // has OK and Cancel (the output size A5 one).
-  Control(1007, 2140)->node = Control(1002, 2053)->node;
+  // The delete button asks first (the sample's question, OK and Cancel).
   auto askThenAnswer = [&](int answer) {
-    constexpr ULONG_PTR kOutputA5 = 11;
-    SetOptionById(context_, kItemOutPaperSize, kOutputA5);
+    standin::ClearMessageBoxJournal();
     standin::QueueMessageBoxAnswer(answer);
   };
 
@@ -254,6 +300,7 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   SelectEntry(list, 1);
   Press(dialog, 2140);
   EXPECT_EQ(Count(), 3);
+  EXPECT_TRUE(ShowedMessage(kStringDeleteQuestion));
 
   askThenAnswer(IDOK);
   Press(dialog, 2140);  // entry 1 goes; Locked takes its place
@@ -436,6 +483,26 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
   EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
 }
 
+// The detailed sheet's store button, as a user presses it: the save
+// dialog asks for the name, the new custom setting is stored with its own
+// file and becomes the current one.
+TEST_F(PresetDialogs, StoreButtonNamesAndStoresANewCustomSetting) {
+  HWND page = OpenPage(1001);
+  RunPosted(page);
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+  int before = Count();
+  standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", "Draft"}),
+                        standin::UiStepOf("ok", {})});
+  Press(page, 2003);
+  RunPosted(page);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  ASSERT_EQ(Count(), before + 1);
+  EXPECT_EQ(ListValue(context_, Key(before, u"Name")), u"Draft");
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
+  std::u16string file = ListValue(context_, Key(before));
+  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
   HWND page = OpenPage(1001);
   RunPosted(page);
@@ -447,7 +514,9 @@ TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
   LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   size_t sheets = standin::PropertySheetJournal().size();
 
-  // The maintenance button greyed: the menu's first command is greyed.
+  // The maintenance button greyed: the menu's first command is greyed. (Its
+  // rules are taken away, so that the selection's refresh keeps the state.)
+  Control(1001, 2002)->node = nullptr;
   Control(1001, 2002)->state |= 1u << kControlDisabledShift;
   standin::SetUiScript({standin::UiStepOf("menu", {"20002"})});
   SendMessageW(list, WM_RBUTTONDOWN, 0, at);

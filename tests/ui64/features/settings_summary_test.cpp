@@ -147,7 +147,7 @@ TEST_F(SettingsSummary, ListsAreTranscribedWhole) {
 
 TEST_F(SettingsSummary, SummaryControlsCarryTheirList) {
   AttachSummaryLists(context_);
-  for (uint16_t page : {1020, 1007}) {
+  for (uint16_t page : {1020, 1007, 4027, 4032}) {
     const SummaryListEntry& list = List(page);
     ControlRecord* control = FindControlByCtrlId(context_, FindDialog(context_, page), list.controlId);
     ASSERT_NE(control, nullptr) << page;

@@ -12,6 +12,22 @@
 // - ModelDatabase (table): the model database is brought up to date by a
 //   new or initialised printer (modes 0, 1 and 6) and left alone by a
 //   connection (modes 2 and 7) when no feature module asks for it.
+// - MovedWorkFolder (table): with another working folder in the registry,
+//   a new printer of a model that asks for it (xdmHidden2Func7) removes the
+//   default working folder, a folder link in it as a link only; otherwise
+//   the folder stays.
+// - ConnectionNotifications (table): a connection event tells the
+//   feature modules 49 (and updates the model database when one answers
+//   1) and 48; on a remote printer it loads the server's lock bits and then
+//   tells them 60 and 59.
+// - ServerSynchronisation (table), against the scripted status service:
+//   the full synchronisation of an initialised printer (never of a user's
+//   repeat), the server clear of a connection the service holds (never of
+//   a user's repeat, nor of one it does not hold).
+// - FontTableVariant (table): the font tables of an initialised printer
+//   are saved the server's way (data block 2 saved first) unless the
+//   model synchronises with a server that holds the connection, or the
+//   model synchronises fully and a user repeats the initialisation.
 // - ConnectionFirstUse: a connection used again with an equal
 //   DrvInstVersion writes nothing; a changed one is reinstalled and gets the
 //   driver's version; a first use runs the connection event and records
@@ -44,8 +60,13 @@
 
 #include "context/context.h"
 #include "context/context_cache.h"
+#include "context/library_ops.h"
 #include "context/model_functions.h"
+#include "context/module_broadcast.h"
 #include "files/settings_lists.h"
+#include "files/stored_items.h"
+#include "items/item_ids.h"
+#include "items/items.h"
 #include "items/settings_image.h"
 #include "standin/core.h"
 #include "standin/files.h"
@@ -53,6 +74,7 @@
 #include "standin/world.h"
 #include "support/file_bytes.h"
 #include "support/job_control_double.h"
+#include "support/status_service_double.h"
 #include "support/ui_services_fixture.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
@@ -61,7 +83,9 @@
 #include "ui64/services/data_folders.h"
 #include "ui64/services/driver_paths.h"
 #include "ui64/services/install_files.h"
+#include "win/files.h"
 #include "win/profile.h"
+#include "win/registry.h"
 #include "win/spool.h"
 
 // A named namespace: the file shares unity batches with its program's other
@@ -76,6 +100,74 @@ std::u16string ReadKey(const std::u16string& file, const std::u16string& section
   WCHAR buffer[300] = {};
   GetPrivateProfileStringW(section.c_str(), key, u"<absent>", buffer, 300, file.c_str());
   return buffer;
+}
+
+// A feature-module row put before the package's rows: it notes the
+// notifications of the events, answers notification 49 as told and notes
+// the default-lock item when notification 60 arrives.
+struct Notes {
+  std::vector<uint32_t> codes;
+  uint32_t answer49 = 0;
+  ULONG_PTR lockAt60 = 0;
+  // Saves of data block 2 in mode 0 after notification 48: the font
+  // tables saved the server's way.
+  int blockSavesAfter48 = 0;
+};
+Notes gNotes;
+std::vector<FeatureModule> gRows;
+const LibraryOps* gSavedOps = nullptr;
+
+int32_t NoteNotification(SettingsContext* context, uint32_t code, void* parameter, void* /*block*/) {
+  constexpr uint32_t kNotifySaved = 23;
+  if (code == kNotifySaved && parameter != nullptr && !gNotes.codes.empty() && gNotes.codes.back() == 48) {
+    const auto* saved = static_cast<const BlockModeRecord*>(parameter);
+    if (saved->block == 2 && saved->mode == 0) ++gNotes.blockSavesAfter48;
+  }
+  if (code != 48 && code != 49 && code != 59 && code != 60) return 0;
+  gNotes.codes.push_back(code);
+  if (code == 49 && parameter != nullptr) static_cast<uint32_t*>(parameter)[1] = gNotes.answer49;
+  if (code == 60) gNotes.lockAt60 = GetItemValue(context, kItemLockDefault);
+  return 0;
+}
+
+const FeatureModule* NotingTable(int* count) {
+  if (count != nullptr) *count = static_cast<int>(gRows.size());
+  return gRows.data();
+}
+
+class NotingModules {
+ public:
+  NotingModules() {
+    saved_ = *GetLibraryOps();
+    int count = 0;
+    const FeatureModule* rows = saved_.getFeatureModuleTable(&count);
+    gRows.assign(1, FeatureModule{0, nullptr, nullptr, nullptr, &NoteNotification});
+    gRows.insert(gRows.end(), rows, rows + count);
+    gNotes = Notes();
+    LibraryOps ops = saved_;
+    ops.getFeatureModuleTable = NotingTable;
+    SetLibraryOps(&ops);
+  }
+  ~NotingModules() { SetLibraryOps(&saved_); }
+  NotingModules(const NotingModules&) = delete;
+  NotingModules& operator=(const NotingModules&) = delete;
+
+ private:
+  LibraryOps saved_;
+};
+
+// Item xdmHidden2Func7 switched on in every context built while it is in
+// force: the model asks for the default working folder to go when another
+// is configured.
+LibraryOps gMovedOps;
+void DefaultsWithHidden2Func7(SettingsContext* context) {
+  gMovedOps.initItemDefaults(context);
+  SetItemValue(context, kItemHidden2Func7, 1);
+}
+int StoredItemsWithHidden2Func7(HANDLE printer, SettingsContext* context, int block, uint32_t mode) {
+  int answer = gMovedOps.loadStoredItemsOfBlock(printer, context, block, mode);
+  SetItemValue(context, kItemHidden2Func7, 1);
+  return answer;
 }
 
 class DriverEventsTest : public uiservices::UiServicesTest<kNoModule> {
@@ -155,6 +247,43 @@ TEST_F(DriverEventsTest, NewPrinter) {
     EXPECT_EQ(ProcessDriverEvent(printer_, reinterpret_cast<DEVMODEW*>(stored.data()), kEventNewPrinterStored), 1);
   }
   EXPECT_EQ(stored, out);
+}
+
+// ---- NewPrinterPaper
+
+TEST_F(DriverEventsTest, NewPrinterPaperAgrees) {
+  // The locale's first-run paper, with the lengths and form name of that
+  // paper (0.1 mm), whatever the description's default paper is.
+  struct Case {
+    const char* country;
+    int16_t paper;
+    int16_t width, length;
+    const char16_t* form;
+  } cases[] = {{"1", DMPAPER_LETTER, 2159, 2794, u"Letter"}, {"44", DMPAPER_A4, 2100, 2970, u"A4"}};
+  WCHAR firstRun[MAX_PATH] = {};
+  ASSERT_TRUE(BuildWorkFolderPath(firstRun, MAX_PATH, u"ZT00C170.ini", context_));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.country);
+    ForgetInstall();
+    std::filesystem::remove(standin::HostPathOf(firstRun));
+    standin::SetProfileValue("lcid", "9");
+    standin::SetProfileValue("country", c.country);
+    std::vector<BYTE> out(GetDevmodeSize(), 0);
+    {
+      ScopedSpoolerCall spooler;
+      ASSERT_EQ(ProcessDriverEvent(printer_, reinterpret_cast<DEVMODEW*>(out.data()), kEventNewPrinter), 1);
+    }
+    DEVMODEW head;
+    std::memcpy(&head, out.data(), sizeof head);
+    EXPECT_EQ(head.dmPaperSize, c.paper);
+    EXPECT_EQ(head.dmPaperWidth, c.width);
+    EXPECT_EQ(head.dmPaperLength, c.length);
+    EXPECT_EQ(std::u16string(head.dmFormName), c.form);
+    EXPECT_NE(head.dmFields & DM_FORMNAME, 0u);
+  }
+  standin::SetProfileValue("lcid", "");
+  standin::SetProfileValue("country", "");
+  std::filesystem::remove(standin::HostPathOf(firstRun));
 }
 
 // ---- Modes
@@ -243,6 +372,205 @@ TEST_F(DriverEventsTest, ModelDatabase) {
   std::filesystem::remove(standin::HostPathOf(database));
   WritePrivateProfileStringW(u"Models", nullptr, nullptr, driverIni.c_str());
   WritePrivateProfileStringW(u"ModelB", nullptr, nullptr, installer.c_str());
+}
+
+// ---- MovedWorkFolder
+
+TEST_F(DriverEventsTest, MovedWorkFolder) {
+  // Another working folder in the registry, and a folder link inside the
+  // default one.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ZANTO\\TplxDrv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            0);
+  const std::u16string moved = u"C:\\moved";
+  RegSetValueExW(key, u"_TPLXDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(moved.c_str()),
+                 static_cast<DWORD>((moved.size() + 1) * sizeof(char16_t)));
+  struct Case {
+    const char* name;
+    bool modelAsks;  // xdmHidden2Func7 set
+    bool removed;
+  } cases[] = {{"the model asks", true, true}, {"the model does not ask", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(standin::HostPathOf(u"C:\\target"));
+    std::filesystem::create_directories(standin::HostPathOf(u"C:\\_tplx\\sub"));
+    filebytes::WriteBytes(u"C:\\target\\kept.ini", "kept");
+    filebytes::WriteBytes(u"C:\\_tplx\\sub\\old.ini", "old");
+    ASSERT_TRUE(CreateSymbolicLinkW(u"C:\\_tplx\\sub\\link", u"C:\\target", SYMBOLIC_LINK_FLAG_DIRECTORY));
+    const LibraryOps saved = *GetLibraryOps();
+    gMovedOps = saved;
+    if (c.modelAsks) {
+      LibraryOps ops = saved;
+      ops.initItemDefaults = DefaultsWithHidden2Func7;
+      ops.loadStoredItemsOfBlock = StoredItemsWithHidden2Func7;
+      SetLibraryOps(&ops);
+    }
+    {
+      ScopedSpoolerCall spooler;
+      EXPECT_EQ(ProcessDriverEvent(printer_, nullptr, kEventNewPrinter), 1);
+    }
+    SetLibraryOps(&saved);
+    EXPECT_EQ(std::filesystem::exists(standin::HostPathOf(u"C:\\_tplx\\sub\\old.ini")), !c.removed);
+    EXPECT_EQ(std::filesystem::is_symlink(standin::HostPathOf(u"C:\\_tplx\\sub\\link")), !c.removed);
+    EXPECT_EQ(filebytes::ReadBytes(u"C:\\target\\kept.ini"), "kept") << "the link's target is intact";
+    std::filesystem::remove_all(standin::HostPathOf(u"C:\\_tplx\\sub"));
+  }
+  RegDeleteValueW(key, u"_TPLXDirectory");
+  RegCloseKey(key);
+}
+
+// ---- Notifications
+
+TEST_F(DriverEventsTest, ConnectionNotifications) {
+  // A connection of this machine to the sample printer on server SRV, with
+  // the server's default lock bit in its printer data.
+  standin::PrinterSetup setup;
+  setup.name = kPrinterName;
+  setup.server = u"SRV";
+  setup.driver = u"ZANTO Aurel C3140 TPLX";
+  ASSERT_TRUE(standin::AddPrinter(setup)) << GetLastError();
+  std::u16string name = u"\\\\SRV\\Printer U";
+  HANDLE connection = nullptr;
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &connection, &all));
+  BYTE lockBits = 0x01;
+  ASSERT_EQ(SetPrinterDataW(connection, u"xdmLock000InfoBit", REG_BINARY, &lockBits, 1), 0u);
+  // The model database of the installer ini, brought up to date when a
+  // feature module answers notification 49 with 1.
+  std::u16string driverIni = standin::DriverFolder() + u"ZTAEE172.ini";
+  std::u16string installer = GetDriverFolderFile(context_);
+  std::u16string driver = GetDriverName(context_);
+  WritePrivateProfileStringW(u"Models", driver.c_str(), u"ModelB", driverIni.c_str());
+  WritePrivateProfileStringW(u"ModelB", u"LoadDll32", u"b64.dll", installer.c_str());
+  WCHAR database[MAX_PATH] = {};
+  ASSERT_TRUE(BuildSystemFolderPath(database, MAX_PATH, u"zandb.ini"));
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(database)).parent_path());
+  struct Case {
+    const char* name;
+    HANDLE printer;
+    uint32_t answer49;
+    std::vector<uint32_t> codes;
+    bool updated;
+  } cases[] = {
+      {"remote, update asked", connection, 1, {49, 48, 60, 59}, true},
+      {"remote, no update", connection, 0, {49, 48, 60, 59}, false},
+      {"local", printer_, 1, {49, 48}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(standin::HostPathOf(database));
+    NotingModules modules;
+    gNotes.answer49 = c.answer49;
+    {
+      ScopedSpoolerCall spooler;
+      EXPECT_EQ(ProcessDriverEvent(c.printer, nullptr, kEventConnection), 1);
+    }
+    EXPECT_EQ(gNotes.codes, c.codes);
+    EXPECT_EQ(ReadKey(database, u"ModelB", u"LoadDll") == u"b64.dll", c.updated);
+    // The server's lock bits were loaded before the modules heard of them.
+    if (c.printer == connection) {
+      EXPECT_NE(gNotes.lockAt60, 0u);
+    }
+  }
+  std::filesystem::remove(standin::HostPathOf(database));
+  WritePrivateProfileStringW(u"Models", nullptr, nullptr, driverIni.c_str());
+  WritePrivateProfileStringW(u"ModelB", nullptr, nullptr, installer.c_str());
+  ClosePrinter(connection);
+  ASSERT_TRUE(standin::DeletePrinter(name));
+}
+
+// ---- ServerSynchronisation
+
+TEST_F(DriverEventsTest, ServerSynchronisation) {
+  constexpr uint32_t kFullSyncFunction = 7;
+  statusservice::StatusServiceDouble service(world_->root(), standin::DriverFolder());
+  ASSERT_TRUE(service.ok());
+  standin::SetProfileValue("suite_mask", "16");
+  ResetSystemQueryAnswers();
+  OverrideModelFunction(kFullSyncFunction, 1);
+  // The full synchronisation starts with an initialised printer, never a
+  // user's repeat of it; a connection the service holds (state 1) clears
+  // the server's saved information, never a user's repeat of it.
+  struct Case {
+    uint32_t mode;
+    int held;  // DorvelConnection before the event; -1: none
+    size_t fetches;  // connections of a full fetch
+    size_t clears;   // server clears, the full fetch's own among them
+  } cases[] = {
+      {kEventInitialize, -1, 1, 1},
+      {kEventUserInitialize, -1, 0, 0},
+      {kEventConnection, 1, 0, 1},
+      {kEventConnection, 0, 0, 0},
+      {kEventUserConnection, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " held " + std::to_string(c.held));
+    ForgetInstall();
+    DeletePrinterDataW(printer_, u"DorvelConnection");
+    if (c.held >= 0) {
+      DWORD held = static_cast<DWORD>(c.held);
+      ASSERT_EQ(SetPrinterDataW(printer_, u"DorvelConnection", REG_BINARY, reinterpret_cast<BYTE*>(&held), 4), 0u);
+    }
+    service.ClearLog();
+    {
+      ScopedSpoolerCall spooler;
+      EXPECT_EQ(ProcessDriverEvent(printer_, nullptr, c.mode), 1);
+    }
+    EXPECT_EQ(service.Log("ZMPrintConfigConnectEx").size(), c.fetches);
+    EXPECT_EQ(service.Log("ZMSaveInformationClear").size(), c.clears);
+  }
+  DeletePrinterDataW(printer_, u"DorvelConnection");
+  OverrideModelFunction(kFullSyncFunction, 2);
+  standin::SetProfileValue("suite_mask", "0");
+  ResetSystemQueryAnswers();
+}
+
+// ---- FontTableVariant
+
+TEST_F(DriverEventsTest, FontTableVariant) {
+  statusservice::StatusServiceDouble service(world_->root(), standin::DriverFolder());
+  ASSERT_TRUE(service.ok());
+  // The full synchronisation of the event itself fails at once: only the
+  // font tables' own saves are seen.
+  service.Script("fail ZMPrintConfigConnectEx 1");
+  standin::SetProfileValue("suite_mask", "16");
+  ResetSystemQueryAnswers();
+  // The description's font lists are written in either case; the server's
+  // way saves the changed items of data block 2 first.
+  struct Case {
+    const char* name;
+    int basicSync, fullSync;
+    uint32_t mode;
+    bool held;  // the status service holds the connection
+    int serverWay;
+  } cases[] = {
+      {"basic synchronisation, held", 1, 0, kEventInitialize, true, 0},
+      {"basic synchronisation, not held", 1, 0, kEventInitialize, false, 1},
+      {"full synchronisation, held", 0, 1, kEventInitialize, true, 0},
+      {"full synchronisation, not held", 0, 1, kEventInitialize, false, 1},
+      {"full synchronisation, a user's repeat", 0, 1, kEventUserInitialize, false, 0},
+      {"no synchronisation, held", 0, 0, kEventInitialize, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OverrideModelFunction(0, c.basicSync);
+    OverrideModelFunction(7, c.fullSync);
+    ForgetInstall();
+    DWORD held = c.held ? 1 : 0;
+    ASSERT_EQ(SetPrinterDataW(printer_, u"DorvelConnection", REG_BINARY, reinterpret_cast<BYTE*>(&held), 4), 0u);
+    NotingModules modules;
+    {
+      ScopedSpoolerCall spooler;
+      EXPECT_EQ(ProcessDriverEvent(printer_, nullptr, c.mode), 1);
+    }
+    EXPECT_EQ(gNotes.blockSavesAfter48, c.serverWay);
+  }
+  DeletePrinterDataW(printer_, u"DorvelConnection");
+  OverrideModelFunction(0, 2);
+  OverrideModelFunction(7, 2);
+  standin::SetProfileValue("suite_mask", "0");
+  ResetSystemQueryAnswers();
 }
 
 // ---- ConnectionFirstUse

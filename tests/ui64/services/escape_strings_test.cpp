@@ -133,8 +133,8 @@ TEST_F(EscapeStrings, TwoThreadsEachSendTheirOwnTexts) {
                                "\" 733=\"Long mode\" 735=\"Long bin\" 0=\"\"";
   int samples = 0;
   int longs = 0;
-  // The stub appends to one journal from both threads, so a line may be
-  // lost; every line that is there must be one document's whole table.
+  // Every document's escape is journalled once, each line one document's
+  // whole table.
   for (const std::string& line : Escapes()) {
     if (line.rfind("DrvEscape 122 ", 0) != 0) continue;
     if (line == sampleLine) {
@@ -145,8 +145,8 @@ TEST_F(EscapeStrings, TwoThreadsEachSendTheirOwnTexts) {
       ADD_FAILURE() << "a mixed table: " << line;
     }
   }
-  EXPECT_GT(samples, 0);
-  EXPECT_GT(longs, 0);
+  EXPECT_EQ(samples, kRounds);
+  EXPECT_EQ(longs, kRounds);
 }
 
 }  // namespace escape_strings_test

@@ -14,7 +14,8 @@
 //   one (the same file, untouched).
 // - Renamed printer: the bidi cache section is copied to the new name, the
 //   old one kept, and TPLXPrinterName records the new name; a second call
-//   has nothing to do, and a client's printer answers 0.
+//   has nothing to do, and a client's printer and a connection to a
+//   server's printer answer 0.
 #include "ui64/services/install_files.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "system/system_queries.h"
 #include "ui64/services/data_folders.h"
 #include "ui64/services/driver_data.h"
+#include "ui64/services/interface_context.h"
 #include "win/profile.h"
 #include "win/spool.h"
 
@@ -245,6 +247,27 @@ TEST_F(InstallFilesTest, RenamedPrinterIsFollowed) {
   EXPECT_EQ(SaveClientInfo(context_), 0);
   DeletePrinterDataW(printer_, u"ClientName");
   EXPECT_EQ(HasClientName(context_), 0);
+
+  // A connection to a server's printer is the server's to follow.
+  standin::PrinterSetup setup;
+  setup.name = kPrinterName;
+  setup.server = u"SRV";
+  setup.driver = u"ZANTO Aurel C3140 TPLX";
+  ASSERT_TRUE(standin::AddPrinter(setup)) << GetLastError();
+  std::u16string name = u"\\\\SRV\\Printer U";
+  HANDLE connection = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &connection, nullptr));
+  DeletePrinterDataW(connection, u"TPLXPrinterName");
+  SettingsContext* remote = OpenPrinterContextEx(connection, connection, nullptr, 0x300, kModeSheets);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(SaveClientInfo(remote), 0);
+  DWORD type = 0, needed = 0;
+  EXPECT_NE(GetPrinterDataW(connection, u"TPLXPrinterName", &type, nullptr, 0, &needed),
+            static_cast<DWORD>(ERROR_MORE_DATA))
+      << "no name recorded";
+  CloseSettingsContextEx(remote, 1);
+  ClosePrinter(connection);
+  ASSERT_TRUE(standin::DeletePrinter(name));
 }
 
 }  // namespace install_files_test

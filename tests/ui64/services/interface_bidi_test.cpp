@@ -6,6 +6,10 @@
 //   versions behind the wait window (opened and destroyed), and every load
 //   is freed. The library's device query for a settings state shows the
 //   same window in this build.
+// - Option query: without bidi support 1, nothing asked and no window; a
+//   printer's memory, versions and state stored behind one wait window
+//   and the printer marked as talking; a printer that does not answer
+//   gives 0 with the versions emptied.
 // - Extended flag (table): a cache key of 7 counts as absent and printer
 //   data decides; a set flag makes ApplyBidiExInfo change and write
 //   nothing; otherwise cover and back cover take the cover default, insert
@@ -228,6 +232,48 @@ TEST_F(InterfaceBidiTest, VersionQuery) {
   EXPECT_EQ(Text(kItemSystemVersion, plain), "");
   EXPECT_EQ(Text(kItemEmulationVersion, plain), "");
   EXPECT_EQ(standin::LoadCount(kBidiDll), 0);
+}
+
+TEST_F(InterfaceBidiTest, OptionQuery) {
+  // A model without bidi support: 1, the items as they were, no load and
+  // no wait window.
+  SetSupportKey(u"0");
+  SetText(kItemSystemVersion, u"OLD", context_);
+  standin::JournalMessages(nullptr);
+  EXPECT_EQ(QueryPrinterBidiOptions(context_, nullptr), 1);
+  EXPECT_EQ(Text(kItemSystemVersion, context_), "OLD");
+  EXPECT_EQ(standin::LoadCount(kBidiDll), 0);
+  EXPECT_EQ(DialogsMadeAndDestroyed(), (std::pair<int, int>{0, 0}));
+  standin::ClearMessageJournal();
+  SetSupportKey(nullptr);
+
+  // The printer reports its memory, versions and state: stored in the
+  // items behind one wait window, the printer marked as talking.
+  DeletePrinterValue(u"BidiFlag");
+  Script("request 11 1 words 67108864\nrequest 8 1 text V2.00\nstatus 2 1 text EMU9");
+  HWND owner = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  size_t windows = standin::LiveWindows();
+  standin::JournalMessages(nullptr);
+  EXPECT_EQ(QueryPrinterBidiOptions(context_, owner), 1);
+  EXPECT_EQ(GetItemValue(context_, kItemPrinterMemory), 65536u);
+  EXPECT_EQ(Text(kItemSystemVersion, context_), "V2.00");
+  EXPECT_EQ(Text(kItemEmulationVersion, context_), "EMU9");
+  EXPECT_EQ(DialogsMadeAndDestroyed(), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(standin::LiveWindows(), windows);
+  EXPECT_EQ(ReadBidiFlagOfPrinter(printer_, context_), 1);
+  EXPECT_GT(standin::LoadCount(kBidiDll), 0);
+  EXPECT_EQ(standin::LoadCount(kBidiDll), standin::FreeCount(kBidiDll));
+  standin::ClearMessageJournal();
+
+  // A printer that does not answer: 0, the versions emptied, the window
+  // gone again.
+  Script("open 0");
+  standin::JournalMessages(nullptr);
+  EXPECT_EQ(QueryPrinterBidiOptions(context_, owner), 0);
+  EXPECT_EQ(Text(kItemSystemVersion, context_), "");
+  EXPECT_EQ(DialogsMadeAndDestroyed(), (std::pair<int, int>{1, 1}));
+  standin::ClearMessageJournal();
+  DestroyWindow(owner);
 }
 
 TEST_F(InterfaceBidiTest, ExtendedFlagAndTrayTakeover) {

@@ -224,7 +224,12 @@ TEST_F(InterfaceContextTest, DialogBrushesGoWithTheFreedContext) {
   EXPECT_EQ(standin::LiveGdiObjects(), before + 2);
   CloseSettingsContextEx(prepared, kCloseFree);
   EXPECT_EQ(standin::LiveGdiObjects(), before);
-  EXPECT_FALSE(DeleteObject(face));  // deleted already, once
+  // Deleted already, once: a second delete fails, and the engine reports
+  // it (the report is this test's own and goes with it).
+  standin::ClearGdiReports();
+  EXPECT_FALSE(DeleteObject(face));
+  EXPECT_EQ(standin::GdiReports().size(), 1u);
+  standin::ClearGdiReports();
 
   // Parked in the cache it keeps them; the purge that frees it deletes them.
   SettingsContext* parked = OpenPrinterContextEx(handleA_, handleA_, nullptr, kInstallFlags, kModeSheets);

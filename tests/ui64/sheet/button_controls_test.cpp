@@ -9,7 +9,8 @@
 //   with several allowed options the last one's text remains.
 // - Caption buttons: a kind-9 block joins its two texts with a blank; a
 //   disabled one is drawn embossed, white one pixel right and down, then
-//   grey.
+//   grey; with the built-in caption (0xFFFF) the option's picture is drawn
+//   centred, beside a caption text it moves left.
 // - Repeat buttons: each linked field moves by its step and stops at its
 //   range; a missing field is passed over; the item control's repeat loop
 //   steps at once and ends on its stop message; held with the mouse it
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "context/context.h"
@@ -295,6 +297,57 @@ TEST_F(Buttons, CaptionButtonWithTwoTexts) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+TEST_F(Buttons, CaptionPictureIsCentredWithoutACaptionText) {
+  HandNode node;
+  node.PickOne({6228});  // a 32 x 32 bitmap of one colour
+  constexpr LONG kWidth = 200;
+  constexpr LONG kHeight = 40;
+  constexpr LONG kRow = kHeight / 2;
+  // The columns of the picture's colour in the middle row, after drawing
+  // the button of the id.
+  auto drawn = [&](uint16_t id, COLORREF* colour) {
+    ControlRecord* button = MakeControl(id, 24, kItemCopies);
+    button->node = node.node;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = id;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = button->window;
+    item.hDC = dc;
+    item.rcItem = {0, 0, kWidth, kHeight};
+    EXPECT_EQ(DrawCaptionItem(context_, &dialog_, button, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&item)), 1);
+    SelectObject(dc, old);
+    standin::Pixels p = standin::BitmapPixels(bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (*colour == 0xFFFFFFFFu) *colour = p.At(kWidth / 2, kRow);
+    std::pair<LONG, LONG> span = {-1, -1};
+    for (LONG x = 0; x < kWidth; ++x) {
+      if (p.At(x, kRow) != *colour) continue;
+      if (span.first < 0) span.first = x;
+      span.second = x;
+    }
+    return span;
+  };
+  // 2037 has the built-in caption: the picture stands in the square of the
+  // button's height at its middle (its 32 pixels centred at 80 + 16).
+  COLORREF picture = 0xFFFFFFFFu;
+  std::pair<LONG, LONG> centred = drawn(2037, &picture);
+  ASSERT_GE(centred.first, 0);
+  EXPECT_EQ((centred.first + centred.second + 1) / 2, kWidth / 2 - kHeight / 2 + 16)
+      << centred.first << ".." << centred.second;
+  // 2801 has no caption row: "..." is its text, and the picture moves left
+  // of it.
+  std::pair<LONG, LONG> beside = drawn(2801, &picture);
+  ASSERT_GE(beside.first, 0);
+  EXPECT_LT(beside.first, centred.first) << "a caption text moves the picture left";
 }
 
 TEST_F(Buttons, RepeatButtonStepsItsFieldsWithinTheirRanges) {

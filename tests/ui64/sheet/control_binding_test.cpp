@@ -59,7 +59,11 @@ TEST_F(ControlBinding, EveryControlTakesTheItemAndNodeOfItsKey) {
       ControlRecord& control = dialog.controls[i];
       std::string where = std::to_string(dialog.dialogId) + "/" + std::to_string(control.controlId);
       EXPECT_EQ(FindControlByCtrlId(context_, &dialog, control.controlId), &control) << where;
-      EXPECT_EQ(control.item, FindItemByKey(context_, control.nameKey)) << where;
+      // The custom settings' maintenance list takes its selection item
+      // (which has no name key) by its id.
+      bool maintenanceList = dialog.dialogId == 1007 && control.controlId == 2139;
+      EXPECT_EQ(control.item, maintenanceList ? FindItem(context_, 1588) : FindItemByKey(context_, control.nameKey))
+          << where;
       EXPECT_EQ(control.homeId, control.controlId) << where;
       uint16_t nodeKey = control.nameKey;
       if (control.controlType == kCoupledScroll && control.partnerId != 0) {

@@ -9,9 +9,16 @@
 // - OlderMinorVersion: for a printer with a settings file, a DEVMODE of an
 //   older minor version of this driver is answered in the driver's version,
 //   nothing written past the caller's 1,236 bytes.
+// - InstallIniReinstalls (table): a printer section in the driver's or
+//   the system's install ini makes the conversion reinstall the printer
+//   (its printer-side data written anew, the reinstall stamp); without one
+//   the printer is upgraded in place.
 // - FirstInstallation: the default DEVMODE of a new printer waits for the
 //   global mutex while another thread holds it, leaves it free, fills 1,236
 //   bytes and writes the first-install stamp of a terminal-server printer.
+// - ServedFirstInstallation (table): a printer of a full synchronisation
+//   server takes the server's DEVMODE as its default; a type 17 server
+//   serves none and the stamp goes to the working folder.
 // - RemoteDefault: a connection's default is built while another thread
 //   holds the global mutex.
 // - SwitchIsOffAfterwards: the spooler-call switch is 0 after every
@@ -20,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -31,6 +39,7 @@
 #include <vector>
 
 #include "context/library_mutex.h"
+#include "context/model_functions.h"
 #include "devmode/settings_versions.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
@@ -38,9 +47,11 @@
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "support/mutex_holder.h"
+#include "support/status_service_double.h"
 #include "support/ui_services_fixture.h"
 #include "system/file_paths.h"
 #include "system/system_queries.h"
+#include "ui64/services/driver_paths.h"
 #include "ui64/services/install_ini.h"
 #include "win/kernel.h"
 #include "win/profile.h"
@@ -165,6 +176,51 @@ TEST_F(ConvertDevmodeTest, OlderMinorVersion) {
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
 }
 
+TEST_F(ConvertDevmodeTest, InstallIniReinstalls) {
+  UseTerminalServer();
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
+  std::u16string file = path;
+  std::filesystem::create_directories(standin::HostPathOf(file.substr(0, file.rfind(u'\\'))));
+  WCHAR driverIni[MAX_PATH] = {};
+  ASSERT_NE(GetDriverDataPath(printer_, driverIni, MAX_PATH)[0], 0);
+  WCHAR systemIni[MAX_PATH] = {};
+  BuildSystemIniPath(systemIni, MAX_PATH);
+  // A printer section of either install ini reinstalls the printer: the
+  // printer-side data of a new printer, the stamp of a reinstall. Without
+  // one the same DEVMODE is only an upgrade in place.
+  struct Case {
+    const char* name;
+    const char16_t* ini;  // null: no install section
+    const char16_t* bidiFlag;
+    const char16_t* type;
+  } cases[] = {{"driver ini", driverIni, u"written", u"3"},
+               {"system ini", systemIni, u"written", u"3"},
+               {"none", nullptr, u"absent", u"2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"Marker", u"1", path));
+    DeletePrinterDataW(printer_, u"BidiFlag");
+    if (c.ini != nullptr) {
+      std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(c.ini)).parent_path());
+      ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"SetOwnerID", u"Owner1", c.ini));
+    }
+    std::vector<BYTE> in(context_->image, context_->image + GetDevmodeSize());
+    std::vector<BYTE> out = in;
+    LONG size = 1236;
+    EXPECT_TRUE(Convert(reinterpret_cast<const DEVMODEW*>(in.data()), out.data(), &size, CDM_CONVERT));
+    BYTE flag[4] = {};
+    DWORD type = 0, needed = 0;
+    bool written = GetPrinterDataW(printer_, u"BidiFlag", &type, flag, 4, &needed) == ERROR_SUCCESS;
+    EXPECT_EQ(std::u16string(written ? u"written" : u"absent"), c.bidiFlag);
+    WCHAR stamp[16] = {};
+    GetPrivateProfileStringW(kPrinterName, u"DrvInstType", u"", stamp, 16, path);
+    EXPECT_EQ(std::u16string(stamp), c.type);
+    EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+    if (c.ini != nullptr) WritePrivateProfileStringW(kPrinterName, nullptr, nullptr, c.ini);
+  }
+}
+
 TEST_F(ConvertDevmodeTest, FirstInstallation) {
   UseTerminalServer();
   DeletePrinterDataW(printer_, kBatchInstallDoneKey);
@@ -193,6 +249,44 @@ TEST_F(ConvertDevmodeTest, FirstInstallation) {
   GetPrivateProfileStringW(kPrinterName, u"DrvFirstInstTime", u"", stamp, 64, path);
   EXPECT_EQ(std::u16string(stamp).size(), 14u) << "the first-install stamp";
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+}
+
+TEST_F(ConvertDevmodeTest, ServedFirstInstallation) {
+  constexpr uint32_t kFullSyncFunction = 7;
+  statusservice::StatusServiceDouble service(world_->root(), standin::DriverFolder());
+  ASSERT_TRUE(service.ok());
+  standin::SetProfileValue("suite_mask", "16");
+  ResetSystemQueryAnswers();
+  OverrideModelFunction(kFullSyncFunction, 1);
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
+  // The double serves a DEVMODE of 0xA5 bytes, whose version reads as newer
+  // than this driver's: it is handed on as it is. A server of type 17
+  // serves none and makes the stamp one of the working folder (no
+  // first-install time).
+  struct Case {
+    const char* name;
+    const char* script;
+    bool served;
+  } cases[] = {{"full server", "devmode 1236", true}, {"type 17", "type 17\ndevmode 1236", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeletePrinterDataW(printer_, kBatchInstallDoneKey);
+    std::filesystem::remove(standin::HostPathOf(path));
+    service.Script(c.script);
+    service.ClearLog();
+    std::vector<BYTE> out(1400, 0);
+    LONG size = static_cast<LONG>(out.size());
+    EXPECT_TRUE(Convert(nullptr, out.data(), &size, CDM_DRIVER_DEFAULT));
+    EXPECT_EQ(service.Log("ZMDevmode ").size(), c.served ? 1u : 0u);
+    EXPECT_EQ(std::count(out.begin(), out.begin() + 1236, 0xA5) == 1236, c.served);
+    EXPECT_EQ(out[1236], 0) << "nothing past the DEVMODE";
+    WCHAR stamp[64] = {};
+    GetPrivateProfileStringW(kPrinterName, u"DrvFirstInstTime", u"", stamp, 64, path);
+    EXPECT_EQ(std::u16string(stamp).size(), c.served ? 14u : 0u);
+    EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+  }
+  OverrideModelFunction(kFullSyncFunction, 2);
 }
 
 TEST_F(ConvertDevmodeTest, RemoteDefault) {

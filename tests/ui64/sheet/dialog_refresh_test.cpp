@@ -200,6 +200,8 @@ TEST_F(RefreshDialog, Control2164IsEnabledButNeverDisabled) {
 }
 
 TEST_F(RefreshDialog, LockIconsBesideDisabledControlsWithAMessage) {
+  // No tab pages here: both controls stay shown.
+  controls_[0].extra = nullptr;
   HWND window = Open();
   for (int i : {1, 2}) SetGreyed(controls_[i], true);
   RefreshDialogItems(context_, &dialog_, 1);

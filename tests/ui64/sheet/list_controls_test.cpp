@@ -72,7 +72,7 @@ constexpr uint16_t kRefusalText = 31080;
 constexpr uint32_t kGreyedState = 0xC;
 // The refusal and option pictures of the owner-drawn tray combo.
 constexpr PictureName kRefusedTrayPicture = 6228;
-constexpr PictureName kUpperTrayPicture = 6001;
+constexpr PictureName kUpperTrayPicture = 6100;
 constexpr PictureName kGreyedTrayPicture = 6239;
 // The drawing flags of a picture in a list entry's square and of one
 // composed over a picture-list entry.

@@ -9,7 +9,11 @@
 // - a PickOne node with a partner draws its first allowed option only,
 //   without a partner only the item's option;
 // - a kind-8 block makes the background white only without a given DC;
-// - the icon item and the stamp lists.
+// - the icon item and the stamp lists;
+// - the sample's page pictures (2039 of the basic page, 2931 and 2943 of
+//   the copy-protection dialog) draw the upright page in portrait and the
+//   turned one in landscape, each sending notification 7 with its sizes and
+//   placement row; the colour-adjust sample 2249 draws its picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +21,7 @@
 
 #include "context/context.h"
 #include "description/description_layout.h"
+#include "files/context_queries.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -25,6 +30,7 @@
 #include "support/dialog_engine_fixture.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"
+#include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/picture_items.h"
 #include "win/gdi.h"
@@ -243,6 +249,62 @@ TEST_F(PictureItems, IconItemShowsItsOptionsIcon) {
   control_.partnerId = 2001;
   ShowItemValueIcon(context_, &dialog_, &control_);
   EXPECT_EQ(iconShown(), first) << "with a partner a PickOne node draws its first icon";
+}
+
+TEST_F(PictureItems, SamplePagePicturesFollowTheOrientation) {
+  constexpr uint16_t kItemOrientation = 7;
+  constexpr uint16_t kUpright = 6001;
+  constexpr uint16_t kTurned = 6002;
+  struct Case {
+    uint16_t dialog;
+    uint16_t control;
+  } pictures[] = {{1002, 2039}, {4017, 2931}, {4017, 2943}};
+  ASSERT_NE(GetItemNode(context_, 3155), nullptr) << "the description describes the page picture";
+  // The dialogs' controls are bound as when a page opens.
+  PrepareDialogItems(context_, Dialog(1002));
+  for (const Case& c : pictures) {
+    SCOPED_TRACE(c.control);
+    ControlRecord* sample = Control(c.dialog, c.control);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(sample->node, nullptr) << "the description gives the picture its options";
+    ControlRecord drawn = *sample;
+    drawn.window = control_.window;
+    // Each option is offered for a variant; the disabled upright page is
+    // passed over in landscape.
+    struct Orientation {
+      ULONG_PTR value;
+      uint16_t picture;
+      uint64_t width, height;
+      std::vector<uint64_t> offered;
+    } orientations[] = {{1, kUpright, 50, 69, {kUpright}}, {2, kTurned, 68, 50, {kUpright, kTurned}}};
+    for (const Orientation& o : orientations) {
+      gSeen.clear();
+      SetItemValue(context_, kItemOrientation, o.value);
+      DrawPictureItem(context_, Dialog(c.dialog), &drawn, nullptr, nullptr);
+      EXPECT_EQ(ValuesOf(kNotifyPictureVariant), o.offered);
+      std::vector<Seen> stamp;
+      for (const Seen& s : gSeen) {
+        if (s.code == kNotifyPaintStampSample) stamp.push_back(s);
+      }
+      ASSERT_EQ(stamp.size(), 1u) << o.value;
+      EXPECT_EQ(stamp[0].a, o.width);
+      EXPECT_EQ(stamp[0].b, o.height);
+      EXPECT_EQ(stamp[0].row, RowOf(o.picture));
+    }
+  }
+  SetItemValue(context_, kItemOrientation, 1);
+
+  // The colour-adjust sample draws its one picture (no page: no
+  // notification 7).
+  ControlRecord* colour = Control(1038, 2249);
+  ASSERT_NE(colour, nullptr);
+  ASSERT_NE(colour->node, nullptr);
+  ControlRecord drawn = *colour;
+  drawn.window = control_.window;
+  gSeen.clear();
+  DrawPictureItem(context_, Dialog(1038), &drawn, nullptr, nullptr);
+  EXPECT_EQ(ValuesOf(kNotifyPictureVariant), std::vector<uint64_t>({6239}));
+  EXPECT_TRUE(ValuesOf(kNotifyPaintStampSample).empty());
 }
 
 TEST(StampPictureLists, BothEndInZeroAndHoldTheirPages) {

@@ -55,6 +55,8 @@ class Pictures : public uiservices::UiServicesTest<kPackageModule> {
     for (int32_t& v : context_->work->pictures.adjust) v = 50;
     standin::SetProfileValue("theme_active", "0");
     standin::SetProfileValue("comctl32_version", "6.0");
+    // The engine's reports are process-wide: each test sees only its own.
+    standin::ClearGdiReports();
   }
   void TearDown() override {
     if (context_ != nullptr) context_->work->ui.paintDc = nullptr;
@@ -190,6 +192,8 @@ TEST_F(Pictures, TheColourVariantIsDrawnOnce) {
 }
 
 TEST_F(Pictures, ACompositionReachesTheWindowInOneBlit) {
+  // Only this drawing's reports count (an earlier test may leave its own).
+  standin::ClearGdiReports();
   HWND window =
       CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
@@ -215,7 +219,8 @@ TEST_F(Pictures, ACompositionReachesTheWindowInOneBlit) {
   EXPECT_EQ(shown.At(31, 31), kRed);
   EXPECT_EQ(context_->work->pictures.compositionDc, nullptr);
   EXPECT_EQ(standin::LiveGdiObjects(), live);
-  EXPECT_TRUE(standin::GdiReports().empty());
+  std::vector<std::string> reports = standin::GdiReports();
+  EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : reports.front());
   DestroyWindow(window);
 }
 

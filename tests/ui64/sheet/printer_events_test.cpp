@@ -6,7 +6,10 @@
 //   free and stamps a terminal-server printer.
 // - AddConnection: a connection's first event, with and without full
 //   server synchronisation, answers TRUE, writes the connection's job
-//   values and leaves the global mutex free.
+//   values and leaves the global mutex free. While another thread holds
+//   the mutex (table) the work waits only with full server
+//   synchronisation; on a terminal server only the install stamp after
+//   the work waits.
 // - DeleteConnection: the user code cleared, the commands 2, 3, 4, 5, 8,
 //   9, 10 in order, BatchInstallDone and DrvInstVersion of the settings
 //   file cleared; TRUE also for a printer that cannot be opened.
@@ -25,6 +28,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "context/context_cache.h"
@@ -47,6 +51,7 @@ namespace printer_events_test {
 
 constexpr char kNoModule[] = "";
 using uiservices::kPrinterName;
+using mutexholder::MutexHolder;
 
 class PrinterEventsTest : public uiservices::UiServicesTest<kNoModule> {
  protected:
@@ -116,17 +121,49 @@ TEST_F(PrinterEventsTest, Initialize) {
 
 TEST_F(PrinterEventsTest, AddConnection) {
   constexpr uint32_t kFullSyncFunction = 7;
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
+                                     standin::DriverFolder() + u"ZT00C150.dll"));
   standin::PrinterSetup setup;
   setup.name = kPrinterName;
   setup.server = u"SRV";
   setup.driver = u"ZANTO Aurel C3140 TPLX";
   ASSERT_TRUE(standin::AddPrinter(setup)) << GetLastError();
   const char16_t* connection = u"\\\\SRV\\Printer U";
-  for (int fullSync : {0, 1}) {
-    SCOPED_TRACE(fullSync);
-    OverrideModelFunction(kFullSyncFunction, fullSync);
+  // While another thread holds the global mutex: the connection's work
+  // waits for it only with full server synchronisation; on a terminal
+  // server the install stamp that follows the work waits for it (its ini
+  // writes are under the mutex), the work itself is done before.
+  struct Case {
+    const char* name;
+    int fullSync;
+    const char* terminalServer;
+    bool waits;
+    bool workedWhileHeld;
+  } cases[] = {
+      {"plain", 0, "0", false, true},
+      {"full synchronisation", 1, "0", true, false},
+      {"terminal server stamp", 0, "1", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OverrideModelFunction(kFullSyncFunction, c.fullSync);
+    setenv("ZT00C150_ANSWER", c.terminalServer, 1);
+    ResetSystemQueryAnswers();
     jobControl_->ClearLog();
-    EXPECT_TRUE(Event(PRINTER_EVENT_ADD_CONNECTION, connection));
+    std::future<BOOL> answer;
+    {
+      MutexHolder holder;
+      answer = std::async(std::launch::async, [&] { return Event(PRINTER_EVENT_ADD_CONNECTION, connection); });
+      std::future_status waited = answer.wait_for(std::chrono::seconds(c.waits ? 1 : 60));
+      EXPECT_EQ(waited, c.waits ? std::future_status::timeout : std::future_status::ready);
+      if (c.waits) {
+        // Let a work that does not wait finish before looking.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_EQ(!jobControl_->Calls("SetValue 2 ").empty(), c.workedWhileHeld) << "the connection's job values";
+      }
+    }
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(answer.get());
     EXPECT_TRUE(mutexholder::IsMutexFree());
     EXPECT_FALSE(jobControl_->Calls("SetValue 2 ").empty()) << "the connection's job values";
   }

@@ -12,7 +12,10 @@
 //   (table);
 // - the swatch is filled with its colour; reverse with repeat lays upright
 //   rows from the left and reversed rows from the right, starting upright;
-// - the rotation tables, colour and position codes.
+// - the rotation tables, colour and position codes;
+// - through the picture item: notification 7 of a drawn page picture
+//   reaches the edit module, whose answer paints the stamp (red pixels in
+//   the window, none with the stamp off) and the copy-protection swatch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +23,17 @@
 #include <vector>
 
 #include "context/context.h"
+#include "description/description_layout.h"
+#include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
 #include "standin/display.h"
 #include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
+#include "ui64/features/edit_tab.h"
 #include "ui64/sheet/control_types.h"
+#include "ui64/sheet/picture_items.h"
 #include "ui64/sheet/stamp_painter.h"
 #include "win/gdi.h"
 #include "win/printdc.h"
@@ -323,6 +330,50 @@ TEST_F(StampPainter, ReversedRepeatAlternatesStartingUpright) {
   ASSERT_NE(secondRow, at.end());
   EXPECT_EQ(secondRow->x, 48);
   EXPECT_LT((secondRow + 1)->x, secondRow->x);
+}
+
+TEST_F(StampPainter, PictureItemsReachThePaintersThroughTheEditModule) {
+  ASSERT_EQ(ModuleRow(1).notify, EditNotify) << "the edit module answers notification 7";
+  // The page picture draws on a preview composition of its own.
+  PictureUiState& pictures = context_->work->pictures;
+  pictures.compositionOpen = 0;
+  pictures.compositionDc = nullptr;
+  // One upright page picture (list A) as the node's only option.
+  alignas(8) uint8_t node[kItemNodeSize] = {};
+  alignas(8) uint8_t option[kOptionSizePick] = {};
+  StoreU16(node, kNodeUiType, kUiPickOne);
+  StoreU64(option, kOptCode, GetUprightStampPictures()[0]);
+  StoreLink(node, kNodeOptions, option);
+  control_.node = node;
+  control_.controlType = 2;
+  control_.window = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight,
+                                    Frame(), nullptr, nullptr, nullptr);
+  DialogRecord dialog = {};
+  dialog.window = Frame();
+  auto drawn = [&]() {
+    DrawPictureItem(context_, &dialog, &control_, nullptr, nullptr);
+    return standin::WindowClientPixels(control_.window).colors;
+  };
+
+  // The text stamp "AB" in red over the page picture, and the picture
+  // alone with the stamp off.
+  std::vector<COLORREF> stamped = drawn();
+  Set(kItemFuncSelectWaterMark, 0);
+  std::vector<COLORREF> plain = drawn();
+  EXPECT_NE(stamped, plain) << "the edit module's answer painted the stamp";
+  EXPECT_EQ(drawn(), plain);
+
+  // The copy-protection swatch, through the same answer.
+  control_.controlId = kControlCopyProtectSwatch;
+  control_.extra = nullptr;
+  plain = drawn();
+  Set(kItemCopyProtect, 1);
+  Set(kItemCopyProtectColor, 2);
+  SetOptionById(context_, kItemCopyProtectDensity, 5);
+  std::vector<COLORREF> swatch = drawn();
+  EXPECT_NE(swatch, plain);
+  EXPECT_NE(std::find(swatch.begin(), swatch.end(), Rgb(0, 255, 0)), swatch.end()) << "filled with its colour";
+  DestroyWindow(control_.window);
 }
 
 TEST(StampGeometry, TablesCodesAndPositions) {

@@ -11,7 +11,8 @@
 //   of the same node inside it opens nothing; OK keeps what changed inside
 //   it (notification 35), Cancel gives it back (notification 34) and
 //   refreshes the owner fully; a closing command forgets the open
-//   conflict.
+//   conflict. A caption button's command and a check box's click on such
+//   a node open the dialog the same way.
 // - ResolveConflictByDialog: nothing without a rule that holds; else the
 //   rule's box and the answer's actions.
 // - A rule that changes item 37 loads that custom setting and selects it
@@ -41,6 +42,7 @@
 #include "standin/loader.h"
 #include "standin/user.h"
 #include "support/dialog_engine_fixture.h"
+#include "ui64/sheet/button_controls.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/value_change.h"
@@ -268,6 +270,58 @@ TEST_F(ValueChange, RuleOpensItsDialogOnce) {
   standin::SetUiScript({standin::UiStepOf("cancel", {})});
   EXPECT_EQ(RefreshDependentItems(context_, Dialog(1002), staple->node, 0), 1);
   EXPECT_EQ(standin::UiStepsLeft(), 0u);
+  context_->resourceModule = packageModule;
+  FreeLibrary(testModule);
+}
+
+TEST_F(ValueChange, CaptionButtonAndCheckBoxOpenTheDialogTheirRuleNames) {
+  // A caption button on the stapling node: stapling is on without a
+  // finisher, so its command opens the finishing dialog.
+  ControlRecord button = *Basic(kStaple);
+  button.controlType = 24;
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/UITESTPG.DLL", u"C:\\test\\UITESTPG.DLL"));
+  HMODULE testModule = LoadLibraryW(u"C:\\test\\UITESTPG.DLL");
+  ASSERT_NE(testModule, nullptr);
+  HMODULE packageModule = LoadResourceDll(context_);
+  context_->resourceModule = testModule;
+  SetItemValue(context_, Item("XPD_xdmFuncSelectStaple"), 1);
+  context_->dialogId = 1002;
+  SettingsContext* context = context_;
+  standin::SetUiScript({standin::UiCall([context] { EXPECT_EQ(context->dialogId, 1004u); }),
+                        standin::UiStepOf("cancel", {})});
+  ResetPendingConflict(context_, WM_COMMAND, IDOK, 0, 0);
+  EXPECT_EQ(HandleCaptionCommand(context_, Dialog(1002), &button, MAKEWPARAM(kStaple, BN_CLICKED), 0), 1);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(standin::UiStepsLeft(), 0u) << "the dialog ran";
+  EXPECT_EQ(context_->dialogId, 1002u);
+  EXPECT_EQ(GetItemValue(context_, Item("XPD_xdmFuncSelectStaple")), 0u) << "the actions took stapling back";
+
+  // A check box on the same node: its click changes the item through the
+  // value change, whose rule opens the dialog the same way.
+  ControlRecord box = *Basic(kStaple);
+  box.controlType = 22;
+  box.window = CreateWindowExW(0, u"Button", u"", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 20, 20, Frame(),
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(kStaple)), nullptr, nullptr);
+  HWND ownWindow = Dialog(1002)->window;
+  Dialog(1002)->window = Frame();
+  CheckDlgButton(Frame(), kStaple, BST_CHECKED);
+  standin::SetUiScript({standin::UiCall([context] { EXPECT_EQ(context->dialogId, 1004u); }),
+                        standin::UiStepOf("cancel", {})});
+  ResetPendingConflict(context_, WM_COMMAND, IDOK, 0, 0);
+  EXPECT_EQ(HandleCheckBoxCommand(context_, Dialog(1002), &box, MAKEWPARAM(kStaple, BN_CLICKED), 0), 1);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(standin::UiStepsLeft(), 0u) << "the dialog ran";
+  EXPECT_EQ(GetItemValue(context_, Item("XPD_xdmFuncSelectStaple")), 0u);
+  Dialog(1002)->window = ownWindow;
+  DestroyWindow(box.window);
+
+  // Without a node the command does nothing (an empty script would fail a
+  // dialog's step).
+  standin::SetUiScript({});
+  button.node = nullptr;
+  EXPECT_EQ(HandleCaptionCommand(context_, Dialog(1002), &button, MAKEWPARAM(kStaple, BN_CLICKED), 0), 1);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
   context_->resourceModule = packageModule;
   FreeLibrary(testModule);
 }

@@ -16,13 +16,27 @@
 //   page a click installs an option (and switches its rivals off) and a
 //   tray's paper is chosen from the tray list.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
-// - Pictures: a BMP for each page shown.
+// - A new printer's settings file carries the job-merge folder and the
+//   stamp list of the sample driver ini.
+// - Pictures: a BMP for each page shown; with the stamp switched on the
+//   basic page's page picture shows the sample's red "CONFIDENTIAL" on its
+//   paper, in the middle of the picture, and with it off no red at all.
+// - Custom settings: the package's three default custom settings are the
+//   new printer's list (the default, two more, the last read-only) with
+//   their files copied; one is chosen from the preset tab. A custom setting
+//   stored from the detailed sheet (the change button, a setting changed,
+//   the store button, a name) gets its own file and is current; it is
+//   chosen and deleted again, its file staying. The read-only one's name
+//   is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -86,6 +100,34 @@ class SamplePrinterTest : public ::testing::Test {
     return lines;
   }
 
+  // A file of the world by its Windows path on drive C.
+  std::string WorldFile(const std::string& path) const {
+    std::string file = world_.root() + "/drives/c";
+    if (path.size() < 2) return file + "/nothing";
+    for (char c : path.substr(2)) file += c == '\\' ? '/' : c;
+    return file;
+  }
+
+  // The text of a world file by its Windows path; empty when missing.
+  std::string ReadWorldFile(const std::string& path) const {
+    std::ifstream in(WorldFile(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // A key's value in the printer's section of the model settings file, the
+  // printer's only section there; empty when missing.
+  std::string PresetListValue(const std::string& key) const {
+    std::string ini = ReadWorldFile(kSettingsIni);
+    size_t section = ini.find("[TPLX Sample]");
+    if (section == std::string::npos) return "";
+    size_t at = ini.find("\n" + key + "=", section);
+    if (at == std::string::npos) return "";
+    at += key.size() + 2;
+    size_t end = ini.find_first_of("\r\n", at);
+    return ini.substr(at, end - at);
+  }
+
+  static constexpr const char* kSettingsIni = "C:\\_tplx\\ZTAEE170.ini";
   standin::TempWorld world_;
 };
 
@@ -226,6 +268,38 @@ TEST_F(SamplePrinterTest, ScriptErrorsAndAWrongPrinterExitWithOne) {
   }
 }
 
+// The value of a key of a section of an ini file of the world's C: drive;
+// "<none>" when absent.
+std::string IniValue(const std::string& root, const std::string& file, const std::string& section,
+                     const std::string& key) {
+  std::ifstream in(root + "/drives/c/" + file);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inside = line == "[" + section + "]";
+    } else if (inside && line.rfind(key + "=", 0) == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  return "<none>";
+}
+
+TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
+  const std::string ini = "_tplx/ZTAEE170.ini";
+  EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergePath"), "<OS>\\Temp\\Kmp");
+  EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergeFileExt"), "kmp");
+  // Five built-in stamps and two of the user's; the first a red text stamp
+  // at density 100.
+  EXPECT_EQ(IniValue(world_.root(), ini, "us", "StampCount"), "7");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmChar"), "CONFIDENTIAL");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmColor"), "1");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmDensity"), "100");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp5us", "wdmWmCharName"), "Approved");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "xdmWmKind"), "3");
+}
+
 TEST_F(SamplePrinterTest, EachPageShownIsSavedAsABitmap) {
   Outcome o = Prefs({"--step", "page 2", "--step", "ok", "--images", Temp("pages")});
   ASSERT_EQ(o.status, 0) << o.output;
@@ -236,6 +310,162 @@ TEST_F(SamplePrinterTest, EachPageShownIsSavedAsABitmap) {
     EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
   }
   EXPECT_FALSE(std::filesystem::exists(Temp("pages") + "/page-3-1003.bmp"));
+}
+
+// A saved page image: 24-bit rows, bottom-up as SaveBmp writes them.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::string bytes;
+  size_t offset = 0;
+  size_t stride = 0;
+  bool Red(int x, int y) const {
+    size_t at = offset + static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3;
+    auto c = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+    return c(2) == 255 && c(1) == 0 && c(0) == 0;
+  }
+};
+
+Image ReadImage(const std::string& path) {
+  Image image;
+  std::ifstream file(path, std::ios::binary);
+  image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(image.bytes[at + i])) << (8 * i);
+    return v;
+  };
+  if (image.bytes.size() < 54 || image.bytes.compare(0, 2, "BM") != 0 || u32(26) != (1u | 24u << 16)) return Image{};
+  image.offset = u32(10);
+  image.width = static_cast<int>(u32(18));
+  image.height = static_cast<int>(u32(22));
+  image.stride = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
+  if (image.width <= 0 || image.height <= 0 || image.bytes.size() < image.offset + image.stride * static_cast<size_t>(image.height)) {
+    return Image{};
+  }
+  return image;
+}
+
+// The rectangle "rect=(l,t,r,b)" of the first line of a window dump that
+// holds `what`.
+struct Box {
+  long left, top, right, bottom;
+};
+
+bool DumpedRect(const std::string& dump, const std::string& what, Box* r) {
+  std::regex rect(R"(rect=\((-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
+  size_t at = dump.find(what);
+  if (at == std::string::npos) return false;
+  std::string line = dump.substr(at, dump.find('\n', at) - at);
+  std::smatch m;
+  if (!std::regex_search(line, m, rect)) return false;
+  *r = {std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])};
+  return true;
+}
+
+TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
+  struct Run {
+    const char* name;
+    std::vector<std::string> set;
+    bool red;
+  } runs[] = {{"stamp on", {"--set", "xdmFuncSelectWaterMark=1"}, true}, {"stamp off", {}, false}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::string folder = Temp(std::string("pages ") + run.name);
+    std::vector<std::string> args = run.set;
+    for (const char* a : {"--step", "page 2", "--step", "dump", "--step", "ok", "--images"}) args.push_back(a);
+    args.push_back(folder);
+    Outcome o = Prefs(args);
+    ASSERT_EQ(o.status, 0) << o.output;
+    // The page picture's place on the page, from the window dump.
+    Box page{};
+    Box picture{};
+    ASSERT_TRUE(DumpedRect(o.output, "\"Basic\" style=", &page)) << o.output;
+    ASSERT_TRUE(DumpedRect(o.output, " id=2039 ", &picture)) << o.output;
+    Image image = ReadImage(folder + "/page-2-1002.bmp");
+    ASSERT_GT(image.width, 0);
+    const int left = static_cast<int>(picture.left - page.left);
+    const int top = static_cast<int>(picture.top - page.top);
+    const int width = static_cast<int>(picture.right - picture.left);
+    const int height = static_cast<int>(picture.bottom - picture.top);
+    ASSERT_LE(left + width, image.width);
+    ASSERT_LE(top + height, image.height);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        if (!image.Red(x, y)) continue;
+        // The sample (50 x 69 on an upright page) lies in the middle.
+        bool middle = std::abs(x - (left + width / 2)) <= 25 && std::abs(y - (top + height / 2)) <= 35;
+        ++(middle ? inside : outside);
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    if (run.red) {
+      EXPECT_GT(inside, 20) << "the red text of the stamp";
+    } else {
+      EXPECT_EQ(inside, 0);
+    }
+  }
+}
+
+TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
+  EXPECT_EQ(PresetListValue("Count"), "3");
+  const char* names[] = {"Standard", "Two-sided", "Handout"};
+  for (int n = 0; n < 3; ++n) {
+    std::string key = "PresetList" + std::to_string(n);
+    EXPECT_EQ(PresetListValue(key + "Name"), names[n]);
+    std::string file = PresetListValue(key);
+    std::string text = ReadWorldFile(file);
+    ASSERT_FALSE(text.empty()) << key << " " << file;
+    // The copy is the printer's own settings file: its section is the
+    // printer, and only the last is marked read-only.
+    EXPECT_TRUE(Has(text, "[TPLX Sample]")) << file;
+    EXPECT_EQ(Has(text, "\nReadonly=1"), n == 2) << file;
+  }
+  EXPECT_TRUE(Has(ReadWorldFile(PresetListValue("PresetList1")), "\nxdmFuncSelectDuplex=1")) << names[1];
+
+  // Choosing one on the preset tab loads it.
+  Outcome chosen = Prefs({"--step", "select 2001 2", "--step", "ok"});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmPresetNo 2\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectNup 1\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
+}
+
+TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
+  // The detailed sheet opens on the default custom setting (its file is
+  // read without a message); chapters are switched on there and stored
+  // under a new name.
+  Outcome stored = Prefs({"--step", "click 2003", "--step", "page 2", "--step", "check 2726 on", "--step",
+                          "key 11111 SPACE", "--step", "type 2452 \"Draft\"", "--step", "ok", "--step", "cancel",
+                          "--step", "ok"});
+  ASSERT_EQ(stored.status, 0) << stored.output;
+  EXPECT_TRUE(Has(stored.output, "message boxes: none")) << stored.output;
+  EXPECT_TRUE(Has(stored.output, "\n  xdmPresetNo 3\n")) << stored.output;
+  EXPECT_EQ(PresetListValue("Count"), "4");
+  EXPECT_EQ(PresetListValue("PresetList3Name"), "Draft");
+  std::string file = PresetListValue("PresetList3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_TRUE(Has(ReadWorldFile(file), "\nxdmFuncSelectChapter=1")) << file;
+
+  Outcome chosen = Prefs({"--step", "select 2001 3", "--step", "ok"});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmPresetNo 3\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectChapter 1\n")) << chosen.output;
+
+  Outcome deleted = Prefs({"--step", "click 2002", "--step", "select 2139 3", "--step", "answer OK", "--step",
+                           "click 2140", "--step", "ok", "--step", "ok"});
+  ASSERT_EQ(deleted.status, 0) << deleted.output;
+  EXPECT_EQ(PresetListValue("Count"), "3");
+  EXPECT_TRUE(std::filesystem::exists(WorldFile(file))) << file;
+
+  // The read-only custom setting's name cannot be stored over.
+  Outcome refused = Prefs({"--step", "click 2003", "--step", "key 11111 SPACE", "--step", "type 2452 \"Handout\"",
+                           "--step", "ok"});
+  EXPECT_TRUE(Has(refused.output, "text \"This name or file cannot be used: the preset or file is read-only"))
+      << refused.output;
+  EXPECT_EQ(PresetListValue("Count"), "3");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // stream (job block, page-start and page-mark blocks, a records block with
 // the page-start and page-end records, page-end block).
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,12 @@ std::string Narrow(const WCHAR* s) {
   return out;
 }
 
+// Appends one line to the journal. Threads of one process take turns: the
+// seek to the end and the write are two calls, and two threads between
+// them would write over each other's line.
 void Journal(const std::string& line) {
+  static std::mutex journalLock;
+  std::lock_guard<std::mutex> hold(journalLock);
   CreateDirectoryW(u"C:\\stub", nullptr);
   HANDLE f = CreateFileW(stubdriver::kJournalPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
