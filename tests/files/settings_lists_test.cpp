@@ -8,6 +8,8 @@
 //  - A quality set is loaded with its name and saved to its file; a path
 //    from the list is read only when it names an existing file without
 //    "..", by the quality loads and by the user-macro read alike.
+//  - Chapter limits: the package's driver ini gives the model's, the
+//    printer's own section overrides a key, neither gives 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,6 +160,28 @@ TEST_F(SettingsLists, QualityPathsFromTheListAreCheckedOnRead) {
     EXPECT_EQ(GetSettingFileStatus(context_), row.brightness != 0 ? kSettingFileDone : kSettingFileNotOpened);
   }
   EXPECT_FALSE(FileExists(u"C:\\missing.ksq")) << "a read creates no file";
+}
+
+TEST_F(SettingsLists, ChapterLimitsComeFromThePackageUnlessThePrinterNamesItsOwn) {
+  auto limits = [this] {
+    LoadChapterLimits(context_);
+    return std::make_pair(GetItemValue(context_, kItemChapterMax), GetItemValue(context_, kItemChapterTrayMax));
+  };
+  using Limits = std::pair<ULONG_PTR, ULONG_PTR>;
+  // Without the driver ini nothing gives a limit.
+  std::filesystem::path driverIni = standin::HostPathOf(GetDriverIniFilePath(context_));
+  std::filesystem::remove(driverIni);
+  EXPECT_EQ(limits(), Limits(0, 0));
+  // The driver ini the package ships, where its install puts it.
+  std::filesystem::copy_file(std::string(TPLX_SOURCE_DIR) + "/data/ZTAEE172.ini", driverIni,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(limits(), Limits(20, 2));
+  // A limit in the printer's section wins; the other stays the model's.
+  const WCHAR* file = GetSettingsFilePath(context_);
+  WriteIniString(GetPresetSectionName(context_), u"ChapterTrayMax", u"3", file);
+  EXPECT_EQ(limits(), Limits(20, 3));
+  WriteIniString(GetPresetSectionName(context_), u"ChapterTrayMax", nullptr, file);
+  std::filesystem::remove(driverIni);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A TPLXDrv handle of the sample printer whose context reads the job and
 // page-mark status description (tests/exclude/fixtures/STATUS_JOB.XPD),
+// with its gate item (1590) open,
 // with the model settings file's folder made, the job-control DLL of the
 // driver folder played by the scripted double (an empty script: it answers
 // nothing), and a record type for the caller's structures.
@@ -76,6 +77,10 @@ class JobStatusTest : public statusfixture::StatusDescriptionTest {
     statusfixture::StatusDescriptionTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(UseDescription("exclude/fixtures/STATUS_JOB.XPD", &kTables));
+    // The gate item is an item of the sample printer too (its tray list),
+    // whose stored default may be any tray code: each test starts with the
+    // gate open and closes it itself.
+    SetItemValue(context_, statusfixture::kItemGate, 0);
     settingsFile_ = GetSettingsFilePath(context_);
     std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(settingsFile_)).parent_path());
     // Each test starts from no model settings file.

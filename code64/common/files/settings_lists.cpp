@@ -471,12 +471,22 @@ uint32_t ConvertHundredthInchToTenthMm(uint32_t x) {
 
 uint32_t ConvertTenthMmToHundredthInch(uint32_t y) { return y * 100 / 254; }
 
+// The model's chapter limits, as the package's driver ini gives them.
+constexpr char16_t kChapterLimitsSection[] = u"ChapterLimits";
+
 void LoadChapterLimits(SettingsContext* context) {
   if (!HasWork(context)) return;
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
-  SetItemValue(context, kItemChapterMax, static_cast<ULONG_PTR>(ReadIniInt(section, u"ChapterMax", 0, file)));
-  SetItemValue(context, kItemChapterTrayMax, static_cast<ULONG_PTR>(ReadIniInt(section, u"ChapterTrayMax", 0, file)));
+  const WCHAR* driverIni = GetDriverIniFilePath(context);
+  // A limit the printer's own section names wins; otherwise the package's
+  // limit of the model holds, and 0 (no chapters) without either.
+  auto limit = [&](const WCHAR* key) {
+    int modelLimit = driverIni[0] != 0 ? ReadIniInt(kChapterLimitsSection, key, 0, driverIni) : 0;
+    return static_cast<ULONG_PTR>(ReadIniInt(section, key, modelLimit, file));
+  };
+  SetItemValue(context, kItemChapterMax, limit(u"ChapterMax"));
+  SetItemValue(context, kItemChapterTrayMax, limit(u"ChapterTrayMax"));
 }
 
 int IsUserPaperId(SettingsContext* context, uint32_t paperId) {

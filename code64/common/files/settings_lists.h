@@ -151,7 +151,8 @@ int IsCustomPaperInInches(SettingsContext* context);
 uint32_t ConvertHundredthInchToTenthMm(uint32_t x);
 uint32_t ConvertTenthMmToHundredthInch(uint32_t y);
 // "ChapterMax" and "ChapterTrayMax" of the printer's section into items
-// 1015 and 1016.
+// 1015 and 1016; a key the section lacks takes the model's limit from
+// section "ChapterLimits" of the driver ini in the driver folder.
 void LoadChapterLimits(SettingsContext* context);
 
 // ---- What the current items select in these lists.

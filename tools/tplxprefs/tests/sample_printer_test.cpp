@@ -218,7 +218,13 @@ TEST_F(SamplePrinterTest, PropertiesWriteForAnAdministratorAndAreRefusedToAPlain
 }
 
 TEST_F(SamplePrinterTest, ThePrinterOptionsPageInstallsTheBankAndLoadsATray) {
-  // The printer first gets the single paper tray (the second option)...
+  // Tray 1 is in the tray list from the start and is loaded there.
+  Outcome tray1 = Host({"props", "--printer", "TPLX Sample", "--step", "lvselect 2166 \"Tray 1\"", "--step",
+                        "select 2168 \"A5\"", "--step", "ok"});
+  ASSERT_EQ(tray1.status, 0) << tray1.output;
+  EXPECT_TRUE(Has(tray1.output, "  ~ \"Tray1Paper\": ")) << tray1.output;
+
+  // The printer then gets the single paper tray (the second option)...
   Outcome single = Host({"props", "--printer", "TPLX Sample", "--step", "select 2164 1", "--step", "ok"});
   ASSERT_EQ(single.status, 0) << single.output;
   EXPECT_TRUE(Has(single.output, "  ~ \"OnlyTray\": ")) << single.output;
