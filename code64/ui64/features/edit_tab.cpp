@@ -3,6 +3,7 @@
 #include "ui64/features/edit_tab.h"
 
 #include <initializer_list>
+#include <string_view>
 
 #include "context/context.h"
 #include "context/model_functions.h"
@@ -89,21 +90,10 @@ constexpr int kStampKindText = 1;
 constexpr int kStampKindImage = 2;
 constexpr int kStampKindOverlay = 3;
 
-bool SameText(const WCHAR* a, const WCHAR* b) {
-  int i = 0;
-  for (; a[i] != 0 && a[i] == b[i]; ++i) {
-  }
-  return a[i] == b[i];
-}
-
-HWND WindowOf(SettingsContext* context, DialogRecord* page, uint16_t controlId) {
-  ControlRecord* control = FindControlByCtrlId(context, page, controlId);
-  if (control != nullptr && control->window != nullptr) return control->window;
-  return page != nullptr && page->window != nullptr ? GetDlgItem(page->window, controlId) : nullptr;
-}
+bool SameText(const WCHAR* a, const WCHAR* b) { return std::u16string_view(a) == std::u16string_view(b); }
 
 void Invalidate(SettingsContext* context, DialogRecord* page, uint16_t controlId) {
-  HWND window = WindowOf(context, page, controlId);
+  HWND window = FindControlWindowById(context, page, controlId);
   if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -95,9 +95,7 @@ void WriteDwordData(SettingsContext* context, const WCHAR* name, uint16_t item, 
 }
 
 void FocusControl(SettingsContext* context, DialogRecord* dialog, uint16_t controlId) {
-  ControlRecord* control = FindControlByCtrlId(context, dialog, controlId);
-  HWND window = control != nullptr ? control->window : nullptr;
-  if (window == nullptr && dialog->window != nullptr) window = GetDlgItem(dialog->window, controlId);
+  HWND window = FindControlWindowById(context, dialog, controlId);
   if (window != nullptr) SetFocus(window);
 }
 

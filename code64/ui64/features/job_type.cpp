@@ -184,10 +184,7 @@ bool SameText(const WCHAR* a, const WCHAR* b) { return std::u16string_view(a) ==
 
 // Gives the focus to the control of the dialog.
 void FocusControl(SettingsContext* context, DialogRecord* dialog, uint16_t controlId) {
-  if (dialog == nullptr) return;
-  ControlRecord* control = FindControlByCtrlId(context, dialog, controlId);
-  HWND window = control != nullptr ? control->window : nullptr;
-  if (window == nullptr && dialog->window != nullptr) window = GetDlgItem(dialog->window, controlId);
+  HWND window = FindControlWindowById(context, dialog, controlId);
   if (window != nullptr) SetFocus(window);
 }
 

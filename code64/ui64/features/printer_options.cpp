@@ -66,14 +66,8 @@ constexpr ULONG_PTR kTrayListStartOption = 2;
 constexpr WPARAM kOptionClickCommand = 0x10000;
 constexpr WCHAR kSpace = u' ';
 
-HWND WindowOf(SettingsContext* context, DialogRecord* page, uint16_t controlId) {
-  ControlRecord* control = FindControlByCtrlId(context, page, controlId);
-  if (control != nullptr && control->window != nullptr) return control->window;
-  return page != nullptr && page->window != nullptr ? GetDlgItem(page->window, controlId) : nullptr;
-}
-
 void Invalidate(SettingsContext* context, DialogRecord* page, uint16_t controlId) {
-  HWND window = WindowOf(context, page, controlId);
+  HWND window = FindControlWindowById(context, page, controlId);
   if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "context/context.h"
 #include "context/library_memory.h"
@@ -32,23 +33,12 @@ int Length(const WCHAR* text) {
   return n;
 }
 
-bool SameText(const WCHAR* a, const WCHAR* b) {
-  int i = 0;
-  for (; a[i] != 0 && a[i] == b[i]; ++i) {
-  }
-  return a[i] == b[i];
-}
-
-HWND WindowOf(SettingsContext* context, DialogRecord* page, uint16_t controlId) {
-  ControlRecord* control = FindControlByCtrlId(context, page, controlId);
-  if (control != nullptr && control->window != nullptr) return control->window;
-  return page != nullptr && page->window != nullptr ? GetDlgItem(page->window, controlId) : nullptr;
-}
+bool SameText(const WCHAR* a, const WCHAR* b) { return std::u16string_view(a) == std::u16string_view(b); }
 
 bool IsGreyed(SettingsContext* context, DialogRecord* page, uint16_t controlId) {
   ControlRecord* control = FindControlByCtrlId(context, page, controlId);
   if (control != nullptr && (control->state & kControlDisabledMask) != 0) return true;
-  HWND window = WindowOf(context, page, controlId);
+  HWND window = FindControlWindowById(context, page, controlId);
   return window != nullptr && IsWindowEnabled(window) == FALSE;
 }
 
@@ -84,14 +74,14 @@ void ShowSelectedFace(SettingsContext* context, DialogRecord* page, const WCHAR*
   WCHAR face[kRowFaceKeyChars + 1] = {};
   FacePart(row, face);
   for (uint16_t id : {kControlTrueTypeFace, kControlUserTrueTypeFace}) {
-    HWND window = WindowOf(context, page, id);
+    HWND window = FindControlWindowById(context, page, id);
     if (window != nullptr) SetWindowTextW(window, face);
   }
 }
 
 // Selects the printer font of the selected row in list 2384.
 void ShowRowDevice(SettingsContext* context, DialogRecord* page, const WCHAR* row) {
-  HWND devices = WindowOf(context, page, kControlDeviceFonts);
+  HWND devices = FindControlWindowById(context, page, kControlDeviceFonts);
   if (devices == nullptr) return;
   const WCHAR* device = DevicePart(row);
   auto count = static_cast<int>(SendMessageW(devices, LB_GETCOUNT, 0, 0));
@@ -119,7 +109,7 @@ LRESULT FillRows(SettingsContext* context, DialogRecord* page, ControlRecord* co
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   ListText(list, 0, row);
   ShowSelectedFace(context, page, row);
-  HWND devices = WindowOf(context, page, kControlDeviceFonts);
+  HWND devices = FindControlWindowById(context, page, kControlDeviceFonts);
   if (devices != nullptr) {
     SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
     SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -146,7 +136,7 @@ LRESULT FillDevices(SettingsContext* context, ControlRecord* control) {
 
 // A printer font chosen: the selected row takes it and the table is stored.
 LRESULT OnDeviceChosen(SettingsContext* context, DialogRecord* page, ControlRecord* control) {
-  HWND rows = WindowOf(context, page, kControlTrueTypeRows);
+  HWND rows = FindControlWindowById(context, page, kControlTrueTypeRows);
   if (rows == nullptr) return 1;
   LRESULT index = SendMessageW(rows, LB_GETCURSEL, 0, 0);
   WCHAR row[kRowChars] = {};

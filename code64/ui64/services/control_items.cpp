@@ -17,6 +17,7 @@
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
 #include "items/item_ids.h"
+#include "win/user.h"
 
 namespace {
 
@@ -175,6 +176,13 @@ DialogRecord* FindPageByWindow(SettingsContext* context, HWND window) {
     if (context->dialogs->rows[i].window == window) return &context->dialogs->rows[i];
   }
   return nullptr;
+}
+
+HWND FindControlWindowById(SettingsContext* context, DialogRecord* dialog, uint16_t controlId) {
+  if (dialog == nullptr) return nullptr;
+  ControlRecord* control = FindControlByCtrlId(context, dialog, controlId);
+  if (control != nullptr && control->window != nullptr) return control->window;
+  return dialog->window != nullptr ? GetDlgItem(dialog->window, controlId) : nullptr;
 }
 
 ControlRecord* FindControlByWindow(SettingsContext* context, DialogRecord* dialog, HWND window) {

@@ -56,6 +56,10 @@ DialogRecord* FindPageByWindow(SettingsContext* context, HWND window);
 // The first control shown in `window`, in the dialog when one is given,
 // else in every dialog of the context in table order; null for none.
 ControlRecord* FindControlByWindow(SettingsContext* context, DialogRecord* dialog, HWND window);
+// The window of the dialog's control `controlId`: its record's window, else
+// the dialog window's child of that id; null for none (also for a null
+// dialog).
+HWND FindControlWindowById(SettingsContext* context, DialogRecord* dialog, uint16_t controlId);
 
 // The live row of the item the control edits: its bound item, else the
 // item of its name key; null for none.
