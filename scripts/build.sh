@@ -6,8 +6,10 @@
 # Without TARGET everything is built (every test and benchmark too);
 # scripts/demo.sh builds only the target demo_programs (the host programs,
 # the driver's DLLs and the package's modules). --quiet keeps the
-# configure and build output in BUILD_DIR/build.log and shows it only when
-# the build fails.
+# configure and build output in BUILD_DIR/build.log, shows the build's
+# progress (steps done of all, on one line that updates on a terminal,
+# else a line every 15 seconds) and the whole output only when the build
+# fails.
 #   TPLX_BUILD_DIR   build folder (default: build)
 #   TPLX_BUILD_TYPE  CMake build type (default: RelWithDebInfo)
 #   TPLX_CMAKE_ARGS  further CMake arguments (CI, .ci/run: clang, the sanitizers,
@@ -73,9 +75,44 @@ fi
 mkdir -p "$dir"
 log="$dir/build.log"
 echo "build.sh: building ${targets[*]:-everything} in $dir/ (output in $log)"
-if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}" && "${build[@]}"; } > "$log" 2>&1; then
+: > "$log"
+start=$SECONDS
+
+# progress: the last "[DONE/ALL]" step line of the log with the time taken,
+# every second on one updating line on a terminal, else every 15 seconds on
+# a line of its own.
+progress() {
+  local every=15 ending="\n" last=""
+  if [ -t 1 ]; then every=1; ending="\r"; fi
+  while sleep "$every"; do
+    local step
+    step="$(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1 | tr -d '[]')" || true
+    local elapsed=$((SECONDS - start))
+    local text
+    if [ -n "$step" ]; then
+      text="build.sh: ${step%/*} of ${step#*/} steps done, $((elapsed / 60)) min $((elapsed % 60)) s"
+    else
+      text="build.sh: configuring, $((elapsed / 60)) min $((elapsed % 60)) s"
+    fi
+    [ "$text" = "$last" ] && [ "$every" -gt 1 ] && continue
+    last="$text"
+    printf "%s%b" "$text" "$ending"
+  done
+}
+progress &
+watcher=$!
+trap 'kill "$watcher" 2>/dev/null || true' EXIT
+status=0
+{ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}" && "${build[@]}"; } >> "$log" 2>&1 || status=$?
+kill "$watcher" 2>/dev/null || true
+wait "$watcher" 2>/dev/null || true
+trap - EXIT
+[ -t 1 ] && printf "\n"
+if [ "$status" -ne 0 ]; then
   # The failure without the progress lines of the steps that worked.
   grep -v '^\[[0-9]*/[0-9]*\] ' "$log" >&2 || true
   echo "build.sh: the build failed; the whole output is in $log" >&2
   exit 1
 fi
+elapsed=$((SECONDS - start))
+echo "build.sh: built in $((elapsed / 60)) min $((elapsed % 60)) s"

@@ -22,7 +22,9 @@
 # --write every golden file is written anew from the streams printed now;
 # review their decoded diff as code before committing it (a stream changes
 # whenever a block or record of it changes). --sample takes the sample
-# documents alone. BIN_DIR defaults to build/bin.
+# documents alone. BIN_DIR defaults to build/bin, whose missing programs
+# (after bash scripts/demo.sh: the golden documents' and the driver tests)
+# are built first by scripts/build.sh; another BIN_DIR must hold them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 write=0
@@ -36,6 +38,22 @@ while [ $# -gt 0 ]; do
 done
 bin="${1:-build/bin}"
 golden=tests/golden
+needed=(tplxhost tplxinspect)
+[ "$sample_only" = 1 ] || needed+=(golden_documents_tests driver_tests)
+missing=()
+for program in "${needed[@]}"; do
+  [ -x "$bin/$program" ] || missing+=("$program")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ $# -eq 0 ]; then
+    echo "golden_print.sh: building ${missing[*]} first"
+    TPLX_BUILD_DIR=build bash scripts/build.sh --quiet "${missing[@]}"
+  else
+    echo "golden_print.sh: $bin lacks ${missing[*]}; build them first, e.g." >&2
+    echo "  cmake --build $(dirname "$bin") --target ${missing[*]}" >&2
+    exit 1
+  fi
+fi
 world="$(mktemp -d)"
 trap 'rm -rf "$world"' EXIT
 export STANDIN_ROOT="$world/world"

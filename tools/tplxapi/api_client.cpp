@@ -190,10 +190,46 @@ const char* ExcWords(int result) {
   }
 }
 
+// The last error only follows a failure: after a success it holds what an
+// earlier call left there.
 void PrintExc(std::ostream& out, const std::string& call, int result, const int* needed) {
+  DWORD error = GetLastError();
   out << call << " -> " << result << " (" << ExcWords(result) << ")";
   if (needed != nullptr) out << " needed=" << *needed;
-  out << " lasterror=" << GetLastError() << "\n";
+  if (result < 0) out << " lasterror=" << error;
+  out << "\n";
+}
+
+// Why a command base can have been refused, read from its text: lines
+// that are not "@PJL SET NAME = VALUE" with a blank before CR LF, and the
+// four settings every base must give. Empty when the text shows nothing.
+std::string BaseHint(const std::string& base) {
+  std::string hint;
+  size_t start = 0;
+  int lineNumber = 0;
+  while (start < base.size()) {
+    size_t end = base.find('\n', start);
+    std::string line = base.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    ++lineNumber;
+    start = end == std::string::npos ? base.size() : end + 1;
+    bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.pop_back();
+    if (line.empty()) continue;
+    if (line.rfind("@PJL SET ", 0) != 0 || line.find(" = ") == std::string::npos) {
+      hint += "  line " + std::to_string(lineNumber) + " is not \"@PJL SET NAME = VALUE \\r\\n\"\n";
+    } else if (!crlf || line.back() != ' ') {
+      hint += "  line " + std::to_string(lineNumber) + " does not end with a blank before CR LF (\" \\r\\n\")\n";
+    }
+  }
+  static const char* const kRequired[] = {"APLPAGESIZE", "APLPAGELAYOUT", "PAPER", "TRAY"};
+  std::string missing;
+  for (const char* name : kRequired) {
+    if (base.find(std::string("@PJL SET ") + name + " = ") == std::string::npos) missing += std::string(" ") + name;
+  }
+  if (!missing.empty()) {
+    hint += "  a base sets at least APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY; missing:" + missing + "\n";
+  }
+  return hint;
 }
 
 // Texts one a line: NUL-separated texts closed by one more NUL, or CR LF
@@ -805,6 +841,9 @@ void PrintChangedItems(std::ostream& out, const std::vector<uint8_t>& bitmap, ui
 const char* CommandHelp() {
   return "  exc-open PRINTER | exc-free | exc-handle VALUE (use a raw handle value)\n"
          "  exc-base TEXT | exc-update LINE | exc-change | exc-getbase   (\\r \\n in TEXT are CR LF)\n"
+         "  (a base is every job setting as one \"@PJL SET NAME = VALUE \\r\\n\" line, a blank before CR LF,\n"
+         "   and sets at least APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY; exc-update takes one such\n"
+         "   line, exc-change lists what the rules changed, exc-getbase the base as it is now)\n"
          "  exc-value NAME [SETTABLE] | exc-option NAME | exc-pvalue NAME | exc-watermark KIND\n"
          "  exc-ini PRINTER | exc-devmode PRINTER [FLAGS]\n"
          "  drv-ver PRINTER | drv-enable PRINTER | drv-init FLAG VERSION | drv-disable | drv-handle VALUE\n"
@@ -816,7 +855,11 @@ const char* CommandHelp() {
          "  (drv-status inputs: 1 PATH, 50 SUBCOMMAND [VALUE], 56 ENTRY, 63 TRAY, 67 CHAPTER)\n"
          "    (FIELD: version value switch adjust red green blue cyan magenta yellow black,\n"
          "     u8@N u16@N i16@N u32@N i32@N at byte offset N, or raw@N=HEX bytes)\n"
-         "  drv-devmode FLAGS [SAVE-FILE] | drv-devmode-ex FLAGS [DEVMODE-FILE] (flag 8 merges the file's DEVMODE)\n"
+         "  drv-devmode FLAGS [SAVE-FILE] | drv-devmode-ex FLAGS [DEVMODE-FILE]\n"
+         "  (FLAGS: 1 the printer's stored settings over the description's defaults, 2 the printer's\n"
+         "   default DEVMODE, 4 the handle's current settings made valid; one of them, the first of\n"
+         "   1, 2, 4 given wins; 0 answers -1. drv-devmode-ex: 8 merges DEVMODE-FILE into the\n"
+         "   handle's settings. SAVE-FILE is a DEVMODE that tplxhost print --devmode prints with)\n"
          "  (ID: a number or a CAPS_/STATUS_ name)\n"
          "  drv-save | drv-restore | drv-lasterror\n";
 }
@@ -832,8 +875,10 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
   if (c == "exc-open" && n == 2) {
     s->excHandle = a.excGetExclusive(w[1].c_str());
     ok = s->excHandle != nullptr;
-    out << "ExcGetExclusive(" << w[1] << ") -> " << (s->excHandle == nullptr ? "null" : "handle")
-        << " lasterror=" << GetLastError() << "\n";
+    DWORD error = GetLastError();
+    out << "ExcGetExclusive(" << w[1] << ") -> " << (s->excHandle == nullptr ? "null" : "handle");
+    if (s->excHandle == nullptr) out << " lasterror=" << error;
+    out << "\n";
   } else if (c == "exc-free" && n == 1) {
     a.excFreeExclusive(s->excHandle);
     s->excHandle = nullptr;
@@ -848,6 +893,13 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     ok = r >= 0;
     PrintExc(out, "ExcSetCommandBase", r, nullptr);
     out << "  change length=" << length << "\n";
+    if (r < 0 && s->excHandle == nullptr) {
+      out << "  no Exc handle: open one first (exc-open PRINTER)\n";
+    } else if (r < 0) {
+      std::string hint = BaseHint(text);
+      out << "  the base was refused" << (hint.empty() ? " (its lines read well: a value the model does not know?)\n" : ":\n")
+          << hint;
+    }
   } else if (c == "exc-update" && n == 2) {
     int length = 0;
     std::string text = Unescape(w[1]);

@@ -87,6 +87,7 @@ int RunCompile(Args args);
 int RunPrint(Args args);
 int RunPrefs(Args args);
 int RunProps(Args args);
+int RunItems(Args args);
 
 // Operations shared with the demo; each prints what it did and returns an
 // exit status.

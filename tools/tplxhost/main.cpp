@@ -37,13 +37,15 @@ const char kUsage[] =
     "  demo                         create a world, install the package, add a printer, list and show it\n"
     "  compile FILE | --printer NAME\n"
     "                               compile a driver data file and summarise it\n"
-    "  print [--printer P] --script FILE [--out FILE] [--show]\n"
+    "  print [--printer P] --script FILE [--devmode FILE] [--out FILE] [--show]\n"
     "                               print a page-description script (print --help shows one)\n"
     "  prefs --printer P [--step STEP]... [--set FIELD=VALUE]... [--out FILE]\n"
     "                               open the printing preferences under a UI script and report\n"
     "                               what changed (prefs --help shows the steps)\n"
     "  props --printer P [--step STEP]...\n"
     "                               open the printer properties under a UI script\n"
+    "  items --printer P [--devmode FILE] [WORD]...\n"
+    "                               list the settings of the printer's default DEVMODE: id, name, value\n"
     "\n"
     "Every failure prints a message and exits with status 1 (prefs and props: 2 when\n"
     "the driver answered -1 or could not be called).\n";
@@ -57,7 +59,7 @@ const Group kGroups[] = {
     {"world", tplxhost::RunWorld},     {"user", tplxhost::RunUser}, {"install", tplxhost::RunInstall},
     {"printer", tplxhost::RunPrinter}, {"data", tplxhost::RunData}, {"reg", tplxhost::RunReg},
     {"demo", tplxhost::RunDemo},       {"compile", tplxhost::RunCompile}, {"print", tplxhost::RunPrint},
-    {"prefs", tplxhost::RunPrefs},     {"props", tplxhost::RunProps},
+    {"prefs", tplxhost::RunPrefs},     {"props", tplxhost::RunProps}, {"items", tplxhost::RunItems},
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 // printer of the world, opened as an application and the spooler open
 // them, driven by a UI script, with a report of what happened and of
 // every setting that changed.
+#include <cstdio>
 #include <iostream>
 
 #include "host.h"
+#include "devmode_text.h"
 #include "prefs_session.h"
 
 namespace tplxhost {
@@ -13,8 +15,9 @@ namespace {
 const char kPrefsUsage[] =
     "usage: tplxhost prefs --printer P [--script FILE | --step \"STEP\"]... [--in FILE]\n"
     "                      [--set FIELD=VALUE]... [--mode FLAGS] [--out FILE] [--advanced]\n"
-    "                      [--dump] [--images DIR]\n"
+    "                      [--dump] [--images DIR] [--full]\n"
     "       tplxhost props --printer P [--script FILE | --step \"STEP\"]... [--dump] [--images DIR]\n"
+    "                      [--full]\n"
     "\n"
     "prefs opens the printing preferences of printer P as an application does:\n"
     "the input DEVMODE is the printer's default (or FILE), with public fields\n"
@@ -27,12 +30,17 @@ const char kPrefsUsage[] =
     "\n"
     "The report: the driver's answer, the pages (dialog id and title), every\n"
     "message box and its answer, file dialogs and menus, the output DEVMODE (public\n"
-    "fields, then setting items by key name; passwords only as set or empty) and\n"
-    "what changed: DEVMODE values, printer data, registry values and settings-file\n"
-    "keys, and the writes the stand-in refused.\n"
+    "fields, then setting items by name; passwords only as set or empty), each\n"
+    "value asked for (--set, or what --in FILE changes of the printer's default)\n"
+    "with what the driver did with it (taken, changed to, dropped), and what\n"
+    "changed: DEVMODE values, printer data, registry values and settings-file keys\n"
+    "(a new settings file as its key count and the keys in which it differs from\n"
+    "the most alike file), and the writes the stand-in refused (one refused again\n"
+    "and again as one line with its count).\n"
     "  --out FILE    write the output DEVMODE's bytes (only when one is handed back)\n"
     "  --dump        print the window tree when the sheet is up (the step dump too)\n"
     "  --images DIR  save each page shown as DIR/page-N-DIALOG.bmp when the sheet closes\n"
+    "  --full        list every key of a new settings file and every refused write\n"
     "\n"
     "Example: three copies, the second page shown with its window tree, then OK:\n"
     "  tplxhost prefs --printer \"TPLX Sample\" --set dmCopies=3 \\\n"
@@ -40,7 +48,9 @@ const char kPrefsUsage[] =
     "\n"
     "Exit status: 0 when the driver answered (IDOK, IDCANCEL, TRUE, FALSE), 1 for\n"
     "usage and script errors (\"file:line: message\"), 2 when it answered -1 or\n"
-    "could not be called.\n\n";
+    "could not be called, 3 when props changed no store because every write was\n"
+    "refused, or --mode update could not store the printer's default (a plain\n"
+    "user: 'tplxhost user NAME --admin' makes the current user an administrator).\n\n";
 
 int PrefsUsage(bool asked) {
   std::string text = std::string(kPrefsUsage) + tplxprefs::StepReference();
@@ -70,6 +80,8 @@ int Run(Args args, tplxprefs::SessionCall call) {
     if (a == "--help" || a == "-h") return PrefsUsage(true);
     if (a == "--dump") {
       options.dump = true;
+    } else if (a == "--full") {
+      options.full = true;
     } else if (a == "--advanced" && !properties) {
       options.call = call = tplxprefs::SessionCall::Advanced;
     } else if (a == "--printer" || a == "--script" || a == "--step" || a == "--images" ||
@@ -107,7 +119,57 @@ int Run(Args args, tplxprefs::SessionCall call) {
   return status;
 }
 
+const char kItemsUsage[] =
+    "usage: tplxhost items --printer P [--devmode FILE] [WORD]...\n"
+    "\n"
+    "Lists the settings a DEVMODE of printer P carries, one a line: the setting\n"
+    "item's id, its name and its value, the public fields first. The DEVMODE is\n"
+    "the printer's default (what an application and tplxhost print start from),\n"
+    "or FILE (as tplxhost prefs --out writes it). WORDs keep the lines whose name\n"
+    "holds one of them (any case): 'items --printer P WaterMark'. The ids and\n"
+    "names are what a page script's item line and prefs --set take.\n";
+
+bool HasWord(const std::string& name, const std::vector<std::string>& words) {
+  if (words.empty()) return true;
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t;
+  };
+  for (const std::string& w : words) {
+    if (lower(name).find(lower(w)) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+int RunItems(Args args) {
+  if (TakeFlag(args, "--help")) return Usage(kItemsUsage, true);
+  std::string printer;
+  std::string file;
+  std::string error;
+  TakeOption(args, "--printer", &printer, &error);
+  TakeOption(args, "--devmode", &file, &error);
+  if (!error.empty()) return Fail(error);
+  if (!NoOptionsLeft(args, &error)) return Fail(error);
+  if (printer.empty()) return Usage(kItemsUsage, false);
+  if (!RequireWorld()) return 1;
+  std::vector<uint8_t> devmode;
+  std::string source;
+  if (!tplxprefs::ReadDevmode(ToUtf16(printer), file, &devmode, &source, &error)) return Fail(error);
+  std::string note;
+  std::vector<tplxprefs::DevmodeValue> values = tplxprefs::DescribeDevmode(devmode, &note);
+  std::printf("settings of %s (id, name, value):\n", source.c_str());
+  size_t shown = 0;
+  for (const tplxprefs::DevmodeValue& v : values) {
+    if (!HasWord(v.name, args)) continue;
+    std::printf("  %5u  %-32s %s\n", static_cast<unsigned>(v.id), v.name.c_str(), v.text.c_str());
+    ++shown;
+  }
+  if (!note.empty()) std::printf("  private part: %s\n", note.c_str());
+  if (shown == 0) return Fail("no setting's name holds " + (args.empty() ? std::string("anything") : Quoted(args[0])));
+  return 0;
+}
 
 int RunPrefs(Args args) { return Run(std::move(args), tplxprefs::SessionCall::Preferences); }
 int RunProps(Args args) { return Run(std::move(args), tplxprefs::SessionCall::PrinterProperties); }

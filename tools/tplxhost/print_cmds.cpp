@@ -4,6 +4,8 @@
 // and finds the job's stream where the output module wrote it.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cstddef>
 #include <sstream>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "host.h"
+#include "input_file.h"
 #include "output_module.h"
 #include "page_files.h"
 #include "script_player.h"
@@ -24,14 +27,17 @@ namespace tplxhost {
 namespace {
 
 const char kPrintUsage[] =
-    "usage: tplxhost print [--printer P] --script FILE [--out FILE] [--show] [--summary]\n"
-    "                      [--render DIR [--dpi N]] [--time T]\n"
+    "usage: tplxhost print [--printer P] --script FILE [--devmode FILE] [--out FILE] [--show]\n"
+    "                      [--summary] [--render DIR [--dpi N]] [--time T]\n"
     "\n"
     "Prints the page-description script FILE on printer P (default: the\n"
     "script's 'printer' statement): a printer DC loads the printer's rendering\n"
     "DLL and the document's pages are drawn through it. Every call the engine\n"
     "makes into the driver is listed, then where the package's output module\n"
     "wrote the job's stream (C:\\spool\\out\\job-<job id>.tplx in the world).\n"
+    "  --devmode FILE  print with the DEVMODE in FILE (as tplxhost prefs --out or\n"
+    "               tplx-api drv-devmode FLAGS FILE write it) instead of the printer's\n"
+    "               default; the script's item and devmode lines apply over it\n"
     "  --out FILE   also copy the stream to FILE\n"
     "  --show       decode the stream as tplxinspect does\n"
     "  --summary    the decoded stream's summary (counts, bytes per page, findings)\n"
@@ -95,6 +101,46 @@ bool FreezeClock(const std::string& text) {
   return true;
 }
 
+// The largest DEVMODE file taken: a public part and a private part of at
+// most 64 KiB each.
+constexpr size_t kLargestDevmodeFile = 2 * 65536;
+
+// A DEVMODE file read whole and checked: the public fields up to
+// dmFields at least, a public size no larger than DEVMODEW's, and the
+// public and private sizes it declares adding up to the file's size.
+// False with *error saying why the file is not a DEVMODE.
+bool ReadDevmodeFile(const std::string& path, std::vector<uint8_t>* devmode, std::string* error) {
+  std::string bytes;
+  if (!hostkit::ReadInputFile(path, kLargestDevmodeFile, &bytes, error)) {
+    *error = "cannot read " + Quoted(path) + ": " + *error;
+    return false;
+  }
+  const size_t minimum = offsetof(DEVMODEW, dmFields) + 4;
+  std::string why;
+  if (bytes.size() < minimum) {
+    why = std::to_string(bytes.size()) + " bytes, a DEVMODE has at least " + std::to_string(minimum);
+  } else {
+    uint16_t size = 0;
+    uint16_t extra = 0;
+    std::memcpy(&size, bytes.data() + offsetof(DEVMODEW, dmSize), 2);
+    std::memcpy(&extra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), 2);
+    if (size < minimum || size > sizeof(DEVMODEW)) {
+      why = "its dmSize " + std::to_string(size) + " is no DEVMODE's (" + std::to_string(minimum) + " to " +
+            std::to_string(sizeof(DEVMODEW)) + ")";
+    } else if (size_t{size} + extra != bytes.size()) {
+      why = "dmSize " + std::to_string(size) + " + dmDriverExtra " + std::to_string(extra) + " is not its size of " +
+            std::to_string(bytes.size()) + " bytes";
+    }
+  }
+  if (!why.empty()) {
+    *error = Quoted(path) + " is not a DEVMODE: " + why +
+             " (tplxhost prefs --out FILE or tplx-api drv-devmode FLAGS FILE writes one)";
+    return false;
+  }
+  devmode->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 // The whole file at a host path, read at once; false when it cannot be.
 bool ReadWholeFile(const std::string& host, std::vector<uint8_t>* bytes) {
   std::ifstream in(host, std::ios::binary | std::ios::ate);
@@ -136,6 +182,8 @@ int RunPrint(Args args) {
   TakeOption(args, "--printer", &printer, &error);
   TakeOption(args, "--script", &scriptPath, &error);
   TakeOption(args, "--out", &outPath, &error);
+  std::string devmodePath;
+  TakeOption(args, "--devmode", &devmodePath, &error);
   std::string time;
   TakeOption(args, "--time", &time, &error);
   bool show = TakeFlag(args, "--show");
@@ -164,6 +212,7 @@ int RunPrint(Args args) {
   }
   tplxprint::PlayOptions options;
   options.printer = ToUtf16(printer);
+  if (!devmodePath.empty() && !ReadDevmodeFile(devmodePath, &options.devmode, &error)) return Fail(error);
   tplxprint::PlayResult result;
   standin::ClearPrinterTrace();
   bool printed = tplxprint::PlayScript(script, options, &result, &error);

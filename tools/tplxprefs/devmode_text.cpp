@@ -147,7 +147,7 @@ SettingItem RowOf(const SettingItemTemplate& t) {
 
 std::string KeyName(const SettingItemTemplate& t) {
   if (t.keyName != nullptr && t.keyName[0] != 0) return Utf8(t.keyName);
-  return "item" + std::to_string(t.id);
+  return ItemName(t.id);
 }
 
 bool IsPasswordItem(const SettingItemTemplate& t) {
@@ -243,7 +243,7 @@ const SettingItemTemplate* FindRow(const std::string& name) {
   std::string wanted = Lower(name);
   for (uint16_t i = 0; table != nullptr && i < table->count; ++i) {
     const SettingItemTemplate& t = table->rows[i];
-    if (byId ? t.id == id : (t.keyName != nullptr && Lower(Utf8(t.keyName)) == wanted)) return &t;
+    if (byId ? t.id == id : Lower(KeyName(t)) == wanted) return &t;
   }
   return nullptr;
 }
@@ -324,6 +324,32 @@ bool SetItem(std::vector<uint8_t>* b, const SettingItemTemplate& t, const std::s
 
 }  // namespace
 
+std::string ItemName(uint16_t id) {
+  const ItemTemplateTable* table = GetItemTemplateTable();
+  for (uint16_t i = 0; table != nullptr && i < table->count; ++i) {
+    const SettingItemTemplate& t = table->rows[i];
+    if (t.id == id && t.keyName != nullptr && t.keyName[0] != 0) return Utf8(t.keyName);
+  }
+  // Items that no settings file stores have no key name: their symbol in
+  // the item-name table names them, without its prefix.
+  const ItemNameTable* names = GetItemNameTable();
+  for (uint16_t i = 0; names != nullptr && i < names->count; ++i) {
+    const ItemNameEntry& row = names->rows[i];
+    if (row.itemId != id || row.symbol == nullptr) continue;
+    std::string symbol = row.symbol;
+    if (symbol.rfind("XPD_", 0) == 0) symbol = symbol.substr(4);
+    if (!symbol.empty()) return symbol;
+  }
+  // The few the tables leave unnamed go by the settings library's names.
+  static const std::pair<uint16_t, const char*> kUnnamed[] = {
+      {kItemBatchInst, "BatchInst"}, {kItemPrintLog, "PrintLog"}, {kItemBidiSupport, "BidiSupport"},
+      {kItemBidiFunc, "BidiFunc"}};
+  for (const auto& [unnamed, name] : kUnnamed) {
+    if (unnamed == id) return name;
+  }
+  return "item" + std::to_string(id);
+}
+
 bool IsPasswordName(const std::string& name) {
   std::string lower = Lower(name);
   return lower.find("password") != std::string::npos || lower.find("passwd") != std::string::npos;
@@ -351,9 +377,12 @@ bool CheckDevmode(std::vector<uint8_t>* devmode, std::string* error) {
 std::vector<DevmodeValue> DescribeDevmode(const std::vector<uint8_t>& devmode, std::string* privateNote) {
   std::vector<DevmodeValue> values;
   size_t publicSize = std::min<size_t>(devmode.size(), Get16(devmode, kDmSizeOffset));
+  // The public fields are setting items 1 on, in the order of the table.
+  uint16_t id = 0;
   for (const PublicField& f : kPublicFields) {
+    ++id;
     size_t width = f.kind == FieldKind::Name ? 2 : f.kind == FieldKind::Signed16 || f.kind == FieldKind::Unsigned16 ? 2 : 4;
-    if (f.offset + width <= publicSize) values.push_back({f.name, PublicText(devmode, f)});
+    if (f.offset + width <= publicSize) values.push_back({f.name, PublicText(devmode, f), id});
   }
   privateNote->clear();
   if (!IsDriverDevmode(devmode)) {
@@ -365,7 +394,7 @@ std::vector<DevmodeValue> DescribeDevmode(const std::vector<uint8_t>& devmode, s
   // its first block.
   std::vector<uint8_t> image(GetSettingsImageSize(), 0);
   std::memcpy(image.data(), devmode.data(), GetDevmodeSize());
-  for (const SettingItemTemplate* t : PrivateRows()) values.push_back({KeyName(*t), ItemText(image, *t)});
+  for (const SettingItemTemplate* t : PrivateRows()) values.push_back({KeyName(*t), ItemText(image, *t), t->id});
   return values;
 }
 

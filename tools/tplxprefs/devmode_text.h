@@ -15,7 +15,12 @@ namespace tplxprefs {
 struct DevmodeValue {
   std::string name;
   std::string text;
+  uint16_t id = 0;  // the setting item's id; 0 for a public field
 };
+
+// A setting item's name: its key name, else its symbol in the item-name
+// table without its prefix ("xdmCallSrc"), else "itemN".
+std::string ItemName(uint16_t id);
 
 // Public fields, then the private items when the DEVMODE is this driver's
 // (its public and private sizes and its "TPLX" signature); *privateNote

@@ -2,6 +2,7 @@
 // printer's interface DLL with the UI script in its sheet, and the report.
 #include "prefs_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "standin/core.h"
 #include "standin/display.h"
 #include "standin/user.h"
+#include "standin/world.h"
 #include "store_snapshot.h"
 #include "win/commdlg.h"
 #include "win/compstui.h"
@@ -207,14 +209,87 @@ void ReportDevmode(std::ostream& out, const std::vector<DevmodeValue>& values, c
   if (!privateNote.empty()) out << "  private part: " << privateNote << "\n";
 }
 
-void ReportRefusals(std::ostream& out) {
+// The refused writes, one line each; unless `full`, the writes of one value
+// refused again and again are one line with their count.
+void ReportRefusals(std::ostream& out, bool full) {
   std::vector<standin::RefusedWrite> refused = standin::RefusedWrites();
   if (refused.empty()) return;
   out << " writes the stand-in refused:\n";
+  std::vector<std::string> lines;
+  std::map<std::string, size_t> counts;
   for (const standin::RefusedWrite& r : refused) {
-    out << "  " << r.store << " " << Shown(r.place) << (r.name.empty() ? "" : " " + Shown(r.name)) << ": "
-        << ErrorName(r.error) << "\n";
+    std::string line = "  " + r.store + " " + Shown(r.place) + (r.name.empty() ? "" : " " + Shown(r.name)) + ": " +
+                       ErrorName(r.error);
+    if (full || counts[line]++ == 0) lines.push_back(line);
   }
+  for (const std::string& line : lines) {
+    size_t times = full ? 1 : counts[line];
+    out << line << (times > 1 ? ", " + std::to_string(times) + " times (--full lists each)" : "") << "\n";
+  }
+}
+
+// The error of the refusals when every one had the same; 0 otherwise.
+DWORD CommonRefusal() {
+  DWORD common = 0;
+  for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
+    if (common != 0 && r.error != common) return 0;
+    common = r.error;
+  }
+  return common;
+}
+
+bool CurrentUserIsAdmin() {
+  std::string value = standin::GetProfileValue("is_admin");
+  for (char& c : value) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return value == "1" || value == "true" || value == "yes" || value == "on";
+}
+
+std::string CurrentUser() {
+  WCHAR name[257] = {};
+  DWORD size = 257;
+  return GetUserNameW(name, &size) ? Utf8(name) : std::string("(unknown)");
+}
+
+// What was asked for (the --set fields, and what the input file changes of
+// the printer's default) and what the driver handed back for each:
+// taken, changed to another value, or dropped (the value it had before).
+void ReportAsked(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& asked,
+                 const std::vector<DevmodeValue>& base, const std::vector<DevmodeValue>& after, bool haveOutput) {
+  if (asked.empty()) return;
+  std::map<std::string, std::string> was;
+  for (const DevmodeValue& v : base) was[v.name] = v.text;
+  std::map<std::string, std::string> now;
+  for (const DevmodeValue& v : after) now[v.name] = v.text;
+  out << "asked for, and what the driver did:\n";
+  for (const auto& [name, value] : asked) {
+    out << "  " << name << " " << value << ": ";
+    auto it = now.find(name);
+    if (!haveOutput || it == now.end()) {
+      out << "no DEVMODE came back\n";
+    } else if (it->second == value) {
+      out << "taken\n";
+    } else if (was.count(name) && was[name] == it->second) {
+      out << "dropped (kept " << it->second << ")\n";
+    } else {
+      out << "changed to " << it->second << "\n";
+    }
+  }
+}
+
+// The name under which a described DEVMODE shows a --set field: a public
+// field or an item by name (any case) or by item id.
+std::string ShownNameOf(const std::string& field, const std::vector<DevmodeValue>& values) {
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t;
+  };
+  char* end = nullptr;
+  unsigned long id = std::strtoul(field.c_str(), &end, 0);
+  bool byId = !field.empty() && end != nullptr && *end == 0;
+  for (const DevmodeValue& v : values) {
+    if (byId ? (v.id != 0 && v.id == id) : lower(v.name) == lower(field)) return v.name;
+  }
+  return field;
 }
 
 // Writes each page's last picture as DIR/page-N-DIALOG.bmp; false with
@@ -297,6 +372,33 @@ bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uin
     if (!SetDevmodeValue(devmode, field, value, error)) return false;
   }
   return true;
+}
+
+// DM_UPDATE: the output DEVMODE becomes the printer's default, which the
+// spooler hands every application (and tplxhost print) from then on. The
+// printer is opened for that with full access, which an administrator has.
+// False with *why when the spooler refuses.
+bool StoreAsDefault(std::u16string name, const std::vector<uint8_t>& devmode, std::string* why) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(name.data(), &handle, &defaults)) {
+    *why = ErrorName(GetLastError());
+    return false;
+  }
+  DWORD needed = 0;
+  GetPrinterW(handle, 2, nullptr, 0, &needed);
+  std::vector<uint8_t> buffer(std::max<size_t>(needed, sizeof(PRINTER_INFO_2W)));
+  bool ok = GetPrinterW(handle, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
+  if (ok) {
+    PRINTER_INFO_2W info;
+    std::memcpy(&info, buffer.data(), sizeof info);
+    std::vector<uint8_t> copy = devmode;
+    info.pDevMode = reinterpret_cast<PDEVMODEW>(copy.data());
+    ok = SetPrinterW(handle, 2, reinterpret_cast<LPBYTE>(&info), 0) != FALSE;
+  }
+  if (!ok) *why = ErrorName(GetLastError());
+  ClosePrinter(handle);
+  return ok;
 }
 
 const char* CallName(SessionCall call) {
@@ -471,11 +573,41 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   std::vector<DevmodeValue> before;
   std::string beforeNote;
   if (!base.empty()) before = DescribeDevmode(base, &beforeNote);
+  std::string inputNote;
+  std::vector<DevmodeValue> inputValues;
+  if (!input.empty()) inputValues = DescribeDevmode(input, &inputNote);
   if (!options.sets.empty()) {
-    std::string inputNote;
-    std::vector<std::string> set = DevmodeChanges(before, DescribeDevmode(input, &inputNote));
+    std::vector<std::string> set = DevmodeChanges(before, inputValues);
     out << "input DEVMODE: " << (options.inFile.empty() ? "the printer's default" : options.inFile) << ", with\n";
     for (const std::string& line : set) out << "  " << line << "\n";
+  }
+  // What was asked for: the values the input file gives otherwise than the
+  // printer's default, then the --set fields, each with the value it asks.
+  // The driver's answer is told against the printer's default.
+  std::vector<DevmodeValue> reference = before;
+  std::vector<std::pair<std::string, std::string>> asked;
+  std::map<std::string, std::string> inputText;
+  for (const DevmodeValue& v : inputValues) inputText[v.name] = v.text;
+  if (!options.inFile.empty() && !properties) {
+    std::vector<uint8_t> stored = tplxprint::StoredDevmode(printer);
+    std::string storedNote;
+    if (!stored.empty()) reference = DescribeDevmode(stored, &storedNote);
+    std::map<std::string, std::string> defaults;
+    for (const DevmodeValue& v : reference) defaults[v.name] = v.text;
+    for (const DevmodeValue& v : inputValues) {
+      auto it = defaults.find(v.name);
+      if (v.name != "dmDeviceName" && it != defaults.end() && it->second != v.text) asked.emplace_back(v.name, v.text);
+    }
+  }
+  for (const auto& [field, value] : options.sets) {
+    std::string shown = ShownNameOf(field, inputValues);
+    std::pair<std::string, std::string> entry{shown, inputText.count(shown) ? inputText[shown] : value};
+    auto same = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == shown; });
+    if (same != asked.end()) {
+      *same = entry;
+    } else {
+      asked.push_back(entry);
+    }
   }
   StoreSnapshot storesBefore = TakeSnapshot(printer);
   standin::ClearMessageBoxJournal();
@@ -541,6 +673,8 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     }
   }
 
+  if (!properties) ReportAsked(out, asked, reference, after, haveOutput);
+
   out << "changed settings:\n";
   bool any = false;
   if (haveOutput) {
@@ -551,16 +685,47 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
       any = true;
     }
   }
-  std::vector<std::string> stores = SnapshotChanges(storesBefore, storesAfter);
+  std::vector<std::string> stores = SnapshotChanges(storesBefore, storesAfter, options.full);
   for (const std::string& line : stores) out << line << "\n";
   any = any || !stores.empty();
-  if (!standin::RefusedWrites().empty()) {
-    ReportRefusals(out);
+  bool refused = !standin::RefusedWrites().empty();
+  if (refused) {
+    ReportRefusals(out, options.full);
     any = true;
   }
   if (!any) out << " none\n";
 
   int status = answer < 0 ? kExitNotCalled : kExitAnswered;
+  // The printer properties are there to change the printer's data: when
+  // the driver wrote it and not one value changed, every write refused,
+  // the run did not do what it was for, and the reason is told. (The
+  // preferences' own writes, such as the bidi flag, are incidental to
+  // them.)
+  bool dataRefused = false;
+  for (const standin::RefusedWrite& r : standin::RefusedWrites()) dataRefused = dataRefused || r.store == "printer data";
+  if (properties && answer >= 0 && dataRefused && storesBefore.printerData == storesAfter.printerData) {
+    DWORD error = CommonRefusal();
+    std::string reason = error != 0 ? ErrorName(error) : std::string("for more than one reason");
+    err << "tplxhost: every write to the printer's data was refused (" << reason << ")";
+    if (error == ERROR_ACCESS_DENIED && !CurrentUserIsAdmin()) {
+      std::string user = CurrentUser();
+      err << ": the current user '" << user << "' is not an administrator (make it one with 'tplxhost user " << user
+          << " --admin')";
+    }
+    err << "\n";
+    status = kExitRefused;
+  }
+  if (haveOutput && options.call == SessionCall::Preferences && (options.mode & DM_UPDATE) != 0) {
+    std::string why;
+    if (StoreAsDefault(name, output, &why)) {
+      out << "printer default: the output DEVMODE (DM_UPDATE); the next print starts from it\n";
+    } else {
+      out << "printer default: not updated: " << why << "\n";
+      err << "tplxhost: DM_UPDATE: the printer's default cannot be stored (" << why << ")"
+          << (CurrentUserIsAdmin() ? "" : ": only an administrator changes it ('tplxhost user NAME --admin')") << "\n";
+      status = kExitRefused;
+    }
+  }
   if (haveOutput && !options.outFile.empty()) {
     if (WriteBytes(options.outFile, output)) {
       out << "output DEVMODE written to " << options.outFile << "\n";
@@ -578,6 +743,28 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     status = kExitUsage;
   }
   return status;
+}
+
+bool ReadDevmode(const std::u16string& printer, const std::string& file, std::vector<uint8_t>* devmode,
+                 std::string* source, std::string* error) {
+  std::u16string name = printer;
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(name.data(), &handle, nullptr)) {
+    *error = "no printer " + Shown(printer) + " in this world (tplxhost printer list shows the printers)";
+    return false;
+  }
+  SessionOptions options;
+  options.printer = printer;
+  options.inFile = file;
+  std::vector<uint8_t> base;
+  bool ok = InputDevmode(options, handle, &base, devmode, error);
+  ClosePrinter(handle);
+  if (ok && devmode->empty()) {
+    *error = "the printer " + Shown(printer) + " has no default DEVMODE";
+    ok = false;
+  }
+  *source = file.empty() ? "the default DEVMODE of " + Shown(printer) : file;
+  return ok;
 }
 
 const char* StepReference() {

@@ -30,12 +30,14 @@ struct SessionOptions {
   std::string outFile;
   bool dump = false;
   std::string imagesDir;
+  bool full = false;  // every refused write and every key of a new settings file
 };
 
 // Exit statuses of a session.
 constexpr int kExitAnswered = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitNotCalled = 2;
+constexpr int kExitRefused = 3;  // the driver answered, but every write to a store was refused
 
 // Reads UI script steps: a file, or one step's text (the index-th --step,
 // shown as "--step:INDEX" in its errors). False with "file:line: message".
@@ -52,8 +54,17 @@ std::string ModeText(DWORD mode);
 // Runs the session: the report on `out`, messages on `err`; returns the
 // exit status (kExitAnswered when the driver answered, kExitUsage for a
 // wrong printer, an unreadable DEVMODE file or a failed script step,
-// kExitNotCalled when the driver answered -1 or could not be called).
+// kExitNotCalled when the driver answered -1 or could not be called,
+// kExitRefused when the printer properties changed no store because every
+// write the driver made to them was refused, or a DM_UPDATE's printer
+// default could not be stored).
 int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& err);
+
+// A DEVMODE of the printer: the one in `file` (checked), or without a file
+// the printer's default (stored, else asked of the driver). *source names
+// it for a report. False with *error.
+bool ReadDevmode(const std::u16string& printer, const std::string& file, std::vector<uint8_t>* devmode,
+                 std::string* source, std::string* error);
 
 // The UI script's steps as the help text shows them, with the host's
 // own step "dump".

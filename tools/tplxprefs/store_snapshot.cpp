@@ -1,10 +1,12 @@
 // Snapshots of the printer's stores through the platform's own calls
 // (printer data, registry) and of the settings files read from the world's
-// drive C:. Binary values are shown by size and fingerprint, never by
-// their bytes, and values named as passwords only as set or empty, so that
-// no secret reaches the report.
+// drive C:. Short binary values are shown by their bytes (four bytes also
+// as the number they hold), long ones by size and fingerprint, and values
+// named as passwords only as set or empty, so that no secret reaches the
+// report.
 #include "store_snapshot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,8 @@ namespace {
 // Settings files in ini form, by extension, and the largest one read.
 const char* const kSettingsExtensions[] = {".ini", ".kst", ".ksd", ".ksq", ".ksr", ".ksb"};
 constexpr uintmax_t kLargestSettingsFile = 1 << 20;
+// Binary values up to this size are shown byte by byte.
+constexpr size_t kShownBinaryBytes = 16;
 
 std::string Utf8(const std::u16string& s) {
   std::string out(s.size() * 3 + 1, 0);
@@ -75,6 +79,21 @@ std::string ValueText(const std::string& name, DWORD type, const BYTE* data, siz
       }
       [[fallthrough]];
     default:
+      if (secret) return size == 0 ? "empty" : "set";
+      if (size <= kShownBinaryBytes) {
+        std::string text = "type " + std::to_string(type) + ", " + std::to_string(size) + " bytes:";
+        char pair[4];
+        for (size_t i = 0; i < size; ++i) {
+          std::snprintf(pair, sizeof pair, " %02X", data[i]);
+          text += pair;
+        }
+        if (size == 4) {
+          DWORD v = 0;
+          std::memcpy(&v, data, 4);
+          text += " (" + std::to_string(v) + ")";
+        }
+        return text;
+      }
       return "type " + std::to_string(type) + ", " + std::to_string(size) + " bytes, fingerprint " +
              Fingerprint(data, size);
   }
@@ -207,12 +226,91 @@ void TakeFiles(std::map<std::string, std::string>* out) {
   }
 }
 
+// The file of a settings-file entry ("C:\path [SECTION] KEY") and the rest.
+std::string FileOf(const std::string& place) { return place.substr(0, place.find(" [")); }
+
+// Keys of one settings file: "[SECTION] KEY" -> value.
+using FileKeys = std::map<std::string, std::string>;
+
+std::map<std::string, FileKeys> ByFile(const std::map<std::string, std::string>& entries) {
+  std::map<std::string, FileKeys> files;
+  for (const auto& [place, value] : entries) {
+    std::string file = FileOf(place);
+    files[file][place.substr(std::min(place.size(), file.size() + 1))] = value;
+  }
+  return files;
+}
+
+std::string Extension(const std::string& file) {
+  size_t dot = file.rfind('.');
+  return dot == std::string::npos ? "" : file.substr(dot);
+}
+
+// How many keys of `file` are missing from `other` or differ there.
+size_t Differences(const FileKeys& file, const FileKeys& other) {
+  size_t count = 0;
+  for (const auto& [key, value] : file) {
+    auto it = other.find(key);
+    if (it == other.end() || it->second != value) ++count;
+  }
+  return count;
+}
+
+// A settings file new as a whole: one line with its key count, then the
+// keys in which it differs from the most alike file of its extension that
+// was there before (all its keys when there was none).
+void SummariseNewFile(const std::string& file, const FileKeys& keys, const std::map<std::string, FileKeys>& before,
+                      std::vector<std::string>* found) {
+  const std::string* closest = nullptr;
+  size_t fewest = 0;
+  for (const auto& [name, other] : before) {
+    if (Extension(name) != Extension(file)) continue;
+    size_t n = Differences(keys, other);
+    if (closest == nullptr || n < fewest) {
+      closest = &name;
+      fewest = n;
+    }
+  }
+  std::string line = "  + " + file + ": a new file of " + std::to_string(keys.size()) + " key(s)";
+  if (closest == nullptr) {
+    found->push_back(line + ":");
+    for (const auto& [key, value] : keys) found->push_back("    " + key + ": " + value);
+    return;
+  }
+  const FileKeys& other = before.at(*closest);
+  found->push_back(line + ", " + std::to_string(fewest) + " of them unlike " + *closest + (fewest ? ":" : ""));
+  for (const auto& [key, value] : keys) {
+    auto it = other.find(key);
+    if (it == other.end()) {
+      found->push_back("    " + key + ": " + value + " (not there)");
+    } else if (it->second != value) {
+      found->push_back("    " + key + ": " + value + " (there " + it->second + ")");
+    }
+  }
+}
+
 void Compare(const char* heading, const std::map<std::string, std::string>& before,
-             const std::map<std::string, std::string>& after, std::vector<std::string>* lines) {
+             const std::map<std::string, std::string>& after, std::vector<std::string>* lines,
+             bool summariseNewFiles = false) {
   std::vector<std::string> found;
+  std::map<std::string, FileKeys> filesBefore;
+  std::map<std::string, FileKeys> filesAfter;
+  if (summariseNewFiles) {
+    filesBefore = ByFile(before);
+    filesAfter = ByFile(after);
+  }
   for (const auto& [place, value] : after) {
     auto it = before.find(place);
     if (it == before.end()) {
+      if (summariseNewFiles) {
+        std::string file = FileOf(place);
+        if (!filesBefore.count(file)) {
+          // The first key of a new file stands for the whole file.
+          const FileKeys& keys = filesAfter[file];
+          if (place.substr(file.size() + 1) == keys.begin()->first) SummariseNewFile(file, keys, filesBefore, &found);
+          continue;
+        }
+      }
       found.push_back("  + " + place + ": " + value);
     } else if (it->second != value) {
       found.push_back("  ~ " + place + ": " + it->second + " -> " + value);
@@ -236,11 +334,11 @@ StoreSnapshot TakeSnapshot(HANDLE printer) {
   return snapshot;
 }
 
-std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after) {
+std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after, bool full) {
   std::vector<std::string> lines;
   Compare(" printer data:", before.printerData, after.printerData, &lines);
   Compare(" registry:", before.registry, after.registry, &lines);
-  Compare(" settings files:", before.files, after.files, &lines);
+  Compare(" settings files:", before.files, after.files, &lines, !full);
   return lines;
 }
 

@@ -26,7 +26,10 @@ struct StoreSnapshot {
 StoreSnapshot TakeSnapshot(HANDLE printer);
 
 // The entries added, removed or changed from before to after, one line
-// each, under a heading per store; empty when nothing changed.
-std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after);
+// each, under a heading per store; empty when nothing changed. A settings
+// file that is new as a whole is one line (its key count) with the keys
+// in which it differs from the most alike file of its kind that was there
+// before, unless `full` asks for every key.
+std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after, bool full = false);
 
 }  // namespace tplxprefs

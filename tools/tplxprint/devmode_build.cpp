@@ -6,9 +6,13 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "library/context_open.h"
+#include "devmode/paper_selection.h"
+#include "devmode/settings_state.h"
+#include "items/item_table.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "library/context_open.h"
+#include "rules/item_actions.h"
 #include "win/windows.h"
 
 namespace tplxprint {
@@ -60,31 +64,47 @@ void PutName(std::vector<uint8_t>* b, size_t at, const std::u16string& name) {
 }
 
 
-// The settings library's image with the items set, its DEVMODE part.
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return s;
+}
+
+// The settings library's image with the items set, its DEVMODE part; the
+// image starts from `base` when one is given. Each item set runs the
+// action rules of its description node and the paper refresh, as a choice
+// in the dialog does.
 bool ItemsDevmode(const Script& script, HANDLE printer, const std::u16string& printerName,
-                  std::vector<uint8_t>* devmode, std::string* error) {
+                  const std::vector<uint8_t>& base, std::vector<uint8_t>* devmode, std::string* error) {
   AttachSettingsLibrary();
   SettingsContext* context = OpenSettingsContext(printer, printer, nullptr, kModeSheets);
   bool ok = context != nullptr && GetSettingsImage(context) != nullptr;
   if (!ok) *error = script.fileName + ": no settings for the printer (its description cannot be loaded)";
+  if (ok && !base.empty() && ApplySettingsState(context, reinterpret_cast<const DEVMODEW*>(base.data()), kApplyRequest) == 0) {
+    *error = script.fileName + ": the DEVMODE given cannot be merged into the printer's settings";
+    ok = false;
+  }
   for (size_t i = 0; ok && i < script.items.size(); ++i) {
     const ItemSetting& item = script.items[i];
     std::string where = script.fileName + ":" + std::to_string(item.line) + ": ";
-    SettingItem* row = FindItem(context, item.id);
+    uint16_t id = item.name.empty() ? item.id : FindItemIdByName(item.name);
+    std::string shown = item.name.empty() ? std::to_string(item.id) : item.name;
+    SettingItem* row = id != 0 ? FindItem(context, id) : nullptr;
     if (row == nullptr) {
-      *error = where + "no setting item " + std::to_string(item.id);
+      *error = where + "no setting item " + shown + (item.name.empty() ? "" : " (tplxhost items lists them)");
       ok = false;
     } else if (item.isText) {
       std::u16string text = item.text;
       if (SetItemString(context, row, text.c_str()) == nullptr) {
-        *error = where + "setting item " + std::to_string(item.id) + " takes no text";
+        *error = where + "setting item " + shown + " takes no text";
         ok = false;
       }
     } else if (SetItemNumber(context, row, item.value) == 0) {
-      *error = where + "setting item " + std::to_string(item.id) + " takes no number";
+      *error = where + "setting item " + shown + " takes no number";
       ok = false;
     }
+    if (ok) ApplyItemActions(context, id);
   }
+  if (ok && !script.items.empty()) ApplyPaperSelection(context, kPaperSelectionRefresh);
   if (ok) {
     const BYTE* image = GetSettingsImage(context);
     devmode->assign(image, image + GetDevmodeSize());
@@ -105,6 +125,29 @@ bool ItemsDevmode(const Script& script, HANDLE printer, const std::u16string& pr
 }
 
 }  // namespace
+
+uint16_t FindItemIdByName(const std::string& name) {
+  std::string wanted = Lower(name);
+  const ItemTemplateTable* table = GetItemTemplateTable();
+  for (uint16_t i = 0; table != nullptr && i < table->count; ++i) {
+    const SettingItemTemplate& t = table->rows[i];
+    if (t.keyName == nullptr || t.keyName[0] == 0) continue;
+    std::string key;
+    for (const WCHAR* c = t.keyName; *c != 0; ++c) key += static_cast<char>(*c < 0x80 ? *c : '?');
+    if (Lower(key) == wanted) return t.id;
+  }
+  // Items no settings file stores are known by their symbol, without its
+  // prefix.
+  const ItemNameTable* names = GetItemNameTable();
+  for (uint16_t i = 0; names != nullptr && i < names->count; ++i) {
+    const ItemNameEntry& row = names->rows[i];
+    if (row.itemId == 0 || row.symbol == nullptr) continue;
+    std::string symbol = row.symbol;
+    if (symbol.rfind("XPD_", 0) == 0) symbol = symbol.substr(4);
+    if (Lower(symbol) == wanted) return row.itemId;
+  }
+  return 0;
+}
 
 std::vector<uint8_t> StoredDevmode(HANDLE printer) {
   DWORD needed = 0;
@@ -141,8 +184,8 @@ void ApplyDevmodeFields(const std::vector<DevmodeField>& fields, const std::u16s
   }
 }
 
-bool BuildDevmode(const Script& script, const std::u16string& printer, std::vector<uint8_t>* devmode,
-                  std::string* error) {
+bool BuildDevmode(const Script& script, const std::u16string& printer, const std::vector<uint8_t>& base,
+                  std::vector<uint8_t>* devmode, std::string* error) {
   devmode->clear();
   if (script.devmodeNone) return true;
   std::u16string name = printer;
@@ -153,9 +196,9 @@ bool BuildDevmode(const Script& script, const std::u16string& printer, std::vect
   }
   bool ok = true;
   if (!script.items.empty()) {
-    ok = ItemsDevmode(script, handle, printer, devmode, error);
+    ok = ItemsDevmode(script, handle, printer, base, devmode, error);
   } else {
-    *devmode = StoredDevmode(handle);
+    *devmode = base.empty() ? StoredDevmode(handle) : base;
   }
   ClosePrinter(handle);
   if (ok) ApplyDevmodeFields(script.devmode, printer, devmode);

@@ -15,11 +15,17 @@ namespace tplxprint {
 
 // The DEVMODE for the script's printer: empty for none. Without 'devmode
 // none' the base is, when the script sets items, the image of a settings
-// context opened on the printer with the items set, else the printer's
-// stored default DEVMODE (none when it has none); the script's fields
-// follow. False with *error (items: "FILE:LINE: message").
-bool BuildDevmode(const Script& script, const std::u16string& printer, std::vector<uint8_t>* devmode,
-                  std::string* error);
+// context opened on the printer (with `base` merged when given) with the
+// items set, each through the action rules of its description node and the
+// paper refresh as the dialog sets it; else `base` when given, else the
+// printer's stored default DEVMODE (none when it has none). The script's
+// fields follow. False with *error (items: "FILE:LINE: message").
+bool BuildDevmode(const Script& script, const std::u16string& printer, const std::vector<uint8_t>& base,
+                  std::vector<uint8_t>* devmode, std::string* error);
+
+// The id of the setting item with the name (its key name, or its symbol
+// without the "XPD_" prefix; any case); 0 when none has it.
+uint16_t FindItemIdByName(const std::string& name);
 
 // The printer's stored default DEVMODE (GetPrinterW level 2), whole;
 // empty when it has none or the spooler's answer does not hold it whole.

@@ -479,7 +479,14 @@ class Parser {
     RequireSetup(k);
     ItemSetting item;
     item.line = line_;
-    item.id = static_cast<uint16_t>(w.Int("the item id", 1, 0xFFFF));
+    // An item by its id or by its name ("xdmFuncSelectWaterMark"), which
+    // the printer's settings resolve when the document is built.
+    if (!w.Done() && !w.Peek().empty() && ((w.Peek()[0] >= 'A' && w.Peek()[0] <= 'Z') || (w.Peek()[0] >= 'a' && w.Peek()[0] <= 'z'))) {
+      item.name = w.Plain("the item id or name");
+      if (item.name.size() > 64) throw Fault{"the item name is longer than 64 characters"};
+    } else {
+      item.id = static_cast<uint16_t>(w.Int("the item id or name", 1, 0xFFFF));
+    }
     if (!w.Done() && PeekQuoted(w)) {
       item.isText = true;
       item.text = w.Text("the item's text", 1024);

@@ -34,7 +34,8 @@ struct DevmodeField {
 };
 
 struct ItemSetting {
-  uint16_t id = 0;
+  uint16_t id = 0;    // 0 when the item is named
+  std::string name;   // the item's name when not given by id
   bool isText = false;
   uint32_t value = 0;
   std::u16string text;

@@ -59,8 +59,9 @@ ULONG Luminance(ULONG c) { return (30 * ((c >> 16) & 0xFF) + 59 * ((c >> 8) & 0x
 
 class Player {
  public:
-  Player(const Script& script, std::u16string printer, std::function<void(HDC)> beforeDeleteDC)
-      : s_(script), printer_(std::move(printer)), beforeDeleteDC_(std::move(beforeDeleteDC)) {}
+  Player(const Script& script, std::u16string printer, const std::vector<uint8_t>& base,
+         std::function<void(HDC)> beforeDeleteDC)
+      : s_(script), printer_(std::move(printer)), base_(base), beforeDeleteDC_(std::move(beforeDeleteDC)) {}
   ~Player() { Release(); }
 
   bool Play(PlayResult* result, std::string* error) {
@@ -83,7 +84,7 @@ class Player {
 
   bool Run(PlayResult* result) {
     std::string why;
-    if (!BuildDevmode(s_, printer_, &devmode_, &why)) return Fail(0, why);
+    if (!BuildDevmode(s_, printer_, base_, &devmode_, &why)) return Fail(0, why);
     hdc_ = CreateDCW(nullptr, printer_.c_str(), nullptr,
                      devmode_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode_.data()));
     if (hdc_ == nullptr) return Fail(0, standin::PrinterFailure());
@@ -473,6 +474,7 @@ class Player {
 
   const Script& s_;
   std::u16string printer_;
+  const std::vector<uint8_t>& base_;
   std::function<void(HDC)> beforeDeleteDC_;
   std::vector<uint8_t> devmode_;
   HDC hdc_ = nullptr;
@@ -508,7 +510,7 @@ bool PlayScript(const Script& script, const PlayOptions& options, PlayResult* re
     return false;
   }
   *result = PlayResult{};
-  Player player(script, printer, options.beforeDeleteDC);
+  Player player(script, printer, options.devmode, options.beforeDeleteDC);
   return player.Play(result, error);
 }
 

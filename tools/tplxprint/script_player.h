@@ -20,6 +20,9 @@ namespace tplxprint {
 
 struct PlayOptions {
   std::u16string printer;  // wins over the script's printer statement
+  // The DEVMODE the document starts from instead of the printer's default
+  // (a checked DEVMODE, as tplxhost prefs --out writes); empty for none.
+  std::vector<uint8_t> devmode;
   // Called with the DC once the document has ended, before DeleteDC, so
   // that a benchmark can read what the device holds at the end of a job.
   std::function<void(HDC)> beforeDeleteDC;
