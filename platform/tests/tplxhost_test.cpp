@@ -1,9 +1,14 @@
 // The host program tplxhost, run as a separate process the way a person
 // runs it. Groups:
-// - Readme: the README's "Run" commands, run as they stand in a fresh
+// - Readme: the commands of the README's "Run", "Inspect a print stream"
+//   and "Golden print documents" sections, run as they stand in a fresh
 //   folder, create a world, install the sample package, list its printer
-//   and summarise its description: compiled when the printer is added (by
-//   the interface DLL), taken from the .BCS cache by the summary.
+//   and summarise its description (compiled when the printer is added by
+//   the interface DLL, taken from the .BCS cache by the summary), run the
+//   Exc example, report what the driver did with the preferences asked
+//   for, print what was chosen in the preferences, and compare the golden
+//   streams; every file they write is under out/. The "Run" commands run
+//   again on the world they made.
 // - SecondProcess: printer data written by one process is read back by the
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
@@ -40,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,35 +93,57 @@ Result Host(const std::vector<std::string>& args) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The commands of the README's "Run" section: its lines indented by four
-// blanks, up to the next heading.
-std::vector<std::string> ReadmeRunCommands() {
+// The commands of README sections: their lines indented by four blanks,
+// up to the next heading of two hashes. Commands that write into the
+// source tree (the README picture's copy, a golden's --write) are left out.
+std::vector<std::string> ReadmeCommands(const std::vector<std::string>& sections) {
   std::ifstream in(SourceDir() + "/README.md");
   std::vector<std::string> commands;
   std::string line;
-  bool inRun = false;
+  bool inSection = false;
   while (std::getline(in, line)) {
-    if (line.rfind("## ", 0) == 0) inRun = line == "## Run";
-    if (inRun && line.rfind("    ", 0) == 0) commands.push_back(line.substr(4));
+    if (line.rfind("## ", 0) == 0) {
+      inSection = std::find(sections.begin(), sections.end(), line.substr(3)) != sections.end();
+    }
+    if (!inSection || line.rfind("    ", 0) != 0) continue;
+    std::string command = line.substr(4);
+    if (command.rfind("cp ", 0) == 0 || command.find("--write") != std::string::npos) continue;
+    commands.push_back(command);
   }
   return commands;
 }
 
-TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
-  std::vector<std::string> commands = ReadmeRunCommands();
-  ASSERT_FALSE(commands.empty());
-  std::string folder = std::filesystem::temp_directory_path().string() + "/tplx-readme-XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  // The README runs from the source tree with the build in build/.
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The commands as one shell script run from a fresh folder: the programs
+// from the build under test, the sample data and the scripts from the
+// source tree, the golden script on the build's programs.
+std::string ReadmeScript(const std::string& folder, const std::vector<std::string>& commands) {
   std::string script = "cd " + Quote(folder) + " && unset STANDIN_ROOT";
   for (std::string c : commands) {
-    size_t at = c.find("build/bin/");
-    if (at != std::string::npos) c.replace(at, 10, std::string(TPLX_BIN_DIR) + "/");
-    at = c.find(" data/");
-    if (at != std::string::npos) c.replace(at + 1, 5, SourceDir() + "/data/");
+    c = ReplaceAll(c, "build/bin/", std::string(TPLX_BIN_DIR) + "/");
+    c = ReplaceAll(c, " data/", " " + SourceDir() + "/data/");
+    c = ReplaceAll(c, "bash scripts/golden_print.sh",
+                   "bash " + SourceDir() + "/scripts/golden_print.sh " + Quote(TPLX_BIN_DIR));
     script += " && " + c;
   }
-  Result r = RunShell("bash -c " + Quote(script));
+  return script;
+}
+
+TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
+  std::vector<std::string> run = ReadmeCommands({"Run"});
+  std::vector<std::string> all = ReadmeCommands({"Run", "Inspect a print stream", "Golden print documents"});
+  ASSERT_FALSE(run.empty());
+  ASSERT_GT(all.size(), run.size());
+  std::string folder = std::filesystem::temp_directory_path().string() + "/tplx-readme-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  Result r = RunShell("bash -c " + Quote(ReadmeScript(folder, all)));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "TPLX Sample")) << r.output;
   EXPECT_TRUE(Contains(r.output, "DRIVER_INFO_3")) << r.output;
@@ -127,7 +155,29 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   EXPECT_TRUE(Contains(r.output, "jobname offset=")) << r.output;
   EXPECT_TRUE(Contains(r.output, "name=\"Sample document\"")) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/world/spool/printers"));
-  r = RunShell("bash -c " + Quote(script));
+  // The Exc example: the rules turn duplex off for envelopes, and no
+  // successful call shows a last error.
+  EXPECT_TRUE(Contains(r.output, "ExcSetCommandBase -> 0 (done)\n")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "  @PJL SET DUPLEX = OFF \n")) << r.output;
+  // The preferences report says what the driver did with what was asked,
+  // and names every item.
+  EXPECT_TRUE(Contains(r.output, "  dmCopies 3: taken\n")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "  xdmFuncSelectBooklet 1: dropped (kept 0)\n")) << r.output;
+  EXPECT_FALSE(std::regex_search(r.output, std::regex("\\bitem[0-9]+\\b"))) << r.output;
+  // The walk-through: what was chosen in the preferences is printed.
+  for (const char* pjl : {"@PJL SET PAPER = A4 ", "@PJL SET ORIENTATION = LANDSCAPE ", "@PJL SET COPIES = 2 ",
+                          "@PJL SET DUPLEX = ON ", "@PJL SET WATERMARK = ON "}) {
+    EXPECT_TRUE(Contains(r.output, pjl)) << pjl << "\n" << r.output;
+  }
+  EXPECT_TRUE(Contains(r.output, "printer default: the output DEVMODE (DM_UPDATE)")) << r.output;
+  // Every output of the commands is under out/.
+  EXPECT_TRUE(std::filesystem::exists(folder + "/out/stream.bin"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/out/choice.devmode"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/stream.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/pages"));
+  EXPECT_TRUE(Contains(r.output, "the sample documents' streams match")) << r.output;
+  // The "Run" commands run again on the world they made.
+  r = RunShell("bash -c " + Quote(ReadmeScript(folder, run)));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "loaded from      the cache")) << r.output;
   std::error_code ec;

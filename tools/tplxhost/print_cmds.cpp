@@ -60,7 +60,7 @@ const char kPrintUsage[] =
     "One statement a line; '#' at the start of a line or before a blank\n"
     "begins a comment; texts in double quotes. Before the first page:\n"
     "  printer TEXT | document TEXT | devmode none | devmode FIELD VALUE\n"
-    "  item ID VALUE|TEXT | escape-texts TEXT [TEXT [TEXT]] | emf-replay on|off\n"
+    "  item ID|NAME VALUE|TEXT | escape-texts TEXT [TEXT [TEXT]] | emf-replay on|off\n"
     "Outside pages: page ... endpage | repeat N ... endrepeat |\n"
     "  reset [FIELD VALUE]... | icm create [file TEXT] | icm delete\n"
     "Anywhere: escape N [u8|u16|u32 N] [text|wtext TEXT] [hex HEX] [zeros N] [out N]\n"

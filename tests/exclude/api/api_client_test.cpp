@@ -226,6 +226,8 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
       {"no printer", {"drv-ver", kPrinter}, 2, "usage: tplx-api"},
       {"a printer the world lacks", {"--printer", "Nobody", "drv-ver", "Nobody"}, 1, "no printer named 'Nobody'"},
       {"help", {"--help"}, 0, "Exit status: 0 every call succeeded"},
+      {"help lists the DEVMODE flags", {"--help"}, 0, "(FLAGS: 1 the printer's stored settings"},
+      {"help gives the base's form", {"--help"}, 0, "a blank before CR LF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,6 +293,31 @@ TEST_F(ApiClient, AnExcScriptListsWhatTheRulesChanged) {
     size_t found = r.output.find(line, at);
     ASSERT_NE(found, std::string::npos) << line << "\n" << r.output;
     at = found + line.size();
+  }
+  // Every call succeeded: none shows a last error.
+  EXPECT_EQ(r.output.find("lasterror"), std::string::npos) << r.output;
+}
+
+// A base the interface refuses is answered with the lines and settings at
+// fault, and its last error.
+TEST_F(ApiClient, ARefusedBaseSaysWhy) {
+  struct Case {
+    const char* base;
+    std::vector<std::string> reasons;
+  } cases[] = {
+      {"@PJL SET DUPLEX = ON\\r\\n",
+       {"line 1 does not end with a blank before CR LF", "missing: APLPAGESIZE APLPAGELAYOUT PAPER TRAY"}},
+      {"DUPLEX=ON", {"line 1 is not \"@PJL SET NAME = VALUE \\r\\n\""}},
+      {"@PJL SET APLPAGESIZE = A4 \\r\\n@PJL SET TRAY = ALL \\r\\n", {"missing: APLPAGELAYOUT PAPER\n"}},
+  };
+  Run({"exc-open", kPrinter});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    std::string out = Run({"exc-base", c.base}, tplxapi::kCallFailed);
+    EXPECT_NE(out.find("ExcSetCommandBase -> -"), std::string::npos) << out;
+    EXPECT_NE(out.find(" lasterror="), std::string::npos) << out;
+    EXPECT_NE(out.find("the base was refused:"), std::string::npos) << out;
+    for (const std::string& reason : c.reasons) EXPECT_NE(out.find(reason), std::string::npos) << reason << "\n" << out;
   }
 }
 

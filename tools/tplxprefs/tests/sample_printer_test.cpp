@@ -28,9 +28,21 @@
 //   the store button, a name) gets its own file and is current; it is
 //   chosen and deleted again, its file staying. The read-only one's name
 //   is refused.
+// - The report: each value asked for is named with what the driver did
+//   (taken, dropped); no item shows without its name; a write refused
+//   again and again is one line with its count (--full lists each); a new
+//   settings file is its key count and the keys unlike the most alike
+//   file; short binary printer data shows its bytes. A plain user's printer
+//   properties, every write refused, exit 3 naming the refusal.
+// - Printing what was chosen: print --devmode takes a DEVMODE saved by the
+//   preferences and refuses other files; DM_UPDATE stores the printer's
+//   default for an administrator, which the next print starts from.
+// - items lists the settings by id, name and value; a page script's item
+//   line takes a name.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -209,9 +221,15 @@ TEST_F(SamplePrinterTest, PropertiesWriteForAnAdministratorAndAreRefusedToAPlain
   EXPECT_TRUE(Has(admin.output, " printer data:\n")) << admin.output;
   EXPECT_TRUE(Has(admin.output, "  + \"Permission\": dword 1\n")) << admin.output;
 
+  // A plain user's every write of printer data is refused: the run did not
+  // do what it was for, says why and how to become an administrator.
   ASSERT_EQ(Host({"user", "bob"}).status, 0);
   Outcome plain = Host({"props", "--printer", "TPLX Sample", "--step", "ok"});
-  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(plain.status, 3) << plain.output;
+  EXPECT_TRUE(Has(plain.output, "every write to the printer's data was refused (ERROR_ACCESS_DENIED (5)): the "
+                                "current user 'bob' is not an administrator (make it one with 'tplxhost user bob "
+                                "--admin')"))
+      << plain.output;
   EXPECT_TRUE(Has(plain.output, "  printer data \"TPLX Sample\" \"Permission\": ERROR_ACCESS_DENIED (5)\n"))
       << plain.output;
   EXPECT_FALSE(Has(plain.output, " printer data:\n")) << plain.output;
@@ -239,6 +257,9 @@ TEST_F(SamplePrinterTest, ThePrinterOptionsPageInstallsTheBankAndLoadsATray) {
   for (const char* key : {"BankTray", "OnlyTray", "Tray2Paper", "Tray3Field", "Tray4Field"}) {
     EXPECT_TRUE(Has(bank.output, std::string("  ~ \"") + key + "\": ")) << key << "\n" << bank.output;
   }
+  // Short binary data shows its bytes, four bytes also as their number.
+  EXPECT_TRUE(Has(bank.output, "  ~ \"BankTray\": type 3, 4 bytes: 00 00 00 00 (0) -> type 3, 4 bytes: 01 00 00 00 (1)\n"))
+      << bank.output;
   for (const char* key : {"Tray1Paper", "Tray1Field", "LCT1"}) {
     EXPECT_FALSE(Has(bank.output, std::string("\"") + key + "\": ")) << key << "\n" << bank.output;
   }
@@ -448,6 +469,19 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
   std::string file = PresetListValue("PresetList3");
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(Has(ReadWorldFile(file), "\nxdmFuncSelectChapter=1")) << file;
+  // The new file is one line with its key count and the keys in which it
+  // differs from the most alike file, chapters among them; --full would
+  // list every key.
+  std::string windowsFile = file;
+  EXPECT_TRUE(std::regex_search(stored.output, std::regex("  \\+ " + std::regex_replace(windowsFile, std::regex("[\\\\.]"), "\\$&") +
+                                                              ": a new file of [0-9]+ key\\(s\\), [0-9]+ of them unlike ")))
+      << stored.output;
+  EXPECT_TRUE(Has(stored.output, "xdmFuncSelectChapter: \"1\" (there \"0\")")) << stored.output;
+  size_t keyLines = 0;
+  for (size_t at = stored.output.find("\n    ["); at != std::string::npos; at = stored.output.find("\n    [", at + 1)) {
+    ++keyLines;
+  }
+  EXPECT_LT(keyLines, 40u) << stored.output;
 
   Outcome chosen = Prefs({"--step", "select 2001 3", "--step", "ok"});
   ASSERT_EQ(chosen.status, 0) << chosen.output;
@@ -466,6 +500,118 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
   EXPECT_TRUE(Has(refused.output, "text \"This name or file cannot be used: the preset or file is read-only"))
       << refused.output;
   EXPECT_EQ(PresetListValue("Count"), "3");
+}
+
+// What was asked for on the command line comes back taken, changed or
+// dropped, each named; no line names an item by its number; a write
+// refused again and again is one line with its count.
+TEST_F(SamplePrinterTest, TheReportSaysWhatTheDriverDidWithEachValueAsked) {
+  ASSERT_EQ(Host({"user", "bob"}).status, 0);
+  Outcome o = Prefs({"--set", "xdmFuncSelectBooklet=1", "--set", "xdmFuncSelectPoster=1", "--set", "dmCopies=3",
+                     "--set", "60=1", "--step", "ok"});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "asked for, and what the driver did:\n"
+                            "  xdmFuncSelectBooklet 1: dropped (kept 0)\n"
+                            "  xdmFuncSelectPoster 1: dropped (kept 0)\n"
+                            "  dmCopies 3: taken\n"
+                            "  xdmFuncSelectWaterMark 1: taken\n"))
+      << o.output;
+  EXPECT_FALSE(std::regex_search(o.output, std::regex("\\bitem[0-9]+\\b"))) << o.output;
+  EXPECT_TRUE(Has(o.output, "\n  xdmCallSrc: ")) << o.output;
+  std::smatch bidi;
+  ASSERT_TRUE(std::regex_search(o.output, bidi, std::regex("\"BidiFlag\": ERROR_ACCESS_DENIED \\(5\\), ([0-9]+) times")))
+      << o.output;
+  EXPECT_EQ(o.output.find("\"BidiFlag\"", bidi.position(0) + 1), std::string::npos) << o.output;
+  Outcome full = Prefs({"--set", "xdmFuncSelectBooklet=1", "--set", "xdmFuncSelectPoster=1", "--set", "dmCopies=3",
+                        "--set", "60=1", "--full", "--step", "ok"});
+  size_t lines = 0;
+  for (size_t at = full.output.find("\"BidiFlag\""); at != std::string::npos; at = full.output.find("\"BidiFlag\"", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(std::to_string(lines), bidi[1].str()) << full.output;
+}
+
+// A DEVMODE saved by the preferences is what a print starts from; a file
+// that is no DEVMODE is refused with why. DM_UPDATE by an administrator
+// makes the output the printer's default, which the next print takes; a
+// plain user's is refused.
+TEST_F(SamplePrinterTest, APrintStartsFromTheDevmodeChosen) {
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
+  Outcome saved = Prefs({"--set", "dmCopies=3", "--set", "dmOrientation=2", "--step", "ok", "--out", Temp("chosen.dm")});
+  ASSERT_EQ(saved.status, 0) << saved.output;
+  Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--devmode", Temp("chosen.dm"), "--show"});
+  ASSERT_EQ(printed.status, 0) << printed.output;
+  EXPECT_TRUE(Has(printed.output, "\"@PJL SET COPIES = 3 \"")) << printed.output;
+  EXPECT_TRUE(Has(printed.output, "\"@PJL SET ORIENTATION = LANDSCAPE \"")) << printed.output;
+
+  {
+    std::ofstream(Temp("empty.dm"), std::ios::binary);
+    std::ofstream(Temp("text.dm"), std::ios::binary) << std::string(400, 'a');
+    std::ifstream in(Temp("chosen.dm"), std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(Temp("cut.dm"), std::ios::binary) << whole.substr(0, whole.size() - 1);
+  }
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"empty.dm", "is not a DEVMODE: 0 bytes, a DEVMODE has at least 72"},
+      {"text.dm", "is not a DEVMODE: its dmSize 24929 is no DEVMODE's"},
+      {"cut.dm", "is not its size of"},
+      {"missing.dm", "cannot read"},
+      {"", "cannot read"},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.file[0] != 0 ? Temp(c.file) : world_.root();
+    Outcome refused = Host({"print", "--printer", "TPLX Sample", "--script", script, "--devmode", path});
+    EXPECT_EQ(refused.status, 1) << c.file << "\n" << refused.output;
+    EXPECT_TRUE(Has(refused.output, c.message)) << c.file << "\n" << refused.output;
+    EXPECT_FALSE(Has(refused.output, "printed ")) << c.file << "\n" << refused.output;
+  }
+
+  Outcome updated = Prefs({"--mode", "in_buffer,out_buffer,update", "--set", "dmCopies=4"});
+  ASSERT_EQ(updated.status, 0) << updated.output;
+  EXPECT_TRUE(Has(updated.output, "printer default: the output DEVMODE (DM_UPDATE)")) << updated.output;
+  Outcome next = Host({"print", "--printer", "TPLX Sample", "--script", script, "--show"});
+  ASSERT_EQ(next.status, 0) << next.output;
+  EXPECT_TRUE(Has(next.output, "\"@PJL SET COPIES = 4 \"")) << next.output;
+
+  ASSERT_EQ(Host({"user", "bob"}).status, 0);
+  Outcome plain = Prefs({"--mode", "in_buffer,out_buffer,update", "--set", "dmCopies=5"});
+  EXPECT_EQ(plain.status, 3) << plain.output;
+  EXPECT_TRUE(Has(plain.output, "printer default: not updated: ERROR_ACCESS_DENIED (5)")) << plain.output;
+  EXPECT_TRUE(Has(Host({"print", "--printer", "TPLX Sample", "--script", script, "--show"}).output,
+                  "\"@PJL SET COPIES = 4 \""));
+}
+
+// items lists the settings by id, name and value, every one named; a page
+// script's item line takes those names, and a name no item has is refused.
+TEST_F(SamplePrinterTest, ItemsAreListedAndSetByName) {
+  Outcome all = Host({"items", "--printer", "TPLX Sample"});
+  ASSERT_EQ(all.status, 0) << all.output;
+  EXPECT_TRUE(std::regex_search(all.output, std::regex("\n +12  dmCopies +1\n"))) << all.output;
+  EXPECT_FALSE(std::regex_search(all.output, std::regex("\\bitem[0-9]+\\b"))) << all.output;
+  Outcome some = Host({"items", "--printer", "TPLX Sample", "watermark"});
+  ASSERT_EQ(some.status, 0) << some.output;
+  EXPECT_TRUE(std::regex_search(some.output, std::regex("\n +60  xdmFuncSelectWaterMark +0\n"))) << some.output;
+  EXPECT_FALSE(Has(some.output, "dmCopies")) << some.output;
+
+  struct Case {
+    const char* item;
+    int status;
+    const char* output;
+  } cases[] = {
+      {"item xdmFuncSelectWaterMark 1", 0, "printed 1 page(s)"},
+      {"item xdmcallsrc 0", 0, "printed 1 page(s)"},
+      {"item xdmNoSuchItem 1", 1, ":2: no setting item xdmNoSuchItem (tplxhost items lists them)"},
+  };
+  for (const Case& c : cases) {
+    std::string script = Temp("item.script");
+    std::ofstream(script) << "document \"Items\"\n" << c.item << "\npage\nendpage\n";
+    Outcome o = Host({"print", "--printer", "TPLX Sample", "--script", script});
+    EXPECT_EQ(o.status, c.status) << c.item << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, c.output)) << c.item << "\n" << o.output;
+  }
 }
 
 }  // namespace
