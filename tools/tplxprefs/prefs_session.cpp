@@ -685,7 +685,12 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
       any = true;
     }
   }
-  std::vector<std::string> stores = SnapshotChanges(storesBefore, storesAfter, options.full);
+  // A new settings file is told by the settings in which it differs from
+  // the DEVMODE the session started from, unless every key is asked for.
+  std::map<std::string, std::string> startedFrom;
+  for (const DevmodeValue& v : before) startedFrom[v.name] = v.text;
+  std::vector<std::string> stores =
+      SnapshotChanges(storesBefore, storesAfter, options.full || before.empty() ? nullptr : &startedFrom);
   for (const std::string& line : stores) out << line << "\n";
   any = any || !stores.empty();
   bool refused = !standin::RefusedWrites().empty();

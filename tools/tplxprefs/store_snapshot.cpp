@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -241,60 +242,51 @@ std::map<std::string, FileKeys> ByFile(const std::map<std::string, std::string>&
   return files;
 }
 
-std::string Extension(const std::string& file) {
-  size_t dot = file.rfind('.');
-  return dot == std::string::npos ? "" : file.substr(dot);
+// A file's value ("\"1\"") as the DEVMODE shows the item (1, or "text").
+std::string Unquoted(const std::string& value) {
+  return value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2) : value;
 }
 
-// How many keys of `file` are missing from `other` or differ there.
-size_t Differences(const FileKeys& file, const FileKeys& other) {
-  size_t count = 0;
-  for (const auto& [key, value] : file) {
-    auto it = other.find(key);
-    if (it == other.end() || it->second != value) ++count;
-  }
-  return count;
+// Whether two values are the same number however written (92405507 and
+// 0x0581FF03).
+bool SameNumber(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  unsigned long long x = std::strtoull(a.c_str(), &endA, 0);
+  unsigned long long y = std::strtoull(b.c_str(), &endB, 0);
+  return *endA == 0 && *endB == 0 && x == y;
 }
 
 // A settings file new as a whole: one line with its key count, then the
-// keys in which it differs from the most alike file of its extension that
-// was there before (all its keys when there was none).
-void SummariseNewFile(const std::string& file, const FileKeys& keys, const std::map<std::string, FileKeys>& before,
+// keys whose value differs from the setting of the same name in the
+// reference (the DEVMODE the session started from).
+void SummariseNewFile(const std::string& file, const FileKeys& keys, const std::map<std::string, std::string>& reference,
                       std::vector<std::string>* found) {
-  const std::string* closest = nullptr;
-  size_t fewest = 0;
-  for (const auto& [name, other] : before) {
-    if (Extension(name) != Extension(file)) continue;
-    size_t n = Differences(keys, other);
-    if (closest == nullptr || n < fewest) {
-      closest = &name;
-      fewest = n;
-    }
-  }
-  std::string line = "  + " + file + ": a new file of " + std::to_string(keys.size()) + " key(s)";
-  if (closest == nullptr) {
-    found->push_back(line + ":");
-    for (const auto& [key, value] : keys) found->push_back("    " + key + ": " + value);
-    return;
-  }
-  const FileKeys& other = before.at(*closest);
-  found->push_back(line + ", " + std::to_string(fewest) + " of them unlike " + *closest + (fewest ? ":" : ""));
+  std::vector<std::string> unlike;
   for (const auto& [key, value] : keys) {
-    auto it = other.find(key);
-    if (it == other.end()) {
-      found->push_back("    " + key + ": " + value + " (not there)");
-    } else if (it->second != value) {
-      found->push_back("    " + key + ": " + value + " (there " + it->second + ")");
+    size_t close = key.find("] ");
+    std::string name = close == std::string::npos ? key : key.substr(close + 2);
+    auto it = reference.find(name);
+    if (it == reference.end() || it->second == value || it->second == Unquoted(value) ||
+        SameNumber(it->second, Unquoted(value))) {
+      continue;
     }
+    unlike.push_back("    " + key + ": " + value + " (the DEVMODE has " + it->second + ")");
   }
+  found->push_back("  + " + file + ": a new file of " + std::to_string(keys.size()) + " key(s), " +
+                   std::to_string(unlike.size()) + " of them unlike the DEVMODE the session started from" +
+                   (unlike.empty() ? "" : ":"));
+  found->insert(found->end(), unlike.begin(), unlike.end());
 }
 
 void Compare(const char* heading, const std::map<std::string, std::string>& before,
              const std::map<std::string, std::string>& after, std::vector<std::string>* lines,
-             bool summariseNewFiles = false) {
+             const std::map<std::string, std::string>* reference = nullptr) {
   std::vector<std::string> found;
   std::map<std::string, FileKeys> filesBefore;
   std::map<std::string, FileKeys> filesAfter;
+  bool summariseNewFiles = reference != nullptr;
   if (summariseNewFiles) {
     filesBefore = ByFile(before);
     filesAfter = ByFile(after);
@@ -307,7 +299,7 @@ void Compare(const char* heading, const std::map<std::string, std::string>& befo
         if (!filesBefore.count(file)) {
           // The first key of a new file stands for the whole file.
           const FileKeys& keys = filesAfter[file];
-          if (place.substr(file.size() + 1) == keys.begin()->first) SummariseNewFile(file, keys, filesBefore, &found);
+          if (place.substr(file.size() + 1) == keys.begin()->first) SummariseNewFile(file, keys, *reference, &found);
           continue;
         }
       }
@@ -334,11 +326,12 @@ StoreSnapshot TakeSnapshot(HANDLE printer) {
   return snapshot;
 }
 
-std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after, bool full) {
+std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after,
+                                         const std::map<std::string, std::string>* reference) {
   std::vector<std::string> lines;
   Compare(" printer data:", before.printerData, after.printerData, &lines);
   Compare(" registry:", before.registry, after.registry, &lines);
-  Compare(" settings files:", before.files, after.files, &lines, !full);
+  Compare(" settings files:", before.files, after.files, &lines, reference);
   return lines;
 }
 

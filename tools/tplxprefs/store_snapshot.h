@@ -26,10 +26,12 @@ struct StoreSnapshot {
 StoreSnapshot TakeSnapshot(HANDLE printer);
 
 // The entries added, removed or changed from before to after, one line
-// each, under a heading per store; empty when nothing changed. A settings
-// file that is new as a whole is one line (its key count) with the keys
-// in which it differs from the most alike file of its kind that was there
-// before, unless `full` asks for every key.
-std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after, bool full = false);
+// each, under a heading per store; empty when nothing changed. With a
+// reference (setting name -> value as the DEVMODE shows it), a settings
+// file that is new as a whole is one line with its key count, followed by
+// the keys whose value differs from the reference's setting of that name;
+// without one every key of it is listed.
+std::vector<std::string> SnapshotChanges(const StoreSnapshot& before, const StoreSnapshot& after,
+                                         const std::map<std::string, std::string>* reference = nullptr);
 
 }  // namespace tplxprefs

@@ -177,8 +177,14 @@ TEST_F(PrefsSessionTest, PropertiesAsAnAdministratorWriteAndAsAPlainUserAreRefus
   EXPECT_TRUE(Says("  + \"StubDevice\": dword 1")) << report_;
   EXPECT_TRUE(Says("  + \"Permission\": dword 1")) << report_;
 
+  // Every write of the printer's data refused: the run failed, and says
+  // why.
   standin::SetCurrentUser("bob", false);
-  EXPECT_EQ(Run(options, {"ok"}), tplxprefs::kExitAnswered) << messages_;
+  EXPECT_EQ(Run(options, {"ok"}), tplxprefs::kExitRefused) << messages_;
+  EXPECT_NE(messages_.find("every write to the printer's data was refused (ERROR_ACCESS_DENIED (5)): the current "
+                           "user 'bob' is not an administrator"),
+            std::string::npos)
+      << messages_;
   EXPECT_TRUE(Says(" writes the stand-in refused:\n  printer data \"Stub\" \"Permission\": ERROR_ACCESS_DENIED (5)\n"))
       << report_;
   EXPECT_TRUE(Says("printer data \"Stub\" \"StubDevice\": ERROR_ACCESS_DENIED (5)")) << report_;

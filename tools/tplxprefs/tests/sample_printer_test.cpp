@@ -31,8 +31,8 @@
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; a write refused
 //   again and again is one line with its count (--full lists each); a new
-//   settings file is its key count and the keys unlike the most alike
-//   file; short binary printer data shows its bytes. A plain user's printer
+//   settings file is its key count and the settings unlike the DEVMODE the
+//   session started from; short binary printer data shows its bytes. A plain user's printer
 //   properties, every write refused, exit 3 naming the refusal.
 // - Printing what was chosen: print --devmode takes a DEVMODE saved by the
 //   preferences and refuses other files; DM_UPDATE stores the printer's
@@ -469,14 +469,12 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
   std::string file = PresetListValue("PresetList3");
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(Has(ReadWorldFile(file), "\nxdmFuncSelectChapter=1")) << file;
-  // The new file is one line with its key count and the keys in which it
-  // differs from the most alike file, chapters among them; --full would
-  // list every key.
-  std::string windowsFile = file;
-  EXPECT_TRUE(std::regex_search(stored.output, std::regex("  \\+ " + std::regex_replace(windowsFile, std::regex("[\\\\.]"), "\\$&") +
-                                                              ": a new file of [0-9]+ key\\(s\\), [0-9]+ of them unlike ")))
-      << stored.output;
-  EXPECT_TRUE(Has(stored.output, "xdmFuncSelectChapter: \"1\" (there \"0\")")) << stored.output;
+  // The new file is one line with its key count and the settings in which
+  // it differs from the DEVMODE the session started from, chapters among
+  // them; --full would list every key.
+  EXPECT_TRUE(Has(stored.output, "  + " + file + ": a new file of ")) << stored.output;
+  EXPECT_TRUE(Has(stored.output, " of them unlike the DEVMODE the session started from:\n")) << stored.output;
+  EXPECT_TRUE(Has(stored.output, "    [TPLX Sample] xdmFuncSelectChapter: \"1\" (the DEVMODE has 0)\n")) << stored.output;
   size_t keyLines = 0;
   for (size_t at = stored.output.find("\n    ["); at != std::string::npos; at = stored.output.find("\n    [", at + 1)) {
     ++keyLines;
@@ -555,7 +553,7 @@ TEST_F(SamplePrinterTest, APrintStartsFromTheDevmodeChosen) {
     const char* file;
     const char* message;
   } cases[] = {
-      {"empty.dm", "is not a DEVMODE: 0 bytes, a DEVMODE has at least 72"},
+      {"empty.dm", "is not a DEVMODE: 0 bytes, a DEVMODE has at least 76"},
       {"text.dm", "is not a DEVMODE: its dmSize 24929 is no DEVMODE's"},
       {"cut.dm", "is not its size of"},
       {"missing.dm", "cannot read"},
