@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's first command: installs what is missing, builds what the
-# demo runs (quietly unless the build fails; the test command builds the
-# rest in the same folder), runs the demo on the world named by
+# demo runs (showing the build's progress, its output in build/build.log
+# and on screen only when it fails; the test command builds the rest in
+# the same folder), runs the demo on the world named by
 # STANDIN_ROOT (default: world/ here) and prints the sample document on its
 # printer, showing the decoded stream and its summary and drawing its
 # pages into out/pages/.
