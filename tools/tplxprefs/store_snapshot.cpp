@@ -299,7 +299,9 @@ void Compare(const char* heading, const std::map<std::string, std::string>& befo
         if (!filesBefore.count(file)) {
           // The first key of a new file stands for the whole file.
           const FileKeys& keys = filesAfter[file];
-          if (place.substr(file.size() + 1) == keys.begin()->first) SummariseNewFile(file, keys, *reference, &found);
+          if (place.substr(std::min(place.size(), file.size() + 1)) == keys.begin()->first) {
+            SummariseNewFile(file, keys, *reference, &found);
+          }
           continue;
         }
       }
