@@ -516,7 +516,10 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     } else if (watch.endedOpen) {
       out << "script: ended without ok or cancel: the sheet was closed with Cancel\n";
     } else if (stepsLeft > 1) {
-      out << "script: the sheet closed with " << stepsLeft - 1 << " step(s) not run\n";
+      // Each step of the script comes after a watch of the sheet, and one
+      // watch ends the list: what is left is the watch of the next step
+      // or not, then pairs and the last watch.
+      out << "script: the sheet closed with " << stepsLeft / 2 << " step(s) not run\n";
     } else {
       out << "script: every step ran\n";
     }
