@@ -67,6 +67,10 @@ bool RunSelect(const UiStep& step, std::string* error) {
   if (target == nullptr) return false;
   std::u16string kind = ClassKeyOf(target);
   if (kind == u"combobox") {
+    if (!IsWindowEnabled(target)) {
+      *error = step.args[0] + " is disabled";
+      return false;
+    }
     int index = 0;
     if (!ComboEntry(target, step.args[1], &index, error)) return false;
     if (DroppedListOf(target) == nullptr) UiClick(target, 0, 1, 0, nullptr);
@@ -99,6 +103,12 @@ bool RunChoose(const UiStep& step, std::string* error) {
   if (target == nullptr) return false;
   if (ClassKeyOf(target) != u"combobox") {
     *error = step.args[0] + " is no combo box";
+    return false;
+  }
+  // A disabled combo box never drops its list: say so, not that it is
+  // not dropped.
+  if (!IsWindowEnabled(target)) {
+    *error = step.args[0] + " is disabled";
     return false;
   }
   int index = 0;

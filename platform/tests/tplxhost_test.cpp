@@ -33,6 +33,8 @@
 //   a binary and a long missing path; a lock file or an install target that
 //   cannot be created, a print in a world whose named objects cannot be
 //   locked: exit status 1 with what failed and why, in bounded time.
+// - A world that cannot be written (table): the current user and the
+//   preferences name the file or folder; a mistyped --root makes no world.
 // - Without STANDIN_ROOT the program says which world it works on: the
 //   world/ of the source tree around the current folder (the one
 //   scripts/demo.sh makes), or outside any source tree $HOME/.tplx-world.
@@ -542,6 +544,49 @@ TEST_F(HostTest, HostileInputsFailClearly) {
     EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
     for (const std::string& m : c.messages) EXPECT_TRUE(Contains(r.output, m)) << c.name << "\n" << r.output;
   }
+}
+
+// A world that cannot be written, in part: the program exits non-zero and
+// names the file or folder that could not be written (the current user's
+// config.ini replaced by a folder; the named objects' lock replaced by a
+// folder, under the preferences, whose driver answers -1). A mistyped
+// --root is no world, and does not become one.
+TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
+  const std::string root = world_.root();
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"the user in a config.ini that cannot be replaced",
+       [&] {
+         std::filesystem::rename(root + "/config.ini", root + "/config.kept");
+         std::filesystem::create_directories(root + "/config.ini");
+       },
+       {"user", "bob", "--admin"},
+       1,
+       "cannot store the current user in " + root + "/config.ini: " + root + "/config.ini is not a regular file"},
+      {"the preferences in a world whose named objects cannot be locked",
+       [&] {
+         std::filesystem::remove_all(root + "/config.ini");
+         std::filesystem::rename(root + "/config.kept", root + "/config.ini");
+         std::filesystem::remove(root + "/objects/.guard");
+         std::filesystem::create_directories(root + "/objects/.guard");
+       },
+       {"prefs", "--printer", "Office", "--step", "ok"},
+       2,
+       "tplxhost: cannot create the lock file " + root + "/objects/.guard: Is a directory"},
+      {"a mistyped --root", [] {}, {"--root", root + "/wrold", "printer", "list"}, 1, "no world at " + root + "/wrold"},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    Result r = Host(c.args);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.output;
+    EXPECT_TRUE(Contains(r.output, c.message)) << c.name << "\n" << r.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/wrold"));
 }
 
 TEST(HostWorld, WithoutStandinRootTheWorldIsNamed) {

@@ -14,6 +14,9 @@ namespace hostkit {
 constexpr size_t kMaxScriptBytes = size_t{64} << 20;       // page scripts, data files
 constexpr size_t kMaxCommandFileBytes = size_t{1} << 20;   // tplx-api command scripts
 constexpr size_t kMaxStreamBytes = size_t{256} << 20;      // print streams
+// A saved DEVMODE: no more than its dmSize and dmDriverExtra (16 bits
+// each) can state.
+constexpr size_t kMaxDevmodeBytes = size_t{2} * 0xFFFF;
 
 // Reads the whole file at `path` into *bytes. "-" reads standard input,
 // which may also be a pipe. False, with *error saying why in a phrase

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "exclude/caps/all_caps.h"
+#include "input_file.h"
 #include "shown_text.h"
 #include "win/kernel.h"
 #include "win/loader.h"
@@ -86,6 +87,17 @@ bool IdOf(const std::string& word, const ApiIdName (&names)[N], long long* value
   }
   *label = word;
   return known;
+}
+
+// Whether the id word of a command that takes an id (drv-caps,
+// drv-status, drv-setstatus) is a number or a name of its ids; true for
+// every other command.
+bool IdWordKnown(const std::string& command, const std::string& word) {
+  long long value = 0;
+  std::string label;
+  if (command == "drv-caps") return IdOf(word, kCapsIdNames, &value, &label);
+  if (command == "drv-status" || command == "drv-setstatus") return IdOf(word, kStatusIdNames, &value, &label);
+  return true;
 }
 
 // Bytes of the status record the client hands to the status calls, and
@@ -314,18 +326,30 @@ void PrintSupportBitmap(std::ostream& out, const std::vector<BYTE>& bitmap, int3
   out << "\n";
 }
 
-// Reads a DEVMODE saved by drv-devmode: its bytes, or empty when the file
-// cannot be read or is shorter than the public part.
-std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && !in.good()) return {};
-  if (bytes.size() < sizeof(DEVMODEW)) return {};
+// Reads a DEVMODE saved by drv-devmode into *bytes: false, with *error
+// saying why after "cannot read a DEVMODE from 'PATH': ", when the file
+// cannot be read (a folder, a device, past the largest size a DEVMODE can
+// state), is shorter than the public part or than the sizes it states.
+bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>* bytes, std::string* error) {
+  bytes->clear();
+  std::string text;
+  if (!hostkit::ReadInputFile(path, hostkit::kMaxDevmodeBytes, &text, error)) return false;
+  if (text.size() < sizeof(DEVMODEW)) {
+    *error = "it holds " + std::to_string(text.size()) + " bytes, fewer than the " +
+             std::to_string(sizeof(DEVMODEW)) + " of a DEVMODE's public part";
+    return false;
+  }
   DEVMODEW dm;
-  std::memcpy(&dm, bytes.data(), sizeof dm);
+  std::memcpy(&dm, text.data(), sizeof dm);
   // The driver reads what the DEVMODE declares: never more than the file.
-  if (static_cast<size_t>(dm.dmSize) + dm.dmDriverExtra > bytes.size()) return {};
-  return bytes;
+  size_t stated = static_cast<size_t>(dm.dmSize) + dm.dmDriverExtra;
+  if (stated > text.size()) {
+    *error = "its dmSize and dmDriverExtra state " + std::to_string(stated) + " bytes, the file holds " +
+             std::to_string(text.size());
+    return false;
+  }
+  bytes->assign(text.begin(), text.end());
+  return true;
 }
 
 // ---- Status structures, decoded field by field.
@@ -1036,10 +1060,10 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
   } else if (c == "drv-devmode-ex" && (n == 2 || n == 3) && Number(w[1], &v1)) {
     std::vector<BYTE> input;
     if (n == 3) {
-      input = ReadDevmodeFile(w[2]);
-      if (input.empty()) {
-        out << "cannot read a DEVMODE from " << ShownText(w[2]) << "\n";
-        return kBadCommand;
+      std::string error;
+      if (!ReadDevmodeFile(w[2], &input, &error)) {
+        out << "cannot read a DEVMODE from " << hostkit::Quoted(w[2]) << ": " << ShownText(error) << "\n";
+        return kCallFailed;
       }
     }
     std::vector<BYTE> buffer(kDriverDevmodeBytes);
@@ -1061,6 +1085,11 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     ok = r != -1;
     PrintDrv(out, "TPLXDrvGetLastError", r);
   } else {
+    if (n >= 2 && !IdWordKnown(c, w[1])) {
+      out << "unknown id " << hostkit::Quoted(w[1]) << " for " << c << " (a number or a name of "
+          << (c == "drv-caps" ? "the capability ids" : "the status ids") << ")\n";
+      return kBadCommand;
+    }
     out << "unknown command or bad arguments: " << ShownText(c) << "\n";
     return kBadCommand;
   }

@@ -2,6 +2,7 @@
 // spooler's and the administrator's part on a world, the folder (named by
 // STANDIN_ROOT or --root) in which the stand-in machine lives.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,8 @@ const char kUsage[] =
     "named by STANDIN_ROOT (or --root DIR) that holds the stand-in machine;\n"
     "without either, the world/ folder of the source tree around the current\n"
     "folder (the one scripts/demo.sh makes), or outside a source tree the\n"
-    "world at $HOME/.tplx-world; the first line of output names it.\n"
+    "world at $HOME/.tplx-world; the first line of output names it. Only\n"
+    "'world create' and 'demo' create a world.\n"
     "\n"
     "commands:\n"
     "  world create                 create the world's folders and profile\n"
@@ -69,9 +71,12 @@ int main(int argc, char** argv) {
   std::string error;
   std::string root;
   bool rootGiven = tplxhost::TakeOption(args, "--root", &root, &error);
-  if (rootGiven && !standin::UseWorld(root))
-    return tplxhost::Fail("cannot create the world at " + root + tplxhost::WorldFolderReason(root));
   if (!error.empty()) return tplxhost::Fail(error);
+  // --root names the world before the stand-in first reads STANDIN_ROOT;
+  // only the commands that create a world (world create, demo) create it,
+  // so that a mistyped folder is refused instead of made a new world.
+  if (rootGiven && (root.empty() || setenv("STANDIN_ROOT", root.c_str(), 1) != 0))
+    return tplxhost::Fail("cannot name the world at '" + root + "'");
   if (args.empty()) return tplxhost::Usage(kUsage, false);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return tplxhost::Usage(kUsage, true);
   if (!rootGiven && !tplxhost::UseDefaultWorld()) return 1;

@@ -116,6 +116,12 @@ int Run(Args args, tplxprefs::SessionCall call) {
   options.printer = ToUtf16(printer);
   int status = tplxprefs::RunSession(options, std::cout, std::cerr);
   std::cout.flush();
+  if (status != 0) {
+    // A world the driver cannot write fails deep inside the driver with a
+    // bare answer: the world itself says where and why.
+    std::string reason = WorldWriteReason();
+    if (!reason.empty()) std::fprintf(stderr, "tplxhost: %s\n", reason.c_str());
+  }
   return status;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "host.h"
 #include "standin/security.h"
@@ -30,6 +32,34 @@ bool IsValidUserName(const std::string& name) {
     if (!ok) return false;
   }
   return name != "." && name != "..";
+}
+
+// Whether the world's config.ini at `root` names `name` as the current
+// user, an administrator or not as `admin` says: the stand-in keeps the
+// values in memory even when it cannot write them.
+bool StoredUserIs(const std::string& root, const std::string& name, bool admin) {
+  std::ifstream in(root + "/config.ini");
+  std::string line;
+  bool user = false;
+  bool role = false;
+  while (std::getline(in, line)) {
+    if (line == "user=" + name) user = true;
+    if (line == std::string("is_admin=") + (admin ? "1" : "0")) role = true;
+  }
+  return user && role;
+}
+
+// Why the world's config.ini at `root` could not be written: the world's
+// own reason where it finds one, or the file's.
+std::string ConfigWriteReason(const std::string& root) {
+  std::string reason = WorldWriteReason();
+  if (!reason.empty()) return reason;
+  std::error_code ec;
+  std::string path = root + "/config.ini";
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    return path + " is not a regular file";
+  }
+  return "the file " + path + " could not be replaced";
 }
 
 }  // namespace
@@ -69,9 +99,17 @@ int RunUser(Args args) {
   if (args.size() != 1) return Usage(kUserUsage, false);
   if (!IsValidUserName(args[0])) return Fail("bad user name '" + args[0] + "': use letters, digits, '.', '_', '-'");
   if (!RequireWorld()) return 1;
+  std::string root = standin::CurrentWorldRoot();
   standin::SetCurrentUser(args[0], admin);
+  if (!StoredUserIs(root, args[0], admin)) {
+    return Fail("cannot store the current user in " + root + "/config.ini: " + ConfigWriteReason(root));
+  }
   // The new user's profile folders, as the world keeps them for every user.
-  if (!standin::UseWorld(standin::CurrentWorldRoot())) return Fail("cannot create the folders of user " + args[0]);
+  if (!standin::UseWorld(root)) {
+    std::string reason = WorldWriteReason();
+    return Fail("cannot create the folders of user " + args[0] + " in the world at " + root +
+                (reason.empty() ? "" : ": " + reason));
+  }
   std::printf("current user: %s (%s)\n", args[0].c_str(), admin ? "administrator" : "plain user");
   return 0;
 }

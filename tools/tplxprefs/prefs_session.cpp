@@ -26,10 +26,6 @@
 namespace tplxprefs {
 namespace {
 
-// Largest DEVMODE file taken: a public part and a private part of at most
-// 64 KiB each.
-constexpr size_t kLargestDevmodeFile = 2 * 65536;
-
 typedef LONG(WINAPI* AdvancedDocumentPropertiesProc)(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
                                                      PDEVMODEW pdmOutput, PDEVMODEW pdmInput);
 typedef BOOL(WINAPI* PrinterPropertiesProc)(HWND hWnd, HANDLE hPrinter);
@@ -339,7 +335,7 @@ bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uin
                   std::vector<uint8_t>* devmode, std::string* error) {
   if (!options.inFile.empty()) {
     std::string bytes;
-    if (!hostkit::ReadInputFile(options.inFile, kLargestDevmodeFile, &bytes, error)) {
+    if (!hostkit::ReadInputFile(options.inFile, hostkit::kMaxDevmodeBytes, &bytes, error)) {
       if (error->find(options.inFile) == std::string::npos) *error = options.inFile + ": " + *error;
       return false;
     }
@@ -353,7 +349,7 @@ bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uin
     if (devmode->empty()) {
       std::u16string name = options.printer;
       LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
-      if (size > 0 && size <= static_cast<LONG>(kLargestDevmodeFile)) {
+      if (size > 0 && size <= static_cast<LONG>(hostkit::kMaxDevmodeBytes)) {
         devmode->assign(static_cast<size_t>(size), 0);
         if (DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<PDEVMODEW>(devmode->data()), nullptr,
                                 DM_OUT_BUFFER) < 0 ||
@@ -648,7 +644,10 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     } else if (watch.endedOpen) {
       out << "script: ended without ok or cancel: the sheet was closed with Cancel\n";
     } else if (stepsLeft > 1) {
-      out << "script: the sheet closed with " << stepsLeft - 1 << " step(s) not run\n";
+      // Each step of the script comes after a watch of the sheet, and one
+      // watch ends the list: what is left is the watch of the next step
+      // or not, then pairs and the last watch.
+      out << "script: the sheet closed with " << stepsLeft / 2 << " step(s) not run\n";
     } else {
       out << "script: every step ran\n";
     }

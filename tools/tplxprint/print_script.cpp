@@ -4,6 +4,7 @@
 // reported as "FILE:LINE: message" and stops the parse.
 #include "print_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,10 @@ namespace {
 constexpr int64_t kMaxCoordinate = int64_t(1) << 26;
 constexpr int kMaxRepeat = 100000;
 constexpr int kMaxNesting = 8;
+// What a whole script may make and run, repeats multiplied: nested
+// repeats each within their count could otherwise ask for 10^40 pages.
+constexpr uint64_t kMaxPages = 100000;
+constexpr uint64_t kMaxRunStatements = 10000000;
 constexpr size_t kMaxEscapeBytes = size_t(1) << 20;
 constexpr size_t kMaxText = 4096;
 constexpr size_t kMaxEscapeText = 260;
@@ -32,6 +37,42 @@ constexpr size_t kMaxProfileBytes = size_t(1) << 24;
 constexpr size_t kMaxBitmapFileBytes = (size_t(kMaxBitmapPixels) << 2) + (size_t(1) << 16);
 constexpr float kMaxPenWidth = 100000.0f;
 constexpr double kMaxFontSize = 10000.0;
+
+// The pages and statements a run of a statement list makes, each held at
+// a ceiling far past the script's caps so that products never wrap.
+struct Runs {
+  uint64_t pages = 0;
+  uint64_t statements = 0;
+};
+
+constexpr uint64_t kRunsCeiling = uint64_t(1) << 62;
+
+uint64_t CappedSum(uint64_t a, uint64_t b) { return std::min(kRunsCeiling, a + b); }
+
+uint64_t CappedProduct(uint64_t a, uint64_t b) {
+  if (a == 0 || b == 0) return 0;
+  return a > kRunsCeiling / b ? kRunsCeiling : a * b;
+}
+
+void AddRuns(const ::tplxprint::Statement& st, Runs* runs);
+
+Runs CountRuns(const std::vector<::tplxprint::Statement>& body) {
+  Runs runs;
+  for (const ::tplxprint::Statement& st : body) AddRuns(st, &runs);
+  return runs;
+}
+
+void AddRuns(const ::tplxprint::Statement& st, Runs* runs) {
+  runs->statements = CappedSum(runs->statements, 1);
+  if (st.kind == StatementKind::Page) {
+    runs->pages = CappedSum(runs->pages, 1);
+    runs->statements = CappedSum(runs->statements, st.body.size());
+  } else if (st.kind == StatementKind::Repeat) {
+    Runs inner = CountRuns(st.body);
+    runs->pages = CappedSum(runs->pages, CappedProduct(inner.pages, static_cast<uint64_t>(st.count)));
+    runs->statements = CappedSum(runs->statements, CappedProduct(inner.statements, static_cast<uint64_t>(st.count)));
+  }
+}
 
 struct Word {
   std::string text;
@@ -370,6 +411,7 @@ class Parser {
         line_ = blocks_.back().line;
         throw Fault{blocks_.back().kind == StatementKind::Page ? "page without endpage" : "repeat without endrepeat"};
       }
+      CheckRuns();
     } catch (const Fault& f) {
       *error = file_ + ":" + std::to_string(line_) + ": " + f.message;
       return false;
@@ -382,6 +424,24 @@ class Parser {
     StatementKind kind;
     int line;
   };
+
+  // The whole script's pages and statements within their caps, repeats
+  // multiplied; a fault names the statement at which the run passes one.
+  void CheckRuns() {
+    Runs runs;
+    for (const ::tplxprint::Statement& st : script_->body) {
+      AddRuns(st, &runs);
+      line_ = st.line;
+      if (runs.pages > kMaxPages) {
+        throw Fault{"the script makes more than " + std::to_string(kMaxPages) +
+                    " pages (nested repeats multiply their counts)"};
+      }
+      if (runs.statements > kMaxRunStatements) {
+        throw Fault{"the script runs more than " + std::to_string(kMaxRunStatements) +
+                    " statements (nested repeats multiply their counts)"};
+      }
+    }
+  }
 
   // The lines of the text; a line end at the very end starts no line.
   void SplitLines(const std::string& text) {

@@ -31,6 +31,10 @@ bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptio
     return true;
   });
   if (!written) return false;
+  if (!outcome->refused.empty()) {
+    *error = outcome->refused;
+    return false;
+  }
   for (const auto& [what, count] : outcome->undrawn) err << "not drawn: " << count << " x " << what << "\n";
   if (outcome->damaged) {
     err << "the stream is damaged at offset " << outcome->damage_offset << " (" << outcome->damage

@@ -31,9 +31,14 @@ constexpr uint8_t kPathModeMask = 0x07;
 constexpr uint8_t kPathClosed = 0x08;
 constexpr size_t kPathHeadSize = 28;
 constexpr int kFix = 16;  // 28.4 fixed point
-// Pages larger than this many pixels are not drawn (a damaged page-start
-// record must not make the renderer allocate gigabytes): A0 at 1200 dpi.
-constexpr uint64_t kLargestPage = 2'000'000'000ull / 4;
+// Pages that would take more than this many bytes to draw and write are
+// refused (a damaged page-start record must not make the renderer
+// allocate gigabytes). A pixel takes 11 bytes on the way to its file: 4 in
+// the canvas, 4 in the picture handed to the file, 3 in the PNG's filtered
+// rows.
+constexpr uint64_t kLargestPageBytes = 2'000'000'000ull;
+constexpr uint64_t kBytesPerPixel = 11;
+constexpr uint64_t kLargestPage = kLargestPageBytes / kBytesPerPixel;
 
 enum PathMode { kStroke = 0, kFillAlternate, kFillWinding, kFillAlternateStroke, kFillWindingStroke, kClip };
 
@@ -278,9 +283,17 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
       if (canvas.open()) finish(true);
       if (outcome.stopped) break;
       const uint32_t w = U32(r, 4), h = U32(r, 8);
-      if (w == 0 || h == 0 || uint64_t{w} * h > kLargestPage) {
-        canvas.Undrawn("page-start: page too large or empty (page not drawn)");
+      if (w == 0 || h == 0) {
+        canvas.Undrawn("page-start: page empty (page not drawn)");
         continue;
+      }
+      if (uint64_t{w} * h > kLargestPage) {
+        outcome.refused = "page " + std::to_string(number + 1) + " of " + std::to_string(w) + " x " +
+                          std::to_string(h) + " pixels would take " +
+                          std::to_string(uint64_t{w} * h * kBytesPerPixel / 1'000'000) +
+                          " MB to draw, more than the " + std::to_string(kLargestPageBytes / 1'000'000) +
+                          " MB the renderer allows";
+        break;
       }
       height = static_cast<int32_t>(h);
       canvas.Open(static_cast<int32_t>(w), height, U16(r, 12), U16(r, 14));

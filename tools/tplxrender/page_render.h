@@ -32,6 +32,7 @@ struct RenderOutcome {
   uint64_t damage_offset = 0;
   std::string damage;         // the decoder's message
   bool stopped = false;       // the page callback asked to stop
+  std::string refused;        // why drawing stopped at a page too large to draw
 };
 
 // Draws every page of the stream (decoded with keep_records set) and hands

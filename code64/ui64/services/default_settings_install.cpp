@@ -245,7 +245,9 @@ int ReplaceStampList(const WCHAR* file, const WCHAR* lang, SettingsContext* cont
   if (!HasWork(context) || file == nullptr || lang == nullptr) return 1;
   int count = ReadIniInt(lang, kStampCountKey, 0, file);
   if (count <= 0) return 1;
-  if (count > kMostListEntries) count = kMostListEntries;
+  // The stamp slots end where the scratch stamp begins: a larger count
+  // would name stamps no slot holds.
+  if (count > kScratchStamp) count = kScratchStamp;
   if (ReadStampCount(context) < count) WriteStampCount(context, count);
   ULONG_PTR choice = GetItemValue(context, kItemWmId);
   for (int n = 0; n < count; ++n) {

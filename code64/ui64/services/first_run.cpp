@@ -394,6 +394,29 @@ bool CopyIniKey(const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR* ke
 
 int ClampCount(int count, int limit) { return count < 0 ? 0 : (count > limit ? limit : count); }
 
+// CopyIniKey into a batch of the target section's writes.
+bool CopyIniKeyInto(IniKeyBatch* batch, const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR* key,
+                    bool evenAbsent, WCHAR* value) {
+  if (key == nullptr || key[0] == 0) return false;
+  ReadIniString(fromSection, key, kAbsent, value, kValueChars, fromFile);
+  bool present = !SameText(value, kAbsent);
+  if (!present && !evenAbsent) return false;
+  batch->Add(key, present ? value : u"");
+  return present;
+}
+
+// Copies a list's count key as the count of entries copied: at most
+// `limit`, so that the target never names entries it does not hold.
+// The count, 0 when the source has none.
+int CopyCountKey(const WCHAR* source, const WCHAR* section, const WCHAR* key, const WCHAR* target, int limit,
+                 WCHAR* value) {
+  ReadIniString(section, key, kAbsent, value, kValueChars, source);
+  if (SameText(value, kAbsent)) return 0;
+  int count = ClampCount(ReadIniInt(section, key, 0, source), limit);
+  WriteIniNumber(section, key, static_cast<uint32_t>(count), target);
+  return count;
+}
+
 // "<prefix><n><lang>" into `out` of kKeyChars.
 void FormatNumberedSection(WCHAR* out, const WCHAR* prefix, int n, const WCHAR* lang) {
   uint32_t at = 0;
@@ -434,23 +457,26 @@ int CopyFreeSizesAndStamps(const WCHAR* target, const WCHAR* source, SettingsCon
     return 1;
   }
 
-  CopyIniKey(source, lang, u"FreeSizeCount", target, lang, false, value);
-  int papers = ClampCount(ReadIniInt(lang, u"FreeSizeCount", 0, source), kFreeSizeCount);
+  // Each entry's keys go into the target in one write of its section.
+  int papers = CopyCountKey(source, lang, u"FreeSizeCount", target, kFreeSizeCount, value);
   for (int n = 0; n < papers; ++n) {
     FormatFreeSizeSectionName(section, n, context);
-    CopyIniKey(source, section, u"KstVersion", target, section, false, value);
+    IniKeyBatch batch(section, target);
+    CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
     for (uint16_t id : kFreeSizeKeyItems) {
-      CopyIniKey(source, section, GetItemKeyName(context, id), target, section, true, value);
+      CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
     }
+    batch.Commit();
   }
-  CopyIniKey(source, lang, u"StampCount", target, lang, false, value);
-  int stamps = ClampCount(ReadIniInt(lang, u"StampCount", 0, source), kStampLimit);
+  int stamps = CopyCountKey(source, lang, u"StampCount", target, kStampLimit, value);
   for (int n = 0; n < stamps; ++n) {
     FormatStampSectionName(section, n, context);
-    CopyIniKey(source, section, u"KstVersion", target, section, false, value);
+    IniKeyBatch batch(section, target);
+    CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
     for (uint16_t id : kStampKeyItems) {
-      CopyIniKey(source, section, GetItemKeyName(context, id), target, section, true, value);
+      CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
     }
+    batch.Commit();
   }
   BroadcastModuleNotify(context, kNotifyCmmHeaderCopy, &record);
   for (const char16_t* key : kLanguageSectionKeys) CopyIniKey(source, lang, key, target, lang, false, value);

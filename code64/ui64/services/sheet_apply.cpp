@@ -8,6 +8,7 @@
 #include "devmode/devmode_writeback.h"
 #include "devmode/saved_copy.h"
 #include "files/stored_items.h"
+#include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/name_tables.h"
@@ -44,14 +45,25 @@ bool IsDeviceSheet(const SettingsContext* context) { return (context->work->shee
 
 bool WantsOutput(uint32_t fMode) { return (fMode & (DM_UPDATE | DM_COPY)) != 0; }
 
-// dmFields and dmCollate of a DEVMODE's bytes.
+// Whether the public part of a DEVMODE holds the `bytes` bytes at
+// `offset`: a caller's DEVMODE may be shorter than this driver's, and its
+// buffer holds no more than its dmSize says.
+bool PublicPartHolds(const BYTE* devmode, size_t offset, size_t bytes) {
+  return offset + bytes <= LoadU16(devmode, kDmSizeOffset);
+}
+
+// dmFields and dmCollate of a DEVMODE's bytes; no fields for a DEVMODE
+// too short to carry them.
 uint32_t ReadFields(const BYTE* devmode) {
+  if (!PublicPartHolds(devmode, offsetof(DEVMODEW, dmFields), sizeof(uint32_t))) return 0;
   uint32_t fields = 0;
   std::memcpy(&fields, devmode + offsetof(DEVMODEW, dmFields), sizeof fields);
   return fields;
 }
 
+// Nothing is written to a DEVMODE too short to carry the collate field.
 void WriteCollate(BYTE* devmode, bool chosen, bool collate) {
+  if (!PublicPartHolds(devmode, offsetof(DEVMODEW, dmCollate), sizeof(int16_t))) return;
   uint32_t fields = ReadFields(devmode);
   fields = chosen ? fields | DM_COLLATE : fields & ~DM_COLLATE;
   int16_t value = collate ? 1 : 0;

@@ -18,7 +18,9 @@
 //   value lists it as changed; a failed call exits with 1, a bad command
 //   with 2, --help with 0; hostile scripts (table: a folder, an endless
 //   device, an empty file, a binary, a missing file) exit with 1 and say
-//   what is wrong, before any call; an Exc script with a quoted printer
+//   what is wrong, before any call; so do DEVMODE files that are no
+//   DEVMODE (table: a folder, an endless device, an empty, a 70 MB and a
+//   missing file); an unknown id is named; an Exc script with a quoted printer
 //   name lists DUPLEX OFF after MEDIATYPE ENVELOPE and keeps TRAY ALL for
 //   the TRAY4 the sample does not offer.
 // - Script lines: words split at blanks, double quotes around a word with
@@ -91,7 +93,8 @@ TEST_F(ApiClient, DevmodeIsPrintedSavedAndMergedBack) {
   EXPECT_NE(Run({"drv-lasterror"}).find("-> 5"), std::string::npos);
 
   std::filesystem::resize_file(file_, 600);
-  EXPECT_NE(Run({"drv-devmode-ex", "8", file_}, 2).find("cannot read"), std::string::npos);
+  EXPECT_NE(Run({"drv-devmode-ex", "8", file_}, tplxapi::kCallFailed).find("state 1236 bytes, the file holds 600"),
+            std::string::npos);
 }
 
 TEST_F(ApiClient, SupportBitmapListsTheStatusIds) {
@@ -223,6 +226,10 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
   } cases[] = {
       {"a call that fails", {"--printer", kPrinter, "drv-status", "6", "1"}, 1, "TPLXDrvGetStatus(STATUS_ORIENTATION (6)) -> -1"},
       {"an unknown command", {"--printer", kPrinter, "drv-frobnicate"}, 2, "unknown command or bad arguments: drv-frobnicate"},
+      {"an unknown status id", {"--printer", kPrinter, "drv-status", "STATUS_BOGUS", "1"}, 2,
+       "unknown id 'STATUS_BOGUS' for drv-status"},
+      {"an unknown capability id", {"--printer", kPrinter, "drv-caps", "CAPS_BOGUS"}, 2,
+       "unknown id 'CAPS_BOGUS' for drv-caps"},
       {"no printer", {"drv-ver", kPrinter}, 2, "usage: tplx-api"},
       {"a printer the world lacks", {"--printer", "Nobody", "drv-ver", "Nobody"}, 1, "no printer named 'Nobody'"},
       {"help", {"--help"}, 0, "Exit status: 0 every call succeeded"},
@@ -262,6 +269,36 @@ TEST_F(ApiClient, ProgramRefusesHostileScripts) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("TPLXDrvEnable"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+  }
+}
+
+// A DEVMODE file that is no DEVMODE: a failed call (exit 1) that says
+// why, at once, with no call of the driver.
+TEST_F(ApiClient, ProgramRefusesHostileDevmodeFiles) {
+  const std::string folder = world_->root() + "/devmodes";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/empty.bin").close();
+  std::ofstream(folder + "/huge.bin").close();
+  std::filesystem::resize_file(folder + "/huge.bin", size_t{70} << 20);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {"a folder", folder, "': it is a folder, not a regular file"},
+      {"an endless device", "/dev/zero", "'/dev/zero': it is a device, not a regular file"},
+      {"an empty file", folder + "/empty.bin", "it holds 0 bytes, fewer than the 220 of a DEVMODE's public part"},
+      {"an oversized file", folder + "/huge.bin", "huge.bin': it is larger than the 131070 bytes allowed"},
+      {"a missing file", folder + "/none.bin", "none.bin': No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult r = RunProgram({"--printer", kPrinter, "drv-enable", kPrinter, ",", "drv-init", "1", "19", ",",
+                                  "drv-devmode-ex", "8", c.file});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot read a DEVMODE from '"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("TPLXDrvGetDevmodeEx"), std::string::npos) << r.output;
   }
 }
 

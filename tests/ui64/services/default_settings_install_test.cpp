@@ -16,6 +16,7 @@
 //   server kinds 0 and 2 do nothing and 1 refreshes silently; elsewhere
 //   kind 2 shows 7004, kind 0 shows it and refreshes only when the
 //   sub-dialog ended with OK.
+// - StampList: a file's stamp count past the slots gives 256 stamps.
 // - DropConfirm: with the switch 1 dropping an entry asks 10017 first and
 //   Cancel keeps the list; with 0 nothing is asked.
 #include "ui64/services/default_settings_install.h"
@@ -112,6 +113,22 @@ class DefaultSettingsInstallTest : public uiservices::UiServicesTest<kPackageMod
   std::u16string settingsIni_;
   std::u16string work_;
 };
+
+// ---- StampList
+
+// A file whose stamp count passes the stamp slots (300) gives the printer
+// 256 stamps, the scratch stamp's slot untouched: the count never names
+// stamps no slot holds.
+TEST_F(DefaultSettingsInstallTest, StampListOfAFileCountsNoMoreThanTheSlots) {
+  const std::u16string file = u"C:\\kst\\stamps.ksb";
+  const std::u16string stamps = GetStampSectionName(context_);
+  std::string lang(stamps.begin(), stamps.end());
+  filebytes::WriteBytes(file, "[" + lang + "]\r\nStampCount=300\r\n[Stamp0" + lang + "]\r\nxdmWmKind=1\r\n");
+  EXPECT_EQ(ReplaceStampList(file.c_str(), stamps.c_str(), context_), 1);
+  EXPECT_EQ(ReadStampCount(context_), 256);
+  EXPECT_EQ(ReadKey(settingsIni_, u"Stamp256" + stamps, u"xdmWmKind"), u"<absent>");
+  EXPECT_EQ(ReadKey(settingsIni_, u"Stamp0" + stamps, u"xdmWmKind"), u"1");
+}
 
 // ---- QualityFiles
 

@@ -6,7 +6,8 @@
 //   sheets' first-run step (table): no file, "TplxInstDone" absent, 255, 1
 //   (only the display language), 0 (the defaults), low bytes only.
 // - Lists: the settings-file version check (missing, 232, 331, 332) decides
-//   whether user papers and stamps are copied; colour-matching entries
+//   whether user papers and stamps are copied; counts past the slots are
+//   cut to the entries copied, each entry a section write; colour-matching entries
 //   10 + 10 end as 16 with driver-folder paths; the batch mark keeps the
 //   source's file time; the stamp repair counts the character keys only
 //   for kind 1 and the image keys only for kind 2 and leaves the settings
@@ -36,6 +37,7 @@
 #include "items/settings_image.h"
 #include "files/settings_lists.h"
 #include "standin/core.h"
+#include "standin/files.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "support/ui_services_fixture.h"
@@ -416,6 +418,28 @@ TEST_F(ListCopyTest, KstVersionDecidesTheCopy) {
   EXPECT_TRUE(CopyKstVersion(target.c_str(), source.c_str(), context_));
   EXPECT_FALSE(CopyKstVersion(target.c_str(), u"C:\\lists\\none.ini", context_));
   EXPECT_EQ(CopyFreeSizesAndStamps(nullptr, source.c_str(), context_), 0);
+}
+
+// A source whose counts pass the slots (300 stamps, 50 user papers) gives
+// the target the counts of the entries copied, 256 and 10, so that no
+// later pass walks entries no slot holds; each entry's keys go into a new
+// target by one write of its section, not key by key.
+TEST_F(ListCopyTest, CountsPastTheSlotsAreCutWhereTheCopyStops) {
+  const std::u16string source = u"C:\\lists\\many.ini";
+  const std::u16string target = u"C:\\lists\\many_target.ini";
+  WriteText(source, "[" + Lang() + "]\r\nFreeSizeCount=50\r\nStampCount=300\r\n[Stamp0" + Lang() +
+                        "]\r\nxdmWmKind=1\r\n[Stamp255" + Lang() + "]\r\nxdmWmKind=2\r\n");
+  std::filesystem::remove(standin::HostPathOf(target));
+  standin::ClearProfileWriteJournal();
+  EXPECT_EQ(CopyFreeSizesAndStamps(target.c_str(), source.c_str(), context_), 1);
+  EXPECT_EQ(Key(target, language_, u"StampCount"), "256");
+  EXPECT_EQ(Key(target, language_, u"FreeSizeCount"), "10");
+  EXPECT_EQ(Key(target, Section("Stamp", 0), u"xdmWmKind"), "1");
+  EXPECT_EQ(Key(target, Section("Stamp", 255), u"xdmWmKind"), "2");
+  EXPECT_EQ(Key(target, Section("Stamp", 256), u"xdmWmKind"), "<none>");
+  for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) {
+    EXPECT_EQ(write.section, language_) << Narrow(write.section) << " " << Narrow(write.key);
+  }
 }
 
 TEST_F(ListCopyTest, ColorMatchingEntriesAppended) {

@@ -3,6 +3,8 @@
 // - Document sheet: INIT opens the context with the sheet state of the
 //   request and the nine document pages; the header (flags, title, icon);
 //   GET_ICON refused, other reasons answered; DESTROY closes the context.
+// - A caller's DEVMODE of every short size (table), OK: read only within
+//   its bytes.
 // - Closing table: OK writes the output DEVMODE and the settings and
 //   reports 1; Cancel reports nothing and writes nothing; an applied sheet
 //   reports 1; with the printer's bidi answers applied Cancel writes back
@@ -18,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "context/context_cache.h"
@@ -154,6 +159,43 @@ TEST_F(PropertySheets, DocumentSheetClosing) {
   ASSERT_EQ(answer, 1);
   EXPECT_EQ(SheetContext(sheet)->work->sheetCancelImage, nullptr);
   EXPECT_EQ(Call(sheet, PROPSHEETUI_REASON_DESTROY), 1);
+}
+
+// The sheet's caller hands a DEVMODE of every short size, each in a buffer
+// of exactly its bytes: the sheet opens on it, and OK writes the output
+// and the settings without reading past it (the sanitizer build checks).
+TEST_F(PropertySheets, OkWithACallersShortDevmodeReadsOnlyItsBytes) {
+  std::vector<BYTE> own;
+  DEVMODEW head = {};
+  {
+    LONG answer = 0;
+    FakeSheet* sheet = Init(DrvDocumentPropertySheets, &header_, &answer);
+    ASSERT_EQ(answer, 1);
+    own.assign(SheetContext(sheet)->image, SheetContext(sheet)->image + GetDevmodeSize());
+    EXPECT_EQ(Call(sheet, PROPSHEETUI_REASON_DESTROY), 1);
+  }
+  std::memcpy(&head, own.data(), sizeof head);
+  for (uint16_t size : {0, 72, 76, 84, 219, 220}) {
+    SCOPED_TRACE(size);
+    const size_t bytes = std::max<size_t>(offsetof(DEVMODEW, dmFields), size);
+    DEVMODEW fields = head;
+    fields.dmFields |= DM_COLLATE;
+    fields.dmCollate = DMCOLLATE_TRUE;
+    fields.dmSize = size;
+    fields.dmDriverExtra = 0;
+    std::vector<BYTE> full = own;
+    std::memcpy(full.data(), &fields, sizeof fields);
+    auto exact = std::make_unique<BYTE[]>(bytes);
+    std::memcpy(exact.get(), full.data(), bytes);
+    header_.pdmIn = reinterpret_cast<DEVMODEW*>(exact.get());
+    LONG answer = 0;
+    FakeSheet* sheet = Init(DrvDocumentPropertySheets, &header_, &answer);
+    ASSERT_EQ(answer, 1);
+    SheetContext(sheet)->work->ui.sheetOk = 1;
+    EXPECT_EQ(Call(sheet, PROPSHEETUI_REASON_DESTROY), 1);
+    EXPECT_EQ(sheet->results, std::vector<LPARAM>{1});
+  }
+  header_.pdmIn = nullptr;
 }
 
 TEST_F(PropertySheets, OkSavesTheSettings) {

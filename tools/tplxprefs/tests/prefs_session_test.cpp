@@ -8,6 +8,7 @@
 //   that ends with the sheet open is said to have closed it with Cancel.
 // - What the sheet met: message boxes with scripted and default answers,
 //   the file dialog and the popup menu and what they answered.
+// - Steps left after the sheet closed (table): each counted once.
 // - Modes: without DM_IN_PROMPT the script is ignored and said to be;
 //   --advanced calls the DLL's DrvAdvancedDocumentProperties.
 // - Printer properties: the title is null; an administrator's OK writes
@@ -15,7 +16,8 @@
 // - Passwords: an item set to a password shows only as set, in the
 //   DEVMODE and in the changes; its text is nowhere in the report.
 // - Failures (table): a wrong printer, an unreadable DEVMODE file, a DLL
-//   without the export, a failed script step: message and exit status.
+//   without the export, a failed script step, a disabled combo box:
+//   message and exit status.
 // - Pictures: one readable BMP of the page's size per page shown.
 // - The command line (table): tplxhost prefs run as a person runs it, its
 //   help with the step reference, and the exit status of each outcome.
@@ -132,6 +134,22 @@ TEST_F(PrefsSessionTest, AScriptThatEndsWithTheSheetOpenClosesItWithCancel) {
   EXPECT_TRUE(Says("script: ended without ok or cancel: the sheet was closed with Cancel")) << report_;
 }
 
+// Steps after the one that closed the sheet are counted once each.
+TEST_F(PrefsSessionTest, StepsLeftAfterTheSheetClosedAreCountedOnce) {
+  struct Case {
+    std::vector<std::string> steps;
+    const char* says;
+  } cases[] = {
+      {{"ok", "page 2"}, "script: the sheet closed with 1 step(s) not run"},
+      {{"ok", "page 2", "check 1101", "ok"}, "script: the sheet closed with 3 step(s) not run"},
+      {{"page 2", "ok"}, "script: every step ran"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({}, c.steps), tplxprefs::kExitAnswered) << messages_;
+    EXPECT_TRUE(Says(c.says)) << c.says << "\n" << report_;
+  }
+}
+
 TEST_F(PrefsSessionTest, ReportsTheBoxesDialogsAndMenusTheSheetMet) {
   EXPECT_EQ(Run({}, {"answer NO", "click 1002", "click 1002", "click 1003", "file \"C:\\\\a.txt\"", "menu 40002",
                      "click 1004", "click 1004", "ok"}),
@@ -235,6 +253,8 @@ TEST_F(PrefsSessionTest, FailuresSayWhatAndExitWithTheirStatus) {
        "--step:1: no control 4711 in the active dialog"},
       {"answer the box does not offer", kPrinter, "", {"answer RETRY", "click 1002"}, tplxprefs::kExitUsage,
        "--step:1: the message box \"Keep the change?\" has no RETRY button"},
+      {"a disabled combo box", kPrinter, "", {"page 2", "select 1102 1"}, tplxprefs::kExitUsage,
+       "--step:2: 1102 is disabled"},
   };
   for (const Case& c : cases) {
     tplxprefs::SessionOptions options;

@@ -1,7 +1,8 @@
 // The page-description script's parser. Groups:
 // - Errors: each kind of fault (unknown statement, bad number, missing
 //   bitmap file, misplaced statement, unfinished block or path, wrong
-//   bitmap rows) is reported as "FILE:LINE: message".
+//   bitmap rows, nested repeats that multiply past the pages or the
+//   statements a script may make) is reported as "FILE:LINE: message".
 // - State: a drawing operation carries the clip, brush, pen, mix, fill
 //   mode and font in force where it stands, not later ones.
 // - Content: inline bitmaps, escape payloads, repeats and set-up
@@ -68,6 +69,13 @@ TEST(Errors, ReportedAsFileLineMessage) {
       {"mask of colour", "bitmap a 8 2 2 fill 1\npage\nblit a 0 0 mask a\nendpage\n",
        "doc.script:3: a mask is a bitmap of 1 bit a pixel"},
       {"trailing word", "page extra\n", "doc.script:1: unexpected 'extra'"},
+      {"nested repeats multiplying past the pages", "repeat 100000\nrepeat 100000\nrepeat 100000\npage\nendpage\n"
+       "endrepeat\nendrepeat\nendrepeat\n",
+       "doc.script:1: the script makes more than 100000 pages (nested repeats multiply their counts)"},
+      {"pages after others past the cap", "repeat 100000\npage\nendpage\nendrepeat\npage\nendpage\n",
+       "doc.script:5: the script makes more than 100000 pages (nested repeats multiply their counts)"},
+      {"escapes multiplying past the statements", "repeat 100000\nrepeat 1000\nescape 4100\nendrepeat\nendrepeat\n",
+       "doc.script:1: the script runs more than 10000000 statements (nested repeats multiply their counts)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The page renderer on hand-written streams: what a page must show, pixel
 // by pixel, for fills, the raster operation, clips, brushes, paths, images
-// and text; a damaged stream; and the PNG files it writes.
+// and text; a damaged stream; a page too large to draw; and the PNG files
+// it writes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -352,6 +353,20 @@ TEST_F(InspectRender, WritesOnePictureAPageAndReportsDamageByItsOffset) {
   EXPECT_TRUE(std::filesystem::exists(tplxrender::PageFileName(out, 2))) << "the cut page as far as it goes";
 
   EXPECT_EQ(Run(PageBlocks({}), "--dpi 50", &err), 2) << "--dpi without --render";
+}
+
+// A page past what the renderer may take to draw (its canvas, the picture
+// for the file and the file's rows) is refused at its page-start with a
+// message, before anything is allocated for it: no picture, exit 2.
+TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessage) {
+  std::string err;
+  const std::string out = (dir_ / "pages").string();
+  EXPECT_EQ(Run(PageBlocks({}, 20000, 25000), "--render '" + out + "'", &err), 2);
+  EXPECT_NE(err.find("page 1 of 20000 x 25000 pixels would take 5500 MB to draw, more than the 2000 MB the "
+                     "renderer allows"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
 }
 
 }  // namespace
