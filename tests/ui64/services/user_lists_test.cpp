@@ -8,8 +8,9 @@
 //   their own names, files and settings; a store after killed ones (a
 //   temporary, a file without entry, a lock left held) gets a file of its
 //   own and leaves no temporary.
-// - Fresh names: ".ksr" is replaced; existing files are never handed out,
-//   whatever printer they belong to, and stay as they were.
+// - Fresh names: ".ksr" is replaced; existing files and names an entry
+//   lists are never handed out, whatever printer they belong to, and stay
+//   as they were.
 // - "Readonly" survives SavePresetList; a stamp number beyond the count
 //   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down.
 // - LoadFreeSizeTable's defaults.
@@ -199,6 +200,10 @@ TEST_F(UserLists, FreshNamesNeverTakeAnExistingFile) {
   WCHAR name[kUserKstNameChars] = {};
   EXPECT_EQ(GetUserKstFileName(context_, name), 1);
   EXPECT_EQ(std::u16string(name), folder + u"\\user0002.kst");
+  // Nor a name an entry lists, though its file is missing.
+  WriteIniString(section_.c_str(), Key(1).c_str(), (folder + u"\\user0002.kst").c_str(), ini_.c_str());
+  EXPECT_EQ(GetUserKstFileName(context_, name), 1);
+  EXPECT_EQ(std::u16string(name), folder + u"\\user0003.kst");
 
   // Another printer's preset under the next name stays as it is.
   std::u16string other = folder + u"\\user0002.kst";
