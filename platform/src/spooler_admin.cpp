@@ -112,8 +112,9 @@ bool AddPrinter(const PrinterSetup& info) {
     PrinterRecord existing;
     std::u16string fullName = info.server.empty() ? info.name : u"\\\\" + info.server + u"\\" + info.name;
     if (spool::FindPrinterByName(fullName, &existing)) return Fail(ERROR_PRINTER_ALREADY_EXISTS);
+    if (!spool::ClearUnfinishedAdds(info.name, info.server)) return Fail(ERROR_PRINTER_ALREADY_EXISTS);
     p.id = spool::NextNumber("printer");
-    if (p.id == 0) return Fail(ERROR_CANTWRITE);
+    if (p.id == 0 || !spool::BeginPrinterAdd(p.id)) return Fail(ERROR_CANTWRITE);
     p.name = info.name;
     p.server = info.server;
     p.driver = d.name;
@@ -125,10 +126,16 @@ bool AddPrinter(const PrinterSetup& info) {
     p.datatype = u"RAW";
     p.attributes = info.attributes | (info.server.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK);
     if (!info.share.empty()) p.attributes |= PRINTER_ATTRIBUTE_SHARED;
-    if (!spool::SavePrinter(p)) return Fail(ERROR_CANTWRITE);
+    if (!spool::SavePrinter(p)) {
+      spool::FinishPrinterAdd(p.id);
+      spool::RemovePrinter(p.id);
+      return Fail(ERROR_CANTWRITE);
+    }
   }
   // The driver is asked outside the lock: it opens the printer itself.
+  // Other processes see the printer only once the driver's steps are done.
   spool::InitializePrinterFromDriver(p);
+  spool::FinishPrinterAdd(p.id);
   return true;
 }
 

@@ -662,9 +662,75 @@ std::u16string LocalMachineName() {
   return std::u16string(name, size);
 }
 
+// ---- Printers being added ---------------------------------------------
+
+// The marker of a printer whose add is not finished, in its folder.
+std::string AddMarker(uint32_t id) { return PrinterFolder(id) + "/adding"; }
+
+// This process's adds at work: printer number -> the marker's descriptor,
+// which holds the marker's open-file-description lock.
+std::mutex g_addsMutex;
+std::map<uint32_t, int> g_adds;
+
+bool IsOwnAdd(uint32_t id) {
+  std::lock_guard<std::mutex> guard(g_addsMutex);
+  return g_adds.count(id) != 0;
+}
+
+// An exclusive open-file-description lock on the descriptor, without
+// waiting: true when taken.
+bool TryLockWhole(int fd) {
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
 // ---- Printers ---------------------------------------------------------
 
-bool LoadPrinter(uint32_t id, PrinterRecord* out) {
+PrinterAdd PrinterAddState(uint32_t id) {
+  if (IsOwnAdd(id)) return PrinterAdd::kOwn;
+  std::string marker = AddMarker(id);
+  int fd = open(marker.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? PrinterAdd::kNone : PrinterAdd::kAtWork;
+  // The adding process holds the lock for as long as it works; a lock
+  // that can be had belongs to no one: that process died.
+  bool dead = TryLockWhole(fd);
+  close(fd);
+  return dead ? PrinterAdd::kDied : PrinterAdd::kAtWork;
+}
+
+bool BeginPrinterAdd(uint32_t id) {
+  if (!MakeDir(PrintersFolder()) || !MakeDir(PrinterFolder(id))) return false;
+  // The marker is locked under a name of its own and then renamed into
+  // place, so that no process ever sees it unlocked while this one lives.
+  std::string staged = AddMarker(id) + "." + std::to_string(getpid());
+  int fd = open(staged.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (!TryLockWhole(fd) || rename(staged.c_str(), AddMarker(id).c_str()) != 0) {
+    unlink(staged.c_str());
+    close(fd);
+    return false;
+  }
+  std::lock_guard<std::mutex> guard(g_addsMutex);
+  g_adds[id] = fd;
+  return true;
+}
+
+void FinishPrinterAdd(uint32_t id) {
+  int fd = -1;
+  {
+    std::lock_guard<std::mutex> guard(g_addsMutex);
+    auto it = g_adds.find(id);
+    if (it == g_adds.end()) return;
+    fd = it->second;
+    g_adds.erase(it);
+  }
+  unlink(AddMarker(id).c_str());
+  close(fd);
+}
+
+bool LoadPrinterRecord(uint32_t id, PrinterRecord* out) {
   std::shared_ptr<const PrinterRecord> p;
   if (LoadCached<PrinterRecord>(PrinterFolder(id) + "/printer.txt", 'P', ParsePrinter, &p) != LoadResult::Ok) {
     return false;
@@ -672,6 +738,31 @@ bool LoadPrinter(uint32_t id, PrinterRecord* out) {
   if (p->id != id) return false;
   *out = *p;
   return true;
+}
+
+bool ClearUnfinishedAdds(std::u16string_view name, std::u16string_view server) {
+  bool free = true;
+  for (uint32_t id : NumberedEntries(PrintersFolder(), "")) {
+    PrinterAdd state = PrinterAddState(id);
+    if (state == PrinterAdd::kDied) {
+      RemovePrinter(id);
+      continue;
+    }
+    PrinterRecord p;
+    if (state == PrinterAdd::kAtWork && LoadPrinterRecord(id, &p) && SameName(p.name, name) &&
+        SameName(p.server, server)) {
+      free = false;
+    }
+  }
+  return free;
+}
+
+bool LoadPrinter(uint32_t id, PrinterRecord* out) {
+  PrinterAdd state = PrinterAddState(id);
+  // A printer being added is seen only by the process that adds it (its
+  // driver opens it); one whose add died is never seen.
+  if (state != PrinterAdd::kNone && state != PrinterAdd::kOwn) return false;
+  return LoadPrinterRecord(id, out);
 }
 
 std::vector<PrinterRecord> LoadPrinters() {

@@ -151,7 +151,27 @@ bool SameName(std::u16string_view a, std::u16string_view b);
 // Name of the local machine, without backslashes.
 std::u16string LocalMachineName();
 
-// Printers. LoadPrinters gives every readable printer, ordered by number.
+// A printer's add runs in two steps: its record, then the driver's own
+// steps (its default DEVMODE, printer data, files). Until both are done
+// its folder holds a marker that the adding process keeps locked: no other
+// process sees the printer, and a marker left by a process that died
+// (its lock free) marks a half-made printer, which the next add removes.
+enum class PrinterAdd { kNone, kOwn, kAtWork, kDied };
+PrinterAdd PrinterAddState(uint32_t id);
+// Creates the printer's folder and its locked marker; call under StoreLock
+// before the record is saved. False when they cannot be made.
+bool BeginPrinterAdd(uint32_t id);
+// Removes this process's marker of the printer: the printer is whole.
+void FinishPrinterAdd(uint32_t id);
+// Under StoreLock: removes the printers whose add died; false when a live
+// process is adding a printer of the name (and server).
+bool ClearUnfinishedAdds(std::u16string_view name, std::u16string_view server);
+// The record as stored, whatever the state of its add.
+bool LoadPrinterRecord(uint32_t id, PrinterRecord* out);
+
+// Printers. LoadPrinters gives every readable printer, ordered by number;
+// LoadPrinter and LoadPrinters pass over printers being added by another
+// process or whose add died.
 std::vector<PrinterRecord> LoadPrinters();
 // Finds a printer by its local name or its "\\server\name" connection name.
 bool FindPrinterByName(std::u16string_view name, PrinterRecord* out);

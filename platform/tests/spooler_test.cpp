@@ -24,13 +24,17 @@
 // - DriverDll: adding a printer asks the driver's interface DLL for the
 //   default DEVMODE and tells it the printer event, under the spooler's
 //   identity; DocumentPropertiesW and DeviceCapabilitiesW reach the DLL; a
-//   missing DLL fails as Windows reports it. Replacing the driver (an
+//   missing DLL fails as Windows reports it. An add killed while the DLL
+//   works leaves no printer that any process sees, and the name adds anew.
+//   Replacing the driver (an
 //   update) tells each of its printers DrvUpgradePrinter (1) and converts
 //   its stored DEVMODE (CDM_CONVERT), under the spooler's identity, storing
 //   the answer; a printer without one is only upgraded. A DLL that does not
 //   load or lacks an entry is skipped with a note, and the operation still
 //   succeeds.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +52,7 @@
 #include "standin/loader.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
+#include "win/files.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/spool.h"
@@ -1016,6 +1021,55 @@ TEST_F(DriverDllTest, AddAndDeleteRunTheDriversSteps) {
   ASSERT_TRUE(standin::DeletePrinter(u"\\\\SRV\\Desk"));
   std::string log = Log();
   EXPECT_TRUE(log.ends_with("event4 Desk;event2 \\\\SRV\\Desk;")) << log;
+}
+
+// An add killed while the driver's steps run: no other process sees the
+// printer meanwhile, a second add of the name is refused while the first
+// lives, and once it is dead the printer is absent and adds anew, whole.
+TEST_F(DriverDllTest, AnAddKilledMidwayLeavesNoHalfMadePrinter) {
+  HANDLE stall = CreateFileW(u"C:\\stall", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(stall, INVALID_HANDLE_VALUE);
+  CloseHandle(stall);
+  pid_t adder = fork();
+  if (adder == 0) {
+    standin::PrinterSetup p;
+    p.name = u"Desk";
+    p.driver = kDriver;
+    standin::AddPrinter(p);
+    _exit(0);
+  }
+  for (int i = 0; i < 3000 && GetFileAttributesW(u"C:\\stalled") == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+  ASSERT_NE(GetFileAttributesW(u"C:\\stalled"), INVALID_FILE_ATTRIBUTES);
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Desk"), &h, nullptr));
+  standin::PrinterSetup again;
+  again.name = u"Desk";
+  again.driver = kDriver;
+  EXPECT_FALSE(standin::AddPrinter(again));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_ALREADY_EXISTS));
+  kill(adder, SIGKILL);
+  int status = 0;
+  waitpid(adder, &status, 0);
+  DeleteFileW(u"C:\\stall");
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Desk"), &h, nullptr));
+  AddPrinter(u"Desk");
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Desk"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  PRINTER_INFO_2W info;
+  std::memcpy(&info, buf.data(), sizeof info);
+  EXPECT_NE(info.pDevMode, nullptr);
+  DWORD value = 0, type = 0;
+  EXPECT_EQ(GetPrinterDataW(h, u"Initialized", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(h);
+  DWORD count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> list(needed);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 1, list.data(), needed, &needed, &count));
+  EXPECT_EQ(count, 1u);
 }
 
 TEST_F(DriverDllTest, DriverUpdateUpgradesEachPrinterAndConvertsItsDevmode) {

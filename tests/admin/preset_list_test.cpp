@@ -1,16 +1,57 @@
-// The preset list: adding writes the entry at "Count" and counts it, and
-// clearing only resets the count (the entries' keys stay).
+// The preset list:
+// - Adding writes the entry at "Count" and counts it, and clearing only
+//   resets the count (the entries' keys stay).
+// - Deleting by file, each deletion in a process of its own, all at once
+//   (a table of scenarios with the list each leaves): exactly the deleted
+//   entries go, the rest keep their order, an entry gone already is
+//   reported and changes nothing, entry 0 stays, and entries without a
+//   file go with any deletion.
+// - Six processes adding at once: six entries, each where its add said.
+// - A program killed while it holds the list's lock stops no other.
 #include "admin/preset_list.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "support/presets_fixture.h"
+#include "support/process_race.h"
 
 namespace {
 
 constexpr char16_t kSection[] = u"Sample Printer";
 
-using PresetListTest = presetsfixture::PresetsTest;
+class PresetListTest : public presetsfixture::PresetsTest {
+ protected:
+  // A list written as it stands: one letter per entry, its file
+  // "C:\p\<letter>.kst"; "-" is an entry without a file (named "-").
+  void WriteList(const std::u16string& file, const std::u16string& letters) {
+    Remove(file);
+    for (size_t n = 0; n < letters.size(); ++n) {
+      std::u16string number(1, static_cast<char16_t>(u'0' + n));
+      std::u16string name(1, letters[n]);
+      std::u16string path = letters[n] == u'-' ? u"" : u"C:\\p\\" + name + u".kst";
+      WriteKey(file, kSection, u"PresetList" + number, path);
+      WriteKey(file, kSection, u"PresetList" + number + u"Name", name);
+    }
+    WriteKey(file, kSection, u"Count", std::u16string(1, static_cast<char16_t>(u'0' + letters.size())));
+  }
+  // The list as letters, read back by its keys.
+  std::u16string ReadList(const std::u16string& file) {
+    std::u16string count = ReadKey(file, kSection, u"Count");
+    std::u16string letters;
+    for (int n = 0; n < std::stoi(std::string(count.begin(), count.end())); ++n) {
+      std::u16string number(1, static_cast<char16_t>(u'0' + n));
+      std::u16string name = ReadKey(file, kSection, u"PresetList" + number + u"Name");
+      std::u16string path = ReadKey(file, kSection, u"PresetList" + number);
+      letters += path.empty() ? u'-' : name.empty() ? u'?' : name[0];
+    }
+    return letters;
+  }
+};
 
 TEST_F(PresetListTest, AddingAtCountThreeGivesFour) {
   std::u16string file = SettingsFile();
@@ -28,6 +69,77 @@ TEST_F(PresetListTest, AddingAtCountThreeGivesFour) {
   EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"1");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList0"), u"C:\\p\\zero.ksr");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList0Comment"), u"");
+}
+
+struct DeletionCase {
+  const char* scenario;
+  std::u16string before;
+  std::u16string deleted;  // one process per letter, all at once
+  std::u16string after;
+  int refused;  // deletions that answered "gone already"
+};
+
+TEST_F(PresetListTest, DeletionsAtOnceRemoveExactlyTheirEntries) {
+  const DeletionCase cases[] = {
+      {"two programs delete C and E", u"ABCDEF", u"CE", u"ABDF", 0},
+      {"two programs delete the same entry", u"ABCD", u"CC", u"ABD", 1},
+      {"an entry gone already", u"ABD", u"C", u"ABD", 1},
+      {"entry 0 is never deleted", u"AB", u"A", u"AB", 1},
+      {"entries without a file go with a deletion", u"A-BC-D", u"C", u"ABD", 0},
+      {"four programs delete four entries", u"ABCDEFGH", u"BDFH", u"ACEG", 0},
+  };
+  std::u16string file = SettingsFile();
+  for (const DeletionCase& row : cases) {
+    WriteList(file, row.before);
+    std::vector<std::function<int()>> steps;
+    for (char16_t letter : row.deleted) {
+      steps.push_back([this, letter]() {
+        std::u16string path = u"C:\\p\\" + std::u16string(1, letter) + u".kst";
+        return RemovePresetListEntry(context_, path.c_str(), nullptr) >= 0 ? 0 : 1;
+      });
+    }
+    std::vector<int> answers = processrace::RunAtOnce(steps);
+    int refused = 0;
+    for (int answer : answers) {
+      ASSERT_GE(answer, 0) << row.scenario;
+      refused += answer;
+    }
+    EXPECT_EQ(ReadList(file), row.after) << row.scenario;
+    EXPECT_EQ(refused, row.refused) << row.scenario;
+  }
+}
+
+TEST_F(PresetListTest, SixProcessesAddingAtOnceGetSixEntries) {
+  std::u16string file = SettingsFile();
+  WriteList(file, u"A");
+  std::vector<std::function<int()>> steps;
+  for (int i = 0; i < 6; ++i) {
+    steps.push_back([this, i]() {
+      std::u16string name(1, static_cast<char16_t>(u'P' + i));
+      std::u16string path = u"C:\\p\\" + name + u".kst";
+      return AddPresetListEntry(context_, path.c_str(), name.c_str(), u"");
+    });
+  }
+  std::vector<int> answers = processrace::RunAtOnce(steps);
+  EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"7");
+  std::set<int> places;
+  for (int i = 0; i < 6; ++i) {
+    // Each add's answer is the place of its own entry.
+    std::u16string number = std::u16string(1, static_cast<char16_t>(u'0' + answers[i]));
+    EXPECT_EQ(ReadKey(file, kSection, u"PresetList" + number + u"Name"),
+              std::u16string(1, static_cast<char16_t>(u'P' + i)));
+    places.insert(answers[i]);
+  }
+  EXPECT_EQ(places, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(PresetListTest, AProgramKilledHoldingTheLockStopsNoOther) {
+  std::u16string file = SettingsFile();
+  WriteList(file, u"AB");
+  ASSERT_TRUE(processrace::RunAndKill([this]() { new ScopedPresetListLock(context_); }));
+  EXPECT_EQ(RemovePresetListEntry(context_, u"C:\\p\\B.kst", nullptr), 1);
+  EXPECT_EQ(AddPresetListEntry(context_, u"C:\\p\\C.kst", u"C", u""), 1);
+  EXPECT_EQ(ReadList(file), u"AC");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 //   exist.
 // - Writing stores as many bytes as the size field says with the CRC,
 //   stamps the data file's time, replaces an existing file and leaves no
-//   temporary file; a write that cannot be made keeps the old cache.
+//   temporary file, its own or one a killed writer left; a write that cannot be made keeps the old cache.
 //   Deleting a missing file is no error.
 // - The block's CRC is the CRC-32 of its bytes with the field as zero, the
 //   same at every length and alignment as a bit-by-bit reckoning.
@@ -151,6 +151,8 @@ TEST(DescriptionCache, WritingAndDeleting) {
   const FILETIME dataTime = {0x12345678u, 0x01D80000u};
   WriteWorldFile(kDataFile, "*FileVersion: 7.89\n");
   WriteWorldFile(kCacheFile, std::string(40000, 'x'));
+  // The temporary of a writer killed midway: the write sweeps it.
+  WriteWorldFile(u"C:\\drv\\ZTAEE1.BCS.~0000FFFE00000001", std::string(100, 'h'));
   std::string block = CacheBytes(20000, 16400);
   StoreU32(reinterpret_cast<uint8_t*>(block.data()), kHdrCacheCrc, 0);
   EXPECT_EQ(WriteBcsFile(reinterpret_cast<const uint8_t*>(block.data()), kDataFile, dataTime), 1);

@@ -7,6 +7,7 @@
 //   the gap 346-860 of block 2.
 // - Counts of groups, classes, key names and value types; spot rows; the
 //   special-handling codes; the option maps the item functions rely on.
+// - Key names: each belongs to one item, as a settings file holds a key once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -168,11 +169,27 @@ TEST(ItemTable, SpotRows) {
       EXPECT_EQ(std::u16string(row->keyName), want.key) << want.id;
     }
   }
-  // 10434-10441: the eight bits of one byte, one key name.
+  // 10434-10441: the eight bits of one byte, each under its own key, the
+  // first under the byte's name.
   for (uint16_t id = 10434; id <= 10441; ++id) {
     EXPECT_EQ(Row(id)->typeWord, MakeTypeWord(2, 16 + (id - 10434), 1)) << id;
     EXPECT_EQ(Row(id)->offset, Row(10434)->offset) << id;
-    EXPECT_EQ(std::u16string(Row(id)->keyName), u"xdmBidiFuncDataTwoColorPrint") << id;
+  }
+  EXPECT_EQ(std::u16string(Row(10434)->keyName), u"xdmBidiFuncDataTwoColorPrint");
+  EXPECT_EQ(std::u16string(Row(10441)->keyName), u"xdmBidiFuncDataTwoColorPrint7");
+  EXPECT_EQ(std::u16string(Row(712)->keyName), u"xdmPBindNotCutNotCutFore");
+  EXPECT_EQ(std::u16string(Row(717)->keyName), u"xdmPBindNotCutNotCut7");
+}
+
+// A settings file holds one line per item key: two items under one key
+// would both be written and both read back from the first line.
+TEST(ItemTable, EveryKeyNameBelongsToOneItem) {
+  std::map<std::u16string, uint16_t> owner;
+  for (uint16_t i = 0; i < Table().count; ++i) {
+    const SettingItemTemplate& row = Table().rows[i];
+    if (row.keyName == nullptr || row.keyName[0] == 0) continue;
+    auto [at, fresh] = owner.emplace(row.keyName, row.id);
+    EXPECT_TRUE(fresh) << row.id << " shares its key with " << at->second;
   }
 }
 

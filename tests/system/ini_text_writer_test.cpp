@@ -9,7 +9,9 @@
 //   as it was, no temporary file behind, and the system error code as the
 //   context's settings-file status.
 // - Leftovers: a temporary that a writer killed before its rename left
-//   beside the file goes with the next rewrite; other files stay.
+//   beside the file goes with the next rewrite; other files stay. Those
+//   of the folder's other files go too, unless their writer (another
+//   process holding that file's lock) is still at work.
 // - Writers in other processes: one process rewriting a section as a
 //   whole while seven write keys one by one: every key reported written is
 //   in the file afterwards.
@@ -18,6 +20,8 @@
 #include "system/file_utils.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -191,6 +195,39 @@ TEST_F(IniTextRewrite, ALaterRewriteRemovesDeadTemporaries) {
   ASSERT_TRUE(Rewrite(u"B", Build(u"B", {{u"b", u"9"}})));
   EXPECT_FALSE(FileExists(dead.c_str()));
   EXPECT_EQ(ReadBytes(other), b_);
+}
+
+// The temporaries of the folder's other files go too, each once its own
+// file's lock is free: a live writer's stays.
+TEST_F(IniTextRewrite, ARewriteSweepsTheFoldersDeadTemporaries) {
+  WriteBytes(file_, a_);
+  const std::u16string owner = u"C:\\_tplx\\user0003.kst";
+  const std::u16string temporary = owner + u".~kst0000fffe00000001";
+  WriteBytes(temporary, "[B]\r\nb=half");
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    // A writer of the other file at work: it holds that file's lock.
+    ScopedIniFileLock lock(owner.c_str());
+    char c = lock.taken() ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(release[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  ASSERT_TRUE(Rewrite(u"B", Build(u"B", {{u"b", u"9"}})));
+  EXPECT_TRUE(FileExists(temporary.c_str()));
+  (void)!write(release[1], &c, 1);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_TRUE(Rewrite(u"B", Build(u"B", {{u"b", u"8"}})));
+  EXPECT_FALSE(FileExists(temporary.c_str()));
+  EXPECT_EQ(LeftOverTemporaries(), 0);
 }
 
 TEST_F(IniTextRewrite, WritersInOtherProcessesLoseNoKey) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "context/context.h"
 #include "context/library_ops.h"
@@ -370,10 +371,13 @@ int RefreshPresetListWith(SettingsContext* context, PresetDropConfirm confirmDro
   for (int i = 0; i < count; ++i) dropping = dropping || entries[i].dropMark != 0;
   if (dropping && confirmDrop != nullptr && confirmDrop(context) == 0) return 0;
 
-  ClearPresetList(context);
+  // The entries go by their files, under the list's lock, so that an entry
+  // another program stored since the list was read here stays; entries
+  // without a file go with them.
+  std::vector<const WCHAR*> dropped;
   for (int i = 0; i < count; ++i) {
-    const PresetListEntry& entry = entries[i];
-    if (entry.dropMark == 0) AddPresetListEntry(context, entry.listedPath, entry.name, entry.comment);
+    if (entries[i].dropMark != 0) dropped.push_back(entries[i].listedPath);
   }
+  DropPresetEntriesOfFiles(context, dropped.data(), static_cast<int>(dropped.size()));
   return AddDefaultPresets(listFile, ksdSection, kDefaultPresetsRefresh, context, count, entries) != 0 ? 1 : 0;
 }

@@ -2,26 +2,168 @@
 #include "admin/preset_list.h"
 
 #include <string>
+#include <vector>
 
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "modules/preset_cache.h"
+#include "win/strings.h"
 
-void AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
-  if (context == nullptr) return;
+namespace {
+
+// Characters a list value is read into (the longest is a comment).
+constexpr uint32_t kListValueChars = 1025;
+// Entries a list may hold before its count is taken as damaged.
+constexpr int kMostReadEntries = 1024;
+
+struct PresetEntry {
+  std::u16string path;
+  std::u16string name;
+  std::u16string comment;
+};
+
+std::u16string DecimalText(int n) {
+  std::u16string text;
+  for (char c : std::to_string(n)) text.push_back(static_cast<WCHAR>(c));
+  return text;
+}
+
+std::u16string ReadListValue(SettingsContext* context, int n, int kind) {
+  WCHAR key[kListNameChars];
+  WCHAR value[kListValueChars];
+  ReadIniString(GetPresetSectionName(context), FormatPresetKey(key, n, kind), u"", value, kListValueChars,
+                GetSettingsFilePath(context));
+  return value;
+}
+
+void WriteListValue(SettingsContext* context, int n, int kind, const std::u16string& value) {
+  WCHAR key[kListNameChars];
+  WriteIniString(GetPresetSectionName(context), FormatPresetKey(key, n, kind), value.c_str(),
+                 GetSettingsFilePath(context));
+}
+
+int ReadCount(SettingsContext* context) {
+  int count = ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
+  if (count < 0) return 0;
+  return count > kMostReadEntries ? kMostReadEntries : count;
+}
+
+void WriteCount(SettingsContext* context, int count) {
+  WriteIniString(GetPresetSectionName(context), u"Count", DecimalText(count).c_str(), GetSettingsFilePath(context));
+}
+
+std::vector<PresetEntry> ReadEntries(SettingsContext* context) {
+  std::vector<PresetEntry> entries;
+  int count = ReadCount(context);
+  entries.reserve(static_cast<size_t>(count));
+  for (int n = 0; n < count; ++n) {
+    entries.push_back({ReadListValue(context, n, 0), ReadListValue(context, n, 1), ReadListValue(context, n, 2)});
+  }
+  return entries;
+}
+
+// Writes the kept entries over the list as it stood (`stored` of them):
+// each place whose entry changed, then the count, then the places past it
+// emptied. Under the list's lock.
+void RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& stored,
+                    const std::vector<PresetEntry>& kept) {
+  for (size_t n = 0; n < kept.size(); ++n) {
+    const PresetEntry& want = kept[n];
+    const PresetEntry* was = n < stored.size() ? &stored[n] : nullptr;
+    int at = static_cast<int>(n);
+    if (was == nullptr || was->path != want.path) WriteListValue(context, at, 0, want.path);
+    if (was == nullptr || was->name != want.name) WriteListValue(context, at, 1, want.name);
+    if (was == nullptr || was->comment != want.comment) WriteListValue(context, at, 2, want.comment);
+  }
+  WriteCount(context, static_cast<int>(kept.size()));
+  for (size_t n = kept.size(); n < stored.size(); ++n) {
+    for (int kind = 0; kind < 3; ++kind) WriteListValue(context, static_cast<int>(n), kind, u"");
+  }
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
+}
+
+bool SamePath(const std::u16string& a, const WCHAR* b) { return lstrcmpiW(a.c_str(), b) == 0; }
+
+}  // namespace
+
+ScopedPresetListLock::ScopedPresetListLock(SettingsContext* context)
+    : global_(context), file_(context != nullptr ? GetSettingsFilePath(context) : nullptr) {}
+
+int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
+  if (context == nullptr) return -1;
+  ScopedPresetListLock lock(context);
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
   int n = ReadIniInt(section, u"Count", 0, file);
   if (n < 0) n = 0;
-  WCHAR key[kPresetKeyChars];
+  WCHAR key[kListNameChars];
   WriteIniString(section, FormatPresetKey(key, n, 0), path != nullptr ? path : u"", file);
   WriteIniString(section, FormatPresetKey(key, n, 1), name != nullptr ? name : u"", file);
   WriteIniString(section, FormatPresetKey(key, n, 2), comment != nullptr ? comment : u"", file);
-  std::u16string count;
-  for (char c : std::to_string(n + 1)) count.push_back(static_cast<WCHAR>(c));
-  WriteIniString(section, u"Count", count.c_str(), file);
+  WriteCount(context, n + 1);
   ManagePresetCache(context, nullptr, kPresetCacheFree);
+  return n;
+}
+
+int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name) {
+  if (context == nullptr) return -1;
+  const WCHAR* wantPath = path != nullptr ? path : u"";
+  const WCHAR* wantName = name != nullptr ? name : u"";
+  ScopedPresetListLock lock(context);
+  std::vector<PresetEntry> stored = ReadEntries(context);
+  // One file may be listed twice (imported twice): the entry of that file
+  // with that name is the one meant; else the first of that file.
+  int found = -1;
+  int byFile = -1;
+  for (size_t n = 1; n < stored.size() && found < 0; ++n) {
+    const PresetEntry& entry = stored[n];
+    bool sameFile = wantPath[0] != 0 ? SamePath(entry.path, wantPath) : entry.path.empty();
+    if (!sameFile) continue;
+    if (entry.name == wantName) found = static_cast<int>(n);
+    if (byFile < 0 && wantPath[0] != 0) byFile = static_cast<int>(n);
+  }
+  if (found < 0) found = byFile;
+  if (found < 0) return -1;
+  std::vector<PresetEntry> kept;
+  for (size_t n = 0; n < stored.size(); ++n) {
+    if (static_cast<int>(n) == found || (n > 0 && stored[n].path.empty())) continue;
+    kept.push_back(stored[n]);
+  }
+  RewriteEntries(context, stored, kept);
+  return found;
+}
+
+int DropPresetEntriesWithoutFile(SettingsContext* context) { return DropPresetEntriesOfFiles(context, nullptr, 0); }
+
+int DropPresetEntriesOfFiles(SettingsContext* context, const WCHAR* const* paths, int count) {
+  if (context == nullptr) return 0;
+  ScopedPresetListLock lock(context);
+  std::vector<PresetEntry> stored = ReadEntries(context);
+  std::vector<PresetEntry> kept;
+  for (size_t n = 0; n < stored.size(); ++n) {
+    bool drop = n > 0 && stored[n].path.empty();
+    for (int i = 0; i < count && !drop && paths != nullptr; ++i) {
+      drop = paths[i] != nullptr && paths[i][0] != 0 && SamePath(stored[n].path, paths[i]);
+    }
+    if (!drop) kept.push_back(stored[n]);
+  }
+  int dropped = static_cast<int>(stored.size() - kept.size());
+  if (dropped > 0) RewriteEntries(context, stored, kept);
+  return dropped;
+}
+
+int CountPresetsWithFile(SettingsContext* context) {
+  if (context == nullptr) return 0;
+  int count = ReadCount(context);
+  int listed = 0;
+  for (int n = 0; n < count; ++n) listed += ReadListValue(context, n, 0).empty() ? 0 : 1;
+  return listed;
+}
+
+bool PresetEntryHasFile(SettingsContext* context, int n) {
+  if (context == nullptr || n < 0) return false;
+  return !ReadListValue(context, n, 0).empty();
 }
 
 void ClearPresetList(SettingsContext* context) {

@@ -1,7 +1,10 @@
-// The printer's preset list in the model settings file: adding an entry
-// and clearing the list.
+// The printer's preset list in the model settings file: adding an entry,
+// removing one by its file, dropping entries without a file and clearing
+// the list, each as one step under the list's cross-process lock.
 #pragma once
 
+#include "context/library_mutex.h"
+#include "system/ini_access.h"
 #include "win/types.h"
 
 struct SettingsContext;
@@ -9,9 +12,52 @@ struct SettingsContext;
 // Most presets a printer's list holds when default presets are added.
 constexpr int kPresetListMax = 16;
 
-// Writes preset n's path, name and comment keys, where n is "Count"
-// (default 0), then "Count" = n + 1, and drops the preset value caches.
-void AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
+// Holds the preset list of the context's model settings file for a scope:
+// the library mutex first (a settings-file save made under this lock
+// takes it too, and it is never taken under an ini file's lock), then the
+// settings file's own ScopedIniFileLock. Every read-and-rewrite of the
+// list holds it, so that two programs' writes never interleave. Held only
+// around file work, never while a dialog waits. Takes nest within a
+// thread.
+class ScopedPresetListLock {
+ public:
+  explicit ScopedPresetListLock(SettingsContext* context);
+  ScopedPresetListLock(const ScopedPresetListLock&) = delete;
+  ScopedPresetListLock& operator=(const ScopedPresetListLock&) = delete;
+
+ private:
+  ScopedGlobalMutex global_;
+  ScopedIniFileLock file_;
+};
+
+// Under the list's lock: writes preset n's path, name and comment keys,
+// where n is "Count" (default 0), then "Count" = n + 1 (so a writer killed
+// midway leaves no entry counted), and drops the preset value caches.
+// Returns n, the entry this call made; -1 without a context.
+int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
+// Under the list's lock: removes the entry (never entry 0) whose file is
+// `path` (case ignored) and whose name is `name`, else the first whose
+// file is `path`, or, for an empty path, the first entry without a file
+// whose name is `name`; the later entries move down one place,
+// "Count" drops by one and the keys past it are emptied. Entries without a
+// file are dropped in the same step. Returns the index the entry had; -1
+// when no entry matches (it is gone already: nothing is written).
+int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
+// Under the list's lock: drops every entry after entry 0 whose path key is
+// empty, closing the gaps as RemovePresetListEntry does. Returns the number
+// dropped.
+int DropPresetEntriesWithoutFile(SettingsContext* context);
+// Under the list's lock: drops every entry whose file is one of the
+// `count` paths (case ignored; entry 0 too) and every entry after entry 0
+// without a file, closing the gaps. Entries another program added since
+// the caller read the list stay. Returns the number dropped.
+int DropPresetEntriesOfFiles(SettingsContext* context, const WCHAR* const* paths, int count);
+// The number of entries of the list that name a file: how many custom
+// settings the list holds, as entries without a file are passed over.
+int CountPresetsWithFile(SettingsContext* context);
+// Whether entry n of the list names a file (its path key is not empty):
+// readers of the list pass over entries that do not.
+bool PresetEntryHasFile(SettingsContext* context, int n);
 // Writes "Count" = "0" (the entries' keys stay in the file) and drops the
 // preset value caches.
 void ClearPresetList(SettingsContext* context);

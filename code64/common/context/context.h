@@ -171,6 +171,9 @@ struct DialogUiState {
   // The settings the maintenance dialog's refresh replaced: pairs {item
   // row index, option code} ended by {0, 0}; null when none.
   uint32_t* presetRestoreList;
+  // The list index of the custom setting that this context's last store
+  // added; -1 when none since the detailed sheet was opened.
+  int32_t storedPreset;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

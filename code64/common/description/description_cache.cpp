@@ -171,6 +171,41 @@ bool MakeTempName(WCHAR* out, const WCHAR* cacheFile) {
   return true;
 }
 
+// Deletes the temporaries of earlier writes of the cache that were never
+// renamed: their writers died midway. Cache writes run under the library
+// mutex, so none is at work; should one be (a context opened without the
+// mutex), losing its temporary costs it only this cache write.
+void RemoveCacheTemporaries(const WCHAR* cacheFile) {
+  size_t length = 0;
+  while (cacheFile[length] != 0) ++length;
+  if (length + 4 >= MAX_PATH) return;
+  WCHAR pattern[MAX_PATH];
+  std::memcpy(pattern, cacheFile, length * sizeof(WCHAR));
+  std::memcpy(pattern + length, kTempMark, 2 * sizeof(WCHAR));
+  pattern[length + 2] = u'*';
+  pattern[length + 3] = 0;
+  size_t folder = length;
+  while (folder > 0 && cacheFile[folder - 1] != u'\\' && cacheFile[folder - 1] != u'/') --folder;
+  WIN32_FIND_DATAW found = {};
+  HANDLE find = FindFirstFileW(pattern, &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    size_t nameLength = 0;
+    while (found.cFileName[nameLength] != 0) ++nameLength;
+    // Only names this module makes: the cache's name and the mark followed
+    // by the two ids.
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        nameLength != length - folder + kTempSuffixChars || folder + nameLength >= MAX_PATH) {
+      continue;
+    }
+    WCHAR path[MAX_PATH];
+    std::memcpy(path, cacheFile, folder * sizeof(WCHAR));
+    std::memcpy(path + folder, found.cFileName, (nameLength + 1) * sizeof(WCHAR));
+    DeleteFileW(path);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 // Writes the whole block with its CRC in place and the given last-write
 // time into a new file.
 bool WriteCacheFile(const WCHAR* path, const uint8_t* block, uint32_t size, const FILETIME& dataTime) {
@@ -269,6 +304,7 @@ int WriteBcsFile(const uint8_t* block, const WCHAR* dataFile, const FILETIME& da
   if (block == nullptr || !MakeBcsFileName(cacheFile, dataFile) || !MakeTempName(tempFile, cacheFile)) return 0;
   uint32_t size = LoadU32(block, kHdrTotalSize);
   if (size <= kDescHeaderSize) return 0;
+  RemoveCacheTemporaries(cacheFile);
   if (!WriteCacheFile(tempFile, block, size, dataTime) || !MoveFileExW(tempFile, cacheFile, MOVEFILE_REPLACE_EXISTING)) {
     DeleteFileW(tempFile);
     return 0;

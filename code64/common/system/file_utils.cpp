@@ -127,6 +127,34 @@ void RemoveTemporariesBeside(const WCHAR* target) {
   FindClose(find);
 }
 
+void RemoveDeadTemporariesInFolder(const WCHAR* target) {
+  if (target == nullptr) return;
+  WCHAR folder[kPathChars] = {};
+  if (!CopyPathText(folder, kPathChars, target)) return;
+  auto* name = const_cast<WCHAR*>(FindFileName(folder));
+  if (name == folder) return;
+  *name = 0;
+  std::u16string pattern = std::u16string(folder) + u"*" + kTempMark + u"*";
+  WIN32_FIND_DATAW found = {};
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    std::u16string_view file(found.cFileName);
+    size_t mark = file.rfind(kTempMark);
+    // The mark is followed by exactly the writer's two hex numbers.
+    if (mark == std::u16string_view::npos || mark == 0 || file.size() != mark + kTempSuffixChars) continue;
+    std::u16string owner = std::u16string(folder) + std::u16string(file.substr(0, mark));
+    // Only a lock that is free now is taken: its file has no writer at
+    // work, so the temporary is a dead one's. A held lock is left alone.
+    ScopedIniFileLock lock(owner.c_str(), 0);
+    if (!lock.taken()) continue;
+    std::u16string path = std::u16string(folder) + found.cFileName;
+    DeleteFileW(path.c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 ScopedFile::~ScopedFile() { Close(); }
 
 bool IsSameFile(const WCHAR* first, const WCHAR* second, bool compareTimesAndSizes) {

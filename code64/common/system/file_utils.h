@@ -47,6 +47,11 @@ bool MakeTemporaryPathBeside(WCHAR* out, size_t size, const WCHAR* target);
 // and that were never renamed: only for a caller that holds the target's
 // ScopedIniFileLock, which every writer of such temporaries holds.
 void RemoveTemporariesBeside(const WCHAR* target);
+// Deletes the temporaries that MakeTemporaryPathBeside named for any file
+// of `target`'s folder and whose writers are gone: each only when its
+// file's ScopedIniFileLock is free at once (a live writer holds it). For a
+// caller that may hold `target`'s lock.
+void RemoveDeadTemporariesInFolder(const WCHAR* target);
 // Whether a settings-file path taken from a shared ini file (a preset or
 // quality list entry, which every user may write) may be opened: an
 // existing file named by a drive-letter path without "..". The same rule

@@ -153,11 +153,13 @@ void NormalizeIniSectionName(WCHAR* name) {
   }
 }
 
-ScopedIniFileLock::ScopedIniFileLock(const WCHAR* file) {
+ScopedIniFileLock::ScopedIniFileLock(const WCHAR* file) : ScopedIniFileLock(file, INFINITE) {}
+
+ScopedIniFileLock::ScopedIniFileLock(const WCHAR* file, DWORD waitMilliseconds) {
   if (file == nullptr || file[0] == 0) return;
   mutex_ = CreateSharedMutex(IniLockName(file).c_str());
   if (mutex_ == nullptr) return;
-  DWORD result = WaitForSingleObject(mutex_, INFINITE);
+  DWORD result = WaitForSingleObject(mutex_, waitMilliseconds);
   taken_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 

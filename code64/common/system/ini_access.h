@@ -83,6 +83,9 @@ void NormalizeIniSectionName(WCHAR* name);
 class ScopedIniFileLock {
  public:
   explicit ScopedIniFileLock(const WCHAR* file);
+  // Waits at most `waitMilliseconds` (0: only a free lock is taken), so
+  // that a holder of another file's lock may ask without deadlock.
+  ScopedIniFileLock(const WCHAR* file, DWORD waitMilliseconds);
   ~ScopedIniFileLock();
   ScopedIniFileLock(const ScopedIniFileLock&) = delete;
   ScopedIniFileLock& operator=(const ScopedIniFileLock&) = delete;

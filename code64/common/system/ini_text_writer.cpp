@@ -167,6 +167,8 @@ bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* sect
   // Under the lock no other rewrite of this file is at work: temporaries
   // beside it are what writers that died before their rename left.
   if (lock.taken()) RemoveTemporariesBeside(file);
+  // Those of the folder's other files go too, each under its own lock.
+  RemoveDeadTemporariesInFolder(file);
   char* old = nullptr;
   uint32_t oldLength = 0;
   IniFileRead read = ReadIniFileWhole(file, &old, &oldLength);

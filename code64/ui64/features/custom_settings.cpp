@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "admin/preset_list.h"
 #include "context/context.h"
 
 #include "files/settings_lists.h"
@@ -27,9 +28,11 @@ constexpr uint32_t kPresetNameChars = 1025;
 WCHAR* NameAt(WCHAR* names, int n) { return names + static_cast<size_t>(n) * kPresetNameChars; }
 
 // The names of the stored custom settings, in list order (at most the
-// sixteen slots), each in kPresetNameChars of one block. Null when memory
-// runs out; `count` gets the number read.
-std::unique_ptr<WCHAR[]> ReadPresetNames(SettingsContext* context, int* count) {
+// sixteen slots), each in kPresetNameChars of one block. An entry without
+// a file (left by a program killed while it wrote the list) gets no name
+// and `listed` false: it is passed over. Null when memory runs out;
+// `count` gets the number read.
+std::unique_ptr<WCHAR[]> ReadPresetNames(SettingsContext* context, int* count, bool* listed) {
   *count = 0;
   int stored = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
   std::unique_ptr<WCHAR[]> names(new (std::nothrow) WCHAR[static_cast<size_t>(kPresetCacheSlots) * kPresetNameChars]);
@@ -40,7 +43,8 @@ std::unique_ptr<WCHAR[]> ReadPresetNames(SettingsContext* context, int* count) {
   for (int n = 0; n < stored; ++n) {
     WCHAR* name = NameAt(names.get(), n);
     name[0] = 0;
-    ReadIniString(section, FormatPresetKey(key, n, 1), u"", name, kPresetNameChars, file);
+    listed[n] = PresetEntryHasFile(context, n);
+    if (listed[n]) ReadIniString(section, FormatPresetKey(key, n, 1), u"", name, kPresetNameChars, file);
   }
   *count = stored;
   return names;
@@ -51,10 +55,11 @@ std::unique_ptr<WCHAR[]> ReadPresetNames(SettingsContext* context, int* count) {
 int FindPresetByName(SettingsContext* context, const WCHAR* name, int preferred) {
   if (context == nullptr || name == nullptr) return -1;
   int count = 0;
-  std::unique_ptr<WCHAR[]> names = ReadPresetNames(context, &count);
+  bool listed[kPresetCacheSlots] = {};
+  std::unique_ptr<WCHAR[]> names = ReadPresetNames(context, &count, listed);
   int found = -1;
   for (int n = 0; n < count; ++n) {
-    if (std::u16string_view(NameAt(names.get(), n)) != name) continue;
+    if (!listed[n] || std::u16string_view(NameAt(names.get(), n)) != name) continue;
     if (n == preferred) return n;
     if (found < 0) found = n;
   }
@@ -64,10 +69,12 @@ int FindPresetByName(SettingsContext* context, const WCHAR* name, int preferred)
 int PostPresetSelection(SettingsContext* context, HWND window) {
   if (context == nullptr) return -1;
   int count = 0;
-  std::unique_ptr<WCHAR[]> names = ReadPresetNames(context, &count);
+  bool listed[kPresetCacheSlots] = {};
+  std::unique_ptr<WCHAR[]> names = ReadPresetNames(context, &count, listed);
   for (int a = 0; a < count; ++a) {
+    if (!listed[a]) continue;
     for (int b = a + 1; b < count; ++b) {
-      if (std::u16string_view(NameAt(names.get(), a)) != NameAt(names.get(), b)) continue;
+      if (!listed[b] || std::u16string_view(NameAt(names.get(), a)) != NameAt(names.get(), b)) continue;
       PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(b), 0);
       return b;
     }
@@ -154,3 +161,19 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }
 
+
+int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index) {
+  if (context == nullptr) return -1;
+  WCHAR key[kListNameChars];
+  if (!ReadEntryKey(control, index, key)) return -1;
+  std::unique_ptr<WCHAR[]> path(new (std::nothrow) WCHAR[kPresetNameChars]);
+  std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kPresetNameChars]);
+  if (path == nullptr || name == nullptr) return -1;
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  ReadIniString(section, KindKey(key, kPresetKindPath).c_str(), u"", path.get(), kPresetNameChars, file);
+  ReadIniString(section, KindKey(key, kPresetTextName).c_str(), u"", name.get(), kPresetNameChars, file);
+  // The entry is found again by its file under the list's lock: other
+  // programs may have moved it since this dialog read the list.
+  return RemovePresetListEntry(context, path.get(), name.get());
+}

@@ -11,11 +11,11 @@ struct ControlRecord;
 struct SettingsContext;
 
 // The index of the stored custom setting whose name equals `name` (exact,
-// case-sensitive): `preferred` when it matches, else the first match; -1
+// case-sensitive; entries without a file are passed over): `preferred` when it matches, else the first match; -1
 // when none matches or the name is null.
 int FindPresetByName(SettingsContext* context, const WCHAR* name, int preferred);
 // Looks for two custom settings of one name (each against every later one,
-// in list order); when found, posts UM_PRESETSELECTED with the later one's
+// in list order, entries without a file passed over); when found, posts UM_PRESETSELECTED with the later one's
 // index to `window` and returns that index; else -1.
 int PostPresetSelection(SettingsContext* context, HWND window);
 
@@ -35,4 +35,12 @@ void SwapPresetEntries(SettingsContext* context, const ControlRecord* control, i
 // one; the preset's settings file stays on disk. Drops the preset value
 // caches.
 void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* control, int index);
+// Deletes the custom setting of the list control's entry `index` from the
+// list, found by its file and name (by its name when it has no file) under
+// the list's lock, the later ones moving up; the settings file stays on
+// disk. The index the entry had; -1 when it is gone already (nothing is
+// written).
+int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index);
+// The custom setting to delete was deleted already by another program.
+constexpr uint16_t kMessagePresetGone = 10026;
 

@@ -246,7 +246,9 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
   int countBefore = ReadPresetCount(context);
   int current = GetCurrentPresetIndex(context);
   if (current >= 0 && current < countBefore && CanWritePreset(context, current) != 0) {
-    AddChangeBits(context, countBefore >= kPresetListLimit ? kChangeOfferStoreNamed
+    // Entries without a file (a killed program's) take no place: the next
+    // store drops them.
+    AddChangeBits(context, CountPresetsWithFile(context) >= kPresetListLimit ? kChangeOfferStoreNamed
                                                            : kChangeOfferStore | kChangeOfferStoreNamed);
   } else {
     AddChangeBits(context, kChangeOfferStore);
@@ -257,6 +259,7 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
   }
 
   context->work->ui.sheetOk = 0;
+  context->work->ui.storedPreset = -1;
   OpenItemDialog(context, kItemDialogSubPages, kDetailFirstPage, dialog->window);
 
   if (context->work->ui.sheetOk == 0) {
@@ -274,8 +277,10 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
       SetItemValue(context, kItemWmId, 0);
     }
   }
-  int count = ReadPresetCount(context);
-  if (count == countBefore + 1) MakePresetCurrent(context, count - 1);
+  // The custom setting the sheet's store added becomes current: the store
+  // tells which, as other programs may add and delete meanwhile.
+  int stored = context->work->ui.storedPreset;
+  if (stored > 0 && stored < ReadPresetCount(context)) MakePresetCurrent(context, stored);
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 1;
 }
@@ -396,13 +401,12 @@ LRESULT DeleteEntry(SettingsContext* context, DialogRecord* dialog, ControlRecor
   // runs for it.
   if (selected < 1) return 0;
   if (ResolveConflictByDialog(context, dialog, control->node) != IDOK) return 1;
-  auto count = static_cast<int>(SendTo(list, LB_GETCOUNT, 0, 0));
-  int last = count - 1;
-  // The deleted entry travels to the end of the list, where it is removed.
-  for (int i = selected; i < last; ++i) SwapPresetEntries(context, list, i, i + 1);
-  RemoveLastPresetEntry(context, list, last);
+  // The entry is removed by its file in one step under the list's lock;
+  // another program may have deleted it meanwhile.
+  if (DeletePresetEntry(context, list, selected) < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
   RefreshPresetCombos(context);
-  if (selected >= last) selected = count - 2;
+  int count = ReadPresetCount(context);
+  if (selected >= count) selected = count - 1;
   SelectMaintenanceEntry(context, dialog, list, selected);
   ShowEntryTexts(context, dialog, list, selected, 1);
   return 1;
@@ -518,11 +522,13 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
   ReadIniString(section.c_str(), kPresetCommentKey, u"", comment.get(), kTextChars, path.c_str());
   std::u16string shown = name[0] != 0 ? std::u16string(name.get()) : BareFileName(path);
-  AddPresetListEntry(context, path.c_str(), shown.c_str(), comment.get());
-  int count = ReadPresetCount(context);
-  LoadPresetByIndex(context, count - 1);
+  // The entry this import added is the one selected, whatever other
+  // programs add meanwhile.
+  int added = AddPresetListEntry(context, path.c_str(), shown.c_str(), comment.get());
+  if (added < 0) return;
+  LoadPresetByIndex(context, added);
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
-  if (row != nullptr) SetItemOption(context, row, PresetOption(count - 1));
+  if (row != nullptr) SetItemOption(context, row, PresetOption(added));
   ApplyItemValue(context, dialog, list, 0, 0);
   RefreshPresetCombos(context);
 }
@@ -674,7 +680,7 @@ LRESULT CheckSaveName(SettingsContext* context, DialogRecord* dialog) {
     if (found < 0) found = current;
     if (found >= 0 && found != current) return RefuseSaveName(context, dialog, kMessagePresetNameTaken);
   }
-  if (ReadPresetCount(context) >= kPresetListLimit && found < 0) {
+  if (CountPresetsWithFile(context) >= kPresetListLimit && found < 0) {
     return RefuseSaveName(context, dialog, kMessagePresetListFull);
   }
   // The default custom setting is never stored over, so its name is

@@ -16,6 +16,8 @@ struct SettingsContext;
 // Messages of this module (texts of the UI resource DLL), each shown with
 // the file's path.
 constexpr uint16_t kMessageSettingFileRefused = 10023;
+// A preset's listed settings file does not exist.
+constexpr uint16_t kMessageSettingFileMissing = 10025;
 constexpr uint16_t kMessageLockedItemInFile = 12041;
 
 // The work file of the working folder and its section.

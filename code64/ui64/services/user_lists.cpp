@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "admin/preset_list.h"
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "devmode/merge_completion.h"
@@ -31,6 +32,7 @@
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/messages.h"
 #include "win/files.h"
+#include "win/strings.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ constexpr uint32_t kPresetNameBytes = 37;
 constexpr uint32_t kPresetCommentBytes = 513;
 
 constexpr int kPresetCount = 16;
+// Entries of the list looked through for a file name at most.
+constexpr int kPresetListReadMost = 1024;
 constexpr uint32_t kLongTextChars = 1025;
 constexpr uint32_t kReadonlyChars = 16;
 
@@ -177,6 +181,19 @@ int SavePreset(SettingsContext* context, const WCHAR* key, bool withNameComment)
 
 bool FileIsThere(const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
+// Whether an entry of the preset list names the file (case ignored).
+bool IsListedPresetFile(SettingsContext* context, const WCHAR* path) {
+  TextBlock listed(kPathChars);
+  if (listed.get() == nullptr) return true;
+  int count = ReadPresetCount(context);
+  for (int n = 0; n < count && n < kPresetListReadMost; ++n) {
+    WCHAR key[kListNameChars];
+    ReadListPath(context, FormatPresetKey(key, n, 0), listed.get(), kPathChars);
+    if (lstrcmpiW(listed.get(), path) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Presets.
@@ -196,16 +213,24 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   SetSettingFileStatus(context, kSettingFileDone);
   if (path.get()[0] == 0) ReadListPath(context, firstKey, path.get(), kPathChars);
   bool refused = !ReadPresetFile(context, path.get(), kPresetReadFlags);
+  // A file that is not there keeps its entry (it may be put back, and no
+  // other entry may take its name); one this printer cannot use loses it.
+  bool missing = refused && path.get()[0] != 0 && !FileIsThere(path.get());
+  TextBlock shown(kPathChars);
+  if (refused && shown.get() != nullptr) CopyText(shown.get(), kPathChars, path.get());
   if (refused) {
-    // The key no longer names a file this printer can use: preset 0 takes
-    // its place, and the user hears of it once, after the load.
-    WriteListValue(context, key, u"");
+    // Preset 0 takes its place, and the user hears of it once, after the
+    // load.
+    if (!missing) WriteListValue(context, key, u"");
     SetSettingFileStatus(context, kSettingFileDone);
     ReadListPath(context, firstKey, path.get(), kPathChars);
     ReadPresetFile(context, path.get(), kPresetFallbackFlags);
   }
   int result = FinishPresetLoad(context, key);
-  if (refused) ShowWarningMessage(context, nullptr, kMessageSettingFileRefused);
+  if (refused) {
+    ShowMessageWithArgs(context, nullptr, missing ? kMessageSettingFileMissing : kMessageSettingFileRefused,
+                        shown.get() != nullptr ? shown.get() : u"");
+  }
   return result;
 }
 
@@ -284,17 +309,38 @@ int GetUserKstFileName(SettingsContext* context, WCHAR* buffer) {
     buffer[at] = 0;
     // A name is free only when no file of that name exists: any file there
     // (another printer's preset, or any other) would be overwritten by the
-    // next save and deleted with the preset.
-    if (!FileIsThere(buffer)) return 1;
+    // next save and deleted with the preset. Nor may an entry of the list
+    // name it: its file may be missing only for now.
+    if (!FileIsThere(buffer) && !IsListedPresetFile(context, buffer)) return 1;
   }
   buffer[0] = 0;
   return 0;
+}
+
+int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment) {
+  if (!HasWork(context)) return -1;
+  TextBlock path(kUserKstNameChars);
+  if (path.get() == nullptr) return -1;
+  // The file name's choice, the file and the entry are one step for every
+  // program that stores into this list.
+  ScopedPresetListLock lock(context);
+  DropPresetEntriesWithoutFile(context);
+  if (ReadPresetCount(context) >= kPresetCount) return -1;
+  if (GetUserKstFileName(context, path.get()) == 0 || !IsWritableListPath(path.get())) return -1;
+  // The entry is written only once its file is in place: a store killed
+  // before leaves at most a file no entry names.
+  if (SaveSettingsFile(context->printer, path.get(), kPresetWriteFlags, context) == 0 || !FileIsThere(path.get())) {
+    return -1;
+  }
+  return AddPresetListEntry(context, path.get(), name, comment);
 }
 
 void EnsureUserPresetFile(SettingsContext* context, int n) {
   if (!HasWork(context) || n < 0 || n >= kPresetCount) return;
   WCHAR key[kListNameChars];
   FormatPresetKey(key, n, 0);
+  // Listed under the lock, the name is taken for every other chooser.
+  ScopedPresetListLock lock(context);
   WCHAR* stored = context->work->textBuffer;
   ReadListPath(context, key, stored, kPathChars);
   std::u16string_view name(stored);

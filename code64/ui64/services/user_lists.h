@@ -23,10 +23,12 @@ constexpr int kUserKstNames = 10000;
 char* GetPresetNameBuffer(SettingsContext* context);
 char* GetPresetCommentBuffer(SettingsContext* context);
 // Loads the preset of the key: from its cache slot when packed; else its
-// file (preset 0's when the key names none). A file that cannot be read
-// or is refused is replaced by preset 0's, the key is emptied and message
-// 10023 is shown once. Then name and comment, the stamp choice, the cache
-// slot and notification 11. 1 once the preset's items are in place.
+// file (preset 0's when the key names none). A file that is refused is
+// replaced by preset 0's, the key is emptied and message 10023 is shown
+// once with the path; a file that does not exist is replaced the same way,
+// its key kept and message 10025 shown with the path. Then name and
+// comment, the stamp choice, the cache slot and notification 11. 1 once
+// the preset's items are in place.
 int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key);
 // InterfaceLoadPresetByKey of n's key; outside 0-15 the name and comment
 // fields are emptied and nothing is loaded (0).
@@ -46,13 +48,21 @@ int IsPresetWritable(SettingsContext* context, const WCHAR* file);
 // IsPresetWritable of preset n's file; 0 for n outside 0-15 or out of
 // memory.
 int CanWritePreset(SettingsContext* context, int n);
+// Stores the current settings as a new preset under a fresh per-user file
+// (flags 4) named `name` with `comment`, all under the list's lock: the
+// list's entries without a file are dropped, the file name chosen, the
+// file written and then the entry added. Returns the new entry's index,
+// the one this store made; -1 when the list is full, no name is free or
+// the file could not be written (nothing is listed then).
+int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment);
 // Gives preset n a fresh per-user file name when its key is empty or
 // names a file whose name ends in 'R' or 'r' (a shipped ".ksr" file).
 void EnsureUserPresetFile(SettingsContext* context, int n);
 // The first "\user%04d.kst" (in the working folder, or in the per-user
 // folder for a terminal-server printer outside a spooler call) of which
-// no file exists, into `buffer` of kUserKstNameChars; empty when every one
-// exists or the folder is unknown. Returns 1 when a name was found.
+// no file exists and no entry of the preset list names, into `buffer` of
+// kUserKstNameChars; empty when every one is taken or the folder is
+// unknown. Returns 1 when a name was found.
 int GetUserKstFileName(SettingsContext* context, WCHAR* buffer);
 // Writes every preset again after the first install (a working-folder
 // default, when there is one, becomes the user's preset), keeping each

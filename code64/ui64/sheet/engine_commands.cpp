@@ -6,7 +6,6 @@
 
 #include "admin/admin_locks.h"
 #include "admin/default_section.h"
-#include "admin/preset_list.h"
 #include "context/context.h"
 #include "context/module_broadcast.h"
 #include "context/os_version.h"
@@ -122,13 +121,12 @@ bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window
   return true;
 }
 
-// Adds a new custom setting for the current settings, under a fresh
-// per-user settings file, and makes it current. False when no file name
-// is free: nothing is added then.
+// Stores the current settings as a new custom setting under a fresh
+// per-user settings file and makes that entry current: the entry this
+// store made, whatever other programs add or delete meanwhile. False when
+// the list is full, no file name is free or the file cannot be written:
+// nothing is added then.
 bool AddNewPreset(SettingsContext* context) {
-  WCHAR path[kUserKstNameChars];
-  path[0] = 0;
-  if (GetUserKstFileName(context, path) == 0 || path[0] == 0) return false;
   WCHAR name[kTextChars];
   WCHAR comment[kTextChars];
   name[0] = 0;
@@ -137,8 +135,10 @@ bool AddNewPreset(SettingsContext* context) {
   SettingItem* commentRow = FindItem(context, kItemPresetComment);
   if (nameRow == nullptr || GetItemString(context, nameRow, name) == nullptr) name[0] = 0;
   if (commentRow == nullptr || GetItemString(context, commentRow, comment) == nullptr) comment[0] = 0;
-  AddPresetListEntry(context, path, name, comment);
-  SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(ReadPresetCount(context) + kNoPresetOption));
+  int n = StoreNewPreset(context, name, comment);
+  if (n < 0) return false;
+  context->work->ui.storedPreset = n;
+  SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
   return true;
 }
 
@@ -166,16 +166,19 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
 
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   bool stored = true;
+  bool added = false;
   if (GetOptionById(context, kItemPresetNo) > kNoPresetOption) {
     EnsureUserPresetFile(context, static_cast<int>(GetOptionById(context, kItemPresetNo) - kFirstPresetOption));
   } else {
     stored = AddNewPreset(context);
+    added = stored;
   }
   if (stored) {
     int n = static_cast<int>(GetOptionById(context, kItemPresetNo)) - static_cast<int>(kFirstPresetOption);
     // Custom setting 0 is the printer's default and is never overwritten.
+    // A new one was written whole by its store.
     if (n > 0 && n < kPresetCacheSlots) {
-      SavePresetByIndex(context, n);
+      if (!added) SavePresetByIndex(context, n);
       RefreshPresetCombos(context);
       SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
     }

@@ -4,10 +4,13 @@
 // "Initialized", and at a driver upgrade "Upgraded", which need
 // administrator access. A converted DEVMODE is the input with the private
 // part "PROBECONVERTED.." and one copy more. Every call is logged; ProbeLog
-// gives the log while the test keeps the module loaded.
+// gives the log while the test keeps the module loaded. While the file
+// C:\stall exists, PRINTER_EVENT_INITIALIZE never returns (after writing
+// C:\stalled), as the add of a program killed midway.
 #include <cstring>
 #include <string>
 
+#include "win/files.h"
 #include "win/kernel.h"
 #include "win/spool.h"
 
@@ -98,6 +101,14 @@ PROBE_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMO
 PROBE_EXPORT BOOL DrvPrinterEvent(LPWSTR pPrinterName, INT event, DWORD, LPARAM) {
   Log("event" + std::to_string(event), pPrinterName);
   if (event == PRINTER_EVENT_INITIALIZE && !MarkPrinter(pPrinterName, u"Initialized")) return FALSE;
+  // While C:\stall exists the initialisation never ends, as that of a
+  // program killed in the middle of its add; C:\stalled tells that it got
+  // there.
+  if (event == PRINTER_EVENT_INITIALIZE && GetFileAttributesW(u"C:\\stall") != INVALID_FILE_ATTRIBUTES) {
+    HANDLE mark = CreateFileW(u"C:\\stalled", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
+    for (;;) Sleep(1000);
+  }
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // - FindPresetByName takes the preferred index when it matches, else the
 //   first match; names match exactly; none gives -1.
 // - PostPresetSelection posts the later of two custom settings of one name.
+// - Both pass over entries without a file, which a killed program left.
 // - HasFileDialogExtension: the pattern's letters or their upper case
 //   after a dot; CanReadFile only for a file that opens.
 #include <gtest/gtest.h>
@@ -21,14 +22,18 @@ namespace custom_settings_test {
 
 class CustomSettings : public dialogengine::DialogEngineTest {
  protected:
+  // The entries of the list, each named and with a file of its own; a
+  // name after "-" gives an entry without a file.
   void WriteNames(std::initializer_list<const char16_t*> names) {
     std::u16string ini = GetSettingsFilePath(context_);
     CreateDirectoryW(ini.substr(0, ini.rfind(u'\\')).c_str(), nullptr);
     const WCHAR* section = context_->work->printerName;
     int n = 0;
     for (const char16_t* name : names) {
-      std::u16string key = u"PresetList" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + u"Name";
-      WriteIniString(section, key.c_str(), name, ini.c_str());
+      std::u16string key = u"PresetList" + std::u16string(1, static_cast<char16_t>(u'0' + n));
+      bool withFile = name[0] != u'-';
+      WriteIniString(section, (key + u"Name").c_str(), withFile ? name : name + 1, ini.c_str());
+      WriteIniString(section, key.c_str(), withFile ? (u"C:\\kst\\" + key + u".kst").c_str() : u"", ini.c_str());
       ++n;
     }
     std::u16string count(1, static_cast<char16_t>(u'0' + n));
@@ -37,13 +42,15 @@ class CustomSettings : public dialogengine::DialogEngineTest {
 };
 
 TEST_F(CustomSettings, FindByNamePrefersTheGivenIndex) {
-  WriteNames({u"Default", u"Mine", u"Other", u"Mine"});
+  WriteNames({u"Default", u"Mine", u"Other", u"Mine", u"-Blank", u"-"});
   struct Case {
     const char16_t* name;
     int preferred;
     int found;
   } cases[] = {{u"Mine", 3, 3}, {u"Mine", 2, 1}, {u"Mine", -1, 1}, {u"Default", 1, 0},
-               {u"mine", -1, -1}, {u"Min", -1, -1}, {u"", -1, -1}};
+               {u"mine", -1, -1}, {u"Min", -1, -1}, {u"", -1, -1},
+               // Entries without a file are passed over.
+               {u"Blank", 4, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(FindPresetByName(context_, c.name, c.preferred), c.found) << std::string(c.name, c.name + 0);
   }
@@ -56,6 +63,10 @@ TEST_F(CustomSettings, DuplicateNamePostsTheLaterOne) {
   EXPECT_EQ(PostPresetSelection(context_, window), -1);
   MSG message = {};
   EXPECT_FALSE(PeekMessageW(&message, window, UM_PRESETSELECTED, UM_PRESETSELECTED, PM_REMOVE));
+  // Two entries without a file (a killed program's) share no name with
+  // anything: they are passed over.
+  WriteNames({u"Default", u"A", u"-", u"B", u"-"});
+  EXPECT_EQ(PostPresetSelection(context_, window), -1);
   WriteNames({u"Default", u"A", u"B", u"A"});
   EXPECT_EQ(PostPresetSelection(context_, window), 3);
   ASSERT_TRUE(PeekMessageW(&message, window, UM_PRESETSELECTED, UM_PRESETSELECTED, PM_REMOVE));

@@ -319,6 +319,16 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   EXPECT_EQ(Count(), 3);
   EXPECT_EQ(Selected(list), 2);
   EXPECT_EQ(MaintenanceSelection(), kFirstPresetOption + 2);
+
+  // The entry shown was deleted by another program first: the delete says
+  // so and removes nothing else.
+  std::u16string shownName = ListValue(context_, Key(2, u"Name"));
+  ASSERT_GE(RemovePresetListEntry(context_, ListValue(context_, Key(2)).c_str(), shownName.c_str()), 0);
+  askThenAnswer(IDOK);
+  Press(dialog, 2140);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_TRUE(ShowedMessage(kMessagePresetGone));
+  EXPECT_EQ(ListValue(context_, Key(1, u"Name")), u"Locked");
 }
 
 TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {
@@ -469,7 +479,9 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
     EXPECT_EQ(named, c.named);
   }
 
-  // A preset stored while the sheet is open becomes the current one.
+  // A preset another program adds while the sheet is open does not become
+  // the current one: only this sheet's own store does (the store button's
+  // test).
   ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
   SetOptionById(context_, kItemPresetNo, kNoPresetOption);
   int before = Count();
@@ -480,7 +492,7 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
   Press(page, 2003);
   EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_EQ(Count(), before + 1);
-  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kNoPresetOption);
 }
 
 // The detailed sheet's store button, as a user presses it: the save

@@ -1,10 +1,16 @@
 // The user lists of the interface DLL, on the printer's own settings file.
 // - Preset cache: a second load opens no file until a save frees the
 //   caches (file open counts).
-// - An unreadable preset loads preset 0, empties its key and shows 10023
-//   once; n = 16 empties name and comment.
-// - Fresh names: ".ksr" is replaced; existing files are never handed out,
-//   whatever printer they belong to, and stay as they were.
+// - An unreadable preset loads preset 0 and shows its message once with the
+//   path: a missing file keeps its key (10025), another driver's file loses
+//   it (10023); n = 16 empties name and comment.
+// - Stores in processes of their own: six at once get six entries with
+//   their own names, files and settings; a store after killed ones (a
+//   temporary, a file without entry, a lock left held) gets a file of its
+//   own and leaves no temporary.
+// - Fresh names: ".ksr" is replaced; existing files and names an entry
+//   lists are never handed out, whatever printer they belong to, and stay
+//   as they were.
 // - "Readonly" survives SavePresetList; a stamp number beyond the count
 //   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down.
 // - LoadFreeSizeTable's defaults.
@@ -13,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "admin/preset_list.h"
 #include "context/context.h"
 #include "context/library_ops.h"
 #include "files/settings_files.h"
@@ -27,6 +36,7 @@
 #include "modules/preset_cache.h"
 #include "standin/files.h"
 #include "standin/user.h"
+#include "support/process_race.h"
 #include "support/ui_services_fixture.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
@@ -92,20 +102,91 @@ TEST_F(UserLists, SecondLoadComesFromTheCacheUntilASave) {
   EXPECT_GT(standin::FileOpenCount(Preset(1)), 0);
 }
 
+struct UnreadableCase {
+  const char* scenario;
+  std::u16string file;
+  bool keyKept;
+  std::u16string message;
+};
+
 TEST_F(UserLists, UnreadablePresetFallsBackToPresetZero) {
-  WriteIniString(section_.c_str(), Key(1).c_str(), u"C:\\kst\\missing.kst", ini_.c_str());
-  WriteIniString(section_.c_str(), Key(1, "Name").c_str(), u"Gone", ini_.c_str());
-  EXPECT_EQ(LoadPresetByIndex(context_, 1), 1);
-  EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 1u);
-  EXPECT_EQ(ListValue(Key(1)), u"");
-  EXPECT_STREQ(GetPresetNameBuffer(context_), "Gone");
-  auto boxes = standin::MessageBoxJournal();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find(u"Refused"), std::u16string::npos);
+  // A file of another printer model: its header names another machine.
+  WriteIniString(section_.c_str(), u"KstMachine", u"99", u"C:\\kst\\other.kst");
+  const UnreadableCase cases[] = {
+      {"a missing file keeps its entry", u"C:\\kst\\missing.kst", true, u"Missing: C:\\kst\\missing.kst"},
+      {"another driver's file loses its key", u"C:\\kst\\other.kst", false, u"Refused: C:\\kst\\other.kst"},
+  };
+  for (const UnreadableCase& row : cases) {
+    standin::ClearMessageBoxJournal();
+    WriteIniString(section_.c_str(), Key(1).c_str(), row.file.c_str(), ini_.c_str());
+    WriteIniString(section_.c_str(), Key(1, "Name").c_str(), u"Gone", ini_.c_str());
+    ManagePresetCache(context_, nullptr, kPresetCacheFree);
+    EXPECT_EQ(LoadPresetByIndex(context_, 1), 1) << row.scenario;
+    EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 1u) << row.scenario;
+    EXPECT_EQ(ListValue(Key(1)), row.keyKept ? row.file : u"") << row.scenario;
+    EXPECT_STREQ(GetPresetNameBuffer(context_), "Gone") << row.scenario;
+    auto boxes = standin::MessageBoxJournal();
+    ASSERT_EQ(boxes.size(), 1u) << row.scenario;
+    EXPECT_NE(boxes[0].text.find(row.message), std::u16string::npos) << A(boxes[0].text);
+  }
 
   EXPECT_EQ(LoadPresetByIndex(context_, 16), 0);
   EXPECT_STREQ(GetPresetNameBuffer(context_), "");
   EXPECT_STREQ(GetPresetCommentBuffer(context_), "");
+}
+
+// Six programs store a custom setting each at the same moment, each in a
+// process of its own: six entries, each under its own name with its own
+// file and settings, and each store answers the place of its own entry.
+TEST_F(UserLists, SixProcessesStoringAtOnceGetAnEntryEach) {
+  std::u16string folder = WorkFolder();
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::vector<std::function<int()>> steps;
+  for (int i = 0; i < 6; ++i) {
+    steps.push_back([this, i]() {
+      SetItemValue(context_, kItemSelectedTray, static_cast<ULONG_PTR>(3 + i));
+      std::u16string name = U("Run" + std::to_string(i));
+      return StoreNewPreset(context_, name.c_str(), u"");
+    });
+  }
+  std::vector<int> answers = processrace::RunAtOnce(steps);
+  EXPECT_EQ(ListValue(u"Count"), u"8");
+  std::set<std::u16string> files;
+  const WCHAR* trayKey = GetItemKeyName(context_, kItemSelectedTray);
+  ASSERT_NE(trayKey, nullptr);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_GE(answers[i], 2) << i;
+    ASSERT_LT(answers[i], 8) << i;
+    EXPECT_EQ(ListValue(Key(answers[i], "Name")), U("Run" + std::to_string(i)));
+    std::u16string file = ListValue(Key(answers[i]));
+    EXPECT_EQ(ReadIniInt(section_.c_str(), trayKey, -1, file.c_str()), 3 + i) << A(file);
+    files.insert(file);
+  }
+  EXPECT_EQ(files.size(), 6u);
+  for (const std::u16string& file : files) DeleteFileW(file.c_str());
+}
+
+// A store killed at its file's replace leaves a temporary and no entry;
+// one killed after its file and before its entry leaves a file no entry
+// names; one killed while holding the list's lock leaves that lock. The
+// next store runs, gets a file of its own and leaves no temporary.
+TEST_F(UserLists, AStoreAfterKilledOnesGetsAFileOfItsOwn) {
+  std::u16string folder = WorkFolder();
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::u16string orphan = folder + u"\\user0000.kst";
+  std::u16string temporary = folder + u"\\user0005.kst.~kst0000fffe00000000";
+  WriteIniString(section_.c_str(), u"KstMachine", u"1", orphan.c_str());
+  WriteIniString(section_.c_str(), u"KstMachine", u"1", temporary.c_str());
+  ASSERT_TRUE(processrace::RunAndKill([this]() { new ScopedPresetListLock(context_); }));
+  int n = StoreNewPreset(context_, u"After", u"");
+  ASSERT_EQ(n, 2);
+  std::u16string file = ListValue(Key(2));
+  EXPECT_NE(file, orphan);
+  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
+  for (int k = 0; k < 2; ++k) EXPECT_NE(ListValue(Key(k)), file);
+  DeleteFileW(file.c_str());
+  DeleteFileW(orphan.c_str());
 }
 
 TEST_F(UserLists, FreshNamesNeverTakeAnExistingFile) {
@@ -119,6 +200,10 @@ TEST_F(UserLists, FreshNamesNeverTakeAnExistingFile) {
   WCHAR name[kUserKstNameChars] = {};
   EXPECT_EQ(GetUserKstFileName(context_, name), 1);
   EXPECT_EQ(std::u16string(name), folder + u"\\user0002.kst");
+  // Nor a name an entry lists, though its file is missing.
+  WriteIniString(section_.c_str(), Key(1).c_str(), (folder + u"\\user0002.kst").c_str(), ini_.c_str());
+  EXPECT_EQ(GetUserKstFileName(context_, name), 1);
+  EXPECT_EQ(std::u16string(name), folder + u"\\user0003.kst");
 
   // Another printer's preset under the next name stays as it is.
   std::u16string other = folder + u"\\user0002.kst";

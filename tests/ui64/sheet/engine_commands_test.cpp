@@ -185,6 +185,10 @@ TEST_F(EngineCommands, NamedStoreRefusals) {
   WriteIniString(section, u"PresetList0Name", u"Default", ini.c_str());
   WriteIniString(section, u"PresetList1Name", u"One", ini.c_str());
   WriteIniString(section, u"PresetList2Name", u"Two", ini.c_str());
+  // Each entry names its file: entries without one are passed over.
+  WriteIniString(section, u"PresetList0", u"C:\\kst\\0.kst", ini.c_str());
+  WriteIniString(section, u"PresetList1", u"C:\\kst\\1.kst", ini.c_str());
+  WriteIniString(section, u"PresetList2", u"C:\\kst\\2.kst", ini.c_str());
   HWND page = OpenPage(1002);
   RunPosted(page);
   struct Case {

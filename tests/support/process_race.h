@@ -1,0 +1,73 @@
+// Runs steps in processes of their own on the test's world, all at once:
+// each step is forked, waits at a common gate and then runs, so that their
+// file work overlaps as that of programs started together would. A step's
+// answer is its process's exit code (0-254); a step that does not exit by
+// itself answers -1.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
+
+namespace processrace {
+
+inline std::vector<int> RunAtOnce(const std::vector<std::function<int()>>& steps) {
+  int gate[2];
+  if (pipe(gate) != 0) return std::vector<int>(steps.size(), -1);
+  std::vector<pid_t> children;
+  for (const std::function<int()>& step : steps) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(gate[1]);
+      char c = 0;
+      // Every child leaves the gate once the parent closes its end.
+      (void)!read(gate[0], &c, 1);
+      _exit(step() & 0xFF);
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  std::vector<int> answers;
+  for (pid_t pid : children) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+      answers.push_back(-1);
+    } else {
+      answers.push_back(WEXITSTATUS(status));
+    }
+  }
+  return answers;
+}
+
+// Runs `hold` in a process of its own and kills that process (SIGKILL) once
+// `hold` has returned, as a program killed in the middle of its work: what
+// `hold` took (locks, open files) is left as the system leaves a dead
+// process's. True when the process ran and was killed.
+inline bool RunAndKill(const std::function<void()>& hold) {
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    hold();
+    char c = 'y';
+    (void)!write(ready[1], &c, 1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char c = 0;
+  bool held = pid > 0 && read(ready[0], &c, 1) == 1;
+  close(ready[0]);
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  return held;
+}
+
+}  // namespace processrace
