@@ -22,6 +22,8 @@ void EmptyChunk(RecordChunk* chunk, BYTE* data, uint32_t size) {
   chunk->next = nullptr;
   chunk->write = data;
   chunk->end = data + size;
+  chunk->lent = nullptr;
+  chunk->lentSize = 0;
 }
 
 BYTE* ChunkData(RecordChunk* chunk) { return reinterpret_cast<BYTE*>(chunk + 1); }
@@ -38,14 +40,16 @@ BYTE* DataOf(RecordStream* stream, RecordChunk* chunk) {
 // at a time (what is pending and the one that waits for the flush).
 constexpr int kSpareChunks = 2;
 
+// The units of whole chunks a record of n bytes opens, in bytes.
+uint64_t ChunkSizeFor(uint32_t n) { return ((uint64_t{n} - 1) / kChunkUnit + 1) * kChunkUnit; }
+
 size_t DataSize(RecordChunk* chunk) { return static_cast<size_t>(chunk->end - ChunkData(chunk)); }
 
 // A new chunk of whole 10,240-byte units for a record of n bytes (the
 // smallest spare large enough, if any; the chunk ends after those units
 // either way); null when the pool is exhausted.
 RecordChunk* NewChunk(RecordStream* stream, uint32_t n) {
-  uint64_t units = (uint64_t{n} - 1) / kChunkUnit + 1;
-  uint64_t size = units * kChunkUnit;
+  uint64_t size = ChunkSizeFor(n);
   RecordChunk* chunk = nullptr;
   RecordChunk* largest = stream->spare;
   RecordChunk* second = largest != nullptr ? largest->next : nullptr;
@@ -90,10 +94,37 @@ void FreeChunksAfter(RecordStream* stream, RecordChunk* last) {
   RecordChunk* chunk = last->next;
   while (chunk != nullptr) {
     RecordChunk* next = chunk->next;
-    KeepSpare(stream, chunk);
+    if (chunk->lent != nullptr) {
+      PoolFree(stream->pdev->pool, chunk);
+    } else {
+      KeepSpare(stream, chunk);
+    }
     chunk = next;
   }
   last->next = nullptr;
+}
+
+// Writes the block of one chunk: its header, its lent bytes or its own.
+int WriteChunkBlock(RecordStream* stream, RecordChunk* chunk) {
+  const BYTE* data = chunk->lent;
+  uint32_t length = chunk->lentSize;
+  if (data == nullptr) {
+    data = DataOf(stream, chunk);
+    length = static_cast<uint32_t>(chunk->write - data);
+  }
+  BYTE header[kBlockHeaderSize];
+  PutBlockHeader(header, kBlockRecords, length);
+  if (WriteOutput(stream, header, kBlockHeaderSize) == 0) return 0;
+  return WriteOutput(stream, data, length);
+}
+
+// Takes the chunk into the chain as the current one and counts its record.
+void AppendChunk(RecordStream* stream, RecordChunk* chunk, uint32_t n) {
+  stream->current->next = chunk;
+  stream->current = chunk;
+  stream->pending += n;
+  stream->records += 1;
+  if (stream->pending > stream->heldPeak) stream->heldPeak = stream->pending;
 }
 
 bool IsFirstPageOfBatchMerge(const RecordStream* stream) {
@@ -106,6 +137,7 @@ void ResetRecordStream(RecordStream* stream) {
   EmptyChunk(&stream->first.header, stream->first.data, kChunkUnit);
   stream->head = &stream->first.header;
   stream->current = &stream->first.header;
+  stream->unsent = &stream->first.header;
   stream->pending = 0;
   stream->records = 0;
 }
@@ -121,8 +153,10 @@ BYTE* ReserveRecord(RecordStream* stream, uint32_t n) {
     if (n == 0) return nullptr;
     RecordChunk* chunk = NewChunk(stream, n);
     if (chunk == nullptr) return nullptr;
-    stream->current->next = chunk;
-    stream->current = chunk;
+    BYTE* record = chunk->write;
+    chunk->write += n;
+    AppendChunk(stream, chunk, n);
+    return record;
   }
   BYTE* record = stream->current->write;
   stream->current->write += n;
@@ -130,6 +164,44 @@ BYTE* ReserveRecord(RecordStream* stream, uint32_t n) {
   stream->records += 1;
   if (stream->pending > stream->heldPeak) stream->heldPeak = stream->pending;
   return record;
+}
+
+bool CanLendRecord(const RecordStream* stream, uint32_t n, uint32_t following) {
+  if (n == 0 || stream->current == nullptr) return false;
+  const RecordChunk* current = stream->current;
+  if (static_cast<size_t>(current->end - current->write) > n) return false;
+  return ChunkSizeFor(n) - n <= following;
+}
+
+int LendRecord(RecordStream* stream, const BYTE* bytes, uint32_t n) {
+  if (stream->pending > kFlushThreshold) {
+    if (FlushRecordStream(stream) == 0) return 0;
+  }
+  auto* chunk = static_cast<RecordChunk*>(PoolAlloc(stream->pdev->pool, sizeof(RecordChunk)));
+  if (chunk == nullptr) return 0;
+  EmptyChunk(chunk, ChunkData(chunk), 0);
+  chunk->lent = bytes;
+  chunk->lentSize = n;
+  AppendChunk(stream, chunk, n);
+  return 1;
+}
+
+int SendFullChunks(RecordStream* stream) {
+  if (stream->unsent == nullptr || stream->unsent == stream->current) return 1;
+  if (IsFirstPageOfBatchMerge(stream)) {
+    stream->unsent = stream->current;
+    return 1;
+  }
+  stream->sends += 1;
+  for (RecordChunk* chunk = stream->unsent; chunk != stream->current; chunk = chunk->next) {
+    if (WriteChunkBlock(stream, chunk) == 0) {
+      FreeRecordChunks(stream);
+      ResetRecordStream(stream);
+      return 0;
+    }
+  }
+  stream->unsent = stream->current;
+  return 1;
 }
 
 void AlignRecordEnd(RecordStream* stream, BYTE* end) {
@@ -150,13 +222,9 @@ int FlushRecordStream(RecordStream* stream) {
 int WriteRecordChunks(RecordStream* stream) {
   if (IsFirstPageOfBatchMerge(stream)) return 1;
   stream->sends += 1;
-  for (RecordChunk* chunk = stream->head; chunk != nullptr; chunk = chunk->next) {
-    BYTE* data = DataOf(stream, chunk);
-    auto length = static_cast<uint32_t>(chunk->write - data);
-    BYTE header[kBlockHeaderSize];
-    PutBlockHeader(header, kBlockRecords, length);
-    if (WriteOutput(stream, header, kBlockHeaderSize) == 0) return 0;
-    if (WriteOutput(stream, data, length) == 0) return 0;
+  RecordChunk* first = stream->unsent != nullptr ? stream->unsent : stream->head;
+  for (RecordChunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
+    if (WriteChunkBlock(stream, chunk) == 0) return 0;
   }
   return 1;
 }
@@ -198,7 +266,7 @@ RecordMark MarkRecordStream(const RecordStream* stream) {
 }
 
 int RollBackRecordStream(RecordStream* stream, const RecordMark& mark) {
-  if (stream->flushes != mark.flushes || mark.chunk == nullptr) {
+  if (stream->flushes != mark.flushes || mark.chunk == nullptr || stream->sends != mark.sends) {
     // The chunks the mark points into are gone: everything reserved since
     // the flush belongs to the record and is dropped.
     FreeRecordChunks(stream);
