@@ -415,12 +415,12 @@ BYTE* EmitImageRecords(RecordStream* stream, int32_t x, int32_t y, int32_t width
     std::memset(rest, 0, head + headSize - rest);
   }
   uint32_t batchRows = shape.outRowBytes <= kImageBatchBytes ? kImageBatchBytes / shape.outRowBytes : 1;
-  // Top-down rows that go out as they lie (or, for the shifted form, moved
-  // by two bytes, which is the same run of bytes) are lent to the stream
-  // rather than copied, batch by batch, wherever that gives the same blocks;
-  // the last batch (whose last row ends in zeros in the shifted form) is
-  // always copied.
-  bool lendable = !grey && bottomUp == 0;
+  // Rows that go out as they lie (top-down, in the shifted form moved by
+  // two bytes, which is the same run of bytes; bottom-up rows one by one)
+  // are lent to the stream rather than copied, batch by batch, wherever
+  // that gives the same blocks; the last batch (whose last row ends in
+  // zeros in the shifted form) is always copied.
+  bool lendable = !grey && (!shifted || bottomUp == 0);
   bool lent = false;
   for (uint32_t first = 0; first < rows; first += batchRows) {
     uint32_t count = rows - first < batchRows ? rows - first : batchRows;
@@ -429,7 +429,8 @@ BYTE* EmitImageRecords(RecordStream* stream, int32_t x, int32_t y, int32_t width
     uint32_t following = (left < batchRows ? left : batchRows) * shape.outRowBytes;
     if (lendable && left > 0 && CanLendRecord(stream, size, following)) {
       const BYTE* from = SourceRow(bits, first, shape.rowBytes, bottomUp) + (shifted ? kRowLead : 0);
-      if (LendRecord(stream, from, size) == 0) {
+      ptrdiff_t step = bottomUp != 0 ? -static_cast<ptrdiff_t>(shape.rowBytes) : static_cast<ptrdiff_t>(shape.rowBytes);
+      if (LendRecord(stream, from, step, shape.outRowBytes, count) == 0) {
         RollBackRecordStream(stream, mark);
         return nullptr;
       }

@@ -24,6 +24,8 @@ void EmptyChunk(RecordChunk* chunk, BYTE* data, uint32_t size) {
   chunk->end = data + size;
   chunk->lent = nullptr;
   chunk->lentSize = 0;
+  chunk->lentRow = 0;
+  chunk->lentStep = 0;
 }
 
 BYTE* ChunkData(RecordChunk* chunk) { return reinterpret_cast<BYTE*>(chunk + 1); }
@@ -104,17 +106,49 @@ void FreeChunksAfter(RecordStream* stream, RecordChunk* last) {
   last->next = nullptr;
 }
 
-// Writes the block of one chunk: its header, its lent bytes or its own.
-int WriteChunkBlock(RecordStream* stream, RecordChunk* chunk) {
-  const BYTE* data = chunk->lent;
-  uint32_t length = chunk->lentSize;
-  if (data == nullptr) {
-    data = DataOf(stream, chunk);
-    length = static_cast<uint32_t>(chunk->write - data);
+// Writes the rows of a lent chunk in the same writes as one run of their
+// bytes would take: the pieces that lie within a row leave from the row,
+// and only those that span two rows are put together first.
+int WriteLentRows(RecordStream* stream, const RecordChunk* chunk) {
+  if (chunk->lentStep == static_cast<ptrdiff_t>(chunk->lentRow)) {
+    return WriteOutput(stream, chunk->lent, chunk->lentSize);
   }
-  BYTE header[kBlockHeaderSize];
-  PutBlockHeader(header, kBlockRecords, length);
-  if (WriteOutput(stream, header, kBlockHeaderSize) == 0) return 0;
+  BYTE piece[kOutputPiece];
+  uint32_t held = 0;
+  uint32_t rows = chunk->lentRow != 0 ? chunk->lentSize / chunk->lentRow : 0;
+  for (uint32_t i = 0; i < rows; ++i) {
+    const BYTE* at = chunk->lent + chunk->lentStep * static_cast<ptrdiff_t>(i);
+    uint32_t left = chunk->lentRow;
+    while (left > 0) {
+      if (held == 0 && left >= kOutputPiece) {
+        if (WriteOutput(stream, at, kOutputPiece) == 0) return 0;
+        at += kOutputPiece;
+        left -= kOutputPiece;
+        continue;
+      }
+      uint32_t take = left < kOutputPiece - held ? left : kOutputPiece - held;
+      std::memcpy(piece + held, at, take);
+      held += take;
+      at += take;
+      left -= take;
+      if (held == kOutputPiece) {
+        if (WriteOutput(stream, piece, held) == 0) return 0;
+        held = 0;
+      }
+    }
+  }
+  return held == 0 ? 1 : WriteOutput(stream, piece, held);
+}
+
+// Writes the block of one chunk: its header, its lent rows or its bytes.
+int WriteChunkBlock(RecordStream* stream, RecordChunk* chunk) {
+  if (chunk->lent != nullptr) {
+    if (WriteBlockHeader(stream, kBlockRecords, chunk->lentSize) == 0) return 0;
+    return WriteLentRows(stream, chunk);
+  }
+  BYTE* data = DataOf(stream, chunk);
+  auto length = static_cast<uint32_t>(chunk->write - data);
+  if (WriteBlockHeader(stream, kBlockRecords, length) == 0) return 0;
   return WriteOutput(stream, data, length);
 }
 
@@ -173,16 +207,20 @@ bool CanLendRecord(const RecordStream* stream, uint32_t n, uint32_t following) {
   return ChunkSizeFor(n) - n <= following;
 }
 
-int LendRecord(RecordStream* stream, const BYTE* bytes, uint32_t n) {
+int LendRecord(RecordStream* stream, const BYTE* first, ptrdiff_t step, uint32_t rowBytes, uint32_t rows) {
+  uint64_t n = uint64_t{rowBytes} * rows;
+  if (n == 0 || n > UINT32_MAX) return 0;
   if (stream->pending > kFlushThreshold) {
     if (FlushRecordStream(stream) == 0) return 0;
   }
   auto* chunk = static_cast<RecordChunk*>(PoolAlloc(stream->pdev->pool, sizeof(RecordChunk)));
   if (chunk == nullptr) return 0;
   EmptyChunk(chunk, ChunkData(chunk), 0);
-  chunk->lent = bytes;
-  chunk->lentSize = n;
-  AppendChunk(stream, chunk, n);
+  chunk->lent = first;
+  chunk->lentSize = static_cast<uint32_t>(n);
+  chunk->lentRow = rowBytes;
+  chunk->lentStep = step;
+  AppendChunk(stream, chunk, static_cast<uint32_t>(n));
   return 1;
 }
 

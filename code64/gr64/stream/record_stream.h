@@ -6,6 +6,7 @@
 // so that the rest of the job fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "win/types.h"
@@ -36,14 +37,18 @@ constexpr uint32_t kOutputPiece = 4096;
 using OutputWriteEntry = BOOL(WINAPI*)(HANDLE output, LPVOID bytes, DWORD count, LPDWORD written);
 
 // A chunk of records: its header, then its data bytes. A lent chunk holds
-// no bytes of its own: its data are `lentSize` bytes of the caller's at
-// `lent`, and it has no room for more.
+// no bytes of its own: its data are `lentSize` bytes of the caller's, rows
+// of `lentRow` bytes each from `lent` on, one every `lentStep` bytes (a
+// negative step for rows that run bottom-up in memory), and it has no room
+// for more.
 struct RecordChunk {
   RecordChunk* next;
   BYTE* write;  // the next free byte
   BYTE* end;    // one past the last data byte
   const BYTE* lent;
   uint32_t lentSize;
+  uint32_t lentRow;
+  ptrdiff_t lentStep;
 };
 
 // The embedded first chunk with its data.
@@ -106,12 +111,14 @@ BYTE* ReserveRecord(RecordStream* stream, uint32_t n);
 // open a new chunk of whole 10,240-byte units), and the next record, of
 // `following` bytes, would not fit in what those units leave behind them.
 bool CanLendRecord(const RecordStream* stream, uint32_t n, uint32_t following);
-// Adds the n bytes at `bytes` as one record in a lent chunk of their own,
-// without copying them (sending what is pending first when it is more
-// than 1 MB, as ReserveRecord does). The bytes must stay as they are until
-// SendFullChunks has sent them or the chunk is freed. 0 when that flush
-// fails or the pool is exhausted.
-int LendRecord(RecordStream* stream, const BYTE* bytes, uint32_t n);
+// Adds `rows` rows of `rowBytes` bytes, the first at `first` and each next
+// one `step` bytes further (negative: rows that run bottom-up in memory),
+// as one record in a lent chunk of their own, without copying them
+// (sending what is pending first when it is more than 1 MB, as
+// ReserveRecord does). The rows must stay as they are until SendFullChunks
+// has sent them or the chunk is freed. 0 when that flush fails or the pool
+// is exhausted.
+int LendRecord(RecordStream* stream, const BYTE* first, ptrdiff_t step, uint32_t rowBytes, uint32_t rows);
 // Writes now, as their 0xF5 blocks, the chunks before the current one that
 // have not left yet: no record can go into them any more, so their blocks
 // are final. Nothing is written on page 1 of a batch merge. On a failed

@@ -307,6 +307,7 @@ TEST(RecordSet, LentRowsLeaveInTheBlocksOfACopyBeforeTheCallReturns) {
     uint32_t width, rows, flags;
     const BYTE* palette;
     std::vector<uint64_t> blocks;
+    uint8_t bottomUp = 0;
   };
   static const BYTE kMonoPalette[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
   const Case cases[] = {
@@ -318,6 +319,9 @@ TEST(RecordSet, LentRowsLeaveInTheBlocksOfACopyBeforeTheCallReturns) {
       // batch, two lent batches under 1 MB pending, the flush before the
       // copied third.
       {"1-bit rows, shifted", 1040, 16000, 0, kMonoPalette, {64, 1048476, 1048476, 0, 15052}},
+      // The rows of the first case running bottom-up in memory: lent row
+      // by row, in the same blocks.
+      {"8-bit rows, bottom-up", 1024, 2100, 2, nullptr, {56, 1048576, 0, 1048576, 53252}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,13 +329,29 @@ TEST(RecordSet, LentRowsLeaveInTheBlocksOfACopyBeforeTheCallReturns) {
     uint32_t rowBytes = (c.flags == 0 ? (c.width + 31) / 32 * 4 : c.width);
     Bytes bits = Counting(size_t{rowBytes} * c.rows);
     for (size_t i = 0; i < bits.size(); i += 997) bits[i] ^= static_cast<BYTE>(i >> 10);
+    // The rows as sent, top row first: for a bottom-up source the top row
+    // is the last in memory.
     Bytes original = bits;
-    ASSERT_NE(EmitImageRecords(p.stream(), 0, 0, c.width, c.rows, 0, 0, c.width, c.rows, c.flags, bits.data(),
-                               c.palette, 0),
+    const BYTE* top = bits.data();
+    if (c.bottomUp != 0) {
+      top = bits.data() + size_t{rowBytes} * (c.rows - 1);
+      for (uint32_t y = 0; y < c.rows; ++y) {
+        std::memcpy(original.data() + size_t{rowBytes} * y, bits.data() + size_t{rowBytes} * (c.rows - 1 - y),
+                    rowBytes);
+      }
+    }
+    ASSERT_NE(EmitImageRecords(p.stream(), 0, 0, c.width, c.rows, 0, 0, c.width, c.rows, c.flags, top, c.palette,
+                               c.bottomUp),
               nullptr);
     std::fill(bits.begin(), bits.end(), 0xEE);
     ASSERT_NE(EmitRopRecord(p.stream(), 0xCC), nullptr);
     ASSERT_EQ(FlushRecordStream(p.stream()), 1);
+    // The writes are those of one run of each block's bytes: its header,
+    // then 4,096 bytes each but the last.
+    size_t writes = 0;
+    for (uint64_t length : c.blocks) writes += 1 + (length + kOutputPiece - 1) / kOutputPiece;
+    EXPECT_EQ(p.capture().writes.size(), writes);
+    for (DWORD write : p.capture().writes) EXPECT_LE(write, kOutputPiece);
     tplxstream::DecodedStream decoded = Decode(p.capture().bytes);
     EXPECT_EQ(decoded.errors + records::RecordIssues(decoded), 0u);
     EXPECT_EQ(records::BlockLengths(decoded, kBlockRecords), c.blocks);
