@@ -64,14 +64,16 @@ count() {
 number() { printf "%'d" "$1" 2>/dev/null || echo "$1"; }
 missed=0
 # row LABEL DRIVER PEER TARGET_PERCENT: both counts and the driver's share
-# of the peer's in percent, against the target share.
+# of the peer's in percent (to a tenth), against the target share; the
+# verdict compares the counts exactly.
 row() {
-  local share=$(($2 * 100 / $3)) verdict
-  if [ "$share" -le "$4" ]; then verdict="ok"; else
+  local tenths=$(($2 * 1000 / $3)) verdict
+  if [ $(($2 * 100)) -le $(($3 * $4)) ]; then verdict="ok"; else
     verdict="MISSED"
     missed=1
   fi
-  printf '%-58s %15s %15s %5s%%  %s (at most %s%%)\n' "$1" "$(number "$2")" "$(number "$3")" "$share" "$verdict" "$4"
+  printf '%-58s %15s %15s %5s%%  %s (at most %s%%)\n' "$1" "$(number "$2")" "$(number "$3")" \
+    "$((tenths / 10)).$((tenths % 10))" "$verdict" "$4"
 }
 printf '%-58s %15s %15s %6s\n' "measure" "driver" "peer" "ratio"
 

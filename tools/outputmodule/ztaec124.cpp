@@ -25,7 +25,9 @@ using outputmodule::kOutputFolder;
 using outputmodule::kSwitchesPath;
 using outputmodule::kSwitchesSection;
 
-constexpr DWORD kNoLimit = 0xFFFFFFFFu;
+// No limit on the bytes a job's file takes (a job may pass 4 GB: 42
+// colour raster pages do).
+constexpr uint64_t kNoLimit = UINT64_MAX;
 
 struct Job {
   uint32_t number = 0;  // h1, h2 ... in the journal
