@@ -89,5 +89,5 @@ row "load from .BCS, net of the process start" "$load_work" "$((compile_work / 2
 echo "    (compile / load, each net of the process start = $((compile_work / (load_work > 0 ? load_work : 1))); the target is 1/20 of the full compile)"
 
 "$bin/tplxhost" demo >/dev/null
-row "tplxhost demo, warm cache" "$(count "$bin/tplxhost" demo)" 12000000
+row "tplxhost demo, warm cache" "$(count "$bin/tplxhost" demo)" 8000000
 exit "$missed"

@@ -17,8 +17,10 @@
 #   image-full      as image, adding the full page (4761 x 6816, a 97 MB
 #                   BMP; several minutes under callgrind)
 #   memory          what printing adds to the resident set (peak) for
-#                   documents of 1, 100 and 1,000 standard pages (no
-#                   callgrind; the 1,000 pages take a minute or two)
+#                   documents of 1, 100 and 1,000 standard pages in vector,
+#                   mono and colour raster mode, the output module keeping
+#                   no byte (no callgrind; the 1,000 colour raster pages
+#                   take several minutes)
 # Use a release build (the sanitizer build is many times slower and counts
 # its checks).
 set -euo pipefail
@@ -116,13 +118,18 @@ for case in "${cases[@]}"; do
       row "image: per-byte cost of the largest, % of the smallest's" "$((image_per[last] * 100 / image_per[0]))" "$image_growth_target" "%"
       ;;
     memory)
-      declare -A added
-      for pages in 1 100 1000; do
-        added[$pages]="$("$bin/tplxbench" print "$work/world" vector "$pages" | sed -n 's/.*resident set added by printing \([0-9]*\) kB.*/\1/p')"
-        rm -f "$work"/world/spool/out/job-*.tplx
-        row "memory: resident set added printing $pages page(s)" "${added[$pages]}" "" " kB"
+      # The output module keeps no byte (a colour raster page is 101 MB of
+      # stream); what printing adds to the resident set must not grow with
+      # the pages, in vector mode and in raster mode, mono and colour.
+      for mode in vector mono raster; do
+        declare -A added=()
+        for pages in 1 100 1000; do
+          added[$pages]="$("$bin/tplxbench" print-discard "$work/world" "$mode" "$pages" | sed -n 's/.*resident set added by printing \([0-9]*\) kB.*/\1/p')"
+          rm -f "$work"/world/spool/out/job-*.tplx
+          row "memory, $mode: resident set added printing $pages page(s)" "${added[$pages]}" "" " kB"
+        done
+        row "memory, $mode: 1,000 pages over 1 page" "$((added[1000] - added[1]))" "$memory_growth_target" " kB"
       done
-      row "memory: 1,000 pages over 1 page" "$((added[1000] - added[1]))" "$memory_growth_target" " kB"
       ;;
     *) echo "print_instructions.sh: unknown case $case" >&2; exit 2 ;;
   esac

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "gr64/device/pdev.h"
+#include "bmp_file.h"
 #include "output_module.h"
 #include "script_player.h"
 #include "standin/core.h"
@@ -16,6 +18,7 @@
 #include "standin/printer.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
+#include "win/profile.h"
 
 namespace printbench {
 namespace {
@@ -235,6 +238,7 @@ const char* PrintModeName(PrintMode mode) {
     case PrintMode::kVectorGlyphs: return "vector, glyph-download method";
     case PrintMode::kRasterColour: return "raster, colour";
     case PrintMode::kRasterMono: return "raster, monochrome";
+    case PrintMode::kRasterBlank: return "raster, colour, blank pages";
   }
   return "";
 }
@@ -246,6 +250,10 @@ std::string StandardDocumentScript(PrintMode mode, int pages) {
     case PrintMode::kVectorGlyphs: s += "item 375 1\n"; break;
     case PrintMode::kRasterColour: s += "item 174 1\nitem 234 1\n"; break;
     case PrintMode::kRasterMono: s += "item 174 1\nitem 175 1\ndevmode color 1\n"; break;
+    case PrintMode::kRasterBlank:
+      s += "item 174 1\nitem 234 1\n";
+      for (int n = 1; n <= pages; ++n) s += "page\nendpage\n";
+      return s;
   }
   WritePhoto(&s);
   WriteLogo(&s);
@@ -311,6 +319,34 @@ std::string ImageDocumentScript(const std::string& bmpPath) {
   return "document \"Page image\"\nbitmap page file \"" + bmpPath + "\"\npage\n  blit page 0 0\nendpage\n";
 }
 
+bool WriteImagePostScript(const std::string& bmpPath, const std::string& out) {
+  std::ifstream in(bmpPath, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  tplxprint::ScriptBitmap bitmap;
+  std::string error;
+  if (!in || !tplxprint::DecodeBmpInPlace(std::move(file), &bitmap, &error) || bitmap.format != BMF_24BPP) {
+    return false;
+  }
+  std::ofstream ps(out, std::ios::binary | std::ios::trunc);
+  std::string w = std::to_string(bitmap.width);
+  std::string h = std::to_string(bitmap.height);
+  ps << "%!PS-Adobe-3.0\n"
+     << "gsave " << w << " 600 div 72 mul " << h << " 600 div 72 mul scale\n"
+     << w << " " << h << " 8 [" << w << " 0 0 -" << h << " 0 " << h << "] currentfile false 3 colorimage\n";
+  std::string row(static_cast<size_t>(bitmap.width) * 3, '\0');
+  for (LONG y = 0; y < bitmap.height; ++y) {
+    const uint8_t* from = tplxprint::BitmapRow(bitmap, y);
+    for (size_t x = 0; x < row.size(); x += 3) {
+      row[x] = static_cast<char>(from[x + 2]);
+      row[x + 1] = static_cast<char>(from[x + 1]);
+      row[x + 2] = static_cast<char>(from[x]);
+    }
+    ps.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+  ps << "\ngrestore showpage\n";
+  return static_cast<bool>(ps);
+}
+
 bool InstallPrintBenchPrinter() {
   std::u16string folder = standin::DriverFolder();
   std::string bin = TPLX_BIN_DIR;
@@ -335,8 +371,11 @@ bool InstallPrintBenchPrinter() {
   return standin::AddDriver(driver) && standin::AddPrinter(printer);
 }
 
-PrintFigures PrintDocument(const tplxprint::Script& script) {
+PrintFigures PrintDocument(const tplxprint::Script& script, const std::string& keep, bool discard) {
   PrintFigures figures;
+  std::filesystem::create_directories(standin::HostPathOf(outputmodule::kOutputFolder));
+  WritePrivateProfileStringW(outputmodule::kSwitchesSection, u"Discard", discard ? u"1" : u"0",
+                             outputmodule::kSwitchesPath);
   tplxprint::PlayOptions options;
   options.printer = kPrintBenchPrinter;
   options.beforeDeleteDC = [&figures](HDC hdc) {
@@ -354,9 +393,9 @@ PrintFigures PrintDocument(const tplxprint::Script& script) {
   std::error_code ec;
   figures.streamBytes = std::filesystem::file_size(job, ec);
   if (ec) figures.streamBytes = 0;
-  std::filesystem::remove(job, ec);
+  if (keep.empty() || (std::filesystem::rename(job, keep, ec), ec)) std::filesystem::remove(job, ec);
   std::filesystem::remove(standin::HostPathOf(outputmodule::kJournalPath), ec);
-  if (figures.ok && figures.streamBytes == 0) {
+  if (figures.ok && figures.streamBytes == 0 && !discard) {
     figures.ok = false;
     figures.error = "the output module wrote no stream";
   }

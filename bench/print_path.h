@@ -21,6 +21,7 @@ enum class PrintMode {
   kVectorGlyphs,    // drawing records, text by the glyph-download method
   kRasterColour,    // 24-bit bands sent as images (a colour machine)
   kRasterMono,      // one-bit bands sent as images
+  kRasterBlank,     // colour raster mode, pages with nothing drawn on them
 };
 const char* PrintModeName(PrintMode mode);
 
@@ -45,6 +46,10 @@ bool WritePhotoBmp(const std::string& path, int width, int height);
 // The script of a one-page document, in vector mode, whose page is the BMP
 // at the host path placed once at the page's origin.
 std::string ImageDocumentScript(const std::string& bmpPath);
+// The same page image as a PostScript page (the BMP's 24-bit rows as one
+// colour image over the printable area at 600 dpi), for a raster
+// interpreter; false when the BMP cannot be read or the file written.
+bool WriteImagePostScript(const std::string& bmpPath, const std::string& out);
 
 inline constexpr char16_t kPrintBenchPrinter[] = u"Print Bench";
 
@@ -65,8 +70,11 @@ struct PrintFigures {
 
 // Prints the parsed script on kPrintBenchPrinter. The output module's job
 // files and journal are removed afterwards, so that repeated prints do not
-// fill the disk.
-PrintFigures PrintDocument(const tplxprint::Script& script);
+// fill the disk; with `keep` the job's stream is moved to that host path
+// instead (to compare the bytes of two builds). With `discard` the output
+// module keeps no byte (its Discard switch), for documents whose stream
+// would not fit on the disk: streamBytes is then 0.
+PrintFigures PrintDocument(const tplxprint::Script& script, const std::string& keep = "", bool discard = false);
 
 // The resident set of the process now and at its peak (kilobytes), and the
 // reset of the peak to the resident set of now; 0 and false where the

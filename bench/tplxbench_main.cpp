@@ -9,8 +9,14 @@
 //   tplxbench idle                  nothing: the cost of starting the process
 //   tplxbench print-setup WORLD     a world with printer "Print Bench" of the
 //                                   built rendering DLL
-//   tplxbench print WORLD MODE N    print a document of N standard pages on it
-//                                   (MODE: vector, glyphs, raster, mono)
+//   tplxbench print WORLD MODE N [KEEP]
+//                                   print a document of N standard pages on it
+//                                   (MODE: vector, glyphs, raster, mono; blank:
+//                                   N pages with nothing drawn, colour raster);
+//                                   KEEP: where to keep the stream
+//   tplxbench print-discard WORLD MODE N
+//                                   as print, the output module keeping no
+//                                   byte (for the memory of long documents)
 //   tplxbench script MODE N OUT     write that document's script to OUT
 //   tplxbench bmp OUT W H           write a photograph-like 24-bit BMP
 //   tplxbench print-image WORLD BMP print one page that is the BMP, in
@@ -19,6 +25,7 @@
 //                                   reads the BMP): the cost to subtract
 //   tplxbench ps N OUT              the document of N standard pages as
 //                                   PostScript, for a raster interpreter
+//   tplxbench ps-image BMP OUT      a 24-bit BMP page image as PostScript
 //   tplxbench ppd FILE OUT          a data file as a PPD file of its shape
 // The print commands end with the stream size and what printing added to
 // the resident set over the parsed script (its peak).
@@ -51,12 +58,14 @@ int Usage() {
       "       tplxbench load WORLD\n"
       "       tplxbench idle\n"
       "       tplxbench print-setup WORLD\n"
-      "       tplxbench print WORLD vector|glyphs|raster|mono PAGES\n"
-      "       tplxbench script vector|glyphs|raster|mono PAGES OUT\n"
+      "       tplxbench print WORLD vector|glyphs|raster|mono|blank PAGES [KEEP]\n"
+      "       tplxbench print-discard WORLD vector|glyphs|raster|mono|blank PAGES\n"
+      "       tplxbench script vector|glyphs|raster|mono|blank PAGES OUT\n"
       "       tplxbench bmp OUT WIDTH HEIGHT\n"
       "       tplxbench print-image WORLD BMP\n"
       "       tplxbench read-image BMP\n"
       "       tplxbench ps PAGES OUT\n"
+      "       tplxbench ps-image BMP OUT\n"
       "       tplxbench ppd FILE OUT\n",
       stderr);
   return 2;
@@ -180,6 +189,8 @@ bool ModeOf(const std::string& name, printbench::PrintMode* mode) {
     *mode = PrintMode::kRasterColour;
   } else if (name == "mono") {
     *mode = PrintMode::kRasterMono;
+  } else if (name == "blank") {
+    *mode = PrintMode::kRasterBlank;
   } else {
     return false;
   }
@@ -195,7 +206,8 @@ bool PagesOf(const std::string& text, int* pages) {
 }
 
 // Prints the script's document on the world's print benchmark printer.
-int PrintScript(const std::string& world, const std::string& text) {
+int PrintScript(const std::string& world, const std::string& text, const std::string& keep = "",
+                bool discard = false) {
   if (!standin::UseWorld(world)) {
     std::fprintf(stderr, "tplxbench: cannot use the world %s\n", world.c_str());
     return 1;
@@ -209,7 +221,7 @@ int PrintScript(const std::string& world, const std::string& text) {
   // What printing adds to the resident set over the parsed script.
   size_t before = printbench::ResidentKilobytes();
   bool peakReset = printbench::ResetPeakResident();
-  printbench::PrintFigures figures = printbench::PrintDocument(script);
+  printbench::PrintFigures figures = printbench::PrintDocument(script, keep, discard);
   if (!figures.ok) {
     std::fprintf(stderr, "tplxbench: %s\n", figures.error.c_str());
     return 1;
@@ -221,11 +233,12 @@ int PrintScript(const std::string& world, const std::string& text) {
   return 0;
 }
 
-int Print(const std::string& world, const std::string& modeName, const std::string& pagesText) {
+int Print(const std::string& world, const std::string& modeName, const std::string& pagesText,
+          const std::string& keep, bool discard = false) {
   printbench::PrintMode mode;
   int pages = 0;
   if (!ModeOf(modeName, &mode) || !PagesOf(pagesText, &pages)) return Usage();
-  return PrintScript(world, printbench::StandardDocumentScript(mode, pages));
+  return PrintScript(world, printbench::StandardDocumentScript(mode, pages), keep, discard);
 }
 
 int WriteScript(const std::string& modeName, const std::string& pagesText, const std::string& out) {
@@ -300,11 +313,17 @@ int main(int argc, char** argv) {
   if (command == "load" && argc == 3) return Load(argv[2], nullptr);
   if (command == "idle" && argc == 2) return 0;
   if (command == "print-setup" && argc == 3) return PrintSetup(argv[2]);
-  if (command == "print" && argc == 5) return Print(argv[2], argv[3], argv[4]);
+  if (command == "print" && (argc == 5 || argc == 6)) return Print(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "");
+  if (command == "print-discard" && argc == 5) return Print(argv[2], argv[3], argv[4], "", true);
   if (command == "script" && argc == 5) return WriteScript(argv[2], argv[3], argv[4]);
   if (command == "bmp" && argc == 5) return WriteBmp(argv[2], argv[3], argv[4]);
   if (command == "print-image" && argc == 4) return PrintScript(argv[2], printbench::ImageDocumentScript(argv[3]));
   if (command == "read-image" && argc == 3) return ReadImage(argv[2]);
+  if (command == "ps-image" && argc == 4) {
+    if (printbench::WriteImagePostScript(argv[2], argv[3])) return 0;
+    std::fprintf(stderr, "tplxbench: cannot write %s as PostScript\n", argv[2]);
+    return 1;
+  }
   if (command == "ps" && argc == 4) return WritePostScript(argv[2], argv[3]);
   if (command == "ppd" && argc == 4) return WritePpd(argv[2], argv[3]);
   return Usage();

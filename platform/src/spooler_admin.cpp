@@ -1,8 +1,11 @@
 // The administrator's side of the stand-in spooler (standin/spooler.h):
 // drivers, printers, forms and jobs for fixtures and the host programs.
+#include <sys/stat.h>
+
 #include "spooler_handle.h"
 #include "spooler_store.h"
 #include "standin/spooler.h"
+#include "standin/world.h"
 #include "unicode.h"
 #include "win/kernel.h"
 #include "win/spool.h"
@@ -30,6 +33,36 @@ bool IsValidName(std::u16string_view name, size_t limit) {
   return true;
 }
 
+// Size and last-write time of each file the driver names, in the order of
+// its record ("-" for a file that is not there), as the spooler compares
+// them to tell an update from the same files added again.
+std::string StampOfDriverFiles(const DriverRecord& d) {
+  std::u16string folder = spool::DriverFolderPath(d.environment, d.version);
+  std::vector<const std::u16string*> names = {&d.driverFile, &d.configFile, &d.dataFile, &d.helpFile};
+  for (const std::u16string& name : d.dependentFiles) names.push_back(&name);
+  std::string stamp;
+  for (const std::u16string* name : names) {
+    struct stat st = {};
+    if (name->empty()) {
+      stamp += ";";
+    } else if (stat(HostPathOf(folder + *name).c_str(), &st) != 0) {
+      stamp += "-;";
+    } else {
+      int64_t nanoseconds = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+      stamp += std::to_string(st.st_size) + ":" + std::to_string(nanoseconds) + ";";
+    }
+  }
+  return stamp;
+}
+
+// True when the two records name the same driver, files and settings.
+bool SameDriver(const DriverRecord& a, const DriverRecord& b) {
+  return a.name == b.name && a.environment == b.environment && a.version == b.version &&
+         a.driverFile == b.driverFile && a.configFile == b.configFile && a.dataFile == b.dataFile &&
+         a.helpFile == b.helpFile && a.dependentFiles == b.dependentFiles && a.monitor == b.monitor &&
+         a.defaultDatatype == b.defaultDatatype && a.filesStamp == b.filesStamp;
+}
+
 bool FindPrinterOrFail(std::u16string_view name, PrinterRecord* p) {
   if (!spool::FindPrinterByName(name, p)) return Fail(ERROR_INVALID_PRINTER_NAME);
   return true;
@@ -44,11 +77,13 @@ bool AddDriver(const DriverSetup& info) {
   }
   if (spool::EnvironmentFolder(info.environment).empty()) return Fail(ERROR_INVALID_ENVIRONMENT);
   DriverRecord d;
+  DriverRecord old;
   bool replaced = false;
   {
     StoreLock lock;
     if (!lock.ok()) return Fail(ERROR_CANTWRITE);
     replaced = spool::FindDriver(info.name, info.environment, &d);
+    old = d;
     if (!replaced) {
       d.id = spool::NextNumber("driver");
       if (d.id == 0) return Fail(ERROR_CANTWRITE);
@@ -63,6 +98,10 @@ bool AddDriver(const DriverSetup& info) {
     d.dependentFiles = info.dependentFiles;
     d.monitor = info.monitor;
     d.defaultDatatype = info.defaultDatatype;
+    d.filesStamp = StampOfDriverFiles(d);
+    // The same driver added again over the same files is no update: the
+    // record stays and the printers are not told.
+    if (replaced && SameDriver(d, old)) return true;
     if (!spool::SaveDriver(d)) return Fail(ERROR_CANTWRITE);
   }
   // The printers are told outside the lock: their DLL opens them itself.

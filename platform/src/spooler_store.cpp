@@ -430,6 +430,7 @@ std::string DriverText(const DriverRecord& d) {
   w.text += "dependentfiles=" + JoinList(d.dependentFiles) + "\n";
   w.Text("monitor", d.monitor);
   w.Text("defaultdatatype", d.defaultDatatype);
+  if (!d.filesStamp.empty()) w.text += "filesstamp=" + d.filesStamp + "\n";
   return w.text;
 }
 
@@ -449,6 +450,8 @@ bool ParseDriver(std::string_view text, DriverRecord* d) {
   if (deps != f.end() && !SplitList(deps->second, &d->dependentFiles)) return false;
   d->monitor = r.Text("monitor");
   d->defaultDatatype = r.Text("defaultdatatype");
+  auto stamp = f.find("filesstamp");
+  if (stamp != f.end()) d->filesStamp = std::string(stamp->second);
   return r.ok && d->id != 0 && !d->name.empty();
 }
 

@@ -72,6 +72,10 @@ struct DriverRecord {
   std::vector<std::u16string> dependentFiles;
   std::u16string monitor;
   std::u16string defaultDatatype;
+  // Size and last-write time of each of the files above in the driver
+  // folder when the driver was added: a driver added again over the same
+  // files is no update.
+  std::string filesStamp;
 };
 
 struct FormRecord {

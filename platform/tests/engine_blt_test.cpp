@@ -291,3 +291,33 @@ TEST(EngineBlt, StretchFailureInjectionAndJournal) {
 }
 
 }  // namespace
+
+// The journal keeps the first 4,096 calls and counts the rest in a last
+// entry, so that a long job does not grow it without end; a clear starts
+// it afresh.
+TEST(EngineBlt, JournalKeepsTheFirstCallsAndCountsTheRest) {
+  standin::ClearEngineJournal();
+  EngBitmap b(4, 4, BMF_24BPP, true);
+  RECTL rect{0, 0, 4, 4};
+  struct Case {
+    int calls;
+    size_t kept;
+    int64_t dropped;  // -1: no "..." entry
+  };
+  const Case cases[] = {{1, 1, -1}, {4096, 4096, -1}, {4100, 4096, 4}};
+  for (const Case& c : cases) {
+    standin::ClearEngineJournal();
+    for (int i = 0; i < c.calls; ++i) ASSERT_TRUE(EngEraseSurface(b.so, &rect, i));
+    std::vector<standin::EngineCall> journal = standin::EngineJournal();
+    std::vector<standin::EngineCall> erases = standin::EngineCalls("EngEraseSurface");
+    EXPECT_EQ(erases.size(), c.kept) << c.calls;
+    ASSERT_FALSE(erases.empty());
+    EXPECT_EQ(erases.front().Arg("left"), 0) << c.calls;
+    ASSERT_EQ(journal.size(), c.kept + (c.dropped < 0 ? 0 : 1)) << c.calls;
+    if (c.dropped >= 0) {
+      EXPECT_EQ(journal.back().name, "...");
+      EXPECT_EQ(journal.back().Arg("dropped"), c.dropped);
+    }
+  }
+  standin::ResetEngineControl();
+}

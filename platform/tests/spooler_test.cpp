@@ -81,6 +81,12 @@ void AddPrinter(const char16_t* name, const char16_t* server = u"") {
   ASSERT_TRUE(standin::AddPrinter(p)) << GetLastError();
 }
 
+// Writes a file of the driver folder anew, as an update of the driver does.
+void WriteDriverFile(const char16_t* name, const std::string& text) {
+  std::ofstream out(standin::HostPathOf(standin::DriverFolder() + name), std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
 // A world with the test driver, a local printer "Office" and a connection
 // \\PRINTSRV\Shared, entered as an administrator.
 class SpoolerTest : public ::testing::Test {
@@ -1080,6 +1086,7 @@ TEST_F(DriverDllTest, DriverUpdateUpgradesEachPrinterAndConvertsItsDevmode) {
   size_t before = Log().size();
   standin::DriverSetup d = standin::InstalledDrivers()[0];
   ASSERT_EQ(d.name, kDriver);
+  WriteDriverFile(u"PROBE.XPD", "a new data file");
   ASSERT_TRUE(standin::AddDriver(d));
   // The plain user's update ran the DLL as the spooler: no open was denied.
   EXPECT_EQ(Log().substr(before), "upgrade1 Desk;convert1 Desk;upgrade1 Shelf;");
@@ -1103,6 +1110,41 @@ TEST_F(DriverDllTest, DriverUpdateUpgradesEachPrinterAndConvertsItsDevmode) {
   ClosePrinter(h);
 }
 
+// The same driver added again over the same files is no update; a file
+// the driver names that changed (or a field of the record) makes one.
+TEST_F(DriverDllTest, OnlyAChangedDriverUpgradesItsPrinters) {
+  AddPrinter(u"Desk");
+  standin::DriverSetup d = standin::InstalledDrivers()[0];
+  ASSERT_EQ(d.name, kDriver);
+  WriteDriverFile(u"PROBE.XPD", "version 1");
+  ASSERT_TRUE(standin::AddDriver(d));
+  struct Case {
+    const char* what;
+    const char* dataFile;  // written before the add; null: left as it is
+    const char16_t* helpFile;
+    bool upgraded;
+  };
+  const Case cases[] = {
+      {"nothing changed", nullptr, u"", false},
+      {"the data file rewritten", "version 2, longer", u"", true},
+      {"nothing changed after the update", nullptr, u"", false},
+      {"a help file named", nullptr, u"PROBE.HLP", true},
+      {"the data file removed", "", u"PROBE.HLP", true},
+  };
+  for (const Case& c : cases) {
+    if (c.dataFile != nullptr && *c.dataFile == 0) {
+      std::filesystem::remove(standin::HostPathOf(standin::DriverFolder() + u"PROBE.XPD"));
+    } else if (c.dataFile != nullptr) {
+      WriteDriverFile(u"PROBE.XPD", c.dataFile);
+    }
+    d.helpFile = c.helpFile;
+    size_t before = Log().size();
+    ASSERT_TRUE(standin::AddDriver(d)) << c.what;
+    EXPECT_EQ(Log().substr(before), c.upgraded ? "upgrade1 Desk;convert1 Desk;" : "") << c.what;
+    ASSERT_EQ(standin::InstalledDrivers()[0].helpFile, c.helpFile) << c.what;
+  }
+}
+
 TEST_F(DriverDllTest, MissingEntriesAreSkippedWithANote) {
   std::u16string path = standin::DriverFolder() + u"EMPTY130.DLL";
   ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libloader_probe_a.so", path));
@@ -1121,6 +1163,7 @@ TEST_F(DriverDllTest, MissingEntriesAreSkippedWithANote) {
   ASSERT_TRUE(standin::AddPrinter(p));
   ASSERT_TRUE(standin::SetPrinterDevmode(u"Plain", std::vector<uint8_t>(sizeof(DEVMODEW), 0)));
   standin::TakeDriverCallNotes();
+  WriteDriverFile(u"EMPTY.XPD", "an updated data file");
   ASSERT_TRUE(standin::AddDriver(d));
   std::vector<std::string> expected = {"EMPTY130.DLL does not export DrvUpgradePrinter: skipped",
                                        "EMPTY130.DLL does not export DrvConvertDevMode: skipped"};

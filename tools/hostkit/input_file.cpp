@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,8 +25,11 @@ const char* KindOf(mode_t mode) {
 bool ReadBounded(int fd, size_t limit, std::string* bytes, std::string* error) {
   for (;;) {
     size_t at = bytes->size();
-    bytes->resize(at + kReadChunk);
-    ssize_t got = read(fd, bytes->data() + at, kReadChunk);
+    // As much as the buffer holds already (a regular file's whole size,
+    // reserved up front), at least a chunk.
+    size_t want = std::max(kReadChunk, bytes->capacity() - at);
+    bytes->resize(at + want);
+    ssize_t got = read(fd, bytes->data() + at, want);
     if (got < 0) {
       bytes->resize(at);
       if (errno == EINTR) continue;
@@ -79,6 +83,9 @@ bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, st
     return false;
   }
   if (!standardInput) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // One buffer of the file's size and a chunk (to see its end), so that a
+  // large file is read in one piece and never moved while it grows.
+  if (S_ISREG(st.st_mode)) bytes->reserve(static_cast<size_t>(st.st_size) + kReadChunk);
   bool read = ReadBounded(fd, limit, bytes, error);
   close(fd);
   if (!read) bytes->clear();

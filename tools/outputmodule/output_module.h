@@ -20,6 +20,8 @@ inline constexpr char16_t kJournalPath[] = u"C:\\spool\\out\\ZTAEC124.log";
 //   FailWrite=N       the job's N-th DrvSplWritePrinter fails (nothing written)
 //   ShortWriteAt=N    the job's file takes no byte past its N-th: a write
 //                     that would pass it is cut and reports fewer bytes
+//   Discard=1         every write succeeds but its bytes are not kept (the
+//                     job's file stays empty): for jobs too long to keep
 inline constexpr char16_t kSwitchesPath[] = u"C:\\spool\\out\\ZTAEC124.ini";
 inline constexpr char16_t kSwitchesSection[] = u"Switches";
 

@@ -6,6 +6,7 @@
 // does. Test builds leave out entries: OUTPUT_NO_STARTDOCEX drops
 // DrvSplStartDocEx, OUTPUT_NO_START both start entries, OUTPUT_NO_WRITE
 // DrvSplWritePrinter.
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,9 @@ using outputmodule::kOutputFolder;
 using outputmodule::kSwitchesPath;
 using outputmodule::kSwitchesSection;
 
-constexpr DWORD kNoLimit = 0xFFFFFFFFu;
+// No limit on the bytes a job's file takes (a job may pass 4 GB: 42
+// colour raster pages do).
+constexpr uint64_t kNoLimit = UINT64_MAX;
 
 struct Job {
   uint32_t number = 0;  // h1, h2 ... in the journal
@@ -35,6 +38,7 @@ struct Job {
   // Switches.
   uint32_t failWrite = 0;        // the write that fails; 0: none
   uint64_t shortAt = kNoLimit;  // most bytes the file takes
+  bool discard = false;          // bytes taken are not kept
 };
 
 struct Module {
@@ -88,6 +92,27 @@ void Journal(const std::string& line, bool now = true) {
 
 std::string Name(const Job* job) { return job == nullptr ? "h?" : "h" + std::to_string(job->number); }
 
+// Adds a number's decimal digits to the text.
+void AppendNumber(std::string* text, uint64_t n) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  text->append(digits, end);
+}
+
+// The line of a successful write, added in place: a job's writes are
+// thousands of lines. Caller holds the module's mutex.
+void JournalWrite(uint32_t number, DWORD count, DWORD written) {
+  std::string& pending = TheModule().journal;
+  pending += "DrvSplWritePrinter h";
+  AppendNumber(&pending, number);
+  pending += " count=";
+  AppendNumber(&pending, count);
+  pending += " -> TRUE written=";
+  AppendNumber(&pending, written);
+  pending += "\r\n";
+  if (pending.size() >= kJournalHeld) FlushJournal();
+}
+
 // Opens a job's file for appending and reads the switches; null when the
 // file cannot be opened.
 std::unique_ptr<Job> OpenJob(DWORD jobId, uint32_t number) {
@@ -97,6 +122,7 @@ std::unique_ptr<Job> OpenJob(DWORD jobId, uint32_t number) {
   job->failWrite = GetPrivateProfileIntW(kSwitchesSection, u"FailWrite", 0, kSwitchesPath);
   INT shortAt = static_cast<INT>(GetPrivateProfileIntW(kSwitchesSection, u"ShortWriteAt", -1, kSwitchesPath));
   job->shortAt = shortAt < 0 ? kNoLimit : static_cast<uint64_t>(shortAt);
+  job->discard = GetPrivateProfileIntW(kSwitchesSection, u"Discard", 0, kSwitchesPath) != 0;
   CreateDirectoryW(u"C:\\spool", nullptr);
   CreateDirectoryW(kOutputFolder, nullptr);
   std::u16string path = outputmodule::JobFilePath(jobId);
@@ -170,31 +196,31 @@ OUTPUT_EXPORT BOOL WINAPI DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD 
   Module& m = TheModule();
   std::lock_guard<std::mutex> lock(m.mutex);
   Job* job = JobOf(hDriver);
-  std::string call = "DrvSplWritePrinter " + Name(job) + " count=" + std::to_string(cbBuf);
+  auto call = [&] { return "DrvSplWritePrinter " + Name(job) + " count=" + std::to_string(cbBuf); };
   if (pcWritten != nullptr) *pcWritten = 0;
   if (job == nullptr || pcWritten == nullptr || (pBuf == nullptr && cbBuf > 0)) {
-    Journal(call + " -> FALSE (" + (job == nullptr ? "bad handle" : "bad arguments") + ")");
+    Journal(call() + " -> FALSE (" + (job == nullptr ? "bad handle" : "bad arguments") + ")");
     SetLastError(job == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   ++job->writes;
   if (job->writes == job->failWrite) {
-    Journal(call + " -> FALSE (write " + std::to_string(job->writes) + " refused)");
+    Journal(call() + " -> FALSE (write " + std::to_string(job->writes) + " refused)");
     SetLastError(ERROR_NOT_READY);
     return FALSE;
   }
   uint64_t room = job->written >= job->shortAt ? 0 : job->shortAt - job->written;
   DWORD take = room < cbBuf ? static_cast<DWORD>(room) : cbBuf;
-  DWORD done = 0;
-  if (take > 0 && !WriteFile(job->file, pBuf, take, &done, nullptr)) {
+  DWORD done = job->discard ? take : 0;
+  if (take > 0 && !job->discard && !WriteFile(job->file, pBuf, take, &done, nullptr)) {
     DWORD error = GetLastError();
-    Journal(call + " -> FALSE (the file refused the bytes)");
+    Journal(call() + " -> FALSE (the file refused the bytes)");
     SetLastError(error);
     return FALSE;
   }
   job->written += done;
   *pcWritten = done;
-  Journal(call + " -> TRUE written=" + std::to_string(done), false);
+  JournalWrite(job->number, cbBuf, done);
   return TRUE;
 }
 #endif

@@ -13,19 +13,27 @@ constexpr uint32_t kCompressionBitFields = 3;
 // Largest pixel count a script bitmap may have.
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+// A file's bytes, read only within them.
+struct FileBytes {
+  const uint8_t* data;
+  size_t size;
+  size_t Size() const { return size; }
+  uint8_t operator[](size_t at) const { return data[at]; }
+};
+
+uint16_t U16(const FileBytes& b, size_t at) {
   uint16_t v;
-  std::memcpy(&v, b.data() + at, sizeof v);
+  std::memcpy(&v, b.data + at, sizeof v);
   return v;
 }
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t U32(const FileBytes& b, size_t at) {
   uint32_t v;
-  std::memcpy(&v, b.data() + at, sizeof v);
+  std::memcpy(&v, b.data + at, sizeof v);
   return v;
 }
-int32_t I32(const std::vector<uint8_t>& b, size_t at) {
+int32_t I32(const FileBytes& b, size_t at) {
   int32_t v;
-  std::memcpy(&v, b.data() + at, sizeof v);
+  std::memcpy(&v, b.data + at, sizeof v);
   return v;
 }
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, sizeof v); }
@@ -64,14 +72,18 @@ size_t PackedRowSize(ULONG format, LONG width) {
   return bits == 0 || width <= 0 ? 0 : (static_cast<size_t>(width) * bits + 7) / 8;
 }
 
-bool DecodeBmp(const std::vector<uint8_t>& file, ScriptBitmap* bitmap, std::string* error) {
-  if (file.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') {
+namespace {
+
+// Reads the headers and palette of a BMP file into *out (all but its
+// rows) and where its rows lie; false with *error saying what is wrong.
+bool ParseBmp(const FileBytes& file, ScriptBitmap* out, size_t* rowsAt, size_t* stride, std::string* error) {
+  if (file.Size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') {
     *error = "not a BMP file";
     return false;
   }
   uint32_t offBits = U32(file, 10);
   uint32_t infoSize = U32(file, kFileHeaderSize);
-  if (infoSize < kInfoHeaderSize || infoSize > file.size() - kFileHeaderSize) {
+  if (infoSize < kInfoHeaderSize || infoSize > file.Size() - kFileHeaderSize) {
     *error = "BMP info header of " + std::to_string(infoSize) + " bytes";
     return false;
   }
@@ -98,7 +110,7 @@ bool DecodeBmp(const std::vector<uint8_t>& file, ScriptBitmap* bitmap, std::stri
   if (compression == kCompressionBitFields && (bits == 16 || bits == 32)) {
     // The masks follow a 40-byte header; a longer header holds them itself.
     size_t masks = kFileHeaderSize + kInfoHeaderSize;
-    if (masks + 12 > file.size()) {
+    if (masks + 12 > file.Size()) {
       *error = "BMP bit fields cut short";
       return false;
     }
@@ -114,33 +126,62 @@ bool DecodeBmp(const std::vector<uint8_t>& file, ScriptBitmap* bitmap, std::stri
     *error = "compressed BMP (compression " + std::to_string(compression) + ")";
     return false;
   }
-  ScriptBitmap out;
-  out.format = format;
-  out.width = width;
-  out.height = static_cast<LONG>(rows);
-  out.bottomUp = height > 0;
+  out->format = format;
+  out->width = width;
+  out->height = static_cast<LONG>(rows);
+  out->bottomUp = height > 0;
   if (bits <= 8) {
     uint32_t entries = colorsUsed != 0 ? colorsUsed : (1u << bits);
-    if (entries > (1u << bits) || after + size_t(entries) * 4 > file.size()) {
+    if (entries > (1u << bits) || after + size_t(entries) * 4 > file.Size()) {
       *error = "BMP palette of " + std::to_string(entries) + " entries";
       return false;
     }
-    for (uint32_t i = 0; i < entries; ++i) out.palette.push_back(U32(file, after + 4 * i) & 0xFFFFFF);
+    for (uint32_t i = 0; i < entries; ++i) out->palette.push_back(U32(file, after + 4 * i) & 0xFFFFFF);
   }
   size_t stored = StoredRowSize(bits, width);
-  size_t packed = PackedRowSize(format, width);
-  if (offBits > file.size() || stored * uint64_t(rows) > file.size() - offBits) {
+  if (offBits > file.Size() || stored * uint64_t(rows) > file.Size() - offBits) {
     *error = "BMP pixels cut short";
     return false;
   }
+  *rowsAt = offBits;
+  *stride = stored;
+  return true;
+}
+
+}  // namespace
+
+bool DecodeBmp(const std::vector<uint8_t>& file, ScriptBitmap* bitmap, std::string* error) {
+  ScriptBitmap out;
+  size_t rowsAt = 0;
+  size_t stride = 0;
+  if (!ParseBmp(FileBytes{file.data(), file.size()}, &out, &rowsAt, &stride, error)) return false;
+  size_t packed = PackedRowSize(out.format, out.width);
+  size_t rows = static_cast<size_t>(out.height);
   out.bits.resize(packed * rows);
-  for (int64_t y = 0; y < rows; ++y) {
-    int64_t fileRow = out.bottomUp ? rows - 1 - y : y;
-    std::memcpy(out.bits.data() + packed * y, file.data() + offBits + stored * fileRow, packed);
+  for (size_t y = 0; y < rows; ++y) {
+    size_t fileRow = out.bottomUp ? rows - 1 - y : y;
+    std::memcpy(out.bits.data() + packed * y, file.data() + rowsAt + stride * fileRow, packed);
   }
   out.name = bitmap->name;
   *bitmap = std::move(out);
   return true;
+}
+
+bool DecodeBmpInPlace(std::string file, ScriptBitmap* bitmap, std::string* error) {
+  ScriptBitmap out;
+  const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+  if (!ParseBmp(FileBytes{data, file.size()}, &out, &out.rowsAt, &out.stride, error)) return false;
+  out.file = std::move(file);
+  out.name = bitmap->name;
+  *bitmap = std::move(out);
+  return true;
+}
+
+
+const uint8_t* BitmapRow(const ScriptBitmap& bitmap, LONG y) {
+  if (bitmap.file.empty()) return bitmap.bits.data() + PackedRowSize(bitmap.format, bitmap.width) * y;
+  LONG fileRow = bitmap.bottomUp ? bitmap.height - 1 - y : y;
+  return reinterpret_cast<const uint8_t*>(bitmap.file.data()) + bitmap.rowsAt + bitmap.stride * fileRow;
 }
 
 std::vector<uint8_t> EncodeBmp(const ScriptBitmap& bitmap) {

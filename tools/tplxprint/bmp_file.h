@@ -17,10 +17,16 @@ namespace tplxprint {
 // top first, bottomUp when the file's rows run bottom-up). False with
 // *error saying what is wrong; nothing is read past the bytes given.
 bool DecodeBmp(const std::vector<uint8_t>& file, ScriptBitmap* bitmap, std::string* error);
+// As DecodeBmp, but the bitmap keeps the file's bytes and uses its rows
+// where they lie (ScriptBitmap::file), so that a large image is held once.
+bool DecodeBmpInPlace(std::string file, ScriptBitmap* bitmap, std::string* error);
 
 // The bytes of a BMP file of the bitmap, in its own row order (for tests
 // and fixtures).
 std::vector<uint8_t> EncodeBmp(const ScriptBitmap& bitmap);
+
+// Row y (0 the top row) of the bitmap, packed or in its file.
+const uint8_t* BitmapRow(const ScriptBitmap& bitmap, LONG y);
 
 // Bytes of one packed row; 0 for an unknown format.
 size_t PackedRowSize(ULONG format, LONG width);

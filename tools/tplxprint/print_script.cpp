@@ -186,7 +186,8 @@ bool Utf16Of(const std::string& s, std::u16string* out) {
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error) {
   std::string text;
   if (!hostkit::ReadInputFile(path, limit, &text, error)) return false;
-  bytes->assign(text.begin(), text.end());
+  bytes->resize(text.size());
+  if (!text.empty()) std::memcpy(bytes->data(), text.data(), text.size());
   return true;
 }
 
@@ -591,11 +592,13 @@ class Parser {
       std::u16string wide = w.Text("the BMP file name", 1024);
       std::string name(wide.begin(), wide.end());
       std::string path = !name.empty() && name[0] == '/' ? name : folder_ + "/" + name;
-      std::vector<uint8_t> bytes;
+      // Read once into one buffer of the file's size; the bitmap keeps it
+      // and uses its rows in place.
+      std::string bytes;
       std::string why;
-      if (!ReadFileBytes(path, kMaxBitmapFileBytes, &bytes, &why))
+      if (!hostkit::ReadInputFile(path, kMaxBitmapFileBytes, &bytes, &why))
         throw Fault{"cannot read the bitmap file '" + name + "': " + why};
-      if (!DecodeBmp(bytes, &b, &why)) throw Fault{"the bitmap file '" + name + "': " + why};
+      if (!DecodeBmpInPlace(std::move(bytes), &b, &why)) throw Fault{"the bitmap file '" + name + "': " + why};
       w.End();
     } else {
       InlineBitmap(w, &b);

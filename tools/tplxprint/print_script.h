@@ -15,7 +15,10 @@
 
 namespace tplxprint {
 
-// A bitmap of the script: packed rows (no padding), top row first.
+// A bitmap of the script: packed rows (no padding), top row first; or,
+// read from a BMP file, the file's bytes with its rows in place (`file`
+// not empty, `bits` empty): `stride` bytes a row from `rowsAt` on, in the
+// file's row order.
 struct ScriptBitmap {
   std::string name;
   ULONG format = BMF_24BPP;
@@ -24,6 +27,9 @@ struct ScriptBitmap {
   bool bottomUp = false;        // the engine bitmap's rows run bottom-up
   std::vector<ULONG> palette;   // colours 0xRRGGBB of an indexed format
   std::vector<uint8_t> bits;
+  std::string file;
+  size_t rowsAt = 0;
+  size_t stride = 0;
 };
 
 // A public DEVMODE field by its script name, with a number or a text.

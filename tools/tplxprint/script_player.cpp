@@ -246,7 +246,12 @@ class Player {
     if (sources_.size() < s_.bitmaps.size()) sources_.resize(s_.bitmaps.size(), nullptr);
     if (sources_[index] != nullptr) return sources_[index];
     const ScriptBitmap& b = s_.bitmaps[index];
-    HBITMAP bitmap = EngCreateBitmap(SIZEL{b.width, b.height}, 0, b.format, b.bottomUp ? 0 : BMF_TOPDOWN, nullptr);
+    // A bitmap read from a file lends the engine the file's rows as they
+    // lie (the engine only reads a source); the others are copied into the
+    // engine's own bitmap.
+    void* inPlace = b.file.empty() ? nullptr : const_cast<char*>(b.file.data()) + b.rowsAt;
+    HBITMAP bitmap = EngCreateBitmap(SIZEL{b.width, b.height}, inPlace != nullptr ? static_cast<LONG>(b.stride) : 0,
+                                     b.format, b.bottomUp ? 0 : BMF_TOPDOWN, inPlace);
     if (bitmap == nullptr) return nullptr;
     SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
     if (so == nullptr) {
@@ -254,7 +259,7 @@ class Player {
       return nullptr;
     }
     size_t rowBytes = PackedRowSize(b.format, b.width);
-    for (LONG y = 0; y < b.height; ++y) {
+    for (LONG y = 0; inPlace == nullptr && y < b.height; ++y) {
       std::memcpy(static_cast<BYTE*>(so->pvScan0) + static_cast<int64_t>(y) * so->lDelta,
                   b.bits.data() + rowBytes * y, rowBytes);
     }

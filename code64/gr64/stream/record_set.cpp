@@ -415,9 +415,29 @@ BYTE* EmitImageRecords(RecordStream* stream, int32_t x, int32_t y, int32_t width
     std::memset(rest, 0, head + headSize - rest);
   }
   uint32_t batchRows = shape.outRowBytes <= kImageBatchBytes ? kImageBatchBytes / shape.outRowBytes : 1;
+  // Rows that go out as they lie (top-down, in the shifted form moved by
+  // two bytes, which is the same run of bytes; bottom-up rows one by one)
+  // are lent to the stream rather than copied, batch by batch, wherever
+  // that gives the same blocks; the last batch (whose last row ends in
+  // zeros in the shifted form) is always copied.
+  bool lendable = !grey && (!shifted || bottomUp == 0);
+  bool lent = false;
   for (uint32_t first = 0; first < rows; first += batchRows) {
     uint32_t count = rows - first < batchRows ? rows - first : batchRows;
-    BYTE* out = ReserveRecord(stream, count * shape.outRowBytes);
+    uint32_t size = count * shape.outRowBytes;
+    uint32_t left = rows - first - count;
+    uint32_t following = (left < batchRows ? left : batchRows) * shape.outRowBytes;
+    if (lendable && left > 0 && CanLendRecord(stream, size, following)) {
+      const BYTE* from = SourceRow(bits, first, shape.rowBytes, bottomUp) + (shifted ? kRowLead : 0);
+      ptrdiff_t step = bottomUp != 0 ? -static_cast<ptrdiff_t>(shape.rowBytes) : static_cast<ptrdiff_t>(shape.rowBytes);
+      if (LendRecord(stream, from, step, shape.outRowBytes, count) == 0) {
+        RollBackRecordStream(stream, mark);
+        return nullptr;
+      }
+      lent = true;
+      continue;
+    }
+    BYTE* out = ReserveRecord(stream, size);
     if (out == nullptr) {
       RollBackRecordStream(stream, mark);
       return nullptr;
@@ -426,5 +446,7 @@ BYTE* EmitImageRecords(RecordStream* stream, int32_t x, int32_t y, int32_t width
       FillSplitRow(out + size_t{i} * shape.outRowBytes, bits, first + i, rows, sourceWidth, shape, shifted, bottomUp);
     }
   }
+  // The lent rows leave before the caller may change or free them.
+  if (lent && SendFullChunks(stream) == 0) return nullptr;
   return head;
 }

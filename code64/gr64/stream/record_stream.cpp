@@ -22,6 +22,10 @@ void EmptyChunk(RecordChunk* chunk, BYTE* data, uint32_t size) {
   chunk->next = nullptr;
   chunk->write = data;
   chunk->end = data + size;
+  chunk->lent = nullptr;
+  chunk->lentSize = 0;
+  chunk->lentRow = 0;
+  chunk->lentStep = 0;
 }
 
 BYTE* ChunkData(RecordChunk* chunk) { return reinterpret_cast<BYTE*>(chunk + 1); }
@@ -38,14 +42,16 @@ BYTE* DataOf(RecordStream* stream, RecordChunk* chunk) {
 // at a time (what is pending and the one that waits for the flush).
 constexpr int kSpareChunks = 2;
 
+// The units of whole chunks a record of n bytes opens, in bytes.
+uint64_t ChunkSizeFor(uint32_t n) { return ((uint64_t{n} - 1) / kChunkUnit + 1) * kChunkUnit; }
+
 size_t DataSize(RecordChunk* chunk) { return static_cast<size_t>(chunk->end - ChunkData(chunk)); }
 
 // A new chunk of whole 10,240-byte units for a record of n bytes (the
 // smallest spare large enough, if any; the chunk ends after those units
 // either way); null when the pool is exhausted.
 RecordChunk* NewChunk(RecordStream* stream, uint32_t n) {
-  uint64_t units = (uint64_t{n} - 1) / kChunkUnit + 1;
-  uint64_t size = units * kChunkUnit;
+  uint64_t size = ChunkSizeFor(n);
   RecordChunk* chunk = nullptr;
   RecordChunk* largest = stream->spare;
   RecordChunk* second = largest != nullptr ? largest->next : nullptr;
@@ -90,10 +96,69 @@ void FreeChunksAfter(RecordStream* stream, RecordChunk* last) {
   RecordChunk* chunk = last->next;
   while (chunk != nullptr) {
     RecordChunk* next = chunk->next;
-    KeepSpare(stream, chunk);
+    if (chunk->lent != nullptr) {
+      PoolFree(stream->pdev->pool, chunk);
+    } else {
+      KeepSpare(stream, chunk);
+    }
     chunk = next;
   }
   last->next = nullptr;
+}
+
+// Writes the rows of a lent chunk in the same writes as one run of their
+// bytes would take: the pieces that lie within a row leave from the row,
+// and only those that span two rows are put together first.
+int WriteLentRows(RecordStream* stream, const RecordChunk* chunk) {
+  if (chunk->lentStep == static_cast<ptrdiff_t>(chunk->lentRow)) {
+    return WriteOutput(stream, chunk->lent, chunk->lentSize);
+  }
+  BYTE piece[kOutputPiece];
+  uint32_t held = 0;
+  uint32_t rows = chunk->lentRow != 0 ? chunk->lentSize / chunk->lentRow : 0;
+  for (uint32_t i = 0; i < rows; ++i) {
+    const BYTE* at = chunk->lent + chunk->lentStep * static_cast<ptrdiff_t>(i);
+    uint32_t left = chunk->lentRow;
+    while (left > 0) {
+      if (held == 0 && left >= kOutputPiece) {
+        if (WriteOutput(stream, at, kOutputPiece) == 0) return 0;
+        at += kOutputPiece;
+        left -= kOutputPiece;
+        continue;
+      }
+      uint32_t take = left < kOutputPiece - held ? left : kOutputPiece - held;
+      std::memcpy(piece + held, at, take);
+      held += take;
+      at += take;
+      left -= take;
+      if (held == kOutputPiece) {
+        if (WriteOutput(stream, piece, held) == 0) return 0;
+        held = 0;
+      }
+    }
+  }
+  return held == 0 ? 1 : WriteOutput(stream, piece, held);
+}
+
+// Writes the block of one chunk: its header, its lent rows or its bytes.
+int WriteChunkBlock(RecordStream* stream, RecordChunk* chunk) {
+  if (chunk->lent != nullptr) {
+    if (WriteBlockHeader(stream, kBlockRecords, chunk->lentSize) == 0) return 0;
+    return WriteLentRows(stream, chunk);
+  }
+  BYTE* data = DataOf(stream, chunk);
+  auto length = static_cast<uint32_t>(chunk->write - data);
+  if (WriteBlockHeader(stream, kBlockRecords, length) == 0) return 0;
+  return WriteOutput(stream, data, length);
+}
+
+// Takes the chunk into the chain as the current one and counts its record.
+void AppendChunk(RecordStream* stream, RecordChunk* chunk, uint32_t n) {
+  stream->current->next = chunk;
+  stream->current = chunk;
+  stream->pending += n;
+  stream->records += 1;
+  if (stream->pending > stream->heldPeak) stream->heldPeak = stream->pending;
 }
 
 bool IsFirstPageOfBatchMerge(const RecordStream* stream) {
@@ -106,6 +171,7 @@ void ResetRecordStream(RecordStream* stream) {
   EmptyChunk(&stream->first.header, stream->first.data, kChunkUnit);
   stream->head = &stream->first.header;
   stream->current = &stream->first.header;
+  stream->unsent = &stream->first.header;
   stream->pending = 0;
   stream->records = 0;
 }
@@ -121,8 +187,10 @@ BYTE* ReserveRecord(RecordStream* stream, uint32_t n) {
     if (n == 0) return nullptr;
     RecordChunk* chunk = NewChunk(stream, n);
     if (chunk == nullptr) return nullptr;
-    stream->current->next = chunk;
-    stream->current = chunk;
+    BYTE* record = chunk->write;
+    chunk->write += n;
+    AppendChunk(stream, chunk, n);
+    return record;
   }
   BYTE* record = stream->current->write;
   stream->current->write += n;
@@ -130,6 +198,48 @@ BYTE* ReserveRecord(RecordStream* stream, uint32_t n) {
   stream->records += 1;
   if (stream->pending > stream->heldPeak) stream->heldPeak = stream->pending;
   return record;
+}
+
+bool CanLendRecord(const RecordStream* stream, uint32_t n, uint32_t following) {
+  if (n == 0 || stream->current == nullptr) return false;
+  const RecordChunk* current = stream->current;
+  if (static_cast<size_t>(current->end - current->write) > n) return false;
+  return ChunkSizeFor(n) - n <= following;
+}
+
+int LendRecord(RecordStream* stream, const BYTE* first, ptrdiff_t step, uint32_t rowBytes, uint32_t rows) {
+  uint64_t n = uint64_t{rowBytes} * rows;
+  if (n == 0 || n > UINT32_MAX) return 0;
+  if (stream->pending > kFlushThreshold) {
+    if (FlushRecordStream(stream) == 0) return 0;
+  }
+  auto* chunk = static_cast<RecordChunk*>(PoolAlloc(stream->pdev->pool, sizeof(RecordChunk)));
+  if (chunk == nullptr) return 0;
+  EmptyChunk(chunk, ChunkData(chunk), 0);
+  chunk->lent = first;
+  chunk->lentSize = static_cast<uint32_t>(n);
+  chunk->lentRow = rowBytes;
+  chunk->lentStep = step;
+  AppendChunk(stream, chunk, static_cast<uint32_t>(n));
+  return 1;
+}
+
+int SendFullChunks(RecordStream* stream) {
+  if (stream->unsent == nullptr || stream->unsent == stream->current) return 1;
+  if (IsFirstPageOfBatchMerge(stream)) {
+    stream->unsent = stream->current;
+    return 1;
+  }
+  stream->sends += 1;
+  for (RecordChunk* chunk = stream->unsent; chunk != stream->current; chunk = chunk->next) {
+    if (WriteChunkBlock(stream, chunk) == 0) {
+      FreeRecordChunks(stream);
+      ResetRecordStream(stream);
+      return 0;
+    }
+  }
+  stream->unsent = stream->current;
+  return 1;
 }
 
 void AlignRecordEnd(RecordStream* stream, BYTE* end) {
@@ -150,13 +260,9 @@ int FlushRecordStream(RecordStream* stream) {
 int WriteRecordChunks(RecordStream* stream) {
   if (IsFirstPageOfBatchMerge(stream)) return 1;
   stream->sends += 1;
-  for (RecordChunk* chunk = stream->head; chunk != nullptr; chunk = chunk->next) {
-    BYTE* data = DataOf(stream, chunk);
-    auto length = static_cast<uint32_t>(chunk->write - data);
-    BYTE header[kBlockHeaderSize];
-    PutBlockHeader(header, kBlockRecords, length);
-    if (WriteOutput(stream, header, kBlockHeaderSize) == 0) return 0;
-    if (WriteOutput(stream, data, length) == 0) return 0;
+  RecordChunk* first = stream->unsent != nullptr ? stream->unsent : stream->head;
+  for (RecordChunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
+    if (WriteChunkBlock(stream, chunk) == 0) return 0;
   }
   return 1;
 }
@@ -198,7 +304,7 @@ RecordMark MarkRecordStream(const RecordStream* stream) {
 }
 
 int RollBackRecordStream(RecordStream* stream, const RecordMark& mark) {
-  if (stream->flushes != mark.flushes || mark.chunk == nullptr) {
+  if (stream->flushes != mark.flushes || mark.chunk == nullptr || stream->sends != mark.sends) {
     // The chunks the mark points into are gone: everything reserved since
     // the flush belongs to the record and is dropped.
     FreeRecordChunks(stream);

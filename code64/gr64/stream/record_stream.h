@@ -6,6 +6,7 @@
 // so that the rest of the job fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "win/types.h"
@@ -35,11 +36,19 @@ constexpr uint32_t kOutputPiece = 4096;
 // The output module's (or a filter's) write entry.
 using OutputWriteEntry = BOOL(WINAPI*)(HANDLE output, LPVOID bytes, DWORD count, LPDWORD written);
 
-// A chunk of records: its header, then its data bytes.
+// A chunk of records: its header, then its data bytes. A lent chunk holds
+// no bytes of its own: its data are `lentSize` bytes of the caller's, rows
+// of `lentRow` bytes each from `lent` on, one every `lentStep` bytes (a
+// negative step for rows that run bottom-up in memory), and it has no room
+// for more.
 struct RecordChunk {
   RecordChunk* next;
   BYTE* write;  // the next free byte
   BYTE* end;    // one past the last data byte
+  const BYTE* lent;
+  uint32_t lentSize;
+  uint32_t lentRow;
+  ptrdiff_t lentStep;
 };
 
 // The embedded first chunk with its data.
@@ -64,6 +73,9 @@ struct RecordStream {
   FirstRecordChunk first;
   RecordChunk* head;
   RecordChunk* current;
+  // The first chunk not yet written: the chunks before it left early (see
+  // SendFullChunks), the others leave with the next flush.
+  RecordChunk* unsent;
   uint32_t pending;  // bytes reserved since the last reset
   uint32_t records;  // reservations since the last reset
   HMODULE outputModule;
@@ -93,6 +105,26 @@ void ResetRecordStream(RecordStream* stream);
 // first when it is more than 1 MB); null when that flush fails or the
 // pool is exhausted.
 BYTE* ReserveRecord(RecordStream* stream, uint32_t n);
+// True when n bytes the caller holds can be lent to the stream as a chunk
+// of their own (LendRecord) with the same blocks as ReserveRecord and a
+// copy would give: the current chunk has no room for them (so they would
+// open a new chunk of whole 10,240-byte units), and the next record, of
+// `following` bytes, would not fit in what those units leave behind them.
+bool CanLendRecord(const RecordStream* stream, uint32_t n, uint32_t following);
+// Adds `rows` rows of `rowBytes` bytes, the first at `first` and each next
+// one `step` bytes further (negative: rows that run bottom-up in memory),
+// as one record in a lent chunk of their own, without copying them
+// (sending what is pending first when it is more than 1 MB, as
+// ReserveRecord does). The rows must stay as they are until SendFullChunks
+// has sent them or the chunk is freed. 0 when that flush fails or the pool
+// is exhausted.
+int LendRecord(RecordStream* stream, const BYTE* first, ptrdiff_t step, uint32_t rowBytes, uint32_t rows);
+// Writes now, as their 0xF5 blocks, the chunks before the current one that
+// have not left yet: no record can go into them any more, so their blocks
+// are final. Nothing is written on page 1 of a batch merge. On a failed
+// write the pending records are dropped (the output is marked failed);
+// the write's result.
+int SendFullChunks(RecordStream* stream);
 // Moves the current chunk's write position back to `end` rounded up to a
 // multiple of 4; the pending count keeps the reserved size.
 void AlignRecordEnd(RecordStream* stream, BYTE* end);
@@ -100,12 +132,12 @@ void AlignRecordEnd(RecordStream* stream, BYTE* end);
 // the chunks and resets the stream, also when the write failed; the
 // write's result.
 int FlushRecordStream(RecordStream* stream);
-// One 0xF5 block per chunk from the head along the chain (an empty chunk
-// gives a block of length 0); in batch-merge mode on page 1 nothing is
-// sent. 0 at the first failed write.
+// One 0xF5 block per chunk from the first unsent one along the chain (an
+// empty chunk gives a block of length 0); in batch-merge mode on page 1
+// nothing is sent. 0 at the first failed write.
 int WriteRecordChunks(RecordStream* stream);
 // Gives up every chunk after the embedded first one: the largest is kept
-// as the spare, the others are freed.
+// as the spare, the others (and every lent chunk) are freed.
 void FreeRecordChunks(RecordStream* stream);
 // Writes n bytes to the output in pieces of at most 4,096 bytes; with
 // nothing bound they are dropped. A failed or short write sets the PDEV's
@@ -116,7 +148,7 @@ int WriteOutput(RecordStream* stream, const BYTE* bytes, uint32_t n);
 RecordMark MarkRecordStream(const RecordStream* stream);
 // Takes the stream back to the mark: the chunks opened since are freed and
 // the pending bytes and record count are those of the mark; 1. When a
-// flush has sent records since the mark, the part already sent cannot be
+// flush (or SendFullChunks) has sent records since the mark, the part already sent cannot be
 // taken back: the output is marked failed (so that the job fails rather
 // than sending a broken record) and the answer is 0.
 int RollBackRecordStream(RecordStream* stream, const RecordMark& mark);

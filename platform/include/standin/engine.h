@@ -20,7 +20,9 @@ namespace standin {
 
 // ---- Journal: one entry per engine or colour-management call, with its
 // arguments by name (handles and pointers as integers, rectangles as their
-// four fields "left", "top", "right", "bottom" or with a prefix).
+// four fields "left", "top", "right", "bottom" or with a prefix). The
+// journal keeps the first 4,096 calls; when more were made, a last entry
+// named "..." gives in its argument "dropped" how many were not kept.
 struct EngineCall {
   std::string name;
   std::vector<std::pair<std::string, int64_t>> args;

@@ -32,7 +32,10 @@ struct DriverSetup {
 // A replaced driver is an update, told to each of its printers as the
 // operating system does: its config DLL's DrvUpgradePrinter (level 1),
 // then DrvConvertDevMode (CDM_CONVERT) of the printer's stored DEVMODE,
-// whose answer is stored in its place.
+// whose answer is stored in its place. The same driver added again with
+// the same fields over the same files (each file of the driver folder it
+// names of the same size and last-write time as when it was last added)
+// is no update: nothing changes and the printers are not told.
 // ERROR_INVALID_PARAMETER without a name or driver, config or data file;
 // ERROR_INVALID_ENVIRONMENT for an unknown environment.
 bool AddDriver(const DriverSetup& info);

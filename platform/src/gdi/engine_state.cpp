@@ -18,6 +18,12 @@ constexpr uint64_t kFirstHandle = 0x10000;
 constexpr uint64_t kHandleStep = 0x10;
 // Largest pixel memory one bitmap may take (bytes).
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 31;
+// The journal keeps the first calls, as the printer trace does, and counts
+// the rest: a long job (a raster page is hundreds of engine calls) would
+// otherwise grow it without end.
+constexpr size_t kJournalKept = 4096;
+// The index of a call that was counted, not kept.
+constexpr size_t kNotKept = SIZE_MAX;
 
 struct Device {
   std::vector<DRVFN> functions;
@@ -35,6 +41,7 @@ struct State {
   std::set<uint64_t> released;
   std::map<uint64_t, Device> devices;
   std::vector<EngineCall> journal;
+  uint64_t journalDropped = 0;  // calls made after the journal was full
   uint64_t journalGeneration = 0;
   std::vector<EngineMisuse> misuses;
   FaultCounter faults[5];
@@ -179,12 +186,18 @@ bool BitmapOf(const SURFOBJ* so, raster::Bitmap* bitmap) {
 CallRecord::CallRecord(const char* name) {
   std::lock_guard<std::mutex> lock(EngineMutex());
   State& s = TheState();
+  generation_ = s.journalGeneration;
+  if (s.journal.size() >= kJournalKept) {
+    ++s.journalDropped;
+    index_ = kNotKept;
+    return;
+  }
   s.journal.push_back(EngineCall{name, {}});
   index_ = s.journal.size() - 1;
-  generation_ = s.journalGeneration;
 }
 
 CallRecord& CallRecord::Arg(const char* key, int64_t value) {
+  if (index_ == kNotKept) return *this;
   std::lock_guard<std::mutex> lock(EngineMutex());
   State& s = TheState();
   if (generation_ == s.journalGeneration && index_ < s.journal.size()) {
@@ -198,7 +211,7 @@ CallRecord& CallRecord::Handle(const char* key, const void* handle) {
 }
 
 CallRecord& CallRecord::Rect(const char* prefix, const RECTL* rect) {
-  if (rect == nullptr) return *this;
+  if (rect == nullptr || index_ == kNotKept) return *this;
   std::string p(prefix);
   Arg((p + "left").c_str(), rect->left);
   Arg((p + "top").c_str(), rect->top);
@@ -207,7 +220,7 @@ CallRecord& CallRecord::Rect(const char* prefix, const RECTL* rect) {
 }
 
 CallRecord& CallRecord::Point(const char* prefix, const POINTL* point) {
-  if (point == nullptr) return *this;
+  if (point == nullptr || index_ == kNotKept) return *this;
   std::string p(prefix);
   Arg((p + "x").c_str(), point->x);
   return Arg((p + "y").c_str(), point->y);
@@ -269,7 +282,12 @@ bool EngineCall::Has(std::string_view key) const {
 
 std::vector<EngineCall> EngineJournal() {
   std::lock_guard<std::mutex> lock(EngineMutex());
-  return TheState().journal;
+  auto& s = TheState();
+  std::vector<EngineCall> calls = s.journal;
+  if (s.journalDropped != 0) {
+    calls.push_back(EngineCall{"...", {{"dropped", static_cast<int64_t>(s.journalDropped)}}});
+  }
+  return calls;
 }
 
 std::vector<EngineCall> EngineCalls(std::string_view name) {
@@ -284,6 +302,7 @@ std::vector<EngineCall> EngineCalls(std::string_view name) {
 void ClearEngineJournal() {
   std::lock_guard<std::mutex> lock(EngineMutex());
   TheState().journal.clear();
+  TheState().journalDropped = 0;
   ++TheState().journalGeneration;
 }
 

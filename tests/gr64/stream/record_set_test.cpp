@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -293,6 +294,72 @@ TEST(RecordSet, ALargeImageIsSentInBatchesAndDecodesWhole) {
   ASSERT_EQ(image.size(), 1u);
   EXPECT_GT(image[0]->blocks, 2u);
   EXPECT_EQ(image[0]->data, bits);
+}
+
+// Top-down rows are sent from the caller's memory rather than copied: the
+// blocks are those a copy gives (a block per batch, the flush before the
+// second, the record after the image behind the last batch), and every
+// lent row has left when the call returns, so the caller may change its
+// rows at once.
+TEST(RecordSet, LentRowsLeaveInTheBlocksOfACopyBeforeTheCallReturns) {
+  struct Case {
+    const char* name;
+    uint32_t width, rows, flags;
+    const BYTE* palette;
+    std::vector<uint64_t> blocks;
+    uint8_t bottomUp = 0;
+  };
+  static const BYTE kMonoPalette[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
+  const Case cases[] = {
+      // 1,024 rows of 1,024 bytes a batch; the third batch of 52 rows is
+      // copied, and the ROP record fits behind it.
+      {"8-bit rows", 1024, 2100, 2, nullptr, {56, 1048576, 0, 1048576, 53252}},
+      // 1-bit rows of 132 bytes with a palette (each sent row is the row
+      // from its third byte and the next row's first two): 7,943 rows a
+      // batch, two lent batches under 1 MB pending, the flush before the
+      // copied third.
+      {"1-bit rows, shifted", 1040, 16000, 0, kMonoPalette, {64, 1048476, 1048476, 0, 15052}},
+      // The rows of the first case running bottom-up in memory: lent row
+      // by row, in the same blocks.
+      {"8-bit rows, bottom-up", 1024, 2100, 2, nullptr, {56, 1048576, 0, 1048576, 53252}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamPdev p;
+    uint32_t rowBytes = (c.flags == 0 ? (c.width + 31) / 32 * 4 : c.width);
+    Bytes bits = Counting(size_t{rowBytes} * c.rows);
+    for (size_t i = 0; i < bits.size(); i += 997) bits[i] ^= static_cast<BYTE>(i >> 10);
+    // The rows as sent, top row first: for a bottom-up source the top row
+    // is the last in memory.
+    Bytes original = bits;
+    const BYTE* top = bits.data();
+    if (c.bottomUp != 0) {
+      top = bits.data() + size_t{rowBytes} * (c.rows - 1);
+      for (uint32_t y = 0; y < c.rows; ++y) {
+        std::memcpy(original.data() + size_t{rowBytes} * y, bits.data() + size_t{rowBytes} * (c.rows - 1 - y),
+                    rowBytes);
+      }
+    }
+    ASSERT_NE(EmitImageRecords(p.stream(), 0, 0, c.width, c.rows, 0, 0, c.width, c.rows, c.flags, top, c.palette,
+                               c.bottomUp),
+              nullptr);
+    std::fill(bits.begin(), bits.end(), 0xEE);
+    ASSERT_NE(EmitRopRecord(p.stream(), 0xCC), nullptr);
+    ASSERT_EQ(FlushRecordStream(p.stream()), 1);
+    // The writes are those of one run of each block's bytes: its header,
+    // then 4,096 bytes each but the last.
+    size_t writes = 0;
+    for (uint64_t length : c.blocks) writes += 1 + (length + kOutputPiece - 1) / kOutputPiece;
+    EXPECT_EQ(p.capture().writes.size(), writes);
+    for (DWORD write : p.capture().writes) EXPECT_LE(write, kOutputPiece);
+    tplxstream::DecodedStream decoded = Decode(p.capture().bytes);
+    EXPECT_EQ(decoded.errors + records::RecordIssues(decoded), 0u);
+    EXPECT_EQ(records::BlockLengths(decoded, kBlockRecords), c.blocks);
+    std::vector<const tplxstream::Entry*> image = records::Records(decoded);
+    ASSERT_EQ(image.size(), 2u);
+    ASSERT_GE(image[0]->data.size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), image[0]->data.begin()));
+  }
 }
 
 TEST(RecordSet, AnImageThatFailsHalfWayLeavesNoTraceOrFailsTheJob) {

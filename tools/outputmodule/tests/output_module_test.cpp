@@ -124,7 +124,7 @@ TEST_F(OutputModule, JobFileHoldsTheBytesInOrderAndTheJournalEveryCall) {
   EXPECT_EQ(JournalLines(), expected);
 }
 
-TEST_F(OutputModule, SwitchesRefuseTheStartAWriteOrCutTheFile) {
+TEST_F(OutputModule, SwitchesRefuseTheStartAWriteCutOrDiscardTheFile) {
   struct Case {
     const char* name;
     const char16_t* key;
@@ -137,6 +137,7 @@ TEST_F(OutputModule, SwitchesRefuseTheStartAWriteOrCutTheFile) {
       {"second write refused", u"FailWrite", u"2", {3, -1, 2}, "abcij"},
       {"short at byte 5", u"ShortWriteAt", u"5", {3, 2, 0}, "abcde"},
       {"short at byte 0", u"ShortWriteAt", u"0", {0, 0, 0}, ""},
+      {"bytes discarded", u"Discard", u"1", {3, 5, 2}, ""},
   };
   Load();
   DWORD jobId = 20;

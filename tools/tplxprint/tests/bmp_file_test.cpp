@@ -50,6 +50,21 @@ TEST(RoundTrip, EveryFormatInBothRowOrders) {
       EXPECT_EQ(decoded.bottomUp, bottomUp);
       EXPECT_EQ(decoded.palette, original.palette);
       EXPECT_EQ(decoded.bits, original.bits);
+      // Decoded in place: the same bitmap, its rows read from the file.
+      std::vector<uint8_t> file = tplxprint::EncodeBmp(original);
+      ScriptBitmap inPlace;
+      ASSERT_TRUE(tplxprint::DecodeBmpInPlace(std::string(file.begin(), file.end()), &inPlace, &error)) << error;
+      EXPECT_EQ(inPlace.format, format);
+      EXPECT_EQ(inPlace.bottomUp, bottomUp);
+      EXPECT_EQ(inPlace.palette, original.palette);
+      EXPECT_TRUE(inPlace.bits.empty());
+      size_t row = tplxprint::PackedRowSize(format, 5);
+      for (LONG y = 0; y < 3; ++y) {
+        const uint8_t* at = tplxprint::BitmapRow(inPlace, y);
+        EXPECT_EQ(std::vector<uint8_t>(at, at + row),
+                  std::vector<uint8_t>(original.bits.begin() + row * y, original.bits.begin() + row * (y + 1)))
+            << y;
+      }
     }
   }
 }

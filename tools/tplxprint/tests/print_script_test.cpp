@@ -205,7 +205,14 @@ TEST(Content, BitmapFilesAreReadBesideTheScript) {
   Script s = Parse("bitmap pic file \"pic.bmp\"\n", folder);
   std::filesystem::remove_all(folder);
   ASSERT_EQ(s.bitmaps.size(), 1u);
-  EXPECT_EQ(s.bitmaps[0].bits, b.bits);
+  // The file's rows are used where they lie, not copied.
+  EXPECT_TRUE(s.bitmaps[0].bits.empty());
+  EXPECT_EQ(s.bitmaps[0].file.size(), bytes.size());
+  for (LONG y = 0; y < b.height; ++y) {
+    const uint8_t* row = tplxprint::BitmapRow(s.bitmaps[0], y);
+    EXPECT_EQ(std::vector<uint8_t>(row, row + 3), std::vector<uint8_t>(b.bits.begin() + 3 * y, b.bits.begin() + 3 * y + 3))
+        << y;
+  }
   EXPECT_EQ(s.bitmaps[0].palette, b.palette);
   EXPECT_TRUE(s.bitmaps[0].bottomUp);
 }
