@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "api_items.h"
-#include "api_settings.h"
+#include "exclude/api/api_items.h"
+#include "exclude/api/api_settings.h"
 #include "exclude/support/api_versions.h"
 #include "context/context.h"
 #include "library/context_open.h"

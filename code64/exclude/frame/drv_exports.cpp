@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "exclude/api/api_devmode.h"
-#include "exclude/api/api_enable.h"
+#include "exclude/frame/api_enable.h"
 #include "exclude/api/api_quality.h"
 #include "exclude/support/api_versions.h"
 #include "exclude/caps/caps_frame.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "exclude/api/api_devmode.h"
-#include "exclude/api/api_enable.h"
+#include "exclude/frame/api_enable.h"
 #include "exclude/support/api_versions.h"
 #include "exclude/caps/caps_frame.h"
 #include "system/file_paths.h"
