@@ -226,4 +226,9 @@ const CapsItem* FindCapsItemOf(int32_t version, uint32_t id) {
   return FindExtraCapsItem(id);
 }
 
+bool IsCapsRowSupported(int32_t version, uint32_t id) {
+  const CapsItem* row = FindCapsItemOf(version, id);
+  return row != nullptr && row->supported != 0;
+}
+
 const CapsItem* GetCapsItem(uint32_t id) { return FindCapsItemOf(GetApiVersion(), id); }

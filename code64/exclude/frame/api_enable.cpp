@@ -23,6 +23,7 @@
 #include "items/settings_image.h"
 #include "outside/resource_strings.h"
 #include "exclude/support/printer_names.h"
+#include "exclude/caps/caps_table.h"
 #include "exclude/status/status_table.h"
 #include "system/system_queries.h"
 #include "exclude/support/tplx_api.h"
@@ -156,7 +157,7 @@ void EnsureWorkingStampEntry(SettingsContext* context) {
 uint32_t EnableApiHandle(const char* printerName) {
   if (printerName == nullptr || printerName[0] == 0) return 0;
   CheckApiVersion(printerName);
-  RebuildEnabledIds();
+  RebuildEnabledIds(IsCapsRowSupported, IsStatusRowSupported);
   WCHAR name[kApiPrinterNameMax + 1];
   if (!PrinterNameToWide(printerName, name, kApiPrinterNameMax)) return 0;
   HANDLE printer = nullptr;

@@ -9,8 +9,6 @@
 
 struct SettingsContext;
 
-// Bytes of the status state matrix per status id.
-constexpr uint32_t kStatusStateBytes = 64;
 // Bytes of one chapter entry of the work area's chapter array.
 constexpr uint32_t kChapterEntryBytes = 38;
 // The quality entry of the interface itself, registered at enabling.

@@ -86,9 +86,7 @@ int32_t TPLXDrvGetDevmodeEx(ApiHandleValue handle, uint32_t flags, void* devmode
 }
 
 int32_t TPLXDrvGetCaps(ApiHandleValue handle, uint32_t capsId, void* buffer) {
-  SettingsContext* context = FindApiContext(handle);
-  if (context == nullptr) return -1;
-  return GetApiCaps(handle, context, capsId, buffer);
+  return GetHandleCaps(handle, capsId, buffer);
 }
 
 int32_t TPLXDrvSetStatus(ApiHandleValue handle, uint32_t statusId, const void* record, uint8_t* changedItems,
