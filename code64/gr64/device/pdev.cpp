@@ -12,7 +12,7 @@
 #include "gr64/entry/icm.h"
 #include "gr64/draw/clip_cache.h"
 #include "gr64/device/memory_pool.h"
-#include "gr64/device/pdev_settings.h"
+#include "gr64/job/pdev_settings.h"
 #include "library/context_open.h"
 #include "context/library_ops.h"
 #include "outside/plugin_list.h"

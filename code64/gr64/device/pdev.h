@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "gr64/stream/record_set.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_set.h"
+#include "gr64/device/record_stream.h"
 #include "win/ddi.h"
 #include "win/icm.h"
 #include "win/kernel.h"

@@ -1,11 +1,11 @@
 // The record set of the page frame, attributes, rectangles and images.
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "items/byte_fields.h"
 
 namespace {

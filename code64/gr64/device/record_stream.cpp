@@ -1,5 +1,5 @@
 // The record stream and the blocks of the print stream.
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "context/context.h"
 #include "library/context_open.h"
 #include "context/library_ops.h"
-#include "gr64/draw/banding.h"
+#include "gr64/job/banding.h"
 #include "gr64/draw/blits.h"
 #include "gr64/draw/brushes.h"
 #include "gr64/text/device_fonts.h"

@@ -1,5 +1,5 @@
 // DrvStartBanding and DrvNextBand.
-#include "gr64/draw/banding.h"
+#include "gr64/job/banding.h"
 
 #include <algorithm>
 #include <cstring>

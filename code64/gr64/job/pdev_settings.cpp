@@ -1,5 +1,5 @@
 // Settings of the PDEV.
-#include "gr64/device/pdev_settings.h"
+#include "gr64/job/pdev_settings.h"
 
 #include <string>
 

@@ -18,7 +18,7 @@
 
 #include "context/context_cache.h"
 #include "devmode/settings_state.h"
-#include "gr64/device/pdev_settings.h"
+#include "gr64/job/pdev_settings.h"
 #include "items/item_ids.h"
 #include "outside/plugin_list.h"
 #include "standin/core.h"

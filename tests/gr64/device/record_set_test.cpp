@@ -5,7 +5,7 @@
 // bit, a 3 MB image sent in batches that decodes whole); and a pool
 // failure inside an image, which leaves no trace of it in the stream or,
 // when part of it has left already, fails the job.
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "standin/core.h"
 #include "support/record_capture.h"
 

@@ -6,7 +6,7 @@
 // one), page 1 of a batch merge, and the rollback mark
 // that takes a record back or fails the job when part of it has left.
 // Everything written is read back with the inspector's decoder.
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 // - A banded colour page and a monochrome one, kept in tests/golden/ as
 //   decoded listings with the SHA-256 of each stream (TPLX_WRITE_GOLDEN=1
 //   writes them anew).
-#include "gr64/draw/banding.h"
+#include "gr64/job/banding.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // takes the description's default when a DEVMODE is applied, so the rows
 // of the quality item write it on the PDEV's context and read the settings
 // again.
-#include "gr64/device/pdev_settings.h"
+#include "gr64/job/pdev_settings.h"
 
 #include <gtest/gtest.h>
 
