@@ -22,8 +22,6 @@ struct CapsItem {
 };
 
 
-// 1 for the extra ids 0x30000, 0x40000 and 0x50000.
-int IsExtraCapsId(uint32_t id);
 // The extra row whose id equals `id`, or null.
 const CapsItem* FindExtraCapsItem(uint32_t id);
 // The row of `id` under the limits of `version`: null for 0; the main row

@@ -118,6 +118,10 @@ uint32_t CapsIdLimitOf(int32_t version, int kind) {
 
 uint32_t GetCapsIdLimit(int kind) { return CapsIdLimitOf(GetApiVersion(), kind); }
 
+int IsExtraCapsId(uint32_t id) {
+  return id == CAPS_MACHINECOLOR || id == CAPS_APIFUNCTION1024 || id == CAPS_HEADERFOOTERLOCK ? 1 : 0;
+}
+
 int IsApiIdImplemented(int kind, uint32_t id) {
   if (kind == kApiKindCaps) return InTemplate(kCapsTemplate, std::size(kCapsTemplate), id) ? 1 : 0;
   return InTemplate(kStatusTemplate, std::size(kStatusTemplate), id) ? 1 : 0;

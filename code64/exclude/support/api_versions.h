@@ -50,6 +50,9 @@ uint32_t GetStatusIdLimit(int kind);
 uint32_t CapsIdLimitOf(int32_t version, int kind);
 uint32_t GetCapsIdLimit(int kind);
 
+// 1 for the extra capability ids 0x30000, 0x40000 and 0x50000, which the
+// capability table looks up by value.
+int IsExtraCapsId(uint32_t id);
 // 1 when the id is in the implemented-id template of its kind.
 int IsApiIdImplemented(int kind, uint32_t id);
 // Kind 0: 1 for the three extra capability ids, else the enabled
