@@ -5,7 +5,6 @@
 
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev.h"
-#include "gr64/pjl/pjl_expand.h"
 
 namespace {
 
@@ -230,19 +229,4 @@ int WriteTextBlock(RecordStream* stream, SettingsContext* context, uint8_t type,
   if (ok != 0) ok = WriteOutput(stream, block, kBlockHeaderSize + length);
   PoolFree(stream->pdev->pool, block);
   return ok;
-}
-
-int WriteJobHeaderBlock(RecordStream* stream, SettingsContext* context) {
-  return WriteTextBlock(stream, context, kBlockJobStart, ExpandJobStartCommands);
-}
-
-int WritePageStartBlock(RecordStream* stream, SettingsContext* context) {
-  if (WriteTextBlock(stream, context, kBlockPageStart, ExpandPageStartCommands) == 0) return 0;
-  BYTE mark[kBlockHeaderSize];
-  PutBlockHeader(mark, kBlockPageMark, 0);
-  return WriteOutput(stream, mark, kBlockHeaderSize);
-}
-
-int WritePageEndBlock(RecordStream* stream, SettingsContext* context) {
-  return WriteTextBlock(stream, context, kBlockPageEnd, ExpandPageEndCommands);
 }

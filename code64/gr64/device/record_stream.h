@@ -135,9 +135,3 @@ using CommandExpander = int (*)(SettingsContext* context, uint32_t size, BYTE* b
 // 0 when the expander fails or fills another length than it measured
 // (nothing written), memory runs out or the write fails.
 int WriteTextBlock(RecordStream* stream, SettingsContext* context, uint8_t type, CommandExpander expander);
-// The job-start block (0xF3).
-int WriteJobHeaderBlock(RecordStream* stream, SettingsContext* context);
-// The page-start block (0xF4) and the empty block 0xF0 behind it.
-int WritePageStartBlock(RecordStream* stream, SettingsContext* context);
-// The page-end block (0xF1).
-int WritePageEndBlock(RecordStream* stream, SettingsContext* context);

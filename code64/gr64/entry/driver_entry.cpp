@@ -17,6 +17,7 @@
 #include "gr64/job/page_flow.h"
 #include "gr64/draw/path_draw.h"
 #include "gr64/device/pdev.h"
+#include "gr64/entry/pdev_enable.h"
 #include "gr64/device/render_library_ops.h"
 #include "gr64/draw/surfaces.h"
 #include "gr64/text/text_out.h"

@@ -9,6 +9,7 @@
 #include "gr64/job/job_settings.h"
 #include "gr64/device/memory_pool.h"
 #include "gr64/job/output_binding.h"
+#include "gr64/pjl/pjl_expand.h"
 #include "gr64/device/pdev.h"
 #include "gr64/device/record_set.h"
 #include "gr64/device/record_stream.h"

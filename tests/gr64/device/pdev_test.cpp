@@ -9,6 +9,7 @@
 // the palette) leaves nothing but what the context cache holds; an invalid
 // PDEV changes nothing.
 #include "gr64/device/pdev.h"
+#include "gr64/entry/pdev_enable.h"
 
 #include <gtest/gtest.h>
 

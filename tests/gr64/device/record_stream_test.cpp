@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gr64/device/pdev.h"
+#include "gr64/pjl/pjl_expand.h"
 #include "support/record_capture.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "gr64/device/pdev.h"
+#include "gr64/entry/pdev_enable.h"
 #include "gr64/draw/surfaces.h"
 #include "print_script.h"
 #include "script_player.h"
