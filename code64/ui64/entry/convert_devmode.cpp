@@ -1,6 +1,6 @@
 // DrvConvertDevMode: the conversion core, then the printer's default
 // DEVMODE or the installation work of a converted DEVMODE.
-#include "ui64/sheet/convert_devmode.h"
+#include "ui64/entry/convert_devmode.h"
 
 #include <cstring>
 
@@ -28,14 +28,14 @@
 #include "ui64/services/data_folders.h"
 #include "ui64/services/devmode_conversion.h"
 #include "ui64/services/driver_data.h"
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 #include "ui64/services/first_run.h"
 #include "ui64/services/install_files.h"
 #include "ui64/services/install_ini.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/printer_data_init.h"
-#include "ui64/services/server_sync.h"
+#include "ui64/entry/server_sync.h"
 #include "ui64/sheet/spooler_identity.h"
 #include "win/strings.h"
 

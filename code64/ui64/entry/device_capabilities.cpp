@@ -1,5 +1,5 @@
 // DrvDeviceCapabilities: the dispatch of the indexes and every query.
-#include "ui64/sheet/device_capabilities.h"
+#include "ui64/entry/device_capabilities.h"
 
 #include <cstring>
 
@@ -19,10 +19,10 @@
 #include "system/ini_access.h"
 #include "system/printer_data.h"
 #include "ui64/services/context_accessors.h"
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 #include "ui64/services/driver_paths.h"
 #include "ui64/services/environment_checks.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "ui64/services/lock_data.h"
 #include "win/driver_ui.h"
 

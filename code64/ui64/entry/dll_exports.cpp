@@ -1,13 +1,13 @@
 // The exports of ZTAEE130: one-line forwarders to their handlers.
-#include "ui64/sheet/dll_exports.h"
+#include "ui64/entry/dll_exports.h"
 
-#include "ui64/sheet/convert_devmode.h"
-#include "ui64/sheet/device_capabilities.h"
-#include "ui64/sheet/document_events.h"
-#include "ui64/sheet/entry_points.h"
-#include "ui64/sheet/print_query.h"
-#include "ui64/sheet/printer_events.h"
-#include "ui64/sheet/property_sheets.h"
+#include "ui64/entry/convert_devmode.h"
+#include "ui64/entry/device_capabilities.h"
+#include "ui64/entry/document_events.h"
+#include "ui64/entry/entry_points.h"
+#include "ui64/entry/print_query.h"
+#include "ui64/entry/printer_events.h"
+#include "ui64/entry/property_sheets.h"
 
 UI64_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   return HandleDllEntry(module, reason, reserved);

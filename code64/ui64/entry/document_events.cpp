@@ -1,9 +1,9 @@
 // The document events.
-#include "ui64/sheet/document_events.h"
+#include "ui64/entry/document_events.h"
 
 #include <cstdint>
 
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 #include "ui64/services/escape_strings.h"
 #include "win/printdc.h"
 

@@ -1,7 +1,7 @@
 // The driver events: the install worker of every event mode, the install
 // check of the entry points, the version upgrade of a printer's settings
 // ini, and the terminal-server user's own copy of the printer data.
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,10 +52,10 @@
 #include "ui64/services/font_tables.h"
 #include "ui64/services/install_files.h"
 #include "ui64/services/install_ini.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/printer_data_init.h"
-#include "ui64/services/server_sync.h"
+#include "ui64/entry/server_sync.h"
 #include "ui64/services/toolbar_plugin.h"
 #include "win/files.h"
 #include "win/strings.h"

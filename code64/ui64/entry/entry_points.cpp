@@ -1,5 +1,5 @@
 // The handlers of the interface DLL's exports.
-#include "ui64/sheet/entry_points.h"
+#include "ui64/entry/entry_points.h"
 
 #include "context/context.h"
 #include "devmode/settings_state.h"
@@ -9,14 +9,14 @@
 #include "bidi/bidi_session.h"
 #include "system/printer_queries.h"
 #include "ui64/services/driver_data.h"
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 #include "ui64/services/install_files.h"
-#include "ui64/services/interface_context.h"
-#include "ui64/services/interface_library_ops.h"
-#include "ui64/services/server_sync.h"
-#include "ui64/services/sheet_apply.h"
+#include "ui64/entry/interface_context.h"
+#include "ui64/entry/interface_library_ops.h"
+#include "ui64/entry/server_sync.h"
+#include "ui64/sheet/sheet_apply.h"
 #include "ui64/services/value_checks.h"
-#include "ui64/sheet/dll_exports.h"
+#include "ui64/entry/dll_exports.h"
 #include "ui64/sheet/sheet_setup.h"
 #include "win/loader.h"
 

@@ -1,7 +1,7 @@
 // The interface DLL's feature-module table. A row's dialog slot is the
 // dialog handler of the feature dialogs of its family; families whose
 // dialogs are not here yet keep the handler that handles nothing.
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/feature_module_table.h"
 
 #include "modules/chapters.h"
 #include "modules/color_matching.h"
@@ -17,7 +17,7 @@
 #include "ui64/features/limitations.h"
 #include "ui64/features/printer_options.h"
 #include "ui64/features/preset_dialogs.h"
-#include "ui64/features/settings_summary.h"
+#include "ui64/sheet/settings_summary.h"
 #include "ui64/features/truetype_substitution.h"
 
 namespace {

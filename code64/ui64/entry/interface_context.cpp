@@ -1,6 +1,6 @@
 // The interface DLL's settings contexts: open and release calls and the
 // interface build's forms of context creation and release.
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 
 #include "context/context.h"
 #include "context/library_ops.h"
@@ -12,7 +12,7 @@
 #include "ui64/services/driver_data.h"
 #include "ui64/services/install_ini.h"
 #include "ui64/services/interface_job_control.h"
-#include "ui64/services/interface_library_ops.h"
+#include "ui64/entry/interface_library_ops.h"
 #include "win/gdi.h"
 #include "win/user.h"
 

@@ -1,6 +1,6 @@
 // The interface build's table of replaceable operations and its form of
 // the help language copy.
-#include "ui64/services/interface_library_ops.h"
+#include "ui64/entry/interface_library_ops.h"
 
 #include <mutex>
 
@@ -10,17 +10,17 @@
 #include "context/library_ops.h"
 #include "system/languages.h"
 #include "ui64/features/color_matching.h"
-#include "ui64/services/constraint_focus.h"
+#include "ui64/sheet/constraint_focus.h"
 #include "ui64/services/default_settings_install.h"
 #include "ui64/services/font_tables.h"
 #include "ui64/services/interface_bidi.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/settings_merge.h"
 #include "ui64/services/help_loader.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/services/value_checks.h"
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/feature_module_table.h"
 
 namespace {
 

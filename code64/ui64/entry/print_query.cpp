@@ -1,5 +1,5 @@
 // DevQueryPrintEx and the paper-form check.
-#include "ui64/sheet/print_query.h"
+#include "ui64/entry/print_query.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -13,8 +13,8 @@
 #include "devmode/settings_state.h"
 #include "items/byte_fields.h"
 #include "items/settings_image.h"
-#include "ui64/services/driver_events.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/driver_events.h"
+#include "ui64/entry/interface_context.h"
 #include "win/kernel.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The printer events and the driver upgrade.
-#include "ui64/sheet/printer_events.h"
+#include "ui64/entry/printer_events.h"
 
 #include "context/context.h"
 #include "context/library_mutex.h"
@@ -10,10 +10,10 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "ui64/services/driver_data.h"
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 #include "ui64/services/install_files.h"
 #include "ui64/services/install_ini.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/sheet/spooler_identity.h"
 #include "win/kernel.h"

@@ -1,5 +1,5 @@
 // The document and device property-sheet callbacks.
-#include "ui64/sheet/property_sheets.h"
+#include "ui64/entry/property_sheets.h"
 
 #include <cstring>
 
@@ -23,20 +23,20 @@
 #include "ui64/services/context_accessors.h"
 #include "ui64/services/default_settings_install.h"
 #include "ui64/services/driver_data.h"
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 #include "ui64/services/edit_state.h"
 #include "ui64/services/environment_checks.h"
 #include "ui64/services/first_run.h"
 #include "ui64/services/interface_bidi.h"
 #include "ui64/services/install_files.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/interface_settings_files.h"
-#include "ui64/services/server_sync.h"
-#include "ui64/services/sheet_apply.h"
+#include "ui64/entry/server_sync.h"
+#include "ui64/sheet/sheet_apply.h"
 #include "ui64/services/toolbar_plugin.h"
 #include "ui64/services/value_checks.h"
-#include "ui64/sheet/entry_points.h"
+#include "ui64/entry/entry_points.h"
 #include "ui64/sheet/sheet_setup.h"
 #include "win/driver_ui.h"
 #include "win/spool.h"

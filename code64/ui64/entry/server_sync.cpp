@@ -1,7 +1,7 @@
 // Server synchronisation: the binding of the status service's DLL, the
 // fetches of the server's files, printer data and DEVMODE, the merge of the
 // server's lists into the user's settings file, and the marks of progress.
-#include "ui64/services/server_sync.h"
+#include "ui64/entry/server_sync.h"
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +33,7 @@
 #include "system/printer_names.h"
 #include "system/system_queries.h"
 #include "ui64/services/data_folders.h"
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 #include "ui64/services/install_files.h"
 #include "ui64/services/user_lists.h"
 #include "win/files.h"

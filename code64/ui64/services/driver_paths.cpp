@@ -15,7 +15,7 @@
 #include "system/printer_data.h"
 #include "context/model_functions.h"
 #include "ui64/services/edit_state.h"
-#include "ui64/services/server_sync.h"
+#include "ui64/entry/server_sync.h"
 #include "win/loader.h"
 #include "win/spool.h"
 

@@ -8,7 +8,7 @@
 #include "description/description_query.h"
 #include "items/items.h"
 #include "items/name_tables.h"
-#include "ui64/services/constraint_focus.h"
+#include "ui64/sheet/constraint_focus.h"
 #include "ui64/services/control_items.h"
 #include "win/files.h"
 #include "win/kernel.h"

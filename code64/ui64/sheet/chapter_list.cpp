@@ -1,7 +1,7 @@
 // The chapter list of the chapter dialog: parsing of the typed pages,
 // sorting, merging into the chapter table with its checks, the trays the
 // chapters use, and deleting entries.
-#include "ui64/features/chapter_list.h"
+#include "ui64/sheet/chapter_list.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 // Conflict rules, answers and focus, lock conditions, and the interface
 // form of the action rules.
-#include "ui64/services/constraint_focus.h"
+#include "ui64/sheet/constraint_focus.h"
 
 #include "description/description_layout.h"
 #include "description/description_query.h"

@@ -1,6 +1,6 @@
 // Custom settings in the printer's list of the model settings file: looked
 // up by name, read, exchanged and removed by the entries of a list control.
-#include "ui64/features/custom_settings.h"
+#include "ui64/sheet/custom_settings.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 // File-dialog kinds of the dialog table, the open and save dialogs run for
 // them, the checks of chosen files and the remembered folders.
-#include "ui64/features/file_dialogs.h"
+#include "ui64/sheet/file_dialogs.h"
 
 #include <cwctype>
 

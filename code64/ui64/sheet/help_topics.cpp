@@ -1,5 +1,5 @@
 // The help map of the driver's HTML Help file.
-#include "ui64/features/help_topics.h"
+#include "ui64/sheet/help_topics.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 // The dialog event dispatch, the control image and button caption tables
 // and the window-procedure reset.
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 
 #include "context/context.h"
 #include "items/name_tables.h"

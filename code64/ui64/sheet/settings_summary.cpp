@@ -1,6 +1,6 @@
 // The settings summary: the filter tables, the builder and feature module
 // 7's dialog slot.
-#include "ui64/features/settings_summary.h"
+#include "ui64/sheet/settings_summary.h"
 
 #include <cstring>
 #include <string_view>

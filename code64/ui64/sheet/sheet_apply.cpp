@@ -1,5 +1,5 @@
 // Sheet apply and the DEVMODE output.
-#include "ui64/services/sheet_apply.h"
+#include "ui64/sheet/sheet_apply.h"
 
 #include <cstddef>
 #include <cstring>

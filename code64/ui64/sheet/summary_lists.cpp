@@ -1,7 +1,7 @@
 // Generated: the four summary lists, one row {label string, item A, item B}
 // per line of the summary text, in list order. Regenerate rather than edit
 // by hand.
-#include "ui64/features/settings_summary.h"
+#include "ui64/sheet/settings_summary.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 //   holds the global mutex.
 // - SwitchIsOffAfterwards: the spooler-call switch is 0 after every
 //   return, failures included.
-#include "ui64/sheet/convert_devmode.h"
+#include "ui64/entry/convert_devmode.h"
 
 #include <gtest/gtest.h>
 

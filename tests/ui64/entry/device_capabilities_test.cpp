@@ -21,7 +21,7 @@
 //   of the driver's section in its data file, 0 without the key.
 // - Nup (table): unlocked, locked with the stored N-up kind 0 and 2; the
 //   answer is the number of values written.
-#include "ui64/sheet/device_capabilities.h"
+#include "ui64/entry/device_capabilities.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // - Events (table): CREATEDCPRE, CREATEDCPOST, STARTPAGE and STARTDOCPOST
 //   answer 1 and send nothing; RESETDCPRE, ENDDOC, 0 and a negative event
 //   answer 0; STARTDOC answers 1 and sends one escape 122.
-#include "ui64/sheet/document_events.h"
+#include "ui64/entry/document_events.h"
 
 #include <gtest/gtest.h>
 

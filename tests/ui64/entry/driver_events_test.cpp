@@ -44,7 +44,7 @@
 // - TerminalServerUser: the user's copy of the shared settings ini and its
 //   listed presets, its profile folders made first, after which the user
 //   is current.
-#include "ui64/services/driver_events.h"
+#include "ui64/entry/driver_events.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 // - Printer properties: an administrator's four pages, the directory entry
 //   refreshed at each callback, TRUE after OK; a user who may not change
 //   the printer gets a read-only sheet without title, FALSE after Cancel.
-#include "ui64/sheet/entry_points.h"
+#include "ui64/entry/entry_points.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@
 #include "standin/ui_script.h"
 #include "standin/world.h"
 #include "support/property_sheet_fixture.h"
-#include "ui64/sheet/dll_exports.h"
+#include "ui64/entry/dll_exports.h"
 
 namespace entry_points_test {
 

@@ -10,9 +10,9 @@
 
 #include "context/library_ops.h"
 #include "support/dialog_engine_fixture.h"
-#include "ui64/services/interface_library_ops.h"
-#include "ui64/services/list_sheet_helpers.h"
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/interface_library_ops.h"
+#include "ui64/sheet/list_sheet_helpers.h"
+#include "ui64/entry/feature_module_table.h"
 
 namespace feature_module_table_test {
 

@@ -11,7 +11,7 @@
 // - Verdict: a custom size and a user form pass, a built-in form from the
 //   form source fails (no printer entries), from the manual feed it is
 //   held against the model's papers.
-#include "ui64/sheet/print_query.h"
+#include "ui64/entry/print_query.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 // - Upgrade (table): level 2, a null info, an unknown printer are refused
 //   with ERROR_INVALID_PARAMETER; level 1 stores the spooler's driver
 //   values.
-#include "ui64/sheet/printer_events.h"
+#include "ui64/entry/printer_events.h"
 
 #include <gtest/gtest.h>
 

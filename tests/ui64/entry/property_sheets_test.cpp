@@ -14,7 +14,7 @@
 //   not by DPS_NOPERMISSION, a null title, the directory entry refreshed
 //   at every reason.
 // - COM for HTML Help only before Vista, once per sheet.
-#include "ui64/sheet/property_sheets.h"
+#include "ui64/entry/property_sheets.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,9 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "system/printer_names.h"
-#include "ui64/services/sheet_apply.h"
-#include "ui64/sheet/dll_exports.h"
-#include "ui64/sheet/entry_points.h"
+#include "ui64/sheet/sheet_apply.h"
+#include "ui64/entry/dll_exports.h"
+#include "ui64/entry/entry_points.h"
 
 namespace property_sheets_test {
 

@@ -25,7 +25,7 @@
 #include "outside/resource_strings.h"
 #include "standin/user.h"
 #include "support/dialog_engine_fixture.h"
-#include "ui64/features/chapter_list.h"
+#include "ui64/sheet/chapter_list.h"
 
 namespace chapter_list_test {
 

@@ -20,7 +20,7 @@
 #include "items/name_tables.h"
 #include "rules/rule_actions.h"
 #include "support/ui_services_fixture.h"
-#include "ui64/services/constraint_focus.h"
+#include "ui64/sheet/constraint_focus.h"
 #include "win/windows.h"
 
 // A named namespace: the file shares unity batches with its program's other

@@ -13,8 +13,8 @@
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
-#include "ui64/features/custom_settings.h"
-#include "ui64/features/file_dialogs.h"
+#include "ui64/sheet/custom_settings.h"
+#include "ui64/sheet/file_dialogs.h"
 #include "ui64/sheet/dialog_procs.h"
 
 namespace custom_settings_test {

@@ -45,7 +45,7 @@
 #include "ui64/services/driver_data.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/features/color_matching.h"
-#include "ui64/features/file_dialogs.h"
+#include "ui64/sheet/file_dialogs.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "win/files.h"
 #include "win/registry.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "items/name_tables.h"
-#include "ui64/features/help_topics.h"
+#include "ui64/sheet/help_topics.h"
 
 namespace help_topics_test {
 

@@ -6,7 +6,7 @@
 //   in the work area's caption word and cleared for other controls.
 // - Dispatch: the feature modules' dialog handlers in row order until one
 //   answers.
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 
 #include <gtest/gtest.h>
 

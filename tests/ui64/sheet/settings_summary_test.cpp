@@ -21,10 +21,10 @@
 #include "items/name_tables.h"
 #include "modules/module_list.h"
 #include "support/ui_services_fixture.h"
-#include "ui64/features/settings_summary.h"
+#include "ui64/sheet/settings_summary.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/installable_options.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "win/user.h"
 
 namespace settings_summary_test {

@@ -16,7 +16,7 @@
 // - CompleteDevmodeOutput: DM_COPY without an input DEVMODE copies the
 //   image and takes the sort switch (runs clean in the sanitizer build);
 //   DM_UPDATE sets the image's own collate; no mode touches nothing.
-#include "ui64/services/sheet_apply.h"
+#include "ui64/sheet/sheet_apply.h"
 
 #include <gtest/gtest.h>
 
