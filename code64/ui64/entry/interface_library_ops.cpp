@@ -10,6 +10,7 @@
 #include "context/library_ops.h"
 #include "system/languages.h"
 #include "ui64/features/color_matching.h"
+#include "ui64/sheet/profile_dialog.h"
 #include "ui64/sheet/constraint_focus.h"
 #include "ui64/services/default_settings_install.h"
 #include "ui64/services/font_tables.h"

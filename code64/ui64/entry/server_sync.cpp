@@ -826,3 +826,9 @@ int SyncDataFromServer(SettingsContext* context) {
   WriteIniString(kDorvelSection, kDorvelFlagKey, u"2", copied);
   return 1;
 }
+
+int RunServerSync(uint32_t function, void* /*ignored*/, SettingsContext* context) {
+  if (function != kServerSyncBasic && function != kServerSyncFull) return 0;
+  if (HasModelFunction(function) == 0) return 0;
+  return function == kServerSyncBasic ? SyncServedPrinterDataBasic(context) : SyncServedPrinterData(context);
+}

@@ -32,6 +32,16 @@ constexpr char16_t kServerCacheFileName[] = u"ZT00C171.ini";
 constexpr char16_t kDorvelSection[] = u"dorvel";
 constexpr char16_t kDorvelFlagKey[] = u"DorvelFlg";
 
+// Model functions of server synchronisation.
+constexpr uint32_t kServerSyncBasic = 0;
+constexpr uint32_t kServerSyncFull = 7;
+
+// Server synchronisation for model function 0 (basic) or 7 (full) when
+// the model has that function: the synchronisation's answer; 0 for any
+// other function number or a function the model lacks, without calling
+// anything.
+int RunServerSync(uint32_t function, void* ignored, SettingsContext* context);
+
 // ---- Entry points: 1 done, 0 not done.
 // Connection state 0 answers 0, 1 answers 1; state 2 runs the basic fetch
 // and on success writes DorvelConnection = 1.

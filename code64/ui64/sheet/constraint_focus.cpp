@@ -1,5 +1,5 @@
-// Conflict rules, answers and focus, lock conditions, and the interface
-// form of the action rules.
+// Conflict rules, answers and focus, and the interface form of the action
+// rules.
 #include "ui64/sheet/constraint_focus.h"
 
 #include "description/description_layout.h"
@@ -60,15 +60,4 @@ uint32_t FocusConstraintControl(const uint8_t* rule, uint16_t answerKey, Setting
 
 uint16_t InterfaceRunActionRules(const uint8_t* list, SettingsContext* context) {
   return RunActionRulesWith(list, context, InterfaceActionItem);
-}
-
-uint32_t EvaluateItemOptionCondition(const uint8_t* node, uint16_t optionCode, SettingsContext* context) {
-  return EvaluateOptionCondition(GetNodeConditionBlock(node), optionCode, context);
-}
-
-uint32_t EvaluateOptionCondition(const uint8_t* block, uint16_t optionCode, SettingsContext* context) {
-  if (block == nullptr) return 0;
-  if (optionCode == 0) return EvaluateCondition(LoadLink(block, kCbThird), context);
-  const uint8_t* option = FindOptionConditions(block, optionCode);
-  return option != nullptr ? EvaluateCondition(LoadLink(option, kOcThird), context) : 0;
 }

@@ -1,9 +1,8 @@
 // The dialog engine's work on the description's conflict rules: the first
 // rule that holds for a changed value, the user's answer carried out with
-// its actions and the keyboard focus on the control it names, the lock
-// condition of an item or one of its options, and the interface DLL's form
-// of the action rules, in which item 1048 stands for a refresh of the
-// dialog controls.
+// its actions and the keyboard focus on the control it names, and the
+// interface DLL's form of the action rules, in which item 1048 stands for
+// a refresh of the dialog controls.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +28,3 @@ uint32_t FocusConstraintControl(const uint8_t* rule, uint16_t answerKey, Setting
 // operations holds it): the library's, except that an entry of item 1048
 // refreshes the option group its value names instead of setting the item.
 uint16_t InterfaceRunActionRules(const uint8_t* list, SettingsContext* context);
-// EvaluateOptionCondition on the node's condition block.
-uint32_t EvaluateItemOptionCondition(const uint8_t* node, uint16_t optionCode, SettingsContext* context);
-// The lock condition of the option (option 0: of the whole item); 0 when
-// the block or the option's own record is missing.
-uint32_t EvaluateOptionCondition(const uint8_t* block, uint16_t optionCode, SettingsContext* context);

@@ -20,7 +20,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_data.h"
 #include "ui64/services/messages.h"
-#include "ui64/features/color_matching.h"
+#include "ui64/sheet/profile_dialog.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/value_change.h"

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "admin/default_presets.h"
 #include "context/context.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/saved_copy.h"
+#include "files/settings_lists.h"
 #include "files/stored_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -14,6 +16,9 @@
 #include "items/settings_image.h"
 #include "outside/job_control.h"
 #include "rules/command_values.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
+#include "system/system_queries.h"
 #include "ui64/services/compact_settings.h"
 #include "ui64/services/context_accessors.h"
 #include "ui64/services/default_settings_install.h"
@@ -22,7 +27,9 @@
 #include "ui64/services/environment_checks.h"
 #include "ui64/services/font_tables.h"
 #include "ui64/services/interface_job_control.h"
+#include "ui64/services/messages.h"
 #include "ui64/services/toolbar_plugin.h"
+#include "ui64/sheet/item_dialogs.h"
 #include "win/compstui.h"
 #include "win/spool.h"
 #include "win/user.h"
@@ -188,4 +195,48 @@ void SetOutputCollate(SettingsContext* context, DEVMODEW* output, const DEVMODEW
     }
   }
   SetCollateFromSort(context, reinterpret_cast<BYTE*>(output), sortChoices);
+}
+
+namespace {
+
+// The printer-data mark of the one-time preset refresh.
+constexpr char16_t kPresetRefreshKey[] = u"PresetRefresh";
+// The block of the items the document sheet's sub-dialog changes.
+constexpr int kBlockTwo = 2;
+
+void WriteBinaryMark(HANDLE printer, const WCHAR* name, uint32_t value) {
+  SetPrinterDataW(printer, name, REG_BINARY, reinterpret_cast<LPBYTE>(&value), sizeof value);
+}
+
+}  // namespace
+
+int RefreshPresetsAfterPackInstall(SettingsContext* context, int kind) {
+  if (context == nullptr || context->work == nullptr) return 1;
+  const WCHAR* settingsFile = GetSettingsFilePath(context);
+  const WCHAR* section = GetPresetSectionName(context);
+  int packDone = ReadIniInt(section, kPackInstallDoneKey, 0, settingsFile) & 0xff;
+  if (kind == kPresetRefreshDeviceSheet && packDone == 1) return 1;
+  if (kind == kPresetRefreshDocumentSheet && (GetBiDirectFlag(context) == 1 || packDone == 1)) {
+    kind = kPresetRefreshDeviceApply;
+  }
+  if ((ReadIniInt(section, kPresetRefreshKey, 0, settingsFile) & 0xff) != 0) return 1;
+  bool terminalServer = IsTerminalServerDriver(context->printer) == 1;
+  if (kind == kPresetRefreshDeviceApply) {
+    // Silently.
+  } else if (kind == kPresetRefreshDeviceSheet && !terminalServer) {
+    ShowMessageStyled(context, nullptr, kMessagePresetsRefreshed, MB_ICONINFORMATION, MB_OK);
+  } else if (kind == kPresetRefreshDocumentSheet && !terminalServer) {
+    context->work->presetRefreshPrompt = 1;
+    ShowMessageStyled(context, nullptr, kMessagePresetsRefreshed, MB_ICONINFORMATION, MB_OK);
+    OpenItemDialog(context, kItemDialogSingle, kPresetRefreshDialogId, nullptr);
+    context->work->presetRefreshPrompt = 0;
+    if (context->work->ui.sheetOk != 1) return 1;
+    SaveChangedItems(context->printer, context, kBlockTwo, 0);
+  } else {
+    return 1;
+  }
+  RefreshPresetList(context, 0);
+  WriteIniString(section, kPresetRefreshKey, u"1", settingsFile);
+  WriteBinaryMark(context->printer, kPresetRefreshKey, 1);
+  return 1;
 }

@@ -67,3 +67,21 @@ int CompleteDevmodeOutput(SettingsContext* context);
 // choices DM_COLLATE is cleared and dmCollate is 0. A missing input chose
 // nothing.
 void SetOutputCollate(SettingsContext* context, DEVMODEW* output, const DEVMODEW* input, bool sortChoices);
+
+// Kinds of RefreshPresetsAfterPackInstall: the document sheet opens, the
+// device sheet is applied, the device sheet opens.
+constexpr int kPresetRefreshDocumentSheet = 0;
+constexpr int kPresetRefreshDeviceApply = 1;
+constexpr int kPresetRefreshDeviceSheet = 2;
+
+// Message id of the UI resource DLL.
+constexpr uint16_t kMessagePresetsRefreshed = 7004;
+// The sub-dialog the document sheet offers before the preset refresh.
+constexpr uint16_t kPresetRefreshDialogId = 1011;
+
+// The one-time rebuild of the preset list after a package install (kinds
+// above): nothing once PresetRefresh is set; the document sheet first
+// offers the user its sub-dialog, the device sheet tells the user
+// (message 7004); on a terminal server only the applied device sheet
+// refreshes, silently. PresetRefresh is recorded. 1.
+int RefreshPresetsAfterPackInstall(SettingsContext* context, int kind);

@@ -21,6 +21,7 @@
 #include "rules/rule_actions.h"
 #include "support/ui_services_fixture.h"
 #include "ui64/sheet/constraint_focus.h"
+#include "ui64/services/edit_state.h"
 #include "win/windows.h"
 
 // A named namespace: the file shares unity batches with its program's other
