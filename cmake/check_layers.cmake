@@ -1,15 +1,16 @@
 # Fails when a source or header under ROOT includes a header of a folder it
 # may not use. The folders and what each may use come from the table of
 # TABLE (a README): every row whose first cell is a folder (`name/`) names
-# in its last cell the folders below it that it may use. Rows whose first
-# cell is a file (`folder/file.cpp`) and whose last cell is a header
-# (`folder/file.h`) allow that one include against the order.
+# in its last cell the folders below it that it may use.
 #   ROOT    the folder whose subfolders the table orders
 #   TABLE   the README that holds the table
 #   PREFIX  what includes of ROOT's headers start with ("" for the settings
 #           library, "gr64/" for the rendering DLL)
 #   FORBID  include prefixes, comma-separated, that no file under ROOT may
 #           use (the DLL folders, for the settings library)
+#   EXTRA   optional: a file outside ROOT checked as if it were
+#   EXTRA_AS  the file of that name under ROOT (`folder/file.cpp`), so that
+#           a test can show the check a file against the order
 string(REPLACE "," ";" FORBID "${FORBID}")
 # The number of the line of FILE that includes HEADER, into VAR.
 function(line_of var file header)
@@ -31,7 +32,6 @@ endfunction()
 
 file(STRINGS ${TABLE} rows REGEX "^\\|[ \t]*`")
 set(folders "")
-set(allowed "")
 foreach(row IN LISTS rows)
   if(NOT row MATCHES "^\\|[ \t]*`([^`]+)`")
     continue()
@@ -57,8 +57,6 @@ foreach(row IN LISTS rows)
     endforeach()
     list(APPEND folders ${folder})
     set(uses_${folder} ${below})
-  elseif(first MATCHES "^[a-z0-9_]+/[a-z0-9_]+\\.(cpp|h)$" AND last MATCHES "`([a-z0-9_]+/[a-z0-9_]+\\.h)`")
-    list(APPEND allowed "${first}>${CMAKE_MATCH_1}")
   endif()
 endforeach()
 if(NOT folders)
@@ -66,18 +64,27 @@ if(NOT folders)
 endif()
 
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*.cpp ${ROOT}/*.h)
+if(EXTRA)
+  list(APPEND files ${EXTRA_AS})
+  set(path_of_${EXTRA_AS} ${EXTRA})
+endif()
 set(bad "")
 foreach(rel IN LISTS files)
+  if(DEFINED path_of_${rel})
+    set(path ${path_of_${rel}})
+  else()
+    set(path ${ROOT}/${rel})
+  endif()
   if(NOT rel MATCHES "^([a-z0-9_]+)/")
     continue()
   endif()
   set(from ${CMAKE_MATCH_1})
   list(FIND folders ${from} known)
   if(known EQUAL -1)
-    list(APPEND bad "${ROOT}/${rel}: folder ${from}/ is not in the table of ${TABLE}")
+    list(APPEND bad "${path}: folder ${from}/ is not in the table of ${TABLE}")
     continue()
   endif()
-  file(STRINGS ${ROOT}/${rel} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
       continue()
@@ -85,8 +92,8 @@ foreach(rel IN LISTS files)
     set(h ${CMAKE_MATCH_1})
     foreach(f IN LISTS FORBID)
       if(h MATCHES "^${f}")
-        line_of(n ${ROOT}/${rel} ${h})
-        list(APPEND bad "${ROOT}/${rel}:${n}: ${from}/ includes ${h}, a header of a DLL folder")
+        line_of(n ${path} ${h})
+        list(APPEND bad "${path}:${n}: ${from}/ includes ${h}, a header of a DLL folder")
       endif()
     endforeach()
     if(PREFIX STREQUAL "")
@@ -111,15 +118,15 @@ foreach(rel IN LISTS files)
     if(NOT ok EQUAL -1)
       continue()
     endif()
-    list(FIND allowed "${rel}>${inner}" listed)
-    if(NOT listed EQUAL -1)
-      continue()
-    endif()
-    line_of(n ${ROOT}/${rel} ${h})
-    list(APPEND bad "${ROOT}/${rel}:${n}: ${from}/ may not include ${h} (${to}/ is not among the folders ${from}/ may use)")
+    line_of(n ${path} ${h})
+    list(APPEND bad "${path}:${n}: ${from}/ may not include ${h} (${to}/ is not among the folders ${from}/ may use)")
   endforeach()
 endforeach()
 if(bad)
-  string(REPLACE ";" "\n" msg "${bad}")
-  message(FATAL_ERROR "Includes against the folder order of ${TABLE}:\n${msg}")
+  # One line each, as they stand (an error's text would be wrapped), so that
+  # an editor or a test finds the file and the line.
+  foreach(line IN LISTS bad)
+    message(NOTICE "${line}")
+  endforeach()
+  message(FATAL_ERROR "Includes against the folder order of ${TABLE} (above)")
 endif()

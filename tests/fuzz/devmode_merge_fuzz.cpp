@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "exclude/api/api_devmode.h"
-#include "exclude/api/api_enable.h"
+#include "exclude/frame/api_enable.h"
 #include "exclude/support/api_versions.h"
 #include "context/context.h"
 #include "exclude/support/handle_tables.h"

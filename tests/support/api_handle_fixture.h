@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exclude/api/api_enable.h"
+#include "exclude/frame/api_enable.h"
 #include "exclude/support/api_versions.h"
 #include "context/context.h"
 #include "exclude/support/handle_tables.h"

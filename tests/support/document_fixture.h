@@ -19,6 +19,7 @@
 
 #include "gr64/job/doc_flow.h"
 #include "gr64/device/pdev.h"
+#include "gr64/entry/pdev_enable.h"
 #include "gr64/job/page_flow.h"
 #include "output_module.h"
 #include "standin/loader.h"

@@ -13,7 +13,7 @@
 #include "context/library_ops.h"
 #include "items/items.h"
 #include "support/devmode_fixture.h"
-#include "ui64/services/interface_library_ops.h"
+#include "ui64/entry/interface_library_ops.h"
 
 namespace interfacebuild {
 

@@ -18,7 +18,7 @@
 #include "description/description_compiler.h"
 #include "description/description_relocate.h"
 #include "description/description_writer.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "items/name_tables.h"
 #include "standin/core.h"
 #include "standin/security.h"

@@ -12,7 +12,7 @@
 
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "stream_decoder.h"
 
 namespace records {

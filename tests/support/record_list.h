@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "support/record_capture.h"
 
 namespace records {

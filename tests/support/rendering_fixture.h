@@ -17,6 +17,7 @@
 #include "context/context_cache.h"
 #include "gr64/entry/driver_entry.h"
 #include "gr64/device/pdev.h"
+#include "gr64/entry/pdev_enable.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"

@@ -28,7 +28,7 @@
 #include "standin/user.h"
 #include "standin/world.h"
 #include "support/sample_printer.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "win/spool.h"
 
 namespace uiservices {

@@ -14,7 +14,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "context/model.h"
-#include "exclude/frame/exports.h"
+#include "caps_frame.h"
 #include "exclude/support/handle_tables.h"
 #include "exclude/support/tplx_api.h"
 #include "win/kernel.h"
@@ -393,7 +393,7 @@ int32_t CollectAllCapabilities(uint32_t handle, AllCapsCall call) {
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(record));
 }
 
-int32_t GetAllCapabilities(uint32_t handle) { return CollectAllCapabilities(handle, TPLXDrvGetCaps); }
+int32_t GetAllCapabilities(uint32_t handle) { return CollectAllCapabilities(handle, GetHandleCaps); }
 
 int32_t FreeAllCapabilities(void* record) {
   if (record == nullptr) return 1;

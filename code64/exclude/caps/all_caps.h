@@ -741,10 +741,11 @@ constexpr const AllCapsField* FindAllCapsField(uint32_t capsId) {
   return nullptr;
 }
 
-// A capability call on a handle, as TPLXDrvGetCaps answers it.
+// A capability call on a handle, as TPLXDrvGetCaps answers it
+// (GetHandleCaps).
 using AllCapsCall = int32_t (*)(uint32_t handle, uint32_t capsId, void* buffer);
 
-// Builds the record of a live handle through TPLXDrvGetCaps: its address
+// Builds the record of a live handle through GetHandleCaps: its address
 // (below 2 GB, so always positive) or 0 on failure (last error 100 unless
 // the record itself could not be allocated). The caller owns the record
 // and gives it back with FreeAllCapabilities.

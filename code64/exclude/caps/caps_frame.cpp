@@ -7,6 +7,7 @@
 #include "exclude/api/api_items.h"
 #include "exclude/api/api_printer.h"
 #include "exclude/support/api_versions.h"
+#include "exclude/support/handle_tables.h"
 #include "caps_table.h"
 #include "context/context.h"
 #include "context/model_functions.h"
@@ -91,6 +92,12 @@ int32_t GetApiCaps(uint32_t handle, SettingsContext* context, uint32_t capsId, v
   if (capsId == kCapsFreeAll) return FreeAllCapabilities(buffer);
   if (!IsApiItemEnabled(kApiKindCaps, capsId)) return 0;
   return CallCapsHandler(handle, context, capsId, buffer);
+}
+
+int32_t GetHandleCaps(uint32_t handle, uint32_t capsId, void* buffer) {
+  SettingsContext* context = FindApiContext(handle);
+  if (context == nullptr) return -1;
+  return GetApiCaps(handle, context, capsId, buffer);
 }
 
 bool IsCapsOffered(SettingsContext* context, uint32_t capsId) {

@@ -28,3 +28,6 @@ bool IsCapsOffered(SettingsContext* context, uint32_t capsId);
 // The capability request after the handle test: bitmap, collector and
 // release, 0 for an id that is not enabled, else CallCapsHandler.
 int32_t GetApiCaps(uint32_t handle, SettingsContext* context, uint32_t capsId, void* buffer);
+// The capability request of a handle as the export TPLXDrvGetCaps answers
+// it: -1 for a handle that is not live, else GetApiCaps on its context.
+int32_t GetHandleCaps(uint32_t handle, uint32_t capsId, void* buffer);

@@ -9,15 +9,12 @@
 #include "exclude/api/api_items.h"
 #include "exclude/api/api_printer.h"
 #include "exclude/support/api_versions.h"
+#include "exclude/support/tplx_api.h"
 #include "caps_families.h"
 #include "caps_handlers.h"
 #include "outside/capability_lists.h"
 
 namespace {
-
-constexpr uint32_t kCapsMachineColor = 0x30000;
-constexpr uint32_t kCapsApiFunction1024 = 0x40000;
-constexpr uint32_t kCapsHeaderFooterLock = 0x50000;
 
 // Ids 1 to 144 in id order (58, 59 and 68 are not supported).
 constexpr CapsItem kMainRows[] = {
@@ -200,15 +197,13 @@ constexpr CapsItem kExtendedRows[] = {
 static_assert(std::size(kExtendedRows) == kCapsLastId - kApiExtendedFirstId + 1);
 
 constexpr CapsItem kExtraRows[] = {
-    {kCapsMachineColor, 1, 1, 0, GetMachineColorCaps},
-    {kCapsApiFunction1024, 1, 1, 0, GetApiFunction1024Caps},
-    {kCapsHeaderFooterLock, 1, 1, 0, GetHeaderFooterLockCaps},
+    {CAPS_MACHINECOLOR, 1, 1, 0, GetMachineColorCaps},
+    {CAPS_APIFUNCTION1024, 1, 1, 0, GetApiFunction1024Caps},
+    {CAPS_HEADERFOOTERLOCK, 1, 1, 0, GetHeaderFooterLockCaps},
 };
 static_assert(std::size(kExtraRows) == kExtraCapsRowCount);
 
 }  // namespace
-
-int IsExtraCapsId(uint32_t id) { return FindExtraCapsItem(id) != nullptr ? 1 : 0; }
 
 const CapsItem* FindExtraCapsItem(uint32_t id) {
   for (const CapsItem& row : kExtraRows) {
@@ -224,6 +219,11 @@ const CapsItem* FindCapsItemOf(int32_t version, uint32_t id) {
   if (id <= basic && id <= kCapsMainLastId) return &kMainRows[id - 1];
   if (id >= kApiExtendedFirstId && id <= extended && id <= kCapsLastId) return &kExtendedRows[id - kApiExtendedFirstId];
   return FindExtraCapsItem(id);
+}
+
+bool IsCapsRowSupported(int32_t version, uint32_t id) {
+  const CapsItem* row = FindCapsItemOf(version, id);
+  return row != nullptr && row->supported != 0;
 }
 
 const CapsItem* GetCapsItem(uint32_t id) { return FindCapsItemOf(GetApiVersion(), id); }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "exclude/support/api_versions.h"
+
 struct SettingsContext;
 
 // A capability handler: (context, capability id, caller buffer) -> answer.
@@ -19,17 +21,15 @@ struct CapsItem {
   CapsHandler handler;  // null until its family is built
 };
 
-// Last basic and last extended capability id that has a row.
-constexpr uint32_t kCapsMainLastId = 144;
-constexpr uint32_t kCapsLastId = 282;
 
-// 1 for the extra ids 0x30000, 0x40000 and 0x50000.
-int IsExtraCapsId(uint32_t id);
 // The extra row whose id equals `id`, or null.
 const CapsItem* FindExtraCapsItem(uint32_t id);
 // The row of `id` under the limits of `version`: null for 0; the main row
 // for 1 to the basic limit, the extended row for 257 to the extended
 // limit, else the extra row of that id or null.
 const CapsItem* FindCapsItemOf(int32_t version, uint32_t id);
+// Whether the row of `id` under the limits of `version` exists and is
+// supported (the enabled ids' rule, ApiRowSupported).
+bool IsCapsRowSupported(int32_t version, uint32_t id);
 // FindCapsItemOf under the current API version.
 const CapsItem* GetCapsItem(uint32_t id);

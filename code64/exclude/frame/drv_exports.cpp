@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "exclude/api/api_devmode.h"
-#include "exclude/api/api_enable.h"
+#include "exclude/frame/api_enable.h"
 #include "exclude/api/api_quality.h"
 #include "exclude/support/api_versions.h"
 #include "exclude/caps/caps_frame.h"
@@ -86,9 +86,7 @@ int32_t TPLXDrvGetDevmodeEx(ApiHandleValue handle, uint32_t flags, void* devmode
 }
 
 int32_t TPLXDrvGetCaps(ApiHandleValue handle, uint32_t capsId, void* buffer) {
-  SettingsContext* context = FindApiContext(handle);
-  if (context == nullptr) return -1;
-  return GetApiCaps(handle, context, capsId, buffer);
+  return GetHandleCaps(handle, capsId, buffer);
 }
 
 int32_t TPLXDrvSetStatus(ApiHandleValue handle, uint32_t statusId, const void* record, uint8_t* changedItems,

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "exclude/api/api_devmode.h"
-#include "exclude/api/api_enable.h"
 #include "exclude/api/api_items.h"
 #include "exclude/api/api_settings.h"
 #include "exclude/support/api_support.h"

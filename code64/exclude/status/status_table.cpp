@@ -165,4 +165,9 @@ const StatusItem* FindStatusItemOf(int32_t version, uint32_t id) {
   return nullptr;
 }
 
+bool IsStatusRowSupported(int32_t version, uint32_t id) {
+  const StatusItem* row = FindStatusItemOf(version, id);
+  return row != nullptr && row->supported != 0;
+}
+
 const StatusItem* GetStatusItem(uint32_t id) { return FindStatusItemOf(GetApiVersion(), id); }

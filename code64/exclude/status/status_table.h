@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "exclude/support/api_versions.h"
+
 struct SettingsContext;
 
 // Set and verify handlers: (context, status id, caller's record, changed-
@@ -29,14 +31,14 @@ struct StatusItem {
   uint16_t items[kStatusWatchedItems];  // 0 ends the list early
 };
 
-// Last basic and last extended status id that has a row.
-constexpr uint32_t kStatusMainLastId = 80;
-constexpr uint32_t kStatusLastId = 269;
 
 // The row of `id` under the limits of `version`: null for 0; the main row
 // for 1 to the basic limit, the extended row for 257 to the extended
 // limit; null otherwise.
 const StatusItem* FindStatusItemOf(int32_t version, uint32_t id);
+// Whether the row of `id` under the limits of `version` exists and is
+// supported (the enabled ids' rule, ApiRowSupported).
+bool IsStatusRowSupported(int32_t version, uint32_t id);
 // FindStatusItemOf under the current API version.
 const StatusItem* GetStatusItem(uint32_t id);
 

@@ -8,10 +8,8 @@
 #include <mutex>
 
 #include "api_support.h"
-#include "exclude/caps/caps_table.h"
 #include "handle_tables.h"
 #include "printer_names.h"
-#include "exclude/status/status_table.h"
 #include "tplx_api.h"
 
 namespace {
@@ -120,6 +118,10 @@ uint32_t CapsIdLimitOf(int32_t version, int kind) {
 
 uint32_t GetCapsIdLimit(int kind) { return CapsIdLimitOf(GetApiVersion(), kind); }
 
+int IsExtraCapsId(uint32_t id) {
+  return id == CAPS_MACHINECOLOR || id == CAPS_APIFUNCTION1024 || id == CAPS_HEADERFOOTERLOCK ? 1 : 0;
+}
+
 int IsApiIdImplemented(int kind, uint32_t id) {
   if (kind == kApiKindCaps) return InTemplate(kCapsTemplate, std::size(kCapsTemplate), id) ? 1 : 0;
   return InTemplate(kStatusTemplate, std::size(kStatusTemplate), id) ? 1 : 0;
@@ -132,19 +134,16 @@ int IsApiItemEnabled(int kind, uint32_t id) {
   return TestBit(kind == kApiKindCaps ? globals.enabledCaps : globals.enabledStatus, id) ? 1 : 0;
 }
 
-void RebuildEnabledIds() {
+void RebuildEnabledIds(ApiRowSupported capsRow, ApiRowSupported statusRow) {
   std::lock_guard<std::mutex> guard(GlobalsLock());
   ApiGlobals& globals = Globals();
   std::memset(globals.enabledCaps, 0, sizeof globals.enabledCaps);
   std::memset(globals.enabledStatus, 0, sizeof globals.enabledStatus);
   for (uint32_t id = 1; id <= kCapsLastId; ++id) {
-    const CapsItem* row = FindCapsItemOf(globals.requested, id);
-    if (row != nullptr && row->supported != 0 && IsApiIdImplemented(kApiKindCaps, id)) SetBit(globals.enabledCaps, id);
+    if (capsRow(globals.requested, id) && IsApiIdImplemented(kApiKindCaps, id)) SetBit(globals.enabledCaps, id);
   }
   for (uint32_t id = 1; id <= kStatusLastId; ++id) {
-    const StatusItem* row = FindStatusItemOf(globals.requested, id);
-    if (row != nullptr && row->supported != 0 && IsApiIdImplemented(kApiKindStatus, id))
-      SetBit(globals.enabledStatus, id);
+    if (statusRow(globals.requested, id) && IsApiIdImplemented(kApiKindStatus, id)) SetBit(globals.enabledStatus, id);
   }
 }
 

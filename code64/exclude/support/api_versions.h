@@ -22,6 +22,12 @@ constexpr int kApiLimitExtended = 1;
 constexpr uint32_t kApiExtendedFirstId = 257;
 constexpr uint32_t kApiBitmapIds = 512;
 constexpr uint32_t kApiBitmapBytes = 64;
+// Last basic and last extended capability and status id that has a row
+// of its table.
+constexpr uint32_t kCapsMainLastId = 144;
+constexpr uint32_t kCapsLastId = 282;
+constexpr uint32_t kStatusMainLastId = 80;
+constexpr uint32_t kStatusLastId = 269;
 // Number of extra capability rows (ids looked up by value).
 constexpr uint32_t kExtraCapsRowCount = 3;
 // The last-error code is stored and reported from this version on.
@@ -44,15 +50,21 @@ uint32_t GetStatusIdLimit(int kind);
 uint32_t CapsIdLimitOf(int32_t version, int kind);
 uint32_t GetCapsIdLimit(int kind);
 
+// 1 for the extra capability ids 0x30000, 0x40000 and 0x50000, which the
+// capability table looks up by value.
+int IsExtraCapsId(uint32_t id);
 // 1 when the id is in the implemented-id template of its kind.
 int IsApiIdImplemented(int kind, uint32_t id);
 // Kind 0: 1 for the three extra capability ids, else the enabled
 // capability bit; kind 1: the enabled status bit. 0 outside 1 to 512.
 int IsApiItemEnabled(int kind, uint32_t id);
+// Whether the row of an id exists and is supported under a version's
+// limits; the capability and status tables each answer for their ids.
+using ApiRowSupported = bool (*)(int32_t version, uint32_t id);
 // Clears both bitmaps and sets the bit of every implemented id whose row
-// exists and is supported under the requested version's limits; the
-// versions stay as they are.
-void RebuildEnabledIds();
+// exists and is supported under the requested version's limits, as the two
+// tables answer; the versions stay as they are.
+void RebuildEnabledIds(ApiRowSupported capsRow, ApiRowSupported statusRow);
 
 // Reads the declared version of the printer (missing or below -1: 3; above
 // 19: 19), stores it as the requested version and, when 3 or lower, as the

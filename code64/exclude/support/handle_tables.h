@@ -11,6 +11,9 @@
 
 struct SettingsContext;
 
+// Bytes of a TPLXDrv handle's status state matrix per status id.
+constexpr uint32_t kStatusStateBytes = 64;
+
 // Positions an Exc handle records: items 1 to 743, then the punch-hole and
 // booklet kinds.
 constexpr int kExcWorkLength = 745;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "gr64/stream/record_set.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_set.h"
+#include "gr64/device/record_stream.h"
 #include "win/ddi.h"
 #include "win/icm.h"
 #include "win/kernel.h"
@@ -167,20 +167,3 @@ TplxPdev* PdevOfSurface(const SURFOBJ* surface);
 // Frees the DEVMODE copy, clears the module handle, closes the settings
 // context into the cache and destroys the pool, which frees the PDEV.
 void DestroyPdev(TplxPdev* pdev);
-
-// ---- Entry points of the driver's function table.
-
-// Makes a PDEV for the printer from the DEVMODE (null: the printer's own
-// settings), fills the engine's GDIINFO and DEVINFO (at most the sizes
-// given) and clears the pattern handles. Null on failure, with nothing
-// left allocated but what the context cache keeps. The GDIINFO comes as
-// the engine's ULONG array, the type it calls the entry point through.
-DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patternCount, HSURF* patterns,
-                              ULONG gdiInfoSize, ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev,
-                              LPWSTR deviceName, HANDLE printer);
-// Stores the engine's HDEV; an invalid PDEV sets ERROR_INVALID_PARAMETER.
-VOID APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev);
-// Frees the clip cache, the default palette, the device fonts, the filter
-// list and chain, then the PDEV; an invalid PDEV sets
-// ERROR_INVALID_PARAMETER and nothing is freed.
-VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev);

@@ -10,8 +10,8 @@
 #include "gr64/draw/images.h"
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_set.h"
+#include "gr64/device/record_stream.h"
 #include "gr64/draw/rop_tables.h"
 
 // The engine calls these through its own function types.

@@ -8,7 +8,7 @@
 #include "gr64/draw/draw_state.h"
 #include "gr64/draw/images.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 
 // The engine calls this through its own function type.
 static_assert(std::is_same_v<decltype(&DrvRealizeBrush), PFN_DrvRealizeBrush>);

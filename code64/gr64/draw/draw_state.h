@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 #include "win/ddi.h"
 
 struct TplxPdev;

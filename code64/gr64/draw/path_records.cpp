@@ -5,7 +5,7 @@
 
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "items/byte_fields.h"
 
 namespace {

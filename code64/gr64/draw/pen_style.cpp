@@ -6,7 +6,7 @@
 
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "system/file_utils.h"
 #include "gr64/device/escape_strings.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "gr64/device/text_convert.h"
 #include "items/byte_fields.h"
 #include "items/item_ids.h"

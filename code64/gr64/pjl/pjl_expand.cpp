@@ -6,6 +6,7 @@
 #include "description/description_query.h"
 #include "gr64/pjl/pjl_lines.h"
 #include "gr64/pjl/pjl_values.h"
+#include "gr64/device/record_stream.h"
 #include "gr64/device/render_settings.h"
 #include "items/items.h"
 #include "rules/condition_eval.h"
@@ -116,4 +117,17 @@ int ExpandCommandItem(SettingsContext* context, const uint8_t* node, PjlText* ou
     WriteFontSubstitutionCommand(out, context, item.node, item.value);
   }
   return 0;
+}
+
+int WriteJobHeaderBlock(RecordStream* stream, SettingsContext* context) {
+  return WriteTextBlock(stream, context, kBlockJobStart, ExpandJobStartCommands);
+}
+
+int WritePageStartBlock(RecordStream* stream, SettingsContext* context) {
+  if (WriteTextBlock(stream, context, kBlockPageStart, ExpandPageStartCommands) == 0) return 0;
+  return WriteBlockHeader(stream, kBlockPageMark, 0);
+}
+
+int WritePageEndBlock(RecordStream* stream, SettingsContext* context) {
+  return WriteTextBlock(stream, context, kBlockPageEnd, ExpandPageEndCommands);
 }

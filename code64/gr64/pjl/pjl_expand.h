@@ -10,6 +10,7 @@
 #include "gr64/pjl/pjl_output.h"
 #include "win/types.h"
 
+struct RecordStream;
 struct SettingsContext;
 
 // The measure-or-fill operations of the three groups: without a buffer
@@ -21,6 +22,14 @@ struct SettingsContext;
 int ExpandJobStartCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
 int ExpandPageStartCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
 int ExpandPageEndCommands(SettingsContext* context, uint32_t size, BYTE* buffer, uint32_t* length);
+
+// The three groups' blocks of the print stream, each written through
+// WriteTextBlock with its group's expander: the job-start block (0xF3);
+// the page-start block (0xF4) and the empty block 0xF0 behind it; the
+// page-end block (0xF1).
+int WriteJobHeaderBlock(RecordStream* stream, SettingsContext* context);
+int WritePageStartBlock(RecordStream* stream, SettingsContext* context);
+int WritePageEndBlock(RecordStream* stream, SettingsContext* context);
 
 // One group (`block` is its CommandBlock, null for an empty slot) by the
 // rules above; `count` (when given) receives the bytes counted or written.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "items/byte_fields.h"
 
 namespace {

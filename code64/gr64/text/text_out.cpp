@@ -10,7 +10,7 @@
 #include "gr64/text/font_text.h"
 #include "gr64/text/glyph_download.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 #include "gr64/text/text_math.h"
 #include "win/kernel.h"
 

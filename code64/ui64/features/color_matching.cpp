@@ -1,6 +1,6 @@
-// Feature module 2 of this DLL: the profile check, the colour-matching list
-// and its add and change dialogs, the profile file dialog's hook, the
-// object-kind table's rebinding and the module's commands.
+// Feature module 2 of this DLL: the colour-matching list and its add and
+// change dialogs, the object-kind table's rebinding and the module's
+// commands.
 #include "ui64/features/color_matching.h"
 
 #include <cstring>
@@ -20,10 +20,11 @@
 #include "modules/color_matching.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
-#include "ui64/features/file_dialogs.h"
+#include "ui64/sheet/file_dialogs.h"
 #include "ui64/features/user_quality.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
+#include "ui64/sheet/profile_dialog.h"
 #include "ui64/services/messages.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dispatch.h"
@@ -47,7 +48,6 @@ constexpr uint16_t kDialogColorList = 4010;
 constexpr uint16_t kDialogAddProfile = 4011;
 constexpr uint16_t kDialogChangeProfile = 4012;
 constexpr uint16_t kDialogDensity = 4024;
-constexpr uint16_t kDialogProfileFile = 4003;
 
 constexpr uint16_t kControlColorList = 2256;
 constexpr uint16_t kControlProfileButton = 2826;
@@ -86,17 +86,6 @@ constexpr uint16_t kEventNoDensityChoice = 308;
 constexpr uint16_t kEventShowUserSet = 310;
 constexpr uint16_t kEventUserSetName = 311;
 constexpr uint16_t kEventSaveUserSet = 325;
-
-// The bytes of the profile header the check reads, and its fields.
-constexpr int kNarrowPathBytes = 260;
-constexpr size_t kProfileTestedBytes = 52;
-struct HeaderField {
-  size_t offset;
-  const char* expected;
-};
-constexpr HeaderField kProfileFields[] = {
-    {4, kProfileCmmSignature}, {12, "prtr"}, {20, "RGB "}, {36, "acsp"}, {48, kProfileMakerSignature},
-};
 
 // ---- The object-kind table.
 
@@ -405,95 +394,7 @@ void FocusControl(SettingsContext* context, DialogRecord* dialog, uint16_t contr
   if (control != nullptr && control->window != nullptr) SetFocus(control->window);
 }
 
-// ---- The profile dialog's hook.
-
-constexpr uint16_t kHookFileName = 1152;
-constexpr uint16_t kHookFolderList = 1121;
-constexpr uint16_t kHookFileType = 1136;
-constexpr int kHookTextChars = 1025;
-constexpr int kHookPathChars = 2 * kHookTextChars + MAX_PATH;
-constexpr uint32_t kModelFunctionFileOkCheck = 17;
-
-SettingsContext* HookContext(HWND window) {
-  auto* context = reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(window, DWLP_USER));
-  return context != nullptr && context->work != nullptr ? context : nullptr;
-}
-
-void AppendText(WCHAR* out, int& at, int size, const WCHAR* text) {
-  for (; text != nullptr && *text != 0 && at < size - 1; ++text) out[at++] = *text;
-  out[at] = 0;
-}
-
-bool HasWildcard(const WCHAR* text) {
-  for (; *text != 0; ++text) {
-    if (*text == u'*' || *text == u'?') return true;
-  }
-  return false;
-}
-
-// The chosen file as a full path: a name with a drive stays; a name that
-// begins with a backslash goes on the drive (the folder list's first
-// line); any other follows the folder list's lines down to the selected
-// one.
-void BuildChosenPath(HWND window, const WCHAR* text, WCHAR* path, int size) {
-  int at = 0;
-  path[0] = 0;
-  if (text[0] != 0 && text[1] == u':') {
-    AppendText(path, at, size, text);
-    return;
-  }
-  HWND folders = GetDlgItem(window, kHookFolderList);
-  WCHAR line[kHookTextChars] = {};
-  LRESULT length = folders != nullptr ? SendMessageW(folders, LB_GETTEXTLEN, 0, 0) : -1;
-  if (length >= 0 && length < kHookTextChars) SendMessageW(folders, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
-  AppendText(path, at, size, line);
-  if (text[0] != u'\\') {
-    LRESULT selected = folders != nullptr ? SendMessageW(folders, LB_GETCURSEL, 0, 0) : -1;
-    for (LRESULT i = 1; i <= selected; ++i) {
-      line[0] = 0;
-      length = SendMessageW(folders, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-      if (length < 0 || length >= kHookTextChars) continue;
-      SendMessageW(folders, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-      AppendText(path, at, size, line);
-      AppendText(path, at, size, u"\\");
-    }
-  }
-  AppendText(path, at, size, text);
-}
-
-UINT_PTR OnHookOk(SettingsContext* context, HWND window) {
-  ResetPendingConflict(context, WM_COMMAND, IDOK, 0, 1);
-  WCHAR text[kHookTextChars] = {};
-  GetDlgItemTextW(window, kHookFileName, text, kHookTextChars);
-  if (HasWildcard(text)) return FALSE;
-  WCHAR path[kHookPathChars] = {};
-  BuildChosenPath(window, text, path, kHookPathChars);
-  if (InterfaceIsValidColorProfile(path) == 0) {
-    ShowWarningMessage(context, window, kMessageBadProfile);
-    return TRUE;
-  }
-  context->work->ui.sheetOk = 1;
-  return FALSE;
-}
-
 }  // namespace
-
-int InterfaceIsValidColorProfile(const WCHAR* path) {
-  if (path == nullptr || path[0] == 0) return 0;
-  char narrow[kNarrowPathBytes] = {};
-  if (WideCharToMultiByte(CP_ACP, 0, path, -1, narrow, kNarrowPathBytes, nullptr, nullptr) == 0) return 0;
-  narrow[kNarrowPathBytes - 1] = 0;
-  HFILE file = _lopen(narrow, OF_READ);
-  if (file == HFILE_ERROR) return 0;
-  char header[kProfileTestedBytes] = {};
-  UINT read = _lread(file, header, static_cast<UINT>(kProfileTestedBytes));
-  _lclose(file);
-  if (read != static_cast<UINT>(kProfileTestedBytes)) return 0;
-  for (const HeaderField& field : kProfileFields) {
-    if (std::memcmp(header + field.offset, field.expected, 4) != 0) return 0;
-  }
-  return 1;
-}
 
 void InterfaceSelectCmmEntry(SettingsContext* context, int n) {
   const ControlRecord* list = FindCmmListControl(context);
@@ -606,56 +507,5 @@ int32_t InterfaceColorMatchModuleEvent(SettingsContext* context, uint16_t code, 
     default:
       if (code >= kEventSaveSelected && code <= kEventLibraryLast) return ColorMatchModuleEvent(context, code, privateBlock);
       return 0;
-  }
-}
-
-UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
-    auto* context = ofn != nullptr ? reinterpret_cast<SettingsContext*>(ofn->lCustData) : nullptr;
-    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
-    if (IsVistaOrLater()) {
-      auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-      SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(exStyle & ~static_cast<DWORD>(WS_EX_CONTEXTHELP)));
-    }
-    if (context != nullptr && context->work != nullptr) RestoreCorelDrawWindowProcs(context, window);
-    return TRUE;
-  }
-  SettingsContext* context = HookContext(window);
-  switch (message) {
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header == nullptr || header->code != CDN_FILEOK) return TRUE;
-      if (HasModelFunction(kModelFunctionFileOkCheck) == 0) return FALSE;
-      if (context != nullptr) {
-        ResetPendingConflict(context, WM_NOTIFY, wParam, lParam, 1);
-        context->work->ui.sheetOk = 1;
-      }
-      return TRUE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-      return TRUE;
-    case WM_COMMAND:
-      if (context == nullptr) return FALSE;
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          return OnHookOk(context, window);
-        case IDCANCEL:
-          ResetPendingConflict(context, WM_COMMAND, wParam, 0, 1);
-          context->work->ui.sheetOk = 0;
-          return FALSE;
-        case kHookFileType: {
-          if (HIWORD(wParam) != CBN_SELCHANGE) return FALSE;
-          const WCHAR* pattern = GetFileDialogPattern(FindDialog(context, kDialogProfileFile));
-          SetDlgItemTextW(window, kHookFileName, pattern != nullptr ? pattern : u"");
-          SendMessageW(window, WM_COMMAND, IDOK, 0);
-          return TRUE;
-        }
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
   }
 }

@@ -10,21 +10,14 @@
 
 #include <cstdint>
 
+#include "ui64/sheet/profile_dialog.h"
 #include "win/types.h"
 
 struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// The two four-letter signatures a profile must carry in its header: the
-// preferred colour-management module (bytes 4-7) and the device maker
-// (bytes 48-51). They are this model's own; the sample profiles carry them.
-constexpr char kProfileCmmSignature[] = "ZTCM";
-constexpr char kProfileMakerSignature[] = "ZNTO";
-
-// Messages of the module: the chosen file is no acceptable profile; the
-// list holds "CmmMax" entries already.
-constexpr uint16_t kMessageBadProfile = 10077;
+// Message of the module: the list holds "CmmMax" entries already.
 constexpr uint16_t kMessageCmmFull = 10079;
 
 // The rebinding codes of the object-kind table (text, line art, image,
@@ -35,12 +28,6 @@ constexpr uint16_t kEventBindImage = 103;
 constexpr uint16_t kEventBindPage = 107;
 constexpr uint16_t kEventAdjustObject = 109;
 
-// 1 when the file is a printer profile (device class "prtr", connection
-// space "RGB ", file signature "acsp") of the model's colour-management
-// module and maker; 0 for a file that cannot be opened, whose path does
-// not convert to the ANSI code page or that is shorter than the header's
-// tested bytes. This DLL's form of the library's operation.
-int InterfaceIsValidColorProfile(const WCHAR* path);
 // Selects stored entry n in the colour-matching list's item: 200 + n when
 // n is a stored entry, else the item data of the list's first line. This
 // DLL's form of the library's operation.
@@ -55,6 +42,3 @@ LRESULT ColorMatchDialogProc(SettingsContext* context, DialogRecord* dialog, Con
 // answer 1 (111-124 as the library's commands, 111 with its message),
 // others 0.
 int32_t InterfaceColorMatchModuleEvent(SettingsContext* context, uint16_t code, void* privateBlock);
-// Hook of the profile file's open dialog: the chosen file must pass the
-// profile check, else message 10077 keeps the dialog open.
-UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -18,7 +18,7 @@
 #include "items/name_tables.h"
 #include "modules/chapters.h"
 #include "outside/resource_strings.h"
-#include "ui64/features/chapter_list.h"
+#include "ui64/sheet/chapter_list.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/messages.h"
 #include "ui64/sheet/control_types.h"

@@ -21,7 +21,7 @@
 #include "system/lock_bits.h"
 #include "ui64/features/edit_tab.h"
 #include "ui64/features/job_type.h"
-#include "ui64/features/settings_summary.h"
+#include "ui64/sheet/settings_summary.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/interface_bidi.h"
 #include "ui64/services/interface_job_control.h"

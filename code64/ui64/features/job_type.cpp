@@ -16,7 +16,7 @@
 #include "system/ini_access.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
-#include "ui64/features/file_dialogs.h"
+#include "ui64/sheet/file_dialogs.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/edit_state.h"
 #include "ui64/services/interface_job_control.h"

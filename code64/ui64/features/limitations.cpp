@@ -26,7 +26,7 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "system/lock_bits.h"
-#include "ui64/features/settings_summary.h"
+#include "ui64/sheet/settings_summary.h"
 #include "ui64/services/context_accessors.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/data_folders.h"

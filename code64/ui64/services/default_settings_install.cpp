@@ -29,7 +29,6 @@
 #include "ui64/services/install_ini.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/messages.h"
-#include "ui64/sheet/item_dialogs.h"
 #include "ui64/services/user_lists.h"
 #include "win/spool.h"
 #include "win/user.h"
@@ -45,7 +44,6 @@ constexpr char16_t kQualityNameKey[] = u"qualityname";
 constexpr char16_t kFreeSizeCountKey[] = u"FreeSizeCount";
 constexpr char16_t kStampCountKey[] = u"StampCount";
 constexpr char16_t kUserCodeKey[] = u"xdmUserCode";
-constexpr char16_t kPresetRefreshKey[] = u"PresetRefresh";
 constexpr char16_t kBatchExtension[] = u"ksb";
 
 // Quality copies are brought up to date with the quality items.
@@ -63,10 +61,6 @@ constexpr uint32_t kUserCodeChars = 9;
 // Texts kept across the read of a default file (the widest, 1142, has
 // 129 bytes of ANSI text).
 constexpr uint32_t kKeptTextChars = 260;
-// The information icon of a message.
-constexpr uint16_t kIconInformation = 0x40;
-// The block of the items the document sheet's sub-dialog changes.
-constexpr int kBlockTwo = 2;
 
 bool HasWork(const SettingsContext* context) { return context != nullptr && context->work != nullptr; }
 
@@ -120,10 +114,6 @@ struct KeptInstallValues {
   ULONG_PTR authMode = 0;
   ULONG_PTR secureMode = 0;
 };
-
-void WriteBinaryMark(HANDLE printer, const WCHAR* name, uint32_t value) {
-  SetPrinterDataW(printer, name, REG_BINARY, reinterpret_cast<LPBYTE>(&value), sizeof value);
-}
 
 // The user asked before a preset is dropped: OK goes on.
 int ConfirmPresetDrop(SettingsContext* context) {
@@ -371,37 +361,6 @@ int ApplyDefaultKstFile(uint32_t mode, int eventMode, SettingsContext* context) 
   const WCHAR* systemIni = GetSystemIniPath(context);
   WriteIniString(section, kDefaultKstNameKey, nullptr, systemIni);
   WriteIniString(section, kBatchInstallDoneKey, nullptr, systemIni);
-  return 1;
-}
-
-int RefreshPresetsAfterPackInstall(SettingsContext* context, int kind) {
-  if (!HasWork(context)) return 1;
-  const WCHAR* settingsFile = GetSettingsFilePath(context);
-  const WCHAR* section = GetPresetSectionName(context);
-  int packDone = ReadIniInt(section, kPackInstallDoneKey, 0, settingsFile) & 0xff;
-  if (kind == kPresetRefreshDeviceSheet && packDone == 1) return 1;
-  if (kind == kPresetRefreshDocumentSheet && (GetBiDirectFlag(context) == 1 || packDone == 1)) {
-    kind = kPresetRefreshDeviceApply;
-  }
-  if ((ReadIniInt(section, kPresetRefreshKey, 0, settingsFile) & 0xff) != 0) return 1;
-  bool terminalServer = IsTerminalServerDriver(context->printer) == 1;
-  if (kind == kPresetRefreshDeviceApply) {
-    // Silently.
-  } else if (kind == kPresetRefreshDeviceSheet && !terminalServer) {
-    ShowMessageStyled(context, nullptr, kMessagePresetsRefreshed, kIconInformation, MB_OK);
-  } else if (kind == kPresetRefreshDocumentSheet && !terminalServer) {
-    context->work->presetRefreshPrompt = 1;
-    ShowMessageStyled(context, nullptr, kMessagePresetsRefreshed, kIconInformation, MB_OK);
-    OpenItemDialog(context, kItemDialogSingle, kPresetRefreshDialogId, nullptr);
-    context->work->presetRefreshPrompt = 0;
-    if (context->work->ui.sheetOk != 1) return 1;
-    SaveChangedItems(context->printer, context, kBlockTwo, 0);
-  } else {
-    return 1;
-  }
-  RefreshPresetList(context, 0);
-  WriteIniString(section, kPresetRefreshKey, u"1", settingsFile);
-  WriteBinaryMark(context->printer, kPresetRefreshKey, 1);
   return 1;
 }
 

@@ -32,17 +32,8 @@ constexpr uint32_t kQualityInstallDeleteCopy = 0x20;
 constexpr uint32_t kQualityInstallRun = 0x100;
 constexpr uint32_t kQualityInstallKeepCopy = 0x1000;
 
-// Kinds of RefreshPresetsAfterPackInstall: the document sheet opens, the
-// device sheet is applied, the device sheet opens.
-constexpr int kPresetRefreshDocumentSheet = 0;
-constexpr int kPresetRefreshDeviceApply = 1;
-constexpr int kPresetRefreshDeviceSheet = 2;
-
-// Message ids of the UI resource DLL.
-constexpr uint16_t kMessagePresetsRefreshed = 7004;
+// Message id of the UI resource DLL.
 constexpr uint16_t kMessageDropPresets = 10017;
-// The sub-dialog the document sheet offers before the preset refresh.
-constexpr uint16_t kPresetRefreshDialogId = 1011;
 
 // Applies the default settings file that the printer's TPLX.ini section
 // names (or, on a terminal-server printer initialised again, the one its
@@ -89,12 +80,6 @@ int ReadPrinterConfigForInstall(const WCHAR* file, uint32_t flags, SettingsConte
 // case).
 int IsUsableSettingsFileName(const WCHAR* name);
 int IsBatchSettingsFile(const WCHAR* name);
-// The one-time rebuild of the preset list after a package install (kinds
-// above): nothing once PresetRefresh is set; the document sheet first
-// offers the user its sub-dialog, the device sheet tells the user
-// (message 7004); on a terminal server only the applied device sheet
-// refreshes, silently. PresetRefresh is recorded. 1.
-int RefreshPresetsAfterPackInstall(SettingsContext* context, int kind);
 // This DLL's form of the preset-list refresh: the library's, except that
 // with a non-zero low byte of `confirm` the user is asked (message 10017,
 // OK and Cancel) before an entry is dropped; Cancel leaves the list as it

@@ -15,7 +15,6 @@
 #include "system/printer_data.h"
 #include "context/model_functions.h"
 #include "ui64/services/edit_state.h"
-#include "ui64/services/server_sync.h"
 #include "win/loader.h"
 #include "win/spool.h"
 
@@ -170,9 +169,3 @@ WCHAR* GetDriverFolderPath(HANDLE printer, WCHAR* buffer, const WCHAR* name) {
 }
 
 int IsDriverSwitchOn(uint32_t number) { return number == kFirstSwitch ? 1 : 0; }
-
-int RunServerSync(uint32_t function, void* /*ignored*/, SettingsContext* context) {
-  if (function != kServerSyncBasic && function != kServerSyncFull) return 0;
-  if (HasModelFunction(function) == 0) return 0;
-  return function == kServerSyncBasic ? SyncServedPrinterDataBasic(context) : SyncServedPrinterData(context);
-}

@@ -14,10 +14,6 @@
 
 struct SettingsContext;
 
-// Model functions of server synchronisation.
-constexpr uint32_t kServerSyncBasic = 0;
-constexpr uint32_t kServerSyncFull = 7;
-
 // The printer name of the printer's PRINTER_INFO_2 copied into `buffer`
 // of `size` characters only when it is shorter than `size`; the buffer is
 // left as it was otherwise or when the spooler cannot answer. Returns the
@@ -71,8 +67,3 @@ WCHAR* GetDriverFolderPath(HANDLE printer, WCHAR* buffer, const WCHAR* name);
 // The driver's static switches 1 to 8: 1 for switch 1, else 0 (also for
 // any other number).
 int IsDriverSwitchOn(uint32_t number);
-// Server synchronisation for model function 0 (basic) or 7 (full) when
-// the model has that function: the synchronisation's answer; 0 for any
-// other function number or a function the model lacks, without calling
-// anything.
-int RunServerSync(uint32_t function, void* ignored, SettingsContext* context);

@@ -8,7 +8,7 @@
 #include "description/description_query.h"
 #include "items/items.h"
 #include "items/name_tables.h"
-#include "ui64/services/constraint_focus.h"
+#include "rules/condition_eval.h"
 #include "ui64/services/control_items.h"
 #include "win/files.h"
 #include "win/kernel.h"
@@ -112,4 +112,15 @@ int IsHostProcessExplorer() {
 int UsesHtmlHelp(const SettingsContext* context) {
   if (context == nullptr) return 0;
   return (ModelNumber(context->model, kModelFlagWord) & kHtmlHelpFlag) != 0 ? 1 : 0;
+}
+
+uint32_t EvaluateItemOptionCondition(const uint8_t* node, uint16_t optionCode, SettingsContext* context) {
+  return EvaluateOptionCondition(GetNodeConditionBlock(node), optionCode, context);
+}
+
+uint32_t EvaluateOptionCondition(const uint8_t* block, uint16_t optionCode, SettingsContext* context) {
+  if (block == nullptr) return 0;
+  if (optionCode == 0) return EvaluateCondition(LoadLink(block, kCbThird), context);
+  const uint8_t* option = FindOptionConditions(block, optionCode);
+  return option != nullptr ? EvaluateCondition(LoadLink(option, kOcThird), context) : 0;
 }

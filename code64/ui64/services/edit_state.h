@@ -1,8 +1,9 @@
 // Edit state and host checks that the sheets and dialogs share: the
 // adjustment item under edit and the open-file count kept in the work
 // area, which authentication texts are filled in, the driver lock value,
-// the lock test of a control, whether the calling process is the Windows
-// shell, and whether the model's help is HTML Help.
+// the lock test of a control and the lock conditions of an item's options,
+// whether the calling process is the Windows shell, and whether the
+// model's help is HTML Help.
 #pragma once
 
 #include <cstdint>
@@ -49,3 +50,9 @@ int IsHostProcessExplorer();
 // is an HTML Help file, .chm, rather than a WinHelp file, .hlp); 0 without
 // a model record.
 int UsesHtmlHelp(const SettingsContext* context);
+
+// EvaluateOptionCondition on the node's condition block.
+uint32_t EvaluateItemOptionCondition(const uint8_t* node, uint16_t optionCode, SettingsContext* context);
+// The lock condition of the option (option 0: of the whole item); 0 when
+// the block or the option's own record is missing.
+uint32_t EvaluateOptionCondition(const uint8_t* block, uint16_t optionCode, SettingsContext* context);

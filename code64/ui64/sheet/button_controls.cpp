@@ -12,7 +12,7 @@
 #include "items/name_tables.h"
 #include "outside/resource_strings.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/pictures.h"

@@ -15,7 +15,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"
 #include "ui64/services/edit_state.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/engine_commands.h"

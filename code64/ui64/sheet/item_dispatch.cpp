@@ -4,7 +4,7 @@
 
 #include "items/name_tables.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "items/name_tables.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
-#include "ui64/features/settings_summary.h"
+#include "ui64/sheet/settings_summary.h"
 #include "ui64/services/control_items.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "exclude/api/api_enable.h"
+#include "exclude/frame/api_enable.h"
 #include "exclude/support/api_versions.h"
 #include "context/context.h"
 #include "exclude/frame/exports.h"

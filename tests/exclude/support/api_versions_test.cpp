@@ -62,7 +62,7 @@ TEST(StatusVersionTables, SizesAndLowestApiVersions) {
 
 TEST(ApiEnabled, ExactlyTheImplementedSupportedIds) {
   SetApiVersions(kApiVersionDefault, kApiVersionMax);
-  RebuildEnabledIds();
+  RebuildEnabledIds(IsCapsRowSupported, IsStatusRowSupported);
   EXPECT_EQ(GetApiVersion(), kApiVersionDefault);
   int caps = 0;
   int status = 0;
@@ -79,7 +79,7 @@ TEST(ApiEnabled, ExactlyTheImplementedSupportedIds) {
 
   // A requested version 5 enables nothing beyond its limits.
   SetApiVersions(kApiVersionDefault, 5);
-  RebuildEnabledIds();
+  RebuildEnabledIds(IsCapsRowSupported, IsStatusRowSupported);
   EXPECT_EQ(IsApiItemEnabled(kApiKindStatus, 36), 1);
   EXPECT_EQ(IsApiItemEnabled(kApiKindStatus, 38), 0);
   EXPECT_EQ(IsApiItemEnabled(kApiKindCaps, 57), 1);

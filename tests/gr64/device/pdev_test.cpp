@@ -9,6 +9,7 @@
 // the palette) leaves nothing but what the context cache holds; an invalid
 // PDEV changes nothing.
 #include "gr64/device/pdev.h"
+#include "gr64/entry/pdev_enable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 #include "context/context_cache.h"
 #include "devmode/settings_state.h"
-#include "gr64/device/pdev_settings.h"
+#include "gr64/job/pdev_settings.h"
 #include "items/item_ids.h"
 #include "outside/plugin_list.h"
 #include "standin/core.h"

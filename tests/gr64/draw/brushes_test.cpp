@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 #include "print_script.h"
 #include "script_player.h"
 #include "standin/engine.h"

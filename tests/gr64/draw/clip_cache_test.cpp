@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_set.h"
+#include "gr64/device/record_stream.h"
 #include "standin/core.h"
 #include "standin/engine.h"
 #include "support/record_capture.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_set.h"
+#include "gr64/device/record_stream.h"
 #include "gr64/draw/rop_tables.h"
 #include "standin/core.h"
 #include "support/document_fixture.h"

@@ -12,7 +12,7 @@
 
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 #include "standin/core.h"
 #include "standin/engine.h"
 #include "support/record_capture.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gr64/device/pdev.h"
+#include "gr64/entry/pdev_enable.h"
 #include "standin/core.h"
 #include "standin/engine.h"
 #include "standin/loader.h"

@@ -23,7 +23,7 @@
 #include "context/context.h"
 #include "gr64/device/escape_strings.h"
 #include "gr64/job/page_flow.h"
-#include "gr64/stream/record_set.h"
+#include "gr64/device/record_set.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "context/model_functions.h"

@@ -29,7 +29,7 @@
 #include "gr64/text/glyph_cache.h"
 #include "gr64/text/glyph_records.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "gr64/text/text_out.h"
 #include "gr64/text/text_records.h"
 #include "standin/core.h"

@@ -23,7 +23,7 @@
 
 #include "gr64/draw/clip_cache.h"
 #include "gr64/device/pdev.h"
-#include "gr64/stream/record_stream.h"
+#include "gr64/device/record_stream.h"
 #include "gr64/text/text_records.h"
 #include "items/byte_fields.h"
 #include "standin/core.h"

@@ -35,10 +35,10 @@
 #include "system/ini_access.h"
 #include "files/settings_lists.h"
 #include "support/dialog_engine_fixture.h"
-#include "ui64/features/chapter_list.h"
+#include "ui64/sheet/chapter_list.h"
 #include "ui64/features/covers_chapters.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/engine_commands.h"
 
 namespace covers_chapters_test {

@@ -25,10 +25,10 @@
 #include "modules/custom_paper.h"
 #include "support/dialog_engine_fixture.h"
 #include "ui64/features/custom_paper.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/feature_module_table.h"
 
 namespace custom_paper_dialogs_test {
 

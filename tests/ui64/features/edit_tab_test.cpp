@@ -28,9 +28,9 @@
 #include "support/dialog_engine_fixture.h"
 #include "ui64/features/edit_tab.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/feature_module_table.h"
 
 namespace edit_tab_test {
 

@@ -36,7 +36,7 @@
 #include "ui64/features/edit_tab.h"
 #include "ui64/features/general_pages.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "win/profile.h"
 #include "win/spool.h"

@@ -40,7 +40,7 @@
 #include "system/printer_names.h"
 #include "ui64/features/general_pages.h"
 #include "ui64/features/job_type.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "win/commctrl.h"
 #include "win/files.h"

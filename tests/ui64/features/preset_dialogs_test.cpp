@@ -30,15 +30,15 @@
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
-#include "ui64/features/custom_settings.h"
-#include "ui64/features/file_dialogs.h"
+#include "ui64/sheet/custom_settings.h"
+#include "ui64/sheet/file_dialogs.h"
 #include "ui64/features/preset_dialogs.h"
 #include "ui64/services/control_items.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/engine_commands.h"
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/feature_module_table.h"
 #include "ui64/sheet/page_support.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 
 namespace preset_dialogs_test {
 

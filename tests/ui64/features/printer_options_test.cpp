@@ -21,10 +21,10 @@
 #include "support/dialog_engine_fixture.h"
 #include "ui64/features/printer_options.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/feature_module_table.h"
 #include "win/commctrl.h"
 
 namespace printer_options_test {

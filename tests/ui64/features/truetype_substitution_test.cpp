@@ -22,9 +22,9 @@
 #include "support/dialog_engine_fixture.h"
 #include "ui64/features/truetype_substitution.h"
 #include "ui64/services/font_tables.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
-#include "ui64/sheet/feature_module_table.h"
+#include "ui64/entry/feature_module_table.h"
 
 namespace truetype_substitution_test {
 

@@ -40,7 +40,7 @@
 #include "system/folders.h"
 #include "system/ini_access.h"
 #include "ui64/services/data_folders.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "win/files.h"
 #include "win/kernel.h"
 #include "win/registry.h"

@@ -20,6 +20,7 @@
 // - DropConfirm: with the switch 1 dropping an entry asks 10017 first and
 //   Cancel keeps the list; with 0 nothing is asked.
 #include "ui64/services/default_settings_install.h"
+#include "ui64/sheet/sheet_apply.h"
 
 #include <gtest/gtest.h>
 

@@ -31,7 +31,7 @@
 #include "standin/world.h"
 #include "support/sample_printer.h"
 #include "ui64/services/driver_data.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "win/files.h"
 #include "win/registry.h"
 #include "win/spool.h"

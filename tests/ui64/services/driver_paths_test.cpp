@@ -32,7 +32,8 @@
 #include "standin/world.h"
 #include "support/sample_printer.h"
 #include "ui64/services/driver_paths.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/server_sync.h"
+#include "ui64/entry/interface_context.h"
 #include "win/spool.h"
 
 namespace {

@@ -39,7 +39,7 @@
 #include "system/system_queries.h"
 #include "ui64/services/data_folders.h"
 #include "ui64/services/driver_data.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "win/profile.h"
 #include "win/spool.h"
 

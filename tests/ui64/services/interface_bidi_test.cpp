@@ -50,7 +50,7 @@
 #include "system/printer_names.h"
 #include "system/system_queries.h"
 #include "ui64/services/interface_bidi.h"
-#include "ui64/services/interface_context.h"
+#include "ui64/entry/interface_context.h"
 #include "win/files.h"
 #include "win/kernel.h"
 #include "win/profile.h"

@@ -16,7 +16,7 @@
 #include "outside/resource_strings.h"
 #include "standin/world.h"
 #include "support/ui_services_fixture.h"
-#include "ui64/services/interface_library_ops.h"
+#include "ui64/entry/interface_library_ops.h"
 
 namespace interface_decoration_test {
 

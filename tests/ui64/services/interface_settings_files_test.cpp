@@ -33,7 +33,7 @@
 #include "system/ini_access.h"
 #include "system/printer_names.h"
 #include "ui64/services/data_folders.h"
-#include "ui64/services/interface_library_ops.h"
+#include "ui64/entry/interface_library_ops.h"
 #include "win/profile.h"
 #include "win/registry.h"
 

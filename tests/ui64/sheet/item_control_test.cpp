@@ -39,7 +39,7 @@
 #include "standin/user.h"
 #include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
-#include "ui64/features/help_topics.h"
+#include "ui64/sheet/help_topics.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"
 #include "ui64/services/edit_state.h"

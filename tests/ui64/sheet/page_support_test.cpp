@@ -32,8 +32,8 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "ui64/services/control_items.h"
-#include "ui64/services/interface_context.h"
-#include "ui64/services/list_sheet_helpers.h"
+#include "ui64/entry/interface_context.h"
+#include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
 

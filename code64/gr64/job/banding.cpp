@@ -1,0 +1,118 @@
+// DrvStartBanding and DrvNextBand.
+#include "gr64/job/banding.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gr64/draw/blits.h"
+#include "gr64/draw/clip_cache.h"
+#include "gr64/draw/draw_state.h"
+#include "gr64/job/page_flow.h"
+#include "gr64/device/pdev.h"
+#include "gr64/draw/rop_tables.h"
+
+namespace {
+
+constexpr BYTE kWhiteBits = 0xFF;
+constexpr LONG kPageDone = -1;
+constexpr DWORD kRopSourceCopy = 0xCC0020;  // SRCCOPY
+
+// The PDEV of a band surface with pixel memory, or null with
+// ERROR_INVALID_PARAMETER.
+TplxPdev* BandPdev(SURFOBJ* surface, const POINTL* origin) {
+  TplxPdev* pdev = PdevOfSurface(surface);
+  if (IsValidPdev(pdev) == 0 || origin == nullptr || surface->iType != STYPE_BITMAP || surface->pvBits == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return pdev;
+}
+
+constexpr uint64_t kWhiteWord = ~uint64_t{0};
+constexpr size_t kWordBytes = sizeof(uint64_t);
+constexpr size_t kScanBytes = 4 * kWordBytes;
+
+uint64_t WordAt(const BYTE* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Offset of the first byte of [from, to) that is not white, or `to` - from
+// when there is none; read a run of four words at a time.
+size_t FirstInk(const BYTE* from, const BYTE* to) {
+  const BYTE* at = from;
+  while (static_cast<size_t>(to - at) >= kScanBytes &&
+         (WordAt(at) & WordAt(at + 8) & WordAt(at + 16) & WordAt(at + 24)) == kWhiteWord) {
+    at += kScanBytes;
+  }
+  while (at < to && *at == kWhiteBits) ++at;
+  return static_cast<size_t>(at - from);
+}
+
+// Offset one past the last byte of [from, to) that is not white, or 0
+// when there is none.
+size_t EndOfInk(const BYTE* from, const BYTE* to) {
+  const BYTE* at = to;
+  while (static_cast<size_t>(at - from) >= kScanBytes &&
+         (WordAt(at - 8) & WordAt(at - 16) & WordAt(at - 24) & WordAt(at - 32)) == kWhiteWord) {
+    at -= kScanBytes;
+  }
+  while (at > from && at[-1] == kWhiteBits) --at;
+  return static_cast<size_t>(at - from);
+}
+
+// Makes every byte of the band white. Most drawing leaves most of a band
+// white, so only the bytes from the first to the last that are not white
+// are filled; the white ones around them are only read.
+void ClearBand(SURFOBJ* surface) {
+  auto* bits = static_cast<BYTE*>(surface->pvBits);
+  BYTE* end = bits + surface->cjBits;
+  size_t first = FirstInk(bits, end);
+  if (bits + first == end) return;
+  size_t ink = EndOfInk(bits + first, end);
+  std::memset(bits + first, kWhiteBits, ink);
+}
+
+int32_t ToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+BOOL APIENTRY DrvStartBanding(SURFOBJ* surface, POINTL* origin) {
+  TplxPdev* pdev = BandPdev(surface, origin);
+  if (pdev == nullptr) return FALSE;
+  // A spooled metafile's pages reach the driver without DrvStartPage
+  // unless the engine calls it itself, which it then does every page.
+  if (pdev->emfSpooling != 0 && pdev->enginePageStarted == 0) {
+    if (!DrvStartPage(surface)) return FALSE;
+    pdev->enginePageStarted = 0;
+  }
+  pdev->bandOriginX = 0;
+  pdev->bandOriginY = 0;
+  pdev->bandCount = 0;
+  *origin = POINTL{0, 0};
+  if (SetupClipping(pdev, nullptr) == kClipFailed) return FALSE;
+  if (SelectRop(pdev, GetRop3(kRopSourceCopy)) == 0) return FALSE;
+  ClearBand(surface);
+  return TRUE;
+}
+
+BOOL APIENTRY DrvNextBand(SURFOBJ* surface, POINTL* origin) {
+  TplxPdev* pdev = BandPdev(surface, origin);
+  if (pdev == nullptr) return FALSE;
+  pdev->bandCount += 1;
+  RECTL band{pdev->bandOriginX, pdev->bandOriginY, ToInt32(int64_t{pdev->bandOriginX} + surface->sizlBitmap.cx),
+             ToInt32(int64_t{pdev->bandOriginY} + surface->sizlBitmap.cy)};
+  bool last = int64_t{band.bottom} >= int64_t{pdev->surfaceHeight};
+  POINTL next = last ? POINTL{kPageDone, kPageDone} : POINTL{pdev->bandOriginX, band.bottom};
+  // The band's pixels are read from its own first row.
+  POINTL from{0, 0};
+  // A band that could not be sent fails the call, so that the page never
+  // counts as printed without it.
+  if (CopyBitsCore(pdev, nullptr, surface, &from, &band) == 0) return FALSE;
+  ClearBand(surface);
+  pdev->bandOriginX = next.x;
+  pdev->bandOriginY = next.y;
+  *origin = next;
+  return last ? DrvSendPage(surface) : TRUE;
+}

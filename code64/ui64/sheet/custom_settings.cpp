@@ -1,0 +1,179 @@
+// Custom settings in the printer's list of the model settings file: looked
+// up by name, read, exchanged and removed by the entries of a list control.
+#include "ui64/sheet/custom_settings.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "admin/preset_list.h"
+#include "context/context.h"
+
+#include "files/settings_lists.h"
+#include "items/name_tables.h"
+#include "modules/preset_cache.h"
+#include "system/file_paths.h"
+#include "system/ini_access.h"
+#include "ui64/sheet/dialog_procs.h"
+#include "win/user.h"
+
+namespace {
+
+
+// Characters of a custom setting's name as the list stores it.
+constexpr uint32_t kPresetNameChars = 1025;
+
+WCHAR* NameAt(WCHAR* names, int n) { return names + static_cast<size_t>(n) * kPresetNameChars; }
+
+// The names of the stored custom settings, in list order (at most the
+// sixteen slots), each in kPresetNameChars of one block. An entry without
+// a file (left by a program killed while it wrote the list) gets no name
+// and `listed` false: it is passed over. Null when memory runs out;
+// `count` gets the number read.
+std::unique_ptr<WCHAR[]> ReadPresetNames(SettingsContext* context, int* count, bool* listed) {
+  *count = 0;
+  int stored = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
+  std::unique_ptr<WCHAR[]> names(new (std::nothrow) WCHAR[static_cast<size_t>(kPresetCacheSlots) * kPresetNameChars]);
+  if (names == nullptr) return nullptr;
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  WCHAR key[kListNameChars];
+  for (int n = 0; n < stored; ++n) {
+    WCHAR* name = NameAt(names.get(), n);
+    name[0] = 0;
+    listed[n] = PresetEntryHasFile(context, n);
+    if (listed[n]) ReadIniString(section, FormatPresetKey(key, n, 1), u"", name, kPresetNameChars, file);
+  }
+  *count = stored;
+  return names;
+}
+
+}  // namespace
+
+int FindPresetByName(SettingsContext* context, const WCHAR* name, int preferred) {
+  if (context == nullptr || name == nullptr) return -1;
+  int count = 0;
+  bool listed[kPresetCacheSlots] = {};
+  std::unique_ptr<WCHAR[]> names = ReadPresetNames(context, &count, listed);
+  int found = -1;
+  for (int n = 0; n < count; ++n) {
+    if (!listed[n] || std::u16string_view(NameAt(names.get(), n)) != name) continue;
+    if (n == preferred) return n;
+    if (found < 0) found = n;
+  }
+  return found;
+}
+
+int PostPresetSelection(SettingsContext* context, HWND window) {
+  if (context == nullptr) return -1;
+  int count = 0;
+  bool listed[kPresetCacheSlots] = {};
+  std::unique_ptr<WCHAR[]> names = ReadPresetNames(context, &count, listed);
+  for (int a = 0; a < count; ++a) {
+    if (!listed[a]) continue;
+    for (int b = a + 1; b < count; ++b) {
+      if (!listed[b] || std::u16string_view(NameAt(names.get(), a)) != NameAt(names.get(), b)) continue;
+      PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(b), 0);
+      return b;
+    }
+  }
+  return -1;
+}
+
+namespace {
+
+// Key suffixes of one custom setting's three values.
+constexpr int kPresetKindPath = 0;
+constexpr int kPresetKinds = 3;
+
+// The key of the list control's entry `index` (a custom setting's
+// "PresetList<n>") into `key` of kListNameChars; false when the entry
+// does not exist or its text does not fit.
+bool ReadEntryKey(const ControlRecord* control, int index, WCHAR* key) {
+  key[0] = 0;
+  if (control == nullptr || control->window == nullptr || index < 0) return false;
+  LRESULT length = SendMessageW(control->window, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0 || length >= kListNameChars) return false;
+  if (SendMessageW(control->window, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(key)) <= 0) {
+    key[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+// The entry key followed by the suffix of kind 1 ("Name") or 2
+// ("Comment"); the key alone for kind 0.
+std::u16string KindKey(const WCHAR* key, int kind) {
+  std::u16string full = key;
+  if (kind == kPresetTextName) full += u"Name";
+  if (kind == kPresetTextComment) full += u"Comment";
+  return full;
+}
+
+}  // namespace
+
+void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer) {
+  if (buffer == nullptr) return;
+  buffer[0] = 0;
+  if (context == nullptr || (kind != kPresetTextName && kind != kPresetTextComment)) return;
+  WCHAR key[kListNameChars];
+  if (!ReadEntryKey(control, index, key)) return;
+  ReadIniString(GetPresetSectionName(context), KindKey(key, kind).c_str(), u"", buffer, kPresetNameChars,
+                GetSettingsFilePath(context));
+}
+
+void SwapPresetEntries(SettingsContext* context, const ControlRecord* control, int a, int b) {
+  if (context == nullptr) return;
+  WCHAR keyA[kListNameChars];
+  WCHAR keyB[kListNameChars];
+  if (!ReadEntryKey(control, a, keyA) || !ReadEntryKey(control, b, keyB)) return;
+  std::unique_ptr<WCHAR[]> valueA(new (std::nothrow) WCHAR[kPresetNameChars]);
+  std::unique_ptr<WCHAR[]> valueB(new (std::nothrow) WCHAR[kPresetNameChars]);
+  if (valueA == nullptr || valueB == nullptr) return;
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
+    std::u16string first = KindKey(keyA, kind);
+    std::u16string second = KindKey(keyB, kind);
+    ReadIniString(section, first.c_str(), u"", valueA.get(), kPresetNameChars, file);
+    ReadIniString(section, second.c_str(), u"", valueB.get(), kPresetNameChars, file);
+    WriteIniString(section, first.c_str(), valueB.get(), file);
+    WriteIniString(section, second.c_str(), valueA.get(), file);
+  }
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
+}
+
+void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* control, int index) {
+  if (context == nullptr) return;
+  WCHAR key[kListNameChars];
+  if (!ReadEntryKey(control, index, key)) return;
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
+    WriteIniString(section, KindKey(key, kind).c_str(), u"", file);
+  }
+  int count = std::max(ReadPresetCount(context) - 1, 0);
+  std::u16string text;
+  for (char c : std::to_string(count)) text.push_back(static_cast<WCHAR>(c));
+  WriteIniString(section, u"Count", text.c_str(), file);
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
+}
+
+
+int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index) {
+  if (context == nullptr) return -1;
+  WCHAR key[kListNameChars];
+  if (!ReadEntryKey(control, index, key)) return -1;
+  std::unique_ptr<WCHAR[]> path(new (std::nothrow) WCHAR[kPresetNameChars]);
+  std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kPresetNameChars]);
+  if (path == nullptr || name == nullptr) return -1;
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  ReadIniString(section, KindKey(key, kPresetKindPath).c_str(), u"", path.get(), kPresetNameChars, file);
+  ReadIniString(section, KindKey(key, kPresetTextName).c_str(), u"", name.get(), kPresetNameChars, file);
+  // The entry is found again by its file under the list's lock: other
+  // programs may have moved it since this dialog read the list.
+  return RemovePresetListEntry(context, path.get(), name.get());
+}
