@@ -15,17 +15,22 @@
 //   preset made current; the icon list's popup menu.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "admin/preset_list.h"
 #include "context/model_functions.h"
 #include "description/description_query.h"
+#include "files/settings_file_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "outside/resource_strings.h"
 #include "standin/ui_script.h"
+#include "standin/world.h"
 #include "standin/user.h"
+#include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
@@ -119,7 +124,7 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
     for (ControlType& row : rows) {
       if (row.code == Control(1007, 2142)->controlType) row.command = ChooseFiles;
     }
-    SetControlTypeRows(rows, kControlTypeCount);
+    controltyperows::UseControlTypeRows(rows, kControlTypeCount);
   }
   // Presets 3 to n - 1 added to the list (writable, under their files).
   void FillList(int n) {

@@ -38,6 +38,7 @@
 #include "standin/core.h"
 #include "standin/user.h"
 #include "standin/world.h"
+#include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 #include "ui64/features/help_topics.h"
 #include "ui64/services/control_items.h"
@@ -98,7 +99,7 @@ class ItemControl : public dialogengine::DialogEngineTest {
     DialogEngineTest::SetUp();
     gSelected.clear();
     gArrowNotes.clear();
-    SetControlTypeRows(kRows, 4);
+    controltyperows::UseControlTypeRows(kRows, 4);
     window_ = OpenDialog(1002);
     ASSERT_NE(window_, nullptr);
     RunPosted(window_);
