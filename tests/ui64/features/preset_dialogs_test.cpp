@@ -28,8 +28,8 @@
 #include "items/items.h"
 #include "outside/resource_strings.h"
 #include "standin/ui_script.h"
-#include "standin/world.h"
 #include "standin/user.h"
+#include "standin/world.h"
 #include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 #include "support/sample_presets.h"
@@ -97,6 +97,13 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
   void SelectEntry(HWND list, int n) { SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0); }
   int Selected(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
   int Count() { return ReadPresetCount(context_); }
+  // The text of a text item.
+  std::u16string Ansi(uint16_t item) {
+    WCHAR text[1025] = {};
+    SettingItem* row = FindItem(context_, item);
+    if (row != nullptr) GetItemString(context_, row, text);
+    return text;
+  }
   // The option of the maintenance list's item.
   ULONG_PTR MaintenanceSelection() { return GetItemOption(context_, FindItem(context_, kMaintenanceItem)); }
   std::u16string Text(uint16_t id) {
@@ -185,21 +192,78 @@ TEST_F(PresetDialogs, MaintenanceButtonOpensTheListOfCustomSettings) {
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
 }
 
-// The sample's Load button opens the settings-file dialog; the file chosen
-// there is added under the name stored in it.
-TEST_F(PresetDialogs, LoadButtonImportsTheChosenFile) {
+// Refresh keeps the settings the device's answers may change, text items
+// among them (whose value is an address, which no option code can hold),
+// and the return from the dialog puts them back: closed with OK or with
+// Cancel, those items are as after the same dialog closed without Refresh.
+TEST_F(PresetDialogs, RefreshThenCloseLeavesTheItemsAsBefore) {
+  SettingItem* version = FindItem(context_, kItemSystemVersion);
+  ASSERT_NE(version, nullptr);
+  ASSERT_FALSE(IsNumberItem(version));
+  ASSERT_TRUE(IsSavedExtensionItem(version));
+  // The kept items: option codes of numbers, texts of the others.
+  auto kept = [&] {
+    std::vector<std::u16string> values;
+    for (uint16_t i = 0; i < context_->items->count; ++i) {
+      SettingItem* row = &context_->items->rows[i];
+      if (!IsSavedExtensionItem(row)) continue;
+      if (IsNumberItem(row)) {
+        values.push_back(samplepresets::Digits(static_cast<int>(GetItemOption(context_, row))));
+      } else {
+        values.push_back(Ansi(row->id));
+      }
+    }
+    return values;
+  };
+  for (const char* close : {"ok", "cancel"}) {
+    SCOPED_TRACE(close);
+    HWND page = OpenPage(1002);
+    RunPosted(page);
+    standin::SetUiScript({standin::UiStepOf(close, {})});
+    Press(page, 2037);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    std::vector<std::u16string> before = kept();
+
+    standin::SetUiScript({standin::UiStepOf("click", {"2141"}), standin::UiCall([&] {
+                            // Stands for the device's answer to the refresh.
+                            SetItemString(context_, version, u"V2.0");
+                          }),
+                          standin::UiStepOf(close, {})});
+    Press(page, 2037);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    EXPECT_EQ(context_->work->ui.presetRestoreList, nullptr);
+    EXPECT_EQ(kept(), before);
+  }
+}
+
+// Two chosen files without a stored name (as the sample's own custom
+// settings are) are listed under their file names, and the import only
+// reads them: both stay byte for byte as they were.
+TEST_F(PresetDialogs, ImportListsUnnamedFilesByNameAndLeavesThem) {
   CreateDirectoryW(u"C:\\in", nullptr);
-  ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), u"C:\\in\\a.kst", FALSE), TRUE);
-  WriteIniString(context_->work->printerName, u"wdmPresetName", u"Stored", u"C:\\in\\a.kst");
+  const std::u16string files[] = {u"C:\\in\\my file.kst", u"C:\\in\\b.kst"};
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string before[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), files[i].c_str(), FALSE), TRUE);
+    before[i] = bytes(files[i]);
+    ASSERT_FALSE(before[i].empty());
+  }
+  ASSERT_NE(Ansi(kItemPresetName), u"");  // the current custom setting's name
   HWND dialog = OpenDialog(1007);
   RunPosted(dialog);
-  int before = Count();
-  standin::SetUiScript({standin::UiStepOf("file", {"C:\\in\\a.kst"})});
+  int count = Count();
+  standin::SetUiScript({standin::UiStepOf("files", {"C:\\in", "my file.kst", "b.kst"})});
   Press(dialog, 2142);
   EXPECT_EQ(standin::UiScriptFailure(), "");
-  ASSERT_EQ(Count(), before + 1);
-  EXPECT_EQ(ListValue(context_, Key(before, u"Name")), u"Stored");
-  EXPECT_EQ(ListValue(context_, Key(before)), u"C:\\in\\a.kst");
+  ASSERT_EQ(Count(), count + 2);
+  EXPECT_EQ(ListValue(context_, Key(count, u"Name")), u"my file");
+  EXPECT_EQ(ListValue(context_, Key(count + 1, u"Name")), u"b");
+  EXPECT_EQ(ListValue(context_, Key(count + 1, u"Comment")), u"");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(bytes(files[i]), before[i]) << i;
 }
 
 TEST_F(PresetDialogs, RowZeroCarriesThePresetDialogs) {
