@@ -289,12 +289,13 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
 // ---- The preset tab.
 
 // The change button: the detailed settings sheet opens with the store
-// commands the current custom setting allows; a custom setting stored
-// there becomes current.
+// commands the current custom setting allows (the default one, never
+// stored over, and a read-only one only the store under a new name); a
+// custom setting stored there becomes current.
 LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
   int countBefore = ReadPresetCount(context);
   int current = GetCurrentPresetIndex(context);
-  if (current >= 0 && current < countBefore && CanWritePreset(context, current) != 0) {
+  if (current > 0 && current < countBefore && CanWritePreset(context, current) != 0) {
     AddChangeBits(context, countBefore >= kPresetListLimit ? kChangeOfferStoreNamed
                                                            : kChangeOfferStore | kChangeOfferStoreNamed);
   } else {
@@ -715,11 +716,10 @@ LRESULT CheckSaveName(SettingsContext* context, DialogRecord* dialog) {
   if (ReadPresetCount(context) >= kPresetListLimit && found < 0) {
     return RefuseSaveName(context, dialog, kMessagePresetListFull);
   }
-  // The default custom setting is never stored over, so its name is
-  // refused as a read-only custom setting's is.
-  if (found == 0 || (found > 0 && CanWritePreset(context, found) == 0)) {
-    return RefuseSaveName(context, dialog, kMessageNameInUse);
-  }
+  // The default custom setting is never stored over; its name is refused
+  // with a message of its own.
+  if (found == 0) return RefuseSaveName(context, dialog, kMessageDefaultPresetKept);
+  if (found > 0 && CanWritePreset(context, found) == 0) return RefuseSaveName(context, dialog, kMessageNameInUse);
   if (found >= 1 && option == kNoPresetOption) {
     if (ShowWarningResourceMessage(context, dialog->window, kMessageOverwritePreset, MB_YESNO) != IDYES) {
       HWND field = dialog->window != nullptr ? GetDlgItem(dialog->window, kControlSaveName) : nullptr;

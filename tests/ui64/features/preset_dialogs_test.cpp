@@ -7,12 +7,16 @@
 // - Maintenance: the default preset is never moved or deleted; moving
 //   exchanges the list's keys; deleting keeps the file and selects the
 //   entry that took the place (or the new last one); a refresh with two
-//   presets of one name selects the later one.
+//   presets of one name selects the later one; Refresh then OK or Cancel
+//   leaves the kept items (texts among them) as a close without Refresh.
 // - Import: names stored in the file or taken from the file name, the
-//   older dialog's blank-separated names, the list's limit of 16.
-// - The save dialog's name checks, table of cases, with a full list.
-// - The change button's store offer in the detailed sheet and the new
-//   preset made current; the icon list's popup menu.
+//   chosen files left byte for byte, the older dialog's blank-separated
+//   names, the list's limit of 16.
+// - The save dialog's name checks, table of cases, with a full list; the
+//   default preset's name refused with a message of its own.
+// - The change button's store offer in the detailed sheet (none over the
+//   default preset) and the new preset made current; the icon list's
+//   popup menu.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -479,8 +483,8 @@ TEST_F(PresetDialogs, SaveDialogNameChecks) {
       {"a stored name with none selected, No", 3, u"Office", 118, IDNO, kMessageOverwritePreset, 1, 118},
       {"a stored name with none selected, Yes", 3, u"Office", 118, IDYES, kMessageOverwritePreset, 0, 120},
       {"the read-only preset's name", 3, u"Locked", 118, 0, kMessageNameInUse, 1, 118},
-      {"the default's name, none selected", 3, u"Standard", 118, 0, kMessageNameInUse, 1, 118},
-      {"the default's name, the default selected", 3, u"Standard", 119, 0, kMessageNameInUse, 1, 119},
+      {"the default's name, none selected", 3, u"Standard", 118, 0, kMessageDefaultPresetKept, 1, 118},
+      {"the default's name, the default selected", 3, u"Standard", 119, 0, kMessageDefaultPresetKept, 1, 119},
       {"a new name", 3, u"Mine", 118, 0, 0, 0, 118},
       {"the selected preset's own name", 3, u"Office", 120, 0, 0, 0, 120},
       {"a new name with a full list", 16, u"Mine", 118, 0, kMessagePresetListFull, 1, 118},
@@ -514,6 +518,7 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
     ULONG_PTR current;
     bool store, named;  // the sheet's store buttons
   } cases[] = {{"no preset", 3, 118, true, false},
+               {"the default preset", 3, 119, true, false},
                {"a writable preset", 3, 120, true, true},
                {"the read-only preset", 3, 121, true, false},
                {"a writable preset of sixteen", 16, 120, false, true}};
