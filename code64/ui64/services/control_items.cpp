@@ -315,6 +315,11 @@ void FormatItemValueText(SettingsContext* context, uint16_t itemId, WCHAR* buffe
     text = NumericText(context, node, row, value, length);
   } else if (row != nullptr && (itemId == kItemWmKind || itemId == kItemWmId)) {
     text = StampText(context, itemId, value, length);
+  } else if (row != nullptr && !IsNumberItem(row)) {
+    // The value of a text item is its address: the text is shown. A
+    // password or a block shows nothing.
+    uint32_t valueType = ItemValueType(row->typeWord);
+    if (valueType == kTypeAnsiText || valueType == kTypeWideText) text = ItemText(context, row);
   } else {
     text = Widen(std::to_string(static_cast<int32_t>(value)));
   }
