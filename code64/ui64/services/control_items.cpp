@@ -14,6 +14,7 @@
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "items/name_tables.h"
+#include "outside/print_notification.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
 #include "items/item_ids.h"
@@ -326,4 +327,4 @@ void FormatItemValueText(SettingsContext* context, uint16_t itemId, WCHAR* buffe
   CopyText(buffer, length, text);
 }
 
-int IsPrintNotificationLoaded() { return 0; }
+int IsPrintNotificationLoaded() { return IsPrintNotificationDllLoaded(); }

@@ -113,5 +113,6 @@ int HasControlStateChanged(SettingsContext* context, ControlRecord* control);
 // `length` is above 0.
 void FormatItemValueText(SettingsContext* context, uint16_t itemId, WCHAR* buffer, int length);
 
-// Whether the print-notification module is loaded: never, 0.
+// 1 once the print-notification DLL has been loaded in this process, else
+// 0.
 int IsPrintNotificationLoaded();
