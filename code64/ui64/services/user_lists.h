@@ -44,7 +44,7 @@ int SavePresetByIndex(SettingsContext* context, int n);
 // 1 unless the file's printer section holds "Readonly" = 1.
 int IsPresetWritable(SettingsContext* context, const WCHAR* file);
 // IsPresetWritable of preset n's file; 0 for n outside 0-15 or out of
-// memory.
+// memory. The settings services' list calls it IsPresetIndexWritable.
 int CanWritePreset(SettingsContext* context, int n);
 // Gives preset n a fresh per-user file name when its key is empty or
 // names a file whose name ends in 'R' or 'r' (a shipped ".ksr" file).
