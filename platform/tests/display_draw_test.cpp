@@ -7,7 +7,8 @@
 // - Blits: the ROP3 table on 2 x 2 fixtures; a monochrome source takes the
 //   text and background colours; StretchBlt doubles and mirrors.
 // - Dibs: SetDIBitsToDevice of 4- and 8-bit DIBs reproduces their colour
-//   tables; CreateDIBitmap of a 1-bit DIB; malformed headers are refused.
+//   tables, run-length DIBs expanded; CreateDIBitmap of a 1-bit DIB;
+//   malformed headers are refused.
 // - Shapes: lines leave out their end pixel; rectangles, ellipses, arcs,
 //   paths; ExcludeClipRect protects; DrawFocusRect twice restores.
 // - Text: extents, glyph boxes in the text colour, escapement, italic
@@ -350,6 +351,40 @@ TEST(Dibs, SetDIBitsToDeviceReproducesColourTables) {
   EXPECT_EQ(GetPixel(target.dc(), 3, 0), RGB(0xFF, 0x33, 0x33));
 }
 
+// Run-length pixels are expanded before they are drawn: encoded runs
+// (RLE4 taking the two nibbles in turn), absolute runs (padded to 16
+// bits), end of line, a delta jump and end of bitmap; a run past the right
+// edge is cut there.
+TEST(Dibs, RunLengthDibsAreExpanded) {
+  std::vector<COLORREF> table16;
+  for (int i = 0; i < 16; ++i) table16.push_back(RGB(i * 16, 255 - i * 16, i * 5));
+  struct Case {
+    const char* name;
+    DWORD compression;
+    WORD bits;
+    std::vector<BYTE> runs;
+    int top[4];
+    int bottom[4];
+  } cases[] = {
+      {"RLE4", BI_RLE4, 4, {4, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 3, 0xFF, 0, 1}, {0xA, 0xB, 0xC, 0xF}, {1, 2, 1, 2}},
+      {"RLE8", BI_RLE8, 8, {0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 1, 0, 2, 5, 0, 1}, {0, 5, 5, 0}, {7, 8, 9, 0}},
+  };
+  for (const Case& c : cases) {
+    DibInfo info = MakeInfo(4, 2, c.bits, table16);
+    info.header.biCompression = c.compression;
+    info.header.biSizeImage = static_cast<DWORD>(c.runs.size());
+    Canvas target(4, 2);
+    EXPECT_EQ(SetDIBitsToDevice(target.dc(), 0, 0, 4, 2, 0, 0, 0, 2, c.runs.data(),
+                                reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS),
+              2)
+        << c.name;
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(GetPixel(target.dc(), x, 0), table16[c.top[x]]) << c.name << " " << x;
+      EXPECT_EQ(GetPixel(target.dc(), x, 1), table16[c.bottom[x]]) << c.name << " " << x;
+    }
+  }
+}
+
 TEST(Dibs, MalformedHeadersAreRefusedAndReported) {
   Canvas target(4, 4);
   const BYTE bits[64] = {};
@@ -363,6 +398,17 @@ TEST(Dibs, MalformedHeadersAreRefusedAndReported) {
       {"zero height", [](DibInfo* i) { i->header.biHeight = 0; }},
       {"short header", [](DibInfo* i) { i->header.biSize = 12; }},
       {"compressed", [](DibInfo* i) { i->header.biCompression = 1; }},
+      {"RLE4 of 8 bits",
+       [](DibInfo* i) {
+         i->header.biCompression = BI_RLE4;
+         i->header.biSizeImage = 4;
+       }},
+      {"top-down RLE8",
+       [](DibInfo* i) {
+         i->header.biCompression = BI_RLE8;
+         i->header.biSizeImage = 4;
+         i->header.biHeight = -4;
+       }},
       {"huge", [](DibInfo* i) { i->header.biWidth = i->header.biHeight = 0x7FFFFFFF; }},
   };
   for (const Case& c : cases) {

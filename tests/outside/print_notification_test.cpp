@@ -4,6 +4,7 @@
 //    flag bit 0 keeps 530 and 531; a failing value call changes nothing.
 //  - A missing DLL or a failing capability call clears 562 and 563.
 //  - The DLL receives the printer name in ANSI.
+//  - Once loaded, the DLL is known to have been loaded.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,6 +48,8 @@ class PrintNotification : public sampleprinter::SampleContextTest {
 
 TEST_F(PrintNotification, ItemsFromTheDllAnswers) {
   Install();
+  LoadPrintNotificationItems(context_, 0);
+  EXPECT_EQ(IsPrintNotificationDllLoaded(), 1);
   struct Case {
     const char* name;
     const char* caps;

@@ -16,6 +16,7 @@
 #include "modules/module_list.h"
 #include "outside/resource_strings.h"
 #include "standin/ui_script.h"
+#include "support/control_type_rows.h"
 #include "support/ui_services_fixture.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/item_dispatch.h"
@@ -36,7 +37,7 @@ class DialogEngineTest : public uiservices::UiServicesTest<kPackageModule> {
     windows_.clear();
     if (frame_ != nullptr) DestroyWindow(frame_);
     frame_ = nullptr;
-    SetControlTypeRows(nullptr, 0);
+    controltyperows::UseControlTypeRows(nullptr, 0);
     UiServicesTest::TearDown();
   }
 

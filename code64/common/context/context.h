@@ -168,8 +168,11 @@ struct DialogUiState {
   // The driver version text (8-bit) that a version page showing the
   // stand-in version puts back at its OK; empty when nothing is saved.
   char savedVersionText[9];
-  // The settings the maintenance dialog's refresh replaced: pairs {item
-  // row index, option code} ended by {0, 0}; null when none.
+  // The settings the maintenance dialog's refresh replaced, one allocation
+  // of 32-bit words: the number of records, then per record the item row
+  // index and, for an item that holds a number, its option code; for a
+  // text or block item, its byte size and its bytes (padded to whole
+  // words). Null when none.
   uint32_t* presetRestoreList;
   // The list index of the custom setting that this context's last store
   // added; -1 when none since the detailed sheet was opened.

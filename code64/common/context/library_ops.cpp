@@ -72,4 +72,5 @@ void SetLibraryOps(const LibraryOps* ops) {
   Pick(&current.getFeatureModuleTable, ops->getFeatureModuleTable, d.getFeatureModuleTable);
   Pick(&current.selectCmmEntry, ops->selectCmmEntry, d.selectCmmEntry);
   Pick(&current.isValidColorProfile, ops->isValidColorProfile, d.isValidColorProfile);
+  Pick(&current.saveQualityByIndex, ops->saveQualityByIndex, d.saveQualityByIndex);
 }

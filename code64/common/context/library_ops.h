@@ -126,6 +126,8 @@ struct LibraryOps {
   // 1 when the file at `path` is a colour profile the driver accepts
   // (asked by the colour-matching module's profile-path judge hook).
   int (*isValidColorProfile)(const WCHAR* path);
+  // Writes the current settings to quality entry n: 1 when written.
+  int (*saveQualityByIndex)(SettingsContext* context, int n);
 };
 
 // The table in force; never null.

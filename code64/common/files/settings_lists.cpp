@@ -257,7 +257,9 @@ void LoadUserSetName(SettingsContext* context, const WCHAR* key) {
   if (row != nullptr) SetItemString(context, row, name);
 }
 
-int SaveQualityByIndex(SettingsContext* context, int n) {
+int SaveQualityByIndex(SettingsContext* context, int n) { return GetLibraryOps()->saveQualityByIndex(context, n); }
+
+int LibrarySaveQualityByIndex(SettingsContext* context, int n) {
   WCHAR key[kListNameChars];
   return SaveQuality(context, FormatQualityKey(key, n));
 }

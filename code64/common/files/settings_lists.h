@@ -61,8 +61,11 @@ int LoadUserQualityByKey(SettingsContext* context, const WCHAR* key);
 // The key followed by "Name" of the printer's section into item 948.
 void LoadUserSetName(SettingsContext* context, const WCHAR* key);
 // Writes the quality items to the file named by "QualityList" n or the
-// key: 1 when written.
+// key: 1 when written. SaveQualityByIndex goes through the table of
+// replaceable operations (a build may also store the entry's name);
+// LibrarySaveQualityByIndex is the library's own form.
 int SaveQualityByIndex(SettingsContext* context, int n);
+int LibrarySaveQualityByIndex(SettingsContext* context, int n);
 int SaveQualityByKey(SettingsContext* context, const WCHAR* key);
 
 // ---- Stamps.

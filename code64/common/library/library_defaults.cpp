@@ -85,6 +85,7 @@ constexpr LibraryOps kDefaultOps = {
     GetFeatureModuleTable,
     LibrarySelectCmmEntry,
     LibraryIsValidColorProfile,
+    LibrarySaveQualityByIndex,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Print-notification support and notice items from ZMPNInf.dll.
 #include "outside/print_notification.h"
 
+#include <atomic>
 #include <string>
 
 #include "context/context.h"
@@ -21,6 +22,10 @@ constexpr uint32_t kBitJobComplete = 0x1;
 constexpr uint32_t kBitJobError = 0x2;
 constexpr int kAnsiNameBytes = 260;
 constexpr char16_t kDllName[] = u"ZMPNInf.dll";
+
+// Set once the DLL has been loaded: the tray markers of the dialogs tell
+// that the printer's notices are there.
+std::atomic<int> gDllLoaded{0};
 
 using CapabilityEntry = uint32_t (*)(const char* printerName, uint32_t* flags);
 using ValueEntry = uint32_t (*)(uint32_t* flags);
@@ -62,6 +67,7 @@ void LoadPrintNotificationItems(SettingsContext* context, uint32_t flags) {
   ScopedMem nameBlock(AllocZero(kAnsiNameBytes));
   auto* name = static_cast<char*>(nameBlock.get());
   ScopedLibrary library(name != nullptr ? LoadNotificationDll() : nullptr);
+  if (library.get() != nullptr) gDllLoaded.store(1);
   auto capability = reinterpret_cast<CapabilityEntry>(
       library.get() != nullptr ? GetProcAddress(library.get(), "ZMGetPrintNotificationCapability") : nullptr);
   auto value = reinterpret_cast<ValueEntry>(
@@ -83,3 +89,5 @@ void LoadPrintNotificationItems(SettingsContext* context, uint32_t flags) {
   SetItemValue(context, kItemJobCompleteOn, (on & kBitJobComplete) ? 1 : 0);
   SetItemValue(context, kItemJobErrorOn, (on & kBitJobError) ? 1 : 0);
 }
+
+int IsPrintNotificationDllLoaded() { return gDllLoaded.load(); }

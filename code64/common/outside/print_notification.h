@@ -16,3 +16,6 @@ constexpr uint32_t kNotificationSupportOnly = 0x1;
 // value call succeeds, items 530 and 531 from its value bits. The DLL is
 // released before the call returns.
 void LoadPrintNotificationItems(SettingsContext* context, uint32_t flags);
+// 1 once the DLL has been loaded in this process (by the call above), else
+// 0.
+int IsPrintNotificationDllLoaded();

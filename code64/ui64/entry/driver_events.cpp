@@ -13,6 +13,7 @@
 #include "bidi/bidi_session.h"
 #include "context/context.h"
 #include "context/library_memory.h"
+#include "context/library_ops.h"
 #include "context/library_mutex.h"
 #include "context/model.h"
 #include "context/model_functions.h"
@@ -301,7 +302,9 @@ int ProcessDriverEvent(HANDLE printer, DEVMODEW* output, uint32_t mode) {
     // the DEVMODE leaves, so that all three describe one sheet.
     RefreshPaperItems(context->image, context, kDefaultKindWithPaper);
     MatchFormNameToPaper(context);
-    InitDerivedSettings(context);
+    // Through the table: the interface build's form also reads which
+    // companion tools are installed.
+    GetLibraryOps()->initDerivedSettings(context);
     std::memcpy(output, context->image, GetDevmodeSize());
   }
   SetDataDirectorySecurity(context);
@@ -346,11 +349,12 @@ void CheckConnectionFirstUse(HANDLE printer, const PRINTER_INFO_2W* info) {
     {
       EventContext holder(OpenPrinterContextEx(printer, printer, nullptr, kOpenNoAdminCheck, kModeSheets));
       SettingsContext* context = holder.get();
-      if (context != nullptr) {
-        InstallDefaultFiles(context, kInstallKeepUserCopies);
-        InitPrinterDataFiles(printer, context);
-        SetDataDirectorySecurity(context);
-      }
+      // Without a context nothing was reinstalled: the version stays old,
+      // so that the next use tries again.
+      if (context == nullptr) return;
+      InstallDefaultFiles(context, kInstallKeepUserCopies);
+      InitPrinterDataFiles(printer, context);
+      SetDataDirectorySecurity(context);
     }
     WriteIniString(section, kDrvInstVersionKey, DriverVersionText(), file);
     return;
@@ -480,10 +484,31 @@ bool CreateFolderLevels(WCHAR* folder) {
   return CreateFolderIfMissing(folder);
 }
 
+// Before Windows 5.0 the per-user folder lies below the system folder
+// (<system>\zanto\_tplx\<profile name>): each of its three levels gets
+// the Administrators owner and Everyone full access, as the working
+// folder does, so that every user of the machine can reach their own.
+bool SecureUserFolderLevels(const WCHAR* folder) {
+  WCHAR system[kPathChars] = {};
+  uint32_t length = GetSystemFolder(system, kPathChars, nullptr);
+  size_t total = std::char_traits<char16_t>::length(folder);
+  if (length == 0 || total <= length || lstrcmpiW(std::u16string(folder, length).c_str(), system) != 0 ||
+      folder[length] != u'\\') {
+    return false;
+  }
+  WCHAR level[kPathChars] = {};
+  for (size_t i = length + 1; i <= total; ++i) {
+    if (i < total && folder[i] != u'\\') continue;
+    if (!CopyPathText(level, kPathChars, std::u16string(folder, i).c_str())) return false;
+    GrantEveryoneFullAccess(level, kSecurityFolderOnly);
+    SetOwnerRecursive(level, kSecurityFolderOnly);
+  }
+  return true;
+}
+
 }  // namespace
 
 int InstallTerminalServerUserData(HANDLE printer) {
-  if (IsNt5OrLater() != 1) return 0;
   WCHAR user[kPathChars] = {};
   WCHAR shared[kPathChars] = {};
   if (GetIniFilePathForPrinter(user, 1, printer) == 0 || GetIniFilePathForPrinter(shared, 0, printer) == 0) return 0;
@@ -498,6 +523,7 @@ int InstallTerminalServerUserData(HANDLE printer) {
   size_t length = std::char_traits<char16_t>::length(bare);
   if (length > 0 && bare[length - 1] == u'\\') bare[length - 1] = 0;
   if (!CreateFolderLevels(bare)) return 0;
+  if (IsNt5OrLater() != 1 && !SecureUserFolderLevels(bare)) return 0;
   WCHAR copy[kPathChars] = {};
   if (!CopyPathText(copy, kPathChars, folder) || !AppendPathText(copy, kPathChars, FindFileName(shared))) return 0;
   SyncDataFile(copy, shared, 2);

@@ -58,6 +58,7 @@ LibraryOps MakeInterfaceOps() {
   ops.decorateMediaName = InterfaceDecorateMediaName;
   ops.selectCmmEntry = InterfaceSelectCmmEntry;
   ops.isValidColorProfile = InterfaceIsValidColorProfile;
+  ops.saveQualityByIndex = InterfaceSaveQualityByIndex;
   return ops;
 }
 

@@ -123,9 +123,8 @@ BOOL HandleInitializePrinterEvent(const WCHAR* printerName) {
   ScopedSpoolerCall spoolerCall;
   if (IsBatchInstallDone(printer.get()) == 1) return TRUE;
   if (IsNt5OrLater() != 1) return InitializeAndStamp(printer.get(), false);
-  // The install ini's section for the printer was applied by its first
-  // installation already.
-  if (HasInstallIniPrinterSection(printer.get()) == 1) return TRUE;
+  // A printer whose install-ini section nothing applied yet (BatchInstallDone
+  // is not set) is initialised too: the driver event applies the section.
   return InitializeAndStamp(printer.get(), true);
 }
 

@@ -631,7 +631,9 @@ int SyncServerDataFilesBasic(SettingsContext* context) {
       answer = 1;
   }
   if (record->connection != 0) record->disconnect(record->connection, record->connectionBlock, record->serverType);
-  if (answer == 1) answer = RefreshCachedSettingsFromServerCopy(record, context);
+  // The files are fetched: the cache refresh from them does not change
+  // the answer.
+  if (answer == 1) RefreshCachedSettingsFromServerCopy(record, context);
   return answer;
 }
 
@@ -665,11 +667,13 @@ int SyncServerDataFiles(SettingsContext* context) {
     const WCHAR* constraint = ModelText(GetModelRecord(), kModelConstraintDllName);
     WCHAR own[kPathChars] = {};
     if (constraint == nullptr || !CopyPathText(own, kPathChars, constraint) ||
-        std::char_traits<char16_t>::length(own) <= kDllDigitIndex || folder == nullptr || folder[0] == 0 ||
-        !Join(dll, {folder, u"\\", own}))
+        std::char_traits<char16_t>::length(own) <= kDllDigitIndex || folder == nullptr || folder[0] == 0)
       return 0;
+    // The driver folder may already end with its backslash.
+    size_t folderLength = std::char_traits<char16_t>::length(folder);
+    const WCHAR* separator = folder[folderLength - 1] == u'\\' ? u"" : u"\\";
     own[kDllDigitIndex] = u'3';
-    Join(dll, {folder, u"\\", own});
+    if (!Join(dll, {folder, separator, own})) return 0;
     if (record->setDevmode(record->serverType, GetPrinterName(context), dll, kConvertEntry, 0, 0) != 0) answer = 0;
   }
   if (answer == 1) {

@@ -256,65 +256,97 @@ void DrawColumnText(HDC dc, LONG x, const RECT& rect, const WCHAR* text) {
   ExtTextOutW(dc, x + 2, rect.top, ETO_CLIPPED, &clip, text, length, nullptr);
 }
 
-// The saved chapter table of the settings snapshots: the private block
-// holds a pointer to it.
+// The saved chapter tables of the settings snapshots, one per snapshot
+// level: each copy belongs to the snapshot block of the settings image it
+// was taken with, so that a restore brings back the table of the level it
+// restores however deep the snapshots nest. The private block holds a
+// pointer to them.
 struct SavedChapterTable {
+  const BYTE* block;  // the snapshot block the copy goes with; null when free
   uint32_t entries;   // entries copied
   uint32_t capacity;  // entries the copy can hold
-  uint32_t valid;     // 0 while no snapshot copy could be made
+  uint32_t valid;     // 0 while no copy could be made for the block
   ChapterEntry* table;
 };
+constexpr int kSnapshotLevels = static_cast<int>(sizeof(ContextWorkArea::snapshots) / sizeof(BYTE*));
+struct SavedChapterTables {
+  SavedChapterTable levels[kSnapshotLevels];
+};
 
-SavedChapterTable** SavedSlot(void* privateBlock) { return static_cast<SavedChapterTable**>(privateBlock); }
+SavedChapterTables** SavedSlot(void* privateBlock) { return static_cast<SavedChapterTables**>(privateBlock); }
 
 void FreeSavedTable(void* privateBlock) {
   if (privateBlock == nullptr) return;
-  SavedChapterTable* saved = *SavedSlot(privateBlock);
+  SavedChapterTables* saved = *SavedSlot(privateBlock);
   if (saved != nullptr) {
-    FreeMem(saved->table);
+    for (SavedChapterTable& level : saved->levels) FreeMem(level.table);
     FreeMem(saved);
   }
   *SavedSlot(privateBlock) = nullptr;
 }
 
-// A snapshot was taken: the whole chapter table is copied, the copy grown
-// to the table's size first. When memory runs out no copy is kept, so a
-// restore changes nothing rather than bring back part of a table.
+// The copy that goes with the newest snapshot block: the one taken with it
+// before, else a free one, else null.
+SavedChapterTable* LevelOf(SavedChapterTables* saved, const BYTE* block, bool take) {
+  if (saved == nullptr || block == nullptr) return nullptr;
+  for (SavedChapterTable& level : saved->levels) {
+    if (level.block == block) return &level;
+  }
+  if (!take) return nullptr;
+  for (SavedChapterTable& level : saved->levels) {
+    if (level.block == nullptr) {
+      level.block = block;
+      return &level;
+    }
+  }
+  return nullptr;
+}
+
+const BYTE* NewestSnapshotBlock(const SettingsContext* context) {
+  return context != nullptr && context->work != nullptr ? context->work->snapshots[0] : nullptr;
+}
+
+// A snapshot was taken: the whole chapter table is copied for its level,
+// the copy grown to the table's size first. When memory runs out no copy
+// is kept for the level, so its restore changes nothing rather than bring
+// back part of a table.
 void SaveChapterTable(SettingsContext* context, void* privateBlock) {
   if (privateBlock == nullptr) return;
   uint32_t capacity = 0;
   ChapterEntry* live = GetChapterArray(context, &capacity);
-  SavedChapterTable* saved = *SavedSlot(privateBlock);
+  SavedChapterTables* saved = *SavedSlot(privateBlock);
   if (saved == nullptr) {
-    saved = static_cast<SavedChapterTable*>(AllocZero(sizeof(SavedChapterTable)));
+    saved = static_cast<SavedChapterTables*>(AllocZero(sizeof(SavedChapterTables)));
     if (saved == nullptr) return;
     *SavedSlot(privateBlock) = saved;
   }
-  saved->valid = 0;
+  SavedChapterTable* level = LevelOf(saved, NewestSnapshotBlock(context), true);
+  if (level == nullptr) return;
+  level->valid = 0;
   if (live == nullptr) return;
-  if (saved->capacity < capacity) {
+  if (level->capacity < capacity) {
     auto* grown = static_cast<ChapterEntry*>(AllocZero(static_cast<size_t>(capacity) * sizeof(ChapterEntry)));
     if (grown == nullptr) return;
-    FreeMem(saved->table);
-    saved->table = grown;
-    saved->capacity = capacity;
+    FreeMem(level->table);
+    level->table = grown;
+    level->capacity = capacity;
   }
-  std::memcpy(saved->table, live, static_cast<size_t>(capacity) * sizeof(ChapterEntry));
-  saved->entries = capacity;
-  saved->valid = 1;
+  std::memcpy(level->table, live, static_cast<size_t>(capacity) * sizeof(ChapterEntry));
+  level->entries = capacity;
+  level->valid = 1;
 }
 
-// The snapshot was restored: the copy goes back; entries the table has
-// beyond it are cleared.
+// The snapshot was restored: the copy of its level goes back; entries the
+// table has beyond it are cleared.
 void RestoreChapterTable(SettingsContext* context, void* privateBlock) {
   if (privateBlock == nullptr) return;
-  SavedChapterTable* saved = *SavedSlot(privateBlock);
-  if (saved == nullptr || saved->valid == 0) return;
+  SavedChapterTable* level = LevelOf(*SavedSlot(privateBlock), NewestSnapshotBlock(context), false);
+  if (level == nullptr || level->valid == 0) return;
   uint32_t capacity = 0;
   ChapterEntry* live = GetChapterArray(context, &capacity);
   if (live == nullptr) return;
-  uint32_t copied = std::min(capacity, saved->entries);
-  std::memcpy(live, saved->table, static_cast<size_t>(copied) * sizeof(ChapterEntry));
+  uint32_t copied = std::min(capacity, level->entries);
+  std::memcpy(live, level->table, static_cast<size_t>(copied) * sizeof(ChapterEntry));
   if (capacity > copied) std::memset(live + copied, 0, static_cast<size_t>(capacity - copied) * sizeof(ChapterEntry));
 }
 

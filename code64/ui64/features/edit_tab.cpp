@@ -565,10 +565,10 @@ int32_t EditNotify(SettingsContext* context, uint32_t event, void* data, void* /
   } else {
     grey = SendMessageW(list->window, CB_GETCOUNT, 0, 0) >= kMaxStampEntries;
   }
-  if (grey) {
-    control->state = (control->state & ~kControlDisabledMask) | (1u << kControlDisabledShift);
-    query->handled = 1;
-  }
+  // These buttons have no description node to enable them again, so the
+  // answer sets the state both ways.
+  control->state = (control->state & ~kControlDisabledMask) | (grey ? 1u << kControlDisabledShift : 0u);
+  query->handled = 1;
   return 1;
 }
 

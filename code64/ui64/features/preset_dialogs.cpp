@@ -6,6 +6,7 @@
 #include "ui64/features/preset_dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -200,16 +201,64 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
   return 1;
 }
 
+// The restore list's words for the rows of `kept`: a number item keeps
+// its option code; a text or block item keeps its bytes, since its value
+// is the address of the text, which a later write would no longer find.
+// Null when the allocation fails. The caller owns the list (delete[]).
+uint32_t* BuildRestoreList(SettingsContext* context, const std::vector<uint16_t>& kept) {
+  size_t words = 1;
+  for (uint16_t i : kept) {
+    const SettingItem* row = &context->items->rows[i];
+    words += IsNumberItem(row) ? 2 : 2 + (ItemSize(row->typeWord) + 3) / 4;
+  }
+  std::unique_ptr<uint32_t[]> list(new (std::nothrow) uint32_t[words]());
+  if (list == nullptr) return nullptr;
+  size_t at = 1;
+  uint32_t count = 0;
+  for (uint16_t i : kept) {
+    SettingItem* row = &context->items->rows[i];
+    if (IsNumberItem(row)) {
+      list[at++] = i;
+      list[at++] = static_cast<uint32_t>(GetItemOption(context, row));
+      ++count;
+      continue;
+    }
+    const BYTE* address = GetItemAddress(context, row);
+    if (address == nullptr) continue;
+    uint32_t size = ItemSize(row->typeWord);
+    list[at++] = i;
+    list[at++] = size;
+    std::memcpy(&list[at], address, size);
+    at += (size + 3) / 4;
+    ++count;
+  }
+  list[0] = count;
+  return list.release();
+}
+
 // Puts back the settings that the maintenance dialog's refresh replaced,
 // and frees the list.
 void RestoreRefreshedItems(SettingsContext* context) {
   uint32_t* list = context->work->ui.presetRestoreList;
   if (list == nullptr) return;
-  for (const uint32_t* pair = list; pair[0] != 0 || pair[1] != 0; pair += 2) {
-    if (pair[0] < context->items->count) SetItemOption(context, &context->items->rows[pair[0]], pair[1]);
+  context->work->ui.presetRestoreList = nullptr;
+  size_t at = 1;
+  for (uint32_t n = 0; n < list[0]; ++n) {
+    uint32_t index = list[at];
+    uint32_t value = list[at + 1];
+    at += 2;
+    if (index >= context->items->count) break;
+    SettingItem* row = &context->items->rows[index];
+    if (IsNumberItem(row)) {
+      SetItemOption(context, row, value);
+    } else {
+      // A text or block item: its bytes are written back whole.
+      if (value != ItemSize(row->typeWord)) break;
+      WriteItemValue(context, row, reinterpret_cast<ULONG_PTR>(&list[at]));
+      at += (value + 3) / 4;
+    }
   }
   delete[] list;
-  context->work->ui.presetRestoreList = nullptr;
   RefreshPresetTrayLists(context);
   RefreshPresetOutputLists(context);
   RefreshPresetPaperLists(context);
@@ -240,12 +289,13 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
 // ---- The preset tab.
 
 // The change button: the detailed settings sheet opens with the store
-// commands the current custom setting allows; a custom setting stored
-// there becomes current.
+// commands the current custom setting allows (the default one, never
+// stored over, and a read-only one only the store under a new name); a
+// custom setting stored there becomes current.
 LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
   int countBefore = ReadPresetCount(context);
   int current = GetCurrentPresetIndex(context);
-  if (current >= 0 && current < countBefore && CanWritePreset(context, current) != 0) {
+  if (current > 0 && current < countBefore && CanWritePreset(context, current) != 0) {
     // Entries without a file (a killed program's) take no place: the next
     // store drops them.
     AddChangeBits(context, CountPresetsWithFile(context) >= kPresetListLimit ? kChangeOfferStoreNamed
@@ -425,18 +475,7 @@ LRESULT RefreshEntries(SettingsContext* context, DialogRecord* dialog, ControlRe
     const SettingItem* row = &context->items->rows[i];
     if (IsSavedExtensionItem(row) || IsOptionalMediaItem(context, row)) kept.push_back(i);
   }
-  if (!kept.empty()) {
-    ui.presetRestoreList = new (std::nothrow) uint32_t[(kept.size() + 1) * 2];
-    if (ui.presetRestoreList != nullptr) {
-      size_t at = 0;
-      for (uint16_t i : kept) {
-        ui.presetRestoreList[at++] = i;
-        ui.presetRestoreList[at++] = static_cast<uint32_t>(GetItemOption(context, &context->items->rows[i]));
-      }
-      ui.presetRestoreList[at++] = 0;
-      ui.presetRestoreList[at] = 0;
-    }
-  }
+  if (!kept.empty()) ui.presetRestoreList = BuildRestoreList(context, kept);
   RefreshPresetList(context, 1);
   int selected = std::max(PostPresetSelection(context, dialog->window), 0);
   RefreshPresetCombos(context);
@@ -683,11 +722,10 @@ LRESULT CheckSaveName(SettingsContext* context, DialogRecord* dialog) {
   if (CountPresetsWithFile(context) >= kPresetListLimit && found < 0) {
     return RefuseSaveName(context, dialog, kMessagePresetListFull);
   }
-  // The default custom setting is never stored over, so its name is
-  // refused as a read-only custom setting's is.
-  if (found == 0 || (found > 0 && CanWritePreset(context, found) == 0)) {
-    return RefuseSaveName(context, dialog, kMessageNameInUse);
-  }
+  // The default custom setting is never stored over; its name is refused
+  // with a message of its own.
+  if (found == 0) return RefuseSaveName(context, dialog, kMessageDefaultPresetKept);
+  if (found > 0 && CanWritePreset(context, found) == 0) return RefuseSaveName(context, dialog, kMessageNameInUse);
   if (found >= 1 && option == kNoPresetOption) {
     if (ShowWarningResourceMessage(context, dialog->window, kMessageOverwritePreset, MB_YESNO) != IDYES) {
       HWND field = dialog->window != nullptr ? GetDlgItem(dialog->window, kControlSaveName) : nullptr;

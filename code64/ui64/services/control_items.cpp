@@ -14,6 +14,7 @@
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "items/name_tables.h"
+#include "outside/print_notification.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
 #include "items/item_ids.h"
@@ -315,10 +316,15 @@ void FormatItemValueText(SettingsContext* context, uint16_t itemId, WCHAR* buffe
     text = NumericText(context, node, row, value, length);
   } else if (row != nullptr && (itemId == kItemWmKind || itemId == kItemWmId)) {
     text = StampText(context, itemId, value, length);
+  } else if (row != nullptr && !IsNumberItem(row)) {
+    // The value of a text item is its address: the text is shown. A
+    // password or a block shows nothing.
+    uint32_t valueType = ItemValueType(row->typeWord);
+    if (valueType == kTypeAnsiText || valueType == kTypeWideText) text = ItemText(context, row);
   } else {
     text = Widen(std::to_string(static_cast<int32_t>(value)));
   }
   CopyText(buffer, length, text);
 }
 
-int IsPrintNotificationLoaded() { return 0; }
+int IsPrintNotificationLoaded() { return IsPrintNotificationDllLoaded(); }

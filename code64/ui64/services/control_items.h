@@ -98,7 +98,8 @@ uint32_t GetControlConstraintState(SettingsContext* context, DialogRecord* dialo
 int HasChangedItemInCondition(SettingsContext* context, const uint8_t* code);
 // 1 when the control's disabled state must be computed and drawn again:
 // it differs from GetControlConstraintState, or a second condition of the
-// node (whole item or any option) reads a changed item; else 0.
+// node (whole item or any option) reads a changed item; else 0. The
+// settings services' list calls it UpdateControlConstraintState.
 int NeedsDisabledStateRefresh(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 // The same for the hidden state with IsNodeOptionDisabled and the first
 // conditions.
@@ -113,5 +114,6 @@ int HasControlStateChanged(SettingsContext* context, ControlRecord* control);
 // `length` is above 0.
 void FormatItemValueText(SettingsContext* context, uint16_t itemId, WCHAR* buffer, int length);
 
-// Whether the print-notification module is loaded: never, 0.
+// 1 once the print-notification DLL has been loaded in this process, else
+// 0.
 int IsPrintNotificationLoaded();

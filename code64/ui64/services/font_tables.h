@@ -11,17 +11,19 @@
 struct SettingsContext;
 
 // The number of device fonts plus the number of option fonts (a negative
-// count counts 0).
+// count counts 0). The settings services' list and the substitution
+// dialog call it GetUserFormCount.
 int GetFontListCount(const SettingsContext* context);
 // Copies the name of font n, counted over the device fonts and then the
 // option fonts, into `buffer` of `size` characters, always terminated; an
 // empty name past their end. Returns the name's length; 0 for a null or
-// empty buffer.
+// empty buffer. Also called GetUserFormName.
 int GetFontListName(const SettingsContext* context, int n, WCHAR* buffer, int size);
 // Copies into `buffer` the device font that the substitution table gives
 // the TrueType face (case-sensitive, first matching row); for a face the
 // table lacks, the first device or option font, or an empty name when
-// there is none. Returns the name's length.
+// there is none. Returns the name's length. Also called
+// FindUserFormByName.
 int FindSubstituteFontName(const SettingsContext* context, const WCHAR* face, WCHAR* buffer, int size);
 // Replaces the substitution table by `count` 128-byte pairs of `table`
 // (a block from AllocZero that the settings take over), or with a null
@@ -29,7 +31,7 @@ int FindSubstituteFontName(const SettingsContext* context, const WCHAR* face, WC
 // while the work area keeps no table moves the table in force there, for
 // the snapshot restore to take back or its commit to free. 1 when the table was replaced; 0 for a null
 // context, or when the handle table cannot grow (the block then stays the
-// caller's and the table in force is kept).
+// caller's and the table in force is kept). Also called SetUserFormTable.
 int SetFontSubstitutionTable(SettingsContext* context, uint32_t count, void* table);
 // Frees the substitution table in force and reads the printer's default
 // table ("DefFontTableNum" and its pairs) in its place; without a default

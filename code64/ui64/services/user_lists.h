@@ -46,7 +46,7 @@ int SavePresetByIndex(SettingsContext* context, int n);
 // 1 unless the file's printer section holds "Readonly" = 1.
 int IsPresetWritable(SettingsContext* context, const WCHAR* file);
 // IsPresetWritable of preset n's file; 0 for n outside 0-15 or out of
-// memory.
+// memory. The settings services' list calls it IsPresetIndexWritable.
 int CanWritePreset(SettingsContext* context, int n);
 // Stores the current settings as a new preset under a fresh per-user file
 // (flags 4) named `name` with `comment`, all under the list's lock: the

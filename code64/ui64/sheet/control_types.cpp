@@ -72,26 +72,13 @@ constexpr ControlType kControlTypes[kControlTypeCount] = {
     {105, nullptr, FillTreeItem, nullptr, nullptr, HandleTreeMessage, ItemControlProc},
 };
 
-// The rows a host put in force in place of the driver's table; null for
-// the driver's table.
-const ControlType* gHostRows = nullptr;
-int gHostRowCount = 0;
-
 }  // namespace
 
 const ControlType* GetControlTypeTable() { return kControlTypes; }
 
-void SetControlTypeRows(const ControlType* rows, int count) {
-  bool own = rows != nullptr && count > 0;
-  gHostRows = own ? rows : nullptr;
-  gHostRowCount = own ? count : 0;
-}
-
 const ControlType* FindControlType(uint16_t code) {
-  const ControlType* rows = gHostRows != nullptr ? gHostRows : kControlTypes;
-  int count = gHostRows != nullptr ? gHostRowCount : kControlTypeCount;
-  for (int i = 0; i < count; ++i) {
-    if (rows[i].code == code) return &rows[i];
+  for (const ControlType& row : kControlTypes) {
+    if (row.code == code) return &row;
   }
   return nullptr;
 }

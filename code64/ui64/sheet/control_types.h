@@ -45,15 +45,11 @@ constexpr int kControlTypeCount = 34;
 // The driver's control-type table, kControlTypeCount rows in stored order.
 const ControlType* GetControlTypeTable();
 
-// The row of the type code: a linear search of every row of the table in
-// force; null when no row has it (such a control is never subclassed,
+// The row of the type code: a linear search of every row of the driver's
+// table; null when no row has it (such a control is never subclassed,
 // filled, shown or dispatched).
 const ControlType* FindControlType(uint16_t code);
 
-// Puts `count` rows of `rows` in force in place of the driver's table
-// (kept, not copied), for a host that drives the engine with rows of its
-// own; null puts the driver's table back.
-void SetControlTypeRows(const ControlType* rows, int count);
 
 // ---- Control flags read by the control types.
 

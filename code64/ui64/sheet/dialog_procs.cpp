@@ -351,7 +351,7 @@ INT_PTR CALLBACK ItemDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case UM_SHOWCONFLICT: {
       ControlRecord* control = FindControlByCtrlId(context, dialog, static_cast<uint16_t>(wParam));
       if (dialog != nullptr && control != nullptr && lParam != 0) {
-        ResolvePostedConflict(context, dialog, control, reinterpret_cast<const uint8_t*>(lParam));
+        ResolvePostedConflict(context, dialog, control, reinterpret_cast<const uint8_t*>(lParam), wParam);
         HWND focus = control->window != nullptr ? control->window : GetDlgItem(window, control->controlId);
         if (focus != nullptr) SetFocus(focus);
       }

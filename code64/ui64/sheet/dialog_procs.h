@@ -14,7 +14,7 @@ struct ListCellSizeRow;
 struct SettingsContext;
 
 // Private messages and command ids of the dialog engine.
-constexpr UINT UM_SHOWCONFLICT = 32769;     // posted: wParam control id, lParam rule
+constexpr UINT UM_SHOWCONFLICT = 32769;     // posted: wParam MakeConflictPost's, lParam rule
 constexpr UINT UM_REPEATCLICK = 32770;      // posted to a repeat button
 constexpr uint16_t IDC_PRESSOK = 32771;     // command: press the sheet's OK button
 constexpr UINT UM_PRESETSELECTED = 32772;   // posted: wParam the custom setting's index

@@ -110,7 +110,11 @@ bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window
   }
   int current = GetCurrentPresetIndex(context);
   int n = FindPresetByName(context, name, current);
-  if (n == 0 || (n > 0 && CanWritePreset(context, n) == 0)) {
+  if (n == 0) {
+    ShowWarningMessage(context, window, kMessageDefaultPresetKept);
+    return false;
+  }
+  if (n > 0 && CanWritePreset(context, n) == 0) {
     ShowWarningMessage(context, window, kMessageNameInUse);
     return false;
   }

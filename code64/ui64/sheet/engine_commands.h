@@ -21,6 +21,8 @@ constexpr uint32_t kChangeFreeSizesLoaded = 0x4000000;
 constexpr uint16_t kStringStore = 372;
 constexpr uint16_t kStringStoreNamed = 373;
 constexpr uint16_t kMessageNameInUse = 10024;
+// The default custom setting (0) is never stored over.
+constexpr uint16_t kMessageDefaultPresetKept = 10027;
 constexpr uint16_t kMessageNameEmpty = 10031;
 constexpr uint16_t kMessageOverwritePreset = 10032;
 constexpr uint16_t kMessageFileUnusable = 10043;

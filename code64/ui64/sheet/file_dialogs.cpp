@@ -414,9 +414,6 @@ int ValidateChosenSettingsFiles(HWND /*owner*/, SettingsContext* context, const 
   } else {
     Copy(path, file, kFileDialogChars);
   }
-  const WCHAR* printerName = GetPrinterName(context);
-  const WCHAR* driverName = GetDriverName(context);
-  bool ownSection = printerName != nullptr && driverName != nullptr && lstrcmpW(printerName, driverName) != 0;
   for (int i = 0; i < count; ++i) {
     if (count > 1) {
       int step = GetNextChosenFileName(next, name);
@@ -428,10 +425,10 @@ int ValidateChosenSettingsFiles(HWND /*owner*/, SettingsContext* context, const 
     }
     PushSettingsSnapshot(context);
     SetSettingFileStatus(context, 0);
+    // The file is only read: a chosen file is the user's and stays as it
+    // is (writing the settings just read back into it would also store the
+    // current custom setting's name in a file that has none of its own).
     ReadSettingsFile(context->printer, path, kImportCheckFlags, context);
-    if (ownSection && GetSettingFileStatus(context) == 0) {
-      SaveSettingsFile(context->printer, path, kImportCheckFlags, context);
-    }
     PopSettingsSnapshot(context, 1);
     if (GetSettingFileStatus(context) != 0) return 0;
   }

@@ -89,8 +89,7 @@ void PrepareFileDialog(SettingsContext* context, const DialogRecord* dialog, Fil
 // whole file buffer copied into the import buffer.
 int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecord* dialog, FileDialogBlock* block,
                          WCHAR* file);
-// Reads each chosen settings file in turn (writing it back under the
-// printer's own section when the printer is not named like its driver) and
+// Reads each chosen settings file in turn, leaving the file unchanged, and
 // puts the settings back as they were: 1 when every file was read; 0 at the
 // first refusal, the files after it not read. Sets the chosen-file count.
 int ValidateChosenSettingsFiles(HWND owner, SettingsContext* context, const DialogRecord* dialog, const WCHAR* file);

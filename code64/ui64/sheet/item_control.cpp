@@ -31,6 +31,7 @@
 #include "ui64/sheet/button_controls.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
+#include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/pictures.h"
 #include "ui64/sheet/picture_items.h"
@@ -778,7 +779,8 @@ LRESULT CallStatic(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ExplainLock(SettingsContext* context, ControlRecord* control, HWND window) {
-  bool locked = IsControlLocked(context, control) == 1;
+  // A control flagged for the lock icon explains itself as locked too.
+  bool locked = (control->extraFlags & kExtraFlagLockIcon) != 0 || IsControlLocked(context, control) == 1;
   uint16_t messageId = locked ? control->lockedMessageId : control->messageId;
   WCHAR* text = context->work->ui.textBuffer;
   LoadResString(context, messageId, text, kTextBufferChars, 0);

@@ -63,7 +63,7 @@ struct RawPicture {
   uint32_t entries = 0;
   const BYTE* pixels = nullptr;
   uint32_t pixelBytes = 0;
-  bool indexed = false;  // 8 bits a pixel or fewer, with its table and pixels inside the resource
+  bool indexed = false;  // 8 bits a pixel or fewer (plain or run-length), its table and pixels inside the resource
 };
 
 RawPicture LoadRawPicture(SettingsContext* context, PictureName picture) {
@@ -84,12 +84,22 @@ RawPicture LoadRawPicture(SettingsContext* context, PictureName picture) {
   raw.table = reinterpret_cast<const RGBQUAD*>(bytes + raw.header->biSize);
   raw.pixels = bytes + tableEnd;
   raw.pixelBytes = static_cast<uint32_t>(size - tableEnd);
-  // The pixels must cover every row the header claims.
+  // The pixels must cover every row the header claims; run-length pixels
+  // (8 bits BI_RLE8, 4 bits BI_RLE4, bottom-up) the size the header gives
+  // them.
   uint64_t width = raw.header->biWidth > 0 ? static_cast<uint64_t>(raw.header->biWidth) : 0;
   int64_t h = raw.header->biHeight;
   uint64_t height = static_cast<uint64_t>(h < 0 ? -h : h);
-  uint64_t needed = raw.header->biCompression == BI_RGB ? (width * bits + 31) / 32 * 4 * height : 0;
-  raw.indexed = raw.header->biCompression == BI_RGB && width != 0 && height != 0 && needed <= raw.pixelBytes;
+  uint32_t compression = raw.header->biCompression;
+  bool runLength = ((compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4)) && h > 0;
+  uint64_t needed = 0;
+  if (compression == BI_RGB) {
+    needed = (width * bits + 31) / 32 * 4 * height;
+  } else if (runLength) {
+    needed = raw.header->biSizeImage;
+  }
+  raw.indexed = (compression == BI_RGB || runLength) && width != 0 && height != 0 && needed != 0 &&
+                needed <= raw.pixelBytes;
   return raw;
 }
 

@@ -382,9 +382,14 @@ void PaintStepScrollBar(SettingsContext* context, DialogRecord* dialog, ControlR
 
   ScrollStepBlock block = {};
   if (ReadScrollStepBlock(control, &block) != 0 && UsePreviewPalette(nullptr, 0) == nullptr) {
+    // Composed off-screen and stretched over the whole track by the
+    // composition's end, which also ends the own-size state the picture
+    // sets, so that pictures drawn afterwards are not cropped to its size.
     RECT track = {client.left + w, client.top, client.right - w, client.bottom};
+    BeginPreviewBuffer(context);
     ComposePreview(context, dialog, control, dc, &track, track.left, track.top, block.trackPicture,
                    kTrackPictureFlags, 0);
+    EndPreviewBuffer(context, control->window, &track);
   }
   COLORREF sign = GetSysColor(COLOR_MENUTEXT);
   DrawItemFrame(context, dialog, control, nullptr, dc, &left, kButtonFrame, 0, 0);

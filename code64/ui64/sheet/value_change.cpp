@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int kCaptionChars = 260;
+// UM_SHOWCONFLICT's wParam carries a value to put back.
+constexpr WPARAM kConflictPostRestore = 0x10000;
 // The Close button's command.
 constexpr uint16_t kCommandClose = 8;
 
@@ -172,14 +174,26 @@ int ApplyItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord
   // A number edit is being typed in: its box waits until the dialog handles
   // the posted message, and the answer is settled there.
   if (control->controlType == kControlTypeNumberEdit && dialog->window != nullptr) {
-    PostMessageW(dialog->window, UM_SHOWCONFLICT, control->controlId, reinterpret_cast<LPARAM>(rule));
+    // The value to put back goes with the message: the next field's focus
+    // replaces the remembered one before the box shows.
+    const DialogUiState& ui = context->work->ui;
+    WPARAM posted = MakeConflictPost(control->controlId, ui.editFocusControlId == control->controlId,
+                                     ui.editFocusOption);
+    PostMessageW(dialog->window, UM_SHOWCONFLICT, posted, reinterpret_cast<LPARAM>(rule));
     return 0;
   }
   int answer = ShowConflictMessage(context, rule, dialog->window);
   return SettleConflict(context, dialog, control, rule, answer, before, store != 0, old);
 }
 
-int ResolvePostedConflict(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, const uint8_t* rule) {
+WPARAM MakeConflictPost(uint16_t controlId, bool restore, ULONG_PTR old) {
+  WPARAM posted = controlId;
+  if (restore) posted |= kConflictPostRestore | (static_cast<WPARAM>(static_cast<uint32_t>(old)) << 32);
+  return posted;
+}
+
+int ResolvePostedConflict(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, const uint8_t* rule,
+                          WPARAM posted) {
   if (context == nullptr || context->work == nullptr || dialog == nullptr || control == nullptr) return 0;
   // The rule arrives in a posted message: only a rule of the control's own
   // node is taken.
@@ -193,9 +207,10 @@ int ResolvePostedConflict(SettingsContext* context, DialogRecord* dialog, Contro
   DialogUiState& ui = context->work->ui;
   if (ui.pendingConflict != 0 && ui.pendingConflictNode == control->node) return 0;
   // The value to put back is the one the field had when it took the focus
-  // before the box: the box's own focus changes must not replace it.
-  bool restore = ui.editFocusControlId == control->controlId;
-  ULONG_PTR old = ui.editFocusOption;
+  // before the box, carried by the message: neither the box's own focus
+  // changes nor another field's focus may replace it.
+  bool restore = (posted & kConflictPostRestore) != 0;
+  ULONG_PTR old = static_cast<ULONG_PTR>(static_cast<uint32_t>(posted >> 32));
   int32_t keptConflict = ui.pendingConflict;
   const uint8_t* keptNode = ui.pendingConflictNode;
   SetPendingConflict(context, control->node);

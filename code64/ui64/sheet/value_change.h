@@ -34,11 +34,16 @@ int ChangeItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecor
 // to the dialog instead and settled by ResolvePostedConflict. 1 when the
 // value was refused, else 0.
 int ApplyItemValue(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ULONG_PTR value, int store);
-// Settles a conflict posted for a number edit (UM_SHOWCONFLICT): shows the
-// rule's message and carries out the answer as ApplyItemValue would; a
-// refusal puts back the value the edit's item had when the field took the
-// focus. 1 when refused, else 0.
-int ResolvePostedConflict(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, const uint8_t* rule);
+// UM_SHOWCONFLICT's wParam: the control id in bits 0-15; bit 16 set when
+// the value to put back on a refusal (the edit's item option when the
+// field took the focus) travels in bits 32-63.
+WPARAM MakeConflictPost(uint16_t controlId, bool restore, ULONG_PTR old);
+// Settles a conflict posted for a number edit (UM_SHOWCONFLICT, `posted`
+// its wParam): shows the rule's message and carries out the answer as
+// ApplyItemValue would; a refusal puts back the value the message carries.
+// 1 when refused, else 0.
+int ResolvePostedConflict(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, const uint8_t* rule,
+                          WPARAM posted);
 // Remembers the item option of a number edit that reports EN_SETFOCUS in
 // the WM_COMMAND's wParam.
 void RememberEditFocusValue(SettingsContext* context, DialogRecord* dialog, WPARAM wParam);

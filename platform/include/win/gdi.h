@@ -219,6 +219,8 @@ static_assert(sizeof(ABC) == 12);
 #endif
 
 #define BI_RGB 0u
+#define BI_RLE8 1u
+#define BI_RLE4 2u
 #define DIB_RGB_COLORS 0u
 #define CBM_INIT 0x04u
 
@@ -370,11 +372,14 @@ WINBASEAPI int WINAPI GetClipBox(HDC hdc, LPRECT rect);
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 // A bitmap compatible with hdc (null: 32 bits) of the header's size, its
 // pixels from the DIB when flInit has CBM_INIT (DIB_RGB_COLORS only; 1, 4,
-// 8 bits with colour tables, 24 and 32 bits; BI_RGB). Null with
+// 8 bits with colour tables, 24 and 32 bits; BI_RGB, or the run-length
+// BI_RLE8 and BI_RLE4 of a bottom-up DIB whose biSizeImage gives their
+// size). Null with
 // ERROR_INVALID_PARAMETER for a malformed header.
 WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
                                          const BITMAPINFO* pbmi, UINT iUsage);
-// A 32-bit bitmap of an RT_BITMAP resource (a DIB without file header).
+// A 32-bit bitmap of an RT_BITMAP resource (a DIB without file header,
+// its pixels plain or run-length).
 WINBASEAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 // BITMAP of a bitmap (bmBits null), LOGFONTW of a font, LOGPEN of a pen,
 // LOGBRUSH of a brush, WORD entry count of a palette: the bytes written,
@@ -410,7 +415,8 @@ WINBASEAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 // Copies part of a DIB to the DC. xSrc, ySrc name the lower-left corner of
 // the part (counted from the DIB's bottom row, for bottom-up and top-down
 // DIBs alike); lpvBits holds cLines rows from row StartScan (counted from
-// the bottom). The rows drawn, or 0 for a malformed DIB or bad DC.
+// the bottom); run-length pixels (BI_RLE8, BI_RLE4) are expanded first.
+// The rows drawn, or 0 for a malformed DIB or bad DC.
 WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
                                         UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
                                         UINT ColorUse);

@@ -247,9 +247,13 @@ bool ParseDib(const BITMAPINFO* info, size_t available, Dib* out) {
   if (info == nullptr) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (available < sizeof h || h.biSize < sizeof h || h.biSize > 4096 || h.biSize > available) return false;
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1 || h.biCompression != BI_RGB) {
-    return false;
-  }
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1) return false;
+  // Run-length pixels: 8 bits with BI_RLE8, 4 with BI_RLE4, bottom-up only.
+  bool runLength = (h.biCompression == BI_RLE8 && h.biBitCount == 8) ||
+                   (h.biCompression == BI_RLE4 && h.biBitCount == 4);
+  if (h.biCompression != BI_RGB && !(runLength && h.biHeight > 0 && h.biSizeImage != 0)) return false;
+  out->compression = h.biCompression;
+  out->compressedBytes = runLength ? h.biSizeImage : 0;
   int bits = h.biBitCount;
   ULONG format = 0;
   switch (bits) {
@@ -282,6 +286,60 @@ bool ParseDib(const BITMAPINFO* info, size_t available, Dib* out) {
   }
   out->headerBytes = tableEnd;
   return true;
+}
+
+const void* PlainDibBits(Dib* dib, const void* bits, size_t available, std::vector<BYTE>* expanded) {
+  if (dib->compression == BI_RGB) return bits;
+  if (bits == nullptr) return nullptr;
+  bool four = dib->compression == BI_RLE4;
+  expanded->assign(static_cast<size_t>(dib->stride) * static_cast<size_t>(dib->height), 0);
+  const auto* in = static_cast<const BYTE*>(bits);
+  size_t n = std::min(available, dib->compressedBytes);
+  // x counts pixels from the left, y rows from the bottom (the first row
+  // of bottom-up storage).
+  int64_t x = 0;
+  int64_t y = 0;
+  auto put = [&](BYTE value) {
+    if (x >= 0 && x < dib->width && y >= 0 && y < dib->height) {
+      BYTE* row = expanded->data() + static_cast<size_t>(y) * static_cast<size_t>(dib->stride);
+      if (four) {
+        BYTE& b = row[x / 2];
+        b = (x % 2 == 0) ? static_cast<BYTE>((b & 0x0F) | (value << 4)) : static_cast<BYTE>((b & 0xF0) | (value & 0x0F));
+      } else {
+        row[x] = value;
+      }
+    }
+    ++x;
+  };
+  size_t i = 0;
+  while (i + 1 < n && y < dib->height) {
+    BYTE count = in[i];
+    BYTE code = in[i + 1];
+    i += 2;
+    if (count != 0) {
+      // An encoded run: one value (RLE4: two nibbles taken in turn).
+      for (int k = 0; k < count; ++k) put(four ? ((k % 2 == 0) ? code >> 4 : code & 0x0F) : code);
+    } else if (code == 0) {
+      x = 0;
+      ++y;
+    } else if (code == 1) {
+      break;
+    } else if (code == 2) {
+      if (i + 1 >= n) break;
+      x += in[i];
+      y += in[i + 1];
+      i += 2;
+    } else {
+      // An absolute run of `code` pixels, padded to a 16-bit boundary.
+      size_t bytes = four ? (code + 1u) / 2u : code;
+      if (i + bytes > n) break;
+      for (int k = 0; k < code; ++k) put(four ? ((k % 2 == 0) ? in[i + k / 2] >> 4 : in[i + k / 2] & 0x0F) : in[i + k]);
+      i += bytes + (bytes % 2);
+    }
+  }
+  dib->compression = BI_RGB;
+  dib->compressedBytes = 0;
+  return expanded->data();
 }
 
 raster::Bitmap DibRows(const Dib& dib, const void* bits, LONG rows) {
@@ -429,6 +487,8 @@ WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, 
     Report("SetDIBitsToDevice: malformed DIB or arguments");
     return 0;
   }
+  std::vector<BYTE> plain;
+  lpvBits = PlainDibBits(&dib, lpvBits, dib.compressedBytes, &plain);
   DrawTarget t;
   if (!LockTarget(hdc, &t)) return 0;
   if (t.surface == nullptr || w == 0 || h == 0 || cLines == 0) return 0;
@@ -517,10 +577,12 @@ WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih,
     Report("CreateDIBitmap: malformed DIB header");
     return nullptr;
   }
+  std::vector<BYTE> plain;
+  const void* pixels = init ? PlainDibBits(&dib, pjBits, dib.compressedBytes, &plain) : nullptr;
   // The bitmap takes the size the header passed first names.
   dib.width = pbmih->biWidth;
   dib.height = std::min(dib.height, pbmih->biHeight < 0 ? -pbmih->biHeight : pbmih->biHeight);
-  return BitmapOfDib(dib, init ? pjBits : nullptr, format, "CreateDIBitmap");
+  return BitmapOfDib(dib, pixels, format, "CreateDIBitmap");
 }
 
 WINBASEAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
@@ -534,14 +596,20 @@ WINBASEAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName)
   }
   Dib dib;
   const auto* info = static_cast<const BITMAPINFO*>(data);
-  if (!ParseDib(info, size, &dib) ||
-      size - dib.headerBytes < static_cast<size_t>(dib.stride) * static_cast<size_t>(dib.height)) {
+  size_t pixelBytes = 0;
+  if (ParseDib(info, size, &dib)) {
+    pixelBytes = dib.compression != BI_RGB ? dib.compressedBytes
+                                           : static_cast<size_t>(dib.stride) * static_cast<size_t>(dib.height);
+  }
+  if (pixelBytes == 0 || size - dib.headerBytes < pixelBytes) {
     SetLastError(ERROR_INVALID_DATA);
     std::lock_guard<std::mutex> lock(Mutex());
     Report("LoadBitmapW: the RT_BITMAP resource is not a whole DIB");
     return nullptr;
   }
-  return BitmapOfDib(dib, static_cast<const BYTE*>(data) + dib.headerBytes, BMF_32BPP, "LoadBitmapW");
+  std::vector<BYTE> plain;
+  const void* pixels = PlainDibBits(&dib, static_cast<const BYTE*>(data) + dib.headerBytes, pixelBytes, &plain);
+  return BitmapOfDib(dib, pixels, BMF_32BPP, "LoadBitmapW");
 }
 
 WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {

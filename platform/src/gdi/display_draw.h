@@ -30,11 +30,20 @@ struct Dib {
   LONG stride = 0;
   std::vector<ULONG> colors;  // device colours of the table
   size_t headerBytes = 0;     // header and colour table
+  DWORD compression = BI_RGB;  // BI_RLE8 or BI_RLE4: run-length pixels
+  size_t compressedBytes = 0;  // the run-length pixels' size (biSizeImage)
 };
 // Checks a BITMAPINFO of at most `available` bytes: BI_RGB, 1, 4, 8, 24
-// or 32 bits, a positive width, a non-zero height, at most 2^28 pixels and
-// a colour table no longer than the bits allow.
+// or 32 bits, or the run-length forms (BI_RLE8 of 8 bits, BI_RLE4 of 4
+// bits, bottom-up, biSizeImage naming their size), a positive width, a
+// non-zero height, at most 2^28 pixels and a colour table no longer than
+// the bits allow.
 bool ParseDib(const BITMAPINFO* info, size_t available, Dib* out);
+// The DIB's pixels as plain rows: `bits` itself for BI_RGB; for a
+// run-length DIB its runs (at most `available` bytes of them) expanded
+// into `expanded`, pixels no run reaches 0, and the DIB then marked plain.
+// Runs that leave the bitmap are cut at its edges.
+const void* PlainDibBits(Dib* dib, const void* bits, size_t available, std::vector<BYTE>* expanded);
 // The DIB's first `rows` rows of pixel memory as a raster-core bitmap, top
 // row first.
 raster::Bitmap DibRows(const Dib& dib, const void* bits, LONG rows);

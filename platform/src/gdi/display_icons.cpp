@@ -69,8 +69,8 @@ std::unique_ptr<Object> StandinIcon(uintptr_t id) {
 // The icon of an RT_ICON image; null for a malformed one.
 std::unique_ptr<Object> IconOfImage(const void* data, DWORD size) {
   Dib dib;
-  if (!ParseDib(static_cast<const BITMAPINFO*>(data), size, &dib) || dib.topDown || dib.height < 2 ||
-      dib.height % 2 != 0) {
+  if (!ParseDib(static_cast<const BITMAPINFO*>(data), size, &dib) || dib.compression != BI_RGB || dib.topDown ||
+      dib.height < 2 || dib.height % 2 != 0) {
     return nullptr;
   }
   LONG w = dib.width;

@@ -30,7 +30,8 @@
 //   model synchronises fully and a user repeats the initialisation.
 // - ConnectionFirstUse: a connection used again with an equal
 //   DrvInstVersion writes nothing; a changed one is reinstalled and gets the
-//   driver's version; a first use runs the connection event and records
+//   driver's version, but keeps the old one when the reinstall's context
+//   cannot open; a first use runs the connection event and records
 //   the version.
 // - UpgradeUserData (table): KstVersion missing or of an older major
 //   version runs the connection event, an older minor version the upgrade,
@@ -43,7 +44,8 @@
 //   each finished branch.
 // - TerminalServerUser: the user's copy of the shared settings ini and its
 //   listed presets, its profile folders made first, after which the user
-//   is current.
+//   is current; before Windows 5.0 the folder's three levels below the
+//   system folder are made, owned by the Administrators and open to all.
 #include "ui64/entry/driver_events.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,7 @@
 #include <sstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -71,6 +74,7 @@
 #include "standin/core.h"
 #include "standin/files.h"
 #include "standin/loader.h"
+#include "standin/user.h"
 #include "standin/world.h"
 #include "support/file_bytes.h"
 #include "support/job_control_double.h"
@@ -247,6 +251,32 @@ TEST_F(DriverEventsTest, NewPrinter) {
     EXPECT_EQ(ProcessDriverEvent(printer_, reinterpret_cast<DEVMODEW*>(stored.data()), kEventNewPrinterStored), 1);
   }
   EXPECT_EQ(stored, out);
+}
+
+// The new printer's DEVMODE tells which companion tools the registry
+// says are installed (the interface build's derived settings).
+TEST_F(DriverEventsTest, NewPrinterKnowsTheCompanionTools) {
+  struct Case {
+    uint32_t merger, preview;
+  } cases[] = {{1, 1}, {1, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.merger << c.preview);
+    standin::SetCurrentUser("admin", true);
+    for (auto [key, name, value] : {std::tuple{u"Software\\ZANTO\\ToolSuite\\BatchMerger", u"INSTALL_COUNT", c.merger},
+                                    std::tuple{u"Software\\ZANTO\\ToolSuite\\Preview", u"VERSION", c.preview}}) {
+      HKEY opened = nullptr;
+      ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, key, &opened), ERROR_SUCCESS);
+      RegSetValueExW(opened, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+      RegCloseKey(opened);
+    }
+    std::vector<BYTE> out(GetDevmodeSize(), 0);
+    {
+      ScopedSpoolerCall spooler;
+      ASSERT_EQ(ProcessDriverEvent(printer_, reinterpret_cast<DEVMODEW*>(out.data()), kEventNewPrinter), 1);
+    }
+    EXPECT_EQ(ReadItemValueIn(out.data(), FindItem(context_, kItemBMInstalled)), c.merger);
+    EXPECT_EQ(ReadItemValueIn(out.data(), FindItem(context_, kItemBRInstalled)), c.preview);
+  }
 }
 
 // ---- NewPrinterPaper
@@ -594,12 +624,22 @@ TEST_F(DriverEventsTest, ConnectionFirstUse) {
   WritePrivateProfileStringW(name.c_str(), u"DrvInstVersion", u"7.89", ini.c_str());
   standin::ClearProfileWriteJournal();
   jobControl_->ClearLog();
+  uint64_t allocations = standin::AllocationCount();
   EXPECT_EQ(CheckUserFirstUse(connection), 1);
+  // The allocations made before the version is compared.
+  auto beforeOpen = static_cast<int>(standin::AllocationCount() - allocations);
   EXPECT_TRUE(standin::ProfileWriteJournal().empty());
   EXPECT_TRUE(jobControl_->Log().empty());
 
-  // After a driver update: reinstalled, the new version recorded.
+  // After a driver update whose reinstall cannot open its context: the
+  // old version stays, so that the next use reinstalls.
   WritePrivateProfileStringW(name.c_str(), u"DrvInstVersion", u"7.80", ini.c_str());
+  standin::FailAllocations(beforeOpen, 1 << 20);
+  CheckUserFirstUse(connection);
+  standin::FailAllocations(-1, 0);
+  EXPECT_EQ(ReadKey(ini, name, u"DrvInstVersion"), u"7.80");
+
+  // After a driver update: reinstalled, the new version recorded.
   EXPECT_EQ(CheckUserFirstUse(connection), 1);
   EXPECT_EQ(ReadKey(ini, name, u"DrvInstVersion"), u"7.89");
 
@@ -731,6 +771,57 @@ TEST_F(DriverEventsTest, TerminalServerUser) {
   EXPECT_EQ(CheckInstallState(printer_, 0, nullptr), 1);
 
   unsetenv("ZT00C150_ANSWER");
+  standin::SetProfileValue("suite_mask", "0");
+  ResetSystemQueryAnswers();
+}
+
+// Before Windows 5.0 the user's folder lies below the system folder
+// (zanto\_tplx\<profile name>): its three levels are made, each owned by
+// the Administrators group and open to Everyone, and the user's copies go
+// there.
+TEST_F(DriverEventsTest, TerminalServerUserBeforeWindows5) {
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
+                                     standin::DriverFolder() + kTerminalServerDll));
+  standin::SetProfileValue("suite_mask", "16");
+  standin::SetProfileValue("os_major", "4");
+  standin::SetProfileValue("os_minor", "0");
+  ResetSystemQueryAnswers();
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 1, printer_), 1);
+  std::u16string user = path;
+  WCHAR system[MAX_PATH] = {};
+  UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  std::u16string zanto = std::u16string(system, length) + u"\\zanto";
+  ASSERT_EQ(user.compare(0, zanto.size() + 7, zanto + u"\\_tplx\\"), 0) << std::string(user.begin(), user.end());
+  // The shared settings ini lies in the system folder too.
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
+  std::u16string shared = path;
+  ASSERT_EQ(shared.compare(0, length, system, length), 0);
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(shared)).parent_path());
+  std::filesystem::create_directories(standin::HostPathOf(u"C:\\_tplx"));
+  filebytes::WriteBytes(u"C:\\_tplx\\p1.ksd", "[preset]\r\n");
+  WritePrivateProfileStringW(kPrinterName, u"Count", u"1", shared.c_str());
+  WritePrivateProfileStringW(kPrinterName, u"PresetList0", u"C:\\_tplx\\p1.ksd", shared.c_str());
+
+  EXPECT_NE(InstallTerminalServerUserData(printer_), 0);
+  std::u16string folder = user.substr(0, user.rfind(u'\\') + 1);
+  EXPECT_EQ(ReadKey(user, kPrinterName, u"PresetList0"), folder + u"p1.ksd");
+  EXPECT_EQ(filebytes::ReadBytes(folder + u"p1.ksd"), "[preset]\r\n");
+  for (const std::u16string& level : {zanto, zanto + u"\\_tplx", folder.substr(0, folder.size() - 1)}) {
+    std::vector<uint8_t> raw = standin::StoredFileSecurity(level);
+    ASSERT_GE(raw.size(), 20u) << std::string(level.begin(), level.end());
+    uint32_t ownerAt = 0;
+    uint32_t daclAt = 0;
+    std::memcpy(&ownerAt, raw.data() + 4, 4);
+    std::memcpy(&daclAt, raw.data() + 16, 4);
+    EXPECT_NE(ownerAt, 0u) << "an owner";
+    EXPECT_NE(daclAt, 0u) << "an access list";
+  }
+
+  WritePrivateProfileStringW(kPrinterName, nullptr, nullptr, shared.c_str());
+  standin::SetProfileValue("os_major", "");
+  standin::SetProfileValue("os_minor", "");
   standin::SetProfileValue("suite_mask", "0");
   ResetSystemQueryAnswers();
 }

@@ -3,7 +3,8 @@
 // - InitializeAfterBatchInstall: BatchInstallDone in printer data answers
 //   TRUE at once, nothing installed.
 // - Initialize: the installation waits for the global mutex, leaves it
-//   free and stamps a terminal-server printer.
+//   free and stamps a terminal-server printer; a printer whose install-ini
+//   section nothing applied yet is initialised and the section applied.
 // - AddConnection: a connection's first event, with and without full
 //   server synchronisation, answers TRUE, writes the connection's job
 //   values and leaves the global mutex free. While another thread holds
@@ -117,6 +118,26 @@ TEST_F(PrinterEventsTest, Initialize) {
   EXPECT_EQ(Key(u"DrvInstType"), u"1") << "the install stamp";
   EXPECT_EQ(Key(u"DrvInstTime").size(), 14u);
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+}
+
+// A printer whose install ini (TPLX.ini) holds a section for it that
+// nothing applied yet is initialised, and the section with it: a section
+// without a default settings file marks the batch install done.
+TEST_F(PrinterEventsTest, InitializeAppliesTheInstallIniSection) {
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/libzt00c150_probe.so",
+                                     standin::DriverFolder() + u"ZT00C150.dll"));
+  setenv("ZT00C150_ANSWER", "1", 1);
+  WCHAR systemIni[MAX_PATH] = {};
+  BuildSystemIniPath(systemIni, MAX_PATH);
+  std::filesystem::create_directories(std::filesystem::path(standin::HostPathOf(systemIni)).parent_path());
+  ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"SetOwnerID", u"Owner1", systemIni));
+  ASSERT_EQ(HasInstallIniPrinterSection(printer_), 1);
+  ASSERT_EQ(IsBatchInstallDone(printer_), 0);
+  EXPECT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
+  EXPECT_EQ(Key(u"DrvInstType"), u"1") << "the install stamp";
+  EXPECT_EQ(IsBatchInstallDone(printer_), 1) << "the section was applied";
+  EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+  WritePrivateProfileStringW(kPrinterName, nullptr, nullptr, systemIni);
 }
 
 TEST_F(PrinterEventsTest, AddConnection) {

@@ -210,7 +210,11 @@ TEST_F(ServerSyncTest, FullFetch) {
 
   std::vector<std::string> set = Log("ZMSetDevmode");
   ASSERT_EQ(set.size(), 1u);
-  std::string dll = Narrow(GetDriverFolder(context_)) + "\\ZTAEE130.DLL";
+  // The interface DLL's path in the driver folder, with one backslash.
+  std::string folder = Narrow(GetDriverFolder(context_));
+  ASSERT_FALSE(folder.empty());
+  std::string dll = folder + (folder.back() == '\\' ? "" : "\\") + "ZTAEE130.DLL";
+  EXPECT_EQ(dll.find("\\\\"), std::string::npos) << dll;
   EXPECT_EQ(set[0], "ZMSetDevmode 18 Printer U " + dll + " DrvConvertDevMode 0 0");
   // The connection is closed again; the service holds it from now on.
   EXPECT_EQ(Log("ZMPrintConfigDisConnect 1").size(), 1u);

@@ -9,7 +9,8 @@
 // - Closing the chapter dialog: OK records the trays, Cancel gives back
 //   the count the delete remembered.
 // - The chapter table follows the settings snapshots whole, also after it
-//   grew past the size it had at the first snapshot.
+//   grew past the size it had at the first snapshot, and each of three
+//   nested snapshots restores the table of its own level.
 // - The delete button is greyed while the selected line is empty.
 // - Ticking chapters on while a chapter uses the main paper tray warns and
 //   still lets the value through.
@@ -208,6 +209,27 @@ TEST_F(CoversChapters, SnapshotsCarryTheWholeTableAfterItGrew) {
   ASSERT_TRUE(Pages().empty());
   PopSettingsSnapshot(context_, 1);
   EXPECT_EQ(Pages(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  DestroyWindow(window);
+}
+
+// Snapshots nest (a sheet, a sub-dialog, a dialog of that): each restore
+// brings back the table its own level saw, so that cancelling the outer
+// dialog after an inner one does not keep the inner one's table.
+TEST_F(CoversChapters, NestedSnapshotsRestoreTheirOwnTables) {
+  HWND window = OpenChapterDialog();
+  Add(u"2");
+  PushSettingsSnapshot(context_);
+  Add(u"4");
+  PushSettingsSnapshot(context_);
+  Add(u"6");
+  PushSettingsSnapshot(context_);
+  Add(u"8");
+  ASSERT_EQ(Pages(), (std::vector<int>{2, 4, 6, 8}));
+  PopSettingsSnapshot(context_, 1);
+  EXPECT_EQ(Pages(), (std::vector<int>{2, 4, 6}));
+  PopSettingsSnapshot(context_, 0);  // the middle level kept
+  PopSettingsSnapshot(context_, 1);
+  EXPECT_EQ(Pages(), (std::vector<int>{2}));
   DestroyWindow(window);
 }
 

@@ -144,6 +144,31 @@ TEST_F(EditTab, BuiltInEntriesAreNeverDeleted) {
   EXPECT_EQ(SendMessageW(List()->window, CB_GETCOUNT, 0, 0), stored);
 }
 
+// The Delete button has no description node: notification 3 greys it on
+// a built-in entry and enables it again on a user's entry, so that after
+// a built-in and then a user's entry is chosen, the user's entry deletes.
+TEST_F(EditTab, DeleteIsEnabledAgainOnAUsersEntry) {
+  Open();
+  int stored = ReadStampCount(context_);
+  HWND list = List()->window;
+  ControlRecord* remove = Control(kDialogEdit, kDelete);
+  const struct {
+    int entry;
+    bool enabled;
+  } steps[] = {{2, false}, {5, true}, {0, false}, {6, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(step.entry), 0);
+    SendMessageW(Dialog(kDialogEdit)->window, WM_COMMAND, MAKEWPARAM(kStampList, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    RunPosted(Dialog(kDialogEdit)->window);
+    EXPECT_EQ(IsWindowEnabled(remove->window) != 0, step.enabled);
+  }
+  standin::QueueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(Press(kDialogEdit, kDelete), 1);
+  EXPECT_EQ(ReadStampCount(context_), stored - 1);
+}
+
 TEST_F(EditTab, DeletingTheLastEntrySelectsEntryZeroAndSwitchesStampsOff) {
   StoreEntries(ReadStampCount(context_) + 1, 1);
   Open();

@@ -7,25 +7,34 @@
 // - Maintenance: the default preset is never moved or deleted; moving
 //   exchanges the list's keys; deleting keeps the file and selects the
 //   entry that took the place (or the new last one); a refresh with two
-//   presets of one name selects the later one.
+//   presets of one name selects the later one; Refresh then OK or Cancel
+//   leaves the kept items (texts among them) as a close without Refresh.
 // - Import: names stored in the file or taken from the file name, the
-//   older dialog's blank-separated names, the list's limit of 16.
-// - The save dialog's name checks, table of cases, with a full list.
-// - The change button's store offer in the detailed sheet and the new
-//   preset made current; the icon list's popup menu.
+//   chosen files left byte for byte, the older dialog's blank-separated
+//   names, the list's limit of 16.
+// - The save dialog's name checks, table of cases, with a full list; the
+//   default preset's name refused with a message of its own.
+// - The change button's store offer in the detailed sheet (none over the
+//   default preset) and the new preset made current; the icon list's
+//   popup menu.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "admin/preset_list.h"
 #include "context/model_functions.h"
 #include "description/description_query.h"
+#include "files/settings_file_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "outside/resource_strings.h"
 #include "standin/ui_script.h"
 #include "standin/user.h"
+#include "standin/world.h"
+#include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
@@ -92,6 +101,13 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
   void SelectEntry(HWND list, int n) { SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0); }
   int Selected(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
   int Count() { return ReadPresetCount(context_); }
+  // The text of a text item.
+  std::u16string Ansi(uint16_t item) {
+    WCHAR text[1025] = {};
+    SettingItem* row = FindItem(context_, item);
+    if (row != nullptr) GetItemString(context_, row, text);
+    return text;
+  }
   // The option of the maintenance list's item.
   ULONG_PTR MaintenanceSelection() { return GetItemOption(context_, FindItem(context_, kMaintenanceItem)); }
   std::u16string Text(uint16_t id) {
@@ -119,7 +135,7 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
     for (ControlType& row : rows) {
       if (row.code == Control(1007, 2142)->controlType) row.command = ChooseFiles;
     }
-    SetControlTypeRows(rows, kControlTypeCount);
+    controltyperows::UseControlTypeRows(rows, kControlTypeCount);
   }
   // Presets 3 to n - 1 added to the list (writable, under their files).
   void FillList(int n) {
@@ -180,21 +196,78 @@ TEST_F(PresetDialogs, MaintenanceButtonOpensTheListOfCustomSettings) {
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
 }
 
-// The sample's Load button opens the settings-file dialog; the file chosen
-// there is added under the name stored in it.
-TEST_F(PresetDialogs, LoadButtonImportsTheChosenFile) {
+// Refresh keeps the settings the device's answers may change, text items
+// among them (whose value is an address, which no option code can hold),
+// and the return from the dialog puts them back: closed with OK or with
+// Cancel, those items are as after the same dialog closed without Refresh.
+TEST_F(PresetDialogs, RefreshThenCloseLeavesTheItemsAsBefore) {
+  SettingItem* version = FindItem(context_, kItemSystemVersion);
+  ASSERT_NE(version, nullptr);
+  ASSERT_FALSE(IsNumberItem(version));
+  ASSERT_TRUE(IsSavedExtensionItem(version));
+  // The kept items: option codes of numbers, texts of the others.
+  auto kept = [&] {
+    std::vector<std::u16string> values;
+    for (uint16_t i = 0; i < context_->items->count; ++i) {
+      SettingItem* row = &context_->items->rows[i];
+      if (!IsSavedExtensionItem(row)) continue;
+      if (IsNumberItem(row)) {
+        values.push_back(samplepresets::Digits(static_cast<int>(GetItemOption(context_, row))));
+      } else {
+        values.push_back(Ansi(row->id));
+      }
+    }
+    return values;
+  };
+  for (const char* close : {"ok", "cancel"}) {
+    SCOPED_TRACE(close);
+    HWND page = OpenPage(1002);
+    RunPosted(page);
+    standin::SetUiScript({standin::UiStepOf(close, {})});
+    Press(page, 2037);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    std::vector<std::u16string> before = kept();
+
+    standin::SetUiScript({standin::UiStepOf("click", {"2141"}), standin::UiCall([&] {
+                            // Stands for the device's answer to the refresh.
+                            SetItemString(context_, version, u"V2.0");
+                          }),
+                          standin::UiStepOf(close, {})});
+    Press(page, 2037);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    EXPECT_EQ(context_->work->ui.presetRestoreList, nullptr);
+    EXPECT_EQ(kept(), before);
+  }
+}
+
+// Two chosen files without a stored name (as the sample's own custom
+// settings are) are listed under their file names, and the import only
+// reads them: both stay byte for byte as they were.
+TEST_F(PresetDialogs, ImportListsUnnamedFilesByNameAndLeavesThem) {
   CreateDirectoryW(u"C:\\in", nullptr);
-  ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), u"C:\\in\\a.kst", FALSE), TRUE);
-  WriteIniString(context_->work->printerName, u"wdmPresetName", u"Stored", u"C:\\in\\a.kst");
+  const std::u16string files[] = {u"C:\\in\\my file.kst", u"C:\\in\\b.kst"};
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string before[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), files[i].c_str(), FALSE), TRUE);
+    before[i] = bytes(files[i]);
+    ASSERT_FALSE(before[i].empty());
+  }
+  ASSERT_NE(Ansi(kItemPresetName), u"");  // the current custom setting's name
   HWND dialog = OpenDialog(1007);
   RunPosted(dialog);
-  int before = Count();
-  standin::SetUiScript({standin::UiStepOf("file", {"C:\\in\\a.kst"})});
+  int count = Count();
+  standin::SetUiScript({standin::UiStepOf("files", {"C:\\in", "my file.kst", "b.kst"})});
   Press(dialog, 2142);
   EXPECT_EQ(standin::UiScriptFailure(), "");
-  ASSERT_EQ(Count(), before + 1);
-  EXPECT_EQ(ListValue(context_, Key(before, u"Name")), u"Stored");
-  EXPECT_EQ(ListValue(context_, Key(before)), u"C:\\in\\a.kst");
+  ASSERT_EQ(Count(), count + 2);
+  EXPECT_EQ(ListValue(context_, Key(count, u"Name")), u"my file");
+  EXPECT_EQ(ListValue(context_, Key(count + 1, u"Name")), u"b");
+  EXPECT_EQ(ListValue(context_, Key(count + 1, u"Comment")), u"");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(bytes(files[i]), before[i]) << i;
 }
 
 TEST_F(PresetDialogs, RowZeroCarriesThePresetDialogs) {
@@ -420,8 +493,8 @@ TEST_F(PresetDialogs, SaveDialogNameChecks) {
       {"a stored name with none selected, No", 3, u"Office", 118, IDNO, kMessageOverwritePreset, 1, 118},
       {"a stored name with none selected, Yes", 3, u"Office", 118, IDYES, kMessageOverwritePreset, 0, 120},
       {"the read-only preset's name", 3, u"Locked", 118, 0, kMessageNameInUse, 1, 118},
-      {"the default's name, none selected", 3, u"Standard", 118, 0, kMessageNameInUse, 1, 118},
-      {"the default's name, the default selected", 3, u"Standard", 119, 0, kMessageNameInUse, 1, 119},
+      {"the default's name, none selected", 3, u"Standard", 118, 0, kMessageDefaultPresetKept, 1, 118},
+      {"the default's name, the default selected", 3, u"Standard", 119, 0, kMessageDefaultPresetKept, 1, 119},
       {"a new name", 3, u"Mine", 118, 0, 0, 0, 118},
       {"the selected preset's own name", 3, u"Office", 120, 0, 0, 0, 120},
       {"a new name with a full list", 16, u"Mine", 118, 0, kMessagePresetListFull, 1, 118},
@@ -455,6 +528,7 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
     ULONG_PTR current;
     bool store, named;  // the sheet's store buttons
   } cases[] = {{"no preset", 3, 118, true, false},
+               {"the default preset", 3, 119, true, false},
                {"a writable preset", 3, 120, true, true},
                {"the read-only preset", 3, 121, true, false},
                {"a writable preset of sixteen", 16, 120, false, true}};

@@ -18,6 +18,7 @@
 #include "description/description_query.h"
 #include "files/context_queries.h"
 #include "items/items.h"
+#include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 #include "ui64/features/printer_options.h"
 #include "ui64/services/control_items.h"
@@ -128,7 +129,7 @@ TEST_F(PrinterOptions, ADisabledListStillRunsTheCommand) {
   OpenWithOptions({273});
   ControlType row = *FindControlType(47);
   row.command = RecordCommand;
-  SetControlTypeRows(&row, 1);
+  controltyperows::UseControlTypeRows(&row, 1);
   Set(kItemBank, 0);
   Set(kItemOptionList, 7);
   Options()->state |= 1u << kControlDisabledShift;

@@ -97,6 +97,16 @@ class UserQuality : public DialogEngineTest {
   }
 };
 
+// The library's callers (the colour modes kept at a dialog's OK, a
+// settings file read under a user quality) reach the interface DLL's form
+// through the table of replaceable operations: the entry's name is stored
+// with its settings.
+TEST_F(UserQuality, TheLibrarysSaveStoresTheName) {
+  SetName(u"Renamed");
+  ASSERT_EQ(SaveQualityByIndex(context_, 1), 1);
+  EXPECT_EQ(StoredName(1), u"Renamed");
+}
+
 TEST_F(UserQuality, TheListDrawsEachSetsIconAndNameAndKeepsTheSettings) {
   ControlRecord* sets = Control(1006, 2134);
   ASSERT_NE(sets, nullptr);

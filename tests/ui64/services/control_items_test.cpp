@@ -19,6 +19,7 @@
 
 #include "context/context.h"
 #include "description/description_query.h"
+#include "items/item_ids.h"
 #include "items/items.h"
 #include "items/units.h"
 #include "items/name_tables.h"
@@ -216,6 +217,18 @@ TEST_F(ControlItemsTest, DisplayTexts) {
     } else if (c.item != 117) {
       SetItemValue(context_, c.item, c.value);
     }
+    EXPECT_EQ(Text(c.item), c.text) << c.name;
+  }
+  // Items without a description node: a text item shows its text, never
+  // the address its value is.
+  const struct {
+    const char* name;
+    uint16_t item;
+    const char16_t* text;
+  } plain[] = {{"ANSI text", kItemSystemVersion, u"V2.0"}, {"wide text", 20, u"Letter"}};
+  for (const auto& c : plain) {
+    ASSERT_EQ(FindItemNode(c.item, context_), nullptr) << c.name;
+    SetItemString(context_, FindItem(context_, c.item), c.text);
     EXPECT_EQ(Text(c.item), c.text) << c.name;
   }
   WCHAR small[4] = {};

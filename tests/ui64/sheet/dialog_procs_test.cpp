@@ -22,6 +22,7 @@
 #include "items/items.h"
 #include "modules/preset_cache.h"
 #include "standin/loader.h"
+#include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -253,7 +254,7 @@ TEST_F(DialogProcs, CustomSettingsPageReloadsTheCurrentSettingKeepingPaperAndCol
   WriteIniString(section, u"Count", u"3", ini.c_str());
   ManagePresetCache(context_, nullptr, kPresetCacheFree);
   SetOptionById(context_, kItemPresetNo, 121);
-  SetControlTypeRows(kButtonRows, 1);
+  controltyperows::UseControlTypeRows(kButtonRows, 1);
   // The engine's own reload is pinned here: the custom-settings module,
   // which makes the maintenance dialog's choice current first, stays out.
   ModuleRow(0).dialog = NullModuleDialogProc;

@@ -3,10 +3,10 @@
 //   command; a page that is not the first answers PSNRET_NOERROR and tells
 //   nobody; the first document page sends event 326 and notification 28.
 // - Command 22222 refuses an empty name (10031) and the name of custom
-//   setting 0 (10024), and a "No" to the overwrite question; each refusal
-//   tells the dialog UM_CONFLICTREFUSED and stores nothing; the read-only
-//   preset's name is refused too, and "Yes" to the overwrite question makes
-//   that preset current and stores into it.
+//   setting 0 (10027, a message of its own), and a "No" to the overwrite
+//   question; each refusal tells the dialog UM_CONFLICTREFUSED and stores
+//   nothing; the read-only preset's name is refused too, and "Yes" to the
+//   overwrite question makes that preset current and stores into it.
 // - The sheet's store buttons: both offers add a button left of OK and make
 //   OK the named store; one offer turns OK itself into the store button.
 // - OK through the store: the page posts the named store, which writes the
@@ -196,8 +196,8 @@ TEST_F(EngineCommands, NamedStoreRefusals) {
     ULONG_PTR current;
     uint16_t message;
   } cases[] = {{u"", 119, kMessageNameEmpty},
-               {u"Default", 119, kMessageNameInUse},
-               {u"Default", 120, kMessageNameInUse},
+               {u"Default", 119, kMessageDefaultPresetKept},
+               {u"Default", 120, kMessageDefaultPresetKept},
                {u"Two", 120, kMessageOverwritePreset}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));

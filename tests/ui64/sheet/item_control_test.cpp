@@ -38,6 +38,7 @@
 #include "standin/core.h"
 #include "standin/user.h"
 #include "standin/world.h"
+#include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 #include "ui64/sheet/help_topics.h"
 #include "ui64/services/control_items.h"
@@ -45,6 +46,7 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/services/help_loader.h"
 #include "ui64/sheet/control_types.h"
+#include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
 
 namespace item_control_test {
@@ -98,7 +100,7 @@ class ItemControl : public dialogengine::DialogEngineTest {
     DialogEngineTest::SetUp();
     gSelected.clear();
     gArrowNotes.clear();
-    SetControlTypeRows(kRows, 4);
+    controltyperows::UseControlTypeRows(kRows, 4);
     window_ = OpenDialog(1002);
     ASSERT_NE(window_, nullptr);
     RunPosted(window_);
@@ -440,10 +442,15 @@ TEST_F(ItemControl, LockIconExplainsTheLock) {
   icon.lockItem = 10419;
   SetItemValue(context_, 10419, 1);
   SendMessageW(window, WM_LBUTTONUP, 0, 0);
+  // Not locked by its item, but flagged for the lock icon: locked too.
+  SetItemValue(context_, 10419, 0);
+  icon.extraFlags |= kExtraFlagLockIcon;
+  SendMessageW(window, WM_LBUTTONUP, 0, 0);
   auto boxes = standin::MessageBoxJournal();
-  ASSERT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text, u"This media type cannot be used with the chosen tray.");
   EXPECT_EQ(boxes[1].text, u"Chooses the paper the job is printed on.");
+  EXPECT_EQ(boxes[2].text, boxes[1].text);
   for (const auto& box : boxes) {
     EXPECT_EQ(box.style & 0xF0u, MB_ICONINFORMATION);
     EXPECT_EQ(box.caption, std::u16string(context_->work->printerName));

@@ -17,6 +17,7 @@
 
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
 
 namespace item_dispatch_test {
@@ -75,7 +76,7 @@ class ItemDispatchRows : public ItemDispatch {
  protected:
   void SetUp() override {
     ItemDispatch::SetUp();
-    SetControlTypeRows(kRows, static_cast<int>(std::size(kRows)));
+    controltyperows::UseControlTypeRows(kRows, static_cast<int>(std::size(kRows)));
     gFilled.clear();
     gHandled.clear();
     gMessages.clear();

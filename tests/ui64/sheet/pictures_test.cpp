@@ -1,7 +1,8 @@
 // The picture service, checked by the pixels it leaves:
 // - a 4-bit picture keyed by its white first pixel, overlaid (flag 0x1) on
 //   a red target without a window, is centred and leaves red where it is
-//   white;
+//   white; the same picture in 8-bit run-length pixels, keyed by its
+//   bottom-left pixel, too;
 // - behind transparent parts: the themed page background only when every
 //   condition holds (table), else the plain picture background colour;
 // - a placement row of kind 3 sets the background colour for one drawing;
@@ -42,6 +43,7 @@ constexpr COLORREF kWhite = Rgb(0xFFFFFF);
 constexpr PictureName kWhiteKey4Bit = 6402;
 constexpr PictureName kKeyColour8Bit = 6403;
 constexpr PictureName kOnBackground = 6404;
+constexpr PictureName kWhiteKeyRle8 = 6405;
 
 class Pictures : public uiservices::UiServicesTest<kPackageModule> {
  protected:
@@ -102,6 +104,21 @@ TEST_F(Pictures, WhiteKeyedPictureOverlaidAndCentredWithoutAWindow) {
   EXPECT_EQ(shown.At(19, 19), kBlue);
   EXPECT_EQ(shown.At(20, 20), kRed);
   EXPECT_EQ(shown.At(23, 23), kRed);
+}
+
+// The same picture in 8-bit run-length pixels: keyed by its bottom-left
+// pixel, white, it is as transparent as the plain one.
+TEST_F(Pictures, RunLengthPictureKeyedByItsBottomLeftPixel) {
+  Target(kRed);
+  DrawPreview(context_, nullptr, nullptr, nullptr, &kArea, kWhiteKeyRle8, kPictureOverlay, 0);
+  standin::Pixels shown = Shown();
+  EXPECT_EQ(shown.At(0, 0), kRed);
+  EXPECT_EQ(shown.At(8, 8), kRed);
+  EXPECT_EQ(shown.At(11, 11), kRed);
+  EXPECT_EQ(shown.At(12, 12), kBlue);
+  EXPECT_EQ(shown.At(19, 19), kBlue);
+  EXPECT_EQ(shown.At(20, 20), kRed);
+  EXPECT_EQ(shown.At(8, 23), kRed) << "the absolute run's white pixels";
 }
 
 TEST_F(Pictures, TransparentPartsShowTheThemedOrThePlainBackground) {

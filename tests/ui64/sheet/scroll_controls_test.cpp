@@ -29,6 +29,7 @@
 #include "support/dialog_engine_fixture.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/item_control.h"
+#include "ui64/sheet/pictures.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
 #include "win/windows.h"
@@ -260,6 +261,48 @@ TEST_F(StepBarPixels, EmptyRangeIsNotPainted) {
   SendMessageW(control_.window, SBM_SETRANGE, 50, 50);
   std::vector<COLORREF> pixels = Draw([&](HDC) { PaintStepScrollBar(context_, &dialog_, &control_, 0); });
   EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](COLORREF c) { return c == RGB(10, 200, 10); }));
+}
+
+// A step bar with a track picture (the sample's picture 7955, smaller than
+// the track): the picture is stretched over the whole track, and a
+// picture drawn afterwards outside any composition still draws whole
+// (the track's own size does not crop it).
+TEST_F(StepBarPixels, TrackPictureFillsTheTrackAndLeavesLaterPicturesWhole) {
+  constexpr uint16_t kTrackPicture = 7955;
+  HBITMAP probe = LoadBitmapW(Module(), MAKEINTRESOURCEW(kTrackPicture));
+  ASSERT_NE(probe, nullptr);
+  BITMAP size = {};
+  GetObjectW(probe, sizeof size, &size);
+  DeleteObject(probe);
+  LONG w = GetScrollArrowWidth();
+  ASSERT_LT(size.bmWidth, kBarWidth - 2 * w) << "the picture must be smaller than the track";
+  alignas(8) uint8_t extra[8] = {};
+  StoreU16(extra, 0, kExtraBlockScrollSteps);
+  StoreU16(extra, 6, kTrackPicture);
+  control_.extra = extra;
+  const COLORREF background = RGB(10, 200, 10);
+  auto isBackground = [&](COLORREF c) { return c == background; };
+
+  std::vector<COLORREF> bar = Draw([&](HDC) { PaintStepScrollBar(context_, &dialog_, &control_, 0); });
+  RECT thumb = Thumb();
+  for (RECT part : {RECT{w, 0, thumb.left, kBarHeight}, RECT{thumb.right, 0, kBarWidth - w, kBarHeight}}) {
+    std::vector<COLORREF> track = Cut(bar, part);
+    EXPECT_TRUE(std::none_of(track.begin(), track.end(), isBackground)) << part.left << ".." << part.right;
+  }
+
+  // The same picture drawn next, at the far end of the DC, outside the
+  // track picture's own size.
+  LONG x = kBarWidth - size.bmWidth;
+  ASSERT_GT(x, size.bmWidth);
+  std::vector<COLORREF> later = Draw([&](HDC dc) {
+    PaintStepScrollBar(context_, &dialog_, &control_, 0);
+    RECT all = {0, 0, kBarWidth, kBarHeight};
+    FillItemRect(dc, &all, background);
+    ComposePreview(context_, &dialog_, &control_, dc, &all, x, 0, kTrackPicture, kPictureOpaque, 1);
+  });
+  std::vector<COLORREF> drawn = Cut(later, {x, 0, kBarWidth, std::min<LONG>(size.bmHeight, kBarHeight)});
+  EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(), isBackground));
+  control_.extra = nullptr;
 }
 
 TEST_F(ScrollControls, PressOnAStepBarArrowShowsThePressedPopup) {

@@ -415,6 +415,10 @@ TEST_F(ValueChange, NumberEditSettlesItsConflictWhenTheBoxIsShown) {
     EXPECT_EQ(ChangeItemValue(context_, Dialog(1002), number, Code("XDMOUTPAPER_A5")), 0);
     EXPECT_TRUE(standin::MessageBoxJournal().empty());
     EXPECT_EQ(Option("XPD_xdmOutPaperSize"), Code("XDMOUTPAPER_A5"));
+    // Another number edit takes the focus before the box shows: the value
+    // to put back is still this field's.
+    context_->work->ui.editFocusControlId = static_cast<uint16_t>(kOutPaperNumber + 1);
+    context_->work->ui.editFocusOption = 0;
 
     standin::QueueMessageBoxAnswer(answer);
     RunPosted(window);
@@ -428,7 +432,8 @@ TEST_F(ValueChange, NumberEditSettlesItsConflictWhenTheBoxIsShown) {
   }
   // A rule of another node arriving in the message is not taken.
   const uint8_t* foreign = GetBlockSwitchRules(GetNodeConditionBlock(Basic(kSort)->node));
-  EXPECT_EQ(ResolvePostedConflict(context_, Dialog(1002), number, foreign), 0);
+  EXPECT_EQ(ResolvePostedConflict(context_, Dialog(1002), number, foreign, MakeConflictPost(kOutPaperNumber, false, 0)),
+            0);
   EXPECT_TRUE(standin::MessageBoxJournal().empty());
 }
 
