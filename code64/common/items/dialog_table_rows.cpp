@@ -40,27 +40,33 @@ static_assert(std::size(kControls1001) == 6);
 uint16_t kExtra1002_2064[] = {4, 0, 1, 0, 6228, 0};
 uint16_t kExtra1002_2039[] = {8, 950, 0, 972, 959, 968, 958, 965, 967, 951, 973, 960, 961, 956, 962};
 ControlRecord kControls1002[] = {
-    {.nameKey = 3010, .controlId = 2007, .controlType = 43, .helpId = 2007},
-    {.nameKey = 3011, .controlId = 2017, .controlType = 43, .helpId = 2017},
+    {.nameKey = 13, .controlId = 2007, .controlType = 43, .helpId = 2007},
+    {.nameKey = 8, .controlId = 2017, .controlType = 43, .helpId = 2017},
     {.nameKey = 37, .controlId = 2036, .controlType = 43, .helpId = 2036},
     {.nameKey = 3013, .controlId = 2037, .controlType = 24, .stringId = 31007, .helpId = 2037},
-    {.nameKey = 3014, .controlId = 2041, .controlType = 43, .helpId = 2041},
+    {.nameKey = 209, .controlId = 2041, .controlType = 43, .helpId = 2041},
     {.nameKey = 46, .controlId = 2053, .controlType = 43, .helpId = 2053},
-    {.nameKey = 3016, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
-    {.nameKey = 3017, .controlId = 2066, .controlType = 43, .helpId = 2066},
+    {.nameKey = 54, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
+    {.nameKey = 53, .controlId = 2066, .controlType = 43, .helpId = 2066},
+    {.nameKey = 7, .controlId = 2026, .controlType = 41, .stringId = 1012, .helpId = 2026},
+    {.nameKey = 7, .controlId = 2027, .controlType = 41, .stringId = 1013, .helpId = 2027},
+    {.nameKey = 12, .controlId = 3501, .controlType = 63, .helpId = 3501},
+    {.nameKey = 58, .controlId = 3502, .controlType = 22, .stringId = 32608, .helpId = 3502},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
     {.nameKey = 3155, .controlId = 2039, .controlType = 2, .extra = kExtra1002_2039, .helpId = 2039},
 };
-static_assert(std::size(kControls1002) == 12);
+static_assert(std::size(kControls1002) == 16);
 
 ControlRecord kControls1003[] = {
     {.nameKey = 37, .controlId = 2078, .controlType = 43, .helpId = 2078},
     {.nameKey = 3021, .controlId = 2079, .controlType = 24, .stringId = 31009, .helpId = 2079},
-    {.nameKey = 3022, .controlId = 2082, .controlType = 43, .helpId = 2082},
-    {.nameKey = 3023, .controlId = 2088, .controlType = 43, .helpId = 2088},
-    {.nameKey = 3024, .controlId = 2089, .controlType = 43, .helpId = 2089},
+    {.nameKey = 56, .controlId = 2082, .controlType = 22, .stringId = 13500, .helpId = 2082},
+    {.nameKey = 92, .controlId = 2085, .controlType = 47, .helpId = 2085},
+    {.nameKey = 94, .controlId = 2087, .controlType = 47, .helpId = 2087},
+    {.nameKey = 60, .controlId = 2088, .controlType = 22, .stringId = 563, .helpId = 2088},
+    {.nameKey = 118, .controlId = 2089, .controlType = 43, .helpId = 2089},
     {.nameKey = 3025, .controlId = 2090, .controlType = 24, .stringId = 31010, .helpId = 2090},
     {.nameKey = 3026, .controlId = 2091, .controlType = 24, .stringId = 31011, .helpId = 2091},
     {.nameKey = 3027, .controlId = 2092, .controlType = 24, .stringId = 31012, .helpId = 2092},
@@ -69,15 +75,18 @@ ControlRecord kControls1003[] = {
     {.nameKey = 3030, .controlId = 2406, .controlType = 24, .stringId = 31014, .helpId = 2406},
     {.nameKey = 3031, .controlId = 2407, .controlType = 24, .stringId = 31015, .helpId = 2407},
 };
-static_assert(std::size(kControls1003) == 12);
+static_assert(std::size(kControls1003) == 14);
 
 ControlRecord kControls1004[] = {
     {.nameKey = 37, .controlId = 2095, .controlType = 43, .helpId = 2095},
     {.nameKey = 3034, .controlId = 2096, .controlType = 24, .stringId = 31017, .helpId = 2096},
-    {.nameKey = 3035, .controlId = 2101, .controlType = 43, .helpId = 2101},
+    {.nameKey = 63, .controlId = 2098, .controlType = 22, .stringId = 32612, .helpId = 2098},
+    {.nameKey = 121, .controlId = 2100, .controlType = 47, .helpId = 2100},
+    {.nameKey = 62, .controlId = 2101, .controlType = 22, .stringId = 13814, .helpId = 2101},
+    {.nameKey = 120, .controlId = 2102, .controlType = 47, .helpId = 2102},
     {.nameKey = 946, .controlId = 2390, .controlType = 61, .helpId = 2390},
 };
-static_assert(std::size(kControls1004) == 4);
+static_assert(std::size(kControls1004) == 7);
 
 ControlRecord kControls1042[] = {
     {.nameKey = 3096, .controlId = 2071, .controlType = 43, .helpId = 2071},
@@ -536,9 +545,9 @@ static_assert(std::size(kControls4027) == 1);
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
     {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 6, nullptr, 0},
-    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 12, nullptr, 0},
-    {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
-    {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
+    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 16, nullptr, 0},
+    {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 14, nullptr, 0},
+    {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 7, nullptr, 0},
     {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 7, nullptr, 0},
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
@@ -597,7 +606,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 60 dialogs, 276 control records.
+// 60 dialogs, 285 control records.
 static_assert(std::size(kDialogRows) == 60);
 const DialogTemplateTable kDialogTable = {60, kDialogRows};
 
