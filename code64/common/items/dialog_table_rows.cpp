@@ -89,8 +89,8 @@ ControlRecord kControls1004[] = {
 static_assert(std::size(kControls1004) == 7);
 
 ControlRecord kControls1042[] = {
-    {.nameKey = 3096, .controlId = 2071, .controlType = 43, .helpId = 2071},
-    {.nameKey = 3097, .controlId = 2073, .controlType = 43, .helpId = 2073},
+    {.nameKey = 65, .controlId = 2071, .controlType = 22, .stringId = 32200, .helpId = 2071},
+    {.nameKey = 64, .controlId = 2073, .controlType = 22, .stringId = 32202, .helpId = 2073},
     {.nameKey = 37, .controlId = 2713, .controlType = 43, .helpId = 2713},
     {.nameKey = 3099, .controlId = 2714, .controlType = 24, .stringId = 31019, .helpId = 2714},
     {.nameKey = 946, .controlId = 2733, .controlType = 61, .helpId = 2733},
@@ -193,9 +193,9 @@ ControlRecord kControls1015[] = {
 static_assert(std::size(kControls1015) == 9);
 
 ControlRecord kControls4019[] = {
-    {.nameKey = 3150, .controlId = 2985, .controlType = 43, .helpId = 2985},
-    {.nameKey = 3151, .controlId = 2986, .controlType = 43, .helpId = 2986},
-    {.nameKey = 3115, .controlId = 2988, .controlType = 61, .helpId = 2988},
+    {.nameKey = 1954, .controlId = 2985, .controlType = 22, .stringId = 32613, .helpId = 2985},
+    {.nameKey = 1955, .controlId = 2986, .controlType = 22, .stringId = 32614, .helpId = 2986},
+    {.nameKey = 1144, .controlId = 2988, .controlType = 61, .helpId = 2988},
     {.nameKey = 2018, .controlId = 2989, .controlType = 22, .stringId = 32500, .helpId = 2989},
 };
 static_assert(std::size(kControls4019) == 4);
