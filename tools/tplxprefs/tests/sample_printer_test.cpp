@@ -27,6 +27,8 @@
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp switched on reaches the job's PJL.
+// - Feature dialogs: each opens by its button from its page; where a value
+//   is changed there and OK pressed, the setting holds it.
 // - Custom settings: the package's three default custom settings are the
 //   new printer's list (the default, two more, the last read-only) with
 //   their files copied; one is chosen from the preset tab. A custom setting
@@ -606,5 +608,50 @@ TEST_F(SamplePrinterTest, AStampSwitchedOnReachesTheJobsPjl) {
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WATERMARK = ON "), c.stamp) << c.name << "\n" << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WMKTEXT = CONFIDENTIAL "), c.stamp) << c.name << "\n" << o.output;
+  }
+}
+
+TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChanged) {
+  // Sheet, the steps from the sheet (open by clicking, change, OK) and the
+  // line of the report that shows the value held; rows without a change
+  // show that the dialog is in front.
+  struct Case {
+    const char* name;
+    const char* sheet;
+    std::vector<std::string> steps;
+    const char* shown;
+  } cases[] = {
+      {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"5\"", "ok"}, "xdmPaperFreeSizeLength: 0 -> 5"},
+      {"user paper sizes 1017", "prefs", {"page 2", "click 3504", "type 2365 \"Mine\"", "ok"},
+       "[FreeSize0us] wdmFreeSizeName: \"Mine\""},
+      {"units 1013", "prefs", {"page 2", "click 3505", "click 2182", "ok"}, "xdmDspUnit: 1 -> 0"},
+      {"print type 1019", "prefs", {"page 2", "click 3506", "type 2243 \"Doc\"", "ok"},
+       "xdmMergeFileName: \"\" -> \"Doc\""},
+      {"user code 1027", "prefs", {"page 2", "click 3520", "dump", "cancel"}, "#32770 id=0 \"User code\""},
+      {"colour matching 4010", "prefs", {"page 7", "click 3507", "dump", "cancel"}, "ComboBox id=2256"},
+      {"add a profile 4011", "prefs", {"page 7", "click 3508", "dump", "cancel"}, "Edit id=2823"},
+      {"change a profile 4012", "prefs", {"page 7", "click 3509", "dump", "cancel"}, "Edit id=2825"},
+      {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624"},
+      {"back cover 1031", "prefs", {"page 5", "click 3511", "select 2752 1", "ok"}, "xdmBackCoverInputTray: 2 -> 13624"},
+      {"mark sheets 1043", "prefs", {"page 5", "click 3512", "select 2443 0", "ok"}, "xdmMPInputTray: 13624 -> 2"},
+      {"reverse cover 4014", "prefs", {"page 5", "click 3513", "select 2846 1", "ok"},
+       "xdmReverseCoverInputTray: 2 -> 13624"},
+      {"chapters 1044", "prefs", {"page 5", "click 3514", "select 2771 1", "ok"},
+       "[TPLX Sample] wdmChapterTray: \"2\" -> \"13624\""},
+      {"TrueType substitution 1009", "prefs", {"page 6", "click 3515", "dump", "cancel"}, "ListBox id=2383"},
+      {"TrueType of the document 4004", "prefs", {"page 6", "click 3516", "dump", "cancel"}, "ListBox id=2291"},
+      {"limitations 4031", "props", {"page 4", "click 3517", "check 3141 on", "answer OK", "ok"},
+       "[TPLX Sample] dmDefaultSourceLock: \"7\""},
+      {"limitation status 4032", "props", {"page 4", "click 3518", "dump", "cancel"}, "Edit id=3164"},
+      {"authentication 4022", "props", {"page 4", "click 3519", "dump", "cancel"}, "Edit id=3003"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.sheet, "--printer", "TPLX Sample"};
+    for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
+    args.insert(args.end(), {"--step", "ok"});
+    Outcome o = Host(args);
+    ASSERT_EQ(o.status, 0) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "script: every step ran")) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
   }
 }
