@@ -48,15 +48,15 @@ ControlRecord kControls1002[] = {
     {.nameKey = 46, .controlId = 2053, .controlType = 43, .helpId = 2053},
     {.nameKey = 54, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
     {.nameKey = 53, .controlId = 2066, .controlType = 43, .helpId = 2066},
-    {.nameKey = 7, .controlId = 2026, .controlType = 41, .stringId = 1012, .helpId = 2026},
-    {.nameKey = 7, .controlId = 2027, .controlType = 41, .stringId = 1013, .helpId = 2027},
-    {.nameKey = 12, .controlId = 3501, .controlType = 63, .helpId = 3501},
-    {.nameKey = 58, .controlId = 3502, .controlType = 22, .stringId = 32608, .helpId = 3502},
-    {.nameKey = 3080, .controlId = 3503, .controlType = 24, .stringId = 32620, .helpId = 3503},
-    {.nameKey = 3064, .controlId = 3504, .controlType = 24, .stringId = 32621, .helpId = 3504},
-    {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 3505},
-    {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 3506},
-    {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 3520},
+    {.nameKey = 7, .controlId = 2026, .controlType = 41, .stringId = 1012, .helpId = 0},
+    {.nameKey = 7, .controlId = 2027, .controlType = 41, .stringId = 1013, .helpId = 0},
+    {.nameKey = 12, .controlId = 3501, .controlType = 63, .helpId = 0},
+    {.nameKey = 58, .controlId = 3502, .controlType = 22, .stringId = 32608, .helpId = 0},
+    {.nameKey = 3080, .controlId = 3503, .controlType = 24, .stringId = 32620, .helpId = 0},
+    {.nameKey = 3064, .controlId = 3504, .controlType = 24, .stringId = 32621, .helpId = 0},
+    {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 0},
+    {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 0},
+    {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 0},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
@@ -68,8 +68,8 @@ ControlRecord kControls1003[] = {
     {.nameKey = 37, .controlId = 2078, .controlType = 43, .helpId = 2078},
     {.nameKey = 3021, .controlId = 2079, .controlType = 24, .stringId = 31009, .helpId = 2079},
     {.nameKey = 56, .controlId = 2082, .controlType = 22, .stringId = 13500, .helpId = 2082},
-    {.nameKey = 92, .controlId = 2085, .controlType = 47, .helpId = 2085},
-    {.nameKey = 94, .controlId = 2087, .controlType = 47, .helpId = 2087},
+    {.nameKey = 92, .controlId = 2085, .controlType = 47, .helpId = 0},
+    {.nameKey = 94, .controlId = 2087, .controlType = 47, .helpId = 0},
     {.nameKey = 60, .controlId = 2088, .controlType = 22, .stringId = 563, .helpId = 2088},
     {.nameKey = 118, .controlId = 2089, .controlType = 43, .helpId = 2089},
     {.nameKey = 3025, .controlId = 2090, .controlType = 24, .stringId = 31010, .helpId = 2090},
@@ -85,10 +85,10 @@ static_assert(std::size(kControls1003) == 14);
 ControlRecord kControls1004[] = {
     {.nameKey = 37, .controlId = 2095, .controlType = 43, .helpId = 2095},
     {.nameKey = 3034, .controlId = 2096, .controlType = 24, .stringId = 31017, .helpId = 2096},
-    {.nameKey = 63, .controlId = 2098, .controlType = 22, .stringId = 32612, .helpId = 2098},
-    {.nameKey = 121, .controlId = 2100, .controlType = 47, .helpId = 2100},
+    {.nameKey = 63, .controlId = 2098, .controlType = 22, .stringId = 32612, .helpId = 0},
+    {.nameKey = 121, .controlId = 2100, .controlType = 47, .helpId = 0},
     {.nameKey = 62, .controlId = 2101, .controlType = 22, .stringId = 13814, .helpId = 2101},
-    {.nameKey = 120, .controlId = 2102, .controlType = 47, .helpId = 2102},
+    {.nameKey = 120, .controlId = 2102, .controlType = 47, .helpId = 0},
     {.nameKey = 946, .controlId = 2390, .controlType = 61, .helpId = 2390},
 };
 static_assert(std::size(kControls1004) == 7);
@@ -101,11 +101,11 @@ ControlRecord kControls1042[] = {
     {.nameKey = 946, .controlId = 2733, .controlType = 61, .helpId = 2733},
     {.nameKey = 69, .controlId = 2726, .controlType = 22, .stringId = 31204, .helpId = 2726},
     {.nameKey = 3205, .controlId = 2813, .controlType = 47, .helpId = 2813},
-    {.nameKey = 4100, .controlId = 3510, .controlType = 24, .stringId = 32628, .helpId = 3510},
-    {.nameKey = 4101, .controlId = 3511, .controlType = 24, .stringId = 32629, .helpId = 3511},
-    {.nameKey = 4102, .controlId = 3512, .controlType = 24, .stringId = 32630, .helpId = 3512},
-    {.nameKey = 4103, .controlId = 3513, .controlType = 24, .stringId = 32631, .helpId = 3513},
-    {.nameKey = 3200, .controlId = 3514, .controlType = 24, .stringId = 32632, .helpId = 3514},
+    {.nameKey = 4100, .controlId = 3510, .controlType = 24, .stringId = 32628, .helpId = 0},
+    {.nameKey = 4101, .controlId = 3511, .controlType = 24, .stringId = 32629, .helpId = 0},
+    {.nameKey = 4102, .controlId = 3512, .controlType = 24, .stringId = 32630, .helpId = 0},
+    {.nameKey = 4103, .controlId = 3513, .controlType = 24, .stringId = 32631, .helpId = 0},
+    {.nameKey = 3200, .controlId = 3514, .controlType = 24, .stringId = 32632, .helpId = 0},
 };
 static_assert(std::size(kControls1042) == 12);
 
@@ -121,8 +121,8 @@ ControlRecord kControls1005[] = {
     {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
     {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31080, .extra = kExtra1005_2121, .helpId = 2121},
     {.nameKey = 53, .controlId = 2123, .controlType = 49, .extra = kExtra1005_2123, .helpId = 2123},
-    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 3515},
-    {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 3516},
+    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 0},
+    {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 0},
 };
 static_assert(std::size(kControls1005) == 10);
 
@@ -130,9 +130,9 @@ ControlRecord kControls1006[] = {
     {.nameKey = 176, .controlId = 2133, .controlType = 22, .stringId = 32402, .helpId = 2133},
     {.nameKey = 179, .controlId = 2134, .controlType = 47, .helpId = 2134},
     {.nameKey = 3044, .controlId = 2136, .controlType = 24, .stringId = 31023, .helpId = 2136},
-    {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 3507},
-    {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 3508},
-    {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 3509},
+    {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 0},
+    {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 0},
+    {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 0},
 };
 static_assert(std::size(kControls1006) == 6);
 
@@ -212,9 +212,9 @@ ControlRecord kControls4019[] = {
     {.nameKey = 1955, .controlId = 2986, .controlType = 22, .stringId = 32614, .helpId = 2986},
     {.nameKey = 1144, .controlId = 2988, .controlType = 61, .helpId = 2988},
     {.nameKey = 2018, .controlId = 2989, .controlType = 22, .stringId = 32500, .helpId = 2989},
-    {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 3517},
-    {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 3518},
-    {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 3519},
+    {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 0},
+    {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 0},
+    {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 0},
 };
 static_assert(std::size(kControls4019) == 7);
 
