@@ -26,7 +26,8 @@
 //   with the reason); a list hidden by its switch fills when shown.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
-//   greyed for envelopes; a stamp switched on reaches the job's PJL.
+//   greyed for envelopes; a stamp (or punching) switched on reaches the
+//   job's PJL.
 // - Feature dialogs: each opens by its button from its page; where a value
 //   is changed there and OK pressed, the setting holds it.
 // - Custom settings: the package's three default custom settings are the
@@ -592,12 +593,15 @@ TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
   EXPECT_TRUE(Has(envelope.output, "\n  xdmMediaType 276\n")) << envelope.output;
 }
 
-TEST_F(SamplePrinterTest, AStampSwitchedOnReachesTheJobsPjl) {
+TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
   struct Case {
     const char* name;
     const char* items;
     bool stamp;
-  } cases[] = {{"stamp off", "", false}, {"stamp on", "item 60 1\n", true}};
+    const char* line;  // a further line the job start carries, or null
+  } cases[] = {{"stamp off", "", false, nullptr},
+               {"stamp on", "item 60 1\n", true, nullptr},
+               {"punch on", "item 62 1\n", false, "@PJL SET PUNCH = LEFT "}};
   for (const Case& c : cases) {
     std::string script = Temp("stamp.script");
     {
@@ -608,6 +612,7 @@ TEST_F(SamplePrinterTest, AStampSwitchedOnReachesTheJobsPjl) {
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WATERMARK = ON "), c.stamp) << c.name << "\n" << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WMKTEXT = CONFIDENTIAL "), c.stamp) << c.name << "\n" << o.output;
+    if (c.line != nullptr) EXPECT_TRUE(Has(o.output, c.line)) << c.name << "\n" << o.output;
   }
 }
 
