@@ -13,6 +13,7 @@
 #include "devmode_build.h"
 #include "devmode_text.h"
 #include "input_file.h"
+#include "list_entries.h"
 #include "shown_text.h"
 #include "standin/core.h"
 #include "standin/display.h"
@@ -38,8 +39,16 @@ bool RunDumpStep(const standin::UiStep&, std::string*) {
   return true;
 }
 
+// The host's "lists" step: the shown lists and combo boxes of the dialog
+// in front with their entries and selections.
+bool RunListsStep(const standin::UiStep&, std::string*) {
+  if (gReport != nullptr) *gReport << "lists:\n" << DescribeShownLists();
+  return true;
+}
+
 void RegisterHostSteps() {
-  static const bool registered = standin::RegisterUiStep({"dump", 0, 0, RunDumpStep});
+  static const bool registered =
+      standin::RegisterUiStep({"dump", 0, 0, RunDumpStep}) && standin::RegisterUiStep({"lists", 0, 0, RunListsStep});
   (void)registered;
 }
 
@@ -792,6 +801,8 @@ const char* StepReference() {
          "  menu ID|none                      the command of the popup menu shown now or next\n"
          "  file \"PATH\" | files \"FOLDER\" \"NAME\"... | file-cancel   in an open or save dialog\n"
          "  dump                              print the window tree\n"
+         "  lists                             print the shown lists and combo boxes of the dialog in\n"
+         "                                    front: id, entries, selection and its text\n"
          "A script that ends without ok or cancel closes the sheet with Cancel.\n";
 }
 

@@ -40,27 +40,38 @@ static_assert(std::size(kControls1001) == 6);
 uint16_t kExtra1002_2064[] = {4, 0, 1, 0, 6228, 0};
 uint16_t kExtra1002_2039[] = {8, 950, 0, 972, 959, 968, 958, 965, 967, 951, 973, 960, 961, 956, 962};
 ControlRecord kControls1002[] = {
-    {.nameKey = 3010, .controlId = 2007, .controlType = 43, .helpId = 2007},
-    {.nameKey = 3011, .controlId = 2017, .controlType = 43, .helpId = 2017},
+    {.nameKey = 13, .controlId = 2007, .controlType = 43, .helpId = 2007},
+    {.nameKey = 8, .controlId = 2017, .controlType = 43, .helpId = 2017},
     {.nameKey = 37, .controlId = 2036, .controlType = 43, .helpId = 2036},
     {.nameKey = 3013, .controlId = 2037, .controlType = 24, .stringId = 31007, .helpId = 2037},
-    {.nameKey = 3014, .controlId = 2041, .controlType = 43, .helpId = 2041},
+    {.nameKey = 209, .controlId = 2041, .controlType = 43, .helpId = 2041},
     {.nameKey = 46, .controlId = 2053, .controlType = 43, .helpId = 2053},
-    {.nameKey = 3016, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
-    {.nameKey = 3017, .controlId = 2066, .controlType = 43, .helpId = 2066},
+    {.nameKey = 54, .controlId = 2064, .controlType = 43, .messageId = 31071, .extra = kExtra1002_2064, .helpId = 2064, .hintId = 31070},
+    {.nameKey = 53, .controlId = 2066, .controlType = 43, .helpId = 2066},
+    {.nameKey = 7, .controlId = 2026, .controlType = 41, .stringId = 1012, .helpId = 0},
+    {.nameKey = 7, .controlId = 2027, .controlType = 41, .stringId = 1013, .helpId = 0},
+    {.nameKey = 12, .controlId = 3501, .controlType = 63, .helpId = 0},
+    {.nameKey = 58, .controlId = 3502, .controlType = 22, .stringId = 32608, .helpId = 0},
+    {.nameKey = 3080, .controlId = 3503, .controlType = 24, .stringId = 32620, .helpId = 0},
+    {.nameKey = 3064, .controlId = 3504, .controlType = 24, .stringId = 32621, .helpId = 0},
+    {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 0},
+    {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 0},
+    {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 0},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
     {.nameKey = 3155, .controlId = 2039, .controlType = 2, .extra = kExtra1002_2039, .helpId = 2039},
 };
-static_assert(std::size(kControls1002) == 12);
+static_assert(std::size(kControls1002) == 21);
 
 ControlRecord kControls1003[] = {
     {.nameKey = 37, .controlId = 2078, .controlType = 43, .helpId = 2078},
     {.nameKey = 3021, .controlId = 2079, .controlType = 24, .stringId = 31009, .helpId = 2079},
-    {.nameKey = 3022, .controlId = 2082, .controlType = 43, .helpId = 2082},
-    {.nameKey = 3023, .controlId = 2088, .controlType = 43, .helpId = 2088},
-    {.nameKey = 3024, .controlId = 2089, .controlType = 43, .helpId = 2089},
+    {.nameKey = 56, .controlId = 2082, .controlType = 22, .stringId = 13500, .helpId = 2082},
+    {.nameKey = 92, .controlId = 2085, .controlType = 47, .helpId = 0},
+    {.nameKey = 94, .controlId = 2087, .controlType = 47, .helpId = 0},
+    {.nameKey = 60, .controlId = 2088, .controlType = 22, .stringId = 563, .helpId = 2088},
+    {.nameKey = 118, .controlId = 2089, .controlType = 43, .helpId = 2089},
     {.nameKey = 3025, .controlId = 2090, .controlType = 24, .stringId = 31010, .helpId = 2090},
     {.nameKey = 3026, .controlId = 2091, .controlType = 24, .stringId = 31011, .helpId = 2091},
     {.nameKey = 3027, .controlId = 2092, .controlType = 24, .stringId = 31012, .helpId = 2092},
@@ -69,26 +80,34 @@ ControlRecord kControls1003[] = {
     {.nameKey = 3030, .controlId = 2406, .controlType = 24, .stringId = 31014, .helpId = 2406},
     {.nameKey = 3031, .controlId = 2407, .controlType = 24, .stringId = 31015, .helpId = 2407},
 };
-static_assert(std::size(kControls1003) == 12);
+static_assert(std::size(kControls1003) == 14);
 
 ControlRecord kControls1004[] = {
     {.nameKey = 37, .controlId = 2095, .controlType = 43, .helpId = 2095},
     {.nameKey = 3034, .controlId = 2096, .controlType = 24, .stringId = 31017, .helpId = 2096},
-    {.nameKey = 3035, .controlId = 2101, .controlType = 43, .helpId = 2101},
+    {.nameKey = 63, .controlId = 2098, .controlType = 22, .stringId = 32612, .helpId = 0},
+    {.nameKey = 121, .controlId = 2100, .controlType = 47, .helpId = 0},
+    {.nameKey = 62, .controlId = 2101, .controlType = 22, .stringId = 13814, .helpId = 2101},
+    {.nameKey = 120, .controlId = 2102, .controlType = 47, .helpId = 0},
     {.nameKey = 946, .controlId = 2390, .controlType = 61, .helpId = 2390},
 };
-static_assert(std::size(kControls1004) == 4);
+static_assert(std::size(kControls1004) == 7);
 
 ControlRecord kControls1042[] = {
-    {.nameKey = 3096, .controlId = 2071, .controlType = 43, .helpId = 2071},
-    {.nameKey = 3097, .controlId = 2073, .controlType = 43, .helpId = 2073},
+    {.nameKey = 65, .controlId = 2071, .controlType = 22, .stringId = 32200, .helpId = 2071},
+    {.nameKey = 64, .controlId = 2073, .controlType = 22, .stringId = 32202, .helpId = 2073},
     {.nameKey = 37, .controlId = 2713, .controlType = 43, .helpId = 2713},
     {.nameKey = 3099, .controlId = 2714, .controlType = 24, .stringId = 31019, .helpId = 2714},
     {.nameKey = 946, .controlId = 2733, .controlType = 61, .helpId = 2733},
     {.nameKey = 69, .controlId = 2726, .controlType = 22, .stringId = 31204, .helpId = 2726},
     {.nameKey = 3205, .controlId = 2813, .controlType = 47, .helpId = 2813},
+    {.nameKey = 4100, .controlId = 3510, .controlType = 24, .stringId = 32628, .helpId = 0},
+    {.nameKey = 4101, .controlId = 3511, .controlType = 24, .stringId = 32629, .helpId = 0},
+    {.nameKey = 4102, .controlId = 3512, .controlType = 24, .stringId = 32630, .helpId = 0},
+    {.nameKey = 4103, .controlId = 3513, .controlType = 24, .stringId = 32631, .helpId = 0},
+    {.nameKey = 3200, .controlId = 3514, .controlType = 24, .stringId = 32632, .helpId = 0},
 };
-static_assert(std::size(kControls1042) == 7);
+static_assert(std::size(kControls1042) == 12);
 
 uint16_t kExtra1005_2118[] = {4, 0, 1, 0, 0, 0};
 uint16_t kExtra1005_2121[] = {4, 0, 1, 0, 6228, 0};
@@ -102,15 +121,20 @@ ControlRecord kControls1005[] = {
     {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
     {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31080, .extra = kExtra1005_2121, .helpId = 2121},
     {.nameKey = 53, .controlId = 2123, .controlType = 49, .extra = kExtra1005_2123, .helpId = 2123},
+    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 0},
+    {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 0},
 };
-static_assert(std::size(kControls1005) == 8);
+static_assert(std::size(kControls1005) == 10);
 
 ControlRecord kControls1006[] = {
     {.nameKey = 176, .controlId = 2133, .controlType = 22, .stringId = 32402, .helpId = 2133},
     {.nameKey = 179, .controlId = 2134, .controlType = 47, .helpId = 2134},
     {.nameKey = 3044, .controlId = 2136, .controlType = 24, .stringId = 31023, .helpId = 2136},
+    {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 0},
+    {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 0},
+    {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 0},
 };
-static_assert(std::size(kControls1006) == 3);
+static_assert(std::size(kControls1006) == 6);
 
 ControlRecord kControls1010[] = {
     {.nameKey = 3124, .controlId = 2152, .controlType = 43, .helpId = 2152},
@@ -166,7 +190,7 @@ ControlRecord kControls1011[] = {
 static_assert(std::size(kControls1011) == 8);
 
 ControlRecord kControls1046[] = {
-    {.nameKey = 3153, .controlId = 2571, .controlType = 61, .helpId = 2571},
+    {.nameKey = 203, .controlId = 2571, .controlType = 61, .helpId = 2571},
 };
 static_assert(std::size(kControls1046) == 1);
 
@@ -184,12 +208,15 @@ ControlRecord kControls1015[] = {
 static_assert(std::size(kControls1015) == 9);
 
 ControlRecord kControls4019[] = {
-    {.nameKey = 3150, .controlId = 2985, .controlType = 43, .helpId = 2985},
-    {.nameKey = 3151, .controlId = 2986, .controlType = 43, .helpId = 2986},
-    {.nameKey = 3115, .controlId = 2988, .controlType = 61, .helpId = 2988},
+    {.nameKey = 1954, .controlId = 2985, .controlType = 22, .stringId = 32613, .helpId = 2985},
+    {.nameKey = 1955, .controlId = 2986, .controlType = 22, .stringId = 32614, .helpId = 2986},
+    {.nameKey = 1144, .controlId = 2988, .controlType = 61, .helpId = 2988},
     {.nameKey = 2018, .controlId = 2989, .controlType = 22, .stringId = 32500, .helpId = 2989},
+    {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 0},
+    {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 0},
+    {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 0},
 };
-static_assert(std::size(kControls4019) == 4);
+static_assert(std::size(kControls4019) == 7);
 
 ControlRecord kControls1007[] = {
     {.nameKey = 4050, .controlId = 2139, .controlType = 50, .helpId = 2139},
@@ -491,7 +518,7 @@ ControlRecord kControls4005[] = {
 static_assert(std::size(kControls4005) == 1);
 
 ControlRecord kControls1027[] = {
-    {.nameKey = 3153, .controlId = 2571, .controlType = 61, .helpId = 0},
+    {.nameKey = 203, .controlId = 2571, .controlType = 61, .helpId = 0},
 };
 static_assert(std::size(kControls1027) == 1);
 
@@ -536,18 +563,18 @@ static_assert(std::size(kControls4027) == 1);
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
     {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 6, nullptr, 0},
-    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 12, nullptr, 0},
-    {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 12, nullptr, 0},
-    {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 4, nullptr, 0},
-    {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 7, nullptr, 0},
-    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 8, nullptr, 0},
-    {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 3, nullptr, 0},
+    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 21, nullptr, 0},
+    {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 14, nullptr, 0},
+    {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 7, nullptr, 0},
+    {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 12, nullptr, 0},
+    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 10, nullptr, 0},
+    {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 6, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
     {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 12, nullptr, 0},
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
     {1046, 3139, 0x2, "XPD_IDD_USER_CODE", 20146, kControls1046, 0, 1, nullptr, 0},
     {1015, 3140, 0x2, "XPD_IDD_DIALOG_PRINTPOST", 20115, kControls1015, 0, 9, nullptr, 0},
-    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 4, nullptr, 0},
+    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 7, nullptr, 0},
     {1007, 3045, 0x0, "XPD_IDD_MAINTENANCE", 20107, kControls1007, 0, 10, nullptr, 0},
     {1009, 3056, 0x0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
     {1013, 3061, 0x0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
@@ -597,7 +624,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 60 dialogs, 276 control records.
+// 60 dialogs, 303 control records.
 static_assert(std::size(kDialogRows) == 60);
 const DialogTemplateTable kDialogTable = {60, kDialogRows};
 

@@ -116,14 +116,13 @@ TEST_F(CapsHandlers, ColorMatchingNeedsNt5) {
 }
 
 TEST_F(CapsHandlers, AbsentItemsAnswerZero) {
-  // Watermarks, authentication, the insert media types and toner save are
-  // not in the sample description.
+  // Authentication, the insert media types, toner save and the two-plane
+  // watermark are not in the sample description.
   struct Case {
     uint32_t capsId;
     CapsHandler handler;
   };
-  for (const Case& c : {Case{CAPS_WATERMARKKINDS, GetWatermarkKindsCaps},
-                        Case{CAPS_AUTHENTICATION, GetAuthenticationCaps}, Case{CAPS_AUTHMODES, GetAuthModesCaps},
+  for (const Case& c : {Case{CAPS_AUTHENTICATION, GetAuthenticationCaps}, Case{CAPS_AUTHMODES, GetAuthModesCaps},
                         Case{CAPS_INSERTMEDIATYPE, GetInsertMediaTypeCaps}, Case{CAPS_TONERSAVE, GetTonerSaveCaps},
                         Case{CAPS_WATERMARK2PLANE, GetWatermark2PlaneCaps}}) {
     EXPECT_EQ(c.handler(context_, c.capsId, nullptr), 0) << c.capsId;
@@ -136,6 +135,14 @@ TEST_F(CapsHandlers, AbsentItemsAnswerZero) {
 
 TEST_F(CapsHandlers, FactsOfTheSampleDescription) {
   EXPECT_EQ(GetMaxCopiesCaps(context_, CAPS_MAXCOPIES, nullptr), 999);
+  // The stamp switch is in the description: text and image stamps are
+  // offered (overlays only while the edit tab's overlay button is usable).
+  uint32_t kinds[4] = {kGuard, kGuard, kGuard, kGuard};
+  EXPECT_EQ(GetWatermarkKindsCaps(context_, CAPS_WATERMARKKINDS, nullptr), 2);
+  EXPECT_EQ(GetWatermarkKindsCaps(context_, CAPS_WATERMARKKINDS, kinds), 2);
+  EXPECT_EQ(kinds[0], 1u);
+  EXPECT_EQ(kinds[1], 2u);
+  EXPECT_EQ(kinds[2], kGuard);
   EXPECT_EQ(GetShiftCaps(context_, CAPS_SHIFT, nullptr), 0);
   struct Case {
     uint32_t capsId;

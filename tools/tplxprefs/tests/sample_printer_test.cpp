@@ -21,6 +21,15 @@
 // - Pictures: a BMP for each page shown; with the stamp switched on the
 //   basic page's page picture shows the sample's red "CONFIDENTIAL" on its
 //   paper, in the middle of the picture, and with it off no red at all.
+// - Lists: every shown list and combo box of every page of both sheets has
+//   entries and shows its item's value (the few that cannot are listed
+//   with the reason); a list hidden by its switch fills when shown.
+// - The everyday settings on the basic and edit pages (paper, orientation,
+//   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
+//   greyed for envelopes; a stamp (or punching) switched on reaches the
+//   job's PJL.
+// - Feature dialogs: each opens by its button from its page; where a value
+//   is changed there and OK pressed, the setting holds it.
 // - Custom settings: the package's three default custom settings are the
 //   new printer's list (the default, two more, the last read-only) with
 //   their files copied; one is chosen from the preset tab. A custom setting
@@ -144,6 +153,25 @@ class SamplePrinterTest : public ::testing::Test {
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A line of the "lists" step.
+struct ShownList {
+  int id = 0;
+  long entries = 0;
+  long selected = -1;
+  bool shown = true;
+  bool enabled = true;
+};
+
+std::vector<ShownList> ParseLists(const std::string& report) {
+  std::vector<ShownList> lists;
+  static const std::regex line(R"((ComboBox|ListBox) id=(\d+) entries=(\d+) selected=(-?\d+)( hidden)?( disabled)? ")");
+  for (std::sregex_iterator it(report.begin(), report.end(), line), end; it != end; ++it) {
+    lists.push_back({std::stoi((*it)[2]), std::stol((*it)[3]), std::stol((*it)[4]), !(*it)[5].matched,
+                     !(*it)[6].matched});
+  }
+  return lists;
+}
 
 TEST_F(SamplePrinterTest, OkListsTheNinePagesAndHandsBackTheDriversMerge) {
   Outcome ok = Prefs({"--step", "ok", "--out", Temp("ok.dm")});
@@ -613,3 +641,165 @@ TEST_F(SamplePrinterTest, ItemsAreListedAndSetByName) {
 }
 
 }  // namespace
+
+TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
+  // Lists that stay empty or unselected, and why.
+  struct Exception {
+    int id;
+    const char* reason;
+  } exceptions[] = {
+      {2041, "print type: xdmPrnMethod's first option code is 0, which ends a value list"},
+      {2813, "chapter list: placeholder lines only while chapters are set"},
+      {2152, "print area: xdmExtPrintArea has no options in the description"},
+      {2877, "A4 fit: a text the page paints, bound to no item"},
+      {2164, "installable options: a check list without a single selection"},
+      {2168, "tray paper: shows a tray's paper once a tray is chosen in the tray list"},
+      {2170, "tray media: item 1592 has no options in the description"},
+      {2551, "tray lock: item 1596 has no options in the description"},
+  };
+  auto excepted = [&](int id) {
+    for (const Exception& e : exceptions) {
+      if (e.id == id) return true;
+    }
+    return false;
+  };
+  struct Sheet {
+    const char* command;
+    int pages;
+  } sheets[] = {{"prefs", 9}, {"props", 4}};
+  std::vector<int> checked;
+  for (const Sheet& sheet : sheets) {
+    for (int page = 1; page <= sheet.pages; ++page) {
+      Outcome o = Host({sheet.command, "--printer", "TPLX Sample", "--step", "page " + std::to_string(page), "--step",
+                        "lists", "--step", "cancel"});
+      ASSERT_EQ(o.status, 0) << o.output;
+      for (const ShownList& list : ParseLists(o.output)) {
+        if (!list.shown || !list.enabled || excepted(list.id)) continue;
+        checked.push_back(list.id);
+        EXPECT_GT(list.entries, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
+        EXPECT_GE(list.selected, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
+      }
+    }
+  }
+  // The lists that were empty before their controls were bound through
+  // their items' name keys are among those checked.
+  for (int id : {2007, 2017, 2053, 2064, 2089, 2117}) {
+    EXPECT_NE(std::find(checked.begin(), checked.end(), id), checked.end()) << id;
+  }
+
+  // Lists hidden by their switch fill when it is switched on.
+  struct Shown {
+    const char* name;
+    std::vector<std::string> steps;
+    int id;
+  } shown[] = {
+      {"pages per sheet", {"page 3", "check 2082 on"}, 2085},
+      {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087},
+  };
+  for (const Shown& c : shown) {
+    std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
+    for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
+    args.insert(args.end(), {"--step", "lists", "--step", "cancel"});
+    Outcome o = Host(args);
+    ASSERT_EQ(o.status, 0) << o.output;
+    bool found = false;
+    for (const ShownList& list : ParseLists(o.output)) {
+      if (list.id != c.id) continue;
+      found = true;
+      EXPECT_TRUE(list.shown && list.enabled) << c.name << "\n" << o.output;
+      EXPECT_GT(list.entries, 0) << c.name << "\n" << o.output;
+      EXPECT_GE(list.selected, 0) << c.name << "\n" << o.output;
+    }
+    EXPECT_TRUE(found) << c.name << "\n" << o.output;
+  }
+}
+
+TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
+  Outcome o = Prefs({"--step", "page 2", "--step", "dump", "--step", "select 2017 A4", "--step", "click 2027", "--step",
+                     "type 3501 \"2\"", "--step", "check 3502 on", "--step", "page 3", "--step", "check 2088 on",
+                     "--step", "ok"});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  for (const char* label : {"Static id=-1 \"Paper size\"", "Static id=-1 \"Copies\"", "Button id=2027 \"Landscape\"",
+                            "Button id=3502 \"Print on both sides\""}) {
+    EXPECT_TRUE(Has(o.output, label)) << label << "\n" << o.output;
+  }
+  for (const char* field : {"\n  dmPaperSize 9\n", "\n  dmOrientation 2\n", "\n  dmCopies 2\n",
+                            "\n  xdmFuncSelectDuplex 1\n", "\n  xdmFuncSelectWaterMark 1\n"}) {
+    EXPECT_TRUE(Has(o.output, field)) << field << o.output;
+  }
+
+  // Envelopes are not printed on both sides: the switch is greyed.
+  Outcome envelope = Prefs({"--step", "page 2", "--step", "select 2064 11", "--step", "expect 3502 disabled", "--step",
+                            "ok"});
+  ASSERT_EQ(envelope.status, 0) << envelope.output;
+  EXPECT_TRUE(Has(envelope.output, "\n  xdmMediaType 276\n")) << envelope.output;
+}
+
+TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
+  struct Case {
+    const char* name;
+    const char* items;
+    bool stamp;
+    const char* line;  // a further line the job start carries, or null
+  } cases[] = {{"stamp off", "", false, nullptr},
+               {"stamp on", "item 60 1\n", true, nullptr},
+               {"punch on", "item 62 1\n", false, "@PJL SET PUNCH = LEFT "}};
+  for (const Case& c : cases) {
+    std::string script = Temp("stamp.script");
+    {
+      std::ofstream file(script);
+      file << c.items << "document \"Stamp\"\npage\nendpage\n";
+    }
+    Outcome o = Host({"print", "--printer", "TPLX Sample", "--script", script, "--show"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(Has(o.output, "@PJL SET WATERMARK = ON "), c.stamp) << c.name << "\n" << o.output;
+    EXPECT_EQ(Has(o.output, "@PJL SET WMKTEXT = CONFIDENTIAL "), c.stamp) << c.name << "\n" << o.output;
+    if (c.line != nullptr) EXPECT_TRUE(Has(o.output, c.line)) << c.name << "\n" << o.output;
+  }
+}
+
+TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChanged) {
+  // Sheet, the steps from the sheet (open by clicking, change, OK) and the
+  // line of the report that shows the value held; rows without a change
+  // show that the dialog is in front.
+  struct Case {
+    const char* name;
+    const char* sheet;
+    std::vector<std::string> steps;
+    const char* shown;
+  } cases[] = {
+      {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"5\"", "ok"}, "xdmPaperFreeSizeLength: 0 -> 5"},
+      {"user paper sizes 1017", "prefs", {"page 2", "click 3504", "type 2365 \"Mine\"", "ok"},
+       "[FreeSize0us] wdmFreeSizeName: \"Mine\""},
+      {"units 1013", "prefs", {"page 2", "click 3505", "click 2182", "ok"}, "xdmDspUnit: 1 -> 0"},
+      {"print type 1019", "prefs", {"page 2", "click 3506", "type 2243 \"Doc\"", "ok"},
+       "xdmMergeFileName: \"\" -> \"Doc\""},
+      {"user code 1027", "prefs", {"page 2", "click 3520", "dump", "cancel"}, "#32770 id=0 \"User code\""},
+      {"colour matching 4010", "prefs", {"page 7", "click 3507", "dump", "cancel"}, "ComboBox id=2256"},
+      {"add a profile 4011", "prefs", {"page 7", "click 3508", "dump", "cancel"}, "Edit id=2823"},
+      {"change a profile 4012", "prefs", {"page 7", "click 3509", "dump", "cancel"}, "Edit id=2825"},
+      {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624"},
+      {"back cover 1031", "prefs", {"page 5", "click 3511", "select 2752 1", "ok"}, "xdmBackCoverInputTray: 2 -> 13624"},
+      {"mark sheets 1043", "prefs", {"page 5", "click 3512", "select 2443 0", "ok"}, "xdmMPInputTray: 13624 -> 2"},
+      {"reverse cover 4014", "prefs", {"page 5", "click 3513", "select 2846 1", "ok"},
+       "xdmReverseCoverInputTray: 2 -> 13624"},
+      {"chapters 1044", "prefs", {"page 5", "click 3514", "select 2771 1", "ok"},
+       "[TPLX Sample] wdmChapterTray: \"2\" -> \"13624\""},
+      {"TrueType substitution 1009", "prefs", {"page 6", "click 3515", "dump", "cancel"}, "ListBox id=2383"},
+      {"TrueType of the document 4004", "prefs", {"page 6", "click 3516", "dump", "cancel"}, "ListBox id=2291"},
+      {"limitations 4031", "props", {"page 4", "click 3517", "check 3141 on", "answer OK", "ok"},
+       "[TPLX Sample] dmDefaultSourceLock: \"7\""},
+      {"limitation status 4032", "props", {"page 4", "click 3518", "dump", "cancel"}, "Edit id=3164"},
+      {"authentication 4022", "props", {"page 4", "click 3519", "dump", "cancel"}, "Edit id=3003"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.sheet, "--printer", "TPLX Sample"};
+    for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
+    args.insert(args.end(), {"--step", "ok"});
+    Outcome o = Host(args);
+    ASSERT_EQ(o.status, 0) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "script: every step ran")) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
+  }
+}
