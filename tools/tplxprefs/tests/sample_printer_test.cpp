@@ -594,7 +594,8 @@ TEST_F(SamplePrinterTest, APrintStartsFromTheDevmodeChosen) {
 // preferences and answered OK, or set by a page script's item lines (the
 // fit scale type by number or name, which the description's rule turns
 // into scaling at the paper scale), prints on A5 at the percentages of A5
-// against the document's Letter; A5 without scaling and the dialog's Cancel
+// against the document's Letter; another output paper chosen after it
+// takes its own percentages; A5 without scaling and the dialog's Cancel
 // print as chosen. One page each, so each line shows once.
 TEST_F(SamplePrinterTest, TheOutputPaperAndItsScaleReachTheStream) {
   Outcome ok = Prefs({"--step", "page 2", "--step", "answer OK", "--step", "select 2053 3", "--step", "ok", "--out",
@@ -603,6 +604,9 @@ TEST_F(SamplePrinterTest, TheOutputPaperAndItsScaleReachTheStream) {
   Outcome cancel = Prefs({"--step", "page 2", "--step", "answer CANCEL", "--step", "select 2053 3", "--step", "ok",
                           "--out", Temp("cancel.dm")});
   ASSERT_EQ(cancel.status, 0) << cancel.output;
+  Outcome a4 = Prefs({"--step", "page 2", "--step", "answer OK", "--step", "select 2053 3", "--step", "select 2053 1",
+                      "--step", "ok", "--out", Temp("a4.dm")});
+  ASSERT_EQ(a4.status, 0) << a4.output;
   const std::string fit = "SCALETYPE = PAPERDEFSCALE; PAPERSCALEW = 68; PAPERSCALEH = 68; PAPER = A5";
   const std::string letter = "SCALETYPE = PAPERDEFSCALE; PAPERSCALEW = 100; PAPERSCALEH = 100; PAPER = LETTER";
   struct Case {
@@ -614,6 +618,8 @@ TEST_F(SamplePrinterTest, TheOutputPaperAndItsScaleReachTheStream) {
       {"the printer's default", "", "", letter},
       {"the dialog's A5 answered OK", "a5.dm", "", fit},
       {"the dialog's A5 answered Cancel", "cancel.dm", "", letter},
+      {"the dialog's A5 answered OK, then A4", "a4.dm", "",
+       "SCALETYPE = PAPERDEFSCALE; PAPERSCALEW = 97; PAPERSCALEH = 97; PAPER = A4"},
       {"item lines by number", "", "item 46 11\nitem 87 3\n", fit},
       {"item lines by name", "", "item xdmOutPaperSize 11\nitem xdmScaleType 3\n", fit},
       {"A5 without scaling", "", "item 46 11\n",
