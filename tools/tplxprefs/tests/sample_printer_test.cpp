@@ -7,8 +7,9 @@
 //   when it opens); dmCopies set on the command line comes back and is
 //   listed as changed; Cancel hands back nothing and changes no store.
 // - A choice with a conflict: the output paper size A5 on the basic page
-//   asks OK or Cancel; OK keeps A5 with the rule's fit scaling, Cancel
-//   keeps the old paper size.
+//   asks OK or Cancel; OK keeps A5 with the rule's fit scaling (scaling on
+//   at the paper scale, the percentages worked out from the two papers),
+//   Cancel keeps the old paper size.
 // - Passwords: a job password set on the command line shows only as set.
 // - Printer properties: an administrator sees the four device pages and
 //   the printer data the driver writes; a plain user's "Permission" write
@@ -46,6 +47,9 @@
 // - Printing what was chosen: print --devmode takes a DEVMODE saved by the
 //   preferences and refuses other files; DM_UPDATE stores the printer's
 //   default for an administrator, which the next print starts from.
+// - The output paper reaches the stream: A5 scaled to fit, from the
+//   dialog's DEVMODE as from a page script's item lines, prints on A5 at
+//   the fit percentages; A5 alone prints on A5 unscaled.
 // - items lists the settings by id, name and value; a page script's item
 //   line takes a name.
 #include <gtest/gtest.h>
@@ -222,8 +226,12 @@ TEST_F(SamplePrinterTest, AConflictingChoiceFollowsTheAnswer) {
   ASSERT_EQ(ok.status, 0) << ok.output;
   EXPECT_TRUE(Has(ok.output, "answer: IDOK (1)")) << ok.output;
   EXPECT_TRUE(Has(ok.output, box + "IDOK (1, scripted)")) << ok.output;
-  EXPECT_TRUE(Has(ok.output, "\n  xdmOutPaperSize 11\n")) << ok.output;
-  EXPECT_TRUE(Has(ok.output, "\n  xdmScaleType 3\n")) << ok.output;
+  // Fit to the paper: scaling on at the paper scale, the percentages A5
+  // against Letter (the smaller of 3496/5100 and 4961/6600 dots).
+  for (const char* line : {"\n  xdmOutPaperSize 11\n", "\n  xdmFuncSelectScale 1\n", "\n  xdmScaleType 2\n",
+                           "\n  xdmScaleH 68\n", "\n  xdmScaleV 68\n"}) {
+    EXPECT_TRUE(Has(ok.output, line)) << line << ok.output;
+  }
 
   Outcome cancel = Prefs({"--step", "page 2", "--step", "answer CANCEL", "--step", "select 2053 3", "--step", "ok"});
   ASSERT_EQ(cancel.status, 0) << cancel.output;
@@ -608,6 +616,57 @@ TEST_F(SamplePrinterTest, APrintStartsFromTheDevmodeChosen) {
   EXPECT_TRUE(Has(plain.output, "printer default: not updated: ERROR_ACCESS_DENIED (5)")) << plain.output;
   EXPECT_TRUE(Has(Host({"print", "--printer", "TPLX Sample", "--script", script, "--show"}).output,
                   "\"@PJL SET COPIES = 4 \""));
+}
+
+// The paper and scale lines of a job: the output paper A5 chosen in the
+// preferences and answered OK, or set by a page script's item lines (the
+// fit scale type by number or name, which the description's rule turns
+// into scaling at the paper scale), prints on A5 at the percentages of A5
+// against the document's Letter; another output paper chosen after it
+// takes its own percentages; A5 without scaling and the dialog's Cancel
+// print as chosen. One page each, so each line shows once.
+TEST_F(SamplePrinterTest, TheOutputPaperAndItsScaleReachTheStream) {
+  Outcome ok = Prefs({"--step", "page 2", "--step", "answer OK", "--step", "select 2053 3", "--step", "ok", "--out",
+                      Temp("a5.dm")});
+  ASSERT_EQ(ok.status, 0) << ok.output;
+  Outcome cancel = Prefs({"--step", "page 2", "--step", "answer CANCEL", "--step", "select 2053 3", "--step", "ok",
+                          "--out", Temp("cancel.dm")});
+  ASSERT_EQ(cancel.status, 0) << cancel.output;
+  Outcome a4 = Prefs({"--step", "page 2", "--step", "answer OK", "--step", "select 2053 3", "--step", "select 2053 1",
+                      "--step", "ok", "--out", Temp("a4.dm")});
+  ASSERT_EQ(a4.status, 0) << a4.output;
+  const std::string fit = "SCALETYPE = PAPERDEFSCALE; PAPERSCALEW = 68; PAPERSCALEH = 68; PAPER = A5";
+  const std::string letter = "SCALETYPE = PAPERDEFSCALE; PAPERSCALEW = 100; PAPERSCALEH = 100; PAPER = LETTER";
+  struct Case {
+    const char* name;
+    const char* devmode;
+    const char* items;
+    std::string lines;
+  } cases[] = {
+      {"the printer's default", "", "", letter},
+      {"the dialog's A5 answered OK", "a5.dm", "", fit},
+      {"the dialog's A5 answered Cancel", "cancel.dm", "", letter},
+      {"the dialog's A5 answered OK, then A4", "a4.dm", "",
+       "SCALETYPE = PAPERDEFSCALE; PAPERSCALEW = 97; PAPERSCALEH = 97; PAPER = A4"},
+      {"item lines by number", "", "item 46 11\nitem 87 3\n", fit},
+      {"item lines by name", "", "item xdmOutPaperSize 11\nitem xdmScaleType 3\n", fit},
+      {"A5 without scaling", "", "item 46 11\n",
+       "SCALETYPE = PAPERDEFSCALE; PAPERSCALEW = 100; PAPERSCALEH = 100; PAPER = A5"},
+  };
+  const std::regex line("\"@PJL SET ((PAPER|SCALETYPE|PAPERSCALEW|PAPERSCALEH) = [^ ]+) \"");
+  for (const Case& c : cases) {
+    std::string script = Temp("paper.script");
+    std::ofstream(script) << "document \"Paper\"\n" << c.items << "page\nendpage\n";
+    std::vector<std::string> args = {"print", "--printer", "TPLX Sample", "--script", script, "--show"};
+    if (c.devmode[0] != 0) args.insert(args.end(), {"--devmode", Temp(c.devmode)});
+    Outcome printed = Host(args);
+    ASSERT_EQ(printed.status, 0) << c.name << "\n" << printed.output;
+    std::string found;
+    for (std::sregex_iterator m(printed.output.begin(), printed.output.end(), line), end; m != end; ++m) {
+      found += (found.empty() ? "" : "; ") + (*m)[1].str();
+    }
+    EXPECT_EQ(found, c.lines) << c.name;
+  }
 }
 
 // items lists the settings by id, name and value, every one named; a page
