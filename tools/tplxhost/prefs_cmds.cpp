@@ -32,7 +32,7 @@ const char kPrefsUsage[] =
     "keys, and the writes the stand-in refused.\n"
     "  --out FILE    write the output DEVMODE's bytes (only when one is handed back)\n"
     "  --dump        print the window tree when the sheet is up (the step dump too)\n"
-    "  --images DIR  save each page shown as DIR/page-N-DIALOG.bmp when the sheet closes\n"
+    "  --images DIR  save each page shown as DIR/page-N-DIALOG.png when the sheet closes\n"
     "\n"
     "Example: three copies, the second page shown with its window tree, then OK:\n"
     "  tplxhost prefs --printer \"TPLX Sample\" --set dmCopies=3 \\\n"

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "png_file.h"
 #include "standin/world.h"
 
 namespace {
@@ -300,49 +301,33 @@ TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "xdmWmKind"), "3");
 }
 
-TEST_F(SamplePrinterTest, EachPageShownIsSavedAsABitmap) {
+TEST_F(SamplePrinterTest, EachPageShownIsSavedAsAPicture) {
   Outcome o = Prefs({"--step", "page 2", "--step", "ok", "--images", Temp("pages")});
   ASSERT_EQ(o.status, 0) << o.output;
-  for (const char* name : {"page-1-1001.bmp", "page-2-1002.bmp"}) {
-    std::ifstream file(Temp("pages") + "/" + name, std::ios::binary);
-    ASSERT_TRUE(file) << name << "\n" << o.output;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
+  for (const char* name : {"page-1-1001.png", "page-2-1002.png"}) {
+    tplxrender::Picture picture;
+    std::string error;
+    EXPECT_TRUE(tplxrender::ReadPng(Temp("pages") + "/" + name, &picture, &error)) << name << ": " << error;
+    EXPECT_GT(picture.width, 0) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(Temp("pages") + "/page-3-1003.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(Temp("pages") + "/page-3-1003.png"));
 }
 
-// A saved page image: 24-bit rows, bottom-up as SaveBmp writes them.
+// A saved page picture, read through the picture reader of the renderer.
 struct Image {
   int width = 0;
   int height = 0;
-  std::string bytes;
-  size_t offset = 0;
-  size_t stride = 0;
-  bool Red(int x, int y) const {
-    size_t at = offset + static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3;
-    auto c = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    return c(2) == 255 && c(1) == 0 && c(0) == 0;
-  }
+  tplxrender::Picture picture;
+  uint32_t At(int x, int y) const { return picture.At(x, y); }
+  bool Red(int x, int y) const { return At(x, y) == 0xFF0000; }
 };
 
 Image ReadImage(const std::string& path) {
   Image image;
-  std::ifstream file(path, std::ios::binary);
-  image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  auto u32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(image.bytes[at + i])) << (8 * i);
-    return v;
-  };
-  if (image.bytes.size() < 54 || image.bytes.compare(0, 2, "BM") != 0 || u32(26) != (1u | 24u << 16)) return Image{};
-  image.offset = u32(10);
-  image.width = static_cast<int>(u32(18));
-  image.height = static_cast<int>(u32(22));
-  image.stride = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
-  if (image.width <= 0 || image.height <= 0 || image.bytes.size() < image.offset + image.stride * static_cast<size_t>(image.height)) {
-    return Image{};
-  }
+  std::string error;
+  if (!tplxrender::ReadPng(path, &image.picture, &error)) return Image{};
+  image.width = image.picture.width;
+  image.height = image.picture.height;
   return image;
 }
 
@@ -382,7 +367,7 @@ TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
     Box picture{};
     ASSERT_TRUE(DumpedRect(o.output, "\"Basic\" style=", &page)) << o.output;
     ASSERT_TRUE(DumpedRect(o.output, " id=2039 ", &picture)) << o.output;
-    Image image = ReadImage(folder + "/page-2-1002.bmp");
+    Image image = ReadImage(folder + "/page-2-1002.png");
     ASSERT_GT(image.width, 0);
     const int left = static_cast<int>(picture.left - page.left);
     const int top = static_cast<int>(picture.top - page.top);
@@ -407,6 +392,57 @@ TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
       EXPECT_EQ(inside, 0);
     }
   }
+}
+
+// The rectangles of the children of the page whose dump line holds
+// `what` (the lines under it indented one step more).
+std::vector<Box> DumpedChildren(const std::string& dump, const std::string& what) {
+  std::vector<Box> boxes;
+  size_t at = dump.find(what);
+  if (at == std::string::npos) return boxes;
+  std::regex rect(R"(rect=\((-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
+  for (size_t line = dump.find('\n', at) + 1; line != 0 && dump.compare(line, 6, "    0x") == 0;
+       line = dump.find('\n', line) + 1) {
+    std::string text = dump.substr(line, dump.find('\n', line) - line);
+    std::smatch m;
+    if (std::regex_search(text, m, rect)) boxes.push_back({std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])});
+  }
+  return boxes;
+}
+
+TEST_F(SamplePrinterTest, APagePictureHoldsNothingOfAPageShownBefore) {
+  // The Presets page is shown first, then the Basic page in its place: in
+  // the Basic page's picture the Presets page's controls (hidden with
+  // their page, their own visible bit kept) leave no pixel; where no Basic
+  // control lies the page's own background shows.
+  Outcome o = Prefs({"--step", "page 2", "--step", "dump", "--step", "ok", "--images", Temp("hidden")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  Box page{};
+  ASSERT_TRUE(DumpedRect(o.output, "\"Basic\" style=", &page)) << o.output;
+  std::vector<Box> presets = DumpedChildren(o.output, "\"Presets\" style=");
+  std::vector<Box> basic = DumpedChildren(o.output, "\"Basic\" style=");
+  ASSERT_GE(presets.size(), 5u) << o.output;
+  ASSERT_FALSE(basic.empty()) << o.output;
+  Image image = ReadImage(Temp("hidden") + "/page-2-1002.png");
+  ASSERT_GT(image.width, 0);
+  auto inside = [](const Box& b, long x, long y) { return x >= b.left && x < b.right && y >= b.top && y < b.bottom; };
+  constexpr uint32_t kButtonFace = 0xF0F0F0;
+  int checked = 0;
+  int foreign = 0;
+  for (const Box& b : presets) {
+    for (long y = b.top; y < b.bottom; ++y) {
+      for (long x = b.left; x < b.right; ++x) {
+        bool covered = false;
+        for (const Box& own : basic) covered = covered || inside(own, x, y);
+        long px = x - page.left, py = y - page.top;
+        if (covered || px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
+        ++checked;
+        if (image.At(static_cast<int>(px), static_cast<int>(py)) != kButtonFace) ++foreign;
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000) << "most of the Presets controls lie where the Basic page has none";
+  EXPECT_EQ(foreign, 0) << "pixels of the Presets page in the Basic page's picture";
 }
 
 TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
