@@ -18,9 +18,11 @@
 // - Script errors and a wrong printer: "file:line: message", exit 1.
 // - A new printer's settings file carries the job-merge folder and the
 //   stamp list of the sample driver ini.
-// - Pictures: a BMP for each page shown; with the stamp switched on the
-//   basic page's page picture shows the sample's red "CONFIDENTIAL" on its
-//   paper, in the middle of the picture, and with it off no red at all.
+// - Pictures: a PNG file for each page shown; with the stamp switched on
+//   the basic page's page picture shows the sample's red "CONFIDENTIAL" on
+//   its paper, in the middle of the picture, and with it off no red at
+//   all; the Basic page's picture after the Presets page holds none of the
+//   Presets page's pixels.
 // - Custom settings: the package's three default custom settings are the
 //   new printer's list (the default, two more, the last read-only) with
 //   their files copied; one is chosen from the preset tab. A custom setting
