@@ -23,6 +23,9 @@
 //   its paper, in the middle of the picture, and with it off no red at
 //   all; the Basic page's picture after the Presets page holds none of the
 //   Presets page's pixels.
+// - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
+//   through the rendering DLL and drawn by tplxinspect --render, is
+//   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
 // - Custom settings: the package's three default custom settings are the
 //   new printer's list (the default, two more, the last read-only) with
 //   their files copied; one is chosen from the preset tab. A custom setting
@@ -30,9 +33,12 @@
 //   the store button, a name) gets its own file and is current; it is
 //   chosen and deleted again, its file staying. The read-only one's name
 //   is refused.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +49,7 @@
 #include <vector>
 
 #include "png_file.h"
+#include "standin/faces.h"
 #include "standin/world.h"
 
 namespace {
@@ -445,6 +452,93 @@ TEST_F(SamplePrinterTest, APagePictureHoldsNothingOfAPageShownBefore) {
   }
   EXPECT_GT(checked, 10000) << "most of the Presets controls lie where the Basic page has none";
   EXPECT_EQ(foreign, 0) << "pixels of the Presets page in the Basic page's picture";
+}
+
+// FreeType's one-bit rendering of a text at an em of `em` pixels, each
+// glyph at its pen, pens advancing by the unhinted advance rounded to the
+// pixel: the ink as (x, y) from the first pen on the baseline.
+std::vector<std::pair<int, int>> FreeTypeInk(const std::u16string& text, int em) {
+  std::vector<std::pair<int, int>> ink;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return ink;
+  if (FT_New_Face(library, standin::RealFaceFile(), 0, &face) == 0 && FT_Set_Char_Size(face, em * 64, em * 64, 72, 72) == 0) {
+    int pen = 0;
+    for (char16_t c : text) {
+      if (FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        continue;
+      }
+      const FT_Bitmap& b = face->glyph->bitmap;
+      for (unsigned y = 0; y < b.rows; ++y) {
+        for (unsigned x = 0; x < b.width; ++x) {
+          if (b.buffer[y * b.pitch + x / 8] & (0x80 >> (x % 8))) {
+            ink.emplace_back(pen + face->glyph->bitmap_left + static_cast<int>(x), static_cast<int>(y) - face->glyph->bitmap_top);
+          }
+        }
+      }
+      pen += static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+    }
+  }
+  if (face != nullptr) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return ink;
+}
+
+TEST_F(SamplePrinterTest, APageScriptPrintsReadableTextOnItsSheetAndAGreyJobInGrey) {
+  // "Hello" in DejaVu Sans at an em of 48 pixels, printed through the
+  // rendering DLL and drawn by tplxinspect --render at 600 dpi: the whole
+  // Letter sheet (5100 x 6600) with the printable area 100 pixels in, the
+  // ink of the text FreeType's, and a red square at the printable area's
+  // corner. Printed in monochrome (RENDERMODE = GRAYSCALE; drawn at 50 dpi)
+  // no pixel has a colour.
+  struct Run {
+    const char* name;
+    const char* devmode;
+    const char* dpi;
+    int width, height;
+    bool grey;
+  } runs[] = {{"colour", "", "600", 5100, 6600, false}, {"monochrome", "devmode color 1\n", "50", 425, 550, true}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string script = Temp(std::string("hello-") + run.name + ".script");
+    std::ofstream(script) << run.devmode
+                          << "page\n  brush solid #FF0000\n  fill 0 0 10 10\n"
+                             "  font face \"DejaVu Sans\" size 48\n  text 300 400 \"Hello\"\nendpage\n";
+    const std::string stream = Temp(std::string("hello-") + run.name + ".tplx");
+    Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--out", stream});
+    ASSERT_EQ(printed.status, 0) << printed.output;
+    const std::string pages = Temp(std::string("hello-") + run.name);
+    const std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxinspect") + " --render " + Quote(pages) +
+                                " --dpi " + run.dpi + " " + Quote(stream) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Image image = ReadImage(pages + "/page-1.png");
+    ASSERT_EQ(image.width, run.width);
+    ASSERT_EQ(image.height, run.height);
+    int coloured = 0;
+    for (uint32_t px : image.picture.pixels) {
+      coloured += ((px >> 16) & 0xFF) != (px & 0xFF) || ((px >> 8) & 0xFF) != (px & 0xFF);
+    }
+    EXPECT_EQ(coloured == 0, run.grey);
+    if (run.grey) continue;
+    constexpr int kLeft = 100, kTop = 100;  // the printable area's offset on Letter
+    EXPECT_EQ(image.At(kLeft, kTop), 0xFF0000u) << "the printable area's corner";
+    EXPECT_EQ(image.At(kLeft - 1, kTop), 0xFFFFFFu) << "the margin";
+    // The text's ink, around its baseline point on the sheet, against
+    // FreeType's.
+    const std::vector<std::pair<int, int>> ink = FreeTypeInk(u"Hello", 48);
+    ASSERT_GT(ink.size(), 500u);
+    const int x0 = kLeft + 300, y0 = kTop + 400;
+    std::vector<bool> want(200 * 100, false);
+    for (const auto& [x, y] : ink) {
+      if (x >= 0 && x < 200 && y + 70 >= 0 && y + 70 < 100) want[static_cast<size_t>(y + 70) * 200 + x] = true;
+    }
+    int differ = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) differ += want[static_cast<size_t>(y) * 200 + x] != (image.At(x0 + x, y0 + y - 70) != 0xFFFFFF);
+    }
+    EXPECT_EQ(differ, 0) << "the printed text's ink differs from FreeType's";
+  }
 }
 
 TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
