@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <new>
 
 namespace standin {
 namespace {
@@ -24,6 +26,9 @@ struct FaceState {
   bool tried = false;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  // Metrics by the units asked in: every text call of the display side
+  // asks, and the mean width loads 26 glyphs.
+  std::map<LONG, RealFaceMetrics> metrics;
 };
 
 FaceState& State() {
@@ -140,6 +145,10 @@ bool RealFaceMetricsIn(LONG unitsPerEm, RealFaceMetrics* out) {
   if (out == nullptr || unitsPerEm <= 0) return false;
   FaceState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
+  if (auto known = s.metrics.find(unitsPerEm); known != s.metrics.end()) {
+    *out = known->second;
+    return true;
+  }
   FT_Face face = OpenFace(s);
   if (face == nullptr || face->units_per_EM == 0) return false;
   out->ascender = Scaled(face->ascender, face->units_per_EM, unitsPerEm);
@@ -157,6 +166,11 @@ bool RealFaceMetricsIn(LONG unitsPerEm, RealFaceMetrics* out) {
     }
   }
   out->aveWidth = count > 0 ? Scaled(sum / count, face->units_per_EM, unitsPerEm) : out->maxWidth / 2;
+  try {
+    s.metrics[unitsPerEm] = *out;
+  } catch (const std::bad_alloc&) {
+    // Not kept: asked again next time.
+  }
   return true;
 }
 
