@@ -165,10 +165,9 @@ void DrawGlyphs(const Dc& dc, Surface& s, LONG x, LONG y, const std::u16string& 
   ULONG ink = ValueOn(format, dc.textColor);
   int64_t pen = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (IsBlank(text[i])) {
-    } else if (!m.real) {
+    if (!IsBlank(text[i]) && !m.real) {
       FillBox(dc, s, ox, oy, static_cast<double>(pen), 0, static_cast<double>(pen + m.width - 1), m.ascent, angle, ink);
-    } else {
+    } else if (!IsBlank(text[i])) {
       // The pen on the baseline, an ascent below the cell's top along
       // the text's angle, at a whole pixel.
       double along = static_cast<double>(pen);
