@@ -52,6 +52,11 @@ command -v g++ >/dev/null || need+=(g++)
 [ "$clang" = 0 ] || command -v clang++ >/dev/null || need+=(clang)
 [ "$clang" = 0 ] || command -v ld.lld >/dev/null || need+=(lld)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+# The pictures of the host programs (PNG files) and the real faces of the
+# stand-in's text (FreeType, DejaVu Sans at the path CMakeLists.txt pins).
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
+[ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 case " ${TPLX_CMAKE_ARGS:-} " in
   *" -DTPLX_BENCH=OFF "*) ;;
   *) [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev) ;;

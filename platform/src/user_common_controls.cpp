@@ -93,6 +93,7 @@ void ExcludeSiblingsAbove(HWND hwnd, HDC dc) {
 void PaintTabs(HWND hwnd, const TabModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   if (dc != nullptr) {
     ExcludeSiblingsAbove(hwnd, dc);
     RECT client{};
@@ -219,6 +220,7 @@ LRESULT TreeNext(TreeModel& m, WPARAM flag, HTREEITEM item) {
 void PaintTree(HWND hwnd, TreeModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   if (dc != nullptr) {
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -349,6 +351,7 @@ int FocusedRow(const ListViewModel& m) {
 void PaintListView(HWND hwnd, const ListViewModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   RECT client{};
   GetClientRect(hwnd, &client);
   if (dc != nullptr) FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

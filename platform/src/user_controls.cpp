@@ -50,6 +50,7 @@ void ShowButtonChange(HWND hwnd, const ButtonModel& m, UINT action) {
     return;
   }
   HDC dc = GetDC(hwnd);
+  SelectControlFont(hwnd, dc);
   DrawOwnerButton(hwnd, m, action, dc);
   if (dc != nullptr) ReleaseDC(hwnd, dc);
 }
@@ -99,6 +100,7 @@ void ClickButton(HWND hwnd) {
 void PaintButton(HWND hwnd, const ButtonModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   DWORD type = ButtonType(hwnd);
   if (type == BS_OWNERDRAW) {
     DrawOwnerButton(hwnd, m, ODA_DRAWENTIRE, dc);
@@ -156,6 +158,7 @@ struct StaticModel : ControlModel {
 void PaintStatic(HWND hwnd, const StaticModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   RECT client{};
   GetClientRect(hwnd, &client);
   DWORD type = StyleOf(hwnd) & SS_TYPEMASK;
@@ -235,6 +238,12 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT colorMessage, int fallbackColor) 
   if (parent != nullptr) answer = SendMessageW(parent, colorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
   if (answer != 0) return reinterpret_cast<HBRUSH>(answer);
   return static_cast<HBRUSH>(GetStockObject(fallbackColor == COLOR_WINDOW ? WHITE_BRUSH : LTGRAY_BRUSH));
+}
+
+void SelectControlFont(HWND control, HDC dc) {
+  if (dc == nullptr) return;
+  auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  if (font != nullptr) SelectObject(dc, font);
 }
 
 int MeasureItem(HWND control, UINT type, UINT item, ULONG_PTR data, int height) {

@@ -41,6 +41,10 @@ void NotifyScroll(HWND control, bool vertical, int code, int position);
 // The control's brush for painting: the parent's answer to the colour
 // message (WM_CTLCOLOR...), or the system colour's brush when it gives none.
 HBRUSH ControlBrush(HWND control, HDC dc, UINT colorMessage, int fallbackColor);
+// Selects the control's font (its WM_GETFONT answer) into its paint DC,
+// as the system's controls draw their texts; without one the DC keeps the
+// system font.
+void SelectControlFont(HWND control, HDC dc);
 // WM_MEASUREITEM to the parent; answers the height it gave (the default
 // when it left the record alone or gave 0).
 int MeasureItem(HWND control, UINT type, UINT item, ULONG_PTR data, int height);

@@ -459,6 +459,26 @@ WINBASEAPI LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM
     case WM_SETFOCUS:
       RestoreDialogFocus(hDlg);
       return 0;
+    case WM_GETFONT: {
+      // The font set last, else the template's, which the dialog keeps
+      // for its life.
+      std::lock_guard<std::mutex> guard(s.lock);
+      Window* w = Find(s, hDlg);
+      if (w == nullptr) return 0;
+      return reinterpret_cast<LRESULT>(w->font != nullptr ? w->font : w->dialogFont);
+    }
+    case WM_ERASEBKGND: {
+      // The dialog's brush (its WM_CTLCOLORDLG answer, else the button
+      // face) over the whole client area: a page shown in place of
+      // another leaves nothing of the other's pixels.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      if (dc == nullptr) return 0;
+      LRESULT brush = SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg));
+      RECT client{};
+      GetClientRect(hDlg, &client);
+      FillRect(dc, &client, brush != 0 ? reinterpret_cast<HBRUSH>(brush) : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+      return TRUE;
+    }
     case WM_SHOWWINDOW:
     case WM_GETDLGCODE:
       return 0;

@@ -200,6 +200,7 @@ void MoveCaret(HWND hwnd, EditModel& m, WPARAM key) {
 void PaintEdit(HWND hwnd, const EditModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   if (dc != nullptr) {
     bool asStatic = ReadOnly(hwnd) || !IsWindowEnabled(hwnd);
     RECT client{};

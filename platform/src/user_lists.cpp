@@ -266,6 +266,7 @@ void ShowListEntries(HWND hwnd, const ListBoxModel& m, std::initializer_list<int
     return;
   }
   HDC dc = GetDC(hwnd);
+  SelectControlFont(hwnd, dc);
   for (int i : indexes) {
     if (!EntryVisible(hwnd, m, i)) continue;
     const Entry& e = m.list.entries[static_cast<size_t>(i)];
@@ -285,6 +286,7 @@ void SelectEntry(HWND hwnd, ListBoxModel& m, int index) {
 void PaintList(HWND hwnd, const ListBoxModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   RECT client{};
   GetClientRect(hwnd, &client);
   HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
@@ -485,6 +487,7 @@ void ShowHotChange(HWND combo, ComboModel& m, int old) {
   }
   int rows = DroppedRows(m);
   HDC dc = GetDC(list);
+  SelectControlFont(combo, dc);
   for (int i : {old, m.hot}) {
     if (i < m.listTop || i >= m.listTop + rows || i >= m.list.Count()) continue;
     DrawItem(combo, ODT_COMBOBOX, static_cast<UINT>(i), ODA_SELECT, DroppedEntryState(combo, m, i), dc,
@@ -552,6 +555,7 @@ void CloseUp(HWND combo, ComboModel& m, bool chosen) {
 void PaintCombo(HWND hwnd, const ComboModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
+  SelectControlFont(hwnd, dc);
   RECT client{};
   GetClientRect(hwnd, &client);
   int arrow = GetSystemMetrics(SM_CXVSCROLL);
@@ -577,6 +581,7 @@ void PaintCombo(HWND hwnd, const ComboModel& m) {
 void PaintDropped(HWND list, HWND combo, const ComboModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(list, &ps);
+  SelectControlFont(combo, dc);
   RECT client{};
   GetClientRect(list, &client);
   HWND parent = GetParent(combo);

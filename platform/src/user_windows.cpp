@@ -1267,9 +1267,19 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
       return 0;
     }
     case WM_ERASEBKGND: {
-      std::lock_guard<std::mutex> guard(s.lock);
-      Window* w = Find(s, hWnd);
-      return w != nullptr && w->classBackground != nullptr ? 1 : 0;
+      // The class brush over the client area; without one the window
+      // keeps what lies under it.
+      HBRUSH background = nullptr;
+      {
+        std::lock_guard<std::mutex> guard(s.lock);
+        Window* w = Find(s, hWnd);
+        if (w != nullptr) background = w->classBackground;
+      }
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      if (background == nullptr) return 0;
+      RECT client{};
+      if (dc != nullptr && GetClientRect(hWnd, &client)) FillRect(dc, &client, background);
+      return 1;
     }
     case WM_CLOSE:
       DestroyWindow(hWnd);

@@ -8,13 +8,19 @@
 //   flags and the transform come through.
 // - Missing bits: the switch leaves a glyph without bits (0 and null),
 //   while its outline is still given.
+// - Real face: a font named DejaVu Sans carries the face's metrics, and
+//   its glyphs are the face's one-bit rendering (what the display and the
+//   renderer tests compare with FreeType itself), with outlines around
+//   them; a blank glyph still has bits and an outline.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "standin/engine.h"
+#include "standin/faces.h"
 #include "win/ddi.h"
 
 namespace {
@@ -176,6 +182,67 @@ TEST(EngineFont, GlyphWithoutBits) {
   size_t paths = standin::LivePaths();
   standin::DeleteFont(font);
   EXPECT_EQ(standin::LivePaths(), paths - 1);  // the outline went with its font
+}
+
+TEST(EngineFont, RealFaceGivesItsMetricsGlyphsAndOutlines) {
+  standin::FontParams params;
+  params.face = params.family = u"DejaVu Sans";
+  params.transform = XFORML{0.048f, 0, 0, 0.048f, 0, 0};  // an em of 48 pixels
+  FONTOBJ* font = standin::CreateFont(params);
+  ASSERT_NE(font, nullptr);
+  standin::RealFaceMetrics face;
+  ASSERT_TRUE(standin::RealFaceMetricsIn(params.unitsPerEm, &face));
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font);
+  ASSERT_NE(ifi, nullptr);
+  EXPECT_EQ(ifi->fwdWinAscender, face.ascender);
+  EXPECT_EQ(ifi->fwdWinDescender, face.descender);
+  EXPECT_EQ(ifi->fwdAveCharWidth, face.aveWidth);
+  struct Row {
+    const char* name;
+    char16_t code;
+  } rows[] = {{"a capital", u'H'}, {"a round letter", u'o'}, {"a blank", u' '}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const GLYPHDATA* bits = Glyph(font, FO_GLYPHBITS, r.code);
+    ASSERT_NE(bits, nullptr);
+    const LONG advance = std::lround(standin::RealFaceAdvance(r.code, params.unitsPerEm) * 0.048);
+    EXPECT_EQ(bits->fxD, advance * 16);
+    const GLYPHBITS* gb = bits->gdf.pgb;
+    ASSERT_NE(gb, nullptr);
+    standin::RealGlyph want;
+    ASSERT_TRUE(standin::RenderRealGlyph(r.code, 48, 48, 0, true, &want));
+    if (want.width == 0) {
+      EXPECT_EQ(gb->sizlBitmap.cx, 1);
+      EXPECT_EQ(gb->aj[0], 0);
+    } else {
+      EXPECT_EQ(gb->sizlBitmap.cx, want.width);
+      EXPECT_EQ(gb->sizlBitmap.cy, want.height);
+      EXPECT_EQ(gb->ptlOrigin.x, want.left);
+      EXPECT_EQ(gb->ptlOrigin.y, -want.top);
+      int differ = 0;
+      for (LONG y = 0; y < want.height; ++y) {
+        for (LONG x = 0; x < want.width; ++x) {
+          bool on = (gb->aj[y * ((want.width + 7) / 8) + x / 8] >> (7 - x % 8)) & 1;
+          differ += on != (want.coverage[static_cast<size_t>(y) * want.width + x] != 0);
+        }
+      }
+      EXPECT_EQ(differ, 0);
+    }
+    const GLYPHDATA* outline = Glyph(font, FO_PATHOBJ, r.code);
+    ASSERT_NE(outline, nullptr);
+    ASSERT_NE(outline->gdf.ppo, nullptr);
+    if (want.width > 0) {
+      // The outline's bounds (28.4, from the pen on the baseline) hold the
+      // bits, give or take a pixel of rasterisation.
+      RECTFX b;
+      PATHOBJ_vGetBounds(outline->gdf.ppo, &b);
+      EXPECT_LE(b.xLeft >> 4, gb->ptlOrigin.x + 1);
+      EXPECT_LE(b.yTop >> 4, gb->ptlOrigin.y + 1);
+      EXPECT_GE((b.xRight >> 4) + 1, gb->ptlOrigin.x + gb->sizlBitmap.cx - 1);
+      EXPECT_GE((b.yBottom >> 4) + 1, gb->ptlOrigin.y + gb->sizlBitmap.cy - 1);
+    }
+  }
+  standin::DeleteFont(font);
 }
 
 }  // namespace

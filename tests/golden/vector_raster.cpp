@@ -186,13 +186,15 @@ TEST_P(VectorAndRaster, PagesDrawTheSame) {
   for (size_t i = 0; i < vectorPages.size(); ++i) {
     tplxrender::Picture& v = vectorPages[i].picture;
     tplxrender::Picture& r = rasterPages[i].picture;
-    // The stated areas are taken out of the comparison: white in both.
+    // The stated areas (in the printable area, which lies at the page's
+    // offset on its sheet) are taken out of the comparison: white in both.
     tplxrender::Picture& vc = v;
     tplxrender::Picture& rc = r;
+    const int32_t dx = vectorPages[i].sheet_left, dy = vectorPages[i].sheet_top;
     for (const Stated& st : doc.stated) {
       if (st.page != static_cast<int>(i + 1)) continue;
-      for (int32_t y = std::max(0, st.area.top); y < std::min(v.height, st.area.bottom); ++y) {
-        for (int32_t x = std::max(0, st.area.left); x < std::min(v.width, st.area.right); ++x) {
+      for (int32_t y = std::max(0, st.area.top + dy); y < std::min(v.height, st.area.bottom + dy); ++y) {
+        for (int32_t x = std::max(0, st.area.left + dx); x < std::min(v.width, st.area.right + dx); ++x) {
           if (y >= r.height || x >= r.width) continue;
           vc.pixels[static_cast<size_t>(y) * v.width + x] = 0xFFFFFF;
           rc.pixels[static_cast<size_t>(y) * r.width + x] = 0xFFFFFF;

@@ -39,7 +39,7 @@ const char kPrefsUsage[] =
     "again and again as one line with its count).\n"
     "  --out FILE    write the output DEVMODE's bytes (only when one is handed back)\n"
     "  --dump        print the window tree when the sheet is up (the step dump too)\n"
-    "  --images DIR  save each page shown as DIR/page-N-DIALOG.bmp when the sheet closes\n"
+    "  --images DIR  save each page shown as DIR/page-N-DIALOG.png when the sheet closes\n"
     "  --full        list every key of a new settings file and every refused write\n"
     "\n"
     "Example: three copies, the second page shown with its window tree, then OK:\n"

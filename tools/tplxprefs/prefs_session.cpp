@@ -14,6 +14,7 @@
 #include "devmode_text.h"
 #include "input_file.h"
 #include "list_entries.h"
+#include "png_file.h"
 #include "shown_text.h"
 #include "standin/core.h"
 #include "standin/display.h"
@@ -297,7 +298,17 @@ std::string ShownNameOf(const std::string& field, const std::vector<DevmodeValue
   return field;
 }
 
-// Writes each page's last picture as DIR/page-N-DIALOG.bmp; false with
+// The pixels of a page as a picture (0xRRGGBB).
+tplxrender::Picture PictureOf(const standin::Pixels& pixels) {
+  tplxrender::Picture picture;
+  picture.width = pixels.width;
+  picture.height = pixels.height;
+  picture.pixels.reserve(pixels.colors.size());
+  for (COLORREF c : pixels.colors) picture.pixels.push_back((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+  return picture;
+}
+
+// Writes each page's last picture as DIR/page-N-DIALOG.png; false with
 // *error when one cannot be written.
 bool WritePictures(const SheetWatch& watch, const std::string& folder, std::ostream& out, std::string* error) {
   std::vector<standin::PropertySheetRecord> sheets = standin::PropertySheetJournal();
@@ -309,11 +320,8 @@ bool WritePictures(const SheetWatch& watch, const std::string& folder, std::ostr
     if (!sheets.empty() && static_cast<size_t>(index) < sheets.back().pages.size()) {
       id = sheets.back().pages[index].templateId;
     }
-    std::string path = folder + "/page-" + std::to_string(index + 1) + "-" + std::to_string(id) + ".bmp";
-    if (!standin::SaveBmp(pixels, path)) {
-      *error = "cannot write " + path;
-      return false;
-    }
+    std::string path = folder + "/page-" + std::to_string(index + 1) + "-" + std::to_string(id) + ".png";
+    if (!tplxrender::WritePng(path, PictureOf(pixels), error)) return false;
     out << "  " << path << " (" << pixels.width << " x " << pixels.height << ")\n";
   }
   return true;

@@ -4,6 +4,8 @@
 // decoder's findings decide where a damaged stream stops.
 #include "page_render.h"
 
+#include "page_sheet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -248,10 +250,12 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
                            const std::function<bool(RenderedPage&)>& on_page) {
   RenderOutcome outcome;
   PageCanvas canvas(outcome);
+  SheetState sheet;
   int32_t height = 0;
   int number = 0;
   const auto finish = [&](bool complete) {
     RenderedPage page = canvas.Take();
+    PrintOnSheet(sheet, &page);
     page.number = ++number;
     page.complete = complete;
     ++outcome.pages;
@@ -276,6 +280,10 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
       break;
     }
     if (in_damaged_block && e.kind != EntryKind::kRecord && e.kind != EntryKind::kSubpath) break;
+    if (e.kind == EntryKind::kPjlLine) {
+      if (const std::string* text = tplxstream::FindField(e, "text")) ReadSheetLine(*text, &sheet);
+      continue;
+    }
     if (e.kind != EntryKind::kRecord || e.record.empty()) continue;
     const std::vector<uint8_t>& r = e.record;
     const uint8_t op = r[0];

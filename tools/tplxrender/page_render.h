@@ -20,7 +20,9 @@ struct RenderedPage {
   uint32_t xres = 0;       // dots an inch, from the page-start record
   uint32_t yres = 0;
   bool complete = true;    // false for a page cut by damage in the stream
-  Picture picture;
+  Picture picture;         // the whole sheet when the job names its paper
+  int32_t sheet_left = 0;  // where the printable area lies on the sheet
+  int32_t sheet_top = 0;
 };
 
 struct RenderOutcome {
@@ -36,7 +38,8 @@ struct RenderOutcome {
 };
 
 // Draws every page of the stream (decoded with keep_records set) and hands
-// each finished picture to on_page, which returns false to stop. Drawing
+// each finished picture (on its sheet and in grey as the job's PJL says:
+// page_sheet.h) to on_page, which returns false to stop. Drawing
 // stops at the first error the decoder found; the page under way is then
 // handed on as it stands, marked incomplete.
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,

@@ -1,7 +1,6 @@
-// PNG files of page pictures: 8-bit RGB, written with a deflate coder of
-// our own (fixed Huffman codes, greedy matches), so that a white page of
-// some million pixels stays a few kilobytes; and read back, for the tests
-// and for comparing pictures.
+// PNG files of pictures (pages and preference pages): 8-bit RGB, written
+// and read through the distribution's libpng, for the host programs, the
+// tests and the comparison of pictures.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +17,14 @@ struct Picture {
   uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
 };
 
-// The PNG file of a picture, as bytes.
+// The PNG file of a picture, as bytes (empty for a picture without pixels
+// or when libpng fails).
 std::vector<uint8_t> EncodePng(const Picture& picture);
 // Writes the PNG file; false with *error when the file cannot be written.
 bool WritePng(const std::string& path, const Picture& picture, std::string* error);
-// Reads an 8-bit RGB or RGBA PNG file without interlacing (what EncodePng and
-// most tools write); false with *error for anything else or a damaged file.
+// Reads a PNG file of any colour type and depth as 8-bit RGB (transparent
+// pixels over white); false with *error for a damaged file or one that is
+// not PNG.
 bool ReadPng(const std::string& path, Picture* picture, std::string* error);
 bool DecodePng(const uint8_t* p, size_t n, Picture* picture, std::string* error);
 

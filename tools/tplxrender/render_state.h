@@ -60,6 +60,7 @@ struct DeviceFont {
   bool present = false;
   std::string face;               // the record's bytes, without the terminating zero
   bool known = false;             // a face of the synthetic font family
+  bool real = false;              // the real face (standin/faces.h)
   uint16_t flags = 0;
   uint16_t em_width = 0;
   uint16_t em_height = 0;

@@ -1,7 +1,8 @@
 // Text records. Fonts named by face are drawn with the stand-in engine's
 // synthetic font at the record's em size (its glyphs are what the engine
-// draws on a raster page); a face outside that family is drawn as a frame
-// per character cell, so that the text's place shows. Glyph outlines are
+// draws on a raster page), or with the real face (standin/faces.h) as
+// FreeType renders it in one bit at that em; another face is drawn as a
+// frame per character cell, so that the text's place shows. Glyph outlines are
 // filled; downloaded glyph bitmaps are kept by font and code and placed by
 // glyph runs and glyph records.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "record_sequence.h"
 #include "render_state.h"
 #include "standin/engine.h"
+#include "standin/faces.h"
 
 namespace tplxrender {
 
@@ -56,11 +58,40 @@ void SetFont(PageCanvas& c, const std::vector<uint8_t>& r, size_t face_at) {
   while (face_at + n < r.size() && r[face_at + n] != 0) ++n;
   f.face.assign(reinterpret_cast<const char*>(r.data()) + std::min(face_at, r.size()), n);
   f.known = KnownFace(f.face);
+  f.real = !f.known && standin::IsRealFace(std::string_view(f.face));
   if (r[0] == tplxstream::kOpDownloadFont) f.download_id = U32(r, 24);
   c.font = f;
 }
 
-int32_t Ascent(const DeviceFont& f) { return static_cast<int32_t>(std::lround(kAscender * f.em_height / kUnitsPerEm)); }
+// The ascent the engine gives the font: the synthetic font's, or the real
+// face's in the same units of an em.
+int32_t Ascent(const DeviceFont& f) {
+  double ascender = kAscender;
+  standin::RealFaceMetrics real;
+  if (f.real && standin::RealFaceMetricsIn(static_cast<LONG>(kUnitsPerEm), &real)) ascender = real.ascender;
+  return static_cast<int32_t>(std::lround(ascender * f.em_height / kUnitsPerEm));
+}
+
+// The real face's glyph of a code as a bitmap whose top-left pixel lies
+// (*dx, *dy) from the pen on the baseline; empty when the face lacks it.
+GlyphBitmap RealGlyphBitmap(const DeviceFont& f, uint16_t code, int32_t* dx, int32_t* dy) {
+  GlyphBitmap g;
+  standin::RealGlyph r;
+  const double angle = f.angle * M_PI / 180;
+  if (!standin::RenderRealGlyph(code, f.em_width, f.em_height, angle, true, &r)) return g;
+  g.width = static_cast<uint32_t>(r.width);
+  g.height = static_cast<uint32_t>(r.height);
+  const uint32_t row_bytes = (g.width + 7) / 8;
+  g.bits.assign(static_cast<size_t>(row_bytes) * g.height, 0);
+  for (uint32_t y = 0; y < g.height; ++y) {
+    for (uint32_t x = 0; x < g.width; ++x) {
+      if (r.coverage[static_cast<size_t>(y) * g.width + x] != 0) g.bits[y * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  *dx = r.left;
+  *dy = -r.top;
+  return g;
+}
 
 // The synthetic font's bitmaps of some codes, as the engine makes them.
 std::vector<GlyphBitmap> SyntheticGlyphs(const DeviceFont& f, const std::vector<uint16_t>& codes, bool fixed) {
@@ -101,6 +132,13 @@ void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
     c.PaintSpans(spans, Paint{false, c.fg});
     return;
   }
+  if (c.font.present && c.font.real) {
+    // The glyph's pen on the baseline point.
+    int32_t dx = 0, dy = 0;
+    const GlyphBitmap g = RealGlyphBitmap(c.font, code, &dx, &dy);
+    c.PaintGlyph(g, x + dx, y + dy, c.fg);
+    return;
+  }
   if (!c.font.present || !c.font.known) {
     c.FrameRect(I32(r, 8), I32(r, 12), I32(r, 16), I32(r, 20), c.fg);
     return;
@@ -133,6 +171,11 @@ void DrawCharacterCodes(PageCanvas& c, const std::vector<uint8_t>& r) {
     const int16_t advance = I16(r, kCodesDataAt + 2 * (per_char ? i : 0));
     if (known) {
       c.PaintGlyph(glyphs[i], x, y, c.fg);
+    } else if (c.font.present && c.font.real) {
+      // The cell's top lies an ascent above the pen on the baseline.
+      int32_t dx = 0, dy = 0;
+      const GlyphBitmap g = RealGlyphBitmap(c.font, codes[i], &dx, &dy);
+      c.PaintGlyph(g, x + dx, y + Ascent(c.font) + dy, c.fg);
     } else {
       const int32_t w = advance != 0 ? std::abs(advance) : std::max(1, c.font.em_width / 2);
       const int32_t left = advance < 0 ? x + advance : x;

@@ -1,6 +1,7 @@
-// Text on display-side DCs with the synthetic font (its rules in
-// win/gdi.h): metrics, extents, glyph boxes drawn through the raster
-// core's filler, DrawTextW's layout, and the journal of every text call.
+// Text on display-side DCs: the synthetic font (its rules in win/gdi.h),
+// or for the dialog faces the real face (standin/faces.h), whose glyphs
+// are FreeType's coverage laid over the surface in the text colour;
+// metrics, extents, DrawTextW's layout, and the journal of every text call.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "gdi/display_draw.h"
 #include "standin/display.h"
+#include "standin/faces.h"
 #include "win/kernel.h"
 
 namespace standin::display {
@@ -20,25 +22,55 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr LONG kDefaultHeight = 16;
 constexpr int kTabCells = 8;
 
+constexpr LONG kFaceUnits = 1 << 16;  // the real face's metrics asked in these units
+
 struct Metrics {
   LONG height;
   LONG width;
   LONG ascent;
   LONG overhang;  // A and C of an italic face are -overhang
   bool italic;
+  bool real;      // the real face, at an em of `em` pixels
+  double em;
 };
 
 Metrics MetricsOf(const LOGFONTW& font) {
-  Metrics m;
+  Metrics m{};
   // Heights and widths beyond 65536 pixels are cut there.
   int64_t h = std::min<int64_t>(std::abs(static_cast<int64_t>(font.lfHeight)), 0x10000);
   m.height = h == 0 ? kDefaultHeight : static_cast<LONG>(h);
+  RealFaceMetrics face;
+  if (IsRealFace(std::u16string_view(font.lfFaceName)) && RealFaceMetricsIn(kFaceUnits, &face) &&
+      face.ascender + face.descender > 0) {
+    // A negative height is the em, a positive one the cell.
+    m.real = true;
+    m.em = font.lfHeight < 0 ? static_cast<double>(m.height)
+                             : static_cast<double>(m.height) * kFaceUnits / (face.ascender + face.descender);
+    m.ascent = static_cast<LONG>(std::lround(face.ascender * m.em / kFaceUnits));
+    m.height = m.ascent + static_cast<LONG>(std::lround(face.descender * m.em / kFaceUnits));
+    m.width = std::max<LONG>(1, static_cast<LONG>(std::lround(face.aveWidth * m.em / kFaceUnits)));
+    return m;
+  }
   m.width = font.lfWidth > 0 ? std::min<LONG>(font.lfWidth, 0x10000) : (m.height + 1) / 2;
   if (font.lfWeight >= FW_BOLD) m.width += 1;
   m.ascent = m.height - m.height / 4;
   m.italic = font.lfItalic != 0;
   m.overhang = m.italic ? std::max<LONG>(1, m.height / 8) : 0;
   return m;
+}
+
+// A character's advance in pixels: the cell width, or the real face's
+// advance rounded to the pixel.
+LONG AdvanceOf(const Metrics& m, char16_t c) {
+  if (!m.real) return m.width;
+  return static_cast<LONG>(std::lround(RealFaceAdvance(c, kFaceUnits) * m.em / kFaceUnits));
+}
+
+int64_t WidthOf(const Metrics& m, const std::u16string& text) {
+  if (!m.real) return static_cast<int64_t>(text.size()) * m.width;
+  int64_t total = 0;
+  for (char16_t c : text) total += AdvanceOf(m, c);
+  return total;
 }
 
 LOGFONTW FontOfDc(const Dc& dc) {
@@ -83,9 +115,41 @@ void FillBox(const Dc& dc, Surface& s, double ox, double oy, double left, double
   FillSpansClipped(dc, s, spans, value);
 }
 
+bool InClip(const Dc& dc, LONG x, LONG y) {
+  if (x < dc.area.left || x >= dc.area.right || y < dc.area.top || y >= dc.area.bottom) return false;
+  for (const RECT& c : dc.clip) {
+    if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
+  }
+  return false;
+}
+
+// One glyph of the real face with its pen on the baseline at (px, py)
+// (surface pixels): each covered pixel moves from what lies there towards
+// the text colour by the coverage.
+void LayGlyph(const Dc& dc, Surface& s, const RealGlyph& g, LONG px, LONG py) {
+  ULONG format = s.bits.format;
+  for (LONG y = 0; y < g.height; ++y) {
+    for (LONG x = 0; x < g.width; ++x) {
+      unsigned cover = g.coverage[static_cast<size_t>(y) * g.width + x];
+      LONG sx = px + g.left + x;
+      LONG sy = py - g.top + y;
+      if (cover == 0 || !InClip(dc, sx, sy)) continue;
+      COLORREF under = ColorOfValue(format, raster::ReadPixel(s.bits, sx, sy));
+      COLORREF ink = dc.textColor;
+      auto mix = [&](int shift) {
+        int a = static_cast<int>((under >> shift) & 0xFF);
+        int b = static_cast<int>((ink >> shift) & 0xFF);
+        return static_cast<COLORREF>((a * 255 + (b - a) * static_cast<int>(cover) + 127) / 255) << shift;
+      };
+      raster::WritePixel(s.bits, sx, sy, ValueOn(format, mix(0) | mix(8) | mix(16)));
+    }
+  }
+}
+
 // Draws the text's cells from (x, y) (DC pixels, the top-left of the first
-// cell): the background of the cells when `opaque`, then a box for each
-// non-blank glyph. advances: per character (null: the cell width).
+// cell): the background of the cells when `opaque`, then each non-blank
+// glyph (a box of the synthetic font, or the real face's glyph).
+// advances: per character (null: the font's own).
 void DrawGlyphs(const Dc& dc, Surface& s, LONG x, LONG y, const std::u16string& text, const INT* advances,
                 bool opaque) {
   Metrics m = MetricsOf(FontOfDc(dc));
@@ -95,14 +159,24 @@ void DrawGlyphs(const Dc& dc, Surface& s, LONG x, LONG y, const std::u16string& 
   ULONG format = s.bits.format;
   if (opaque) {
     int64_t total = 0;
-    for (size_t i = 0; i < text.size(); ++i) total += advances != nullptr ? advances[i] : m.width;
+    for (size_t i = 0; i < text.size(); ++i) total += advances != nullptr ? advances[i] : AdvanceOf(m, text[i]);
     FillBox(dc, s, ox, oy, 0, 0, static_cast<double>(total), m.height, angle, ValueOn(format, dc.bkColor));
   }
   ULONG ink = ValueOn(format, dc.textColor);
   int64_t pen = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!IsBlank(text[i])) FillBox(dc, s, ox, oy, static_cast<double>(pen), 0, static_cast<double>(pen + m.width - 1), m.ascent, angle, ink);
-    pen += advances != nullptr ? advances[i] : m.width;
+    if (!IsBlank(text[i]) && !m.real) {
+      FillBox(dc, s, ox, oy, static_cast<double>(pen), 0, static_cast<double>(pen + m.width - 1), m.ascent, angle, ink);
+    } else if (!IsBlank(text[i])) {
+      // The pen on the baseline, an ascent below the cell's top along
+      // the text's angle, at a whole pixel.
+      double along = static_cast<double>(pen);
+      LONG px = static_cast<LONG>(std::lround(ox + along * std::cos(angle) + m.ascent * std::sin(angle)));
+      LONG py = static_cast<LONG>(std::lround(oy - along * std::sin(angle) + m.ascent * std::cos(angle)));
+      RealGlyph g;
+      if (RenderRealGlyph(text[i], m.em, m.em, angle, false, &g)) LayGlyph(dc, s, g, px, py);
+    }
+    pen += advances != nullptr ? advances[i] : AdvanceOf(m, text[i]);
   }
 }
 
@@ -135,7 +209,7 @@ std::u16string TextOf(LPCWSTR text, int count) {
 
 // DrawTextW's lines: prefixes resolved, tabs expanded, broken at line ends
 // (unless single-line) and at spaces where a line would pass `width`.
-std::vector<std::u16string> LayOut(const std::u16string& text, UINT format, LONG width, LONG cell) {
+std::vector<std::u16string> LayOut(const std::u16string& text, UINT format, LONG width, const Metrics& m) {
   std::u16string shown;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
@@ -175,15 +249,21 @@ std::vector<std::u16string> LayOut(const std::u16string& text, UINT format, LONG
       p = out;
     }
   }
-  if ((format & DT_WORDBREAK) == 0 || (format & DT_SINGLELINE) != 0 || cell <= 0) return paragraphs;
-  size_t fits = static_cast<size_t>(std::max<LONG>(width, 0) / cell);
+  if ((format & DT_WORDBREAK) == 0 || (format & DT_SINGLELINE) != 0 || m.width <= 0) return paragraphs;
+  const int64_t room = std::max<LONG>(width, 0);
   std::vector<std::u16string> lines;
   for (const std::u16string& p : paragraphs) {
     std::u16string rest = p;
-    while (rest.size() > fits) {
+    while (WidthOf(m, rest) > room) {
       // Break at the last space that keeps the line inside; a word longer
       // than the line stays whole and overflows.
-      size_t cut = rest.rfind(u' ', fits);
+      size_t cut = std::u16string::npos;
+      int64_t used = 0;
+      for (size_t k = 0; k < rest.size(); ++k) {
+        if (rest[k] == u' ' && used <= room) cut = k;
+        used += AdvanceOf(m, rest[k]);
+        if (used > room && cut != std::u16string::npos) break;
+      }
       if (cut == std::u16string::npos || cut == 0) cut = rest.find(u' ');
       if (cut == std::u16string::npos) break;
       lines.push_back(rest.substr(0, cut));
@@ -197,12 +277,15 @@ std::vector<std::u16string> LayOut(const std::u16string& text, UINT format, LONG
 }
 
 // Cuts a line that is wider than `width` to what fits with "..." after it.
-void EndEllipsis(std::u16string* line, LONG width, LONG cell) {
-  if (cell <= 0 || static_cast<int64_t>(line->size()) * cell <= width) return;
-  int64_t fits = std::max<LONG>(width, 0) / cell;
-  int64_t keep = std::max<int64_t>(0, fits - 3);
-  *line = line->substr(0, static_cast<size_t>(keep)) + u"...";
-  if (static_cast<int64_t>(line->size()) > fits) line->resize(static_cast<size_t>(std::max<int64_t>(fits, 0)));
+void EndEllipsis(std::u16string* line, LONG width, const Metrics& m) {
+  if (m.width <= 0 || WidthOf(m, *line) <= width) return;
+  const int64_t room = std::max<LONG>(width, 0);
+  const int64_t dots = WidthOf(m, u"...");
+  size_t keep = 0;
+  int64_t used = 0;
+  while (keep < line->size() && used + AdvanceOf(m, (*line)[keep]) + dots <= room) used += AdvanceOf(m, (*line)[keep++]);
+  *line = line->substr(0, keep) + u"...";
+  while (!line->empty() && WidthOf(m, *line) > room) line->pop_back();
 }
 
 }  // namespace
@@ -232,7 +315,7 @@ WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, L
   DrawTarget t;
   if (!LockTarget(hdc, &t)) return FALSE;
   Metrics m = MetricsOf(FontOfDc(*t.dc));
-  psizl->cx = static_cast<LONG>(std::min<int64_t>(int64_t{c} * m.width, INT32_MAX));
+  psizl->cx = static_cast<LONG>(std::min<int64_t>(WidthOf(m, TextOf(lpString, c)), INT32_MAX));
   psizl->cy = m.height;
   return TRUE;
 }
@@ -249,6 +332,10 @@ WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {
   lptm->tmDescent = m.height - m.ascent;
   lptm->tmAveCharWidth = m.width;
   lptm->tmMaxCharWidth = m.width;
+  standin::RealFaceMetrics face;
+  if (m.real && standin::RealFaceMetricsIn(kFaceUnits, &face)) {
+    lptm->tmMaxCharWidth = static_cast<LONG>(std::lround(face.maxWidth * m.em / kFaceUnits));
+  }
   lptm->tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
   lptm->tmDigitizedAspectX = 96;
   lptm->tmDigitizedAspectY = 96;
@@ -274,7 +361,7 @@ WINBASEAPI BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, ABC* 
   Metrics m = MetricsOf(FontOfDc(*t.dc));
   for (UINT i = 0; i <= wLast - wFirst; ++i) {
     lpABC[i].abcA = -m.overhang;
-    lpABC[i].abcB = static_cast<UINT>(m.width + 2 * m.overhang);
+    lpABC[i].abcB = static_cast<UINT>(AdvanceOf(m, static_cast<char16_t>(wFirst + i)) + 2 * m.overhang);
     lpABC[i].abcC = -m.overhang;
   }
   return TRUE;
@@ -324,19 +411,19 @@ WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT l
   LONG width = lprc->right - lprc->left;
   std::vector<std::u16string> lines;
   try {
-    lines = LayOut(text, format, width, m.width);
+    lines = LayOut(text, format, width, m);
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
   if ((format & DT_END_ELLIPSIS) != 0) {
-    for (std::u16string& line : lines) EndEllipsis(&line, width, m.width);
+    for (std::u16string& line : lines) EndEllipsis(&line, width, m);
   }
   LONG height = static_cast<LONG>(std::min<int64_t>(int64_t(lines.size()) * m.height, INT32_MAX));
   if ((format & DT_CALCRECT) != 0) {
-    size_t widest = 0;
-    for (const std::u16string& line : lines) widest = std::max(widest, line.size());
-    lprc->right = static_cast<LONG>(std::min<int64_t>(lprc->left + int64_t(widest) * m.width, INT32_MAX));
+    int64_t widest = 0;
+    for (const std::u16string& line : lines) widest = std::max(widest, WidthOf(m, line));
+    lprc->right = static_cast<LONG>(std::min<int64_t>(lprc->left + widest, INT32_MAX));
     lprc->bottom = static_cast<LONG>(std::min<int64_t>(int64_t(lprc->top) + height, INT32_MAX));
     return height;
   }
@@ -348,7 +435,7 @@ WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT l
   std::unique_ptr<ClipTo> clip;
   if ((format & DT_NOCLIP) == 0) clip = std::make_unique<ClipTo>(*t.dc, *lprc);
   for (size_t i = 0; i < lines.size(); ++i) {
-    LONG lineWidth = static_cast<LONG>(std::min<int64_t>(int64_t(lines[i].size()) * m.width, INT32_MAX));
+    LONG lineWidth = static_cast<LONG>(std::min<int64_t>(WidthOf(m, lines[i]), INT32_MAX));
     LONG left = lprc->left;
     if ((format & DT_CENTER) != 0) left = lprc->left + (width - lineWidth) / 2;
     if ((format & DT_RIGHT) != 0) left = lprc->right - lineWidth;

@@ -1,7 +1,9 @@
-// The synthetic font (rules in standin/engine.h): metrics as the test sets
-// them, and glyph bits and outlines that are fixed functions of
-// the character code and the size, kept for the font's life so that the
-// GLYPHDATA a driver receives stays valid.
+// The engine's fonts: the synthetic font (rules in standin/engine.h),
+// metrics as the test sets them and glyph bits and outlines that are fixed
+// functions of the character code and the size; or, for a face named as
+// the real face (standin/faces.h), that face's metrics, FreeType's
+// one-bit glyphs and its outlines. Glyphs are kept for the font's life so
+// that the GLYPHDATA a driver receives stays valid.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "gdi/engine_objects.h"
 #include "gdi/engine_state.h"
+#include "standin/faces.h"
 
 namespace standin {
 
@@ -41,9 +44,16 @@ FontState& Fonts() {
   return *state;
 }
 
+bool IsReal(const FontParams& params) { return IsRealFace(std::u16string_view(params.face)); }
+
+// The em in device pixels along x and y.
+double EmX(const FontParams& params) { return params.unitsPerEm * std::hypot(params.transform.eM11, params.transform.eM12); }
+double EmY(const FontParams& params) { return params.unitsPerEm * std::hypot(params.transform.eM21, params.transform.eM22); }
+
 // Advance of a glyph in font units.
 LONG AdvanceUnits(const FontParams& params, HGLYPH code) {
   if (params.fixedPitch) return params.aveWidth;
+  if (IsReal(params)) return RealFaceAdvance(static_cast<char32_t>(code), params.unitsPerEm);
   if (code >= 0x100) return params.maxWidth;
   return std::min<LONG>(params.maxWidth, params.aveWidth * static_cast<LONG>(2 + code % 3) / 3);
 }
@@ -62,6 +72,44 @@ GlyphCell CellOf(const FontParams& params, HGLYPH code) {
 LONG GridEdge(LONG i, LONG n) { return 1 + (i * n + 3) / 4; }
 
 bool BitSet(HGLYPH code, LONG i, LONG j) { return (code >> (15 - (j * 4 + i))) & 1; }
+
+// The real face's one-bit glyph as FreeType renders it (a blank glyph as
+// one clear pixel at the pen).
+void MakeRealBits(const FontParams& params, HGLYPH code, Glyph* g) {
+  RealGlyph r;
+  if (!RenderRealGlyph(static_cast<char32_t>(code), EmX(params), EmY(params), 0, true, &r) || r.width <= 0 ||
+      r.height <= 0) {
+    r = RealGlyph{};
+    r.width = 1;
+    r.height = 1;
+    r.coverage.assign(1, 0);
+  }
+  LONG rowBytes = (r.width + 7) / 8;
+  size_t bytes = offsetof(GLYPHBITS, aj) + static_cast<size_t>(rowBytes) * static_cast<size_t>(r.height);
+  g->bits.assign((bytes + 7) / 8, 0);
+  auto* gb = reinterpret_cast<GLYPHBITS*>(g->bits.data());
+  gb->ptlOrigin = POINTL{r.left, -r.top};
+  gb->sizlBitmap = SIZEL{r.width, r.height};
+  for (LONG y = 0; y < r.height; ++y) {
+    BYTE* row = gb->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+    for (LONG x = 0; x < r.width; ++x) {
+      if (r.coverage[static_cast<size_t>(y) * r.width + x] != 0) row[x / 8] = static_cast<BYTE>(row[x / 8] | (0x80 >> (x % 8)));
+    }
+  }
+  g->data.gdf.pgb = gb;
+}
+
+// The real face's outline; a blank glyph is one empty figure at the pen.
+std::vector<PathFigure> RealOutline(const FontParams& params, HGLYPH code) {
+  std::vector<PathFigure> figures;
+  if (!RealGlyphOutline(static_cast<char32_t>(code), EmX(params), EmY(params), &figures) || figures.empty()) {
+    PathFigure none;
+    none.segments.push_back(PathSegment{false, {POINTFIX{0, 0}}});
+    none.closed = true;
+    figures.assign(1, none);
+  }
+  return figures;
+}
 
 void MakeBits(HGLYPH code, const GlyphCell& cell, Glyph* g) {
   LONG w = cell.advance, h = cell.height;
@@ -174,7 +222,11 @@ Glyph* GlyphOf(Font& font, ULONG mode, HGLYPH code) {
   g->data.fxInkBottom = (cell.ascent - cell.height) * 16;
   g->data.rclInk = RECTL{0, -cell.ascent, cell.advance, cell.height - cell.ascent};
   g->data.ptqD.x.QuadPart = static_cast<LONGLONG>(cell.advance) << 32;
-  if (mode == FO_GLYPHBITS) MakeBits(code, cell, g.get());
+  if (mode == FO_GLYPHBITS && IsReal(params)) {
+    MakeRealBits(params, code, g.get());
+  } else if (mode == FO_GLYPHBITS) {
+    MakeBits(code, cell, g.get());
+  }
   Glyph* result = g.get();
   font.glyphs[key] = std::move(g);
   return result;
@@ -196,9 +248,17 @@ bool GlyphCellOf(const FONTOBJ* font, HGLYPH glyph, GlyphCell* cell, bool* fixed
 FONTOBJ* CreateFont(const FontParams& params) {
   auto record = std::make_unique<engine::Font>();
   record->params = params;
-  engine::FillIfi(params, &record->ifi);
+  // The real face brings its own metrics, in the font's units.
+  RealFaceMetrics real;
+  if (engine::IsReal(params) && RealFaceMetricsIn(params.unitsPerEm, &real)) {
+    record->params.ascender = static_cast<SHORT>(real.ascender);
+    record->params.descender = static_cast<SHORT>(real.descender);
+    record->params.aveWidth = static_cast<SHORT>(real.aveWidth);
+    record->params.maxWidth = static_cast<SHORT>(real.maxWidth);
+  }
+  engine::FillIfi(record->params, &record->ifi);
   record->obj.flFontType = params.fontType;
-  record->obj.cxMax = static_cast<ULONG>(engine::CellOf(params, 0x100).advance);
+  record->obj.cxMax = static_cast<ULONG>(engine::CellOf(record->params, 0x100).advance);
   record->obj.sizLogResPpi = SIZE{600, 600};
   record->xform = engine::NewOwnedTransform(params.transform);
   std::lock_guard<std::mutex> lock(engine::EngineMutex());
@@ -250,10 +310,12 @@ ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH*
     PATHOBJ* outline = g->outline;
     standin::engine::GlyphCell cell = standin::engine::CellOf(f->params, *phg);
     HGLYPH code = *phg;
+    standin::FontParams params = f->params;
     lock.unlock();
     std::vector<standin::PathFigure> unused;
     if (outline == nullptr || !standin::engine::PathFiguresOf(outline, &unused)) {
-      outline = standin::engine::NewPath(standin::engine::Outline(code, cell));
+      outline = standin::engine::NewPath(standin::engine::IsReal(params) ? standin::engine::RealOutline(params, code)
+                                                                           : standin::engine::Outline(code, cell));
     }
     lock.lock();
     f = Fonts().fonts.Find(pfo);

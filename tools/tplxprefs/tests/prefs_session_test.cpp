@@ -18,7 +18,7 @@
 // - Failures (table): a wrong printer, an unreadable DEVMODE file, a DLL
 //   without the export, a failed script step, a disabled combo box:
 //   message and exit status.
-// - Pictures: one readable BMP of the page's size per page shown.
+// - Pictures: one readable PNG file of the page's size per page shown.
 // - The command line (table): tplxhost prefs run as a person runs it, its
 //   help with the step reference, and the exit status of each outcome.
 // - DEVMODE values (table): fields and items set by name, and refused.
@@ -31,6 +31,7 @@
 #include <sstream>
 
 #include "devmode_text.h"
+#include "png_file.h"
 #include "prefs_session.h"
 #include "standin/loader.h"
 #include "standin/security.h"
@@ -279,23 +280,18 @@ TEST_F(PrefsSessionTest, UnknownStepsAreRefusedWhereTheyAre) {
   EXPECT_EQ(error, script + ":3: wrong number of words for ok");
 }
 
-TEST_F(PrefsSessionTest, PicturesOfEachPageShownAreReadableBitmapsOfItsSize) {
+TEST_F(PrefsSessionTest, PicturesOfEachPageShownAreReadablePngFilesOfItsSize) {
   tplxprefs::SessionOptions options;
   options.imagesDir = Temp("pictures");
   EXPECT_EQ(Run(options, {"page 2", "ok"}), tplxprefs::kExitAnswered) << messages_;
-  for (const char* name : {"page-1-101.bmp", "page-2-102.bmp"}) {
-    std::ifstream file(options.imagesDir + "/" + name, std::ios::binary);
-    ASSERT_TRUE(file) << name << "\n" << report_;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 54u);
-    EXPECT_EQ(bytes.substr(0, 2), "BM");
-    int32_t width = 0, height = 0;
-    std::memcpy(&width, bytes.data() + 18, 4);
-    std::memcpy(&height, bytes.data() + 22, 4);
-    EXPECT_GT(width, 0);
-    EXPECT_NE(height, 0);
-    EXPECT_TRUE(Says(std::string(name) + " (" + std::to_string(width) + " x " + std::to_string(std::abs(height)) +
-                     ")"))
+  for (const char* name : {"page-1-101.png", "page-2-102.png"}) {
+    tplxrender::Picture picture;
+    std::string error;
+    ASSERT_TRUE(tplxrender::ReadPng(options.imagesDir + "/" + name, &picture, &error)) << name << ": " << error;
+    EXPECT_GT(picture.width, 0);
+    EXPECT_GT(picture.height, 0);
+    EXPECT_TRUE(Says(std::string(name) + " (" + std::to_string(picture.width) + " x " +
+                     std::to_string(picture.height) + ")"))
         << report_;
   }
 }

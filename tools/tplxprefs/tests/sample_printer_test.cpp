@@ -19,9 +19,14 @@
 // - Script errors and a wrong printer: "file:line: message", exit 1.
 // - A new printer's settings file carries the job-merge folder and the
 //   stamp list of the sample driver ini.
-// - Pictures: a BMP for each page shown; with the stamp switched on the
-//   basic page's page picture shows the sample's red "CONFIDENTIAL" on its
-//   paper, in the middle of the picture, and with it off no red at all.
+// - Pictures: a PNG file for each page shown; with the stamp switched on
+//   the basic page's page picture shows the sample's red "CONFIDENTIAL" on
+//   its paper, in the middle of the picture, and with it off no red at
+//   all; the Basic page's picture after the Presets page holds none of the
+//   Presets page's pixels.
+// - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
+//   through the rendering DLL and drawn by tplxinspect --render, is
+//   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
 // - Lists: every shown list and combo box of every page of both sheets has
 //   entries and shows its item's value (the few that cannot are listed
 //   with the reason); a list hidden by its switch fills when shown.
@@ -52,10 +57,13 @@
 //   the fit percentages; A5 alone prints on A5 unscaled.
 // - items lists the settings by id, name and value; a page script's item
 //   line takes a name.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +73,8 @@
 #include <string>
 #include <vector>
 
+#include "png_file.h"
+#include "standin/faces.h"
 #include "standin/world.h"
 
 namespace {
@@ -357,49 +367,33 @@ TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "xdmWmKind"), "3");
 }
 
-TEST_F(SamplePrinterTest, EachPageShownIsSavedAsABitmap) {
+TEST_F(SamplePrinterTest, EachPageShownIsSavedAsAPicture) {
   Outcome o = Prefs({"--step", "page 2", "--step", "ok", "--images", Temp("pages")});
   ASSERT_EQ(o.status, 0) << o.output;
-  for (const char* name : {"page-1-1001.bmp", "page-2-1002.bmp"}) {
-    std::ifstream file(Temp("pages") + "/" + name, std::ios::binary);
-    ASSERT_TRUE(file) << name << "\n" << o.output;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
+  for (const char* name : {"page-1-1001.png", "page-2-1002.png"}) {
+    tplxrender::Picture picture;
+    std::string error;
+    EXPECT_TRUE(tplxrender::ReadPng(Temp("pages") + "/" + name, &picture, &error)) << name << ": " << error;
+    EXPECT_GT(picture.width, 0) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(Temp("pages") + "/page-3-1003.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(Temp("pages") + "/page-3-1003.png"));
 }
 
-// A saved page image: 24-bit rows, bottom-up as SaveBmp writes them.
+// A saved page picture, read through the picture reader of the renderer.
 struct Image {
   int width = 0;
   int height = 0;
-  std::string bytes;
-  size_t offset = 0;
-  size_t stride = 0;
-  bool Red(int x, int y) const {
-    size_t at = offset + static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3;
-    auto c = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    return c(2) == 255 && c(1) == 0 && c(0) == 0;
-  }
+  tplxrender::Picture picture;
+  uint32_t At(int x, int y) const { return picture.At(x, y); }
+  bool Red(int x, int y) const { return At(x, y) == 0xFF0000; }
 };
 
 Image ReadImage(const std::string& path) {
   Image image;
-  std::ifstream file(path, std::ios::binary);
-  image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  auto u32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(image.bytes[at + i])) << (8 * i);
-    return v;
-  };
-  if (image.bytes.size() < 54 || image.bytes.compare(0, 2, "BM") != 0 || u32(26) != (1u | 24u << 16)) return Image{};
-  image.offset = u32(10);
-  image.width = static_cast<int>(u32(18));
-  image.height = static_cast<int>(u32(22));
-  image.stride = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
-  if (image.width <= 0 || image.height <= 0 || image.bytes.size() < image.offset + image.stride * static_cast<size_t>(image.height)) {
-    return Image{};
-  }
+  std::string error;
+  if (!tplxrender::ReadPng(path, &image.picture, &error)) return Image{};
+  image.width = image.picture.width;
+  image.height = image.picture.height;
   return image;
 }
 
@@ -439,7 +433,7 @@ TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
     Box picture{};
     ASSERT_TRUE(DumpedRect(o.output, "\"Basic\" style=", &page)) << o.output;
     ASSERT_TRUE(DumpedRect(o.output, " id=2039 ", &picture)) << o.output;
-    Image image = ReadImage(folder + "/page-2-1002.bmp");
+    Image image = ReadImage(folder + "/page-2-1002.png");
     ASSERT_GT(image.width, 0);
     const int left = static_cast<int>(picture.left - page.left);
     const int top = static_cast<int>(picture.top - page.top);
@@ -463,6 +457,144 @@ TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
     } else {
       EXPECT_EQ(inside, 0);
     }
+  }
+}
+
+// The rectangles of the children of the page whose dump line holds
+// `what` (the lines under it indented one step more).
+std::vector<Box> DumpedChildren(const std::string& dump, const std::string& what) {
+  std::vector<Box> boxes;
+  size_t at = dump.find(what);
+  if (at == std::string::npos) return boxes;
+  std::regex rect(R"(rect=\((-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
+  for (size_t line = dump.find('\n', at) + 1; line != 0 && dump.compare(line, 6, "    0x") == 0;
+       line = dump.find('\n', line) + 1) {
+    std::string text = dump.substr(line, dump.find('\n', line) - line);
+    std::smatch m;
+    if (std::regex_search(text, m, rect)) boxes.push_back({std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])});
+  }
+  return boxes;
+}
+
+TEST_F(SamplePrinterTest, APagePictureHoldsNothingOfAPageShownBefore) {
+  // The Presets page is shown first, then the Basic page in its place: in
+  // the Basic page's picture the Presets page's controls (hidden with
+  // their page, their own visible bit kept) leave no pixel; where no Basic
+  // control lies the page's own background shows.
+  Outcome o = Prefs({"--step", "page 2", "--step", "dump", "--step", "ok", "--images", Temp("hidden")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  Box page{};
+  ASSERT_TRUE(DumpedRect(o.output, "\"Basic\" style=", &page)) << o.output;
+  std::vector<Box> presets = DumpedChildren(o.output, "\"Presets\" style=");
+  std::vector<Box> basic = DumpedChildren(o.output, "\"Basic\" style=");
+  ASSERT_GE(presets.size(), 5u) << o.output;
+  ASSERT_FALSE(basic.empty()) << o.output;
+  Image image = ReadImage(Temp("hidden") + "/page-2-1002.png");
+  ASSERT_GT(image.width, 0);
+  auto inside = [](const Box& b, long x, long y) { return x >= b.left && x < b.right && y >= b.top && y < b.bottom; };
+  constexpr uint32_t kButtonFace = 0xF0F0F0;
+  int checked = 0;
+  int foreign = 0;
+  for (const Box& b : presets) {
+    for (long y = b.top; y < b.bottom; ++y) {
+      for (long x = b.left; x < b.right; ++x) {
+        bool covered = false;
+        for (const Box& own : basic) covered = covered || inside(own, x, y);
+        long px = x - page.left, py = y - page.top;
+        if (covered || px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
+        ++checked;
+        if (image.At(static_cast<int>(px), static_cast<int>(py)) != kButtonFace) ++foreign;
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000) << "most of the Presets controls lie where the Basic page has none";
+  EXPECT_EQ(foreign, 0) << "pixels of the Presets page in the Basic page's picture";
+}
+
+// FreeType's one-bit rendering of a text at an em of `em` pixels, each
+// glyph at its pen, pens advancing by the unhinted advance rounded to the
+// pixel: the ink as (x, y) from the first pen on the baseline.
+std::vector<std::pair<int, int>> FreeTypeInk(const std::u16string& text, int em) {
+  std::vector<std::pair<int, int>> ink;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return ink;
+  if (FT_New_Face(library, standin::RealFaceFile(), 0, &face) == 0 && FT_Set_Char_Size(face, em * 64, em * 64, 72, 72) == 0) {
+    int pen = 0;
+    for (char16_t c : text) {
+      if (FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        continue;
+      }
+      const FT_Bitmap& b = face->glyph->bitmap;
+      for (unsigned y = 0; y < b.rows; ++y) {
+        for (unsigned x = 0; x < b.width; ++x) {
+          if (b.buffer[y * b.pitch + x / 8] & (0x80 >> (x % 8))) {
+            ink.emplace_back(pen + face->glyph->bitmap_left + static_cast<int>(x), static_cast<int>(y) - face->glyph->bitmap_top);
+          }
+        }
+      }
+      pen += static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+    }
+  }
+  if (face != nullptr) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return ink;
+}
+
+TEST_F(SamplePrinterTest, APageScriptPrintsReadableTextOnItsSheetAndAGreyJobInGrey) {
+  // "Hello" in DejaVu Sans at an em of 48 pixels, printed through the
+  // rendering DLL and drawn by tplxinspect --render at 600 dpi: the whole
+  // Letter sheet (5100 x 6600) with the printable area 100 pixels in, the
+  // ink of the text FreeType's, and a red square at the printable area's
+  // corner. Printed in monochrome (RENDERMODE = GRAYSCALE; drawn at 50 dpi)
+  // no pixel has a colour.
+  struct Run {
+    const char* name;
+    const char* devmode;
+    const char* dpi;
+    int width, height;
+    bool grey;
+  } runs[] = {{"colour", "", "600", 5100, 6600, false}, {"monochrome", "devmode color 1\n", "50", 425, 550, true}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string script = Temp(std::string("hello-") + run.name + ".script");
+    std::ofstream(script) << run.devmode
+                          << "page\n  brush solid #FF0000\n  fill 0 0 10 10\n"
+                             "  font face \"DejaVu Sans\" size 48\n  text 300 400 \"Hello\"\nendpage\n";
+    const std::string stream = Temp(std::string("hello-") + run.name + ".tplx");
+    Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--out", stream});
+    ASSERT_EQ(printed.status, 0) << printed.output;
+    const std::string pages = Temp(std::string("hello-") + run.name);
+    const std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxinspect") + " --render " + Quote(pages) +
+                                " --dpi " + run.dpi + " " + Quote(stream) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Image image = ReadImage(pages + "/page-1.png");
+    ASSERT_EQ(image.width, run.width);
+    ASSERT_EQ(image.height, run.height);
+    int coloured = 0;
+    for (uint32_t px : image.picture.pixels) {
+      coloured += ((px >> 16) & 0xFF) != (px & 0xFF) || ((px >> 8) & 0xFF) != (px & 0xFF);
+    }
+    EXPECT_EQ(coloured == 0, run.grey);
+    if (run.grey) continue;
+    constexpr int kLeft = 100, kTop = 100;  // the printable area's offset on Letter
+    EXPECT_EQ(image.At(kLeft, kTop), 0xFF0000u) << "the printable area's corner";
+    EXPECT_EQ(image.At(kLeft - 1, kTop), 0xFFFFFFu) << "the margin";
+    // The text's ink, around its baseline point on the sheet, against
+    // FreeType's.
+    const std::vector<std::pair<int, int>> ink = FreeTypeInk(u"Hello", 48);
+    ASSERT_GT(ink.size(), 500u);
+    const int x0 = kLeft + 300, y0 = kTop + 400;
+    std::vector<bool> want(200 * 100, false);
+    for (const auto& [x, y] : ink) {
+      if (x >= 0 && x < 200 && y + 70 >= 0 && y + 70 < 100) want[static_cast<size_t>(y + 70) * 200 + x] = true;
+    }
+    int differ = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) differ += want[static_cast<size_t>(y) * 200 + x] != (image.At(x0 + x, y0 + y - 70) != 0xFFFFFF);
+    }
+    EXPECT_EQ(differ, 0) << "the printed text's ink differs from FreeType's";
   }
 }
 

@@ -2,11 +2,15 @@
 // by pixel, for fills, the raster operation, clips, brushes, paths, images
 // and text; a damaged stream; a page too large to draw; and the PNG files
 // it writes.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "page_files.h"
 #include "page_render.h"
 #include "png_file.h"
+#include "standin/faces.h"
 #include "stream_bytes.h"
 #include "stream_decoder.h"
 
@@ -88,11 +93,11 @@ std::vector<uint8_t> Image2x2(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br
   for (uint32_t c : {bl, br}) b.U8(c).U8(c >> 8).U8(c >> 16);
   return b.Zeros(2);
 }
-std::vector<uint8_t> Font(const std::string& face, uint16_t em) {
+std::vector<uint8_t> Font(const std::string& face, uint16_t em, uint16_t em_width = 0) {
   const size_t n = (face.size() + 1 + 1) & ~size_t{1};
   const uint16_t size = static_cast<uint16_t>((28 + n) & ~size_t{3});
   Bytes b;
-  b.U8(0x50).U8(0).U8(0).U8(0x22).U16(0x08).U16(400).U16(0).U16(em / 2).U16(em).U16(size).Zeros(4).U16(0).U16('?');
+  b.U8(0x50).U8(0).U8(0).U8(0x22).U16(0x08).U16(400).U16(0).U16(em_width != 0 ? em_width : em / 2).U16(em).U16(size).Zeros(4).U16(0).U16('?');
   b.Text(face).Zeros(size - 24 - face.size());
   return b;
 }
@@ -246,11 +251,145 @@ TEST(PageRender, TextOfAKnownFaceDrawsGlyphsAndOfAnUnknownFaceFrames) {
   ExpectPixels(p, {{10, 10, kRed}, {15, 20, kRed}, {100, 10, kRed}, {119, 49, kRed}, {110, 30, kWhite}});
 }
 
+// Character codes (0x52) at a cell's top-left, one advance a character.
+std::vector<uint8_t> Codes(int32_t x, int32_t y, const std::vector<std::pair<int16_t, uint16_t>>& chars) {
+  Bytes b;
+  const uint32_t used = 36 + 4 * static_cast<uint32_t>(chars.size());
+  b.U8(0x52).U8(0).U8(0x80).U8(0).U32((used + 3) & ~3u).Rect(0, 0, 0, 0).I32(x).I32(y);
+  b.U16(static_cast<uint16_t>(chars.size())).Zeros(2);
+  for (const auto& [advance, code] : chars) b.U16(static_cast<uint16_t>(advance));
+  for (const auto& [advance, code] : chars) b.U16(code);
+  return b.Zeros(((used + 3) & ~3u) - used);
+}
+
+// The ink of a picture (pixels that are not white) within its bounding
+// box, one bool a pixel.
+struct InkBox {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<bool> ink;
+  bool operator==(const InkBox&) const = default;
+};
+InkBox InkOf(const std::vector<bool>& on, int32_t width, int32_t height) {
+  int32_t left = width, top = height, right = 0, bottom = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if (!on[static_cast<size_t>(y) * width + x]) continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    }
+  }
+  InkBox box;
+  if (right <= left) return box;
+  box.width = right - left;
+  box.height = bottom - top;
+  for (int32_t y = top; y < bottom; ++y) {
+    for (int32_t x = left; x < right; ++x) box.ink.push_back(on[static_cast<size_t>(y) * width + x]);
+  }
+  return box;
+}
+
+TEST(PageRender, TextOfTheRealFaceIsFreeTypesRendering) {
+  // "Hello" in DejaVu Sans at an em of 48 pixels, as the rendering DLL
+  // sends it: the font by name, then the codes with the engine's advances
+  // (FreeType's unhinted advances rounded to the pixel). FreeType's own
+  // one-bit rendering of the string, each glyph at its pen, is the ink
+  // the page must show.
+  constexpr uint16_t kEm = 48;
+  const std::u16string text = u"Hello";
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  ASSERT_EQ(FT_New_Face(library, standin::RealFaceFile(), 0, &face), 0);
+  ASSERT_EQ(FT_Set_Char_Size(face, kEm * 64, kEm * 64, 72, 72), 0);
+  std::vector<bool> expected(static_cast<size_t>(kWidth) * kHeight, false);
+  std::vector<std::pair<int16_t, uint16_t>> chars;
+  const int32_t left = 10, baseline = 80;
+  int32_t pen = left;
+  for (char16_t c : text) {
+    ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+    ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
+    const FT_Bitmap& b = face->glyph->bitmap;
+    for (unsigned y = 0; y < b.rows; ++y) {
+      for (unsigned x = 0; x < b.width; ++x) {
+        if (!(b.buffer[y * b.pitch + x / 8] & (0x80 >> (x % 8)))) continue;
+        expected[static_cast<size_t>(baseline - face->glyph->bitmap_top + static_cast<int>(y)) * kWidth + pen +
+                 face->glyph->bitmap_left + x] = true;
+      }
+    }
+    const auto advance = static_cast<int16_t>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+    chars.emplace_back(advance, c);
+    pen += advance;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  standin::RealFaceMetrics metrics;
+  ASSERT_TRUE(standin::RealFaceMetricsIn(1000, &metrics));
+  const auto ascent = static_cast<int32_t>(std::lround(metrics.ascender * kEm / 1000.0));
+
+  tplxrender::Picture p = RenderPage({Colour(kBlue), Font("DejaVu Sans", kEm, kEm), Codes(left, baseline - ascent, chars)});
+  std::vector<bool> drawn(p.pixels.size());
+  for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = p.pixels[i] != kWhite;
+  const InkBox want = InkOf(expected, kWidth, kHeight);
+  const InkBox got = InkOf(drawn, p.width, p.height);
+  ASSERT_GT(want.width, 80) << "five letters at 48 pixels";
+  EXPECT_EQ(got.width, want.width);
+  EXPECT_EQ(got.height, want.height);
+  EXPECT_TRUE(got == want) << "the page's ink differs from FreeType's";
+  EXPECT_EQ(p.At(pen + 5, baseline - 10), kWhite);
+}
+
 TEST(PageRender, DownloadedGlyphsArePlacedByTheirRun) {
   tplxrender::Picture p = RenderPage({Colour(kBlue), DownloadFont(7), GlyphDownload('a'),
                                       GlyphRun(20, 30, {{0, 0, 'a'}, {10, 5, 'a'}})});
   ExpectPixels(p, {{20, 30, kBlue}, {27, 30, kBlue}, {20, 31, kBlue}, {21, 31, kWhite}, {30, 35, kBlue},
                    {30, 36, kBlue}, {31, 36, kWhite}, {28, 30, kWhite}});
+}
+
+std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+TEST(PageRender, APageIsDrawnOnItsSheetAndAGreyscaleJobInGrey) {
+  // Letter at 100 dots an inch is 850 x 1100; the printable area of 830 x
+  // 1080 lies 10 pixels in from each edge. A red square at the printable
+  // area's corner lands at (10, 10) of the sheet, in grey.
+  struct Case {
+    const char* name;
+    std::string job;
+    std::string page;
+    int32_t printable_width, printable_height;
+    int32_t width, height, left, top;
+    bool grey;
+  } cases[] = {
+      {"letter in grey", "@PJL SET RENDERMODE = GRAYSCALE \r\n", "@PJL SET PAPER = LETTER \r\n", 830, 1080, 850, 1100,
+       10, 10, true},
+      {"letter in colour", "@PJL SET RENDERMODE = COLOR \r\n", "@PJL SET PAPER = LETTER \r\n", 830, 1080, 850, 1100,
+       10, 10, false},
+      {"landscape letter", "", "@PJL SET PAPER = LETTER \r\n@PJL SET ORIENTATION = LANDSCAPE \r\n", 1080, 830, 1100,
+       850, 10, 10, false},
+      {"no paper named", "", "", 830, 1080, 830, 1080, 0, 0, false},
+      {"larger than its sheet", "", "@PJL SET PAPER = A5 \r\n", 830, 1080, 830, 1080, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes seq;
+    seq.Append(PageStart(c.printable_width, c.printable_height)).Append(SolidBrush()).Append(Colour(kRed)).Append(Fill(0, 0, 10, 10));
+    seq.Append(PageEnd());
+    const std::vector<uint8_t> stream =
+        tplxtest::Join({Block(0xF3, Text(c.job)), Block(0xF4, Text(c.page)), Block(0xF5, seq), Block(0xF1, {})});
+    const std::vector<tplxrender::RenderedPage> pages = Render(stream);
+    ASSERT_EQ(pages.size(), 1u);
+    const tplxrender::Picture& p = pages[0].picture;
+    EXPECT_EQ(p.width, c.width);
+    EXPECT_EQ(p.height, c.height);
+    EXPECT_EQ(pages[0].sheet_left, c.left);
+    EXPECT_EQ(pages[0].sheet_top, c.top);
+    ASSERT_GE(p.width, c.left + 10);
+    ASSERT_GE(p.height, c.top + 10);
+    EXPECT_EQ(p.At(c.left, c.top), c.grey ? 0x4C4C4Cu : kRed) << "the printable area's corner";
+    if (c.left > 0) EXPECT_EQ(p.At(c.left - 1, c.top), kWhite) << "the margin";
+    int coloured = 0;
+    for (uint32_t px : p.pixels) coloured += ((px >> 16) & 0xFF) != (px & 0xFF) || ((px >> 8) & 0xFF) != (px & 0xFF);
+    EXPECT_EQ(coloured == 0, c.grey);
+  }
 }
 
 // A stream whose second page is cut in the middle of its band image.

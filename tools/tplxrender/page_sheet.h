@@ -1,0 +1,33 @@
+// The sheet a page is printed on, as its job's PJL names it: the paper
+// (PAPER), its orientation (ORIENTATION) and whether the printer prints in
+// grey (RENDERMODE = GRAYSCALE). A page's picture is the whole sheet, the
+// printable area the stream draws placed in it where the printer puts it
+// (centred: the sample printer's margins are equal on opposite sides),
+// and in grey for a greyscale job.
+#pragma once
+
+#include <string>
+
+#include "page_render.h"
+
+namespace tplxrender {
+
+struct SheetState {
+  std::string paper;        // PJL paper name ("LETTER", "A4"); empty: none said
+  bool landscape = false;
+  bool grey = false;
+};
+
+// Takes in one PJL line where it sets the sheet: the decoder's text field,
+// "\"@PJL SET PAPER = A4 \"" (quoted) or the bare line.
+void ReadSheetLine(const std::string& line, SheetState* sheet);
+
+// The sheet's size in pixels at the resolutions, or false for a paper the
+// table does not hold.
+bool SheetSize(const SheetState& sheet, uint32_t xres, uint32_t yres, int32_t* width, int32_t* height);
+
+// The page as printed: in grey for a greyscale job, and on its sheet when
+// the paper is known and the printable area fits on it.
+void PrintOnSheet(const SheetState& sheet, RenderedPage* page);
+
+}  // namespace tplxrender
