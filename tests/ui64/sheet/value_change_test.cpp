@@ -141,15 +141,16 @@ TEST_F(ValueChange, ConflictAnswers) {
     const char* actionItem;  // an item the answer's actions set, and its value
     const char* actionValue;
     WPARAM message;
+    int scaleSwitch = -1;  // scaling to the paper afterwards (-1: not checked)
   } cases[] = {
       {"information and OK accepts", kSort, "XPD_xdmSortType", "XDMSORT_SORT", "XDMSORT_SHIFT", "OK", false, 0,
        "XDMSORT_SHIFT", "XPD_xdmOutputTrayID", "XDMOUTBIN_UPPER", 0},
       {"a warning and OK refuses", kMethod, "XPD_xdmPrnMethod", "XDMPRNMETHOD_NORMAL", "XDMPRNMETHOD_STORED", "OK",
        false, 1, "XDMPRNMETHOD_NORMAL", nullptr, nullptr, 441},
       {"OK of OK and Cancel accepts", kOutPaper, "XPD_xdmOutPaperSize", "XDMOUTPAPER_SAME", "XDMOUTPAPER_A5", "OK",
-       false, 0, "XDMOUTPAPER_A5", "XPD_xdmScaleType", "XDMSCALE_FIT", 0},
+       false, 0, "XDMOUTPAPER_A5", "XPD_xdmScaleType", "XDMSCALE_PAPER", 0, 1},
       {"Cancel of OK and Cancel refuses", kOutPaper, "XPD_xdmOutPaperSize", "XDMOUTPAPER_SAME", "XDMOUTPAPER_A5",
-       "CANCEL", false, 1, "XDMOUTPAPER_SAME", "XPD_xdmScaleType", "XDMSCALE_PAPER", 442},
+       "CANCEL", false, 1, "XDMOUTPAPER_SAME", "XPD_xdmScaleType", "XDMSCALE_PAPER", 442, 0},
       {"Yes refuses, its actions run", kQuality, "XPD_PrintQuality", "XDMRESO_600", "XDMRESO_1200", "YES", false, 1,
        "XDMRESO_600", "XPD_xdmMediaType", "XDMMEDIA_PLAIN", 443},
       {"No refuses, its actions run", kQuality, "XPD_PrintQuality", "XDMRESO_600", "XDMRESO_1200", "NO", false, 1,
@@ -167,6 +168,7 @@ TEST_F(ValueChange, ConflictAnswers) {
     SetOption("XPD_xdmMediaType", "XDMMEDIA_THIN");
     SetOption("XPD_xdmOutputTrayID", "XDMOUTBIN_LOWER");
     SetOption("XPD_xdmScaleType", "XDMSCALE_PAPER");
+    SetItemValue(context_, Item("XPD_xdmFuncSelectScale"), 0);
     SetOption(c.item, c.before);
     ControlRecord* control = Basic(c.control);
     ASSERT_NE(control->node, nullptr);
@@ -189,6 +191,7 @@ TEST_F(ValueChange, ConflictAnswers) {
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(Option(c.item), Code(c.after));
     if (c.actionItem != nullptr) EXPECT_EQ(Option(c.actionItem), Code(c.actionValue));
+    if (c.scaleSwitch >= 0) EXPECT_EQ(GetItemValue(context_, Item("XPD_xdmFuncSelectScale")), c.scaleSwitch);
     auto boxes = standin::MessageBoxJournal();
     ASSERT_EQ(boxes.size(), c.answer != nullptr ? 1u : 0u);
     if (!boxes.empty()) EXPECT_EQ(boxes[0].caption, std::u16string(context_->work->printerName));
@@ -408,6 +411,7 @@ TEST_F(ValueChange, NumberEditSettlesItsConflictWhenTheBoxIsShown) {
     gSeen = {};
     SetOption("XPD_xdmOutPaperSize", "XDMOUTPAPER_SAME");
     SetOption("XPD_xdmScaleType", "XDMSCALE_PAPER");
+    SetItemValue(context_, Item("XPD_xdmFuncSelectScale"), 0);
     ItemDialogProc(window, WM_COMMAND, MAKEWPARAM(kOutPaperNumber, EN_SETFOCUS),
                    reinterpret_cast<LPARAM>(number->window));
     // Typing: a value without conflict, then one with.
@@ -426,7 +430,9 @@ TEST_F(ValueChange, NumberEditSettlesItsConflictWhenTheBoxIsShown) {
     standin::ClearMessageBoxJournal();
     bool ok = answer == IDOK;
     EXPECT_EQ(Option("XPD_xdmOutPaperSize"), Code(ok ? "XDMOUTPAPER_A5" : "XDMOUTPAPER_SAME"));
-    EXPECT_EQ(Option("XPD_xdmScaleType"), Code(ok ? "XDMSCALE_FIT" : "XDMSCALE_PAPER"));
+    // OK scales the pages to the A5 paper; Cancel leaves scaling off.
+    EXPECT_EQ(Option("XPD_xdmScaleType"), Code("XDMSCALE_PAPER"));
+    EXPECT_EQ(GetItemValue(context_, Item("XPD_xdmFuncSelectScale")), ok ? 1 : 0);
     EXPECT_EQ(gSeen.refusals, ok ? std::vector<WPARAM>{} : std::vector<WPARAM>{442});
     EXPECT_EQ(GetFocus(), number->window);
   }
