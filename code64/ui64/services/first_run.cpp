@@ -302,6 +302,10 @@ int InitDefaultDataPaths(SettingsContext* context, int mode, const WCHAR* path) 
     }
   }
   batch.Commit();
+  // The chapter limits are job items of this section too: read them (the
+  // printer's own, else the model's) before the save writes them, or a
+  // new printer's section would record 0 and turn the model's chapters off.
+  LoadChapterLimits(context);
   SaveStoredItems(context->printer, context);
   return 1;
 }

@@ -600,6 +600,9 @@ TEST_F(SamplePrinterTest, APageScriptPrintsReadableTextOnItsSheetAndAGreyJobInGr
 
 TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
   EXPECT_EQ(PresetListValue("Count"), "3");
+  // The model's chapter limits, not 0, are what the first save records.
+  EXPECT_EQ(PresetListValue("ChapterMax"), "20");
+  EXPECT_EQ(PresetListValue("ChapterTrayMax"), "2");
   const char* names[] = {"Standard", "Two-sided", "Handout"};
   for (int n = 0; n < 3; ++n) {
     std::string key = "PresetList" + std::to_string(n);
@@ -840,7 +843,6 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
     const char* reason;
   } exceptions[] = {
       {2041, "print type: xdmPrnMethod's first option code is 0, which ends a value list"},
-      {2813, "chapter list: placeholder lines only while chapters are set"},
       {2152, "print area: xdmExtPrintArea has no options in the description"},
       {2877, "A4 fit: a text the page paints, bound to no item"},
       {2164, "installable options: a check list without a single selection"},
@@ -874,7 +876,7 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
   }
   // The lists that were empty before their controls were bound through
   // their items' name keys are among those checked.
-  for (int id : {2007, 2017, 2053, 2064, 2089, 2117}) {
+  for (int id : {2007, 2017, 2053, 2064, 2089, 2117, 2813, 3521}) {
     EXPECT_NE(std::find(checked.begin(), checked.end(), id), checked.end()) << id;
   }
 
@@ -886,6 +888,7 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
   } shown[] = {
       {"pages per sheet", {"page 3", "check 2082 on"}, 2085},
       {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087},
+      {"chapters of the chapter dialog", {"page 5", "click 3514"}, 2800},
   };
   for (const Shown& c : shown) {
     std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
@@ -907,8 +910,8 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
 
 TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
   Outcome o = Prefs({"--step", "page 2", "--step", "dump", "--step", "select 2017 A4", "--step", "click 2027", "--step",
-                     "type 3501 \"2\"", "--step", "check 3502 on", "--step", "page 3", "--step", "check 2088 on",
-                     "--step", "ok"});
+                     "type 3501 \"2\"", "--step", "check 3502 on", "--step", "select 3521 \"Black and white\"",
+                     "--step", "page 3", "--step", "check 2088 on", "--step", "ok"});
   ASSERT_EQ(o.status, 0) << o.output;
   EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
   for (const char* label : {"Static id=-1 \"Paper size\"", "Static id=-1 \"Copies\"", "Button id=2027 \"Landscape\"",
@@ -916,7 +919,8 @@ TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
     EXPECT_TRUE(Has(o.output, label)) << label << "\n" << o.output;
   }
   for (const char* field : {"\n  dmPaperSize 9\n", "\n  dmOrientation 2\n", "\n  dmCopies 2\n",
-                            "\n  xdmFuncSelectDuplex 1\n", "\n  xdmFuncSelectWaterMark 1\n"}) {
+                            "\n  xdmFuncSelectDuplex 1\n", "\n  xdmFuncSelectWaterMark 1\n",
+                            "\n  dmColor 1\n"}) {
     EXPECT_TRUE(Has(o.output, field)) << field << o.output;
   }
 
