@@ -247,80 +247,6 @@ bool IniKeyBatch::Gather(const WCHAR* key, const WCHAR* value) {
   return true;
 }
 
-int IniKeyBatch::MergeIntoSection(const WCHAR* section) {
-  // The section's lines as the file holds them.
-  WCHAR* lines = nullptr;
-  for (DWORD size = 4096; size <= (1u << 24) && lines == nullptr; size *= 4) {
-    auto* block = static_cast<WCHAR*>(AllocZero(size * sizeof(WCHAR)));
-    if (block == nullptr) return -1;
-    DWORD length = GetPrivateProfileSectionW(section, block, size, file_);
-    if (length + 2 >= size) {
-      FreeMem(block);
-      continue;
-    }
-    lines = block;
-  }
-  if (lines == nullptr) return -1;
-  ScopedMem linesBlock(lines);
-  size_t lineChars = 0;
-  while (lines[lineChars] != 0) lineChars += std::u16string_view(lines + lineChars).size() + 1;
-  ScopedMem outBlock(AllocZero((lineChars + used_ + 2) * sizeof(WCHAR)));
-  ScopedMem usedBlock(AllocZero(count_ + 1));
-  auto* out = static_cast<WCHAR*>(outBlock.get());
-  auto* taken = static_cast<bool*>(usedBlock.get());
-  if (out == nullptr || taken == nullptr) return -1;
-  size_t at = 0;
-  auto put = [&](std::u16string_view a, std::u16string_view b, bool withValue) {
-    std::memcpy(out + at, a.data(), a.size() * sizeof(WCHAR));
-    at += a.size();
-    if (withValue) {
-      out[at++] = u'=';
-      std::memcpy(out + at, b.data(), b.size() * sizeof(WCHAR));
-      at += b.size();
-    }
-    out[at++] = 0;
-  };
-  for (const WCHAR* line = lines; *line != 0; line += std::u16string_view(line).size() + 1) {
-    std::u16string_view text(line);
-    size_t eq = text.find(u'=');
-    // A section write trims every line and a key write keeps the lines it
-    // does not touch as they are: a line the section write would change
-    // (or a comment) leaves the keys to be written one by one.
-    if (TrimIniBlanks(text) != text || text.front() == u';') return -1;
-    if (eq == std::u16string_view::npos) {
-      put(text, u"", false);
-      continue;
-    }
-    std::u16string_view key = text.substr(0, eq);
-    std::u16string_view value = text.substr(eq + 1);
-    if (TrimIniBlanks(key) != key || TrimIniBlanks(value) != value) return -1;
-    uint64_t hash = NameHash(key);
-    size_t n = 0;
-    bool replaced = false;
-    for (const WCHAR* entry = text_; *entry != 0; entry += std::u16string_view(entry).size() + 1, ++n) {
-      std::u16string_view gathered(entry);
-      std::u16string_view name = gathered.substr(0, gathered.find(u'='));
-      if (taken[n] || NameHash(name) != hash) continue;
-      // A key written again keeps the spelling the file has.
-      if (name != key) return -1;
-      put(key, gathered.substr(name.size() + 1), true);
-      taken[n] = true;
-      replaced = true;
-      break;
-    }
-    if (!replaced) put(text, u"", false);
-  }
-  // Keys the section lacks go at its end, in the order gathered.
-  size_t n = 0;
-  for (const WCHAR* entry = text_; *entry != 0; entry += std::u16string_view(entry).size() + 1, ++n) {
-    if (!taken[n]) put(entry, u"", false);
-  }
-  out[at] = 0;
-  int written = WritePrivateProfileSectionW(section, out, file_) ? 1 : 0;
-  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file_);
-  return written;
-}
-
 int IniKeyBatch::Commit() {
   int result = result_;
   result_ = 1;
@@ -337,8 +263,6 @@ int IniKeyBatch::Commit() {
   if (!HasIniSection(copy.name(), file_)) {
     if (!WritePrivateProfileSectionW(copy.name(), text_, file_)) result = 0;
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, file_);
-  } else if (int merged = MergeIntoSection(copy.name()); merged != -1) {
-    if (merged == 0) result = 0;
   } else {
     // Key by key, in the order gathered: each "key=value" is cut at its
     // first "=", which no gathered key holds.

@@ -32,11 +32,8 @@ int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, c
 // by one section write under the file's ScopedIniFileLock: a new section
 // holds nothing else, so that leaves what writing them one by one would,
 // and a range of hundreds of items does not rewrite the file once per key.
-// Otherwise they go into the existing section by one read of it and one
-// section write, each key over its first line or after the section's
-// last, unless a line of the section would change by that (blanks around
-// a key or value, a comment): then each key is written by WriteIniString
-// in the order given; so is every key from the first that cannot be gathered (no memory, a key
+// Otherwise each key is written by WriteIniString in the order given; so
+// is every key from the first that cannot be gathered (no memory, a key
 // given twice, a value with blanks at an end, which a section write would
 // trim) on, after the keys gathered before it. Nothing is written by the
 // destructor: Commit writes.
@@ -56,11 +53,6 @@ class IniKeyBatch {
 
  private:
   bool Gather(const WCHAR* key, const WCHAR* value);
-  // The gathered keys put into the file's existing section by one read
-  // and one section write, as the key writes would leave it: 1 written,
-  // 0 the write failed, -1 when the section holds a line the section
-  // write would change (nothing written: the keys go one by one).
-  int MergeIntoSection(const WCHAR* section);
   bool HoldsKeyOnce(uint64_t hash);
   void Clear();
 
