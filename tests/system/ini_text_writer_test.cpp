@@ -8,6 +8,8 @@
 // - FailedWrite: a write that fails part-way leaves the file byte for byte
 //   as it was, no temporary file behind, and the system error code as the
 //   context's settings-file status.
+// - Batch: rewrites gathered in a batch leave by one rewrite the bytes
+//   the rewrites one by one leave.
 // - Leftovers: a temporary that a writer killed before its rename left
 //   beside the file goes with the next rewrite; other files stay. Those
 //   of the folder's other files go too, unless their writer (another
@@ -153,6 +155,30 @@ TEST_F(IniTextRewrite, SectionMovesFirstOthersKeepTheirBytes) {
   std::string d = Build(u"D", {{u"d", u"4"}});
   ASSERT_TRUE(Rewrite(u"D", d));
   EXPECT_EQ(ReadBytes(file_), d + newB + a_ + c_);
+  EXPECT_EQ(LeftOverTemporaries(), 0);
+}
+
+// Rewrites gathered by a batch leave, by one rewrite at Commit, the bytes
+// the rewrites one by one leave: a section saved twice keeps its last text
+// at the place of its last save.
+TEST_F(IniTextRewrite, BatchLeavesWhatRewritesOneByOneDo) {
+  const std::pair<const char16_t*, std::string> saves[] = {{u"B", Build(u"B", {{u"b", u"9"}})},
+                                                           {u"D", Build(u"D", {{u"d", u"4"}})},
+                                                           {u"c", Build(u"c", {{u"c", u"5"}})},
+                                                           {u"b", Build(u"b", {{u"b", u"7"}})}};
+  WriteBytes(file_, a_ + b_ + c_);
+  for (const auto& [section, text] : saves) ASSERT_TRUE(Rewrite(section, text));
+  const std::string oneByOne = ReadBytes(file_);
+  EXPECT_EQ(oneByOne, saves[3].second + saves[2].second + saves[1].second + a_);
+
+  WriteBytes(file_, a_ + b_ + c_);
+  {
+    IniTextBatch batch(context_, file_.c_str());
+    for (const auto& [section, text] : saves) ASSERT_TRUE(Rewrite(section, text));
+    EXPECT_EQ(ReadBytes(file_), a_ + b_ + c_);
+    EXPECT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(ReadBytes(file_), oneByOne);
   EXPECT_EQ(LeftOverTemporaries(), 0);
 }
 

@@ -1,6 +1,7 @@
 // Settings files written as text.
 #include "system/ini_text_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -90,7 +91,156 @@ DWORD ReplaceWithTemporary(const WCHAR* target, const char* sectionText, uint32_
   return error;
 }
 
+// The open batch of this thread, if any.
+thread_local IniTextBatch* tOpenBatch = nullptr;
+
+// The same file name as the profile functions take it: case ignored, "/"
+// read as "\\".
+bool SameFileName(const WCHAR* a, const WCHAR* b) {
+  for (;; ++a, ++b) {
+    WCHAR x = *a == u'/' ? u'\\' : *a;
+    WCHAR y = *b == u'/' ? u'\\' : *b;
+    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - u'a' + u'A');
+    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - u'a' + u'A');
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+bool SameAnsiName(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 'a' + 'A') : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 'a' + 'A') : *b;
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+// The old text's span of one gathered section.
+struct OldSpan {
+  uint32_t start;
+  uint32_t length;
+};
+
 }  // namespace
+
+// One gathered section: its names, then its text of `length` bytes.
+struct IniTextBatch::Entry {
+  Entry* older;
+  WCHAR section[kIniSectionChars + 1];
+  char name[kIniTextNameBytes];
+  uint32_t length;
+  char text[1];
+};
+
+IniTextBatch::IniTextBatch(SettingsContext* context, const WCHAR* file) : context_(context), file_(file) {
+  if (tOpenBatch == nullptr && file != nullptr && file[0] != 0) {
+    tOpenBatch = this;
+    active_ = true;
+  }
+}
+
+IniTextBatch::~IniTextBatch() {
+  Commit();
+  if (active_) tOpenBatch = nullptr;
+}
+
+bool IniTextBatch::Gather(const WCHAR* file, const WCHAR* section, const char* text, uint32_t length) {
+  if (!active_ || !SameFileName(file, file_)) return false;
+  char name[kIniTextNameBytes];
+  if (!SectionNameToAnsi(name, section) || std::u16string_view(section).size() > kIniSectionChars) return false;
+  auto* entry = static_cast<Entry*>(AllocZero(sizeof(Entry) + length));
+  if (entry == nullptr) {
+    // The section is written at once, after the ones gathered before it.
+    return false;
+  }
+  std::memcpy(entry->section, section, (std::u16string_view(section).size() + 1) * sizeof(WCHAR));
+  std::memcpy(entry->name, name, sizeof name);
+  entry->length = length;
+  if (length != 0) std::memcpy(entry->text, text, length);
+  // A section saved again keeps only its last text, at the top.
+  for (Entry** at = &newest_; *at != nullptr; at = &(*at)->older) {
+    if (SameAnsiName((*at)->name, name)) {
+      Entry* old = *at;
+      *at = old->older;
+      FreeMem(old);
+      break;
+    }
+  }
+  entry->older = newest_;
+  newest_ = entry;
+  return true;
+}
+
+bool IniTextBatch::Commit() {
+  if (newest_ == nullptr) {
+    bool ok = !failed_;
+    failed_ = false;
+    return ok;
+  }
+  // The entries leave the batch first: a write below goes to the file.
+  Entry* newest = newest_;
+  newest_ = nullptr;
+  uint32_t count = 0;
+  size_t gathered = 0;
+  for (Entry* e = newest; e != nullptr; e = e->older) {
+    ++count;
+    gathered += e->length;
+  }
+  DWORD error = 0;
+  {
+    ScopedIniFileLock lock(file_);
+    if (lock.taken()) RemoveTemporariesBeside(file_);
+    char* old = nullptr;
+    uint32_t oldLength = 0;
+    IniFileRead read = ReadIniFileWhole(file_, &old, &oldLength);
+    ScopedMem oldBlock(old);
+    if (read == IniFileRead::kFailed || read == IniFileRead::kNotOpened) {
+      error = LastErrorOr(ERROR_GEN_FAILURE);
+    } else {
+      if (read == IniFileRead::kMissing || old == nullptr) oldLength = 0;
+      ScopedMem spanBlock(AllocZero(count * sizeof(OldSpan)));
+      auto* spans = static_cast<OldSpan*>(spanBlock.get());
+      size_t total = gathered + oldLength;
+      ScopedMem outBlock(total <= 0xffffffffu ? AllocZero(total + 1) : nullptr);
+      auto* out = static_cast<char*>(outBlock.get());
+      if (spans == nullptr || out == nullptr) {
+        error = ERROR_NOT_ENOUGH_MEMORY;
+      } else {
+        uint32_t found = 0;
+        size_t at = 0;
+        for (Entry* e = newest; e != nullptr; e = e->older) {
+          if (e->length != 0) std::memcpy(out + at, e->text, e->length);
+          at += e->length;
+          uint32_t span = 0;
+          const char* start = oldLength != 0 ? FindIniTextSectionSpan(e->section, old, oldLength, &span) : nullptr;
+          if (start != nullptr) spans[found++] = {static_cast<uint32_t>(start - old), span};
+        }
+        std::sort(spans, spans + found, [](const OldSpan& a, const OldSpan& b) { return a.start < b.start; });
+        uint32_t from = 0;
+        for (uint32_t n = 0; n < found; ++n) {
+          // Two names the profile functions take as one find the same span.
+          if (spans[n].start < from) continue;
+          std::memcpy(out + at, old + from, spans[n].start - from);
+          at += spans[n].start - from;
+          from = spans[n].start + spans[n].length;
+        }
+        if (from < oldLength) std::memcpy(out + at, old + from, oldLength - from);
+        at += oldLength > from ? oldLength - from : 0;
+        error = ReplaceWithTemporary(file_, out, static_cast<uint32_t>(at), "", 0, nullptr, 0);
+      }
+    }
+  }
+  while (newest != nullptr) {
+    Entry* older = newest->older;
+    FreeMem(newest);
+    newest = older;
+  }
+  bool ok = error == 0 && !failed_;
+  failed_ = false;
+  if (error != 0) SetSettingFileStatus(context_, error);
+  return ok;
+}
 
 bool InitIniSectionText(IniSectionText* text, uint32_t capacity) {
   if (text == nullptr) return false;
@@ -161,6 +311,7 @@ bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* sect
     SetSettingFileStatus(context, ERROR_INVALID_NAME);
     return false;
   }
+  if (tOpenBatch != nullptr && tOpenBatch->Gather(file, section, sectionText, length)) return true;
   // The read and the replace run under the file's lock, so a key another
   // process writes in between is not lost by the replace.
   ScopedIniFileLock lock(file);

@@ -48,3 +48,38 @@ int AppendIniTextLine(uint32_t* offset, const WCHAR* key, const WCHAR* value, In
 // settings-file status set to the system error code.
 bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* section, const char* sectionText,
                   uint32_t length);
+
+// A scope in which this thread's WriteIniText calls for one file are
+// gathered instead of written, and put in the file by Commit in one
+// rewrite: the gathered sections first, the one written last at the top,
+// then the old text without them, the same bytes the rewrites one by one
+// would leave, without rewriting the whole file once per section. A
+// section gathered twice keeps its last text. Meant for loops that save
+// each entry of a list and never read back a section they saved; reads and
+// key writes of other sections go to the file meanwhile. The destructor
+// commits what Commit has not.
+class IniTextBatch {
+ public:
+  // The file name must outlive the batch. Only one batch is open in a
+  // thread; a nested one gathers nothing and leaves the writes to it.
+  IniTextBatch(SettingsContext* context, const WCHAR* file);
+  ~IniTextBatch();
+  IniTextBatch(const IniTextBatch&) = delete;
+  IniTextBatch& operator=(const IniTextBatch&) = delete;
+  // True when the gathered sections are in the file (or none was
+  // gathered); false when a section could not be kept or the rewrite
+  // failed, the file then untouched and the context's settings-file status
+  // set to the system error code.
+  bool Commit();
+  // Gathers a section text for this batch's file: false when the text is
+  // not this batch's to take (then it is written at once).
+  bool Gather(const WCHAR* file, const WCHAR* section, const char* text, uint32_t length);
+
+ private:
+  struct Entry;
+  SettingsContext* context_;
+  const WCHAR* file_;
+  Entry* newest_ = nullptr;
+  bool active_ = false;
+  bool failed_ = false;
+};

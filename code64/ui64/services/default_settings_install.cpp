@@ -22,6 +22,7 @@
 #include "system/file_paths.h"
 #include "system/file_utils.h"
 #include "system/ini_access.h"
+#include "system/ini_text_writer.h"
 #include "system/system_queries.h"
 #include "ui64/services/context_accessors.h"
 #include "ui64/services/data_folders.h"
@@ -240,9 +241,13 @@ int ReplaceStampList(const WCHAR* file, const WCHAR* lang, SettingsContext* cont
   if (count > kScratchStamp) count = kScratchStamp;
   if (ReadStampCount(context) < count) WriteStampCount(context, count);
   ULONG_PTR choice = GetItemValue(context, kItemWmId);
-  for (int n = 0; n < count; ++n) {
-    ReadStampEntryItems(file, nullptr, n, context);
-    SaveStampEntry(context, n);
+  {
+    // The stamps' sections go into the settings file in one rewrite.
+    IniTextBatch batch(context, GetSettingsFilePath(context));
+    for (int n = 0; n < count; ++n) {
+      ReadStampEntryItems(file, nullptr, n, context);
+      SaveStampEntry(context, n);
+    }
   }
   SetItemValue(context, kItemWmId, choice);
   return 1;

@@ -22,6 +22,7 @@
 #include "system/file_utils.h"
 #include "system/folders.h"
 #include "system/ini_access.h"
+#include "system/ini_text_writer.h"
 #include "system/printer_data.h"
 #include "system/printer_names.h"
 #include "ui64/services/data_folders.h"
@@ -633,6 +634,9 @@ bool RepairUserDataLists(SettingsContext* context) {
       stamps = driverStamps;
       WriteIniNumber(lang, u"StampCount", static_cast<uint32_t>(stamps), settingsFile);
     }
+    // Each stamp is read before it is saved, and the sections go into the
+    // settings file in one rewrite.
+    IniTextBatch batch(context, settingsFile);
     for (int n = 0; n < stamps; ++n) {
       // The driver's stamp first, so that what the file lacks comes from
       // the install defaults.
@@ -640,6 +644,7 @@ bool RepairUserDataLists(SettingsContext* context) {
       LoadStampEntry(context, n);
       SaveStampEntry(context, n);
     }
+    batch.Commit();
     PopSettingsSnapshot(context, 1);
   }
   return true;

@@ -26,6 +26,7 @@
 #include "system/file_utils.h"
 #include "system/folders.h"
 #include "system/ini_access.h"
+#include "system/ini_text_writer.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
 #include "system/system_queries.h"
@@ -453,9 +454,14 @@ void SaveStampList(SettingsContext* context) {
   if (!HasWork(context)) return;
   PushSettingsSnapshot(context);
   int count = ReadStampCount(context);
-  for (int n = 0; n < count; ++n) {
-    LoadStampEntry(context, n);
-    SaveStampEntry(context, n);
+  {
+    // Each stamp is read before it is saved, and the sections go into the
+    // settings file in one rewrite.
+    IniTextBatch batch(context, GetSettingsFilePath(context));
+    for (int n = 0; n < count; ++n) {
+      LoadStampEntry(context, n);
+      SaveStampEntry(context, n);
+    }
   }
   PopSettingsSnapshot(context, 1);
 }
