@@ -1,7 +1,6 @@
 // Tests of the library's memory and its arenas.
 // - Without a current arena AllocFromArena is AllocZero.
-// - An arena's first kArenaHeapBlocks blocks are heap blocks of their own;
-//   after them blocks are cut from chunks: zero-filled, 16-aligned, apart
+// - An arena's blocks are cut from chunks: zero-filled, 16-aligned, apart
 //   from each other, ignored by FreeMem while the arena is current, and
 //   all given back by FreeArena (no block of the heap left).
 // - A chunk that cannot be had gives null and the arena stays usable; a
@@ -25,11 +24,6 @@ bool AllZero(const void* block, size_t size) {
   return true;
 }
 
-// Takes an arena past its heap blocks.
-void SpendHeapBlocks(std::vector<void*>* blocks) {
-  for (size_t i = 0; i < kArenaHeapBlocks; ++i) blocks->push_back(AllocFromArena(8));
-}
-
 TEST(LibraryMemory, WithoutAnArenaBlocksAreHeapBlocks) {
   size_t live = standin::LiveAllocations();
   void* block = AllocFromArena(40);
@@ -46,12 +40,6 @@ TEST(LibraryMemory, ArenaBlocks) {
   MemArena arena = {};
   {
     ArenaScope scope(&arena);
-    std::vector<void*> heap;
-    SpendHeapBlocks(&heap);
-    EXPECT_EQ(standin::LiveAllocations(), live + kArenaHeapBlocks);
-    // Freeing a heap block of the arena gives it back at once.
-    FreeMem(heap.back());
-    EXPECT_EQ(standin::LiveAllocations(), live + kArenaHeapBlocks - 1);
     std::vector<uint8_t*> cut;
     for (size_t size : {1, 24, 48, 3000, 70000, 16, 5}) {
       auto* block = static_cast<uint8_t*>(AllocFromArena(size));
@@ -62,14 +50,12 @@ TEST(LibraryMemory, ArenaBlocks) {
       cut.push_back(block);
     }
     // Seven blocks, a large one among them, took at most three chunks.
-    EXPECT_LE(standin::LiveAllocations(), live + kArenaHeapBlocks - 1 + 3);
+    EXPECT_LE(standin::LiveAllocations(), live + 3);
     EXPECT_EQ(cut[5][0], 0xAB);
     EXPECT_EQ(cut[6][0], 0xAB);
     size_t before = standin::LiveAllocations();
     for (uint8_t* block : cut) FreeMem(block);
     EXPECT_EQ(standin::LiveAllocations(), before);
-    heap.pop_back();
-    for (void* block : heap) FreeMem(block);
     FreeArena(&arena);
   }
   EXPECT_EQ(standin::LiveAllocations(), live);
@@ -82,8 +68,6 @@ TEST(LibraryMemory, ArenaChunkFailureAndNesting) {
   MemArena inner = {};
   {
     ArenaScope scope(&outer);
-    std::vector<void*> heap;
-    SpendHeapBlocks(&heap);
     standin::FailAllocations(0, 1);
     EXPECT_EQ(AllocFromArena(32), nullptr);
     standin::FailAllocations(-1, 0);
@@ -93,16 +77,18 @@ TEST(LibraryMemory, ArenaChunkFailureAndNesting) {
       ArenaScope nested(&inner);
       void* own = AllocFromArena(32);
       ASSERT_NE(own, nullptr);
-      // The outer arena is not current here: its block would go to the
-      // heap's free, so only the inner block is freed, as a heap block.
+      // The inner arena is current: its block is left to it. The outer
+      // arena's block would go to the heap's free here, so it is not freed.
       FreeMem(own);
+      EXPECT_FALSE(outer.chunks == inner.chunks);
     }
     FreeMem(block);  // the outer arena is current again: ignored
-    for (void* b : heap) FreeMem(b);
+    FreeArena(&inner);
     FreeArena(&outer);
   }
   EXPECT_EQ(standin::LiveAllocations(), live);
   EXPECT_EQ(inner.chunks, nullptr);
+  EXPECT_EQ(outer.chunks, nullptr);
 }
 
 }  // namespace

@@ -421,7 +421,7 @@ TEST(DescriptionCompiler, EveryAllocationMayFail) {
   int requests = static_cast<int>(standin::AllocationCount() - before);
   ASSERT_NE(full, nullptr);
   FreeCompileState(full);
-  ASSERT_GT(requests, 40);
+  ASSERT_GT(requests, 10);
   for (int k = 0; k < requests; ++k) {
     standin::FailAllocations(k, 1);
     DescriptionCompileState* state = Compile(text);
@@ -429,6 +429,30 @@ TEST(DescriptionCompiler, EveryAllocationMayFail) {
     EXPECT_EQ(state, nullptr) << "failing request " << k;
     FreeCompileState(state);
     EXPECT_EQ(standin::LiveAllocations(), baseline) << "failing request " << k;
+  }
+  // Records are cut from the compile's arena, and only the record that
+  // needs a new chunk can fail. Command strings ahead of the text fill the
+  // first chunk by one more each time, so that the chunk runs out at each
+  // record of the text in turn; failing every request there must still
+  // keep nothing.
+  std::string padding;
+  for (int n = 0; n < 1100; ++n) padding += "*CommandString 9: \"\"\n";
+  for (int n = 1100; n < 1500; ++n) {
+    padding += "*CommandString 9: \"\"\n";
+    const std::string padded = "*FileVersion: 1\n" + padding + text.substr(text.find('\n') + 1);
+    uint64_t start = standin::AllocationCount();
+    DescriptionCompileState* whole = Compile(padded);
+    int count = static_cast<int>(standin::AllocationCount() - start);
+    ASSERT_NE(whole, nullptr) << n;
+    FreeCompileState(whole);
+    for (int k = 0; k < count; ++k) {
+      standin::FailAllocations(k, 1);
+      DescriptionCompileState* state = Compile(padded);
+      standin::FailAllocations(-1, 0);
+      EXPECT_EQ(state, nullptr) << n << " command strings, failing request " << k;
+      FreeCompileState(state);
+      EXPECT_EQ(standin::LiveAllocations(), baseline) << n << " command strings, failing request " << k;
+    }
   }
 }
 

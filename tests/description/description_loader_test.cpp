@@ -428,7 +428,7 @@ TEST_F(DescriptionLoaderTest, EveryAllocationOfACompileFailingInTurn) {
   const uint64_t before = standin::AllocationCount();
   FreeMem(CompileDescription(nullptr, path.c_str(), true));
   const int requests = static_cast<int>(standin::AllocationCount() - before);
-  ASSERT_GT(requests, 100);
+  ASSERT_GT(requests, 15);
   int failed = 0;
   for (int k = 0; k < requests; ++k) {
     std::filesystem::remove(Host(DataPath(u"SMALL.BCS")));

@@ -51,11 +51,6 @@ ArenaScope::~ArenaScope() { t_currentArena = previous_; }
 void* AllocFromArena(size_t size) {
   MemArena* arena = t_currentArena;
   if (arena == nullptr) return AllocZero(size);
-  if (arena->heapBlocks < kArenaHeapBlocks) {
-    void* block = AllocZero(size);
-    if (block != nullptr) ++arena->heapBlocks;
-    return block;
-  }
   if (size == 0 || size > SIZE_MAX / 2) return nullptr;
   size_t bytes = (size + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
   MemArenaChunk* head = arena->chunks;

@@ -37,7 +37,6 @@ struct MemArenaChunk;
 struct MemArena {
   MemArenaChunk* chunks;  // the chunk being cut first
   size_t nextSize;        // bytes of the next chunk
-  size_t heapBlocks;      // blocks given from the global heap so far
 };
 
 // Makes an arena this thread's current one for the life of the object:
@@ -56,12 +55,8 @@ class ArenaScope {
 
 // A new zero-filled block of `size` bytes (aligned to 16) from this
 // thread's current arena, or from the global heap (AllocZero) when there
-// is none. The first kArenaHeapBlocks blocks of an arena still come from
-// the global heap one by one, so small work allocates as it would without
-// an arena (each block a request of its own that may fail on its own);
-// only work that makes more blocks cuts them from chunks. Null for size 0
-// or when memory runs out.
-constexpr size_t kArenaHeapBlocks = 4096;
+// is none. A block that needs a new chunk fails when the chunk cannot be
+// had; the others cannot fail. Null for size 0 or when memory runs out.
 void* AllocFromArena(size_t size);
 // Gives back every chunk of the arena and leaves it empty.
 void FreeArena(MemArena* arena);
