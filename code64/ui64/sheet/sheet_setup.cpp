@@ -165,6 +165,10 @@ int AddPropertyPages(SettingsContext* context, uint16_t sheetBit) {
   auto callback = reinterpret_cast<PFNCOMPROPSHEET>(work->sheetPageCallback);
   if (callback == nullptr || work->sheetHandle == nullptr) return 0;
   work->ui.sheetOk = 0;
+  // The sheet's own first page runs the sheet-level apply: a context taken
+  // back from the cache still names the first page of the sheet it ran
+  // before (a device sheet after a document sheet would never apply).
+  work->ui.firstPageId = 0;
   if (context->dialogs == nullptr) return 0;
   Comctl32Pages pages;
   if (!pages.Ready()) return 0;

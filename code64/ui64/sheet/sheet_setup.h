@@ -61,7 +61,7 @@ void UninitComForContext(SettingsContext* context);
 // `sheetBit` and whose name key the description does not report
 // constrained, in table order: the dialog's template in the UI resource
 // DLL, ItemPageProc with the context, PSP_HASHELP. Clears the sheet's OK
-// flag first. The number of pages the sheet took; 0 without a context,
-// work area, callback or sheet handle. A page the sheet refuses is
-// destroyed again.
+// flag and first page id first. The number of pages the sheet took; 0
+// without a context, work area, callback or sheet handle. A page the sheet
+// refuses is destroyed again.
 int AddPropertyPages(SettingsContext* context, uint16_t sheetBit);

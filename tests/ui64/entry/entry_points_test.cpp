@@ -11,8 +11,10 @@
 //   Cancel answers IDCANCEL and leaves every stored file of the world as it
 //   was.
 // - Printer properties: an administrator's four pages, the directory entry
-//   refreshed at each callback, TRUE after OK; a user who may not change
-//   the printer gets a read-only sheet without title, FALSE after Cancel.
+//   refreshed at each callback and by the apply, TRUE after OK; a user who
+//   may not change the printer gets a read-only sheet without title, FALSE
+//   after Cancel. Run on the context the preferences left in the cache,
+//   OK applies the device sheet all the same.
 #include "ui64/entry/entry_points.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "standin/core.h"
 #include "standin/loader.h"
 #include "standin/security.h"
 #include "standin/spooler.h"
@@ -70,6 +73,15 @@ std::u16string SheetCaption() {
   WCHAR text[128] = {};
   GetWindowTextW(standin::UiActiveDialog(), text, 128);
   return text;
+}
+
+// The printer's directory-entry refreshes in the SetPrinterW journal.
+int DirectoryUpdates() {
+  int updates = 0;
+  for (const standin::SetPrinterCall& call : standin::SetPrinterJournal()) {
+    if (call.level == 7 && call.action == DSPRINT_UPDATE) ++updates;
+  }
+  return updates;
 }
 
 int SheetTabCount() {
@@ -204,16 +216,15 @@ TEST_F(EntryPoints, PreferencesThroughTheScript) {
 }
 
 TEST_F(EntryPoints, PrinterProperties) {
+  // A context of its own: none of an earlier sheet taken back.
+  PurgeContextCache(1);
   int tabs = 0;
   standin::SetUiScript({standin::UiCall([&] { tabs = SheetTabCount(); }), standin::UiStepOf("ok", {})});
   EXPECT_TRUE(PrinterProperties(nullptr, printer_));
   EXPECT_EQ(standin::UiScriptFailure(), "");
   EXPECT_EQ(tabs, 4);
-  int updates = 0;
-  for (const standin::SetPrinterCall& call : standin::SetPrinterJournal()) {
-    if (call.level == 7 && call.action == DSPRINT_UPDATE) ++updates;
-  }
-  EXPECT_EQ(updates, 4) << "INIT, GET_INFO_HEADER, SET_RESULT, DESTROY";
+  EXPECT_EQ(DirectoryUpdates(), 6)
+      << "INIT, GET_INFO_HEADER, the apply's own and its SET_RESULT, DESTROY and its SET_RESULT";
 
   // A user without the right to change the printer.
   standin::SetCurrentUser("user", false);
@@ -238,6 +249,30 @@ TEST_F(EntryPoints, PrinterProperties) {
   EXPECT_EQ(noPermission, 1u);
   EXPECT_EQ(writable, 0u);
   EXPECT_EQ(caption, u" Properties") << "no title";
+}
+
+// The printer properties right after the preferences take back the
+// preferences' context from the cache (the clock stands still, so it is
+// always within the cache's lifetime); OK still applies the device sheet.
+TEST_F(EntryPoints, PrinterPropertiesOnTheCachedContext) {
+  struct Clock {
+    Clock() { standin::SetTick(100000); }
+    ~Clock() { standin::UseRealClock(); }
+  } clock;
+  PurgeContextCache(1);
+  SettingsContext* preferences = nullptr;
+  standin::SetUiScript({standin::UiCall([&] { preferences = CurrentPageContext(); }), standin::UiStepOf("ok", {})});
+  ASSERT_EQ(DrvDocumentProperties(nullptr, printer_, name_.data(), Output(), nullptr,
+                                  DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDOK);
+  standin::ClearSetPrinterJournal();
+  SettingsContext* properties = nullptr;
+  standin::SetUiScript({standin::UiCall([&] { properties = CurrentPageContext(); }), standin::UiStepOf("ok", {})});
+  EXPECT_TRUE(PrinterProperties(nullptr, printer_));
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(properties, preferences) << "the cached context taken back";
+  EXPECT_EQ(DirectoryUpdates(), 6) << "the device sheet's apply ran";
 }
 
 }  // namespace entry_points_test

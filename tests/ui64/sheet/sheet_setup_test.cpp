@@ -135,10 +135,13 @@ TEST_F(SheetSetup, PagesOfTheSheet) {
     propertysheets::FakeSheet sheet;
     SetSheetPageCallback(context_, reinterpret_cast<SheetPageCallback>(&propertysheets::FakeSheetFunction), &sheet);
     SetItemValue(context_, kItemStapleOn, c.staple);
+    // What the sheet run before on this context left.
     context_->work->ui.sheetOk = 1;
+    context_->work->ui.firstPageId = 1001;
     EXPECT_EQ(AddPropertyPages(context_, c.sheetBit), c.pages);
     EXPECT_EQ(sheet.pages.size(), static_cast<size_t>(c.pages));
     EXPECT_EQ(context_->work->ui.sheetOk, 0);
+    EXPECT_EQ(context_->work->ui.firstPageId, 0) << "the sheet's own first page applies";
     for (HPROPSHEETPAGE page : sheet.pages) destroy(page);
   }
   SetSheetPageCallback(context_, nullptr, nullptr);
