@@ -22,6 +22,7 @@
 #include "exclude/support/api_versions.h"
 #include "context/context.h"
 #include "exclude/support/handle_tables.h"
+#include "fuzz/fuzz_devmode_input.h"
 #include "items/byte_fields.h"
 #include "items/settings_image.h"
 #include "standin/world.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr uint32_t kMerge = 8;
 constexpr uint32_t kStored = 1;
-constexpr size_t kHeaderEnd = offsetof(DEVMODEW, dmFields);
 
 struct FuzzState {
   std::unique_ptr<standin::TempWorld> world;
@@ -72,14 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzState& state = State();
   const std::vector<uint8_t>& own = state.own;
   if (size > 2 * own.size()) return 0;
-  size_t bytes = std::max(size, kHeaderEnd);
-  std::unique_ptr<uint8_t[]> in(new uint8_t[bytes]());
-  std::memcpy(in.get(), own.data(), std::min(bytes, own.size()));
-  for (size_t i = 0; i < size; ++i) in[i] = static_cast<uint8_t>((i < own.size() ? own[i] : 0) ^ data[i]);
-  size_t dmSize = std::min<size_t>(LoadU16(in.get(), kDmSizeOffset), size);
-  size_t extra = std::min<size_t>(LoadU16(in.get(), kDmDriverExtraOffset), size - dmSize);
-  StoreU16(in.get(), kDmSizeOffset, static_cast<uint16_t>(dmSize));
-  StoreU16(in.get(), kDmDriverExtraOffset, static_cast<uint16_t>(extra));
+  std::unique_ptr<uint8_t[]> in = fuzzdevmode::CallerDevmode(own, data, size);
   std::vector<uint8_t> out(own.size());
   int32_t answer = GetApiDevmodeEx(state.context, kMerge, out.data(), in.get());
   if (answer != static_cast<int32_t>(own.size())) std::abort();
