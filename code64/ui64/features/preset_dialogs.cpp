@@ -32,6 +32,8 @@
 #include "ui64/sheet/file_dialogs.h"
 #include "ui64/sheet/settings_summary.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/driver_paths.h"
+#include "ui64/services/edit_state.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
@@ -550,8 +552,7 @@ std::u16string BareFileName(const std::u16string& path) {
 void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
                       const std::u16string& path) {
   std::u16string section = GetPresetSectionName(context);
-  std::replace(section.begin(), section.end(), u'[', u',');
-  std::replace(section.begin(), section.end(), u']', u',');
+  ReplaceBracketsWithCommas(section.data());
   const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
   std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kTextChars]);
   std::unique_ptr<WCHAR[]> comment(new (std::nothrow) WCHAR[kTextChars]);

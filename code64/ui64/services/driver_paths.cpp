@@ -169,3 +169,11 @@ WCHAR* GetDriverFolderPath(HANDLE printer, WCHAR* buffer, const WCHAR* name) {
 }
 
 int IsDriverSwitchOn(uint32_t number) { return number == kFirstSwitch ? 1 : 0; }
+
+WCHAR* ReplaceBracketsWithCommas(WCHAR* text) {
+  if (text == nullptr) return nullptr;
+  for (WCHAR* c = text; *c != 0; ++c) {
+    if (*c == u'[' || *c == u']') *c = u',';
+  }
+  return text;
+}

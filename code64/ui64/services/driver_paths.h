@@ -67,3 +67,7 @@ WCHAR* GetDriverFolderPath(HANDLE printer, WCHAR* buffer, const WCHAR* name);
 // The driver's static switches 1 to 8: 1 for switch 1, else 0 (also for
 // any other number).
 int IsDriverSwitchOn(uint32_t number);
+// This DLL's section-name normaliser: every '[' and ']' of the text
+// becomes ',' in place (a printer name may hold brackets, which an ini
+// section name cannot). Returns the text; null for null.
+WCHAR* ReplaceBracketsWithCommas(WCHAR* text);

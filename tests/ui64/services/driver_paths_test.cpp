@@ -9,7 +9,8 @@
 //   path ends in "C1XX.DLL".
 // - The common module is loaded once per context, tried again after a
 //   failure and freed with the context.
-// - A section name "A[B]" is used as "A,B,"; the static switches;
+// - A section name "A[B]" is used as "A,B,"; this DLL's normaliser changes
+//   every bracket in place and nothing else; the static switches;
 //   RunServerSync answers 0 for a function other than 0 and 7.
 #include <gtest/gtest.h>
 
@@ -177,6 +178,25 @@ TEST_F(DriverPathsTest, BracketsInSectionNamesBecomeCommas) {
   text << in.rdbuf();
   EXPECT_NE(text.str().find("[A,B,]"), std::string::npos) << text.str();
   EXPECT_EQ(ReadIniInt(u"A[B]", u"Key", 0, file.c_str()), 1);
+}
+
+TEST_F(DriverPathsTest, ReplaceBracketsWithCommasInPlace) {
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    const char16_t* replaced;
+  } cases[] = {
+      {"both brackets", u"Office [2nd floor]", u"Office ,2nd floor,"},
+      {"brackets only", u"[]][", u",,,,"},
+      {"no bracket", u"TPLX Sample", u"TPLX Sample"},
+      {"empty", u"", u""},
+  };
+  for (const Case& c : cases) {
+    std::u16string text(c.text);
+    EXPECT_EQ(ReplaceBracketsWithCommas(text.data()), text.data());
+    EXPECT_EQ(text, std::u16string(c.replaced)) << c.name;
+  }
+  EXPECT_EQ(ReplaceBracketsWithCommas(nullptr), nullptr);
 }
 
 TEST_F(DriverPathsTest, SwitchesAndServerSync) {
