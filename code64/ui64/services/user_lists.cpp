@@ -403,12 +403,20 @@ void LoadQualityName(SettingsContext* context, const WCHAR* key) {
   TextBlock user(kPathChars);
   TextBlock name(kPathChars);
   if (path.get() == nullptr || user.get() == nullptr || name.get() == nullptr) return;
+  name.get()[0] = 0;
   ReadListPath(context, key, path.get(), kPathChars);
-  if (!BuildUserFilePath(user.get(), path.get(), kPathChars, context)) return;
-  if (!ChangeExtensionToKsq(path.get(), user.get())) return;
-  ReadIniString(GetStampSectionName(context), u"qualityname", u"", name.get(), kPathChars, path.get());
+  // A key that names no file gives an empty name, not the last set's.
+  if (path.get()[0] != 0 && BuildUserFilePath(user.get(), path.get(), kPathChars, context) &&
+      ChangeExtensionToKsq(path.get(), user.get())) {
+    ReadIniString(GetStampSectionName(context), u"qualityname", u"", name.get(), kPathChars, path.get());
+  }
   SettingItem* row = FindItem(context, kItemUserSetName);
   if (row != nullptr) SetItemString(context, row, name.get());
+}
+
+void LoadQualityNameByIndex(SettingsContext* context, int n) {
+  WCHAR key[kListNameChars];
+  LoadQualityName(context, FormatQualityKey(key, n));
 }
 
 void SaveQualityList(SettingsContext* context) {

@@ -75,9 +75,12 @@ int SavePresetList(SettingsContext* context);
 // when the file was written.
 int SaveQualityWithName(SettingsContext* context, const WCHAR* key);
 int InterfaceSaveQualityByIndex(SettingsContext* context, int n);
-// "qualityname" of the per-user ksq copy of the key's file into
-// wdmUserSetName.
+// "qualityname" of the language section of the per-user ksq copy of the
+// key's file into wdmUserSetName; the empty name when the key names no
+// file or the copy holds no name. Nothing else of the set is read.
 void LoadQualityName(SettingsContext* context, const WCHAR* key);
+// LoadQualityName for the key "QualityList<n>".
+void LoadQualityNameByIndex(SettingsContext* context, int n);
 // Writes every quality set again; the settings end as they began.
 void SaveQualityList(SettingsContext* context);
 

@@ -13,6 +13,8 @@
 //   as they were.
 // - "Readonly" survives SavePresetList; a stamp number beyond the count
 //   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down.
+// - A quality set's name by index: only "qualityname" of its per-user
+//   copy, empty (never the last set's) without one or without an entry.
 // - LoadFreeSizeTable's defaults.
 #include "ui64/services/user_lists.h"
 
@@ -275,6 +277,39 @@ TEST_F(UserLists, DeletingAStampMovesTheLaterOnesDown) {
   // The old last section stays, outside the count.
   EXPECT_EQ(ReadIniInt(u"Stamp2us", key.c_str(), -1, ini_.c_str()), 3);
   EXPECT_EQ(ReadStampCount(ini_.c_str(), u"us", context_), 2);
+}
+
+TEST_F(UserLists, QualityNameComesFromTheSetsOwnFileAlone) {
+  // Set 0's per-user copy names itself; set 1's copy holds no name; set 2
+  // has no entry. The list's own "Name" keys must not be what is read.
+  const std::u16string lang = GetStampSectionName(context_);
+  CreateDirectoryW(WorkFolder().c_str(), nullptr);
+  WriteIniString(section_.c_str(), u"QualityList0", u"C:\\kst\\fine.ksq", ini_.c_str());
+  WriteIniString(section_.c_str(), u"QualityList0Name", u"Listed name", ini_.c_str());
+  WriteIniString(lang.c_str(), u"qualityname", u"Fine photos", (WorkFolder() + u"\\fine.ksq").c_str());
+  WriteIniString(section_.c_str(), u"QualityList1", u"C:\\kst\\plain.ksq", ini_.c_str());
+  WriteIniString(lang.c_str(), u"other", u"1", (WorkFolder() + u"\\plain.ksq").c_str());
+  struct Case {
+    const char* name;
+    int n;
+    std::u16string shown;
+  } cases[] = {
+      {"set whose file names it", 0, u"Fine photos"},
+      {"set whose file holds no name", 1, u""},
+      {"index without an entry", 2, u""},
+      {"negative index", -1, u""},
+  };
+  SettingItem* row = FindItem(context_, kItemUserSetName);
+  ASSERT_NE(row, nullptr);
+  for (const Case& c : cases) {
+    SetItemString(context_, row, u"stale");
+    ULONG_PTR tray = GetItemValue(context_, kItemSelectedTray);
+    LoadQualityNameByIndex(context_, c.n);
+    WCHAR name[1025] = {};
+    GetItemString(context_, row, name);
+    EXPECT_EQ(std::u16string(name), c.shown) << c.name;
+    EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), tray) << c.name;
+  }
 }
 
 TEST_F(UserLists, FreeSizeTableDefaults) {
