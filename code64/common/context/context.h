@@ -161,10 +161,9 @@ struct DialogUiState {
   // The user paper slot that the user paper sizes dialog edits.
   int32_t freeSizeSlot;
   // The file buffer of the last file dialog that ended with a file (a
-  // path, or a folder and the names of a multiple selection), and the
-  // number of files chosen in the last settings-file open dialog.
+  // path, or a folder and the names of a multiple selection); the number
+  // of files chosen there is the work area's openFileCount.
   WCHAR importPath[kTextBufferChars];
-  int32_t chosenFileCount;
   // The driver version text (8-bit) that a version page showing the
   // stand-in version puts back at its OK; empty when nothing is saved.
   char savedVersionText[9];
@@ -306,10 +305,8 @@ struct ContextWorkArea {
   FreeSizeSlot freeSizes[kFreeSizeSlotCount];
   // The two output-paper substitution rules of the job start.
   OutputPaperRule outputPaperRules[2];
-  // The interface DLL's edit state: the adjustment item whose number
-  // control has the input (0: none), and the number of files picked in the
-  // last settings-file open.
-  uint16_t adjustmentEditItem;
+  // The interface DLL's edit state: the number of files picked in the last
+  // settings-file open (the adjustment item under edit is pendingItem).
   uint32_t openFileCount;
   // The interface DLL's first-run values.
   FirstRunValues firstRun;

@@ -28,6 +28,7 @@
 #include "ui64/services/data_folders.h"
 #include "ui64/services/devmode_conversion.h"
 #include "ui64/services/driver_data.h"
+#include "ui64/services/edit_state.h"
 #include "ui64/entry/driver_events.h"
 #include "ui64/services/first_run.h"
 #include "ui64/services/install_files.h"
@@ -218,7 +219,7 @@ void UpgradeOlderMinor(HANDLE printer, SettingsContext* context, const DEVMODEW*
   CopyImageToOutput(context, out, size);
   ImportPrinterInformation(printer, nullptr, 1, context);
   SetDataDirectorySecurity(context);
-  if (GetItemValue(context, kItemLockInfoLockInfo) != 0 && IsDefaultLocked(context) != 0) {
+  if (GetDriverLockInfo(context) != 0 && IsDefaultLocked(context) != 0) {
     RefreshDefaultSettings(context);
   }
 }

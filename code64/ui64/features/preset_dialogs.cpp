@@ -502,7 +502,7 @@ std::vector<std::u16string> ChosenImportFiles(SettingsContext* context) {
   buffer[kFileDialogChars + 1] = 0;
   std::u16string text = buffer.get();
   if (HasModelFunction(kModelFunctionNewFileDialog) != 0) {
-    int chosen = GetPageState(context);
+    int chosen = static_cast<int>(GetOpenFileCount(context));
     if (chosen < 2) {
       files.push_back(text);
       return files;
@@ -516,7 +516,7 @@ std::vector<std::u16string> ChosenImportFiles(SettingsContext* context) {
       files.push_back(std::u16string(folder) + name);
       at += step;
     }
-    ClearPageState(context);
+    ClearOpenFileCount(context);
     return files;
   }
   size_t offset = GetImportNameOffset();

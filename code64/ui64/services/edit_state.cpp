@@ -52,10 +52,6 @@ void ClearAdjustmentEditItem(SettingsContext* context) {
   if (context != nullptr && context->work != nullptr) context->work->pendingItem = 0;
 }
 
-uint16_t GetAdjustmentEditItem(const SettingsContext* context) {
-  return context != nullptr && context->work != nullptr ? context->work->pendingItem : 0;
-}
-
 void ClearOpenFileCount(SettingsContext* context) { SetOpenFileCount(context, 0); }
 
 uint32_t GetOpenFileCount(const SettingsContext* context) {

@@ -20,11 +20,15 @@ constexpr uint32_t kUserInfoNetworkKey = 0x4;
 // 702, 703 or 709: the pending size item of the work area, which the key
 // filter and the number formatter (GetPendingSizeItem) read, so that the
 // number controls take and show a minus sign; other controls leave it.
-// Clear sets it to 0. GetAdjustmentEditItem reads it.
+// Clear sets it to 0; GetPendingSizeItem of the settings library reads it.
+// The settings services' list calls them SetPendingSizeItem and
+// ClearPendingSizeItem.
 void SetAdjustmentEditItem(SettingsContext* context, const ControlRecord* control);
 void ClearAdjustmentEditItem(SettingsContext* context);
-uint16_t GetAdjustmentEditItem(const SettingsContext* context);
-// The number of files picked in the last settings-file open.
+// The number of files picked in the last settings-file open dialog, which
+// the custom settings' import reads back. The settings services' list
+// calls the word the page state (GetPageState, SetPageState,
+// ClearPageState).
 void ClearOpenFileCount(SettingsContext* context);
 uint32_t GetOpenFileCount(const SettingsContext* context);
 void SetOpenFileCount(SettingsContext* context, uint32_t count);
@@ -35,7 +39,8 @@ void SetOpenFileCount(SettingsContext* context, uint32_t count);
 // (10355), each only when asked in `which`. A text that cannot be read
 // counts as empty.
 uint16_t CheckUserInfoStrings(SettingsContext* context, uint32_t which);
-// The driver lock value, xdmLockInfoLockInfo (10386).
+// The driver lock value, xdmLockInfoLockInfo (10386). The settings
+// services' list calls it GetItem10386Value.
 uint32_t GetDriverLockInfo(SettingsContext* context);
 // 1 when an administrator lock holds the control: for a lockable control,
 // the lock condition of its option (the entry whose code is the control

@@ -14,6 +14,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "items/paper_values.h"
 #include "items/units.h"
 #include "modules/custom_paper.h"
 #include "outside/resource_strings.h"
@@ -253,7 +254,7 @@ bool LengthRefused(SettingsContext* context, const ControlRecord* control, const
   uint32_t valueType = ItemValueType(control->item->typeWord);
   if (valueType == kTypeS16 && typed > 32767) return true;
   if (valueType == kTypeU16 && typed > 65535) return true;
-  if (typed < 0 && GetAdjustmentEditItem(context) == 0) return true;
+  if (typed < 0 && GetPendingSizeItem(context) == 0) return true;
   bool overflow = false;
   int32_t whole = ParseNumber(text, 0, context, &overflow);
   int32_t limit = IsMetricUnits(context) != 0 ? kMaxLengthMillimetres : kMaxLengthInches;

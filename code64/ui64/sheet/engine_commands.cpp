@@ -390,7 +390,7 @@ void SaveAppliedLockData(SettingsContext* context) {
 // The sheet-level apply of the first page.
 void ApplySheet(SettingsContext* context, DialogRecord* dialog, HWND page) {
   bool document = (dialog->flags & kDialogDocumentSheet) != 0;
-  bool lockApply = (dialog->flags & kDialogDeviceSheet) != 0 && GetItemValue(context, kItemLockInfoLockInfo) == 0 &&
+  bool lockApply = (dialog->flags & kDialogDeviceSheet) != 0 && GetDriverLockInfo(context) == 0 &&
                    context->work->ui.lockDataChanged != 0;
   if (document) BroadcastModuleEvent(context, kEventDocumentApply);
   if (lockApply) ApplyTrayLock(context);

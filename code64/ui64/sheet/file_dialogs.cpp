@@ -19,6 +19,7 @@
 #include "system/registry_values.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_data.h"
+#include "ui64/services/edit_state.h"
 #include "ui64/services/messages.h"
 #include "ui64/sheet/profile_dialog.h"
 #include "ui64/services/user_lists.h"
@@ -398,10 +399,10 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
 int ValidateChosenSettingsFiles(HWND /*owner*/, SettingsContext* context, const DialogRecord* /*dialog*/,
                                 const WCHAR* file) {
   if (!HasWork(context)) return 0;
-  ClearPageState(context);
+  ClearOpenFileCount(context);
   if (file == nullptr || file[0] == 0) return 0;
   int count = CountChosenFileNames(file, kFileDialogChars);
-  SetPageState(context, count);
+  SetOpenFileCount(context, static_cast<uint32_t>(count));
 
   WCHAR path[kFileDialogChars];
   WCHAR name[kFileDialogChars];
@@ -541,11 +542,3 @@ WCHAR* GetImportPathBuffer(SettingsContext* context) {
 void SetImportNameOffset(uint16_t offset) { gImportNameOffset = offset; }
 
 uint16_t GetImportNameOffset() { return gImportNameOffset; }
-
-int GetPageState(const SettingsContext* context) { return HasWork(context) ? context->work->ui.chosenFileCount : 0; }
-
-void SetPageState(SettingsContext* context, int count) {
-  if (HasWork(context)) context->work->ui.chosenFileCount = count;
-}
-
-void ClearPageState(SettingsContext* context) { SetPageState(context, 0); }

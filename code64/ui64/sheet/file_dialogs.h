@@ -132,7 +132,3 @@ WCHAR* GetImportPathBuffer(SettingsContext* context);
 // the process (read on the dialog's thread straight after it).
 void SetImportNameOffset(uint16_t offset);
 uint16_t GetImportNameOffset();
-// The number of files chosen in the last settings-file open dialog.
-int GetPageState(const SettingsContext* context);
-void SetPageState(SettingsContext* context, int count);
-void ClearPageState(SettingsContext* context);

@@ -13,6 +13,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "items/paper_values.h"
 #include "items/snapshots.h"
 #include "items/units.h"
 #include "modules/custom_paper.h"
@@ -892,7 +893,7 @@ int IsNumberKeyAllowed(SettingsContext* context, WCHAR character) {
   if ((character >= u'0' && character <= u'9') || character == VK_BACK) return 1;
   WCHAR separator = IsEuropeanLanguage(context) != 0 ? u',' : u'.';
   if (character == separator) return 1;
-  if (character == u'-' && GetAdjustmentEditItem(context) != 0) return 1;
+  if (character == u'-' && GetPendingSizeItem(context) != 0) return 1;
   return 0;
 }
 

@@ -43,6 +43,7 @@
 #include "ui64/sheet/file_dialogs.h"
 #include "ui64/features/preset_dialogs.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/edit_state.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/engine_commands.h"
 #include "ui64/entry/feature_module_table.h"
@@ -76,7 +77,7 @@ LRESULT ChooseFiles(SettingsContext* context, DialogRecord*, ControlRecord*, WPA
   std::fill(buffer, buffer + kTextBufferChars, u'\0');
   std::copy(gChosen.begin(), gChosen.end(), buffer);
   SetImportNameOffset(gOffset);
-  SetPageState(context, static_cast<int>(gChosenCount));
+  SetOpenFileCount(context, gChosenCount);
   context->work->ui.sheetOk = 1;
   return 1;
 }
@@ -465,7 +466,7 @@ TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
   EXPECT_EQ(ListValue(context_, Key(3)), u"C:\\in\\x y.kst");
   EXPECT_EQ(ListValue(context_, Key(3, u"Name")), u"x y");
   EXPECT_EQ(ListValue(context_, Key(4)), u"C:\\in\\z.kst");
-  EXPECT_EQ(GetPageState(context_), 0);
+  EXPECT_EQ(GetOpenFileCount(context_), 0u);
 
   gChosen = u"C:\\in\\z.kst";  // one file: its full path
   gChosenCount = 1;

@@ -17,6 +17,7 @@
 #include "description/description_query.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "items/paper_values.h"
 #include "standin/core.h"
 #include "standin/world.h"
 #include "support/ui_services_fixture.h"
@@ -46,18 +47,18 @@ ControlRecord Control(uint16_t nameKey, uint16_t controlId) {
 }
 
 TEST_F(EditStateTest, AdjustmentItemAndOpenFileCount) {
-  EXPECT_EQ(GetAdjustmentEditItem(context_), 0);
+  EXPECT_EQ(GetPendingSizeItem(context_), 0);
   ControlRecord vertical = Control(702, 2600);
   ControlRecord other = Control(701, 2601);
   ControlRecord cut = Control(709, 2602);
   SetAdjustmentEditItem(context_, &vertical);
-  EXPECT_EQ(GetAdjustmentEditItem(context_), 702);
+  EXPECT_EQ(GetPendingSizeItem(context_), 702);
   SetAdjustmentEditItem(context_, &other);
-  EXPECT_EQ(GetAdjustmentEditItem(context_), 702);
+  EXPECT_EQ(GetPendingSizeItem(context_), 702);
   SetAdjustmentEditItem(context_, &cut);
-  EXPECT_EQ(GetAdjustmentEditItem(context_), 709);
+  EXPECT_EQ(GetPendingSizeItem(context_), 709);
   ClearAdjustmentEditItem(context_);
-  EXPECT_EQ(GetAdjustmentEditItem(context_), 0);
+  EXPECT_EQ(GetPendingSizeItem(context_), 0);
 
   SetOpenFileCount(context_, 3);
   EXPECT_EQ(GetOpenFileCount(context_), 3u);

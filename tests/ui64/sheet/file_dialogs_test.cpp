@@ -43,6 +43,7 @@
 #include "system/registry_values.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_data.h"
+#include "ui64/services/edit_state.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/features/color_matching.h"
 #include "ui64/sheet/file_dialogs.h"
@@ -201,7 +202,7 @@ TEST_F(FileDialogs, ImportStopsAtTheFirstRefusedFile) {
   standin::SetUiScript({standin::UiStepOf("files", {"C:\\data", "a.kst", "b.kst", "c.kst"})});
   EXPECT_EQ(OpenItemDialog(context_, kItemDialogSingle, 4001, nullptr), 0);
   EXPECT_EQ(standin::UiScriptFailure(), "");
-  EXPECT_EQ(GetPageState(context_), 3);
+  EXPECT_EQ(static_cast<int>(GetOpenFileCount(context_)), 3);
   EXPECT_EQ(GetItemValue(context_, kItemCopies), 4u);
   EXPECT_EQ(ReadFileBytes(u"C:\\data\\c.kst"), third) << "the third file was not read";
   EXPECT_EQ(Remembered(u"OpenFilePath"), u"") << "nothing remembered";
@@ -217,7 +218,7 @@ TEST_F(FileDialogs, ImportReadsEachFileAndRemembersItsFolder) {
   standin::SetUiScript({standin::UiStepOf("files", {"C:\\data", "a.kst", "b.kst"})});
   EXPECT_EQ(OpenItemDialog(context_, kItemDialogSingle, 4001, nullptr), 1);
   EXPECT_EQ(standin::UiScriptFailure(), "");
-  EXPECT_EQ(GetPageState(context_), 2);
+  EXPECT_EQ(static_cast<int>(GetOpenFileCount(context_)), 2);
   EXPECT_EQ(Remembered(u"OpenFilePath"), u"C:\\data");
   WCHAR* import = GetImportPathBuffer(context_);
   EXPECT_EQ(Text(import), u"C:\\data");
@@ -228,7 +229,7 @@ TEST_F(FileDialogs, ImportReadsEachFileAndRemembersItsFolder) {
   // its backslash.
   standin::SetUiScript({standin::UiStepOf("file", {"D:\\x.kst"})});
   EXPECT_EQ(OpenItemDialog(context_, kItemDialogSingle, 4001, nullptr), 1);
-  EXPECT_EQ(GetPageState(context_), 1);
+  EXPECT_EQ(static_cast<int>(GetOpenFileCount(context_)), 1);
   EXPECT_EQ(Text(GetImportPathBuffer(context_)), u"D:\\x.kst");
   EXPECT_EQ(Remembered(u"OpenFilePath"), u"D:\\");
 }
