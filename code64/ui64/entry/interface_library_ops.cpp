@@ -33,7 +33,7 @@ LibraryOps MakeInterfaceOps() {
   ops.createSettingsContext = InterfaceCreateSettingsContext;
   ops.releaseSettingsContext = InterfaceReleaseSettingsContext;
   ops.copyHelpLanguageCode = InterfaceCopyHelpLanguageCode;
-  ops.runActionRules = InterfaceRunActionRules;
+  ops.runActionRules = RunConditionActions;
   ops.applySettingsState = InterfaceApplySettingsState;
   ops.getSpecialPaperSize = InterfaceGetSpecialPaperSize;
   ops.loadUserMacroSettings = InterfaceLoadUserMacroSettings;

@@ -48,7 +48,7 @@ uint32_t FocusConstraintControl(const uint8_t* rule, uint16_t answerKey, Setting
   if (rule == nullptr) return 0;
   const uint8_t* entry = FindAnswerEntry(rule, answerKey);
   if (entry == nullptr) return 0;
-  uint16_t result = InterfaceRunActionRules(LoadLink(entry, kAaActions), context);
+  uint16_t result = RunConditionActions(LoadLink(entry, kAaActions), context);
   const DialogRecord* dialog = FindDialog(context, LoadU16(entry, kAaDialog));
   if (dialog != nullptr && dialog->window != nullptr) {
     // A control the dialog lacks leaves the focus where it is.
@@ -58,6 +58,6 @@ uint32_t FocusConstraintControl(const uint8_t* rule, uint16_t answerKey, Setting
   return result;
 }
 
-uint16_t InterfaceRunActionRules(const uint8_t* list, SettingsContext* context) {
+uint16_t RunConditionActions(const uint8_t* list, SettingsContext* context) {
   return RunActionRulesWith(list, context, InterfaceActionItem);
 }

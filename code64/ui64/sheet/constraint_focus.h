@@ -27,4 +27,4 @@ uint32_t FocusConstraintControl(const uint8_t* rule, uint16_t answerKey, Setting
 // The interface form of the action rules (the table of replaceable
 // operations holds it): the library's, except that an entry of item 1048
 // refreshes the option group its value names instead of setting the item.
-uint16_t InterfaceRunActionRules(const uint8_t* list, SettingsContext* context);
+uint16_t RunConditionActions(const uint8_t* list, SettingsContext* context);

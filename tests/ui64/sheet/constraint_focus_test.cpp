@@ -97,7 +97,7 @@ TEST_F(FocusTest, RefreshActionMarksEverythingChanged) {
   EXPECT_EQ(GetItemValue(context_, 1048), 7u);
 
   // The library's own callers reach the interface form.
-  EXPECT_EQ(GetLibraryOps()->runActionRules, &InterfaceRunActionRules);
+  EXPECT_EQ(GetLibraryOps()->runActionRules, &RunConditionActions);
   ClearChangeBits(context_, kChangeEverything);
   EXPECT_EQ(ApplyRuleGroupActions(kStaple, 0, context_), 0);
   EXPECT_NE(GetChangeBits(context_) & kChangeEverything, 0u);
