@@ -57,6 +57,8 @@ void DeleteDialogBrushes(SettingsContext* context);
 // works on the spooler's behalf, so that the contexts it opens keep their
 // settings in the working folder (open-mode bit 0x40000). Set on at the
 // start of that work and off at its end; every return path turns it off.
+// The settings services' list calls the switch InSpoolerCall (one for the
+// process there; one per thread here).
 void BeginSpoolerCall();
 void EndSpoolerCall();
 // Turns the switch on for the life of the object and off at its end.

@@ -61,8 +61,7 @@ int IsRemotePrinterInfo(const PRINTER_INFO_2W* info) {
 
 int IsStoredDevmodeColor(uint32_t lockWord, const BYTE* image) {
   if (image == nullptr || (DmGetMachineTypeByte(image) & kColorMachineBit) == 0) return 0;
-  const auto* devmode = reinterpret_cast<const DEVMODEW*>(image);
-  if ((lockWord & kColorLockBit) != 0 && devmode->dmColor == DMCOLOR_MONOCHROME) return 0;
+  if ((lockWord & kColorLockBit) != 0 && DmGetColor(image) == DMCOLOR_MONOCHROME) return 0;
   return 1;
 }
 

@@ -27,7 +27,8 @@ int IsLocalPrinterHandle(HANDLE printer);
 int IsRemotePrinterInfo(const PRINTER_INFO_2W* info);
 // The colour-device answer for a stored DEVMODE image: 0 when the model is
 // no colour machine, 0 when the colour lock (bit 0 of `lockWord`) holds a
-// monochrome dmColor, else 1.
+// monochrome dmColor, else 1; 0 for a null image. The settings services'
+// list calls it IsDevmodeUsable (the image first, then the lock word).
 int IsStoredDevmodeColor(uint32_t lockWord, const BYTE* image);
 // Bit (`bit` mod 32) of the low byte of `value`.
 int TestByteBit(uint32_t value, uint32_t bit);

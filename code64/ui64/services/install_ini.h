@@ -64,6 +64,10 @@ int HasDriverInstallSection(const WCHAR* section, HANDLE printer);
 // 1 when TPLX.ini exists, holds a section named by the spooler's printer
 // name and that section is not empty.
 int HasInstallIniPrinterSection(HANDLE printer);
+// These three only tell whether an install ini holds a section to apply;
+// the driver event applies it. The settings services' list calls them
+// ApplySystemInstallIni, ApplyDriverInstallIni and
+// ApplyInstallIniPrinterSection.
 
 // 1 when the section's DrvInstSet reads neither 0 nor absent, else 0.
 int IsDrvInstSet(const WCHAR* iniPath, const WCHAR* section);

@@ -45,7 +45,8 @@ HWND ShowBidiProgressDialog(SettingsContext* context, HWND owner);
 void CloseBidiProgressDialog(HWND owner, HWND dialog);
 
 // Records that the default trays have been taken over: BidiExFlag := 1
-// where the flag lives. The write's result.
+// where the flag lives. The write's result. The settings services' list
+// calls it RefreshBidiFlag.
 int SetBidiExFlag(SettingsContext* context);
 // 1 when BidiExFlag is set where it lives, or when the printer's BidiFlag
 // cannot be read and written back (this caller may not change the

@@ -27,8 +27,10 @@ LRESULT DispatchDialogEvent(SettingsContext* context, DialogRecord* dialog, Cont
 uint16_t LookupControlAltId(const ControlRecord* control, uint16_t optionValue);
 // The table's extra column for the pair (0 in every row); 0 without one.
 uint16_t LookupControlAliasExtra(uint16_t controlId, uint16_t optionValue);
-// Clears the work area's caption word; then, for a control of the button
-// caption table, stores its caption id there and returns it; else 0.
+// Clears the work area's caption word (the frame text id); then, for a
+// control of the button caption table, stores its caption id there and
+// returns it; else 0. ClearButtonCaption clears the word. The settings
+// services' list calls them SelectPageCodeForItem and ClearPageCode.
 uint16_t SelectButtonCaptionForItem(SettingsContext* context, uint16_t controlId);
 void ClearButtonCaption(SettingsContext* context);
 // With a top-level window of the class "CorelDRAW 8.0" or "CorelDRAW 9.0",

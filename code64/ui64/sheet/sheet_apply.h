@@ -57,7 +57,8 @@ int SaveStoredItemsAfterOutput(SettingsContext* context);
 // copied into the caller's output DEVMODE, whose collate field follows
 // the sort switch unless the caller chose collation itself; for DM_UPDATE
 // the image's own collate field follows it. Without either mode nothing.
-// 1.
+// DM_COPY also builds the capability block. 1. The settings services'
+// list calls it BuildCompactSettings.
 int CompleteDevmodeOutput(SettingsContext* context);
 // The collate field of the output DEVMODE of a DM_COPY request, by
 // whether collation can be chosen: a caller that set DM_COLLATE in its

@@ -97,6 +97,7 @@ TEST_F(StoredDevmodeColor, ColourMachineLockAndMonochrome) {
     reinterpret_cast<DEVMODEW*>(devmode.data())->dmColor = c.dmColor;
     EXPECT_EQ(IsStoredDevmodeColor(c.lockWord, devmode.data()), c.answer) << c.name;
   }
+  EXPECT_EQ(IsStoredDevmodeColor(0, nullptr), 0);
 }
 
 using CommandValueList = interfacebuild::InterfaceTest;
