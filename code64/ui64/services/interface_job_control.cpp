@@ -17,6 +17,8 @@ namespace {
 // Requests with a default in printer data: 1 to 11.
 constexpr uint32_t kFirstStoredRequest = 1;
 constexpr uint32_t kLastStoredRequest = 11;
+// The bit of value 9 that QueryJobControlFlagBit reports.
+constexpr uint32_t kJobFlagBit = 0x100;
 // The job password, the stored password, the authentication password and
 // the network key. A value in printer data can be read by every user of
 // the printer, so these are never kept there.
@@ -105,6 +107,13 @@ uint32_t SendJobControlCommand(SettingsContext* context, uint32_t command) {
   const JobControlInterface* table = SessionTable(context, &session);
   if (table == nullptr || table->Command == nullptr) return 0;
   return table->Command(session, command);
+}
+
+int QueryJobControlFlagBit(SettingsContext* context) {
+  uint64_t session = 0;
+  const JobControlInterface* table = SessionTable(context, &session);
+  if (table == nullptr) return 0;
+  return (QueryJobControlFlags(table, session) & kJobFlagBit) != 0 ? 1 : 0;
 }
 
 uint32_t SendJobControlLanguage(SettingsContext* context, uint32_t code) {

@@ -70,6 +70,10 @@ uint32_t SendJobControlCommand(SettingsContext* context, uint32_t command);
 // answer; 0 without a session. The IfEnabled form passes code 1.
 uint32_t SendJobControlLanguage(SettingsContext* context, uint32_t code);
 uint32_t SendJobControlLanguageIfEnabled(SettingsContext* context);
+// 1 when the open session's value 9, read as a number
+// (QueryJobControlFlags), has bit 0x100; 0 otherwise and without a
+// session.
+int QueryJobControlFlagBit(SettingsContext* context);
 
 // ---- Defaults in printer data, under each item's key name.
 

@@ -8,6 +8,7 @@
 // - Command and language: nothing is called before the session opens or
 //   after it ends; with a session the command code and the language
 //   record (Japanese: {8, 0x11, 1}) reach slots 4 and 5.
+// - Value 9's bit 0x100 (table), only with a session.
 // - InitJobControl: without the DLL the user-code status is cleared, the
 //   user-code defaults applied and the load error returned; with it the
 //   DLL is told "TPLX", the driver version and 0x411 for Japanese, and the
@@ -158,6 +159,24 @@ TEST_F(InterfaceJobControl, CommandAndLanguageOnlyWithASession) {
   EXPECT_EQ(SendJobControlCommand(context_, 256), 0u);
   EXPECT_EQ(SendJobControlLanguage(context_, 1), 0u);
   EXPECT_TRUE(jobControl_->Log().empty());
+}
+
+// Value 9 read as a number: bit 0x100 alone decides; nothing is read
+// without a session.
+TEST_F(InterfaceJobControl, FlagBitOfValueNine) {
+  EXPECT_EQ(QueryJobControlFlagBit(context_), 0);
+  EXPECT_TRUE(jobControl_->Calls("GetDword").empty());
+  struct Case {
+    const char* value;
+    int bit;
+  } cases[] = {{"0x100", 1}, {"0x1ff", 1}, {"0xfeff", 0}, {"0", 0}};
+  ASSERT_EQ(StartJobControl(context_), 0u);
+  for (const Case& c : cases) {
+    jobControl_->Script(std::string("dword 9 ") + c.value);
+    jobControl_->ClearLog();
+    EXPECT_EQ(QueryJobControlFlagBit(context_), c.bit) << c.value;
+    EXPECT_EQ(jobControl_->Calls("GetDword").size(), 1u) << c.value;
+  }
 }
 
 // ---- InitJobControl
