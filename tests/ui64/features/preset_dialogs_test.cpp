@@ -572,22 +572,46 @@ TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
 
 // The detailed sheet's store button, as a user presses it: the save
 // dialog asks for the name, the new custom setting is stored with its own
-// file and becomes the current one.
+// file and becomes the current one. With the default custom setting
+// current this store under a new name is the way to keep settings made
+// from it, and the default's own file is left byte for byte.
 TEST_F(PresetDialogs, StoreButtonNamesAndStoresANewCustomSetting) {
   HWND page = OpenPage(1001);
   RunPosted(page);
-  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
-  int before = Count();
-  standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", "Draft"}),
-                        standin::UiStepOf("ok", {})});
-  Press(page, 2003);
-  RunPosted(page);
-  EXPECT_EQ(standin::UiScriptFailure(), "");
-  ASSERT_EQ(Count(), before + 1);
-  EXPECT_EQ(ListValue(context_, Key(before, u"Name")), u"Draft");
-  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
-  std::u16string file = ListValue(context_, Key(before));
-  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* what;
+    ULONG_PTR current;
+    const char* typed;
+    const char16_t* name;
+  } cases[] = {
+      {"no custom setting current", kNoPresetOption, "Draft", u"Draft"},
+      {"the default custom setting current", kFirstPresetOption, "Copy", u"Copy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::u16string defaultFile = ListValue(context_, Key(0));
+    std::string defaultBefore = bytes(defaultFile);
+    ASSERT_FALSE(defaultBefore.empty());
+    SetOptionById(context_, kItemPresetNo, c.current);
+    int before = Count();
+    standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", c.typed}),
+                          standin::UiStepOf("ok", {})});
+    Press(page, 2003);
+    RunPosted(page);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    ASSERT_EQ(Count(), before + 1);
+    EXPECT_EQ(ListValue(context_, Key(before, u"Name")), c.name);
+    EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + before);
+    std::u16string file = ListValue(context_, Key(before));
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(file, defaultFile);
+    EXPECT_EQ(ListValue(context_, Key(0, u"Name")), u"Standard");
+    EXPECT_EQ(bytes(defaultFile), defaultBefore);
+  }
 }
 
 TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
