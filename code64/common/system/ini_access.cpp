@@ -7,6 +7,9 @@
 
 #include "context/library_memory.h"
 #include "context/library_mutex.h"
+#include "system/ini_key_merge.h"
+#include "system/ini_text.h"
+#include "system/ini_text_writer.h"
 #include "system/system_queries.h"
 #include "win/kernel.h"
 #include "win/profile.h"
@@ -114,6 +117,98 @@ bool HasIniSection(const WCHAR* section, const WCHAR* file) {
     return false;
   }
   return true;
+}
+
+// What putting a batch's keys into the file by one rewrite came to.
+enum class GatheredMerge {
+  kDone,       // the file holds them (rewritten, or already holding them)
+  kNoFile,     // the file is not there
+  kNotMerged,  // the file or the keys do not allow it, or the rewrite failed
+};
+
+// The value's ANSI bytes into `out` (null: only counted); -1 when it
+// cannot be converted.
+int AnsiBytes(std::u16string_view value, char* out, int room) {
+  if (value.empty()) return 0;
+  int bytes = WideCharToMultiByte(CP_ACP, 0, value.data(), static_cast<int>(value.size()), out, room, nullptr, nullptr);
+  return bytes > 0 ? bytes : -1;
+}
+
+// Whether the ANSI bytes read back as the value.
+bool ReadsBackAs(const char* bytes, int length, std::u16string_view value) {
+  if (length == 0) return value.empty();
+  int chars = MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0);
+  if (chars != static_cast<int>(value.size())) return false;
+  ScopedMem block(AllocZero(static_cast<size_t>(chars) * sizeof(WCHAR)));
+  auto* back = static_cast<WCHAR*>(block.get());
+  return back != nullptr && MultiByteToWideChar(CP_ACP, 0, bytes, length, back, chars) == chars &&
+         std::u16string_view(back, static_cast<size_t>(chars)) == value;
+}
+
+// Puts the gathered "key=value" entries (`count` of them, each ended by a
+// NUL, then a NUL) into the section of the file by one read and one
+// rewrite, the caller holding the file's lock; see MergeIniKeyLines.
+GatheredMerge MergeGatheredKeys(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t count) {
+  char name[kIniTextNameBytes];
+  if (!SectionNameToAnsi(name, section) || count > 0xffffffu) return GatheredMerge::kNotMerged;
+  // The keys' names (ASCII) and values in ANSI, in one block.
+  size_t bytes = 0;
+  for (const WCHAR* entry = entries; *entry != 0; entry += std::u16string_view(entry).size() + 1) {
+    std::u16string_view text(entry);
+    size_t eq = text.find(u'=');
+    int valueBytes = AnsiBytes(text.substr(eq + 1), nullptr, 0);
+    if (valueBytes < 0) return GatheredMerge::kNotMerged;
+    bytes += eq + static_cast<size_t>(valueBytes);
+  }
+  ScopedMem lineBlock(AllocZero(count * sizeof(IniKeyLine)));
+  ScopedMem byteBlock(AllocZero(bytes + 1));
+  auto* lines = static_cast<IniKeyLine*>(lineBlock.get());
+  auto* base = static_cast<char*>(byteBlock.get());
+  char* at = base;
+  if (lines == nullptr || base == nullptr) return GatheredMerge::kNotMerged;
+  size_t n = 0;
+  for (const WCHAR* entry = entries; *entry != 0 && n < count; entry += std::u16string_view(entry).size() + 1, ++n) {
+    std::u16string_view text(entry);
+    size_t eq = text.find(u'=');
+    std::u16string_view key = TrimIniBlanks(text.substr(0, eq));
+    std::u16string_view value = text.substr(eq + 1);
+    IniKeyLine& line = lines[n];
+    line.key = at;
+    for (WCHAR c : key) {
+      if (c >= 0x80) return GatheredMerge::kNotMerged;
+      *at++ = static_cast<char>(c);
+    }
+    line.keyLength = static_cast<uint32_t>(key.size());
+    line.value = at;
+    int valueBytes = AnsiBytes(value, at, static_cast<int>(bytes + 1 - static_cast<size_t>(at - base)));
+    if (valueBytes < 0) return GatheredMerge::kNotMerged;
+    line.valueLength = static_cast<uint32_t>(valueBytes);
+    line.exact = ReadsBackAs(at, valueBytes, value);
+    at += valueBytes;
+  }
+  if (n != count) return GatheredMerge::kNotMerged;
+
+  char* old = nullptr;
+  uint32_t oldLength = 0;
+  IniFileRead read = ReadIniFileWhole(file, &old, &oldLength);
+  ScopedMem oldBlock(old);
+  if (read == IniFileRead::kMissing) return GatheredMerge::kNoFile;
+  if (read != IniFileRead::kRead) return GatheredMerge::kNotMerged;
+  char* merged = nullptr;
+  uint32_t mergedLength = 0;
+  switch (MergeIniKeyLines(old, oldLength, name, lines, static_cast<uint32_t>(count), &merged, &mergedLength)) {
+    case IniKeyMerge::kUnchanged:
+      return GatheredMerge::kDone;
+    case IniKeyMerge::kNotMergeable:
+      return GatheredMerge::kNotMerged;
+    case IniKeyMerge::kMerged:
+      break;
+  }
+  ScopedMem mergedBlock(merged);
+  if (ReplaceIniFileText(file, merged, mergedLength) != 0) return GatheredMerge::kNotMerged;
+  // The system's cached copy of the file, if any, goes.
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+  return GatheredMerge::kDone;
 }
 
 }  // namespace
@@ -262,10 +357,11 @@ int IniKeyBatch::Commit() {
     return 0;
   }
   ScopedIniFileLock lock(file_);
-  if (!HasIniSection(copy.name(), file_)) {
+  GatheredMerge merge = MergeGatheredKeys(section_, file_, text_, count_);
+  if (merge == GatheredMerge::kNoFile || (merge == GatheredMerge::kNotMerged && !HasIniSection(copy.name(), file_))) {
     if (!WritePrivateProfileSectionW(copy.name(), text_, file_)) result = 0;
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, file_);
-  } else {
+  } else if (merge == GatheredMerge::kNotMerged) {
     // Key by key, in the order gathered: each "key=value" is cut at its
     // first "=", which no gathered key holds.
     for (WCHAR* entry = text_; *entry != 0;) {

@@ -28,15 +28,20 @@ uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defa
 // call's result, 0 when the section name is longer than kIniSectionChars.
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
 // Key writes to one section of one file, gathered and put in the file
-// together. When the file has no section of that name yet, the keys go in
-// by one section write under the file's ScopedIniFileLock: a new section
-// holds nothing else, so that leaves what writing them one by one would,
-// and a range of hundreds of items does not rewrite the file once per key.
-// Otherwise each key is written by WriteIniString in the order given; so
-// is every key from the first that cannot be gathered (no memory, a key
-// given twice, a value with blanks at an end, which a section write would
-// trim) on, after the keys gathered before it. Nothing is written by the
-// destructor: Commit writes.
+// together, under the file's ScopedIniFileLock, leaving what writing them
+// one by one would: merged into the file's text by one read and one
+// rewrite (MergeIniKeyLines: the section's keys replaced and added, a
+// missing section added at the end; comments, blank lines and the other
+// sections keep their bytes), so that a range of hundreds of items, or a
+// list of hundreds of sections, does not rewrite the file once per key.
+// A file that is not there yet gets the section by one section write.
+// Where the merge does not apply (a file of another encoding, a name past
+// ASCII, a failed rewrite), a missing section is written by one section
+// write and the keys of one that is there by WriteIniString each, in the
+// order given; so is every key from the first that cannot be gathered (no
+// memory, a key given twice, a value with blanks at an end, which a
+// section write would trim) on, after the keys gathered before it.
+// Nothing is written by the destructor: Commit writes.
 class IniKeyBatch {
  public:
   // Both names must outlive the batch.

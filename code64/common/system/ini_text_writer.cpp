@@ -303,6 +303,13 @@ int AppendIniTextLine(uint32_t* offset, const WCHAR* key, const WCHAR* value, In
   return 1;
 }
 
+DWORD ReplaceIniFileText(const WCHAR* file, const char* text, uint32_t length) {
+  if (file == nullptr || (text == nullptr && length != 0)) return ERROR_INVALID_PARAMETER;
+  ScopedIniFileLock lock(file);
+  if (lock.taken()) RemoveTemporariesBeside(file);
+  return ReplaceWithTemporary(file, text != nullptr ? text : "", length, "", 0, nullptr, 0);
+}
+
 bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* section, const char* sectionText,
                   uint32_t length) {
   if (file == nullptr || section == nullptr || (sectionText == nullptr && length != 0)) return false;
