@@ -51,8 +51,9 @@ bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* sect
 // Replaces the whole file by `text` of `length` bytes through a temporary
 // beside it, under the file's ScopedIniFileLock (the caller's read of the
 // old text belongs under it too), after removing the temporaries of dead
-// writers. 0 when the file was replaced, else the system error code with
-// the file untouched.
+// writers. Not written through: it stands for key writes, which leave
+// the disk to the system. 0 when the file was replaced, else the system
+// error code with the file untouched.
 DWORD ReplaceIniFileText(const WCHAR* file, const char* text, uint32_t length);
 
 // A scope in which this thread's WriteIniText calls for one file are
