@@ -10,6 +10,8 @@
 //   keys in other spellings, line feeds alone, values past ASCII, in a
 //   UTF-16 file), for keys given twice, values with blanks at an end and
 //   keys the system call refuses.
+// - Scope: batches gathered by an IniKeyBatchScope leave by one rewrite
+//   the bytes the batches one by one leave.
 // - Batch and other writers: a key another process writes between the
 //   batch's gathering and its commit stays; a rewrite that fails leaves
 //   the file as it was (a read-only file, one held open) or, when only
@@ -142,6 +144,59 @@ TEST_F(IniAccess, BatchWritesWhatKeyByKeyWritesDo) {
       if (singleResults[n] == 0) EXPECT_EQ(batchResults[n], 0) << n;
     }
     EXPECT_EQ(committed, allWritten ? 1 : 0);
+  }
+}
+
+// Batches committed within an IniKeyBatchScope leave, by the scope's one
+// rewrite, the bytes the batches committed one by one leave: sections
+// there and new, one section twice, and a file the merge does not take.
+TEST_F(IniAccess, ScopeLeavesWhatBatchesOneByOneDo) {
+  struct Batch {
+    const char16_t* section;
+    std::vector<std::pair<const char16_t*, const char16_t*>> keys;
+  };
+  const std::vector<Batch> batches = {{u"P", {{u"A", u"1"}, {u"N", u"2"}}},
+                                      {u"Stamp0us", {{u"xdmWmKind", u"1"}, {u"wdmWmChar", u"A"}}},
+                                      {u"p", {{u"B", u"3"}}},
+                                      {u"Stamp1us", {{u"xdmWmKind", u"2"}}},
+                                      {u"Q", {{u"q", u"4"}}}};
+  struct Case {
+    const char* name;
+    std::string before;  // "-": no file
+  };
+  const Case cases[] = {
+      {"no file", "-"},
+      {"sections there with comments and blank lines", "; head\r\n[Q]\r\nq=0\r\n\r\n[P]\r\n; note\r\nA=0\r\n\r\n"},
+      {"a UTF-16 file", std::string("\xff\xfe[\0P\0]\0\r\0\n\0A\0=\0" "0\0\r\0\n\0", 22)},
+  };
+  const std::u16string single = u"C:\\_tplx\\single.ini";
+  const std::u16string scoped = u"C:\\_tplx\\scoped.ini";
+  auto commitAll = [&](const std::u16string& file) {
+    int result = 1;
+    for (const Batch& b : batches) {
+      IniKeyBatch batch(b.section, file.c_str());
+      for (const auto& [key, value] : b.keys) batch.Add(key, value);
+      if (batch.Commit() == 0) result = 0;
+    }
+    return result;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::u16string& file : {single, scoped}) {
+      if (c.before != "-") {
+        WriteBytes(file, c.before);
+      } else {
+        DeleteFileW(file.c_str());
+      }
+    }
+    EXPECT_EQ(commitAll(single), 1);
+    {
+      IniKeyBatchScope scope(scoped.c_str());
+      EXPECT_EQ(commitAll(scoped), 1);
+      if (c.before != "-") EXPECT_EQ(ReadBytes(scoped), c.before) << "gathered, not written";
+      EXPECT_EQ(scope.Commit(), 1);
+    }
+    EXPECT_EQ(ReadBytes(scoped), ReadBytes(single));
   }
 }
 

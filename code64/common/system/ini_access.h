@@ -72,6 +72,40 @@ class IniKeyBatch {
   bool direct_ = false;
   int result_ = 1;
 };
+// A scope in which this thread's IniKeyBatch commits for one file are
+// gathered instead of written, and put in the file by Commit in one read
+// and one rewrite under the file's lock: each batch merged into the text
+// in the order committed, the same bytes the commits one by one would
+// leave, without rewriting the file once per batch (a list of hundreds of
+// sections). Meant for loops that write each entry of a list and never
+// read back a section they wrote; reads and key writes of other sections
+// go to the file meanwhile. What the merge cannot take is written batch
+// by batch, after what it took. Only one scope is open in a thread; a
+// nested one gathers nothing. The destructor commits what Commit has not.
+class IniKeyBatchScope {
+ public:
+  // The file name must outlive the scope.
+  explicit IniKeyBatchScope(const WCHAR* file);
+  ~IniKeyBatchScope();
+  IniKeyBatchScope(const IniKeyBatchScope&) = delete;
+  IniKeyBatchScope& operator=(const IniKeyBatchScope&) = delete;
+  // Writes what was gathered; 1 when every write since the last Commit
+  // succeeded.
+  int Commit();
+  // Takes a batch's entries ("key=value" strings, each ended by a NUL,
+  // then a NUL; `used` characters before the last NUL): false when they
+  // are not this scope's to take (the batch then writes them itself).
+  bool Gather(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t used, size_t count);
+
+ private:
+  struct Entry;
+  const WCHAR* file_;
+  Entry* first_ = nullptr;
+  Entry* last_ = nullptr;
+  bool active_ = false;
+  int result_ = 1;
+};
+
 // In place, every "[" and "]" becomes ","; on Windows 9x the character
 // after one whose low byte is a DBCS lead byte is kept as it is.
 void NormalizeIniSectionName(WCHAR* name);
