@@ -155,11 +155,13 @@ TEST_F(IniAccess, ScopeLeavesWhatBatchesOneByOneDo) {
     const char16_t* section;
     std::vector<std::pair<const char16_t*, const char16_t*>> keys;
   };
-  const std::vector<Batch> batches = {{u"P", {{u"A", u"1"}, {u"N", u"2"}}},
-                                      {u"Stamp0us", {{u"xdmWmKind", u"1"}, {u"wdmWmChar", u"A"}}},
-                                      {u"p", {{u"B", u"3"}}},
-                                      {u"Stamp1us", {{u"xdmWmKind", u"2"}}},
-                                      {u"Q", {{u"q", u"4"}}}};
+  // Once with each section once (merged in one pass), once with a section
+  // twice (merged one batch after another).
+  const std::vector<Batch> onceEach = {{u"P", {{u"A", u"1"}, {u"N", u"2"}}},
+                                       {u"Stamp0us", {{u"xdmWmKind", u"1"}, {u"wdmWmChar", u"A"}}},
+                                       {u"Stamp1us", {{u"xdmWmKind", u"2"}}},
+                                       {u"Q", {{u"q", u"4"}}}};
+  const std::vector<Batch> twice = {onceEach[0], onceEach[1], {u"p", {{u"B", u"3"}}}, onceEach[2], onceEach[3]};
   struct Case {
     const char* name;
     std::string before;  // "-": no file
@@ -171,7 +173,7 @@ TEST_F(IniAccess, ScopeLeavesWhatBatchesOneByOneDo) {
   };
   const std::u16string single = u"C:\\_tplx\\single.ini";
   const std::u16string scoped = u"C:\\_tplx\\scoped.ini";
-  auto commitAll = [&](const std::u16string& file) {
+  auto commitAll = [&](const std::u16string& file, const std::vector<Batch>& batches) {
     int result = 1;
     for (const Batch& b : batches) {
       IniKeyBatch batch(b.section, file.c_str());
@@ -181,22 +183,26 @@ TEST_F(IniAccess, ScopeLeavesWhatBatchesOneByOneDo) {
     return result;
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const std::u16string& file : {single, scoped}) {
-      if (c.before != "-") {
-        WriteBytes(file, c.before);
-      } else {
-        DeleteFileW(file.c_str());
+    for (const std::vector<Batch>* batches : {&onceEach, &twice}) {
+      SCOPED_TRACE(std::string(c.name) + (batches == &twice ? ", a section twice" : ""));
+      for (const std::u16string& file : {single, scoped}) {
+        if (c.before != "-") {
+          WriteBytes(file, c.before);
+        } else {
+          DeleteFileW(file.c_str());
+        }
       }
+      EXPECT_EQ(commitAll(single, *batches), 1);
+      {
+        IniKeyBatchScope scope(scoped.c_str());
+        EXPECT_EQ(commitAll(scoped, *batches), 1);
+        if (c.before != "-") {
+          EXPECT_EQ(ReadBytes(scoped), c.before) << "gathered, not written";
+        }
+        EXPECT_EQ(scope.Commit(), 1);
+      }
+      EXPECT_EQ(ReadBytes(scoped), ReadBytes(single));
     }
-    EXPECT_EQ(commitAll(single), 1);
-    {
-      IniKeyBatchScope scope(scoped.c_str());
-      EXPECT_EQ(commitAll(scoped), 1);
-      if (c.before != "-") EXPECT_EQ(ReadBytes(scoped), c.before) << "gathered, not written";
-      EXPECT_EQ(scope.Commit(), 1);
-    }
-    EXPECT_EQ(ReadBytes(scoped), ReadBytes(single));
   }
 }
 

@@ -9,6 +9,8 @@
 // - Refused: texts whose bytes the merge does not read as the profile
 //   functions read them (byte-order marks, zero bytes, names past ASCII
 //   that might be the section's or a key's) are answered without a text.
+// - Sections: several sections merged in one pass leave what merging them
+//   one after another leaves; a section named twice is refused.
 // The agreement with the profile functions' own key writes, byte for
 // byte, is pinned by the ini wrappers' batch test.
 #include "system/ini_key_merge.h"
@@ -134,6 +136,47 @@ TEST(IniKeyMerge, ArgumentsAndOddNames) {
   EXPECT_EQ(MergedText("[P]\r\n\xc9\xc9=1\r\n", "P", {{"A", "2"}}), "[P]\r\n\xc9\xc9=1\r\nA=2\r\n");
   // So is a header past ASCII of the section name's length.
   EXPECT_EQ(MergedText("[\xc9]\r\nA=1\r\n[P]\r\n", "P", {{"A", "2"}}), "<not mergeable>");
+}
+
+// Sections merged in one pass leave the text that merging them one after
+// another leaves: sections there (the first of a name), sections added
+// at the end in the order given, each after a blank line.
+TEST(IniKeyMerge, SectionsInOnePassAsOneAfterAnother) {
+  const std::string texts[] = {
+      "; head\r\n[Q]\r\nq=0\r\n\r\n[P]\r\n; note\r\nA=0\r\n[p]\r\nA=9\r\n\r\n",
+      "[O]\nx=1\n[P]\nA=0",
+      "",
+  };
+  const IniKeyLine p[] = {{"A", 1, "1", 1, true}, {"N", 1, "2", 1, true}};
+  const IniKeyLine stamp0[] = {{"xdmWmKind", 9, "1", 1, true}};
+  const IniKeyLine q[] = {{"q", 1, "0", 1, true}, {"r", 1, "5", 1, true}};
+  const IniKeyLine stamp1[] = {{"xdmWmKind", 9, "2", 1, true}};
+  const IniSectionKeys sections[] = {{"P", p, 2}, {"Stamp0us", stamp0, 1}, {"Q", q, 2}, {"Stamp1us", stamp1, 1}};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::string oneAfterAnother = text;
+    for (const IniSectionKeys& section : sections) {
+      char* merged = nullptr;
+      uint32_t length = 0;
+      IniKeyMerge result = MergeIniKeyLines(oneAfterAnother.data(), static_cast<uint32_t>(oneAfterAnother.size()),
+                                            section.section, section.keys, section.count, &merged, &length);
+      ASSERT_NE(result, IniKeyMerge::kNotMergeable);
+      if (result == IniKeyMerge::kMerged) oneAfterAnother.assign(merged, length);
+      FreeMem(merged);
+    }
+    char* merged = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(MergeIniKeySections(text.data(), static_cast<uint32_t>(text.size()), sections, 4, &merged, &length),
+              IniKeyMerge::kMerged);
+    EXPECT_EQ(std::string(merged, length), oneAfterAnother);
+    FreeMem(merged);
+  }
+  // A section named twice is left to one call each.
+  const IniSectionKeys twice[] = {{"P", p, 2}, {" p ", q, 2}};
+  char* merged = nullptr;
+  uint32_t length = 0;
+  EXPECT_EQ(MergeIniKeySections("[P]\r\n", 5, twice, 2, &merged, &length), IniKeyMerge::kNotMergeable);
+  EXPECT_EQ(merged, nullptr);
 }
 
 }  // namespace

@@ -442,13 +442,55 @@ int IniKeyBatch::Commit() {
   return result;
 }
 
-// One gathered batch: its section, then its entries as the batch held them.
+// One gathered batch: its section, its keys as key lines once made, then
+// its entries as the batch held them.
 struct IniKeyBatchScope::Entry {
   Entry* next;
   WCHAR section[kIniSectionChars + 1];
+  char name[kIniTextNameBytes];
+  IniKeyLine* keyLines;
+  char* keyBytes;
   size_t count;
   WCHAR entries[1];
 };
+
+namespace {
+
+// Merges every gathered batch into the text in one pass (see
+// MergeIniKeySections): false when that does not apply, the text then
+// unchanged.
+bool MergeAllIntoText(IniKeyBatchScope::Entry* first, char** text, uint32_t* length, bool* changed) {
+  uint32_t count = 0;
+  for (IniKeyBatchScope::Entry* e = first; e != nullptr; e = e->next) ++count;
+  ScopedMem block(AllocZero(static_cast<size_t>(count) * sizeof(IniSectionKeys)));
+  auto* sections = static_cast<IniSectionKeys*>(block.get());
+  if (sections == nullptr) return false;
+  uint32_t n = 0;
+  for (IniKeyBatchScope::Entry* e = first; e != nullptr; e = e->next, ++n) {
+    if (e->keyLines == nullptr) {
+      GatheredLines lines;
+      if (!SectionNameToAnsi(e->name, e->section) || !MakeKeyLines(e->entries, e->count, &lines)) return false;
+      e->keyLines = lines.lines;
+      e->keyBytes = lines.bytes;
+      lines.lines = nullptr;
+      lines.bytes = nullptr;
+    }
+    sections[n] = {e->name, e->keyLines, static_cast<uint32_t>(e->count)};
+  }
+  char* merged = nullptr;
+  uint32_t mergedLength = 0;
+  IniKeyMerge result = MergeIniKeySections(*text, *length, sections, count, &merged, &mergedLength);
+  if (result == IniKeyMerge::kNotMergeable) return false;
+  if (result == IniKeyMerge::kMerged) {
+    FreeMem(*text);
+    *text = merged;
+    *length = mergedLength;
+    *changed = true;
+  }
+  return true;
+}
+
+}  // namespace
 
 IniKeyBatchScope::IniKeyBatchScope(const WCHAR* file) : file_(file) {
   if (tOpenKeyScope == nullptr && file != nullptr && file[0] != 0) {
@@ -500,6 +542,9 @@ int IniKeyBatchScope::Commit() {
     if (read == IniFileRead::kMissing) read = IniFileRead::kRead;
     Entry* rest = first;
     bool changed = false;
+    if (read == IniFileRead::kRead && MergeAllIntoText(first, &text, &length, &changed)) rest = nullptr;
+    // Otherwise batch by batch (a section gathered twice, a text the merge
+    // does not take from some batch on).
     while (read == IniFileRead::kRead && rest != nullptr &&
            MergeIntoText(rest->section, rest->entries, rest->count, &text, &length, &changed)) {
       rest = rest->next;
@@ -513,6 +558,8 @@ int IniKeyBatchScope::Commit() {
   }
   while (first != nullptr) {
     Entry* next = first->next;
+    FreeMem(first->keyLines);
+    FreeMem(first->keyBytes);
     FreeMem(first);
     first = next;
   }

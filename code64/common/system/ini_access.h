@@ -74,8 +74,9 @@ class IniKeyBatch {
 };
 // A scope in which this thread's IniKeyBatch commits for one file are
 // gathered instead of written, and put in the file by Commit in one read
-// and one rewrite under the file's lock: each batch merged into the text
-// in the order committed, the same bytes the commits one by one would
+// and one rewrite under the file's lock: the batches merged into the text
+// in one pass (one after another, in the order committed, when a section
+// was gathered twice), the same bytes the commits one by one would
 // leave, without rewriting the file once per batch (a list of hundreds of
 // sections). Meant for loops that write each entry of a list and never
 // read back a section they wrote; reads and key writes of other sections
@@ -97,8 +98,9 @@ class IniKeyBatchScope {
   // are not this scope's to take (the batch then writes them itself).
   bool Gather(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t used, size_t count);
 
- private:
   struct Entry;
+
+ private:
   const WCHAR* file_;
   Entry* first_ = nullptr;
   Entry* last_ = nullptr;

@@ -126,51 +126,60 @@ LineParts ReadLine(const Line& line) {
   return parts;
 }
 
-// Where a key stands in the section: the start of its line, the name as
+// Where a key stands in its section: the start of its line, the name as
 // the file spells it and its value; line null while not found.
 struct KeyPlace {
   const char* line;
   Span name;
   Span value;
   bool hasValue;
+  const IniKeyLine* key;
 };
 
-// The keys by name: open addressing over 2^n slots, each the key's index
-// plus one (0 free).
-class KeyTable {
+// Names by hash: open addressing over 2^n slots, each an index plus one
+// (0 free); `salt` keeps the same key name of two sections apart.
+class NameTable {
  public:
-  ~KeyTable() { FreeMem(slots_); }
-  bool Fill(const IniKeyLine* keys, uint32_t count) {
+  ~NameTable() { FreeMem(slots_); }
+  bool Reserve(size_t count) {
     mask_ = 15;
-    while (mask_ + 1 < static_cast<size_t>(count) * 2) mask_ = mask_ * 2 + 1;
+    while (mask_ + 1 < count * 2) mask_ = mask_ * 2 + 1;
     slots_ = static_cast<uint32_t*>(AllocZero((mask_ + 1) * sizeof(uint32_t)));
-    if (slots_ == nullptr) return false;
-    keys_ = keys;
-    for (uint32_t n = 0; n < count; ++n) {
-      size_t at = NameHash(keys[n].key, keys[n].keyLength) & mask_;
-      while (slots_[at] != 0) at = (at + 1) & mask_;
-      slots_[at] = n + 1;
-    }
-    return true;
+    return slots_ != nullptr;
   }
-  // The index of the key of that name, or -1.
-  int64_t Find(Span name) const {
-    for (size_t at = NameHash(name.at, name.length) & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
-      const IniKeyLine& key = keys_[slots_[at] - 1];
-      if (SameName(name, key.key, key.keyLength)) return slots_[at] - 1;
+  void Put(const char* name, uint32_t length, uint64_t salt, uint32_t index) {
+    size_t at = Slot(name, length, salt);
+    while (slots_[at] != 0) at = (at + 1) & mask_;
+    slots_[at] = index + 1;
+  }
+  // Calls `same(index)` for each index put under the name's hash until it
+  // answers true; that index, or -1.
+  template <typename Same>
+  int64_t Find(Span name, uint64_t salt, Same same) const {
+    for (size_t at = Slot(name.at, name.length, salt); slots_[at] != 0; at = (at + 1) & mask_) {
+      if (same(slots_[at] - 1)) return slots_[at] - 1;
     }
     return -1;
   }
 
  private:
+  size_t Slot(const char* name, uint32_t length, uint64_t salt) const {
+    return static_cast<size_t>((NameHash(name, length) ^ (salt * 0x9e3779b97f4a7c15ull)) & mask_);
+  }
   uint32_t* slots_ = nullptr;
   size_t mask_ = 0;
-  const IniKeyLine* keys_ = nullptr;
 };
 
 bool HoldsKeyOfLength(const IniKeyLine* keys, uint32_t count, uint32_t length) {
   for (uint32_t n = 0; n < count; ++n) {
     if (keys[n].keyLength == length) return true;
+  }
+  return false;
+}
+
+bool HoldsSectionOfLength(const Span* names, uint32_t count, uint32_t length) {
+  for (uint32_t n = 0; n < count; ++n) {
+    if (names[n].length == length) return true;
   }
   return false;
 }
@@ -192,116 +201,151 @@ void PutKeyLine(char* out, size_t* at, const char* name, uint32_t nameLength, co
   Put(out, at, kLineEnd, kLineEndBytes);
 }
 
-// The text with every line ended by CR LF and, after a blank line when
-// its last line is not blank, the section with the keys: what the first
-// key write into a missing section leaves, and the others after it.
-IniKeyMerge AppendSection(const char* text, uint32_t length, Span name, const IniKeyLine* keys, uint32_t count,
-                          char** merged, uint32_t* mergedLength) {
-  const char* end = text + length;
-  size_t lines = 0;
-  bool lastBlank = true;
-  for (const char* p = text; p < end; ++lines) {
-    Line line = LineAt(p, end);
-    p = line.next;
-    lastBlank = Trimmed(line.at, line.end).length == 0;
+// The work of one merge: the sections' names, where each section and each
+// key stands, the keys in one row (section by section).
+struct MergeState {
+  const IniSectionKeys* sections = nullptr;
+  uint32_t sectionCount = 0;
+  Span* names = nullptr;          // trimmed section names
+  uint32_t* firstKey = nullptr;   // each section's first key in the row, then the total
+  const char** header = nullptr;  // each section's header line, null when absent
+  const char** insertAfter = nullptr;  // the line each section's new keys follow
+  KeyPlace* places = nullptr;     // per key of the row
+  uint32_t* order = nullptr;      // the keys found, in file order
+  uint32_t* headerOrder = nullptr;  // the sections found, in file order
+  ~MergeState() {
+    FreeMem(names);
+    FreeMem(firstKey);
+    FreeMem(header);
+    FreeMem(insertAfter);
+    FreeMem(places);
+    FreeMem(order);
+    FreeMem(headerOrder);
   }
-  size_t total = static_cast<size_t>(length) + (lines + 1) * kLineEndBytes + name.length + 2 + kLineEndBytes;
-  for (uint32_t n = 0; n < count; ++n) total += static_cast<size_t>(keys[n].keyLength) + 1 + keys[n].valueLength + kLineEndBytes;
-  if (total > 0x7ffffffe) return IniKeyMerge::kNotMergeable;
-  ScopedMem outBlock(AllocZero(total + 1));
-  auto* out = static_cast<char*>(outBlock.get());
-  if (out == nullptr) return IniKeyMerge::kNotMergeable;
-  size_t at = 0;
-  for (const char* p = text; p < end;) {
-    Line line = LineAt(p, end);
-    p = line.next;
-    Put(out, &at, line.at, static_cast<size_t>(line.end - line.at));
-    Put(out, &at, kLineEnd, kLineEndBytes);
-  }
-  if (!lastBlank) Put(out, &at, kLineEnd, kLineEndBytes);
-  Put(out, &at, "[", 1);
-  Put(out, &at, name.at, name.length);
-  Put(out, &at, "]", 1);
-  Put(out, &at, kLineEnd, kLineEndBytes);
-  for (uint32_t n = 0; n < count; ++n) PutKeyLine(out, &at, keys[n].key, keys[n].keyLength, keys[n]);
-  *merged = static_cast<char*>(outBlock.release());
-  *mergedLength = static_cast<uint32_t>(at);
-  return IniKeyMerge::kMerged;
-}
+};
 
 }  // namespace
 
-IniKeyMerge MergeIniKeyLines(const char* text, uint32_t length, const char* section, const IniKeyLine* keys,
-                             uint32_t count, char** merged, uint32_t* mergedLength) {
+IniKeyMerge MergeIniKeySections(const char* text, uint32_t length, const IniSectionKeys* sections, uint32_t count,
+                                char** merged, uint32_t* mergedLength) {
   if (merged == nullptr || mergedLength == nullptr) return IniKeyMerge::kNotMergeable;
   *merged = nullptr;
   *mergedLength = 0;
-  if ((text == nullptr && length != 0) || section == nullptr || (keys == nullptr && count != 0)) {
-    return IniKeyMerge::kNotMergeable;
-  }
+  if ((text == nullptr && length != 0) || (sections == nullptr && count != 0)) return IniKeyMerge::kNotMergeable;
   if (text == nullptr) text = "";
   if (!IsPlainAnsiText(text, length)) return IniKeyMerge::kNotMergeable;
-  Span wanted = Trimmed(section, section + std::strlen(section));
-  if (wanted.length == 0 || HasPastAscii(wanted)) return IniKeyMerge::kNotMergeable;
 
-  KeyTable table;
-  ScopedMem placeBlock(AllocZero((static_cast<size_t>(count) + 1) * sizeof(KeyPlace)));
-  ScopedMem orderBlock(AllocZero((static_cast<size_t>(count) + 1) * sizeof(uint32_t)));
-  auto* places = static_cast<KeyPlace*>(placeBlock.get());
-  auto* order = static_cast<uint32_t*>(orderBlock.get());  // the found keys, in file order
-  if (places == nullptr || order == nullptr || !table.Fill(keys, count)) return IniKeyMerge::kNotMergeable;
+  MergeState state;
+  state.sections = sections;
+  state.sectionCount = count;
+  size_t slotCount = static_cast<size_t>(count) + 1;
+  state.names = static_cast<Span*>(AllocZero(slotCount * sizeof(Span)));
+  state.firstKey = static_cast<uint32_t*>(AllocZero((slotCount + 1) * sizeof(uint32_t)));
+  state.header = static_cast<const char**>(AllocZero(slotCount * sizeof(const char*)));
+  state.insertAfter = static_cast<const char**>(AllocZero(slotCount * sizeof(const char*)));
+  state.headerOrder = static_cast<uint32_t*>(AllocZero(slotCount * sizeof(uint32_t)));
+  if (state.names == nullptr || state.firstKey == nullptr || state.header == nullptr ||
+      state.insertAfter == nullptr || state.headerOrder == nullptr) {
+    return IniKeyMerge::kNotMergeable;
+  }
+  size_t keyCount = 0;
+  for (uint32_t s = 0; s < count; ++s) {
+    const IniSectionKeys& section = sections[s];
+    if (section.section == nullptr || (section.keys == nullptr && section.count != 0)) {
+      return IniKeyMerge::kNotMergeable;
+    }
+    state.names[s] = Trimmed(section.section, section.section + std::strlen(section.section));
+    if (state.names[s].length == 0 || HasPastAscii(state.names[s])) return IniKeyMerge::kNotMergeable;
+    state.firstKey[s] = static_cast<uint32_t>(keyCount);
+    keyCount += section.count;
+    if (keyCount > 0xffffffu) return IniKeyMerge::kNotMergeable;
+  }
+  state.firstKey[count] = static_cast<uint32_t>(keyCount);
+  state.places = static_cast<KeyPlace*>(AllocZero((keyCount + 1) * sizeof(KeyPlace)));
+  state.order = static_cast<uint32_t*>(AllocZero((keyCount + 1) * sizeof(uint32_t)));
+  NameTable sectionTable;
+  NameTable keyTable;
+  if (state.places == nullptr || state.order == nullptr || !sectionTable.Reserve(count) ||
+      !keyTable.Reserve(keyCount)) {
+    return IniKeyMerge::kNotMergeable;
+  }
+  for (uint32_t s = 0; s < count; ++s) {
+    // A section named twice is merged batch by batch by the caller.
+    auto sameSection = [&](uint32_t other) {
+      return SameName(state.names[s], state.names[other].at, state.names[other].length);
+    };
+    if (sectionTable.Find(state.names[s], 0, sameSection) >= 0) return IniKeyMerge::kNotMergeable;
+    sectionTable.Put(state.names[s].at, state.names[s].length, 0, s);
+    for (uint32_t n = 0; n < sections[s].count; ++n) {
+      const IniKeyLine& key = sections[s].keys[n];
+      keyTable.Put(key.key, key.keyLength, s + 1, state.firstKey[s] + n);
+    }
+  }
 
   const char* end = text + length;
-  const char* header = nullptr;
-  const char* insertAfter = nullptr;  // the line the new keys follow
+  int64_t current = -1;  // the section whose lines are being read
   uint32_t found = 0;
-  for (const char* p = text; p < end;) {
+  uint32_t headersFound = 0;
+  size_t lines = 0;
+  for (const char* p = text; p < end; ++lines) {
     Line line = LineAt(p, end);
     p = line.next;
     LineParts parts = ReadLine(line);
-    if (header == nullptr) {
-      // Before the section only its header counts: a line in doubt there
-      // names no section of an ASCII name.
-      if (parts.kind != LineKind::kHeader) continue;
-      if (SameName(parts.name, wanted.at, wanted.length)) {
-        header = line.at;
-        insertAfter = line.next;
-      } else if (HasPastAscii(parts.name) && parts.name.length == wanted.length) {
+    if (parts.kind == LineKind::kHeader) {
+      current = -1;
+      int64_t s = sectionTable.Find(parts.name, 0, [&](uint32_t index) {
+        return SameName(parts.name, state.names[index].at, state.names[index].length);
+      });
+      if (s >= 0 && state.header[s] == nullptr) {
+        // The first section of a name is the one the keys go to.
+        state.header[s] = line.at;
+        state.insertAfter[s] = line.next;
+        state.headerOrder[headersFound++] = static_cast<uint32_t>(s);
+        current = s;
+      } else if (s < 0 && HasPastAscii(parts.name) && HoldsSectionOfLength(state.names, count, parts.name.length)) {
         return IniKeyMerge::kNotMergeable;
       }
       continue;
     }
-    if (parts.kind == LineKind::kHeader) break;
+    // Outside the sections only their headers count: a line in doubt there
+    // names no section of an ASCII name.
+    if (current < 0) continue;
     if (parts.kind == LineKind::kUnsure) return IniKeyMerge::kNotMergeable;
     if (parts.kind == LineKind::kBlank) continue;
-    insertAfter = line.next;
+    state.insertAfter[current] = line.next;
     if (parts.kind != LineKind::kKey) continue;
+    const IniSectionKeys& section = sections[current];
     if (HasPastAscii(parts.name)) {
-      if (HoldsKeyOfLength(keys, count, parts.name.length)) return IniKeyMerge::kNotMergeable;
+      if (HoldsKeyOfLength(section.keys, section.count, parts.name.length)) return IniKeyMerge::kNotMergeable;
       continue;
     }
-    int64_t index = table.Find(parts.name);
-    if (index < 0 || places[index].line != nullptr) continue;
-    places[index] = {line.at, parts.name, parts.value, parts.hasValue};
-    order[found++] = static_cast<uint32_t>(index);
+    uint32_t first = state.firstKey[current];
+    int64_t row = keyTable.Find(parts.name, static_cast<uint64_t>(current) + 1, [&](uint32_t index) {
+      if (index < first || index >= first + section.count) return false;
+      const IniKeyLine& key = section.keys[index - first];
+      return SameName(parts.name, key.key, key.keyLength);
+    });
+    if (row < 0 || state.places[row].line != nullptr) continue;
+    state.places[row] = {line.at, parts.name, parts.value, parts.hasValue, &section.keys[row - first]};
+    state.order[found++] = static_cast<uint32_t>(row);
   }
-  if (header == nullptr) return AppendSection(text, length, wanted, keys, count, merged, mergedLength);
 
   bool changed = false;
   size_t added = 0;
-  for (uint32_t n = 0; n < count; ++n) {
-    if (!HoldsItsValue(keys[n], places[n])) changed = true;
-    added += static_cast<size_t>(keys[n].keyLength) + 1 + keys[n].valueLength + kLineEndBytes;
+  for (uint32_t s = 0; s < count; ++s) {
+    for (uint32_t n = 0; n < sections[s].count; ++n) {
+      const IniKeyLine& key = sections[s].keys[n];
+      if (!HoldsItsValue(key, state.places[state.firstKey[s] + n])) changed = true;
+      added += static_cast<size_t>(key.keyLength) + 1 + key.valueLength + kLineEndBytes;
+    }
+    if (state.header[s] == nullptr) {
+      changed = true;
+      added += kLineEndBytes + state.names[s].length + 2 + kLineEndBytes;
+    }
   }
   if (!changed) return IniKeyMerge::kUnchanged;
-  // Every line of the text with CR LF, and each key's line, replaced or
-  // added.
-  size_t lines = 1;
-  for (const char* p = text; p < end; ++lines) {
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    if (lf == nullptr) break;
-    p = static_cast<const char*>(lf) + 1;
-  }
+  // Every line of the text with CR LF, each key's line, replaced or added,
+  // and the headers of the sections added with a blank line before each.
   size_t total = static_cast<size_t>(length) + lines * kLineEndBytes + added;
   if (total > 0x7ffffffe) return IniKeyMerge::kNotMergeable;
   ScopedMem outBlock(AllocZero(total + 1));
@@ -309,24 +353,51 @@ IniKeyMerge MergeIniKeyLines(const char* text, uint32_t length, const char* sect
   if (out == nullptr) return IniKeyMerge::kNotMergeable;
 
   size_t at = 0;
-  uint32_t next = 0;  // the next found key, in file order
+  uint32_t nextKey = 0;      // the next found key, in file order
+  uint32_t nextSection = 0;  // the next found section, in file order
+  bool lastBlank = true;
   for (const char* p = text; p < end;) {
     Line line = LineAt(p, end);
     p = line.next;
-    if (next < found && places[order[next]].line == line.at) {
-      const KeyPlace& place = places[order[next]];
-      PutKeyLine(out, &at, place.name.at, place.name.length, keys[order[next]]);
-      ++next;
+    if (nextKey < found && state.places[state.order[nextKey]].line == line.at) {
+      uint32_t row = state.order[nextKey++];
+      const KeyPlace& place = state.places[row];
+      PutKeyLine(out, &at, place.name.at, place.name.length, *place.key);
+      lastBlank = false;
     } else {
       Put(out, &at, line.at, static_cast<size_t>(line.end - line.at));
       Put(out, &at, kLineEnd, kLineEndBytes);
+      lastBlank = Trimmed(line.at, line.end).length == 0;
     }
-    if (line.next != insertAfter) continue;
-    for (uint32_t n = 0; n < count; ++n) {
-      if (places[n].line == nullptr) PutKeyLine(out, &at, keys[n].key, keys[n].keyLength, keys[n]);
+    while (nextSection < headersFound && state.insertAfter[state.headerOrder[nextSection]] == line.next) {
+      uint32_t s = state.headerOrder[nextSection++];
+      for (uint32_t n = 0; n < sections[s].count; ++n) {
+        if (state.places[state.firstKey[s] + n].line != nullptr) continue;
+        PutKeyLine(out, &at, sections[s].keys[n].key, sections[s].keys[n].keyLength, sections[s].keys[n]);
+        lastBlank = false;
+      }
     }
+  }
+  // The sections the text lacks, at its end in the order given.
+  for (uint32_t s = 0; s < count; ++s) {
+    if (state.header[s] != nullptr) continue;
+    if (!lastBlank) Put(out, &at, kLineEnd, kLineEndBytes);
+    Put(out, &at, "[", 1);
+    Put(out, &at, state.names[s].at, state.names[s].length);
+    Put(out, &at, "]", 1);
+    Put(out, &at, kLineEnd, kLineEndBytes);
+    for (uint32_t n = 0; n < sections[s].count; ++n) {
+      PutKeyLine(out, &at, sections[s].keys[n].key, sections[s].keys[n].keyLength, sections[s].keys[n]);
+    }
+    lastBlank = false;
   }
   *merged = static_cast<char*>(outBlock.release());
   *mergedLength = static_cast<uint32_t>(at);
   return IniKeyMerge::kMerged;
+}
+
+IniKeyMerge MergeIniKeyLines(const char* text, uint32_t length, const char* section, const IniKeyLine* keys,
+                             uint32_t count, char** merged, uint32_t* mergedLength) {
+  IniSectionKeys one = {section, keys, count};
+  return MergeIniKeySections(text, length, &one, 1, merged, mergedLength);
 }

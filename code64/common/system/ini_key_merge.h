@@ -41,6 +41,22 @@ enum class IniKeyMerge {
   kNotMergeable,  // the text, a name or memory does not allow the merge
 };
 
+// One section's keys for MergeIniKeySections.
+struct IniSectionKeys {
+  const char* section;  // ANSI, without brackets
+  const IniKeyLine* keys;
+  uint32_t count;
+};
+
+// Merges the keys of each section (no section named twice, no key twice
+// in a section) into the text of `length` bytes in one pass: the text
+// that merging the sections one after another leaves, those the text
+// lacks added at its end in the order given. On kMerged, *merged is a new
+// block of *mergedLength bytes and a terminator that the caller frees
+// with FreeMem; otherwise it is null. A section named twice is
+// kNotMergeable: merge such sections one call each.
+IniKeyMerge MergeIniKeySections(const char* text, uint32_t length, const IniSectionKeys* sections, uint32_t count,
+                                char** merged, uint32_t* mergedLength);
 // Merges the `count` keys (no name twice) into the section `section`
 // (ANSI, without brackets) of the text of `length` bytes. On kMerged,
 // *merged is a new block of *mergedLength bytes and a terminator that
