@@ -41,7 +41,8 @@ int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, c
 // order given; so is every key from the first that cannot be gathered (no
 // memory, a key given twice, a value with blanks at an end, which a
 // section write would trim) on, after the keys gathered before it.
-// Nothing is written by the destructor: Commit writes.
+// Nothing is written by the destructor: Commit writes, or hands the keys
+// to this thread's open IniKeyBatchScope of the file.
 class IniKeyBatch {
  public:
   // Both names must outlive the batch.
