@@ -182,16 +182,39 @@ bool SetIniValue(IniFile* file, std::u16string_view section, std::u16string_view
   IniSection* s = FindSectionMutable(file, section);
   if (s == nullptr) {
     AppendSection(file, section, {std::u16string(key) + u"=" + std::u16string(value)});
+    IndexIni(file);
   } else if (const IniKey* k = FindIniKey(*s, key)) {
     if (k->hasValue && k->value == value) return false;
     // The key keeps the spelling it has in the file.
     file->lines[k->line] = NewLine(k->name + u"=" + std::u16string(value));
+    if (k->name[0] == u'[') {
+      // The new line may read as a header now.
+      IndexIni(file);
+      return true;
+    }
+    // Still a line of that key: only its value changes in the index.
+    IniKey* edited = const_cast<IniKey*>(k);
+    edited->value = std::u16string(TrimIniBlanks(value));
+    edited->hasValue = true;
   } else {
     size_t at = LastContentLine(*file, *s) + 1;
     file->lines.insert(file->lines.begin() + static_cast<std::ptrdiff_t>(at),
                        NewLine(std::u16string(key) + u"=" + std::u16string(value)));
+    // The index moves past the new line, which ends the section's keys.
+    for (IniSection& section : file->sections) {
+      if (section.header >= at) ++section.header;
+      if (section.end >= at) ++section.end;
+      for (IniKey& k : section.keys) {
+        if (k.line >= at) ++k.line;
+      }
+    }
+    IniKey added;
+    added.name = std::u16string(key);
+    added.value = std::u16string(TrimIniBlanks(value));
+    added.hasValue = true;
+    added.line = at;
+    s->keys.push_back(std::move(added));
   }
-  IndexIni(file);
   return true;
 }
 

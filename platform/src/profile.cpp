@@ -1,9 +1,15 @@
 // The profile (ini file) functions over files of the world.
 //
-// Every call reads the file itself, so changes made by other processes or
-// by plain file writes are always seen; a parsed copy is kept per file and
-// reused while the file's bytes are unchanged, which keeps key-by-key reads
-// of a large section cheap. A write takes the file's lock exclusively,
+// Every call looks at the file itself, so changes made by other processes
+// or by plain file writes are always seen; a parsed copy is kept per file
+// and reused while the file's bytes are unchanged, which keeps key-by-key
+// reads of a large section cheap. A file that had not changed for a while
+// when it was read is not read again while its identity (device, inode,
+// size, modification and change times) stays the same: every write moves
+// its modification time past the read (a replace gives a new inode too).
+// A file read within that while of its last change is read again each
+// time and compared byte for byte, since a write in the same tick of the
+// clock might leave the times as they were. A write takes the file's lock exclusively,
 // reads, edits, writes a temporary file (in the world's private folder, so
 // that no listing of the ini's folder shows it) and renames it over the
 // old one; reads take the lock shared. The lock files live under
@@ -15,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -244,11 +251,62 @@ bool ReplaceExistingFile(const std::string& host, const std::string& bytes, cons
 
 // ---- Parsed files, reused while a file's bytes stay the same.
 
+// What tells a file's versions apart without reading it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified = {};
+  struct timespec changed = {};
+};
+
+FileIdentity IdentityOf(const struct stat& info) {
+  FileIdentity identity;
+  identity.device = info.st_dev;
+  identity.inode = info.st_ino;
+  identity.size = info.st_size;
+  identity.modified = info.st_mtim;
+  identity.changed = info.st_ctim;
+  return identity;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && SameTime(a.modified, b.modified) &&
+         SameTime(a.changed, b.changed);
+}
+
+// How long a file must have stood unchanged before a read for its
+// identity to stand for its bytes: well past the clock tick that file
+// times are taken at, and the two seconds of the coarsest file systems.
+constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+
+int64_t Nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+struct timespec Now() {
+  struct timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+// Whether a file of that identity, read at `readAt`, had stood unchanged
+// long enough before (a time in the future never has).
+bool IsSettled(const FileIdentity& identity, const struct timespec& readAt) {
+  int64_t read = Nanoseconds(readAt);
+  return Nanoseconds(identity.modified) + kSettledNanoseconds < read &&
+         Nanoseconds(identity.changed) + kSettledNanoseconds < read;
+}
+
 struct CacheEntry {
   std::string bytes;
   uint32_t codePage = 0;
   std::shared_ptr<const IniFile> file;
   uint64_t lastUse = 0;
+  FileIdentity identity;
+  bool settled = false;  // identity stands for the bytes (IsSettled when read)
 };
 
 constexpr size_t kCacheFiles = 32;
@@ -257,7 +315,7 @@ std::map<std::string, CacheEntry> g_cache;
 uint64_t g_cacheClock = 0;
 
 void RememberParsed(const std::string& host, const std::string& bytes, uint32_t codePage,
-                    std::shared_ptr<const IniFile> file) {
+                    std::shared_ptr<const IniFile> file, const FileIdentity* settledAs = nullptr) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   if (g_cache.size() >= kCacheFiles && g_cache.find(host) == g_cache.end()) {
     auto oldest = g_cache.begin();
@@ -266,22 +324,46 @@ void RememberParsed(const std::string& host, const std::string& bytes, uint32_t 
     }
     g_cache.erase(oldest);
   }
-  g_cache[host] = CacheEntry{bytes, codePage, std::move(file), ++g_cacheClock};
+  CacheEntry entry{bytes, codePage, std::move(file), ++g_cacheClock, FileIdentity(), settledAs != nullptr};
+  if (settledAs != nullptr) entry.identity = *settledAs;
+  g_cache[host] = std::move(entry);
 }
 
-std::shared_ptr<const IniFile> ParsedIni(const std::string& host, const std::string& bytes) {
+// The parsed bytes of the file; `settledAs`, when given, is the identity
+// the bytes were read under, the file settled then.
+std::shared_ptr<const IniFile> ParsedIni(const std::string& host, const std::string& bytes,
+                                         const FileIdentity* settledAs = nullptr) {
   uint32_t codePage = GetACP();
   {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     auto it = g_cache.find(host);
     if (it != g_cache.end() && it->second.codePage == codePage && it->second.bytes == bytes) {
       it->second.lastUse = ++g_cacheClock;
+      it->second.settled = settledAs != nullptr;
+      if (settledAs != nullptr) it->second.identity = *settledAs;
       return it->second.file;
     }
   }
   auto parsed = std::make_shared<const IniFile>(standin::ParseIni(bytes, codePage));
-  RememberParsed(host, bytes, codePage, parsed);
+  RememberParsed(host, bytes, codePage, parsed, settledAs);
   return parsed;
+}
+
+// The parsed copy of a settled file whose identity is still the one it
+// was read under; null otherwise.
+std::shared_ptr<const IniFile> SettledIni(const std::string& host) {
+  struct stat info = {};
+  if (stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  FileIdentity identity = IdentityOf(info);
+  uint32_t codePage = GetACP();
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  auto it = g_cache.find(host);
+  if (it == g_cache.end() || !it->second.settled || it->second.codePage != codePage ||
+      !SameIdentity(it->second.identity, identity)) {
+    return nullptr;
+  }
+  it->second.lastUse = ++g_cacheClock;
+  return it->second.file;
 }
 
 // The parsed text of an ini file read under its shared lock; a missing or
@@ -290,17 +372,21 @@ std::shared_ptr<const IniFile> ReadIni(const char16_t* fileName) {
   static const auto kEmpty = std::make_shared<const IniFile>();
   std::string host;
   if (!ResolveIniPath(fileName, &host)) return kEmpty;
+  // Writers replace the file whole, so a settled copy needs no lock.
+  if (std::shared_ptr<const IniFile> settled = SettledIni(host)) return settled;
   IniLock lock;
   if (!lock.Acquire(host, false)) return kEmpty;
   std::string bytes;
   bool exists = false;
   struct stat info = {};
+  struct timespec readAt = Now();
   if (!ReadFileBytes(host, &bytes, &exists, &info)) return kEmpty;
   if (!exists) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return kEmpty;
   }
-  return ParsedIni(host, bytes);
+  FileIdentity identity = IdentityOf(info);
+  return ParsedIni(host, bytes, IsSettled(identity, readAt) ? &identity : nullptr);
 }
 
 // Runs an edit on an ini file under its exclusive lock and puts the result

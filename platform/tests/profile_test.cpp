@@ -16,13 +16,19 @@
 //   integers, the 8-bit forms in code pages 1252 and 932, refused
 //   arguments, plain file edits seen at once, kept modes, and writes
 //   refused for read-only files and while a handle denies writing.
-// - ProfileAcrossProcesses: worldprobe processes and this one write
+// - ProfileAcrossProcesses: a file that stood unchanged is read once and
+//   then taken from its parsed copy until another process writes it, in
+//   place or by a replace. worldprobe processes and this one write
 //   different keys of one file in a loop; none is lost. A writer killed
 //   between writing its new file and renaming it leaves nothing in the
 //   listing of the ini's folder, and the next write removes its leftover.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include <filesystem>
@@ -31,6 +37,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "codepage.h"
 #include "standin/core.h"
@@ -363,6 +370,41 @@ TEST(ProfileFiles, ReadOnlyRefusedModeKeptPlainEditsSeen) {
   CloseHandle(h);
   EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"x", u"7", kFile));
   EXPECT_EQ(FileBytes(), "[A]\r\nx=7\r\n");
+}
+
+// A file that stood unchanged before it was read is not read again while
+// it stays so; a write by another process after the read, in place with
+// the same size or through the profile functions, is seen by the next
+// read.
+TEST(ProfileAcrossProcesses, SettledFileIsReadOnceAndEveryLaterWriteSeen) {
+  standin::TempWorld world;
+  PutFile("[A]\r\nx=1\r\n");
+  // Past the time a file must stand unchanged: no later write can leave
+  // its time stamps as they are now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  WCHAR buf[8];
+  ASSERT_EQ(GetPrivateProfileStringW(u"A", u"x", u"", buf, 8, kFile), 1u);
+  standin::ResetFileOpenCounts();
+  ASSERT_EQ(GetPrivateProfileStringW(u"A", u"x", u"", buf, 8, kFile), 1u);
+  EXPECT_EQ(standin::FileOpenCount(kFile), 0);
+
+  auto inChild = [](auto work) {
+    pid_t child = fork();
+    if (child == 0) _exit(work() ? 0 : 1);
+    int status = -1;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  ASSERT_TRUE(inChild([] {
+    int fd = open(HostFile().c_str(), O_WRONLY);
+    bool written = fd >= 0 && pwrite(fd, "2", 1, 7) == 1;
+    if (fd >= 0) close(fd);
+    return written;
+  }));
+  ASSERT_EQ(GetPrivateProfileStringW(u"A", u"x", u"", buf, 8, kFile), 1u);
+  EXPECT_EQ(buf[0], u'2');
+  ASSERT_TRUE(inChild([] { return WritePrivateProfileStringW(u"A", u"x", u"3", kFile) != FALSE; }));
+  ASSERT_EQ(GetPrivateProfileStringW(u"A", u"x", u"", buf, 8, kFile), 1u);
+  EXPECT_EQ(buf[0], u'3');
 }
 
 TEST(ProfileAcrossProcesses, WritersOfDifferentKeysLoseNothing) {

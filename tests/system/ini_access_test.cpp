@@ -6,16 +6,27 @@
 //   key reads as its default.
 // - Batch: keys written through an IniKeyBatch leave the file byte for
 //   byte as writing them one by one does, with the same results, whether
-//   the section is new or already there (with comments, blank lines and
-//   keys in other spellings), for keys given twice, values with blanks
-//   at an end and keys the system call refuses.
+//   the section is new or already there (with comments, blank lines,
+//   keys in other spellings, line feeds alone, values past ASCII, in a
+//   UTF-16 file), for keys given twice, values with blanks at an end and
+//   keys the system call refuses.
+// - Scope: batches gathered by an IniKeyBatchScope leave by one rewrite
+//   the bytes the batches one by one leave.
+// - Batch and other writers: a key another process writes between the
+//   batch's gathering and its commit stays; a rewrite that fails leaves
+//   the file as it was (a read-only file, one held open) or, when only
+//   the batch's own rewrite failed, as the key writes leave it, with no
+//   temporary file behind.
 #include "system/ini_access.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "standin/files.h"
 #include "support/files_fixture.h"
 #include "win/files.h"
 
@@ -70,12 +81,12 @@ TEST_F(IniAccess, BatchWritesWhatKeyByKeyWritesDo) {
   };
   struct Case {
     const char* name;
-    const char* before;  // null: no file
+    std::string before;  // "-": no file
     const char16_t* section;
     std::vector<Write> writes;
   };
   const Case cases[] = {
-      {"no file", nullptr, u"TPLXPrnSection", {{u"A", u"1"}, {u"b", u""}, {u"C", u"x y"}}},
+      {"no file", "-", u"TPLXPrnSection", {{u"A", u"1"}, {u"b", u""}, {u"C", u"x y"}}},
       {"new section after others", "[Other]\r\nk=v\r\n", u"P[1]", {{u"A", u"1"}, {u"B", u"2"}}},
       {"file without a last line end", "[Other]\r\nk=v", u"P", {{u"A", u"1"}}},
       {"section there",
@@ -90,16 +101,30 @@ TEST_F(IniAccess, BatchWritesWhatKeyByKeyWritesDo) {
       {"section there with a blank line inside", "[P]\r\nA=1\r\n\r\nB=2\r\n\r\n[Q]\r\n", u"P",
        {{u"B", u"3"}, {u"N", u"1"}}},
       {"section there only as a comment", "[P]\r\n; note\r\n", u"p", {{u"A", u"1"}}},
-      {"key given twice", nullptr, u"P", {{u"A", u"1"}, {u"B", u"2"}, {u"a", u"3"}, {u"C", u"4"}}},
-      {"blanks at a value's end", nullptr, u"P", {{u"A", u"1"}, {u"B", u" 2 "}, {u"C", u"3"}}},
-      {"refused keys", nullptr, u"P", {{u"A", u"1"}, {u"k=v", u"2"}, {u";c", u"3"}, {u"B", u"line\nbreak"}, {u"C", u"4"}}},
+      {"section there, line feeds only and no last line end", "[O]\nk=v\n[P]\nA=1\n; c\n\nB=2", u"P",
+       {{u"A", u"3"}, {u"N", u"1"}}},
+      {"section there, every value already in", "[P]\nA = 1\n\n[Q]\n", u"P", {{u"a", u"1"}}},
+      {"section there twice", "[P]\r\nA=1\r\n[Q]\r\n[ p ]\r\nB=2\r\n", u"P", {{u"B", u"3"}, {u"A", u"1"}}},
+      {"section there, a key without a value and one opening with [", "[P]\r\nA\r\n[x=1\r\n", u"P",
+       {{u"A", u"1"}, {u"B", u"2"}}},
+      {"section there, a header with a comment after it", "[P] ; printer\r\nA=1\r\n[Q]\r\n", u"P",
+       {{u"A", u"2"}}},
+      {"section there, brackets in its name", "[P,1,]\r\nA=1\r\n", u"P[1]", {{u"A", u"2"}, {u"B", u"3"}}},
+      {"section there, values past ASCII", "[Dr\xfc" "cker]\r\nA=\xe9\r\n[P]\r\nA=\xe9\r\nB=x\r\n", u"P",
+       {{u"A", u"\u00e9"}, {u"B", u"\u20ac\u00fc"}, {u"C", u"\u4e2d"}}},
+      {"section there, a value that is not kept in ANSI", "[P]\r\nC=?\r\n", u"P", {{u"C", u"\u4e2d"}}},
+      {"section there in a UTF-16 file", std::string("\xff\xfe[\0P\0]\0\r\0\n\0A\0=\0" "1\0\r\0\n\0", 22), u"P",
+       {{u"A", u"2"}, {u"B", u"3"}}},
+      {"key given twice", "-", u"P", {{u"A", u"1"}, {u"B", u"2"}, {u"a", u"3"}, {u"C", u"4"}}},
+      {"blanks at a value's end", "-", u"P", {{u"A", u"1"}, {u"B", u" 2 "}, {u"C", u"3"}}},
+      {"refused keys", "-", u"P", {{u"A", u"1"}, {u"k=v", u"2"}, {u";c", u"3"}, {u"B", u"line\nbreak"}, {u"C", u"4"}}},
   };
   const std::u16string single = u"C:\\_tplx\\single.ini";
   const std::u16string batched = u"C:\\_tplx\\batched.ini";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::u16string& file : {single, batched}) {
-      if (c.before != nullptr) {
+      if (c.before != "-") {
         WriteBytes(file, c.before);
       } else {
         DeleteFileW(file.c_str());
@@ -120,6 +145,128 @@ TEST_F(IniAccess, BatchWritesWhatKeyByKeyWritesDo) {
     }
     EXPECT_EQ(committed, allWritten ? 1 : 0);
   }
+}
+
+// Batches committed within an IniKeyBatchScope leave, by the scope's one
+// rewrite, the bytes the batches committed one by one leave: sections
+// there and new, one section twice, and a file the merge does not take.
+TEST_F(IniAccess, ScopeLeavesWhatBatchesOneByOneDo) {
+  struct Batch {
+    const char16_t* section;
+    std::vector<std::pair<const char16_t*, const char16_t*>> keys;
+  };
+  // Once with each section once (merged in one pass), once with a section
+  // twice (merged one batch after another).
+  const std::vector<Batch> onceEach = {{u"P", {{u"A", u"1"}, {u"N", u"2"}}},
+                                       {u"Stamp0us", {{u"xdmWmKind", u"1"}, {u"wdmWmChar", u"A"}}},
+                                       {u"Stamp1us", {{u"xdmWmKind", u"2"}}},
+                                       {u"Q", {{u"q", u"4"}}}};
+  const std::vector<Batch> twice = {onceEach[0], onceEach[1], {u"p", {{u"B", u"3"}}}, onceEach[2], onceEach[3]};
+  struct Case {
+    const char* name;
+    std::string before;  // "-": no file
+  };
+  const Case cases[] = {
+      {"no file", "-"},
+      {"sections there with comments and blank lines", "; head\r\n[Q]\r\nq=0\r\n\r\n[P]\r\n; note\r\nA=0\r\n\r\n"},
+      {"a UTF-16 file", std::string("\xff\xfe[\0P\0]\0\r\0\n\0A\0=\0" "0\0\r\0\n\0", 22)},
+  };
+  const std::u16string single = u"C:\\_tplx\\single.ini";
+  const std::u16string scoped = u"C:\\_tplx\\scoped.ini";
+  auto commitAll = [&](const std::u16string& file, const std::vector<Batch>& batches) {
+    int result = 1;
+    for (const Batch& b : batches) {
+      IniKeyBatch batch(b.section, file.c_str());
+      for (const auto& [key, value] : b.keys) batch.Add(key, value);
+      if (batch.Commit() == 0) result = 0;
+    }
+    return result;
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<Batch>* batches : {&onceEach, &twice}) {
+      SCOPED_TRACE(std::string(c.name) + (batches == &twice ? ", a section twice" : ""));
+      for (const std::u16string& file : {single, scoped}) {
+        if (c.before != "-") {
+          WriteBytes(file, c.before);
+        } else {
+          DeleteFileW(file.c_str());
+        }
+      }
+      EXPECT_EQ(commitAll(single, *batches), 1);
+      {
+        IniKeyBatchScope scope(scoped.c_str());
+        EXPECT_EQ(commitAll(scoped, *batches), 1);
+        if (c.before != "-") {
+          EXPECT_EQ(ReadBytes(scoped), c.before) << "gathered, not written";
+        }
+        EXPECT_EQ(scope.Commit(), 1);
+      }
+      EXPECT_EQ(ReadBytes(scoped), ReadBytes(single));
+    }
+  }
+}
+
+// Files other than `keep` in C:\_tplx.
+int OtherFilesInTplxFolder(const std::u16string& keep) {
+  WIN32_FIND_DATAW found = {};
+  HANDLE find = FindFirstFileW(u"C:\\_tplx\\*", &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do {
+    std::u16string name = std::u16string(u"C:\\_tplx\\") + found.cFileName;
+    if (std::u16string(found.cFileName) != u"." && std::u16string(found.cFileName) != u".." && name != keep) ++count;
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return count;
+}
+
+TEST_F(IniAccess, BatchKeepsAnotherProcesssKey) {
+  WriteBytes(file_, "[P]\r\n; note\r\nA=1\r\n\r\n[Q]\r\nB=2\r\n");
+  IniKeyBatch batch(u"P", file_.c_str());
+  ASSERT_EQ(batch.Add(u"A", u"5"), 1);
+  ASSERT_EQ(batch.Add(u"N", u"6"), 1);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int written = WriteIniString(u"P", u"Other", u"7", file_.c_str()) + WriteIniString(u"Q", u"B", u"8", file_.c_str());
+    _exit(written == 2 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(batch.Commit(), 1);
+  EXPECT_EQ(ReadBytes(file_), "[P]\r\n; note\r\nA=5\r\nOther=7\r\nN=6\r\n\r\n[Q]\r\nB=8\r\n");
+}
+
+TEST_F(IniAccess, BatchRewriteThatFailsLeavesTheFile) {
+  const std::string original = "[P]\r\n; note\r\nA=1\r\n\r\n[Q]\r\nB=2\r\n";
+  auto commit = [&]() {
+    IniKeyBatch batch(u"P", file_.c_str());
+    EXPECT_EQ(batch.Add(u"A", u"5"), 1);
+    EXPECT_EQ(batch.Add(u"N", u"6"), 1);
+    return batch.Commit();
+  };
+  WriteBytes(file_, original);
+  ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(commit(), 0);
+  ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(ReadBytes(file_), original);
+  EXPECT_EQ(OtherFilesInTplxFolder(file_), 0);
+
+  HANDLE held = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(commit(), 0);
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(file_), original);
+  EXPECT_EQ(OtherFilesInTplxFolder(file_), 0);
+
+  // The batch's rewrite fails on a full disk; the key writes after it
+  // leave what they leave alone.
+  standin::FailFileWritesAfter(5);
+  int committed = commit();
+  standin::FailFileWritesAfter(-1);
+  EXPECT_EQ(committed, 1);
+  EXPECT_EQ(ReadBytes(file_), "[P]\r\n; note\r\nA=5\r\nN=6\r\n\r\n[Q]\r\nB=2\r\n");
+  EXPECT_EQ(OtherFilesInTplxFolder(file_), 0);
 }
 
 }  // namespace

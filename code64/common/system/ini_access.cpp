@@ -7,6 +7,9 @@
 
 #include "context/library_memory.h"
 #include "context/library_mutex.h"
+#include "system/ini_key_merge.h"
+#include "system/ini_text.h"
+#include "system/ini_text_writer.h"
 #include "system/system_queries.h"
 #include "win/kernel.h"
 #include "win/profile.h"
@@ -115,6 +118,177 @@ bool HasIniSection(const WCHAR* section, const WCHAR* file) {
   }
   return true;
 }
+
+// What putting a batch's keys into the file by one rewrite came to.
+enum class GatheredMerge {
+  kDone,       // the file holds them (rewritten, or already holding them)
+  kNoFile,     // the file is not there
+  kNotMerged,  // the file or the keys do not allow it, or the rewrite failed
+};
+
+// The value's ANSI bytes into `out` (null: only counted); -1 when it
+// cannot be converted.
+int AnsiBytes(std::u16string_view value, char* out, int room) {
+  if (value.empty()) return 0;
+  int bytes = WideCharToMultiByte(CP_ACP, 0, value.data(), static_cast<int>(value.size()), out, room, nullptr, nullptr);
+  return bytes > 0 ? bytes : -1;
+}
+
+// Whether the ANSI bytes read back as the value.
+bool ReadsBackAs(const char* bytes, int length, std::u16string_view value) {
+  if (length == 0) return value.empty();
+  int chars = MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0);
+  if (chars != static_cast<int>(value.size())) return false;
+  ScopedMem block(AllocZero(static_cast<size_t>(chars) * sizeof(WCHAR)));
+  auto* back = static_cast<WCHAR*>(block.get());
+  return back != nullptr && MultiByteToWideChar(CP_ACP, 0, bytes, length, back, chars) == chars &&
+         std::u16string_view(back, static_cast<size_t>(chars)) == value;
+}
+
+// A batch's keys as key lines: names (ASCII) and values in ANSI, in one
+// block; both blocks freed with it.
+struct GatheredLines {
+  IniKeyLine* lines = nullptr;
+  char* bytes = nullptr;
+  GatheredLines() = default;
+  GatheredLines(const GatheredLines&) = delete;
+  GatheredLines& operator=(const GatheredLines&) = delete;
+  ~GatheredLines() {
+    FreeMem(lines);
+    FreeMem(bytes);
+  }
+};
+
+// Fills the empty `out` from the "key=value" entries (`count` of them,
+// each ended by a NUL, then a NUL): false when a name is past ASCII, a
+// value cannot be converted or memory runs out.
+bool MakeKeyLines(const WCHAR* entries, size_t count, GatheredLines* out) {
+  if (count > 0xffffffu) return false;
+  size_t bytes = 0;
+  for (const WCHAR* entry = entries; *entry != 0; entry += std::u16string_view(entry).size() + 1) {
+    std::u16string_view text(entry);
+    size_t eq = text.find(u'=');
+    int valueBytes = AnsiBytes(text.substr(eq + 1), nullptr, 0);
+    if (valueBytes < 0) return false;
+    bytes += eq + static_cast<size_t>(valueBytes);
+  }
+  out->lines = static_cast<IniKeyLine*>(AllocZero(count * sizeof(IniKeyLine)));
+  out->bytes = static_cast<char*>(AllocZero(bytes + 1));
+  IniKeyLine* lines = out->lines;
+  char* base = out->bytes;
+  char* at = base;
+  if (lines == nullptr || base == nullptr) return false;
+  size_t n = 0;
+  for (const WCHAR* entry = entries; *entry != 0 && n < count; entry += std::u16string_view(entry).size() + 1, ++n) {
+    std::u16string_view text(entry);
+    size_t eq = text.find(u'=');
+    std::u16string_view key = TrimIniBlanks(text.substr(0, eq));
+    std::u16string_view value = text.substr(eq + 1);
+    IniKeyLine& line = lines[n];
+    line.key = at;
+    for (WCHAR c : key) {
+      if (c >= 0x80) return false;
+      *at++ = static_cast<char>(c);
+    }
+    line.keyLength = static_cast<uint32_t>(key.size());
+    line.value = at;
+    int valueBytes = AnsiBytes(value, at, static_cast<int>(bytes + 1 - static_cast<size_t>(at - base)));
+    if (valueBytes < 0) return false;
+    line.valueLength = static_cast<uint32_t>(valueBytes);
+    line.exact = ReadsBackAs(at, valueBytes, value);
+    at += valueBytes;
+  }
+  return n == count;
+}
+
+// Merges a batch's entries into the section of the text in *text (of
+// *length bytes, a block of the library), which it replaces by the merged
+// text: false when the merge does not apply (the text then unchanged).
+bool MergeIntoText(const WCHAR* section, const WCHAR* entries, size_t count, char** text, uint32_t* length,
+                   bool* changed) {
+  char name[kIniTextNameBytes];
+  GatheredLines lines;
+  if (!SectionNameToAnsi(name, section) || !MakeKeyLines(entries, count, &lines)) return false;
+  char* merged = nullptr;
+  uint32_t mergedLength = 0;
+  IniKeyMerge result = MergeIniKeyLines(*text, *length, name, lines.lines,
+                                        static_cast<uint32_t>(count), &merged, &mergedLength);
+  if (result == IniKeyMerge::kNotMergeable) return false;
+  if (result == IniKeyMerge::kMerged) {
+    FreeMem(*text);
+    *text = merged;
+    *length = mergedLength;
+    *changed = true;
+  }
+  return true;
+}
+
+// Replaces the file by the merged text (a rewrite that stands for key
+// writes) and drops the system's cached copy of it: false when the
+// rewrite failed, the file as it was.
+bool PutMergedText(const WCHAR* file, const char* text, uint32_t length) {
+  if (ReplaceIniFileText(file, text, length) != 0) return false;
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+  return true;
+}
+
+// Puts a batch's entries into the section of the file by one read and one
+// rewrite, the caller holding the file's lock; see MergeIniKeyLines.
+GatheredMerge MergeGatheredKeys(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t count) {
+  char* text = nullptr;
+  uint32_t length = 0;
+  IniFileRead read = ReadIniFileWhole(file, &text, &length);
+  if (read == IniFileRead::kMissing) return GatheredMerge::kNoFile;
+  bool changed = false;
+  bool merged = read == IniFileRead::kRead && MergeIntoText(section, entries, count, &text, &length, &changed);
+  ScopedMem textBlock(text);
+  if (!merged) return GatheredMerge::kNotMerged;
+  if (changed && !PutMergedText(file, text, length)) return GatheredMerge::kNotMerged;
+  return GatheredMerge::kDone;
+}
+
+// Writes a batch's entries into the section of the file, the caller
+// holding the file's lock: merged when it can be, else by a section write
+// (a missing section) or key by key. 1 when every write succeeded.
+int WriteGatheredKeys(const WCHAR* section, const WCHAR* file, WCHAR* entries, size_t count) {
+  SectionCopy copy(section);
+  if (!copy.usable()) return 0;
+  GatheredMerge merge = MergeGatheredKeys(section, file, entries, count);
+  if (merge == GatheredMerge::kDone) return 1;
+  int result = 1;
+  if (merge == GatheredMerge::kNoFile || !HasIniSection(copy.name(), file)) {
+    if (!WritePrivateProfileSectionW(copy.name(), entries, file)) result = 0;
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+    return result;
+  }
+  // Key by key, in the order gathered: each "key=value" is cut at its
+  // first "=", which no gathered key holds.
+  for (WCHAR* entry = entries; *entry != 0;) {
+    size_t length = std::u16string_view(entry).size();
+    WCHAR* eq = entry + std::u16string_view(entry).find(u'=');
+    *eq = 0;
+    if (WriteIniString(section, entry, eq + 1, file) == 0) result = 0;
+    *eq = u'=';
+    entry += length + 1;
+  }
+  return result;
+}
+
+// The same file name as the profile functions take it: case ignored, "/"
+// read as "\\".
+bool SameIniFileName(const WCHAR* a, const WCHAR* b) {
+  for (;; ++a, ++b) {
+    WCHAR x[2] = {*a == u'/' ? u'\\' : *a, 0};
+    WCHAR y[2] = {*b == u'/' ? u'\\' : *b, 0};
+    CharUpperBuffW(x, 1);
+    CharUpperBuffW(y, 1);
+    if (x[0] != y[0]) return false;
+    if (x[0] == 0) return true;
+  }
+}
+
+// The open key-batch scope of this thread, if any.
+thread_local IniKeyBatchScope* tOpenKeyScope = nullptr;
 
 }  // namespace
 
@@ -256,27 +430,138 @@ int IniKeyBatch::Commit() {
     Clear();
     return result;
   }
-  SectionCopy copy(section_);
-  if (!copy.usable()) {
+  if (tOpenKeyScope != nullptr && tOpenKeyScope->Gather(section_, file_, text_, used_, count_)) {
     Clear();
-    return 0;
+    return result;
   }
-  ScopedIniFileLock lock(file_);
-  if (!HasIniSection(copy.name(), file_)) {
-    if (!WritePrivateProfileSectionW(copy.name(), text_, file_)) result = 0;
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file_);
-  } else {
-    // Key by key, in the order gathered: each "key=value" is cut at its
-    // first "=", which no gathered key holds.
-    for (WCHAR* entry = text_; *entry != 0;) {
-      size_t length = std::u16string_view(entry).size();
-      WCHAR* eq = entry + std::u16string_view(entry).find(u'=');
-      *eq = 0;
-      if (WriteIniString(section_, entry, eq + 1, file_) == 0) result = 0;
-      *eq = u'=';
-      entry += length + 1;
-    }
+  {
+    ScopedIniFileLock lock(file_);
+    if (WriteGatheredKeys(section_, file_, text_, count_) == 0) result = 0;
   }
   Clear();
+  return result;
+}
+
+// One gathered batch: its section, its keys as key lines once made, then
+// its entries as the batch held them.
+struct IniKeyBatchScope::Entry {
+  Entry* next;
+  WCHAR section[kIniSectionChars + 1];
+  char name[kIniTextNameBytes];
+  IniKeyLine* keyLines;
+  char* keyBytes;
+  size_t count;
+  WCHAR entries[1];
+};
+
+namespace {
+
+// Merges every gathered batch into the text in one pass (see
+// MergeIniKeySections): false when that does not apply, the text then
+// unchanged.
+bool MergeAllIntoText(IniKeyBatchScope::Entry* first, char** text, uint32_t* length, bool* changed) {
+  uint32_t count = 0;
+  for (IniKeyBatchScope::Entry* e = first; e != nullptr; e = e->next) ++count;
+  ScopedMem block(AllocZero(static_cast<size_t>(count) * sizeof(IniSectionKeys)));
+  auto* sections = static_cast<IniSectionKeys*>(block.get());
+  if (sections == nullptr) return false;
+  uint32_t n = 0;
+  for (IniKeyBatchScope::Entry* e = first; e != nullptr; e = e->next, ++n) {
+    if (e->keyLines == nullptr) {
+      GatheredLines lines;
+      if (!SectionNameToAnsi(e->name, e->section) || !MakeKeyLines(e->entries, e->count, &lines)) return false;
+      e->keyLines = lines.lines;
+      e->keyBytes = lines.bytes;
+      lines.lines = nullptr;
+      lines.bytes = nullptr;
+    }
+    sections[n] = {e->name, e->keyLines, static_cast<uint32_t>(e->count)};
+  }
+  char* merged = nullptr;
+  uint32_t mergedLength = 0;
+  IniKeyMerge result = MergeIniKeySections(*text, *length, sections, count, &merged, &mergedLength);
+  if (result == IniKeyMerge::kNotMergeable) return false;
+  if (result == IniKeyMerge::kMerged) {
+    FreeMem(*text);
+    *text = merged;
+    *length = mergedLength;
+    *changed = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+IniKeyBatchScope::IniKeyBatchScope(const WCHAR* file) : file_(file) {
+  if (tOpenKeyScope == nullptr && file != nullptr && file[0] != 0) {
+    tOpenKeyScope = this;
+    active_ = true;
+  }
+}
+
+IniKeyBatchScope::~IniKeyBatchScope() {
+  Commit();
+  if (active_) tOpenKeyScope = nullptr;
+}
+
+bool IniKeyBatchScope::Gather(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t used,
+                              size_t count) {
+  if (!active_ || section == nullptr || !SameIniFileName(file, file_)) return false;
+  size_t sectionChars = std::u16string_view(section).size();
+  if (sectionChars > kIniSectionChars) return false;
+  auto* entry = static_cast<Entry*>(AllocZero(sizeof(Entry) + (used + 1) * sizeof(WCHAR)));
+  if (entry == nullptr) {
+    // The batch writes itself, after the ones gathered before it.
+    if (Commit() == 0) result_ = 0;
+    return false;
+  }
+  std::memcpy(entry->section, section, sectionChars * sizeof(WCHAR));
+  std::memcpy(entry->entries, entries, (used + 1) * sizeof(WCHAR));
+  entry->count = count;
+  if (last_ != nullptr) {
+    last_->next = entry;
+  } else {
+    first_ = entry;
+  }
+  last_ = entry;
+  return true;
+}
+
+int IniKeyBatchScope::Commit() {
+  Entry* first = first_;
+  first_ = last_ = nullptr;
+  int result = result_;
+  result_ = 1;
+  if (first == nullptr) return result;
+  {
+    ScopedIniFileLock lock(file_);
+    char* text = nullptr;
+    uint32_t length = 0;
+    IniFileRead read = ReadIniFileWhole(file_, &text, &length);
+    // A file not there yet starts empty.
+    if (read == IniFileRead::kMissing) read = IniFileRead::kRead;
+    Entry* rest = first;
+    bool changed = false;
+    if (read == IniFileRead::kRead && MergeAllIntoText(first, &text, &length, &changed)) rest = nullptr;
+    // Otherwise batch by batch (a section gathered twice, a text the merge
+    // does not take from some batch on).
+    while (read == IniFileRead::kRead && rest != nullptr &&
+           MergeIntoText(rest->section, rest->entries, rest->count, &text, &length, &changed)) {
+      rest = rest->next;
+    }
+    if (changed && !PutMergedText(file_, text != nullptr ? text : "", length)) rest = first;
+    FreeMem(text);
+    // What the text could not take goes in as the batches alone put it.
+    for (; rest != nullptr; rest = rest->next) {
+      if (WriteGatheredKeys(rest->section, file_, rest->entries, rest->count) == 0) result = 0;
+    }
+  }
+  while (first != nullptr) {
+    Entry* next = first->next;
+    FreeMem(first->keyLines);
+    FreeMem(first->keyBytes);
+    FreeMem(first);
+    first = next;
+  }
   return result;
 }

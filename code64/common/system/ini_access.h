@@ -28,15 +28,21 @@ uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defa
 // call's result, 0 when the section name is longer than kIniSectionChars.
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
 // Key writes to one section of one file, gathered and put in the file
-// together. When the file has no section of that name yet, the keys go in
-// by one section write under the file's ScopedIniFileLock: a new section
-// holds nothing else, so that leaves what writing them one by one would,
-// and a range of hundreds of items does not rewrite the file once per key.
-// Otherwise each key is written by WriteIniString in the order given; so
-// is every key from the first that cannot be gathered (no memory, a key
-// given twice, a value with blanks at an end, which a section write would
-// trim) on, after the keys gathered before it. Nothing is written by the
-// destructor: Commit writes.
+// together, under the file's ScopedIniFileLock, leaving what writing them
+// one by one would: merged into the file's text by one read and one
+// rewrite (MergeIniKeyLines: the section's keys replaced and added, a
+// missing section added at the end; comments, blank lines and the other
+// sections keep their bytes), so that a range of hundreds of items, or a
+// list of hundreds of sections, does not rewrite the file once per key.
+// A file that is not there yet gets the section by one section write.
+// Where the merge does not apply (a file of another encoding, a name past
+// ASCII, a failed rewrite), a missing section is written by one section
+// write and the keys of one that is there by WriteIniString each, in the
+// order given; so is every key from the first that cannot be gathered (no
+// memory, a key given twice, a value with blanks at an end, which a
+// section write would trim) on, after the keys gathered before it.
+// Nothing is written by the destructor: Commit writes, or hands the keys
+// to this thread's open IniKeyBatchScope of the file.
 class IniKeyBatch {
  public:
   // Both names must outlive the batch.
@@ -67,6 +73,42 @@ class IniKeyBatch {
   bool direct_ = false;
   int result_ = 1;
 };
+// A scope in which this thread's IniKeyBatch commits for one file are
+// gathered instead of written, and put in the file by Commit in one read
+// and one rewrite under the file's lock: the batches merged into the text
+// in one pass (one after another, in the order committed, when a section
+// was gathered twice), the same bytes the commits one by one would
+// leave, without rewriting the file once per batch (a list of hundreds of
+// sections). Meant for loops that write each entry of a list and never
+// read back a section they wrote; reads and key writes of other sections
+// go to the file meanwhile. What the merge cannot take is written batch
+// by batch, after what it took. Only one scope is open in a thread; a
+// nested one gathers nothing. The destructor commits what Commit has not.
+class IniKeyBatchScope {
+ public:
+  // The file name must outlive the scope.
+  explicit IniKeyBatchScope(const WCHAR* file);
+  ~IniKeyBatchScope();
+  IniKeyBatchScope(const IniKeyBatchScope&) = delete;
+  IniKeyBatchScope& operator=(const IniKeyBatchScope&) = delete;
+  // Writes what was gathered; 1 when every write since the last Commit
+  // succeeded.
+  int Commit();
+  // Takes a batch's entries ("key=value" strings, each ended by a NUL,
+  // then a NUL; `used` characters before the last NUL): false when they
+  // are not this scope's to take (the batch then writes them itself).
+  bool Gather(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t used, size_t count);
+
+  struct Entry;
+
+ private:
+  const WCHAR* file_;
+  Entry* first_ = nullptr;
+  Entry* last_ = nullptr;
+  bool active_ = false;
+  int result_ = 1;
+};
+
 // In place, every "[" and "]" becomes ","; on Windows 9x the character
 // after one whose low byte is a DBCS lead byte is kept as it is.
 void NormalizeIniSectionName(WCHAR* name);

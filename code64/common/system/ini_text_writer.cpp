@@ -68,15 +68,22 @@ DWORD LastErrorOr(DWORD fallback) {
   return error != 0 ? error : fallback;
 }
 
+// How a rewrite reaches the disk: written through (the file and its
+// rename on the disk before the call returns), or as the profile
+// functions' own key writes do, left to the system.
+enum class Durability { kWriteThrough, kAsKeyWrites };
+
 // Writes the new section text and the old text around the old section
 // into a new temporary file beside the target and moves it over the
 // target. The system error code on failure, 0 on success.
 DWORD ReplaceWithTemporary(const WCHAR* target, const char* sectionText, uint32_t length, const char* old,
-                           uint32_t oldLength, const char* oldSection, uint32_t oldSpan) {
+                           uint32_t oldLength, const char* oldSection, uint32_t oldSpan,
+                           Durability durability = Durability::kWriteThrough) {
+  bool through = durability == Durability::kWriteThrough;
   WCHAR temporary[kPathChars] = {};
   if (!MakeTemporaryPathBeside(temporary, kPathChars, target)) return ERROR_FILENAME_EXCED_RANGE;
   ScopedFile file(CreateFileW(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr));
+                              (through ? FILE_FLAG_WRITE_THROUGH : 0) | FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return LastErrorOr(ERROR_CANNOT_MAKE);
   uint32_t before = oldSection != nullptr ? static_cast<uint32_t>(oldSection - old) : oldLength;
   uint32_t afterStart = oldSection != nullptr ? before + oldSpan : oldLength;
@@ -84,7 +91,8 @@ DWORD ReplaceWithTemporary(const WCHAR* target, const char* sectionText, uint32_
                  WriteAll(file.get(), old + afterStart, oldLength - afterStart);
   DWORD error = written ? 0 : LastErrorOr(ERROR_GEN_FAILURE);
   if (!file.Close() && error == 0) error = LastErrorOr(ERROR_GEN_FAILURE);
-  if (error == 0 && !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (error == 0 &&
+      !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | (through ? MOVEFILE_WRITE_THROUGH : 0))) {
     error = LastErrorOr(ERROR_GEN_FAILURE);
   }
   if (error != 0) DeleteFileW(temporary);
@@ -301,6 +309,13 @@ int AppendIniTextLine(uint32_t* offset, const WCHAR* key, const WCHAR* value, In
   // the byte after the line is still zero from the block's fill.
   *offset += static_cast<uint32_t>(lineBytes);
   return 1;
+}
+
+DWORD ReplaceIniFileText(const WCHAR* file, const char* text, uint32_t length) {
+  if (file == nullptr || (text == nullptr && length != 0)) return ERROR_INVALID_PARAMETER;
+  ScopedIniFileLock lock(file);
+  if (lock.taken()) RemoveTemporariesBeside(file);
+  return ReplaceWithTemporary(file, text != nullptr ? text : "", length, "", 0, nullptr, 0, Durability::kAsKeyWrites);
 }
 
 bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* section, const char* sectionText,

@@ -48,6 +48,13 @@ int AppendIniTextLine(uint32_t* offset, const WCHAR* key, const WCHAR* value, In
 // settings-file status set to the system error code.
 bool WriteIniText(SettingsContext* context, const WCHAR* file, const WCHAR* section, const char* sectionText,
                   uint32_t length);
+// Replaces the whole file by `text` of `length` bytes through a temporary
+// beside it, under the file's ScopedIniFileLock (the caller's read of the
+// old text belongs under it too), after removing the temporaries of dead
+// writers. Not written through: it stands for key writes, which leave
+// the disk to the system. 0 when the file was replaced, else the system
+// error code with the file untouched.
+DWORD ReplaceIniFileText(const WCHAR* file, const char* text, uint32_t length);
 
 // A scope in which this thread's WriteIniText calls for one file are
 // gathered instead of written, and put in the file by Commit in one

@@ -462,26 +462,33 @@ int CopyFreeSizesAndStamps(const WCHAR* target, const WCHAR* source, SettingsCon
     return 1;
   }
 
-  // Each entry's keys go into the target in one write of its section.
+  // Each entry's keys go into its section as one batch, and the batches
+  // of a list into the target by one rewrite.
   int papers = CopyCountKey(source, lang, u"FreeSizeCount", target, kFreeSizeCount, value);
-  for (int n = 0; n < papers; ++n) {
-    FormatFreeSizeSectionName(section, n, context);
-    IniKeyBatch batch(section, target);
-    CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
-    for (uint16_t id : kFreeSizeKeyItems) {
-      CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
+  {
+    IniKeyBatchScope entries(target);
+    for (int n = 0; n < papers; ++n) {
+      FormatFreeSizeSectionName(section, n, context);
+      IniKeyBatch batch(section, target);
+      CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
+      for (uint16_t id : kFreeSizeKeyItems) {
+        CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
+      }
+      batch.Commit();
     }
-    batch.Commit();
   }
   int stamps = CopyCountKey(source, lang, u"StampCount", target, kStampLimit, value);
-  for (int n = 0; n < stamps; ++n) {
-    FormatStampSectionName(section, n, context);
-    IniKeyBatch batch(section, target);
-    CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
-    for (uint16_t id : kStampKeyItems) {
-      CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
+  {
+    IniKeyBatchScope entries(target);
+    for (int n = 0; n < stamps; ++n) {
+      FormatStampSectionName(section, n, context);
+      IniKeyBatch batch(section, target);
+      CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
+      for (uint16_t id : kStampKeyItems) {
+        CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
+      }
+      batch.Commit();
     }
-    batch.Commit();
   }
   BroadcastModuleNotify(context, kNotifyCmmHeaderCopy, &record);
   for (const char16_t* key : kLanguageSectionKeys) CopyIniKey(source, lang, key, target, lang, false, value);
