@@ -311,16 +311,29 @@ std::u16string DecodeText(std::string_view text, uint32_t codePage) {
   const Table* t = FindTable(ResolveCodePage(codePage));
   std::u16string out;
   if (t == nullptr) return out;
-  out.reserve(text.size());
+  // No character gives more units than it has bytes (a 4-byte UTF-8
+  // sequence gives two), so the units are written in place and the text
+  // cut to what was written. A byte that is a character of its own in the
+  // table (in UTF-8 an ASCII byte) is taken without a step.
+  out.resize(text.size());
+  char16_t* u = out.data();
+  size_t written = 0;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+  bool utf8 = t->kind == Kind::Utf8;
   size_t i = 0;
   while (i < text.size()) {
-    char16_t u[2];
+    unsigned char b = s[i];
+    if (utf8 ? b < 0x80 : !t->lead[b] && t->single[b] != kUndefined) {
+      u[written++] = utf8 ? static_cast<char16_t>(b) : t->single[b];
+      ++i;
+      continue;
+    }
     int nu = 0;
     bool bad = false;
-    i += DecodeStep(*t, s + i, text.size() - i, u, &nu, &bad);
-    out.append(u, static_cast<size_t>(nu));
+    i += DecodeStep(*t, s + i, text.size() - i, u + written, &nu, &bad);
+    written += static_cast<size_t>(nu);
   }
+  out.resize(written);
   return out;
 }
 
