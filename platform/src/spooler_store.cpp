@@ -90,6 +90,9 @@ bool ParseI32(std::string_view s, int32_t* out) {
 // Splits a line at tabs.
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> parts;
+  // Most records have a few fields (a job has 18): one allocation for
+  // them.
+  parts.reserve(8);
   size_t start = 0;
   while (true) {
     size_t tab = line.find('\t', start);
@@ -649,7 +652,19 @@ StoreLock::~StoreLock() {
 
 std::string SpoolRoot() { return WorldRoot() + "/spool"; }
 
-std::string PrinterFolder(uint32_t id) { return PrintersFolder() + "/" + std::to_string(id); }
+// Every call that reaches a printer names its folder (a handle's data call
+// three times), so the name is built in one piece, with room for the file
+// name a caller appends.
+std::string PrinterFolder(uint32_t id) {
+  constexpr size_t kFileNameRoom = 16;
+  char number[16];
+  char* end = std::to_chars(number, number + sizeof number, id).ptr;
+  std::string folder = PrintersFolder();
+  folder.reserve(folder.size() + 1 + static_cast<size_t>(end - number) + kFileNameRoom);
+  folder += '/';
+  folder.append(number, end);
+  return folder;
+}
 
 std::u16string FullPrinterName(const PrinterRecord& p) {
   if (p.server.empty()) return p.name;
@@ -766,6 +781,14 @@ bool LoadPrinter(uint32_t id, PrinterRecord* out) {
   // driver opens it); one whose add died is never seen.
   if (state != PrinterAdd::kNone && state != PrinterAdd::kOwn) return false;
   return LoadPrinterRecord(id, out);
+}
+
+bool HasPrinter(uint32_t id) {
+  PrinterAdd state = PrinterAddState(id);
+  if (state != PrinterAdd::kNone && state != PrinterAdd::kOwn) return false;
+  std::shared_ptr<const PrinterRecord> p;
+  return LoadCached<PrinterRecord>(PrinterFolder(id) + "/printer.txt", 'P', ParsePrinter, &p) == LoadResult::Ok &&
+         p->id == id;
 }
 
 std::vector<PrinterRecord> LoadPrinters() {
@@ -1087,6 +1110,8 @@ std::string EscapeText(std::u16string_view s) {
 
 bool UnescapeText(std::string_view s, std::u16string* out) {
   out->clear();
+  // A text never has more units than its escaped form has bytes.
+  out->reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
     unsigned char b = static_cast<unsigned char>(s[i]);
