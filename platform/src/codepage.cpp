@@ -7,6 +7,7 @@
 // it does not convert.
 #include "codepage.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -69,8 +70,16 @@ const Table* FindTable(uint32_t number) {
     }
     return all;
   }();
+  // Nearly every call asks for the code page the last one asked for (the
+  // ANSI one, line by line of a file): that table is tried first.
+  static std::atomic<const Table*> recent{nullptr};
+  const Table* last = recent.load(std::memory_order_relaxed);
+  if (last != nullptr && last->number == number) return last;
   for (const Table& t : tables) {
-    if (t.number == number) return &t;
+    if (t.number == number) {
+      recent.store(&t, std::memory_order_relaxed);
+      return &t;
+    }
   }
   return nullptr;
 }
