@@ -170,7 +170,7 @@ void SetBits(uint64_t* bits, size_t from, size_t to) {
 
 // The offset of the first record byte at or after an even offset, or the
 // block's size when none follows.
-size_t NextRecordByte(const Checker* c, size_t offset) {
+[[gnu::always_inline]] inline size_t NextRecordByte(const Checker* c, size_t offset) {
   size_t next = 2 * NextSetBit(c->records, offset / 2, (c->size + 1) / 2);
   return next < c->size ? next : c->size;
 }
