@@ -652,19 +652,7 @@ StoreLock::~StoreLock() {
 
 std::string SpoolRoot() { return WorldRoot() + "/spool"; }
 
-// Every call that reaches a printer names its folder (a handle's data call
-// three times), so the name is built in one piece, with room for the file
-// name a caller appends.
-std::string PrinterFolder(uint32_t id) {
-  constexpr size_t kFileNameRoom = 16;
-  char number[16];
-  char* end = std::to_chars(number, number + sizeof number, id).ptr;
-  std::string folder = PrintersFolder();
-  folder.reserve(folder.size() + 1 + static_cast<size_t>(end - number) + kFileNameRoom);
-  folder += '/';
-  folder.append(number, end);
-  return folder;
-}
+std::string PrinterFolder(uint32_t id) { return PrintersFolder() + "/" + std::to_string(id); }
 
 std::u16string FullPrinterName(const PrinterRecord& p) {
   if (p.server.empty()) return p.name;
@@ -683,7 +671,8 @@ std::u16string LocalMachineName() {
 // ---- Printers being added ---------------------------------------------
 
 // The marker of a printer whose add is not finished, in its folder.
-std::string AddMarker(uint32_t id) { return PrinterFolder(id) + "/adding"; }
+std::string AddMarkerIn(const std::string& folder) { return folder + "/adding"; }
+std::string AddMarker(uint32_t id) { return AddMarkerIn(PrinterFolder(id)); }
 
 // This process's adds at work: printer number -> the marker's descriptor,
 // which holds the marker's open-file-description lock.
@@ -706,9 +695,12 @@ bool TryLockWhole(int fd) {
 
 // ---- Printers ---------------------------------------------------------
 
-PrinterAdd PrinterAddState(uint32_t id) {
+namespace {
+
+// The state of printer `id`'s add, its folder given.
+PrinterAdd PrinterAddStateIn(uint32_t id, const std::string& folder) {
   if (IsOwnAdd(id)) return PrinterAdd::kOwn;
-  std::string marker = AddMarker(id);
+  std::string marker = AddMarkerIn(folder);
   int fd = open(marker.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? PrinterAdd::kNone : PrinterAdd::kAtWork;
   // The adding process holds the lock for as long as it works; a lock
@@ -717,6 +709,10 @@ PrinterAdd PrinterAddState(uint32_t id) {
   close(fd);
   return dead ? PrinterAdd::kDied : PrinterAdd::kAtWork;
 }
+
+}  // namespace
+
+PrinterAdd PrinterAddState(uint32_t id) { return PrinterAddStateIn(id, PrinterFolder(id)); }
 
 bool BeginPrinterAdd(uint32_t id) {
   if (!MakeDir(PrintersFolder()) || !MakeDir(PrinterFolder(id))) return false;
@@ -784,11 +780,11 @@ bool LoadPrinter(uint32_t id, PrinterRecord* out) {
 }
 
 bool HasPrinter(uint32_t id) {
-  PrinterAdd state = PrinterAddState(id);
+  std::string folder = PrinterFolder(id);
+  PrinterAdd state = PrinterAddStateIn(id, folder);
   if (state != PrinterAdd::kNone && state != PrinterAdd::kOwn) return false;
   std::shared_ptr<const PrinterRecord> p;
-  return LoadCached<PrinterRecord>(PrinterFolder(id) + "/printer.txt", 'P', ParsePrinter, &p) == LoadResult::Ok &&
-         p->id == id;
+  return LoadCached<PrinterRecord>(folder + "/printer.txt", 'P', ParsePrinter, &p) == LoadResult::Ok && p->id == id;
 }
 
 std::vector<PrinterRecord> LoadPrinters() {
