@@ -17,7 +17,9 @@
 #   (tplxbench compile) against libcups's ppdOpenFile on the same
 #   description as a PPD file of its shape (tplxbench ppd), at several
 #   sizes, and the load from the .BCS cache against the compile. Both sides
-#   are given net of their process's start (a run that does nothing).
+#   are given net of their process's start (a run that does nothing); the
+#   load net of a run that opens the world and the printer and loads
+#   nothing.
 # Every row shows the driver's figure, the peer's, the share in percent and
 # the target share.
 # Ghostscript and libcups's headers are installed with apt-get where they
@@ -145,8 +147,9 @@ peer_idle="$(count "$work/ppd_open" -)"
 # item-name table holds no more items. The compile is at most libcups's
 # parse at every size and at most half of it from 600 items up; the load
 # of the compiled description from its .BCS cache at least 20 times
-# cheaper than the compile at the smallest and the largest size (each net
-# of its process's start).
+# cheaper than the compile at the smallest and the largest size (the
+# compile net of its process's start, the load net of a process that opens
+# the world and the printer as the load does and loads nothing).
 "$bin/tplxbench" ppd data/ZTAEE1.XPD "$work/sample.ppd"
 "$work/ppd_open" "$work/sample.ppd" >/dev/null
 row "compile vs ppdOpenFile, sample description" "$(($(count "$bin/tplxbench" compile data/ZTAEE1.XPD) - driver_idle))" \
@@ -166,7 +169,8 @@ for scale in 0.05 0.25 0.5 1 4 16; do
     rm -rf "$work/bcs-world"
     STANDIN_ROOT="$work/bcs-world" "$bin/tplxbench" setup "$work/bcs-world" "$work/gen.xpd" >/dev/null
     load="$(STANDIN_ROOT="$work/bcs-world" count "$bin/tplxbench" load "$work/bcs-world")"
-    row ".BCS load vs compile, $sizes" "$((load - driver_idle))" "$((compile - driver_idle))" 5
+    opened="$(STANDIN_ROOT="$work/bcs-world" count "$bin/tplxbench" open "$work/bcs-world")"
+    row ".BCS load vs compile, $sizes" "$((load - opened))" "$((compile - driver_idle))" 5
   fi
 done
 exit "$missed"

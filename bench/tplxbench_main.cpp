@@ -6,6 +6,9 @@
 //   tplxbench setup WORLD FILE      a world with printer "Bench" on FILE; loads
 //                                   it once, which writes the .BCS cache
 //   tplxbench load WORLD            load printer "Bench"'s description
+//   tplxbench open WORLD            as load, up to the load itself: the world,
+//                                   the printer and the bare context (the
+//                                   cost to subtract from load)
 //   tplxbench idle                  nothing: the cost of starting the process
 //   tplxbench print-setup WORLD     a world with printer "Print Bench" of the
 //                                   built rendering DLL
@@ -56,6 +59,7 @@ int Usage() {
       "       tplxbench compile FILE\n"
       "       tplxbench setup WORLD FILE\n"
       "       tplxbench load WORLD\n"
+      "       tplxbench open WORLD\n"
       "       tplxbench idle\n"
       "       tplxbench print-setup WORLD\n"
       "       tplxbench print WORLD vector|glyphs|raster|mono|blank PAGES [KEEP]\n"
@@ -139,7 +143,9 @@ int Compile(const std::string& path) {
   return rejected == 0 ? 0 : 1;
 }
 
-int Load(const std::string& world, const std::string* dataFile) {
+// Opens printer "Bench" of the world (installing it on `dataFile` first
+// when given) and, when `load` is set, loads its description.
+int Load(const std::string& world, const std::string* dataFile, bool load = true) {
   if (!standin::UseWorld(world)) {
     std::fprintf(stderr, "tplxbench: cannot use the world %s\n", world.c_str());
     return 1;
@@ -160,8 +166,12 @@ int Load(const std::string& world, const std::string* dataFile) {
     std::fprintf(stderr, "tplxbench: no printer Bench in %s\n", world.c_str());
     return 1;
   }
-  BenchLoadContext load(printer);
-  const DescriptionImage* image = LoadDescription(&load.context);
+  BenchLoadContext bare(printer);
+  if (!load) {
+    ClosePrinter(printer);
+    return 0;
+  }
+  const DescriptionImage* image = LoadDescription(&bare.context);
   uint32_t origin = GetDescriptionOrigin(image);
   std::printf("%s\n", image == nullptr                       ? "not loaded"
                       : origin == kDescriptionFromCache ? "loaded from the .BCS cache"
@@ -311,6 +321,7 @@ int main(int argc, char** argv) {
     return Load(argv[2], &file);
   }
   if (command == "load" && argc == 3) return Load(argv[2], nullptr);
+  if (command == "open" && argc == 3) return Load(argv[2], nullptr, false);
   if (command == "idle" && argc == 2) return 0;
   if (command == "print-setup" && argc == 3) return PrintSetup(argv[2]);
   if (command == "print" && (argc == 5 || argc == 6)) return Print(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "");

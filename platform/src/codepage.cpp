@@ -7,6 +7,7 @@
 // it does not convert.
 #include "codepage.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -69,8 +70,16 @@ const Table* FindTable(uint32_t number) {
     }
     return all;
   }();
+  // Nearly every call asks for the code page the last one asked for (the
+  // ANSI one, line by line of a file): that table is tried first.
+  static std::atomic<const Table*> recent{nullptr};
+  const Table* last = recent.load(std::memory_order_relaxed);
+  if (last != nullptr && last->number == number) return last;
   for (const Table& t : tables) {
-    if (t.number == number) return &t;
+    if (t.number == number) {
+      recent.store(&t, std::memory_order_relaxed);
+      return &t;
+    }
   }
   return nullptr;
 }
@@ -311,16 +320,29 @@ std::u16string DecodeText(std::string_view text, uint32_t codePage) {
   const Table* t = FindTable(ResolveCodePage(codePage));
   std::u16string out;
   if (t == nullptr) return out;
-  out.reserve(text.size());
+  // No character gives more units than it has bytes (a 4-byte UTF-8
+  // sequence gives two), so the units are written in place and the text
+  // cut to what was written. A byte that is a character of its own in the
+  // table (in UTF-8 an ASCII byte) is taken without a step.
+  out.resize(text.size());
+  char16_t* u = out.data();
+  size_t written = 0;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+  bool utf8 = t->kind == Kind::Utf8;
   size_t i = 0;
   while (i < text.size()) {
-    char16_t u[2];
+    unsigned char b = s[i];
+    if (utf8 ? b < 0x80 : !t->lead[b] && t->single[b] != kUndefined) {
+      u[written++] = utf8 ? static_cast<char16_t>(b) : t->single[b];
+      ++i;
+      continue;
+    }
     int nu = 0;
     bool bad = false;
-    i += DecodeStep(*t, s + i, text.size() - i, u, &nu, &bad);
-    out.append(u, static_cast<size_t>(nu));
+    i += DecodeStep(*t, s + i, text.size() - i, u + written, &nu, &bad);
+    written += static_cast<size_t>(nu);
   }
+  out.resize(written);
   return out;
 }
 

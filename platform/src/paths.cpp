@@ -158,6 +158,35 @@ std::string LowerUtf8(const std::u16string& s) {
   return Utf16ToUtf8(l);
 }
 
+// The components of a full drive path ("C:\A\B") as FullWindowsPath and
+// ParseFull would give them, when none needs their normalising: none is
+// "." or "..", none ends in a dot or a blank, none holds a character a name
+// may not (wildcards in the last only, when allowed). Most paths the
+// system passes are such, and this is one pass over them without a copy.
+// False leaves the path to the general road, which also sets the errors.
+bool PlainDriveComponents(std::u16string_view path, bool allowWild, std::vector<std::u16string_view>* parts) {
+  if (path.size() < 3 || !IsDriveLetter(path[0]) || path[1] != u':' || !IsSep(path[2])) return false;
+  for (size_t i = 3; i < path.size();) {
+    if (IsSep(path[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < path.size() && !IsSep(path[end])) ++end;
+    parts->push_back(path.substr(i, end - i));
+    i = end;
+  }
+  for (size_t k = 0; k < parts->size(); ++k) {
+    std::u16string_view part = (*parts)[k];
+    if (part.back() == u'.' || part.back() == u' ') return false;
+    bool last = k + 1 == parts->size();
+    for (char16_t c : part) {
+      if (IsBadNameChar(c, allowWild && last)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FullWindowsPath(std::u16string_view path, std::u16string* full) {
@@ -219,29 +248,37 @@ bool FullWindowsPath(std::u16string_view path, std::u16string* full) {
 }
 
 bool MapPath(std::u16string_view path, std::string* hostPath, bool allowWild) {
-  std::u16string full;
-  if (!FullWindowsPath(path, &full)) return false;
-  Split s;
-  if (!ParseFull(full, &s, allowWild)) return false;
-  std::string host = WorldRoot();
-  if (s.unc) {
-    host += "/unc/" + LowerUtf8(s.server) + "/" + LowerUtf8(s.share);
+  std::vector<std::string> names;
+  std::string host;
+  std::vector<std::u16string_view> plain;
+  if (PlainDriveComponents(path, allowWild, &plain)) {
+    host = WorldRoot() + "/drives/";
+    host += static_cast<char>(FoldLower(path[0]));
+    names.reserve(plain.size());
+    for (std::u16string_view part : plain) names.push_back(Utf16ToUtf8(part));
   } else {
-    host += "/drives/";
-    host += static_cast<char>(s.drive);
+    std::u16string full;
+    if (!FullWindowsPath(path, &full)) return false;
+    Split s;
+    if (!ParseFull(full, &s, allowWild)) return false;
+    host = WorldRoot();
+    if (s.unc) {
+      host += "/unc/" + LowerUtf8(s.server) + "/" + LowerUtf8(s.share);
+    } else {
+      host += "/drives/";
+      host += static_cast<char>(s.drive);
+    }
+    names.reserve(s.parts.size());
+    for (const std::u16string& part : s.parts) names.push_back(Utf16ToUtf8(part));
   }
+  // Only the last component may be wild (UTF-8 keeps '*' and '?' as they
+  // are).
+  bool wild = !names.empty() && names.back().find_first_of("*?") != std::string::npos;
   // Most paths name what is there in the case given: when the whole path
   // exists as given (or its folder does), every component of it is its own
   // exact match, which the walk below would keep, so one lstat stands in
   // for one per component. Only the components past what exists are
   // resolved one by one.
-  std::vector<std::string> names;
-  names.reserve(s.parts.size());
-  bool wild = false;
-  for (const std::u16string& part : s.parts) {
-    names.push_back(Utf16ToUtf8(part));
-    wild = wild || part.find_first_of(u"*?") != std::u16string::npos;
-  }
   size_t exact = 0;
   bool lastMissing = false;
   if (!names.empty()) {
@@ -262,7 +299,7 @@ bool MapPath(std::u16string_view path, std::string* hostPath, bool allowWild) {
   }
   for (size_t i = exact; i < names.size(); ++i) {
     std::string name = names[i];
-    bool wildPart = s.parts[i].find_first_of(u"*?") != std::u16string::npos;
+    bool wildPart = i + 1 == names.size() && wild;
     if (!wildPart) name = ResolveComponent(host, name, lastMissing);
     host += "/" + name;
   }

@@ -52,6 +52,13 @@ bool SameId(const ResourceId& a, const ResourceId& b) {
   return a.isInteger ? a.integer == b.integer : EqualNoCase(a.text, b.text);
 }
 
+// Whether a table entry's type or name is the id: an integer compared as
+// it stands, a text as IdOf reads it.
+bool IsId(LPCWSTR value, const ResourceId& id) {
+  if (IS_INTRESOURCE(value)) return id.isInteger && id.integer == static_cast<WORD>(reinterpret_cast<uintptr_t>(value));
+  return SameId(IdOf(value), id);
+}
+
 WORD UserLanguage() { return static_cast<WORD>(ProfileInt("lcid", 0x0409) & 0xFFFF); }
 
 // Finds a resource; exact asks for that language only, else the user's
@@ -76,9 +83,9 @@ const STANDIN_RESOURCE* FindEntry(HMODULE module, LPCWSTR type, LPCWSTR name, WO
   int bestRank = 0;
   for (DWORD i = 0; i < table->count; ++i) {
     const STANDIN_RESOURCE& e = table->entries[i];
-    if (e.type == nullptr || e.name == nullptr || !SameId(IdOf(e.type), wantedType)) continue;
+    if (e.type == nullptr || e.name == nullptr || !IsId(e.type, wantedType)) continue;
     typeSeen = true;
-    if (!SameId(IdOf(e.name), wantedName)) continue;
+    if (!IsId(e.name, wantedName)) continue;
     nameSeen = true;
     int rank = 1;
     if (e.language == language) {

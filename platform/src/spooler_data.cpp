@@ -31,9 +31,8 @@ DWORD DataTarget(HANDLE h, uint32_t* id, ACCESS_MASK* access) {
     *id = 0;
     return ERROR_SUCCESS;
   }
-  PrinterRecord p;
-  if (!LoadPrinter(s->printerId, &p)) return ERROR_INVALID_HANDLE;
-  *id = p.id;
+  if (!HasPrinter(s->printerId)) return ERROR_INVALID_HANDLE;
+  *id = s->printerId;
   return ERROR_SUCCESS;
 }
 
@@ -121,8 +120,7 @@ WINBASEAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWO
   std::shared_ptr<const DataSet> current = LoadData(id);
   if (!current) return ERROR_BADDB;
   // The printer may have been deleted while the lock was awaited.
-  PrinterRecord p;
-  if (id != 0 && !LoadPrinter(id, &p)) return ERROR_INVALID_HANDLE;
+  if (id != 0 && !HasPrinter(id)) return ERROR_INVALID_HANDLE;
   DataSet next = *current;
   next.Put(std::move(value));
   return SaveData(id, next) ? ERROR_SUCCESS : ERROR_CANTWRITE;
@@ -139,8 +137,7 @@ WINBASEAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) 
   if (!lock.ok()) return ERROR_CANTWRITE;
   std::shared_ptr<const DataSet> current = LoadData(id);
   if (!current) return ERROR_BADDB;
-  PrinterRecord p;
-  if (id != 0 && !LoadPrinter(id, &p)) return ERROR_INVALID_HANDLE;
+  if (id != 0 && !HasPrinter(id)) return ERROR_INVALID_HANDLE;
   DataSet next = *current;
   if (!next.Remove(pValueName)) return ERROR_FILE_NOT_FOUND;
   return SaveData(id, next) ? ERROR_SUCCESS : ERROR_CANTWRITE;

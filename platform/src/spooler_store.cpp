@@ -90,6 +90,9 @@ bool ParseI32(std::string_view s, int32_t* out) {
 // Splits a line at tabs.
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> parts;
+  // Most records have a few fields (a job has 18): one allocation for
+  // them.
+  parts.reserve(8);
   size_t start = 0;
   while (true) {
     size_t tab = line.find('\t', start);
@@ -668,7 +671,8 @@ std::u16string LocalMachineName() {
 // ---- Printers being added ---------------------------------------------
 
 // The marker of a printer whose add is not finished, in its folder.
-std::string AddMarker(uint32_t id) { return PrinterFolder(id) + "/adding"; }
+std::string AddMarkerIn(const std::string& folder) { return folder + "/adding"; }
+std::string AddMarker(uint32_t id) { return AddMarkerIn(PrinterFolder(id)); }
 
 // This process's adds at work: printer number -> the marker's descriptor,
 // which holds the marker's open-file-description lock.
@@ -691,9 +695,12 @@ bool TryLockWhole(int fd) {
 
 // ---- Printers ---------------------------------------------------------
 
-PrinterAdd PrinterAddState(uint32_t id) {
+namespace {
+
+// The state of printer `id`'s add, its folder given.
+PrinterAdd PrinterAddStateIn(uint32_t id, const std::string& folder) {
   if (IsOwnAdd(id)) return PrinterAdd::kOwn;
-  std::string marker = AddMarker(id);
+  std::string marker = AddMarkerIn(folder);
   int fd = open(marker.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? PrinterAdd::kNone : PrinterAdd::kAtWork;
   // The adding process holds the lock for as long as it works; a lock
@@ -702,6 +709,10 @@ PrinterAdd PrinterAddState(uint32_t id) {
   close(fd);
   return dead ? PrinterAdd::kDied : PrinterAdd::kAtWork;
 }
+
+}  // namespace
+
+PrinterAdd PrinterAddState(uint32_t id) { return PrinterAddStateIn(id, PrinterFolder(id)); }
 
 bool BeginPrinterAdd(uint32_t id) {
   if (!MakeDir(PrintersFolder()) || !MakeDir(PrinterFolder(id))) return false;
@@ -766,6 +777,14 @@ bool LoadPrinter(uint32_t id, PrinterRecord* out) {
   // driver opens it); one whose add died is never seen.
   if (state != PrinterAdd::kNone && state != PrinterAdd::kOwn) return false;
   return LoadPrinterRecord(id, out);
+}
+
+bool HasPrinter(uint32_t id) {
+  std::string folder = PrinterFolder(id);
+  PrinterAdd state = PrinterAddStateIn(id, folder);
+  if (state != PrinterAdd::kNone && state != PrinterAdd::kOwn) return false;
+  std::shared_ptr<const PrinterRecord> p;
+  return LoadCached<PrinterRecord>(folder + "/printer.txt", 'P', ParsePrinter, &p) == LoadResult::Ok && p->id == id;
 }
 
 std::vector<PrinterRecord> LoadPrinters() {
@@ -1087,6 +1106,8 @@ std::string EscapeText(std::u16string_view s) {
 
 bool UnescapeText(std::string_view s, std::u16string* out) {
   out->clear();
+  // A text never has more units than its escaped form has bytes.
+  out->reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
     unsigned char b = static_cast<unsigned char>(s[i]);

@@ -180,6 +180,9 @@ std::vector<PrinterRecord> LoadPrinters();
 // Finds a printer by its local name or its "\\server\name" connection name.
 bool FindPrinterByName(std::u16string_view name, PrinterRecord* out);
 bool LoadPrinter(uint32_t id, PrinterRecord* out);
+// Whether LoadPrinter would find printer `id`, without copying its record
+// (what a handle's every data call asks first).
+bool HasPrinter(uint32_t id);
 // Writes a printer's record (creating its folder); call under StoreLock.
 bool SavePrinter(const PrinterRecord& p);
 // Removes a printer's folder with everything in it; call under StoreLock.

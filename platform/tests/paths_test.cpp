@@ -1,5 +1,7 @@
 // Path mapping: Windows paths land inside the world, case-insensitively,
-// with "." and ".." resolved and no way out of the root.
+// with "." and ".." resolved and no way out of the root; a full drive path
+// of plain names (mapped in one pass) lands where any other spelling of it
+// does.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -76,6 +78,40 @@ TEST(Paths, RefusedPaths) {
     SetLastError(0);
     EXPECT_FALSE(standin::MapPath(c.in, &host));
     EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
+TEST(Paths, PlainAndOtherSpellingsLandAlike) {
+  standin::TempWorld world;
+  struct Case {
+    const char* name;
+    const char16_t* plain;
+    const char16_t* other;
+    bool wild;
+  } cases[] = {
+      {"dot component", u"C:\\Windows\\Temp\\x.ini", u"C:\\Windows\\.\\Temp\\x.ini", false},
+      {"dot-dot component", u"C:\\Windows\\Temp\\x.ini", u"C:\\Windows\\System32\\..\\Temp\\x.ini", false},
+      {"trailing dot and blank", u"C:\\Windows\\Temp\\x.ini", u"C:\\Windows\\Temp\\x.ini. ", false},
+      {"slashes and doubled separators", u"C:/Windows//Temp/x.ini", u"\\\\?\\C:\\Windows\\Temp\\x.ini", false},
+      {"relative to the current folder", u"C:\\Windows\\Temp\\x.ini", u"Windows\\Temp\\x.ini", false},
+      {"other case, name not there yet", u"c:\\WINDOWS\\temp\\x.ini", u"C:\\Windows\\.\\Temp\\x.ini", false},
+      {"letters beyond ASCII", u"C:\\Windows\\Temp\\\u00e9t\u00e9.txt", u"C:\\Windows\\.\\Temp\\\u00e9t\u00e9.txt", false},
+      {"wildcard last, allowed", u"C:\\Windows\\Temp\\*.ini", u"C:\\Windows\\.\\Temp\\*.ini", true},
+  };
+  for (const Case& c : cases) {
+    std::string plain;
+    std::string other;
+    ASSERT_TRUE(standin::MapPath(c.plain, &plain, c.wild)) << c.name;
+    ASSERT_TRUE(standin::MapPath(c.other, &other, c.wild)) << c.name;
+    EXPECT_EQ(plain, other) << c.name;
+    EXPECT_EQ(plain.rfind(world.root() + "/drives/c/Windows/Temp/", 0), 0u) << c.name << ": " << plain;
+  }
+  // A wildcard where none is allowed is refused on either road.
+  for (const char16_t* path : {u"C:\\Windows\\Temp\\*.ini", u"C:\\Windows\\.\\Temp\\*.ini", u"C:\\Win?\\x.ini"}) {
+    std::string host;
+    SetLastError(0);
+    EXPECT_FALSE(standin::MapPath(path, &host));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
   }
 }
 

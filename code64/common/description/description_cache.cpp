@@ -58,7 +58,9 @@ uint32_t CrcUpdateByTable(uint32_t crc, const uint8_t* bytes, size_t count) {
 typedef long long LaneHalves __attribute__((vector_size(16)));
 typedef unsigned LaneQuarters __attribute__((vector_size(16)));
 
-#define TPLX_CARRYLESS __attribute__((target("pclmul")))
+// With AVX the products take three operands, so no lane is copied before
+// it is multiplied.
+#define TPLX_CARRYLESS __attribute__((target("pclmul,avx")))
 
 // The carry-less product of one half of `a` and one half of `b`: the low
 // bit of `which` picks a's half, bit 4 b's.
@@ -123,7 +125,7 @@ TPLX_CARRYLESS size_t CrcFoldCarryless(uint32_t* crc, const uint8_t* bytes, size
 }
 
 bool HasCarrylessMultiply() {
-  static const bool has = __builtin_cpu_supports("pclmul");
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("avx");
   return has;
 }
 #endif

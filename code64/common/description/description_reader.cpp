@@ -184,27 +184,36 @@ bool AnsiToWideKept(const char* text, WCHAR* out, size_t keep) {
   return true;
 }
 
+namespace {
+
+// A copy of the data file's path of a DRIVER_INFO_2W answer; null when it
+// names none or memory runs out.
+WCHAR* CopyDataFileOf(const BYTE* info) {
+  DRIVER_INFO_2W driver;
+  std::memcpy(&driver, info, sizeof driver);
+  if (!driver.pDataFile) return nullptr;
+  size_t n = 0;
+  while (driver.pDataFile[n] != 0) ++n;
+  auto* copy = static_cast<WCHAR*>(AllocZero((n + 1) * sizeof(WCHAR)));
+  if (copy) std::memcpy(copy, driver.pDataFile, n * sizeof(WCHAR));
+  return copy;
+}
+
+}  // namespace
+
 WCHAR* GetDriverDataFile(HANDLE printer) {
   if (!printer) return nullptr;
+  // The answer nearly always fits a buffer on the stack: one call then,
+  // instead of asking for the size and calling again.
+  alignas(DRIVER_INFO_2W) BYTE local[2048];
   DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (needed < sizeof(DRIVER_INFO_2W)) return nullptr;
-  auto* info = static_cast<BYTE*>(AllocZero(needed));
-  if (!info) return nullptr;
-  WCHAR* copy = nullptr;
+  if (GetPrinterDriverW(printer, nullptr, 2, local, sizeof local, &needed)) return CopyDataFileOf(local);
+  if (needed <= sizeof local) return nullptr;
+  ScopedMem heap(AllocZero(needed));
+  auto* info = static_cast<BYTE*>(heap.get());
   DWORD used = 0;
-  if (GetPrinterDriverW(printer, nullptr, 2, info, needed, &used)) {
-    DRIVER_INFO_2W driver;
-    std::memcpy(&driver, info, sizeof driver);
-    if (driver.pDataFile) {
-      size_t n = 0;
-      while (driver.pDataFile[n] != 0) ++n;
-      copy = static_cast<WCHAR*>(AllocZero((n + 1) * sizeof(WCHAR)));
-      if (copy) std::memcpy(copy, driver.pDataFile, n * sizeof(WCHAR));
-    }
-  }
-  FreeMem(info);
-  return copy;
+  if (!info || !GetPrinterDriverW(printer, nullptr, 2, info, needed, &used)) return nullptr;
+  return CopyDataFileOf(info);
 }
 
 int MapFileReadOnly(const WCHAR* path, const uint8_t** view, uint32_t* size) {

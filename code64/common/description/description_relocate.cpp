@@ -125,6 +125,7 @@ struct Checker {
   uint8_t* starts;    // a byte per eight block bytes: the record starting in them
   uint8_t* out;       // the block, where links are relocated
   uint64_t* relocated;  // a bit per eight block bytes: the record starting there is relocated
+  size_t linkSpan;      // size - kDescHeaderSize: how far past the header a link may reach
 };
 
 void SetBit(uint64_t* bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -170,7 +171,7 @@ void SetBits(uint64_t* bits, size_t from, size_t to) {
 
 // The offset of the first record byte at or after an even offset, or the
 // block's size when none follows.
-size_t NextRecordByte(const Checker* c, size_t offset) {
+[[gnu::always_inline]] inline size_t NextRecordByte(const Checker* c, size_t offset) {
   size_t next = 2 * NextSetBit(c->records, offset / 2, (c->size + 1) / 2);
   return next < c->size ? next : c->size;
 }
@@ -190,7 +191,7 @@ bool Fits(const Checker* c, size_t offset, size_t bytes) { return offset <= c->s
 bool PlainTarget(const Checker* c, uint64_t value, size_t* offset) {
   *offset = 0;
   if (value == 0) return true;
-  if ((value & 1) != 0 || value - kDescHeaderSize >= c->size - kDescHeaderSize) return false;
+  if ((value & 1) != 0 || value - kDescHeaderSize >= c->linkSpan) return false;
   *offset = static_cast<size_t>(value);
   return true;
 }
@@ -779,7 +780,8 @@ int RelocateDescription(uint8_t* block, size_t size) {
   auto* words = static_cast<uint64_t*>(AllocZero((3 * evenWords + grainWords) * 8 + startBytes));
   if (words == nullptr) return 0;
   Checker checker = {block, size, words, words + evenWords, words + 2 * evenWords,
-                     reinterpret_cast<uint8_t*>(words + 3 * evenWords + grainWords), block, words + 3 * evenWords};
+                     reinterpret_cast<uint8_t*>(words + 3 * evenWords + grainWords), block, words + 3 * evenWords,
+                     size - kDescHeaderSize};
   bool sound = CheckBlock(&checker);
   if (sound) {
     RelocateHeader(block);

@@ -210,6 +210,10 @@ int LoadStoredItems(HANDLE printer, SettingsContext* context, int block, uint32_
   bool actionsPacked = false;
   int userFunctions = 0;
   bool jobItems = context->work->contextKind != kKindNoJobItems && (context->work->openMode & kNoJobItemModes) == 0;
+  // The settings file's path depends on the printer and its work folder,
+  // which reading items does not change: built once, on the first item
+  // that needs it.
+  const WCHAR* settingsFile = nullptr;
   for (int index = kFirstLoadedRow; index < table->count; ++index) {
     SettingItem* row = &table->rows[index];
     uint16_t id = row->id;
@@ -249,7 +253,8 @@ int LoadStoredItems(HANDLE printer, SettingsContext* context, int block, uint32_
         if (id == kActionGroup.first) actionsPacked = true;
         continue;
       }
-      ReadItemFromIni(context, row, GetSettingsFilePath(context), nullptr, nullptr);
+      if (settingsFile == nullptr) settingsFile = GetSettingsFilePath(context);
+      ReadItemFromIni(context, row, settingsFile, nullptr, nullptr);
     }
   }
   if (actionsPacked) {

@@ -18,11 +18,16 @@ bool HasWorkArea(const SettingsContext* context) { return context != nullptr && 
 }  // namespace
 
 void* GetPrinterDriverInfo(HANDLE printer, DWORD level) {
+  // Nearly every answer fits a first guess: one call then, instead of
+  // asking for the size and calling again.
+  constexpr DWORD kFirstGuess = 2048;
+  ScopedMem guess(AllocZero(kFirstGuess));
+  if (guess.get() == nullptr) return nullptr;
   DWORD needed = 0;
-  if (GetPrinterDriverW(printer, nullptr, level, nullptr, 0, &needed) ||
-      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) {
-    return nullptr;
+  if (GetPrinterDriverW(printer, nullptr, level, static_cast<LPBYTE>(guess.get()), kFirstGuess, &needed)) {
+    return guess.release();
   }
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= kFirstGuess) return nullptr;
   ScopedMem buffer(AllocZero(needed));
   if (buffer.get() == nullptr) return nullptr;
   if (!GetPrinterDriverW(printer, nullptr, level, static_cast<LPBYTE>(buffer.get()), needed, &needed)) {
