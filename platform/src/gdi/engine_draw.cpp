@@ -97,9 +97,8 @@ void SortSpansByRow(std::vector<raster::Span>* spans) {
   spans->swap(sorted);
 }
 
-// Spans merged per row into disjoint runs, then gathered into rectangles of
-// the rows that repeat one run, and cut to the clip.
-std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
+// Spans merged per row into disjoint runs, in order of row and left end.
+std::vector<raster::Span> RunsOf(std::vector<raster::Span> spans) {
   SortSpansByRow(&spans);
   std::vector<raster::Span> runs;
   for (const raster::Span& s : spans) {
@@ -109,6 +108,13 @@ std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
       runs.push_back(s);
     }
   }
+  return runs;
+}
+
+// Spans merged per row into disjoint runs, then gathered into rectangles of
+// the rows that repeat one run, and cut to the clip.
+std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
+  std::vector<raster::Span> runs = RunsOf(std::move(spans));
   std::sort(runs.begin(), runs.end(), [](const raster::Span& a, const raster::Span& b) {
     if (a.left != b.left) return a.left < b.left;
     if (a.right != b.right) return a.right < b.right;
@@ -133,49 +139,80 @@ std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
   return clipped;
 }
 
-// Paints disjoint rectangles with a brush and a ROP3.
-BOOL PaintRects(const Painter& p, const std::vector<RECTL>& rects, BRUSHOBJ* brush, POINTL* brushOrigin, BYTE rop3) {
-  if (rects.empty()) return TRUE;
-  ROP4 rop4 = static_cast<ROP4>(rop3) | (static_cast<ROP4>(rop3) << 8);
-  if (p.device) {
-    auto bitBlt = reinterpret_cast<PFN_DrvBitBlt>(
-        (p.hooks & HOOK_BITBLT) ? standin::engine::DeviceFunction(p.hdev, INDEX_DrvBitBlt) : nullptr);
-    if (bitBlt == nullptr) {
-      SetLastError(ERROR_INVALID_FUNCTION);
-      return FALSE;
-    }
-    BOOL all = TRUE;
-    for (RECTL r : rects) {
-      if (!bitBlt(p.surface, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush, brushOrigin, rop4)) {
-        all = FALSE;
-      }
-    }
-    return all;
+// The raster brush of a ROP3 that uses a pattern; false when the brush
+// cannot be made.
+bool RasterBrushOf(const Painter& p, BRUSHOBJ* brush, POINTL* brushOrigin, BYTE rop3, raster::Brush* rbrush,
+                   std::vector<ULONG>* storage, bool* haveBrush) {
+  *haveBrush = false;
+  if (!raster::RopUsesPattern(rop3)) return true;
+  POINTL origin = brushOrigin != nullptr ? *brushOrigin : POINTL{0, 0};
+  if (!standin::engine::BrushOf(brush, p.bitmap.format, origin, rbrush, storage)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
   }
+  *haveBrush = true;
+  return true;
+}
+
+// Paints the spans on a bitmap run by run, each run cut to the clip: the
+// pixels the rectangles of RectsOf would cover, without gathering them.
+BOOL PaintRunsOnBitmap(const Painter& p, std::vector<raster::Span> spans, BRUSHOBJ* brush, POINTL* brushOrigin,
+                       BYTE rop3) {
+  std::vector<raster::Span> runs = RunsOf(std::move(spans));
+  if (runs.empty()) return TRUE;
   raster::Brush rbrush;
   std::vector<ULONG> storage;
   bool haveBrush = false;
-  if (raster::RopUsesPattern(rop3)) {
-    POINTL origin = brushOrigin != nullptr ? *brushOrigin : POINTL{0, 0};
-    if (!standin::engine::BrushOf(brush, p.bitmap.format, origin, &rbrush, &storage)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
+  if (!RasterBrushOf(p, brush, brushOrigin, rop3, &rbrush, &storage, &haveBrush)) return FALSE;
+  RECTL area;
+  if (!raster::IntersectRect(p.bounds, RECTL{0, 0, p.bitmap.width, p.bitmap.height}, &area)) return TRUE;
+  const raster::Brush* b = haveBrush ? &rbrush : nullptr;
+  raster::RowScratch scratch;
+  auto paint = [&](LONG y, LONG left, LONG right, const RECTL& within) {
+    if (y < within.top || y >= within.bottom) return;
+    LONG l = std::max(left, within.left);
+    LONG r = std::min(right, within.right);
+    if (l < r) raster::PaintRow(p.bitmap, l, y, r - l, rop3, b, scratch);
+  };
+  for (const raster::Span& s : runs) {
+    if (s.y < area.top || s.y >= area.bottom) continue;
+    LONG left = std::max(s.left, area.left);
+    LONG right = std::min(s.right, area.right);
+    if (left >= right) continue;
+    if (p.clip.all) {
+      paint(s.y, left, right, area);
+      continue;
     }
-    haveBrush = true;
+    for (const RECTL& c : p.clip.rects) paint(s.y, left, right, c);
   }
-  raster::Clip clip;
-  clip.all = false;
-  clip.rects = rects;
-  raster::BltArgs a;
-  a.target = &p.bitmap;
-  a.rect = p.bounds;
-  a.brush = haveBrush ? &rbrush : nullptr;
-  a.rop4 = rop4;
-  return raster::BitBlt(a, clip) ? TRUE : FALSE;
+  return TRUE;
+}
+
+// Paints disjoint rectangles of a device surface, one by one through the
+// driver's hooked DrvBitBlt as brush fills.
+BOOL PaintRectsOnDevice(const Painter& p, const std::vector<RECTL>& rects, BRUSHOBJ* brush, POINTL* brushOrigin,
+                        BYTE rop3) {
+  if (rects.empty()) return TRUE;
+  ROP4 rop4 = static_cast<ROP4>(rop3) | (static_cast<ROP4>(rop3) << 8);
+  auto bitBlt = reinterpret_cast<PFN_DrvBitBlt>(
+      (p.hooks & HOOK_BITBLT) ? standin::engine::DeviceFunction(p.hdev, INDEX_DrvBitBlt) : nullptr);
+  if (bitBlt == nullptr) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  BOOL all = TRUE;
+  for (RECTL r : rects) {
+    if (!bitBlt(p.surface, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush, brushOrigin, rop4)) {
+      all = FALSE;
+    }
+  }
+  return all;
 }
 
 BOOL PaintSpans(const Painter& p, std::vector<raster::Span> spans, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix) {
-  return PaintRects(p, RectsOf(std::move(spans), p), brush, brushOrigin, raster::Rop3OfMix(mix & 0xFF));
+  BYTE rop3 = raster::Rop3OfMix(mix & 0xFF);
+  if (p.device) return PaintRectsOnDevice(p, RectsOf(std::move(spans), p), brush, brushOrigin, rop3);
+  return PaintRunsOnBitmap(p, std::move(spans), brush, brushOrigin, rop3);
 }
 
 // The figures of an engine path as polylines, Beziers flattened.

@@ -63,6 +63,11 @@ struct RowScratch {
 void CombineRow(const Bitmap& target, LONG x, LONG y, LONG n, BYTE fg, BYTE bg, const ULONG* s, const ULONG* m,
                 const Brush* brush, RowScratch& scratch);
 
+// Paints n target pixels of row y from x on with a ROP3 that needs no
+// source (the brush only where the ROP3 uses a pattern), as BitBlt paints
+// a row of a rectangle without a source or a mask.
+void PaintRow(const Bitmap& target, LONG x, LONG y, LONG n, BYTE rop3, const Brush* brush, RowScratch& scratch);
+
 // Sets every pixel of the rectangle (cut to the bitmap) to one value.
 void FillRect(const Bitmap& target, const RECTL& rect, ULONG value);
 
