@@ -29,8 +29,13 @@ TplxPdev* BandPdev(SURFOBJ* surface, const POINTL* origin) {
 }
 
 constexpr uint64_t kWhiteWord = ~uint64_t{0};
-constexpr size_t kBlockWords = 8;
-constexpr size_t kBlockBytes = kBlockWords * sizeof(uint64_t);
+constexpr size_t kBlockBytes = 8 * sizeof(uint64_t);
+
+uint64_t WordAt(const BYTE* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
 
 // Makes every byte of the band white. Most of a band stays white even
 // between its first and last drawn byte (the gaps between lines of text,
@@ -41,10 +46,8 @@ void ClearBand(SURFOBJ* surface) {
   auto* at = static_cast<BYTE*>(surface->pvBits);
   BYTE* end = at + surface->cjBits;
   for (; static_cast<size_t>(end - at) >= kBlockBytes; at += kBlockBytes) {
-    uint64_t words[kBlockWords];
-    std::memcpy(words, at, sizeof words);
-    uint64_t all = words[0];
-    for (size_t i = 1; i < kBlockWords; ++i) all &= words[i];
+    uint64_t all = (WordAt(at) & WordAt(at + 8)) & (WordAt(at + 16) & WordAt(at + 24)) &
+                   ((WordAt(at + 32) & WordAt(at + 40)) & (WordAt(at + 48) & WordAt(at + 56)));
     if (all != kWhiteWord) std::memset(at, kWhiteBits, kBlockBytes);
   }
   for (; at < end; ++at) *at = kWhiteBits;

@@ -368,9 +368,11 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
     LONG rowBytes = (bits->sizlBitmap.cx + 7) / 8;
     LONG left = g.ptl.x + bits->ptlOrigin.x;
     LONG top = g.ptl.y + bits->ptlOrigin.y;
-    for (LONG y = 0; y < bits->sizlBitmap.cy; ++y) {
+    // Only the glyph's rows within the bounds.
+    LONG firstRow = static_cast<LONG>(std::clamp<int64_t>(int64_t(p.bounds.top) - top, 0, bits->sizlBitmap.cy));
+    LONG endRow = static_cast<LONG>(std::clamp<int64_t>(int64_t(p.bounds.bottom) - top, 0, bits->sizlBitmap.cy));
+    for (LONG y = firstRow; y < endRow; ++y) {
       LONG row = top + y;
-      if (row < p.bounds.top || row >= p.bounds.bottom) continue;
       const BYTE* line = bits->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
       for (LONG x = 0; x < bits->sizlBitmap.cx;) {
         if (!((line[x / 8] >> (7 - x % 8)) & 1)) {

@@ -5,6 +5,7 @@
 #include "gdi/raster_stretch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gdi/raster_rop.h"
 
@@ -44,6 +45,30 @@ LONG Clamp(int64_t v, LONG size) { return static_cast<LONG>(std::clamp<int64_t>(
 LONG PositiveModulo(LONG a, LONG m) {
   LONG r = a % m;
   return r < 0 ? r + m : r;
+}
+
+// Writes n one-bit pixels of row y from x on: pixel k is set where the
+// luminance of its source column reaches threshold k mod 8 (thresholds
+// start at pixel x). Pixels up to a byte boundary and after the last whole
+// byte go through the row writer.
+void PackHalftoneRow(const Bitmap& t, LONG x, LONG y, size_t n, const ULONG* luminance, const size_t* columns,
+                     const ULONG thresholds[8]) {
+  auto bit = [&](size_t k) -> ULONG { return luminance[columns[k]] >= thresholds[k & 7] ? 1 : 0; };
+  size_t k = 0;
+  for (; k < n && ((x + static_cast<LONG>(k)) & 7) != 0; ++k) {
+    ULONG v = bit(k);
+    WriteRow(t, x + static_cast<LONG>(k), y, 1, &v);
+  }
+  BYTE* row = RowAt(t, y);
+  for (; k + 8 <= n; k += 8) {
+    unsigned byte = 0;
+    for (size_t i = 0; i < 8; ++i) byte = (byte << 1) | bit(k + i);
+    row[(x + static_cast<LONG>(k)) >> 3] = static_cast<BYTE>(byte);
+  }
+  for (; k < n; ++k) {
+    ULONG v = bit(k);
+    WriteRow(t, x + static_cast<LONG>(k), y, 1, &v);
+  }
 }
 
 }  // namespace
@@ -92,6 +117,16 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
   // often it is sampled).
   // Values of the target's format already need no conversion.
   bool identity = useSource && !halftone && IsIdentityConversion(a.source->format, t.format, a.translation);
+  // A plain copy writes a target row from its source row alone, so a row
+  // that samples the same source row as the row above is that row's bytes
+  // again (a halftone depends on the row, a copy within one bitmap may
+  // have changed its source).
+  int targetBits = BitsPerPixel(t.format);
+  bool plainCopy = useSource && !masked && !halftone && fg == 0xCC && targetBits >= 8 && t.format != BMF_16BPP &&
+                   a.source->scan0 != t.scan0;
+  // A plain halftone copy to one bit a pixel packs its bits straight into
+  // the row's whole bytes.
+  bool packHalftone = halftone && !masked && fg == 0xCC;
   std::vector<size_t> sourceColumns, maskColumns;
   std::vector<ULONG> sourceRow, gathered, maskRow, maskBits;
   RowScratch scratch;
@@ -117,6 +152,12 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
       const ULONG* s = nullptr;
       if (useSource) {
         LONG syRow = Clamp(syAxis.low + jy, a.source->height);
+        if (plainCopy && y > r.top && syRow == lastSourceY) {
+          size_t bytes = n * static_cast<size_t>(targetBits / 8);
+          int64_t from = static_cast<int64_t>(r.left) * (targetBits / 8);
+          std::memcpy(RowAt(t, y) + from, RowAt(t, y - 1) + from, bytes);
+          continue;
+        }
         if (syRow != lastSourceY) {
           sourceRow.resize(static_cast<size_t>(a.source->width));
           ReadRow(*a.source, 0, syRow, a.source->width, sourceRow.data());
@@ -125,11 +166,17 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
           }
           lastSourceY = syRow;
         }
-        for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
+        if (!packHalftone) {
+          for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
+        }
         if (halftone) {
           const BYTE* dither = kDitherMatrix[PositiveModulo(y - a.halftoneOrigin.y, 8)];
           ULONG thresholds[8];
           for (LONG i = 0; i < 8; ++i) thresholds[i] = 4u * dither[PositiveModulo(r.left + i - a.halftoneOrigin.x, 8)] + 2;
+          if (packHalftone) {
+            PackHalftoneRow(t, r.left, y, n, sourceRow.data(), sourceColumns.data(), thresholds);
+            continue;
+          }
           for (size_t k = 0; k < n; ++k) gathered[k] = gathered[k] >= thresholds[k & 7] ? 1 : 0;
         } else if (!identity) {
           ConvertValues(a.source->format, t.format, a.translation, gathered.data(), gathered.data(), w);
