@@ -5,6 +5,8 @@
 // by one to the driver's hooked DrvBitBlt as brush fills (never back to a
 // path or text entry point).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "gdi/engine_objects.h"
@@ -155,11 +157,13 @@ bool RasterBrushOf(const Painter& p, BRUSHOBJ* brush, POINTL* brushOrigin, BYTE 
 }
 
 // Paints the spans on a bitmap run by run, each run cut to the clip: the
-// pixels the rectangles of RectsOf would cover, without gathering them.
+// pixels the rectangles of RectsOf would cover, without gathering them. A
+// ROP3 that paints one value wherever it draws paints each span as it
+// comes (a pixel painted twice gets the same value); any other paints the
+// spans merged into disjoint runs, so that no pixel is combined twice.
 BOOL PaintRunsOnBitmap(const Painter& p, std::vector<raster::Span> spans, BRUSHOBJ* brush, POINTL* brushOrigin,
                        BYTE rop3) {
-  std::vector<raster::Span> runs = RunsOf(std::move(spans));
-  if (runs.empty()) return TRUE;
+  if (spans.empty()) return TRUE;
   raster::Brush rbrush;
   std::vector<ULONG> storage;
   bool haveBrush = false;
@@ -167,13 +171,21 @@ BOOL PaintRunsOnBitmap(const Painter& p, std::vector<raster::Span> spans, BRUSHO
   RECTL area;
   if (!raster::IntersectRect(p.bounds, RECTL{0, 0, p.bitmap.width, p.bitmap.height}, &area)) return TRUE;
   const raster::Brush* b = haveBrush ? &rbrush : nullptr;
+  ULONG value = 0;
+  bool oneValue = rop3 != 0xAA && raster::PaintValueOf(rop3, b, p.bitmap.format, &value);
   raster::RowScratch scratch;
   auto paint = [&](LONG y, LONG left, LONG right, const RECTL& within) {
     if (y < within.top || y >= within.bottom) return;
     LONG l = std::max(left, within.left);
     LONG r = std::min(right, within.right);
-    if (l < r) raster::PaintRow(p.bitmap, l, y, r - l, rop3, b, scratch);
+    if (l >= r) return;
+    if (oneValue) {
+      raster::FillRow(p.bitmap, l, y, r - l, value);
+    } else {
+      raster::PaintRow(p.bitmap, l, y, r - l, rop3, b, scratch);
+    }
   };
+  std::vector<raster::Span> runs = oneValue ? std::move(spans) : RunsOf(std::move(spans));
   for (const raster::Span& s : runs) {
     if (s.y < area.top || s.y >= area.bottom) continue;
     LONG left = std::max(s.left, area.left);
@@ -269,6 +281,20 @@ BOOL Stroke(const Painter& p, const std::vector<raster::Polyline>& lines, XFORMO
   std::vector<raster::Span> spans;
   StrokeSpans(lines, pxo, la, p.bounds, &spans);
   return PaintSpans(p, std::move(spans), brush, origin, mix);
+}
+
+// The first pixel at or after x of a glyph's row (one bit a pixel, the
+// first in the high bit) that is set (or clear), or width when there is
+// none; whole bytes at a time.
+LONG NextGlyphBit(const BYTE* line, LONG x, LONG width, bool set) {
+  while (x < width) {
+    unsigned byte = line[x / 8];
+    if (!set) byte = ~byte;
+    auto rest = static_cast<uint8_t>(byte << (x % 8));
+    if (rest != 0) return std::min(x + std::countl_zero(rest), width);
+    x = (x / 8 + 1) * 8;
+  }
+  return width;
 }
 
 }  // namespace
@@ -374,16 +400,13 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
     for (LONG y = firstRow; y < endRow; ++y) {
       LONG row = top + y;
       const BYTE* line = bits->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
-      for (LONG x = 0; x < bits->sizlBitmap.cx;) {
-        if (!((line[x / 8] >> (7 - x % 8)) & 1)) {
-          // A blank byte of the glyph is passed over whole.
-          x = x % 8 == 0 && line[x / 8] == 0 ? x + 8 : x + 1;
-          continue;
-        }
+      LONG width = bits->sizlBitmap.cx;
+      for (LONG x = NextGlyphBit(line, 0, width, true); x < width;) {
         LONG start = x;
-        while (x < bits->sizlBitmap.cx && ((line[x / 8] >> (7 - x % 8)) & 1)) ++x;
+        x = NextGlyphBit(line, x, width, false);
         LONG l = std::max(left + start, p.bounds.left), r = std::min(left + x, p.bounds.right);
         if (l < r) spans.push_back(raster::Span{row, l, r});
+        x = NextGlyphBit(line, x, width, true);
       }
     }
   }

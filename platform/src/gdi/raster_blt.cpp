@@ -172,6 +172,10 @@ void CombineRow(const Bitmap& t, LONG x, LONG y, LONG n, BYTE fg, BYTE bg, const
   WriteRow(t, x, y, n, scratch.d.data());
 }
 
+bool PaintValueOf(BYTE rop3, const Brush* brush, ULONG format, ULONG* value) {
+  return FillValue(rop3, brush, AllOnesValue(format), value);
+}
+
 void PaintRow(const Bitmap& target, LONG x, LONG y, LONG n, BYTE rop3, const Brush* brush, RowScratch& scratch) {
   if (n <= 0 || rop3 == 0xAA) return;
   ULONG value = 0;
