@@ -47,28 +47,29 @@ LONG PositiveModulo(LONG a, LONG m) {
   return r < 0 ? r + m : r;
 }
 
-// Writes n one-bit pixels of row y from x on: pixel k is set where the
-// luminance of its source column reaches threshold k mod 8 (thresholds
-// start at pixel x). Pixels up to a byte boundary and after the last whole
-// byte go through the row writer.
-void PackHalftoneRow(const Bitmap& t, LONG x, LONG y, size_t n, const ULONG* luminance, const size_t* columns,
-                     const ULONG thresholds[8]) {
-  auto bit = [&](size_t k) -> ULONG { return luminance[columns[k]] >= thresholds[k & 7] ? 1 : 0; };
+// Writes n one-bit pixels of row y from x on: pixel k is set where its
+// luminance reaches threshold k mod 8 (thresholds start at pixel x).
+// Pixels up to a byte boundary and after the last whole byte go through
+// the row writer; the whole bytes between are put together with the eight
+// thresholds in the order of their bits.
+void PackHalftoneRow(const Bitmap& t, LONG x, LONG y, size_t n, const ULONG* luminance, const ULONG thresholds[8]) {
   size_t k = 0;
-  for (; k < n && ((x + static_cast<LONG>(k)) & 7) != 0; ++k) {
-    ULONG v = bit(k);
-    WriteRow(t, x + static_cast<LONG>(k), y, 1, &v);
-  }
+  auto single = [&](size_t i) {
+    ULONG v = luminance[i] >= thresholds[i & 7] ? 1 : 0;
+    WriteRow(t, x + static_cast<LONG>(i), y, 1, &v);
+  };
+  for (; k < n && ((x + static_cast<LONG>(k)) & 7) != 0; ++k) single(k);
+  ULONG th[8];
+  for (size_t i = 0; i < 8; ++i) th[i] = thresholds[(k + i) & 7];
   BYTE* row = RowAt(t, y);
   for (; k + 8 <= n; k += 8) {
-    unsigned byte = 0;
-    for (size_t i = 0; i < 8; ++i) byte = (byte << 1) | bit(k + i);
+    const ULONG* v = luminance + k;
+    unsigned byte = (v[0] >= th[0] ? 0x80u : 0u) | (v[1] >= th[1] ? 0x40u : 0u) | (v[2] >= th[2] ? 0x20u : 0u) |
+                    (v[3] >= th[3] ? 0x10u : 0u) | (v[4] >= th[4] ? 0x08u : 0u) | (v[5] >= th[5] ? 0x04u : 0u) |
+                    (v[6] >= th[6] ? 0x02u : 0u) | (v[7] >= th[7] ? 0x01u : 0u);
     row[(x + static_cast<LONG>(k)) >> 3] = static_cast<BYTE>(byte);
   }
-  for (; k < n; ++k) {
-    ULONG v = bit(k);
-    WriteRow(t, x + static_cast<LONG>(k), y, 1, &v);
-  }
+  for (; k < n; ++k) single(k);
 }
 
 }  // namespace
@@ -165,6 +166,11 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
             for (ULONG& v : sourceRow) v = Luminance(ColorOfValue(a.source->format, a.translation, v));
           }
           lastSourceY = syRow;
+          // The packed halftone only reads the gathered row, so it is
+          // gathered once for the rows that sample one source row.
+          if (packHalftone) {
+            for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
+          }
         }
         if (!packHalftone) {
           for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
@@ -174,7 +180,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
           ULONG thresholds[8];
           for (LONG i = 0; i < 8; ++i) thresholds[i] = 4u * dither[PositiveModulo(r.left + i - a.halftoneOrigin.x, 8)] + 2;
           if (packHalftone) {
-            PackHalftoneRow(t, r.left, y, n, sourceRow.data(), sourceColumns.data(), thresholds);
+            PackHalftoneRow(t, r.left, y, n, gathered.data(), thresholds);
             continue;
           }
           for (size_t k = 0; k < n; ++k) gathered[k] = gathered[k] >= thresholds[k & 7] ? 1 : 0;
