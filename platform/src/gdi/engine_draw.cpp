@@ -297,6 +297,54 @@ LONG NextGlyphBit(const BYTE* line, LONG x, LONG width, bool set) {
   return width;
 }
 
+// Whether text on the painter's surface can put its glyph rows straight
+// into a one-bit bitmap: a ROP that paints one value (then *value) and a
+// clip of at most one rectangle, whose part of the surface is *area.
+bool OneBitTextArea(const Painter& p, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix, RECTL* area, ULONG* value) {
+  if (p.device || p.bitmap.format != BMF_1BPP || (!p.clip.all && p.clip.rects.size() != 1)) return false;
+  BYTE rop3 = raster::Rop3OfMix(mix & 0xFF);
+  if (rop3 == 0xAA) return false;
+  raster::Brush rbrush;
+  std::vector<ULONG> storage;
+  bool haveBrush = false;
+  if (!RasterBrushOf(p, brush, brushOrigin, rop3, &rbrush, &storage, &haveBrush)) return false;
+  if (!raster::PaintValueOf(rop3, haveBrush ? &rbrush : nullptr, p.bitmap.format, value)) return false;
+  if (!raster::IntersectRect(p.bounds, RECTL{0, 0, p.bitmap.width, p.bitmap.height}, area)) *area = RECTL{0, 0, 0, 0};
+  if (!p.clip.all && !raster::IntersectRect(*area, p.clip.rects.front(), area)) *area = RECTL{0, 0, 0, 0};
+  return true;
+}
+
+// Sets (or clears) the pixels of a one-bit target row that the glyph row
+// (width pixels from x on, the first in the high bit) has set, within the
+// area's columns, a glyph byte at a time.
+void PutGlyphRow(const raster::Bitmap& target, LONG y, LONG x, const BYTE* line, LONG width, const RECTL& area,
+                 bool set) {
+  if (y < area.top || y >= area.bottom) return;
+  BYTE* row = raster::RowAt(target, y);
+  for (LONG j = 0; j * 8 < width; ++j) {
+    int64_t at = int64_t(x) + int64_t(j) * 8;  // target column of the byte's first pixel
+    int64_t from = std::max<int64_t>(0, area.left - at);
+    int64_t to = std::min<int64_t>({8, area.right - at, int64_t(width) - int64_t(j) * 8});
+    if (from >= to) continue;
+    unsigned bits = line[j] & (0xFFu >> from) & ~(0xFFu >> to) & 0xFFu;
+    if (bits == 0) continue;
+    // The byte's pixels fall into the target byte holding column `at` and
+    // the one after it; only a part that keeps a pixel (a column within
+    // the area, so within the row) is written.
+    unsigned shift = static_cast<unsigned>(((at % 8) + 8) % 8);
+    int64_t base = (at - int64_t(shift)) / 8;
+    unsigned high = bits >> shift;
+    unsigned low = (bits << (8 - shift)) & 0xFFu;
+    if (set) {
+      if (high != 0) row[base] |= static_cast<BYTE>(high);
+      if (low != 0) row[base + 1] |= static_cast<BYTE>(low);
+    } else {
+      if (high != 0) row[base] &= static_cast<BYTE>(~high);
+      if (low != 0) row[base + 1] &= static_cast<BYTE>(~low);
+    }
+  }
+}
+
 }  // namespace
 
 BOOL WINAPI EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
@@ -385,6 +433,11 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
     result = PaintSpans(p, std::move(spans), pboOpaque, pptlOrg, R2_COPYPEN);
   }
   std::vector<raster::Span> spans;
+  // On a one-bit bitmap a ROP that paints one value puts the glyphs' rows
+  // into the target a byte at a time.
+  RECTL glyphArea{};
+  ULONG glyphValue = 0;
+  bool direct = result && OneBitTextArea(p, pboFore, pptlOrg, mix, &glyphArea, &glyphValue);
   for (const GLYPHPOS& g : glyphs) {
     HGLYPH hg = g.hg;
     PVOID data = nullptr;
@@ -401,6 +454,10 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
       LONG row = top + y;
       const BYTE* line = bits->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
       LONG width = bits->sizlBitmap.cx;
+      if (direct) {
+        PutGlyphRow(p.bitmap, row, left, line, width, glyphArea, glyphValue & 1);
+        continue;
+      }
       for (LONG x = NextGlyphBit(line, 0, width, true); x < width;) {
         LONG start = x;
         x = NextGlyphBit(line, x, width, false);
