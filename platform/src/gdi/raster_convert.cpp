@@ -105,6 +105,15 @@ void ConvertValues(ULONG sourceFormat, ULONG targetFormat, const Translation* t,
   }
 }
 
+void LuminanceOfValues(ULONG sourceFormat, const Translation* t, ULONG* values, size_t n) {
+  if (IsIndexedFormat(sourceFormat)) {
+    for (size_t i = 0; i < n; ++i) values[i] = Luminance(ColorOfValue(sourceFormat, t, values[i]));
+    return;
+  }
+  // An RGB value is its colour.
+  for (size_t i = 0; i < n; ++i) values[i] = Luminance(values[i] & 0xFFFFFF);
+}
+
 ULONG ColorOfValue(ULONG sourceFormat, const Translation* t, ULONG value) {
   if (!IsIndexedFormat(sourceFormat)) return value & 0xFFFFFF;
   if (t != nullptr && t->sourceColors != nullptr) {

@@ -163,7 +163,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
           sourceRow.resize(static_cast<size_t>(a.source->width));
           ReadRow(*a.source, 0, syRow, a.source->width, sourceRow.data());
           if (halftone) {
-            for (ULONG& v : sourceRow) v = Luminance(ColorOfValue(a.source->format, a.translation, v));
+            LuminanceOfValues(a.source->format, a.translation, sourceRow.data(), sourceRow.size());
           }
           lastSourceY = syRow;
           // The packed halftone only reads the gathered row, so it is
