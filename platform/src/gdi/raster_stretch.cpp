@@ -5,6 +5,8 @@
 #include "gdi/raster_stretch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "gdi/raster_rop.h"
@@ -47,27 +49,45 @@ LONG PositiveModulo(LONG a, LONG m) {
   return r < 0 ? r + m : r;
 }
 
+// A halftone level: a luminance of 0 .. 255 reaches the threshold
+// 4 * d + 2 of dither cell d exactly when its level exceeds d.
+BYTE HalftoneLevel(ULONG luminance) { return static_cast<BYTE>((luminance + 2) >> 2); }
+
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kLowBits = 0x0101010101010101u;
+// Multiplied by eight bits each at the bottom of its byte, gathers them
+// into the top byte, the first byte's bit highest.
+constexpr uint64_t kGatherBits = 0x8040201008040201u;
+
 // Writes n one-bit pixels of row y from x on: pixel k is set where its
 // luminance reaches threshold k mod 8 (thresholds start at pixel x).
 // Pixels up to a byte boundary and after the last whole byte go through
-// the row writer; the whole bytes between are put together with the eight
-// thresholds in the order of their bits.
-void PackHalftoneRow(const Bitmap& t, LONG x, LONG y, size_t n, const ULONG* luminance, const ULONG thresholds[8]) {
+// the row writer. Each whole byte is eight compares at once: with the
+// pixels' levels (0 .. 64) in the bytes of a word and each byte's high bit
+// set, subtracting each pixel's dither cell plus one (1 .. 64) keeps the
+// high bit of a byte exactly where the level exceeds the cell, and no byte
+// borrows from the next.
+void PackHalftoneRow(const Bitmap& t, LONG x, LONG y, size_t n, const ULONG* luminance, const BYTE* levels,
+                     const ULONG thresholds[8]) {
   size_t k = 0;
   auto single = [&](size_t i) {
     ULONG v = luminance[i] >= thresholds[i & 7] ? 1 : 0;
     WriteRow(t, x + static_cast<LONG>(i), y, 1, &v);
   };
   for (; k < n && ((x + static_cast<LONG>(k)) & 7) != 0; ++k) single(k);
-  ULONG th[8];
-  for (size_t i = 0; i < 8; ++i) th[i] = thresholds[(k + i) & 7];
+  uint64_t cells = 0;
+  for (size_t i = 0; i < 8; ++i) cells |= uint64_t((thresholds[(k + i) & 7] - 2) / 4 + 1) << (8 * i);
   BYTE* row = RowAt(t, y);
   for (; k + 8 <= n; k += 8) {
-    const ULONG* v = luminance + k;
-    unsigned byte = (v[0] >= th[0] ? 0x80u : 0u) | (v[1] >= th[1] ? 0x40u : 0u) | (v[2] >= th[2] ? 0x20u : 0u) |
-                    (v[3] >= th[3] ? 0x10u : 0u) | (v[4] >= th[4] ? 0x08u : 0u) | (v[5] >= th[5] ? 0x04u : 0u) |
-                    (v[6] >= th[6] ? 0x02u : 0u) | (v[7] >= th[7] ? 0x01u : 0u);
-    row[(x + static_cast<LONG>(k)) >> 3] = static_cast<BYTE>(byte);
+    const BYTE* v = levels + k;
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, v, sizeof word);  // byte i of the word is v[i]
+    } else {
+      for (size_t i = 0; i < 8; ++i) word |= uint64_t(v[i]) << (8 * i);
+    }
+    uint64_t reached = ((word | kHighBits) - cells) & kHighBits;
+    row[(x + static_cast<LONG>(k)) >> 3] = static_cast<BYTE>((((reached >> 7) & kLowBits) * kGatherBits) >> 56);
   }
   for (; k < n; ++k) single(k);
 }
@@ -130,6 +150,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
   bool packHalftone = halftone && !masked && fg == 0xCC;
   std::vector<size_t> sourceColumns, maskColumns;
   std::vector<ULONG> sourceRow, gathered, maskRow, maskBits;
+  std::vector<BYTE> levels;  // of the gathered row, for a packed halftone
   RowScratch scratch;
   for (const RECTL& c : rects) {
     RECTL r;
@@ -145,6 +166,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
       if (masked) maskColumns[k] = static_cast<size_t>(Clamp(int64_t(a.maskPoint.x) + offset, a.mask->width));
     }
     gathered.resize(n);
+    levels.resize(packHalftone ? n : 0);
     maskBits.resize(n);
     LONG lastSourceY = -1;
     LONG lastMaskY = -1;
@@ -169,7 +191,10 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
           // The packed halftone only reads the gathered row, so it is
           // gathered once for the rows that sample one source row.
           if (packHalftone) {
-            for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
+            for (size_t k = 0; k < n; ++k) {
+              gathered[k] = sourceRow[sourceColumns[k]];
+              levels[k] = HalftoneLevel(gathered[k]);
+            }
           }
         }
         if (!packHalftone) {
@@ -180,7 +205,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
           ULONG thresholds[8];
           for (LONG i = 0; i < 8; ++i) thresholds[i] = 4u * dither[PositiveModulo(r.left + i - a.halftoneOrigin.x, 8)] + 2;
           if (packHalftone) {
-            PackHalftoneRow(t, r.left, y, n, gathered.data(), thresholds);
+            PackHalftoneRow(t, r.left, y, n, gathered.data(), levels.data(), thresholds);
             continue;
           }
           for (size_t k = 0; k < n; ++k) gathered[k] = gathered[k] >= thresholds[k & 7] ? 1 : 0;
