@@ -321,26 +321,33 @@ void PutGlyphRow(const raster::Bitmap& target, LONG y, LONG x, const BYTE* line,
                  bool set) {
   if (y < area.top || y >= area.bottom) return;
   BYTE* row = raster::RowAt(target, y);
-  for (LONG j = 0; j * 8 < width; ++j) {
-    int64_t at = int64_t(x) + int64_t(j) * 8;  // target column of the byte's first pixel
-    int64_t from = std::max<int64_t>(0, area.left - at);
-    int64_t to = std::min<int64_t>({8, area.right - at, int64_t(width) - int64_t(j) * 8});
-    if (from >= to) continue;
-    unsigned bits = line[j] & (0xFFu >> from) & ~(0xFFu >> to) & 0xFFu;
+  // The glyph's bytes that reach into the area's columns.
+  int64_t first = std::max<int64_t>(0, (int64_t(area.left) - x) / 8 - 1);
+  int64_t end = std::min<int64_t>((int64_t(width) + 7) / 8, (int64_t(area.right) - x) / 8 + 2);
+  unsigned shift = static_cast<unsigned>(((x % 8) + 8) % 8);
+  int64_t base = (int64_t(x) - shift) / 8;  // the target byte holding column x
+  for (int64_t j = first; j < end; ++j) {
+    unsigned bits = line[j];
     if (bits == 0) continue;
+    int64_t at = int64_t(x) + j * 8;  // target column of the byte's first pixel
+    int64_t from = std::max<int64_t>(0, area.left - at);
+    int64_t to = std::min<int64_t>({8, area.right - at, int64_t(width) - j * 8});
+    if (from > 0 || to < 8) {
+      if (from >= to) continue;
+      bits &= (0xFFu >> from) & ~(0xFFu >> to) & 0xFFu;
+    }
     // The byte's pixels fall into the target byte holding column `at` and
     // the one after it; only a part that keeps a pixel (a column within
     // the area, so within the row) is written.
-    unsigned shift = static_cast<unsigned>(((at % 8) + 8) % 8);
-    int64_t base = (at - int64_t(shift)) / 8;
     unsigned high = bits >> shift;
     unsigned low = (bits << (8 - shift)) & 0xFFu;
+    BYTE* to0 = row + base + j;
     if (set) {
-      if (high != 0) row[base] |= static_cast<BYTE>(high);
-      if (low != 0) row[base + 1] |= static_cast<BYTE>(low);
+      if (high != 0) to0[0] |= static_cast<BYTE>(high);
+      if (low != 0) to0[1] |= static_cast<BYTE>(low);
     } else {
-      if (high != 0) row[base] &= static_cast<BYTE>(~high);
-      if (low != 0) row[base + 1] &= static_cast<BYTE>(~low);
+      if (high != 0) to0[0] &= static_cast<BYTE>(~high);
+      if (low != 0) to0[1] &= static_cast<BYTE>(~low);
     }
   }
 }
