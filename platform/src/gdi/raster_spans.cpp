@@ -99,6 +99,37 @@ bool MayReach(Point a, Point b, double reach, const RECTL& bounds) {
          std::max(a.y, b.y) + margin >= bounds.top && std::min(a.y, b.y) - margin <= bounds.bottom;
 }
 
+// Sorts (y, x) pixels by row, then column. Lines within a band cross few
+// rows, so the pixels are dealt to their rows in one pass and each row's
+// few are sorted; pixels strewn over far more rows than there are pixels
+// take one sort instead.
+void SortPixels(std::vector<std::pair<LONG, LONG>>* pixels) {
+  if (pixels->size() < 2) return;
+  LONG top = (*pixels)[0].first;
+  LONG bottom = top;
+  for (const auto& p : *pixels) {
+    top = std::min(top, p.first);
+    bottom = std::max(bottom, p.first);
+  }
+  uint64_t rows = static_cast<uint64_t>(int64_t(bottom) - top) + 1;
+  if (rows > 4 * pixels->size() + 1024) {
+    std::sort(pixels->begin(), pixels->end());
+    return;
+  }
+  std::vector<size_t> starts(rows + 1, 0);
+  for (const auto& p : *pixels) ++starts[static_cast<size_t>(p.first - top) + 1];
+  for (size_t r = 1; r <= rows; ++r) starts[r] += starts[r - 1];
+  std::vector<std::pair<LONG, LONG>> sorted(pixels->size());
+  std::vector<size_t> next(starts.begin(), starts.end() - 1);
+  for (const auto& p : *pixels) sorted[next[static_cast<size_t>(p.first - top)]++] = p;
+  for (size_t r = 0; r < rows; ++r) {
+    auto first = sorted.begin() + static_cast<std::ptrdiff_t>(starts[r]);
+    auto last = sorted.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
+    if (!std::is_sorted(first, last)) std::sort(first, last);
+  }
+  pixels->swap(sorted);
+}
+
 double SignedArea(const std::vector<Point>& poly) {
   double a = 0;
   for (size_t i = 0; i < poly.size(); ++i) {
@@ -203,7 +234,7 @@ void CosmeticSpans(const std::vector<Polyline>& figures, const RECTL& bounds, st
       Line(PixelOf(p.x), PixelOf(p.y), PixelOf(q.x), PixelOf(q.y), bounds, &pixels);
     }
   }
-  std::sort(pixels.begin(), pixels.end());
+  SortPixels(&pixels);
   pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
   for (size_t i = 0; i < pixels.size();) {
     size_t j = i + 1;
