@@ -341,13 +341,13 @@ void PutGlyphRow(const raster::Bitmap& target, LONG y, LONG x, const BYTE* line,
     // the area, so within the row) is written.
     unsigned high = bits >> shift;
     unsigned low = (bits << (8 - shift)) & 0xFFu;
-    BYTE* to0 = row + base + j;
+    int64_t byte = base + j;
     if (set) {
-      if (high != 0) to0[0] |= static_cast<BYTE>(high);
-      if (low != 0) to0[1] |= static_cast<BYTE>(low);
+      if (high != 0) row[byte] |= static_cast<BYTE>(high);
+      if (low != 0) row[byte + 1] |= static_cast<BYTE>(low);
     } else {
-      if (high != 0) to0[0] &= static_cast<BYTE>(~high);
-      if (low != 0) to0[1] &= static_cast<BYTE>(~low);
+      if (high != 0) row[byte] &= static_cast<BYTE>(~high);
+      if (low != 0) row[byte + 1] &= static_cast<BYTE>(~low);
     }
   }
 }
