@@ -6,8 +6,8 @@
 // path or text entry point).
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 #include "gdi/engine_objects.h"
 #include "gdi/engine_state.h"
