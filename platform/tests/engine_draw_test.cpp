@@ -10,12 +10,15 @@
 //   the same pixels as the fill on a bitmap; text goes the same way, the
 //   opaque rectangle first.
 // - Text on a bitmap: glyph bits with the foreground brush at the glyph
-//   position plus ptlOrigin, the opaque rectangle with the opaque brush.
+//   position plus ptlOrigin, the opaque rectangle with the opaque brush;
+//   on a one-bit bitmap the glyph rows put in byte-wise match the spans.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "gdi/raster_bitmap.h"
@@ -327,6 +330,48 @@ TEST(EngineDraw, TextOnABitmap) {
   standin::DeleteBrush(fore);
   standin::DeleteBrush(opaque);
   standin::DeleteString(text);
+  standin::DeleteFont(font);
+}
+
+// Text on a one-bit bitmap with a ROP that paints one value puts the glyph
+// rows straight into the target; a ROP that combines with the target
+// paints spans. On a target of all zeros (or all ones) the merge (mask)
+// pen paints what the copy pen paints, so the two ways must agree pixel
+// for pixel: at unaligned and negative positions, whole and under a clip
+// rectangle that cuts through the glyphs.
+TEST(EngineDraw, TextOnAOneBitBitmapByteWiseAsBySpans) {
+  struct Case {
+    POINTL at;
+    bool clipped;
+    ULONG value;  // painted on a target of the other value
+  } const cases[] = {
+      {{13, 35}, false, 1}, {{13, 35}, true, 1}, {{-5, 30}, false, 1}, {{21, 40}, true, 0}, {{-11, 28}, true, 0},
+  };
+  FONTOBJ* font = standin::CreateFont(standin::FontParams{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y) + (c.clipped ? " clipped" : "") + " value " +
+                 std::to_string(c.value));
+    std::vector<BYTE> pixels[2];
+    for (int way = 0; way < 2; ++way) {
+      auto handle = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{70, 48}, 0, BMF_1BPP, 0, nullptr));
+      SURFOBJ* so = EngLockSurface(handle);
+      std::memset(so->pvBits, c.value != 0 ? 0x00 : 0xFF, so->cjBits);
+      STROBJ* text = standin::CreateString(font, u"AB", c.at);
+      BRUSHOBJ* fore = standin::CreateSolidBrush(so, c.value);
+      CLIPOBJ* clip = c.clipped ? standin::CreateClip({RECTL{3, 14, 29, 40}}) : nullptr;
+      // The copy pen, or the pen merged with (masking) the target.
+      MIX mix = way == 0 ? R2_COPYPEN : (c.value != 0 ? R2_MERGEPEN : R2_MASKPEN);
+      EXPECT_TRUE(EngTextOut(so, text, font, clip, nullptr, nullptr, fore, nullptr, nullptr, mix));
+      pixels[way].assign(static_cast<BYTE*>(so->pvBits), static_cast<BYTE*>(so->pvBits) + so->cjBits);
+      if (clip != nullptr) standin::DeleteClip(clip);
+      standin::DeleteBrush(fore);
+      standin::DeleteString(text);
+      EngUnlockSurface(so);
+      EngDeleteSurface(handle);
+    }
+    EXPECT_NE(pixels[0], std::vector<BYTE>(pixels[0].size(), c.value != 0 ? 0x00 : 0xFF)) << "the text is drawn";
+    EXPECT_EQ(pixels[0], pixels[1]);
+  }
   standin::DeleteFont(font);
 }
 

@@ -118,15 +118,30 @@ TEST(RasterBitmap, FiveFiveFiveExpansion) {
 }
 
 TEST(RasterBitmap, RowFillsTouchOnlyTheirPixels) {
-  for (ULONG format : {BMF_1BPP, BMF_4BPP}) {
-    std::vector<BYTE> memory(8, 0);
-    Bitmap b{40, 1, format, memory.data(), 8};
-    if (format == BMF_4BPP) b.width = 16;
-    standin::raster::FillRow(b, 3, 0, format == BMF_1BPP ? 19 : 10, format == BMF_1BPP ? 1 : 0xA);
+  struct Case {
+    ULONG format;
+    LONG x, count;
+    ULONG value;
+    BYTE background;
+  } const cases[] = {
+      {BMF_1BPP, 3, 19, 1, 0x00},   // partial bytes at both ends, whole ones between
+      {BMF_1BPP, 2, 4, 1, 0x00},    // within one byte
+      {BMF_1BPP, 8, 16, 1, 0x00},   // whole bytes only
+      {BMF_1BPP, 5, 3, 0, 0xFF},    // to a byte's end, clearing
+      {BMF_1BPP, 0, 13, 0, 0xFF},   // from a byte's start, clearing
+      {BMF_4BPP, 3, 10, 0xA, 0x00}, // a half byte at both ends
+      {BMF_4BPP, 1, 1, 0x3, 0xFF},  // the low half of one byte
+      {BMF_4BPP, 2, 4, 0x0, 0xFF},  // whole bytes only
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> memory(8, c.background);
+    Bitmap b{c.format == BMF_1BPP ? 40 : 16, 1, c.format, memory.data(), 8};
+    ULONG background = standin::raster::ReadPixel(b, 0, 0);
+    standin::raster::FillRow(b, c.x, 0, c.count, c.value);
     for (LONG x = 0; x < b.width; ++x) {
-      bool inside = x >= 3 && x < (format == BMF_1BPP ? 22 : 13);
-      ULONG expected = inside ? (format == BMF_1BPP ? 1 : 0xA) : 0;
-      EXPECT_EQ(standin::raster::ReadPixel(b, x, 0), expected) << "format " << format << " x " << x;
+      bool inside = x >= c.x && x < c.x + c.count;
+      EXPECT_EQ(standin::raster::ReadPixel(b, x, 0), inside ? c.value : background)
+          << "format " << c.format << " fill " << c.x << "+" << c.count << " x " << x;
     }
   }
 }

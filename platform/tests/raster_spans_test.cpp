@@ -5,9 +5,12 @@
 // - Flattening: a Bezier becomes ceil(control polygon length / 4) lines
 //   (at least 1, at most 64) ending on its end point.
 // - Bounds: nothing is produced outside the bounds, however far the
-//   figure reaches.
+//   figure reaches; a band's spans of wide and cosmetic pens are the
+//   page's spans cut to the band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "gdi/raster_spans.h"
@@ -67,6 +70,67 @@ TEST(RasterSpans, NothingOutsideTheBounds) {
   for (const Span& s : spans) {
     EXPECT_GE(s.left, 10);
     EXPECT_LE(s.right, 20);
+  }
+}
+
+// A band's spans are the whole page's spans cut to the band: the pieces of
+// a geometric pen (segments, caps, joins) and the cosmetic lines that lie
+// outside the band are left out without changing a pixel inside it, with
+// each cap and join kind, across the band's rows and its columns.
+TEST(RasterSpans, ABandGetsThePageSpansCutToIt) {
+  using standin::raster::StrokeStyle;
+  // A zigzag with a curve-like fan of short segments, crossing the band.
+  Polyline zigzag{{{16 * 5, 16 * 5}, {16 * 40, 16 * 70}, {16 * 44, 16 * 52}, {16 * 47, 16 * 49}, {16 * 51, 16 * 48},
+                   {16 * 90, 16 * 10}, {16 * 95, 16 * 95}},
+                  false};
+  Polyline square{{{16 * 20, 16 * 20}, {16 * 80, 16 * 20}, {16 * 80, 16 * 80}, {16 * 20, 16 * 80}}, true};
+  struct Case {
+    ULONG join, cap;
+    double width;
+  } const cases[] = {
+      {JOIN_ROUND, ENDCAP_ROUND, 6},
+      {JOIN_MITER, ENDCAP_SQUARE, 9},
+      {JOIN_BEVEL, ENDCAP_BUTT, 4},
+      {JOIN_ROUND, ENDCAP_ROUND, 1},
+  };
+  const RECTL page{0, 0, 100, 100};
+  const RECTL bands[] = {{0, 40, 100, 60}, {0, 0, 100, 3}, {30, 45, 50, 100}, {0, 99, 100, 100}};
+  auto cut = [](const std::vector<Span>& spans, const RECTL& band) {
+    std::vector<Span> out;
+    for (const Span& s : spans) {
+      LONG l = std::max(s.left, band.left), r = std::min(s.right, band.right);
+      if (s.y >= band.top && s.y < band.bottom && l < r) out.push_back(Span{s.y, l, r});
+    }
+    return out;
+  };
+  auto same = [](const std::vector<Span>& a, const std::vector<Span>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i].y != b[i].y || a[i].left != b[i].left || a[i].right != b[i].right) return false;
+    }
+    return true;
+  };
+  for (const Case& c : cases) {
+    StrokeStyle style;
+    style.join = c.join;
+    style.endCap = c.cap;
+    style.width = c.width;
+    std::vector<Span> whole;
+    standin::raster::WideSpans({zigzag, square}, style, page, &whole);
+    for (const RECTL& band : bands) {
+      SCOPED_TRACE(std::to_string(c.join) + "/" + std::to_string(c.cap) + " band " + std::to_string(band.left) + "," +
+                   std::to_string(band.top));
+      std::vector<Span> part;
+      standin::raster::WideSpans({zigzag, square}, style, band, &part);
+      EXPECT_TRUE(same(part, cut(whole, band)));
+    }
+  }
+  std::vector<Span> whole;
+  standin::raster::CosmeticSpans({zigzag, square}, page, &whole);
+  for (const RECTL& band : bands) {
+    std::vector<Span> part;
+    standin::raster::CosmeticSpans({zigzag, square}, band, &part);
+    EXPECT_TRUE(same(part, cut(whole, band))) << "cosmetic, band " << band.left << "," << band.top;
   }
 }
 

@@ -7,8 +7,11 @@
 //   dither (rows alternating 0xAA and 0x55), which moves with the halftone
 //   origin; a darker grey whitens fewer cells.
 // - Mask: a stretched mask selects between the ROP3s of the rop4.
+// - Pixel rule: an enlarged copy and an enlarged halftone at unaligned
+//   columns, whole and clipped, give every pixel its source pixel's value.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gdi/raster_stretch.h"
@@ -137,6 +140,66 @@ TEST(RasterStretch, MaskSelectsTheRop) {
   ASSERT_TRUE(standin::raster::StretchBlt(a, Clip{}));
   const ULONG expected[4] = {0, 0, 99, 99};
   for (LONG x = 0; x < 4; ++x) EXPECT_EQ(t.At(x, 0), expected[x]) << x;
+}
+
+// A 24-bit 5 x 3 image of distinct colours, stretched onto targets at
+// unaligned columns, whole and under a clip of two rectangles: every target
+// pixel is its source pixel under the centre rule (a copy: the colour; a
+// halftone onto one bit: the luminance against the dither cell), and the
+// pixels outside the rectangle and the clip keep their pattern. The rows
+// that sample one source row and the halftone's whole bytes take shortcuts
+// that must give these same pixels.
+TEST(RasterStretch, EnlargedCopyAndHalftoneFollowThePixelRule) {
+  Image source(5, 3, BMF_24BPP);
+  for (LONG y = 0; y < 3; ++y) {
+    for (LONG x = 0; x < 5; ++x) {
+      standin::raster::WritePixel(source.b, x, y, static_cast<ULONG>(0x10203 * (x + 1) + 0x302010 * y + 0x404040 * (x & 1)));
+    }
+  }
+  struct Case {
+    ULONG format;
+    bool clipped;
+  } const cases[] = {{BMF_24BPP, false}, {BMF_24BPP, true}, {BMF_1BPP, false}, {BMF_1BPP, true}};
+  const RECTL rect{3, 1, 3 + 29, 1 + 11};
+  const POINTL halftoneOrigin{1, 2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.format) + (c.clipped ? " clipped" : ""));
+    Image t(40, 14, c.format);
+    for (size_t i = 0; i < t.memory.size(); ++i) t.memory[i] = static_cast<BYTE>(0x5A + i);
+    const std::vector<BYTE> before = t.memory;
+    Image untouched(40, 14, c.format);
+    untouched.memory = before;
+    Clip clip;
+    if (c.clipped) {
+      clip.all = false;
+      clip.rects = {RECTL{0, 0, 12, 14}, RECTL{17, 3, 40, 9}};
+    }
+    StretchArgs a = Args(t, rect, source, {0, 0, 5, 3});
+    a.mode = c.format == BMF_1BPP ? HALFTONE : COLORONCOLOR;
+    a.halftoneOrigin = halftoneOrigin;
+    ASSERT_TRUE(standin::raster::StretchBlt(a, clip));
+    for (LONG y = 0; y < 14; ++y) {
+      for (LONG x = 0; x < 40; ++x) {
+        bool inClip = !c.clipped;
+        for (const RECTL& r : clip.rects) inClip = inClip || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+        bool drawn = inClip && x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+        ULONG expected = untouched.At(x, y);
+        if (drawn) {
+          LONG sx = (2 * (x - rect.left) + 1) * 5 / (2 * (rect.right - rect.left));
+          LONG sy = (2 * (y - rect.top) + 1) * 3 / (2 * (rect.bottom - rect.top));
+          ULONG colour = source.At(sx, sy);
+          if (c.format == BMF_1BPP) {
+            ULONG threshold =
+                4u * standin::raster::kDitherMatrix[(y - halftoneOrigin.y) & 7][(x - halftoneOrigin.x) & 7] + 2;
+            expected = standin::raster::Luminance(colour) >= threshold ? 1 : 0;
+          } else {
+            expected = colour;
+          }
+        }
+        EXPECT_EQ(t.At(x, y), expected) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

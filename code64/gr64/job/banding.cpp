@@ -29,8 +29,7 @@ TplxPdev* BandPdev(SURFOBJ* surface, const POINTL* origin) {
 }
 
 constexpr uint64_t kWhiteWord = ~uint64_t{0};
-constexpr size_t kWordBytes = sizeof(uint64_t);
-constexpr size_t kScanBytes = 4 * kWordBytes;
+constexpr size_t kBlockBytes = 8 * sizeof(uint64_t);
 
 uint64_t WordAt(const BYTE* at) {
   uint64_t word;
@@ -38,40 +37,20 @@ uint64_t WordAt(const BYTE* at) {
   return word;
 }
 
-// Offset of the first byte of [from, to) that is not white, or `to` - from
-// when there is none; read a run of four words at a time.
-size_t FirstInk(const BYTE* from, const BYTE* to) {
-  const BYTE* at = from;
-  while (static_cast<size_t>(to - at) >= kScanBytes &&
-         (WordAt(at) & WordAt(at + 8) & WordAt(at + 16) & WordAt(at + 24)) == kWhiteWord) {
-    at += kScanBytes;
-  }
-  while (at < to && *at == kWhiteBits) ++at;
-  return static_cast<size_t>(at - from);
-}
-
-// Offset one past the last byte of [from, to) that is not white, or 0
-// when there is none.
-size_t EndOfInk(const BYTE* from, const BYTE* to) {
-  const BYTE* at = to;
-  while (static_cast<size_t>(at - from) >= kScanBytes &&
-         (WordAt(at - 8) & WordAt(at - 16) & WordAt(at - 24) & WordAt(at - 32)) == kWhiteWord) {
-    at -= kScanBytes;
-  }
-  while (at > from && at[-1] == kWhiteBits) --at;
-  return static_cast<size_t>(at - from);
-}
-
-// Makes every byte of the band white. Most drawing leaves most of a band
-// white, so only the bytes from the first to the last that are not white
-// are filled; the white ones around them are only read.
+// Makes every byte of the band white. Most of a band stays white even
+// between its first and last drawn byte (the gaps between lines of text,
+// the margins beside a picture), so the band is read a block of eight
+// words at a time and only a block that holds ink is written back; the
+// white ones are only read.
 void ClearBand(SURFOBJ* surface) {
-  auto* bits = static_cast<BYTE*>(surface->pvBits);
-  BYTE* end = bits + surface->cjBits;
-  size_t first = FirstInk(bits, end);
-  if (bits + first == end) return;
-  size_t ink = EndOfInk(bits + first, end);
-  std::memset(bits + first, kWhiteBits, ink);
+  auto* at = static_cast<BYTE*>(surface->pvBits);
+  BYTE* end = at + surface->cjBits;
+  for (; static_cast<size_t>(end - at) >= kBlockBytes; at += kBlockBytes) {
+    uint64_t all = (WordAt(at) & WordAt(at + 8)) & (WordAt(at + 16) & WordAt(at + 24)) &
+                   ((WordAt(at + 32) & WordAt(at + 40)) & (WordAt(at + 48) & WordAt(at + 56)));
+    if (all != kWhiteWord) std::memset(at, kWhiteBits, kBlockBytes);
+  }
+  for (; at < end; ++at) *at = kWhiteBits;
 }
 
 int32_t ToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }

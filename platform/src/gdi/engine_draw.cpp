@@ -5,7 +5,9 @@
 // by one to the driver's hooked DrvBitBlt as brush fills (never back to a
 // path or text entry point).
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "gdi/engine_objects.h"
 #include "gdi/engine_state.h"
@@ -97,9 +99,8 @@ void SortSpansByRow(std::vector<raster::Span>* spans) {
   spans->swap(sorted);
 }
 
-// Spans merged per row into disjoint runs, then gathered into rectangles of
-// the rows that repeat one run, and cut to the clip.
-std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
+// Spans merged per row into disjoint runs, in order of row and left end.
+std::vector<raster::Span> RunsOf(std::vector<raster::Span> spans) {
   SortSpansByRow(&spans);
   std::vector<raster::Span> runs;
   for (const raster::Span& s : spans) {
@@ -109,6 +110,13 @@ std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
       runs.push_back(s);
     }
   }
+  return runs;
+}
+
+// Spans merged per row into disjoint runs, then gathered into rectangles of
+// the rows that repeat one run, and cut to the clip.
+std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
+  std::vector<raster::Span> runs = RunsOf(std::move(spans));
   std::sort(runs.begin(), runs.end(), [](const raster::Span& a, const raster::Span& b) {
     if (a.left != b.left) return a.left < b.left;
     if (a.right != b.right) return a.right < b.right;
@@ -133,49 +141,90 @@ std::vector<RECTL> RectsOf(std::vector<raster::Span> spans, const Painter& p) {
   return clipped;
 }
 
-// Paints disjoint rectangles with a brush and a ROP3.
-BOOL PaintRects(const Painter& p, const std::vector<RECTL>& rects, BRUSHOBJ* brush, POINTL* brushOrigin, BYTE rop3) {
-  if (rects.empty()) return TRUE;
-  ROP4 rop4 = static_cast<ROP4>(rop3) | (static_cast<ROP4>(rop3) << 8);
-  if (p.device) {
-    auto bitBlt = reinterpret_cast<PFN_DrvBitBlt>(
-        (p.hooks & HOOK_BITBLT) ? standin::engine::DeviceFunction(p.hdev, INDEX_DrvBitBlt) : nullptr);
-    if (bitBlt == nullptr) {
-      SetLastError(ERROR_INVALID_FUNCTION);
-      return FALSE;
-    }
-    BOOL all = TRUE;
-    for (RECTL r : rects) {
-      if (!bitBlt(p.surface, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush, brushOrigin, rop4)) {
-        all = FALSE;
-      }
-    }
-    return all;
+// The raster brush of a ROP3 that uses a pattern; false when the brush
+// cannot be made.
+bool RasterBrushOf(const Painter& p, BRUSHOBJ* brush, POINTL* brushOrigin, BYTE rop3, raster::Brush* rbrush,
+                   std::vector<ULONG>* storage, bool* haveBrush) {
+  *haveBrush = false;
+  if (!raster::RopUsesPattern(rop3)) return true;
+  POINTL origin = brushOrigin != nullptr ? *brushOrigin : POINTL{0, 0};
+  if (!standin::engine::BrushOf(brush, p.bitmap.format, origin, rbrush, storage)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
   }
+  *haveBrush = true;
+  return true;
+}
+
+// Paints the spans on a bitmap run by run, each run cut to the clip: the
+// pixels the rectangles of RectsOf would cover, without gathering them. A
+// ROP3 that paints one value wherever it draws paints each span as it
+// comes (a pixel painted twice gets the same value); any other paints the
+// spans merged into disjoint runs, so that no pixel is combined twice.
+BOOL PaintRunsOnBitmap(const Painter& p, std::vector<raster::Span> spans, BRUSHOBJ* brush, POINTL* brushOrigin,
+                       BYTE rop3) {
+  if (spans.empty()) return TRUE;
   raster::Brush rbrush;
   std::vector<ULONG> storage;
   bool haveBrush = false;
-  if (raster::RopUsesPattern(rop3)) {
-    POINTL origin = brushOrigin != nullptr ? *brushOrigin : POINTL{0, 0};
-    if (!standin::engine::BrushOf(brush, p.bitmap.format, origin, &rbrush, &storage)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
+  if (!RasterBrushOf(p, brush, brushOrigin, rop3, &rbrush, &storage, &haveBrush)) return FALSE;
+  RECTL area;
+  if (!raster::IntersectRect(p.bounds, RECTL{0, 0, p.bitmap.width, p.bitmap.height}, &area)) return TRUE;
+  const raster::Brush* b = haveBrush ? &rbrush : nullptr;
+  ULONG value = 0;
+  bool oneValue = rop3 != 0xAA && raster::PaintValueOf(rop3, b, p.bitmap.format, &value);
+  raster::RowScratch scratch;
+  auto paint = [&](LONG y, LONG left, LONG right, const RECTL& within) {
+    if (y < within.top || y >= within.bottom) return;
+    LONG l = std::max(left, within.left);
+    LONG r = std::min(right, within.right);
+    if (l >= r) return;
+    if (oneValue) {
+      raster::FillRow(p.bitmap, l, y, r - l, value);
+    } else {
+      raster::PaintRow(p.bitmap, l, y, r - l, rop3, b, scratch);
     }
-    haveBrush = true;
+  };
+  std::vector<raster::Span> runs = oneValue ? std::move(spans) : RunsOf(std::move(spans));
+  for (const raster::Span& s : runs) {
+    if (s.y < area.top || s.y >= area.bottom) continue;
+    LONG left = std::max(s.left, area.left);
+    LONG right = std::min(s.right, area.right);
+    if (left >= right) continue;
+    if (p.clip.all) {
+      paint(s.y, left, right, area);
+      continue;
+    }
+    for (const RECTL& c : p.clip.rects) paint(s.y, left, right, c);
   }
-  raster::Clip clip;
-  clip.all = false;
-  clip.rects = rects;
-  raster::BltArgs a;
-  a.target = &p.bitmap;
-  a.rect = p.bounds;
-  a.brush = haveBrush ? &rbrush : nullptr;
-  a.rop4 = rop4;
-  return raster::BitBlt(a, clip) ? TRUE : FALSE;
+  return TRUE;
+}
+
+// Paints disjoint rectangles of a device surface, one by one through the
+// driver's hooked DrvBitBlt as brush fills.
+BOOL PaintRectsOnDevice(const Painter& p, const std::vector<RECTL>& rects, BRUSHOBJ* brush, POINTL* brushOrigin,
+                        BYTE rop3) {
+  if (rects.empty()) return TRUE;
+  ROP4 rop4 = static_cast<ROP4>(rop3) | (static_cast<ROP4>(rop3) << 8);
+  auto bitBlt = reinterpret_cast<PFN_DrvBitBlt>(
+      (p.hooks & HOOK_BITBLT) ? standin::engine::DeviceFunction(p.hdev, INDEX_DrvBitBlt) : nullptr);
+  if (bitBlt == nullptr) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  BOOL all = TRUE;
+  for (RECTL r : rects) {
+    if (!bitBlt(p.surface, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush, brushOrigin, rop4)) {
+      all = FALSE;
+    }
+  }
+  return all;
 }
 
 BOOL PaintSpans(const Painter& p, std::vector<raster::Span> spans, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix) {
-  return PaintRects(p, RectsOf(std::move(spans), p), brush, brushOrigin, raster::Rop3OfMix(mix & 0xFF));
+  BYTE rop3 = raster::Rop3OfMix(mix & 0xFF);
+  if (p.device) return PaintRectsOnDevice(p, RectsOf(std::move(spans), p), brush, brushOrigin, rop3);
+  return PaintRunsOnBitmap(p, std::move(spans), brush, brushOrigin, rop3);
 }
 
 // The figures of an engine path as polylines, Beziers flattened.
@@ -232,6 +281,75 @@ BOOL Stroke(const Painter& p, const std::vector<raster::Polyline>& lines, XFORMO
   std::vector<raster::Span> spans;
   StrokeSpans(lines, pxo, la, p.bounds, &spans);
   return PaintSpans(p, std::move(spans), brush, origin, mix);
+}
+
+// The first pixel at or after x of a glyph's row (one bit a pixel, the
+// first in the high bit) that is set (or clear), or width when there is
+// none; whole bytes at a time.
+LONG NextGlyphBit(const BYTE* line, LONG x, LONG width, bool set) {
+  while (x < width) {
+    unsigned byte = line[x / 8];
+    if (!set) byte = ~byte;
+    auto rest = static_cast<uint8_t>(byte << (x % 8));
+    if (rest != 0) return std::min(x + std::countl_zero(rest), width);
+    x = (x / 8 + 1) * 8;
+  }
+  return width;
+}
+
+// Whether text on the painter's surface can put its glyph rows straight
+// into a one-bit bitmap: a ROP that paints one value (then *value) and a
+// clip of at most one rectangle, whose part of the surface is *area.
+bool OneBitTextArea(const Painter& p, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix, RECTL* area, ULONG* value) {
+  if (p.device || p.bitmap.format != BMF_1BPP || (!p.clip.all && p.clip.rects.size() != 1)) return false;
+  BYTE rop3 = raster::Rop3OfMix(mix & 0xFF);
+  if (rop3 == 0xAA) return false;
+  raster::Brush rbrush;
+  std::vector<ULONG> storage;
+  bool haveBrush = false;
+  if (!RasterBrushOf(p, brush, brushOrigin, rop3, &rbrush, &storage, &haveBrush)) return false;
+  if (!raster::PaintValueOf(rop3, haveBrush ? &rbrush : nullptr, p.bitmap.format, value)) return false;
+  if (!raster::IntersectRect(p.bounds, RECTL{0, 0, p.bitmap.width, p.bitmap.height}, area)) *area = RECTL{0, 0, 0, 0};
+  if (!p.clip.all && !raster::IntersectRect(*area, p.clip.rects.front(), area)) *area = RECTL{0, 0, 0, 0};
+  return true;
+}
+
+// Sets (or clears) the pixels of a one-bit target row that the glyph row
+// (width pixels from x on, the first in the high bit) has set, within the
+// area's columns, a glyph byte at a time.
+void PutGlyphRow(const raster::Bitmap& target, LONG y, LONG x, const BYTE* line, LONG width, const RECTL& area,
+                 bool set) {
+  if (y < area.top || y >= area.bottom) return;
+  BYTE* row = raster::RowAt(target, y);
+  // The glyph's bytes that reach into the area's columns.
+  int64_t first = std::max<int64_t>(0, (int64_t(area.left) - x) / 8 - 1);
+  int64_t end = std::min<int64_t>((int64_t(width) + 7) / 8, (int64_t(area.right) - x) / 8 + 2);
+  unsigned shift = static_cast<unsigned>(((x % 8) + 8) % 8);
+  int64_t base = (int64_t(x) - shift) / 8;  // the target byte holding column x
+  for (int64_t j = first; j < end; ++j) {
+    unsigned bits = line[j];
+    if (bits == 0) continue;
+    int64_t at = int64_t(x) + j * 8;  // target column of the byte's first pixel
+    int64_t from = std::max<int64_t>(0, area.left - at);
+    int64_t to = std::min<int64_t>({8, area.right - at, int64_t(width) - j * 8});
+    if (from > 0 || to < 8) {
+      if (from >= to) continue;
+      bits &= (0xFFu >> from) & ~(0xFFu >> to) & 0xFFu;
+    }
+    // The byte's pixels fall into the target byte holding column `at` and
+    // the one after it; only a part that keeps a pixel (a column within
+    // the area, so within the row) is written.
+    unsigned high = bits >> shift;
+    unsigned low = (bits << (8 - shift)) & 0xFFu;
+    int64_t byte = base + j;
+    if (set) {
+      if (high != 0) row[byte] |= static_cast<BYTE>(high);
+      if (low != 0) row[byte + 1] |= static_cast<BYTE>(low);
+    } else {
+      if (high != 0) row[byte] &= static_cast<BYTE>(~high);
+      if (low != 0) row[byte + 1] &= static_cast<BYTE>(~low);
+    }
+  }
 }
 
 }  // namespace
@@ -322,6 +440,11 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
     result = PaintSpans(p, std::move(spans), pboOpaque, pptlOrg, R2_COPYPEN);
   }
   std::vector<raster::Span> spans;
+  // On a one-bit bitmap a ROP that paints one value puts the glyphs' rows
+  // into the target a byte at a time.
+  RECTL glyphArea{};
+  ULONG glyphValue = 0;
+  bool direct = result && OneBitTextArea(p, pboFore, pptlOrg, mix, &glyphArea, &glyphValue);
   for (const GLYPHPOS& g : glyphs) {
     HGLYPH hg = g.hg;
     PVOID data = nullptr;
@@ -331,20 +454,23 @@ BOOL WINAPI EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
     LONG rowBytes = (bits->sizlBitmap.cx + 7) / 8;
     LONG left = g.ptl.x + bits->ptlOrigin.x;
     LONG top = g.ptl.y + bits->ptlOrigin.y;
-    for (LONG y = 0; y < bits->sizlBitmap.cy; ++y) {
+    // Only the glyph's rows within the bounds.
+    LONG firstRow = static_cast<LONG>(std::clamp<int64_t>(int64_t(p.bounds.top) - top, 0, bits->sizlBitmap.cy));
+    LONG endRow = static_cast<LONG>(std::clamp<int64_t>(int64_t(p.bounds.bottom) - top, 0, bits->sizlBitmap.cy));
+    for (LONG y = firstRow; y < endRow; ++y) {
       LONG row = top + y;
-      if (row < p.bounds.top || row >= p.bounds.bottom) continue;
       const BYTE* line = bits->aj + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
-      for (LONG x = 0; x < bits->sizlBitmap.cx;) {
-        if (!((line[x / 8] >> (7 - x % 8)) & 1)) {
-          // A blank byte of the glyph is passed over whole.
-          x = x % 8 == 0 && line[x / 8] == 0 ? x + 8 : x + 1;
-          continue;
-        }
+      LONG width = bits->sizlBitmap.cx;
+      if (direct) {
+        PutGlyphRow(p.bitmap, row, left, line, width, glyphArea, glyphValue & 1);
+        continue;
+      }
+      for (LONG x = NextGlyphBit(line, 0, width, true); x < width;) {
         LONG start = x;
-        while (x < bits->sizlBitmap.cx && ((line[x / 8] >> (7 - x % 8)) & 1)) ++x;
+        x = NextGlyphBit(line, x, width, false);
         LONG l = std::max(left + start, p.bounds.left), r = std::min(left + x, p.bounds.right);
         if (l < r) spans.push_back(raster::Span{row, l, r});
+        x = NextGlyphBit(line, x, width, true);
       }
     }
   }

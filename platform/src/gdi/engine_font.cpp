@@ -32,7 +32,12 @@ struct Font {
   std::vector<uint64_t> ifi;  // IFIMETRICS and its names
   XFORMOBJ* xform = nullptr;
   std::map<std::pair<ULONG, HGLYPH>, std::unique_ptr<Glyph>> glyphs;
+  // Cells of the codes below kCachedCells as first computed (an advance
+  // of 0: not yet), since a string is laid out again for every band.
+  std::vector<GlyphCell> cells;
 };
+
+constexpr HGLYPH kCachedCells = 0x100;
 
 struct FontState {
   ObjectRegistry<Font> fonts;
@@ -238,7 +243,14 @@ bool GlyphCellOf(const FONTOBJ* font, HGLYPH glyph, GlyphCell* cell, bool* fixed
   std::lock_guard<std::mutex> lock(EngineMutex());
   Font* f = Fonts().fonts.Find(font);
   if (f == nullptr) return false;
-  *cell = CellOf(f->params, glyph);
+  if (glyph < kCachedCells) {
+    if (f->cells.empty()) f->cells.resize(kCachedCells);
+    GlyphCell& known = f->cells[glyph];
+    if (known.advance == 0) known = CellOf(f->params, glyph);
+    *cell = known;
+  } else {
+    *cell = CellOf(f->params, glyph);
+  }
   if (fixedPitch != nullptr) *fixedPitch = f->params.fixedPitch;
   return true;
 }

@@ -199,22 +199,37 @@ void FillGroups(BYTE* p, const BYTE* pattern, size_t group, size_t n) {
   }
 }
 
+// Bits of one byte that hold its pixels from..to - 1 (offsets within the
+// byte, first pixel in the high bits) at `bits` bits a pixel.
+unsigned PixelMask(LONG from, LONG to, int bits) {
+  return (0xFFu >> (from * bits)) & ~(0xFFu >> (to * bits)) & 0xFFu;
+}
+
 // Fills count sub-byte pixels whose bytes repeat `full` (every pixel of the
-// value), writing edge pixels one by one.
-void FillPacked(const Bitmap& b, LONG x, LONG y, LONG count, ULONG value, int bits, BYTE full) {
-  int perByte = 8 / bits;
+// value): the partial bytes at either end through a mask, the whole bytes
+// between at once.
+void FillPacked(const Bitmap& b, LONG x, LONG y, LONG count, int bits, BYTE full) {
+  BYTE* row = RowAt(b, y);
+  LONG perByte = 8 / bits;
   LONG end = x + count;
-  LONG head = x;
-  while (head < end && head % perByte != 0) {
-    WriteRow(b, head, y, 1, &value);
-    ++head;
+  LONG firstByte = x / perByte;
+  LONG lastByte = (end - 1) / perByte;
+  auto put = [&](LONG byte, unsigned mask) { row[byte] = static_cast<BYTE>((row[byte] & ~mask) | (full & mask)); };
+  if (firstByte == lastByte) {
+    put(firstByte, PixelMask(x % perByte, (end - 1) % perByte + 1, bits));
+    return;
   }
-  LONG tail = end;
-  while (tail > head && tail % perByte != 0) {
-    --tail;
-    WriteRow(b, tail, y, 1, &value);
+  LONG wholeFrom = firstByte;
+  if (x % perByte != 0) {
+    put(firstByte, PixelMask(x % perByte, perByte, bits));
+    ++wholeFrom;
   }
-  if (tail > head) std::memset(RowAt(b, y) + head / perByte, full, static_cast<size_t>((tail - head) / perByte));
+  LONG wholeTo = lastByte + 1;
+  if (end % perByte != 0) {
+    put(lastByte, PixelMask(0, end % perByte, bits));
+    --wholeTo;
+  }
+  if (wholeTo > wholeFrom) std::memset(row + wholeFrom, full, static_cast<size_t>(wholeTo - wholeFrom));
 }
 
 }  // namespace
@@ -223,8 +238,8 @@ void FillRow(const Bitmap& b, LONG x, LONG y, LONG count, ULONG value) {
   if (count <= 0) return;
   BYTE* row = RowAt(b, y);
   switch (b.format) {
-    case BMF_1BPP: FillPacked(b, x, y, count, value, 1, (value & 1) ? 0xFF : 0x00); break;
-    case BMF_4BPP: FillPacked(b, x, y, count, value, 4, static_cast<BYTE>((value & 0xF) * 0x11)); break;
+    case BMF_1BPP: FillPacked(b, x, y, count, 1, (value & 1) ? 0xFF : 0x00); break;
+    case BMF_4BPP: FillPacked(b, x, y, count, 4, static_cast<BYTE>((value & 0xF) * 0x11)); break;
     case BMF_8BPP: std::memset(row + x, static_cast<BYTE>(value), static_cast<size_t>(count)); break;
     case BMF_16BPP: {
       uint32_t v = Pack555(value);

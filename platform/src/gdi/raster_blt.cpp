@@ -172,6 +172,20 @@ void CombineRow(const Bitmap& t, LONG x, LONG y, LONG n, BYTE fg, BYTE bg, const
   WriteRow(t, x, y, n, scratch.d.data());
 }
 
+bool PaintValueOf(BYTE rop3, const Brush* brush, ULONG format, ULONG* value) {
+  return FillValue(rop3, brush, AllOnesValue(format), value);
+}
+
+void PaintRow(const Bitmap& target, LONG x, LONG y, LONG n, BYTE rop3, const Brush* brush, RowScratch& scratch) {
+  if (n <= 0 || rop3 == 0xAA) return;
+  ULONG value = 0;
+  if (FillValue(rop3, brush, AllOnesValue(target.format), &value)) {
+    FillRow(target, x, y, n, value);
+    return;
+  }
+  CombineRow(target, x, y, n, rop3, rop3, nullptr, nullptr, brush, scratch);
+}
+
 void FillRect(const Bitmap& target, const RECTL& rect, ULONG value) {
   RECTL bounds{0, 0, target.width, target.height};
   RECTL r;

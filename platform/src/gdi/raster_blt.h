@@ -63,6 +63,16 @@ struct RowScratch {
 void CombineRow(const Bitmap& target, LONG x, LONG y, LONG n, BYTE fg, BYTE bg, const ULONG* s, const ULONG* m,
                 const Brush* brush, RowScratch& scratch);
 
+// The one value a ROP3 paints on a target of the format wherever it ignores
+// the target (black, white, the solid brush or its inverse); false when it
+// needs the target or a pattern brush.
+bool PaintValueOf(BYTE rop3, const Brush* brush, ULONG format, ULONG* value);
+
+// Paints n target pixels of row y from x on with a ROP3 that needs no
+// source (the brush only where the ROP3 uses a pattern), as BitBlt paints
+// a row of a rectangle without a source or a mask.
+void PaintRow(const Bitmap& target, LONG x, LONG y, LONG n, BYTE rop3, const Brush* brush, RowScratch& scratch);
+
 // Sets every pixel of the rectangle (cut to the bitmap) to one value.
 void FillRect(const Bitmap& target, const RECTL& rect, ULONG value);
 

@@ -53,14 +53,17 @@ bool IsIdentityTable(const Translation* t, ULONG format) {
   return true;
 }
 
-}  // namespace
-
-ULONG Luminance(ULONG color) {
+// The luminance rule, for the calls of this file to inline.
+ULONG LuminanceOfColor(ULONG color) {
   ULONG b = color & 0xFF;
   ULONG g = (color >> 8) & 0xFF;
   ULONG r = (color >> 16) & 0xFF;
   return (30 * r + 59 * g + 11 * b + 50) / 100;
 }
+
+}  // namespace
+
+ULONG Luminance(ULONG color) { return LuminanceOfColor(color); }
 
 bool IsIdentityConversion(ULONG sourceFormat, ULONG targetFormat, const Translation* t) {
   if (sourceFormat != targetFormat) return false;
@@ -103,6 +106,15 @@ void ConvertValues(ULONG sourceFormat, ULONG targetFormat, const Translation* t,
     }
     out[k] = lastValue;
   }
+}
+
+void LuminanceOfValues(ULONG sourceFormat, const Translation* t, ULONG* values, size_t n) {
+  if (IsIndexedFormat(sourceFormat)) {
+    for (size_t i = 0; i < n; ++i) values[i] = Luminance(ColorOfValue(sourceFormat, t, values[i]));
+    return;
+  }
+  // An RGB value is its colour.
+  for (size_t i = 0; i < n; ++i) values[i] = LuminanceOfColor(values[i] & 0xFFFFFF);
 }
 
 ULONG ColorOfValue(ULONG sourceFormat, const Translation* t, ULONG value) {

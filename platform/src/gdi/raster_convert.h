@@ -40,5 +40,8 @@ void ConvertValues(ULONG sourceFormat, ULONG targetFormat, const Translation* t,
 // The device colour a source value stands for, for halftoning: an indexed
 // value takes its source colour, else its table entry, else the grey ramp.
 ULONG ColorOfValue(ULONG sourceFormat, const Translation* t, ULONG value);
+// Replaces n source values by the luminance of the colours they stand for
+// (ColorOfValue, then Luminance).
+void LuminanceOfValues(ULONG sourceFormat, const Translation* t, ULONG* values, size_t n);
 
 }  // namespace standin::raster

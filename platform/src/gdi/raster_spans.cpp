@@ -61,6 +61,11 @@ void Line(LONG ax, LONG ay, LONG bx, LONG by, const RECTL& bounds, std::vector<s
   int64_t dx = int64_t(bx) - ax;
   int64_t dy = int64_t(by) - ay;
   if (dx == 0 && dy == 0) return;
+  // Every pixel of the line lies between its ends.
+  if (std::max(ax, bx) < bounds.left || std::min(ax, bx) >= bounds.right || std::max(ay, by) < bounds.top ||
+      std::min(ay, by) >= bounds.bottom) {
+    return;
+  }
   bool xMajor = std::llabs(dx) >= std::llabs(dy);
   int64_t major = xMajor ? dx : dy;
   int64_t minor = xMajor ? dy : dx;
@@ -81,6 +86,48 @@ void Line(LONG ax, LONG ay, LONG bx, LONG by, const RECTL& bounds, std::vector<s
     LONG y = static_cast<LONG>(xMajor ? n : m);
     if (x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom) pixels->emplace_back(y, x);
   }
+}
+
+// Whether a piece lying within `reach` pixels of the points a and b can
+// hold a pixel centre within the bounds (a pixel of margin for the
+// rounding of its corners to 28.4). The pieces of a geometric pen are
+// convex and turned the same way, so one that holds no pixel centre of
+// the bounds adds nothing to the spans there and is left out.
+bool MayReach(Point a, Point b, double reach, const RECTL& bounds) {
+  double margin = reach + 1;
+  return std::max(a.x, b.x) + margin >= bounds.left && std::min(a.x, b.x) - margin <= bounds.right &&
+         std::max(a.y, b.y) + margin >= bounds.top && std::min(a.y, b.y) - margin <= bounds.bottom;
+}
+
+// Sorts (y, x) pixels by row, then column. Lines within a band cross few
+// rows, so the pixels are dealt to their rows in one pass and each row's
+// few are sorted; pixels strewn over far more rows than there are pixels
+// take one sort instead.
+void SortPixels(std::vector<std::pair<LONG, LONG>>* pixels) {
+  if (pixels->size() < 2) return;
+  LONG top = (*pixels)[0].first;
+  LONG bottom = top;
+  for (const auto& p : *pixels) {
+    top = std::min(top, p.first);
+    bottom = std::max(bottom, p.first);
+  }
+  uint64_t rows = static_cast<uint64_t>(int64_t(bottom) - top) + 1;
+  if (rows > 4 * pixels->size() + 1024) {
+    std::sort(pixels->begin(), pixels->end());
+    return;
+  }
+  std::vector<size_t> starts(rows + 1, 0);
+  for (const auto& p : *pixels) ++starts[static_cast<size_t>(p.first - top) + 1];
+  for (size_t r = 1; r <= rows; ++r) starts[r] += starts[r - 1];
+  std::vector<std::pair<LONG, LONG>> sorted(pixels->size());
+  std::vector<size_t> next(starts.begin(), starts.end() - 1);
+  for (const auto& p : *pixels) sorted[next[static_cast<size_t>(p.first - top)]++] = p;
+  for (size_t r = 0; r < rows; ++r) {
+    auto first = sorted.begin() + static_cast<std::ptrdiff_t>(starts[r]);
+    auto last = sorted.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
+    if (!std::is_sorted(first, last)) std::sort(first, last);
+  }
+  pixels->swap(sorted);
 }
 
 double SignedArea(const std::vector<Point>& poly) {
@@ -187,7 +234,7 @@ void CosmeticSpans(const std::vector<Polyline>& figures, const RECTL& bounds, st
       Line(PixelOf(p.x), PixelOf(p.y), PixelOf(q.x), PixelOf(q.y), bounds, &pixels);
     }
   }
-  std::sort(pixels.begin(), pixels.end());
+  SortPixels(&pixels);
   pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
   for (size_t i = 0; i < pixels.size();) {
     size_t j = i + 1;
@@ -199,6 +246,7 @@ void CosmeticSpans(const std::vector<Polyline>& figures, const RECTL& bounds, st
 
 void WideSpans(const std::vector<Polyline>& figures, const StrokeStyle& style, const RECTL& bounds,
                std::vector<Span>* spans) {
+  if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
   double h = std::max(style.width, 1.0) / 2;
   std::vector<std::vector<Point>> pieces;
   for (const Polyline& f : figures) {
@@ -227,14 +275,15 @@ void WideSpans(const std::vector<Polyline>& figures, const StrokeStyle& style, c
         if (i == 0) p = Point{p.x - u.x * h, p.y - u.y * h};
         if (i == segments - 1) q = Point{q.x + u.x * h, q.y + u.y * h};
       }
+      if (!MayReach(p, q, h, bounds)) continue;
       pieces.push_back({{p.x + v.x * h, p.y + v.y * h},
                         {q.x + v.x * h, q.y + v.y * h},
                         {q.x - v.x * h, q.y - v.y * h},
                         {p.x - v.x * h, p.y - v.y * h}});
     }
     if (!closed && style.endCap == ENDCAP_ROUND) {
-      pieces.push_back(Circle(pts.front(), h));
-      pieces.push_back(Circle(pts.back(), h));
+      if (MayReach(pts.front(), pts.front(), h, bounds)) pieces.push_back(Circle(pts.front(), h));
+      if (MayReach(pts.back(), pts.back(), h, bounds)) pieces.push_back(Circle(pts.back(), h));
     }
     // Joins at every corner between two lines.
     size_t firstCorner = closed ? 0 : 1;
@@ -244,7 +293,7 @@ void WideSpans(const std::vector<Polyline>& figures, const StrokeStyle& style, c
       size_t out = c % segments;
       Point v = pts[c];
       if (style.join == JOIN_ROUND) {
-        pieces.push_back(Circle(v, h));
+        if (MayReach(v, v, h, bounds)) pieces.push_back(Circle(v, h));
         continue;
       }
       Point n1 = normal[in], n2 = normal[out];

@@ -5,6 +5,9 @@
 #include "gdi/raster_stretch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "gdi/raster_rop.h"
 
@@ -44,6 +47,49 @@ LONG Clamp(int64_t v, LONG size) { return static_cast<LONG>(std::clamp<int64_t>(
 LONG PositiveModulo(LONG a, LONG m) {
   LONG r = a % m;
   return r < 0 ? r + m : r;
+}
+
+// A halftone level: a luminance of 0 .. 255 reaches the threshold
+// 4 * d + 2 of dither cell d exactly when its level exceeds d.
+BYTE HalftoneLevel(ULONG luminance) { return static_cast<BYTE>((luminance + 2) >> 2); }
+
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kLowBits = 0x0101010101010101u;
+// Multiplied by eight bits each at the bottom of its byte, gathers them
+// into the top byte, the first byte's bit highest.
+constexpr uint64_t kGatherBits = 0x8040201008040201u;
+
+// Writes n one-bit pixels of row y from x on: pixel k is set where its
+// luminance reaches threshold k mod 8 (thresholds start at pixel x).
+// Pixels up to a byte boundary and after the last whole byte go through
+// the row writer. Each whole byte is eight compares at once: with the
+// pixels' levels (0 .. 64) in the bytes of a word and each byte's high bit
+// set, subtracting each pixel's dither cell plus one (1 .. 64) keeps the
+// high bit of a byte exactly where the level exceeds the cell, and no byte
+// borrows from the next.
+void PackHalftoneRow(const Bitmap& t, LONG x, LONG y, size_t n, const ULONG* luminance, const BYTE* levels,
+                     const ULONG thresholds[8]) {
+  size_t k = 0;
+  auto single = [&](size_t i) {
+    ULONG v = luminance[i] >= thresholds[i & 7] ? 1 : 0;
+    WriteRow(t, x + static_cast<LONG>(i), y, 1, &v);
+  };
+  for (; k < n && ((x + static_cast<LONG>(k)) & 7) != 0; ++k) single(k);
+  uint64_t cells = 0;
+  for (size_t i = 0; i < 8; ++i) cells |= uint64_t((thresholds[(k + i) & 7] - 2) / 4 + 1) << (8 * i);
+  BYTE* row = RowAt(t, y);
+  for (; k + 8 <= n; k += 8) {
+    const BYTE* v = levels + k;
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, v, sizeof word);  // byte i of the word is v[i]
+    } else {
+      for (size_t i = 0; i < 8; ++i) word |= uint64_t(v[i]) << (8 * i);
+    }
+    uint64_t reached = ((word | kHighBits) - cells) & kHighBits;
+    row[(x + static_cast<LONG>(k)) >> 3] = static_cast<BYTE>((((reached >> 7) & kLowBits) * kGatherBits) >> 56);
+  }
+  for (; k < n; ++k) single(k);
 }
 
 }  // namespace
@@ -92,8 +138,19 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
   // often it is sampled).
   // Values of the target's format already need no conversion.
   bool identity = useSource && !halftone && IsIdentityConversion(a.source->format, t.format, a.translation);
+  // A plain copy writes a target row from its source row alone, so a row
+  // that samples the same source row as the row above is that row's bytes
+  // again (a halftone depends on the row, a copy within one bitmap may
+  // have changed its source).
+  int targetBits = BitsPerPixel(t.format);
+  bool plainCopy = useSource && !masked && !halftone && fg == 0xCC && targetBits >= 8 && t.format != BMF_16BPP &&
+                   a.source->scan0 != t.scan0;
+  // A plain halftone copy to one bit a pixel packs its bits straight into
+  // the row's whole bytes.
+  bool packHalftone = halftone && !masked && fg == 0xCC;
   std::vector<size_t> sourceColumns, maskColumns;
   std::vector<ULONG> sourceRow, gathered, maskRow, maskBits;
+  std::vector<BYTE> levels;  // of the gathered row, for a packed halftone
   RowScratch scratch;
   for (const RECTL& c : rects) {
     RECTL r;
@@ -109,6 +166,7 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
       if (masked) maskColumns[k] = static_cast<size_t>(Clamp(int64_t(a.maskPoint.x) + offset, a.mask->width));
     }
     gathered.resize(n);
+    levels.resize(packHalftone ? n : 0);
     maskBits.resize(n);
     LONG lastSourceY = -1;
     LONG lastMaskY = -1;
@@ -117,19 +175,39 @@ bool StretchBlt(const StretchArgs& a, const Clip& clip) {
       const ULONG* s = nullptr;
       if (useSource) {
         LONG syRow = Clamp(syAxis.low + jy, a.source->height);
+        if (plainCopy && y > r.top && syRow == lastSourceY) {
+          size_t bytes = n * static_cast<size_t>(targetBits / 8);
+          int64_t from = static_cast<int64_t>(r.left) * (targetBits / 8);
+          std::memcpy(RowAt(t, y) + from, RowAt(t, y - 1) + from, bytes);
+          continue;
+        }
         if (syRow != lastSourceY) {
           sourceRow.resize(static_cast<size_t>(a.source->width));
           ReadRow(*a.source, 0, syRow, a.source->width, sourceRow.data());
           if (halftone) {
-            for (ULONG& v : sourceRow) v = Luminance(ColorOfValue(a.source->format, a.translation, v));
+            LuminanceOfValues(a.source->format, a.translation, sourceRow.data(), sourceRow.size());
           }
           lastSourceY = syRow;
+          // The packed halftone only reads the gathered row, so it is
+          // gathered once for the rows that sample one source row.
+          if (packHalftone) {
+            for (size_t k = 0; k < n; ++k) {
+              gathered[k] = sourceRow[sourceColumns[k]];
+              levels[k] = HalftoneLevel(gathered[k]);
+            }
+          }
         }
-        for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
+        if (!packHalftone) {
+          for (size_t k = 0; k < n; ++k) gathered[k] = sourceRow[sourceColumns[k]];
+        }
         if (halftone) {
           const BYTE* dither = kDitherMatrix[PositiveModulo(y - a.halftoneOrigin.y, 8)];
           ULONG thresholds[8];
           for (LONG i = 0; i < 8; ++i) thresholds[i] = 4u * dither[PositiveModulo(r.left + i - a.halftoneOrigin.x, 8)] + 2;
+          if (packHalftone) {
+            PackHalftoneRow(t, r.left, y, n, gathered.data(), levels.data(), thresholds);
+            continue;
+          }
           for (size_t k = 0; k < n; ++k) gathered[k] = gathered[k] >= thresholds[k & 7] ? 1 : 0;
         } else if (!identity) {
           ConvertValues(a.source->format, t.format, a.translation, gathered.data(), gathered.data(), w);

@@ -172,8 +172,14 @@ TEST_F(Banding, EachBandIsSentAndTheLastSendsThePage) {
     EXPECT_TRUE(BandIsWhite());
     std::string origins;
     for (int bands = 0; bands < 4 && !(origin.x == -1 && origin.y == -1); ++bands) {
-      // Row 10 of each band drawn black.
+      // Row 10 of each band drawn black, and single bytes of ink where the
+      // clear must find them: the band's first byte, one inside a run of
+      // white, and its last (past the last whole block of a 300-row band).
       std::memset(static_cast<BYTE*>(band_->pvScan0) + 10 * band_->lDelta, 0x00, size_t(band_->lDelta));
+      auto* bits = static_cast<BYTE*>(band_->pvBits);
+      bits[0] = 0x7F;
+      bits[band_->cjBits / 2 + 3] = 0xFE;
+      bits[band_->cjBits - 1] = 0x00;
       ASSERT_TRUE(DrvNextBand(band_, &origin));
       EXPECT_TRUE(BandIsWhite()) << "cleared for the next band";
       origins += (origins.empty() ? "" : " ") + std::to_string(origin.x) + "," + std::to_string(origin.y);
