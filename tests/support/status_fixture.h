@@ -29,8 +29,8 @@ inline constexpr ItemNameEntry kItems[] = {
 };
 // {item, key, option code, flag, 0, symbol, stored value}.
 inline constexpr ValueNameEntry kValues[] = {
-    {7, 7, 2026, 1, 0, "O_PORTRAIT", 1}, {7, 7, 2027, 1, 0, "O_LANDSCAPE", 2}, {15, 15, 1, 1, 0, "C_MONO", 1},
-    {15, 15, 2, 1, 0, "C_COLOR", 2},     {54, 54, 1, 1, 0, "M_PLAIN", 1},      {54, 54, 5, 1, 0, "M_THICK", 5},
+    {7, 7, 2026, 1, 0, "O_PORTRAIT", 1}, {7, 7, 2027, 1, 0, "O_LANDSCAPE", 2}, {15, 15, 6701, 1, 0, "C_MONO", 1},
+    {15, 15, 6702, 1, 0, "C_COLOR", 2},  {54, 54, 1, 1, 0, "M_PLAIN", 1},      {54, 54, 5, 1, 0, "M_THICK", 5},
     {209, 209, 1, 1, 0, "PM_1", 1},      {209, 209, 3, 1, 0, "PM_3", 3},
 };
 inline constexpr ItemNameTable kItemTable = {sizeof kItems / sizeof kItems[0], kItems};

@@ -46,6 +46,12 @@ constexpr OptionMapEntry kOptionMap13[] = {
     {300, 5614, 0},
     {0, 0, 0},
 };
+// Item 15 dmColor: codes that are the string ids of the choices' names.
+constexpr OptionMapEntry kOptionMap15[] = {
+    {1, 6701, 0},
+    {2, 6702, 0},
+    {0, 0, 0},
+};
 // Item 87 xdmScaleType.
 constexpr OptionMapEntry kOptionMap87[] = {
     {0, 0xFFFF, 0},
@@ -225,7 +231,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {12, 12, 0x42000002, 86, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmCopies"},
     {13, 13, 0x42000002, 88, 1, nullptr, nullptr, kOptionMap13, 0, 0x4, u"dmDefaultSource"},
     {14, 14, 0x42000002, 90, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmPrintQuality"},
-    {15, 15, 0x42000002, 92, 1, nullptr, nullptr, nullptr, 0, 0x4, u"dmColor"},
+    {15, 15, 0x42000002, 92, 1, nullptr, nullptr, kOptionMap15, 0, 0x4, u"dmColor"},
     {16, 16, 0x42000002, 94, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmDuplex"},
     {17, 17, 0x42000002, 96, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmYResolution"},
     {18, 18, 0x42000002, 98, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmTTOption"},

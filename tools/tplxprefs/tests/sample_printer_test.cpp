@@ -876,7 +876,7 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
   }
   // The lists that were empty before their controls were bound through
   // their items' name keys are among those checked.
-  for (int id : {2007, 2017, 2053, 2064, 2089, 2117, 2813}) {
+  for (int id : {2007, 2017, 2053, 2064, 2089, 2117, 2813, 3521}) {
     EXPECT_NE(std::find(checked.begin(), checked.end(), id), checked.end()) << id;
   }
 
@@ -910,8 +910,8 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
 
 TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
   Outcome o = Prefs({"--step", "page 2", "--step", "dump", "--step", "select 2017 A4", "--step", "click 2027", "--step",
-                     "type 3501 \"2\"", "--step", "check 3502 on", "--step", "page 3", "--step", "check 2088 on",
-                     "--step", "ok"});
+                     "type 3501 \"2\"", "--step", "check 3502 on", "--step", "select 3521 \"Black and white\"",
+                     "--step", "page 3", "--step", "check 2088 on", "--step", "ok"});
   ASSERT_EQ(o.status, 0) << o.output;
   EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
   for (const char* label : {"Static id=-1 \"Paper size\"", "Static id=-1 \"Copies\"", "Button id=2027 \"Landscape\"",
@@ -919,7 +919,8 @@ TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
     EXPECT_TRUE(Has(o.output, label)) << label << "\n" << o.output;
   }
   for (const char* field : {"\n  dmPaperSize 9\n", "\n  dmOrientation 2\n", "\n  dmCopies 2\n",
-                            "\n  xdmFuncSelectDuplex 1\n", "\n  xdmFuncSelectWaterMark 1\n"}) {
+                            "\n  xdmFuncSelectDuplex 1\n", "\n  xdmFuncSelectWaterMark 1\n",
+                            "\n  dmColor 1\n"}) {
     EXPECT_TRUE(Has(o.output, field)) << field << o.output;
   }
 
