@@ -53,7 +53,8 @@ constexpr OptionMapEntry kOptionMap15[] = {
     {0, 0, 0},
 };
 // Item 54 xdmMediaType: codes that are the string ids of the media names;
-// the custom media types 1025 to 1040 are the options 13708 to 13723.
+// thick paper is also the resource symbol 5030; the custom media types
+// 1025 to 1040 are the options 13708 to 13723.
 constexpr OptionMapEntry kOptionMap54[] = {
     {1, 6731, 0},
     {2, 6732, 0},
@@ -77,6 +78,7 @@ constexpr OptionMapEntry kOptionMap54[] = {
     {300, 6750, 0},
     {301, 6751, 0},
     {302, 6752, 0},
+    {257, 5030, 0},
     {1025, 13708, 0},
     {1026, 13709, 0},
     {1027, 13710, 0},

@@ -181,7 +181,7 @@ struct ShownList {
 
 std::vector<ShownList> ParseLists(const std::string& report) {
   std::vector<ShownList> lists;
-  static const std::regex line(R"((ComboBox|ListBox) id=(\d+) entries=(\d+) selected=(-?\d+)( hidden)?( disabled)? "([^"\n]*)")");
+  static const std::regex line(R"re((ComboBox|ListBox) id=(\d+) entries=(\d+) selected=(-?\d+)( hidden)?( disabled)? "([^"\n]*)")re");
   for (std::sregex_iterator it(report.begin(), report.end(), line), end; it != end; ++it) {
     lists.push_back({std::stoi((*it)[2]), std::stol((*it)[3]), std::stol((*it)[4]), !(*it)[5].matched,
                      !(*it)[6].matched, (*it)[7].str()});
