@@ -244,6 +244,15 @@ constexpr OptionMapEntry kOptionMap119[] = {
     {6, 6728, 0},
     {0, 0, 0},
 };
+// Items 134 xdmColorMode and 985-987 wdmColorModeText, Line, Image (the
+// colour mode of the whole page and of each object kind): codes that are
+// the string ids of the modes' names; 255 stays unmapped.
+constexpr OptionMapEntry kOptionMap134[] = {
+    {0, 6761, 0},
+    {1, 6762, 0},
+    {2, 6763, 0},
+    {0, 0, 0},
+};
 // Item 171 xdmDspUnit.
 constexpr OptionMapEntry kOptionMap171[] = {
     {0, 2182, 0},
@@ -432,7 +441,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {131, 131, 0x44000001, 559, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMType"},
     {132, 132, 0x44000001, 560, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMIntent"},
     {133, 133, 0x44000001, 561, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatchingMode"},
-    {134, 134, 0x44000001, 562, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMode"},
+    {134, 134, 0x44000001, 562, 1, nullptr, nullptr, kOptionMap134, 0, 0x10, u"xdmColorMode"},
     {135, 135, 0x50000001, 563, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmCharBlack"},
     {136, 136, 0x44000001, 564, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAutoCorrectPhoto"},
     {137, 137, 0x45000002, 566, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmDitherType"},
@@ -1283,9 +1292,9 @@ constexpr SettingItemTemplate kItemRows[] = {
     {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingText"},
     {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingLine"},
     {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingImage"},
-    {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeText"},
-    {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeLine"},
-    {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeImage"},
+    {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeText"},
+    {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeLine"},
+    {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeImage"},
     {988, 988, 0xC5000002, 1922, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeText"},
     {989, 989, 0xC5000002, 1924, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeLine"},
     {990, 990, 0xC5000002, 1926, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeImage"},
