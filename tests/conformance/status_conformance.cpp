@@ -458,8 +458,10 @@ const SweepExpectation kSweepExpectations[] = {
     {STATUS_HEADERFOOTER, 0, 0}, {STATUS_COMMAND, 0, 0}, {STATUS_MANUALTRAYORIENTATION, 0, 0},
     {STATUS_BACKCOVER, 0, 0}, {STATUS_REVERSECOVER, 0, 0}, {STATUS_CHAPTER, 0, 0}, {STATUS_USERMACRO, 0, 0},
     {STATUS_TONERSAVE, 0, 0}, {STATUS_COLORMATCHINGMODE, 0, 0},
+    // taken: the basic page's colour list carries dmColor's name key, so the id is offered.
+    {STATUS_COLOR, 0, 0},
     // not offered: the sample's description does not offer the id's item.
-    {STATUS_COLOR, -1, 2}, {STATUS_PLANEUSE, -1, 2}, {STATUS_SATURATION, -1, 2},
+    {STATUS_PLANEUSE, -1, 2}, {STATUS_SATURATION, -1, 2},
     {STATUS_COLORBALANCE, -1, 2}, {STATUS_COLORREVISION, -1, 2}, {STATUS_EMFSPOOL, -1, 2}, {STATUS_FOLD, -1, 2},
     {STATUS_FOLDING, -1, 2},
     // refused: the sample's rules disable the id's item (its gate is closed) or refuse the value.

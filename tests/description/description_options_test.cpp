@@ -36,7 +36,7 @@ TEST_F(DescriptionOptionsTest, EnabledOptionValues) {
   ASSERT_EQ(count, 2);
   std::vector<int32_t> values(2, -1);
   EXPECT_EQ(ListItemOptionValues(context_, values.data(), kMedia), 2);
-  EXPECT_EQ(values, (std::vector<int32_t>{1, 7}));
+  EXPECT_EQ(values, (std::vector<int32_t>{1, 3}));
   EXPECT_EQ(ListItemOptionValues(context_, nullptr, kItemScaleH), -1);  // Numeric
   EXPECT_EQ(ListItemOptionValues(context_, nullptr, 53), -1);           // no node
   EXPECT_EQ(ListItemOptionValues(nullptr, nullptr, kMedia), -1);

@@ -77,7 +77,7 @@ TEST_F(DescriptionQueryTest, DefaultsOfEveryKind) {
     int32_t expected;
   };
   const Case cases[] = {
-      {kOrientation, kLandscapeCode}, {kResolution, 600}, {kMedia, kMediaPlain}, {kDuplex, 1},
+      {kOrientation, kLandscapeCode}, {kResolution, 600}, {kMedia, kMediaPlainCode}, {kDuplex, 1},
       {kScale, 100},                  {kText, kStringDefault}, {kEmpty, 0},    {kFar, 1},
       {9, 0},
   };
@@ -129,8 +129,8 @@ TEST_F(DescriptionQueryTest, NameKeysRuleGroupsAndCustomMediaRows) {
   EXPECT_EQ(GetItemConditionBlock(kMedia, context_), group);
   EXPECT_EQ(GetBlockNameKey(group), kMedia);
   EXPECT_NE(FindOptionConditions(group, kMediaCustom3), nullptr);
-  EXPECT_EQ(FindOptionConditions(group, kMediaPlain), nullptr);
-  EXPECT_EQ(FindOptionConditions(nullptr, kMediaThick), nullptr);
+  EXPECT_EQ(FindOptionConditions(group, kMediaPlainCode), nullptr);
+  EXPECT_EQ(FindOptionConditions(nullptr, kMediaThickCode), nullptr);
   EXPECT_EQ(FindRuleGroup(4242, context_), nullptr);
   EXPECT_EQ(GetItemConditionBlock(kScale, context_), nullptr);
 

@@ -29,8 +29,9 @@ constexpr uint16_t kNoNodeItem = 53;   // described by no node of the fixture
 constexpr uint16_t kUnknownItem = 60;  // "Boolean|TypeUnknown"
 constexpr uint16_t kMedia = 54;
 constexpr ULONG_PTR kPlain = 1;
-constexpr ULONG_PTR kThick = 5;   // disabled
-constexpr ULONG_PTR kGlossy = 7;  // second condition holds
+constexpr ULONG_PTR kThick = 257;  // disabled
+constexpr ULONG_PTR kGlossy = 3;   // second condition holds
+constexpr ULONG_PTR kNoOption = 4;  // in neither the option map nor the node
 
 class ValueValidationTest : public fixturedesc::DescriptionContextTest {
  protected:
@@ -55,7 +56,7 @@ TEST_F(ValueValidationTest, ValidityTable) {
       {"an option without rules", kMedia, kPlain, 1},
       {"a disabled option", kMedia, kThick, 0},
       {"an option whose second condition holds", kMedia, kGlossy, 1},
-      {"a value that is no option", kMedia, 3, 0},
+      {"a value that is no option", kMedia, kNoOption, 0},
       {"item 179 with 160 whatever its node", kItemUserPrintMacro, 160, 1},
       {"item 179's mapped option is disabled", kItemUserPrintMacro, 32, 0},
       {"item 134 with 255 whatever its node", kItemColorMode, 255, 1},
@@ -81,7 +82,7 @@ TEST_F(ValueValidationTest, CheckCodesOfTheDefaultRule) {
   EXPECT_EQ(Check(kMedia, kPlain), kCheckAllowed);
   EXPECT_EQ(Check(kMedia, kThick), kCheckOptionDisabled);
   EXPECT_EQ(Check(kMedia, kGlossy), kCheckSecondCondition);
-  EXPECT_EQ(Check(kMedia, 3), kCheckRefused);
+  EXPECT_EQ(Check(kMedia, kNoOption), kCheckRefused);
   // Without a node every value passes the check itself.
   EXPECT_EQ(CheckItemValue(FindItem(context_, kMedia), kMedia, 3, context_, nullptr), kCheckAllowed);
 }
@@ -95,9 +96,9 @@ TEST_F(ValueValidationTest, DisabledOptionIsKeptUnderTheKeepFlag) {
   EXPECT_EQ(ValidateItemValue(kMedia, kThick, context_), 1);
   EXPECT_EQ(Value(kMedia), kPlain);
   // A value that is no option at all is reset even under the keep flag.
-  Set(kMedia, 3);
+  Set(kMedia, kNoOption);
   SetFlags(kRequestKeepDisabledValue);
-  EXPECT_EQ(ValidateItemValue(kMedia, 3, context_), 1);
+  EXPECT_EQ(ValidateItemValue(kMedia, kNoOption, context_), 1);
   EXPECT_EQ(Value(kMedia), kPlain);
 }
 
@@ -120,9 +121,9 @@ TEST_F(ValueValidationTest, ScaleIsClampedUnderTheClampFlagElseReset) {
     EXPECT_EQ(Value(kItemScaleH), c.expected) << c.name;
   }
   // Another item under the clamp flag is reset.
-  Set(kMedia, 3);
+  Set(kMedia, kNoOption);
   SetFlags(kRequestClampScale);
-  ValidateItemValue(kMedia, 3, context_);
+  ValidateItemValue(kMedia, kNoOption, context_);
   EXPECT_EQ(Value(kMedia), kPlain);
 }
 
@@ -252,10 +253,16 @@ TEST_F(ValueValidationTest, ValidateSelectableAnswersByTheMapOrRepairs) {
   EXPECT_EQ(ValidateSelectableValue(kItemUserPrintMacro, 33, context_), 1);
   EXPECT_EQ(ValidateSelectableValue(kItemUserPrintMacro, 160, context_), 0);
   EXPECT_EQ(Value(kItemUserPrintMacro), 34u);
-  // Other items are reset; the preset item is repaired.
+  // So is the media type: its disabled thick paper is in the map and stays.
   Set(kMedia, kThick);
   EXPECT_EQ(ValidateSelectableValue(kMedia, kThick, context_), 1);
-  EXPECT_EQ(Value(kMedia), kPlain);
+  EXPECT_EQ(Value(kMedia), kThick);
+  EXPECT_EQ(ValidateSelectableValue(kMedia, kNoOption, context_), 0);
+  EXPECT_EQ(Value(kMedia), kThick);
+  // Other items are reset; the preset item is repaired.
+  Set(kItemColorMatchingMode, 7);
+  EXPECT_EQ(ValidateSelectableValue(kItemColorMatchingMode, 7, context_), 1);
+  EXPECT_EQ(Value(kItemColorMatchingMode), 1u);  // its first option, photo
   Set(kItemPresetNo, 50);
   EXPECT_EQ(ValidateSelectableValue(kItemPresetNo, 200, context_), 1);
   EXPECT_EQ(Value(kItemPresetNo), 0u);

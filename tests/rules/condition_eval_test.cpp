@@ -282,7 +282,7 @@ TEST_F(CustomMediaTest, TooFewStoredMediaDisableTheSlot) {
   EXPECT_EQ(Custom3Disabled(), 0u);
   SetItemValue(context_, kLockMedia, 0);
   // Options without a custom-media row keep their own answer.
-  EXPECT_EQ(IsOptionDisabled(media_, kMediaPlain, context_), 0u);
+  EXPECT_EQ(IsOptionDisabled(media_, kMediaPlainCode, context_), 0u);
   EXPECT_EQ(IsOptionDisabled(media_, 13711, context_), 1u);  // slot 4, no record
 }
 
@@ -296,7 +296,7 @@ TEST_F(CustomMediaTest, EnoughStoredMediaFollowTheBaseMedia) {
   EXPECT_EQ(Custom3Disabled(), 0u);
   const uint8_t* block = GetNodeConditionBlock(media_);
   EXPECT_EQ(GetCustomMediaBaseCondition(context_, block, kCustomMedia3Base),
-            GetOptionFirstCondition(FindOptionConditions(block, kMediaThick)));
+            GetOptionFirstCondition(FindOptionConditions(block, kMediaThickCode)));
   // A base value with no value name has no condition: the slot's own.
   SetItemValue(context_, kCustomMedia3Base, 77);
   EXPECT_EQ(GetCustomMediaBaseCondition(context_, block, kCustomMedia3Base), nullptr);

@@ -44,7 +44,10 @@ inline constexpr uint16_t kFreeWidthInchKey = 3400;
 inline constexpr uint16_t kPortraitCode = 2026;
 inline constexpr uint16_t kLandscapeCode = 2027;
 inline constexpr uint16_t kMediaPlain = 1;
-inline constexpr uint16_t kMediaThick = 5;
+inline constexpr uint16_t kMediaThick = 257;
+// Their option codes, through xdmMediaType's option map.
+inline constexpr uint16_t kMediaPlainCode = 6731;
+inline constexpr uint16_t kMediaThickCode = 6734;
 inline constexpr uint16_t kMediaCustom3 = 13710;
 inline constexpr uint16_t kStringDefault = 7;
 inline constexpr uint16_t kFinishDialog = 1005;
@@ -61,8 +64,8 @@ inline constexpr ItemNameEntry kItems[] = {
 inline constexpr ValueNameEntry kValues[] = {
     {7, 7, 2026, 1, 0, "O_PORTRAIT", 1},      {7, 7, 2027, 1, 0, "O_LANDSCAPE", 2},
     {38, 38, 600, 1, 0, "R_600", 600},        {38, 38, 1200, 1, 0, "R_1200", 1200},
-    {114, 114, 7, 1, 0, "S_DEFAULT", 7},      {54, 54, 1, 1, 0, "M_PLAIN", 1},
-    {54, 54, 5, 1, 0, "M_THICK", 5},          {54, 54, 13710, 1, 0, "M_CUSTOM3", 13710},
+    {114, 114, 7, 1, 0, "S_DEFAULT", 7},      {54, 54, 6731, 1, 0, "M_PLAIN", 1},
+    {54, 54, 6734, 1, 0, "M_THICK", 257},     {54, 54, 13710, 1, 0, "M_CUSTOM3", 1027},
 };
 inline constexpr ValueNameEntry kResources[] = {
     {0, 0, 3001, 1, 0, "IDS_EXTRA", 0},

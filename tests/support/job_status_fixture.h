@@ -35,12 +35,12 @@ inline constexpr ItemNameEntry kItems[] = {
     {529, 529, 0, "XPD_CpLinePitch"},  {1024, 1024, 0, "XPD_ChapterTray"}, {1025, 1025, 0, "XPD_ChapterPrint"},
 };
 // {item, key, option code, flag, 0, symbol, stored value}; option codes are
-// the stored values, as the items' option maps of the sample speak them
-// (load sharing keeps its own codes).
+// those of the items' option maps (the stored values where an item has none;
+// load sharing keeps its own codes).
 inline constexpr ValueNameEntry kValues[] = {
-    {209, 209, 0, 1, 0, "PM_0", 0},   {209, 209, 1, 1, 0, "PM_1", 1},   {209, 209, 2, 1, 0, "PM_2", 2},
-    {209, 209, 3, 1, 0, "PM_3", 3},   {209, 209, 5, 1, 0, "PM_5", 5},   {209, 209, 7, 1, 0, "PM_7", 7},
-    {209, 209, 8, 1, 0, "PM_8", 8},   {209, 209, 9, 1, 0, "PM_9", 9},   {209, 209, 10, 1, 0, "PM_10", 10},
+    {209, 209, 6711, 1, 0, "PM_0", 0},   {209, 209, 6712, 1, 0, "PM_1", 1},   {209, 209, 6713, 1, 0, "PM_2", 2},
+    {209, 209, 6714, 1, 0, "PM_3", 3},   {209, 209, 6716, 1, 0, "PM_5", 5},   {209, 209, 6718, 1, 0, "PM_7", 7},
+    {209, 209, 6719, 1, 0, "PM_8", 8},   {209, 209, 6720, 1, 0, "PM_9", 9},   {209, 209, 6721, 1, 0, "PM_10", 10},
     {512, 512, 0, 1, 0, "CC_0", 0},   {512, 512, 1, 1, 0, "CC_1", 1},   {522, 522, 1, 1, 0, "TM_1", 1},
     {522, 522, 2, 1, 0, "TM_2", 2},   {523, 523, 0, 1, 0, "CP_0", 0},   {523, 523, 1, 1, 0, "CP_1", 1},
     {526, 526, 0, 1, 0, "CS_0", 0},   {526, 526, 1, 1, 0, "CS_1", 1},   {1024, 1024, 1, 1, 0, "CT_1", 1},

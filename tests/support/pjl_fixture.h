@@ -44,7 +44,7 @@ inline constexpr ItemNameEntry kItems[] = {
 };
 // Option values: {item, key, option code, flag, 0, symbol, stored value}.
 inline constexpr ValueNameEntry kValues[] = {
-    {54, 54, 1, 1, 0, "M_PLAIN", 1},          {54, 54, 2, 1, 0, "M_THICK", 2},
+    {54, 54, 6731, 1, 0, "M_PLAIN", 1},       {54, 54, 6734, 1, 0, "M_THICK", 257},
     {13, 13, 5601, 1, 0, "T_AUTO", 1},        {13, 13, 5602, 1, 0, "T_ONE", 2},
     {111, 111, 731, 1, 0, "PF_LISTED", 731},  {111, 111, 732, 1, 0, "PF_PLAIN", 732},
     {1024, 1024, 1, 1, 0, "CT_1", 1},         {1024, 1024, 2, 1, 0, "CT_2", 2},

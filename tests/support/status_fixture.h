@@ -27,11 +27,12 @@ inline constexpr ItemNameEntry kItems[] = {
     {145, 145, 0, "XPD_PlaneM"},      {146, 146, 0, "XPD_PlaneY"},     {147, 147, 0, "XPD_PlaneK"},
     {206, 206, 0, "XPD_DocumentName"}, {209, 209, 0, "XPD_PrnMethod"}, {1590, 1590, 0, "XPD_Gate"},
 };
-// {item, key, option code, flag, 0, symbol, stored value}.
+// {item, key, option code, flag, 0, symbol, stored value}; the option codes
+// are those of the items' option maps.
 inline constexpr ValueNameEntry kValues[] = {
-    {7, 7, 2026, 1, 0, "O_PORTRAIT", 1}, {7, 7, 2027, 1, 0, "O_LANDSCAPE", 2}, {15, 15, 1, 1, 0, "C_MONO", 1},
-    {15, 15, 2, 1, 0, "C_COLOR", 2},     {54, 54, 1, 1, 0, "M_PLAIN", 1},      {54, 54, 5, 1, 0, "M_THICK", 5},
-    {209, 209, 1, 1, 0, "PM_1", 1},      {209, 209, 3, 1, 0, "PM_3", 3},
+    {7, 7, 2026, 1, 0, "O_PORTRAIT", 1},  {7, 7, 2027, 1, 0, "O_LANDSCAPE", 2}, {15, 15, 6701, 1, 0, "C_MONO", 1},
+    {15, 15, 6702, 1, 0, "C_COLOR", 2},   {54, 54, 6731, 1, 0, "M_PLAIN", 1},  {54, 54, 6734, 1, 0, "M_THICK", 257},
+    {209, 209, 6712, 1, 0, "PM_1", 1},    {209, 209, 6714, 1, 0, "PM_3", 3},
 };
 inline constexpr ItemNameTable kItemTable = {sizeof kItems / sizeof kItems[0], kItems};
 inline constexpr ValueNameTable kValueTable = {sizeof kValues / sizeof kValues[0], kValues};

@@ -57,12 +57,13 @@ ControlRecord kControls1002[] = {
     {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 0},
     {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 0},
     {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 0},
+    {.nameKey = 15, .controlId = 3521, .controlType = 43, .helpId = 0},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
     {.nameKey = 3155, .controlId = 2039, .controlType = 2, .extra = kExtra1002_2039, .helpId = 2039},
 };
-static_assert(std::size(kControls1002) == 21);
+static_assert(std::size(kControls1002) == 22);
 
 ControlRecord kControls1003[] = {
     {.nameKey = 37, .controlId = 2078, .controlType = 43, .helpId = 2078},
@@ -563,7 +564,7 @@ static_assert(std::size(kControls4027) == 1);
 // Dialogs in table order (the order of the property sheets' pages).
 const DialogRecord kDialogRows[] = {
     {1001, 3003, 0x1, "XPD_IDD_PRESET", 20101, kControls1001, 0, 6, nullptr, 0},
-    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 21, nullptr, 0},
+    {1002, 3009, 0x1, "XPD_IDD_BASIC", 20102, kControls1002, 0, 22, nullptr, 0},
     {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 14, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 7, nullptr, 0},
     {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 12, nullptr, 0},
@@ -624,7 +625,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 60 dialogs, 303 control records.
+// 60 dialogs, 304 control records.
 static_assert(std::size(kDialogRows) == 60);
 const DialogTemplateTable kDialogTable = {60, kDialogRows};
 

@@ -46,6 +46,57 @@ constexpr OptionMapEntry kOptionMap13[] = {
     {300, 5614, 0},
     {0, 0, 0},
 };
+// Item 15 dmColor: codes that are the string ids of the choices' names.
+constexpr OptionMapEntry kOptionMap15[] = {
+    {1, 6701, 0},
+    {2, 6702, 0},
+    {0, 0, 0},
+};
+// Item 54 xdmMediaType: codes that are the string ids of the media names;
+// thick paper is also the resource symbol 5030; the custom media types
+// 1025 to 1040 are the options 13708 to 13723.
+constexpr OptionMapEntry kOptionMap54[] = {
+    {1, 6731, 0},
+    {2, 6732, 0},
+    {3, 6733, 0},
+    {257, 6734, 0},
+    {258, 6735, 0},
+    {260, 6736, 0},
+    {262, 6737, 0},
+    {264, 6738, 0},
+    {265, 6739, 0},
+    {266, 6740, 0},
+    {268, 6741, 0},
+    {269, 6742, 0},
+    {271, 6743, 0},
+    {276, 6744, 0},
+    {291, 6745, 0},
+    {293, 6746, 0},
+    {297, 6747, 0},
+    {298, 6748, 0},
+    {299, 6749, 0},
+    {300, 6750, 0},
+    {301, 6751, 0},
+    {302, 6752, 0},
+    {257, 5030, 0},
+    {1025, 13708, 0},
+    {1026, 13709, 0},
+    {1027, 13710, 0},
+    {1028, 13711, 0},
+    {1029, 13712, 0},
+    {1030, 13713, 0},
+    {1031, 13714, 0},
+    {1032, 13715, 0},
+    {1033, 13716, 0},
+    {1034, 13717, 0},
+    {1035, 13718, 0},
+    {1036, 13719, 0},
+    {1037, 13720, 0},
+    {1038, 13721, 0},
+    {1039, 13722, 0},
+    {1040, 13723, 0},
+    {0, 0, 0},
+};
 // Item 87 xdmScaleType.
 constexpr OptionMapEntry kOptionMap87[] = {
     {0, 0xFFFF, 0},
@@ -185,6 +236,23 @@ constexpr OptionMapEntry kOptionMap121[] = {
     {0x44, 6538, 0},
     {0, 0, 0},
 };
+// Item 119 xdmSortType: codes that are the string ids of the sort kinds.
+constexpr OptionMapEntry kOptionMap119[] = {
+    {1, 6725, 0},
+    {2, 6726, 0},
+    {4, 6727, 0},
+    {6, 6728, 0},
+    {0, 0, 0},
+};
+// Items 134 xdmColorMode and 985-987 wdmColorModeText, Line, Image (the
+// colour mode of the whole page and of each object kind): codes that are
+// the string ids of the modes' names; 255 stays unmapped.
+constexpr OptionMapEntry kOptionMap134[] = {
+    {0, 6761, 0},
+    {1, 6762, 0},
+    {2, 6763, 0},
+    {0, 0, 0},
+};
 // Item 171 xdmDspUnit.
 constexpr OptionMapEntry kOptionMap171[] = {
     {0, 2182, 0},
@@ -206,6 +274,35 @@ constexpr OptionMapEntry kOptionMap179[] = {
     {39, 142, 0},
     {0, 0, 0},
 };
+// Item 209 xdmPrnMethod: codes that are the string ids of the print
+// methods (neither 56 nor 13360, the codes whose messages settle themselves).
+constexpr OptionMapEntry kOptionMap209[] = {
+    {0, 6711, 0},
+    {1, 6712, 0},
+    {2, 6713, 0},
+    {3, 6714, 0},
+    {5, 6716, 0},
+    {7, 6718, 0},
+    {8, 6719, 0},
+    {9, 6720, 0},
+    {10, 6721, 0},
+    {0, 0, 0},
+};
+// Item 1023 wdmChapterKind: the chapter list's strings of the kinds.
+constexpr OptionMapEntry kOptionMap1023[] = {
+    {0, 906, 0},
+    {1, 907, 0},
+    {2, 908, 0},
+    {3, 13770, 0},
+    {0, 0, 0},
+};
+// Item 1025 wdmChapterPrint: the chapter list's strings of the print modes.
+constexpr OptionMapEntry kOptionMap1025[] = {
+    {0, 915, 0},
+    {1, 909, 0},
+    {2, 910, 0},
+    {0, 0, 0},
+};
 
 
 // Rows: id, name key, type word, offset, storage class, section, key,
@@ -225,7 +322,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {12, 12, 0x42000002, 86, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmCopies"},
     {13, 13, 0x42000002, 88, 1, nullptr, nullptr, kOptionMap13, 0, 0x4, u"dmDefaultSource"},
     {14, 14, 0x42000002, 90, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmPrintQuality"},
-    {15, 15, 0x42000002, 92, 1, nullptr, nullptr, nullptr, 0, 0x4, u"dmColor"},
+    {15, 15, 0x42000002, 92, 1, nullptr, nullptr, kOptionMap15, 0, 0x4, u"dmColor"},
     {16, 16, 0x42000002, 94, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmDuplex"},
     {17, 17, 0x42000002, 96, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmYResolution"},
     {18, 18, 0x42000002, 98, 1, nullptr, nullptr, nullptr, 0, 0x0, u"dmTTOption"},
@@ -264,7 +361,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {51, 51, 0x46000004, 420, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstXOffset"},
     {52, 52, 0x46000004, 424, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstYOffset"},
     {53, 53, 0x45000002, 428, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmOutputTrayID"},
-    {54, 54, 0x46000004, 432, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmMediaType"},
+    {54, 54, 0x46000004, 432, 1, nullptr, nullptr, kOptionMap54, 0, 0x4, u"xdmMediaType"},
     {55, 55, 0x50000004, 436, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmFuncSelectScale"},
     {56, 56, 0x51000004, 436, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmFuncSelectNup"},
     {57, 0, 0x52000004, 436, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmFuncSelectPoster"},
@@ -329,7 +426,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {116, 116, 0x45000002, 534, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmHFFontPoint"},
     {117, 117, 0x44000001, 536, 1, nullptr, nullptr, nullptr, 0, 0x40, u"xdmWmKind"},
     {118, 118, 0x45000002, 538, 1, nullptr, nullptr, nullptr, 0, 0x44, u"xdmWmID"},
-    {119, 119, 0x44000001, 540, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmSortType"},
+    {119, 119, 0x44000001, 540, 1, nullptr, nullptr, kOptionMap119, 0, 0x0, u"xdmSortType"},
     {120, 120, 0x44000001, 541, 1, nullptr, nullptr, kOptionMap120, 0, 0x4, u"xdmPunchType"},
     {121, 121, 0x45000002, 542, 1, nullptr, nullptr, kOptionMap121, 0, 0x4, u"xdmStapleType"},
     {122, 122, 0x44000001, 544, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmMarkPaperType"},
@@ -344,7 +441,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {131, 131, 0x44000001, 559, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMType"},
     {132, 132, 0x44000001, 560, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMIntent"},
     {133, 133, 0x44000001, 561, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatchingMode"},
-    {134, 134, 0x44000001, 562, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMode"},
+    {134, 134, 0x44000001, 562, 1, nullptr, nullptr, kOptionMap134, 0, 0x10, u"xdmColorMode"},
     {135, 135, 0x50000001, 563, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmCharBlack"},
     {136, 136, 0x44000001, 564, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAutoCorrectPhoto"},
     {137, 137, 0x45000002, 566, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmDitherType"},
@@ -419,7 +516,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {206, 206, 0x4A000011, 697, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDocumentName"},
     {207, 207, 0x4A000009, 714, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmJOBPassword"},
     {208, 208, 0x4A000009, 723, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmStoredPassword"},
-    {209, 209, 0x44000001, 732, 2, nullptr, u"PrnMethod", nullptr, 0, 0x0, u"xdmPrnMethod"},
+    {209, 209, 0x44000001, 732, 2, nullptr, u"PrnMethod", kOptionMap209, 0, 0x0, u"xdmPrnMethod"},
     {210, 210, 0x44000001, 733, 1, nullptr, nullptr, nullptr, 1, 0x0, u"xdmTime"},
     {211, 211, 0x50000002, 734, 2, nullptr, u"ACT_SECUREPRINT", nullptr, 0, 0x0, u"xdmActionSecurity"},
     {212, 212, 0x51000002, 734, 2, nullptr, u"ACT_PROOFPRINT", nullptr, 0, 0x0, u"xdmActionProof"},
@@ -1195,9 +1292,9 @@ constexpr SettingItemTemplate kItemRows[] = {
     {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingText"},
     {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingLine"},
     {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingImage"},
-    {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeText"},
-    {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeLine"},
-    {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorModeImage"},
+    {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeText"},
+    {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeLine"},
+    {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeImage"},
     {988, 988, 0xC5000002, 1922, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeText"},
     {989, 989, 0xC5000002, 1924, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeLine"},
     {990, 990, 0xC5000002, 1926, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeImage"},
@@ -1233,9 +1330,9 @@ constexpr SettingItemTemplate kItemRows[] = {
     {1020, 1020, 0xC2000002, 1972, 2, nullptr, u"wdmChapterUseTray3", nullptr, 0, 0x4, u"wdmChapterUseTray3"},
     {1021, 1021, 0xC5000002, 1974, 2, nullptr, u"wdmChapterTrayNum", nullptr, 0, 0x4, u"wdmChapterTrayNum"},
     {1022, 1022, 0xCA000201, 1976, 2, nullptr, u"wdmChapterPage", nullptr, 0, 0x4, u"wdmChapterPage"},
-    {1023, 1023, 0xC4000001, 2489, 2, nullptr, nullptr, nullptr, 0, 0x4, u"wdmChapterKind"},
+    {1023, 1023, 0xC4000001, 2489, 2, nullptr, nullptr, kOptionMap1023, 0, 0x4, u"wdmChapterKind"},
     {1024, 1024, 0xC2000002, 2490, 2, nullptr, u"wdmChapterTray", nullptr, 0, 0x4, u"wdmChapterTray"},
-    {1025, 1025, 0xC4000001, 2492, 2, nullptr, u"wdmChapterPrint", nullptr, 0, 0x4, u"wdmChapterPrint"},
+    {1025, 1025, 0xC4000001, 2492, 2, nullptr, u"wdmChapterPrint", kOptionMap1025, 0, 0x4, u"wdmChapterPrint"},
     {1026, 1026, 0xC2000002, 2494, 1, nullptr, nullptr, nullptr, 0, 0x0, u"wdmChapterUseTray4"},
     {1027, 1027, 0xC2000002, 2496, 1, nullptr, nullptr, nullptr, 0, 0x0, u"wdmChapterUseTray5"},
     {1028, 1028, 0xC2000002, 2498, 1, nullptr, nullptr, nullptr, 0, 0x0, u"wdmChapterUseTray6"},

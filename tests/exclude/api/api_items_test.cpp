@@ -28,6 +28,8 @@ constexpr uint16_t kMediaPlain = 1;
 constexpr uint16_t kMediaTransparency = 2;
 constexpr uint16_t kMediaThick = 257;
 constexpr uint16_t kMediaEnvelope = 276;
+// The option code that xdmMediaType's option map gives the envelope.
+constexpr uint16_t kMediaEnvelopeOption = 6744;
 constexpr uint16_t kEnvelopeDuplexString = 236;
 constexpr uint16_t kItemColorMatchingText = 982;
 
@@ -73,7 +75,7 @@ TEST_F(ApiItems, ListsOfApiValues) {
   EXPECT_EQ(ListOptionTexts(context_, texts.data(), 0, kItemMediaType, 0), -1);
   EXPECT_EQ(ListOptionApiValues(nullptr, nullptr, kItemMediaType, 0), -1);
 
-  EXPECT_EQ(FindOptionByApiValue(context_, kItemMediaType, kMediaEnvelope), kMediaEnvelope);
+  EXPECT_EQ(FindOptionByApiValue(context_, kItemMediaType, kMediaEnvelope), kMediaEnvelopeOption);
   EXPECT_EQ(FindOptionByApiValue(context_, kItemMediaType, 9999), 0);
   EXPECT_EQ(FindOptionByApiValue(context_, kItemDuplexOn, 1), 0);
 }

@@ -69,11 +69,11 @@ TEST_F(StatusEffects, WatchedItemsReportedUnlessClosedByTheRules) {
     bool reported;
   };
   const Case cases[] = {
-      {"media type moved", kItemMediaType, 1, 5, 0, 0, 3, true},
-      {"media type disabled by the rules", kItemMediaType, 1, 5, 0, 1, 3, false},
-      {"media type hidden before and after", kItemMediaType, 1, 5, 2, 2, 3, false},
-      {"media type hidden only now", kItemMediaType, 1, 5, 0, 2, 3, true},
-      {"media type unchanged", kItemMediaType, 5, 5, 0, 0, 3, false},
+      {"media type moved", kItemMediaType, 1, 257, 0, 0, 3, true},
+      {"media type disabled by the rules", kItemMediaType, 1, 257, 0, 1, 3, false},
+      {"media type hidden before and after", kItemMediaType, 1, 257, 2, 2, 3, false},
+      {"media type hidden only now", kItemMediaType, 1, 257, 0, 2, 3, true},
+      {"media type unchanged", kItemMediaType, 257, 257, 0, 0, 3, false},
       {"mark paper type, mark off", kItemMarkPaperType, 1, 2, 0, 0, 13, false},
   };
   for (const Case& c : cases) {

@@ -193,7 +193,9 @@ TEST_F(StatusSet, RestrictionsAndGate) {
       {"job action on a terminal server", 77, 0, 1, 0, -1, -1, kApiErrorTerminalServer},
       {"closed gate", 6, kOrientationLandscape, 0, 1, -1, -1, kApiErrorSetFailed},
       {"open gate", 6, kOrientationLandscape, 0, 0, -1, 0, 0},
-      {"colour not offered without the lock function", 5, 1, 0, 0, 0, -1, kApiErrorIdDisabled},
+      {"colour offered: a page's list carries its name key", 5, 1, 0, 0, 0, 0, 0},
+      {"colour not offered while its rule disables it, without the lock function", 5, 1, 0, 1, 0, -1,
+       kApiErrorIdDisabled},
       {"colour lock function passes a closed gate", 5, 1, 0, 1, 1, 0, 0},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,7 @@ TEST_F(StatusValues, PlainValueCheckedWrittenAndVerified) {
     uint32_t value;
     int32_t result;
   };
-  for (const Case& c : {Case{6, kItemOrientation, 2, 1}, Case{6, kItemOrientation, 9, -1}, Case{3, 54, 5, 1},
+  for (const Case& c : {Case{6, kItemOrientation, 2, 1}, Case{6, kItemOrientation, 9, -1}, Case{3, 54, 257, 1},
                         Case{3, 54, 4, -1}, Case{5, kItemColor, 1, 1}}) {
     SCOPED_TRACE(c.id);
     SCOPED_TRACE(c.value);

@@ -30,6 +30,9 @@ using pjlfixture::ExpandGroup;
 
 class PjlWalk : public pjlfixture::PjlContextTest {};
 
+// The fixture's thick media, a stored value of xdmMediaType.
+constexpr ULONG_PTR kThick = 257;
+
 struct WalkCase {
   const char* name;
   const char* group;
@@ -49,10 +52,10 @@ TEST_F(PjlWalk, ChoosesListsAndStopsTheBlock) {
       {"Command taken", "Command: J_Plain { Type: StringType 2 }\n ElseIf: J_Thick { Type: StringType 3 }\n"
                         " Else { Type: StringType 4 }", 1, 1, "@PJL A \r\n"},
       {"ElseIf taken", "Command: J_Plain { Type: StringType 2 }\n ElseIf: J_Thick { Type: StringType 3 }\n"
-                       " Else { Type: StringType 4 }", 2, 1, "@PJL B \r\n"},
+                       " Else { Type: StringType 4 }", kThick, 1, "@PJL B \r\n"},
       {"Else taken", "Command: J_Plain { Type: StringType 2 }\n ElseIf: J_Thick { Type: StringType 3 }\n"
                      " Else { Type: StringType 4 }", 3, 1, "@PJL C \r\n"},
-      {"a value node between literals", "Type: StringType 1\n Type: GroupType XPD_Media", 2, 1,
+      {"a value node between literals", "Type: StringType 1\n Type: GroupType XPD_Media", kThick, 1,
        "@PJL JOB \r\n@PJL SET MEDIA = THICK \r\n"},
       {"a false condition only: nothing, no failure", "Command: J_Thick { Type: StringType 2 }", 1, 0, ""},
       {"an unknown item key fails the block", "Type: StringType 1\n Type: GroupType XPD_Gone\n Type: StringType 2",

@@ -87,7 +87,7 @@ class PjlValues : public pjlfixture::PjlContextTest {
 
 TEST_F(PjlValues, WritersByUiType) {
   const ValueCase cases[] = {
-      {"PickOne literal", "Type: GroupType XPD_Media", [](SettingsContext* c) { SetItemValue(c, kItemMediaType, 2); },
+      {"PickOne literal", "Type: GroupType XPD_Media", [](SettingsContext* c) { SetItemValue(c, kItemMediaType, 257); },
        "@PJL SET MEDIA = THICK \r\n"},
       {"PickOne without a matching option writes no texts", "Type: GroupType XPD_Media",
        [](SettingsContext* c) { SetItemValue(c, kItemMediaType, 9); }, ""},

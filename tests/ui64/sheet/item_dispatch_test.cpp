@@ -98,7 +98,7 @@ TEST_F(ItemDispatchRows, AttachSubclassesAndFillsOnce) {
   std::vector<uint16_t> filled = gFilled;
   std::sort(filled.begin(), filled.end());
   filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
-  EXPECT_EQ(filled, (std::vector<uint16_t>{2041, 2053, 2064, 2066}));
+  EXPECT_EQ(filled, (std::vector<uint16_t>{2041, 2053, 2064, 2066, 3521}));
   for (uint16_t id : {2041, 2053, 2064, 2066}) {
     ControlRecord* control = Control(1002, id);
     ASSERT_NE(control->window, nullptr) << id;

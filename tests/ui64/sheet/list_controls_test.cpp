@@ -262,7 +262,8 @@ TEST_F(ListControls, FillListsAllowedOptionsInNodeOrder) {
   // The list box is filled but shows no selection until it is updated.
   ControlRecord* list = Control(kOthersPage, kSortList);
   FillListItem(context_, Dialog(kOthersPage), list);
-  EXPECT_EQ(Entries(list), (std::vector<ULONG_PTR>{1, 6, 4}));
+  // Its entries carry the sort kinds' option codes: sort, rotate, shift.
+  EXPECT_EQ(Entries(list), (std::vector<ULONG_PTR>{6725, 6728, 6727}));
   EXPECT_EQ(Selection(list), LB_ERR);
   SelectListItem(context_, Dialog(kOthersPage), list);
   EXPECT_EQ(Selection(list), 0);

@@ -69,6 +69,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -175,14 +176,15 @@ struct ShownList {
   long selected = -1;
   bool shown = true;
   bool enabled = true;
+  std::string text;  // the selected entry's text
 };
 
 std::vector<ShownList> ParseLists(const std::string& report) {
   std::vector<ShownList> lists;
-  static const std::regex line(R"((ComboBox|ListBox) id=(\d+) entries=(\d+) selected=(-?\d+)( hidden)?( disabled)? ")");
+  static const std::regex line(R"re((ComboBox|ListBox) id=(\d+) entries=(\d+) selected=(-?\d+)( hidden)?( disabled)? "([^"\n]*)")re");
   for (std::sregex_iterator it(report.begin(), report.end(), line), end; it != end; ++it) {
     lists.push_back({std::stoi((*it)[2]), std::stol((*it)[3]), std::stol((*it)[4]), !(*it)[5].matched,
-                     !(*it)[6].matched});
+                     !(*it)[6].matched, (*it)[7].str()});
   }
   return lists;
 }
@@ -842,7 +844,6 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
     int id;
     const char* reason;
   } exceptions[] = {
-      {2041, "print type: xdmPrnMethod's first option code is 0, which ends a value list"},
       {2152, "print area: xdmExtPrintArea has no options in the description"},
       {2877, "A4 fit: a text the page paints, bound to no item"},
       {2164, "installable options: a check list without a single selection"},
@@ -856,11 +857,20 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
     }
     return false;
   };
+  // An option code that is also a paper name's string id makes a list of
+  // another item read a paper's name: only the paper size lists show one.
+  const std::vector<std::string> paperNames = {"Letter", "Ledger", "Legal", "Executive", "A3", "A4",
+                                               "A5", "A6", "B4 (JIS)", "B5 (JIS)"};
+  auto readsAPaper = [&](const ShownList& list) {
+    bool paperList = list.id == 2017 || list.id == 2053 || list.id == 2168;
+    return !paperList && std::find(paperNames.begin(), paperNames.end(), list.text) != paperNames.end();
+  };
   struct Sheet {
     const char* command;
     int pages;
   } sheets[] = {{"prefs", 9}, {"props", 4}};
   std::vector<int> checked;
+  std::map<int, std::string> shownTexts;
   for (const Sheet& sheet : sheets) {
     for (int page = 1; page <= sheet.pages; ++page) {
       Outcome o = Host({sheet.command, "--printer", "TPLX Sample", "--step", "page " + std::to_string(page), "--step",
@@ -869,16 +879,25 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       for (const ShownList& list : ParseLists(o.output)) {
         if (!list.shown || !list.enabled || excepted(list.id)) continue;
         checked.push_back(list.id);
+        shownTexts[list.id] = list.text;
         EXPECT_GT(list.entries, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
         EXPECT_GE(list.selected, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
+        EXPECT_FALSE(readsAPaper(list)) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
       }
     }
   }
   // The lists that were empty before their controls were bound through
   // their items' name keys are among those checked.
-  for (int id : {2007, 2017, 2053, 2064, 2089, 2117, 2813}) {
+  for (int id : {2007, 2017, 2041, 2053, 2064, 2089, 2117, 2813, 3521}) {
     EXPECT_NE(std::find(checked.begin(), checked.end(), id), checked.end()) << id;
   }
+  // Lists whose options once had codes that end a list or name a paper
+  // show their items' own names.
+  struct Named {
+    int id;
+    const char* text;
+  } named[] = {{2041, "Normal"}, {2064, "Plain paper"}, {2117, "Sort"}, {3521, "Colour"}};
+  for (const Named& n : named) EXPECT_EQ(shownTexts[n.id], n.text) << n.id;
 
   // Lists hidden by their switch fill when it is switched on.
   struct Shown {
@@ -889,6 +908,8 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       {"pages per sheet", {"page 3", "check 2082 on"}, 2085},
       {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087},
       {"chapters of the chapter dialog", {"page 5", "click 3514"}, 2800},
+      {"kind of the chapters added", {"page 5", "click 3514"}, 2781},
+      {"print mode of the chapters added", {"page 5", "click 3514"}, 2791},
   };
   for (const Shown& c : shown) {
     std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
@@ -903,6 +924,7 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       EXPECT_TRUE(list.shown && list.enabled) << c.name << "\n" << o.output;
       EXPECT_GT(list.entries, 0) << c.name << "\n" << o.output;
       EXPECT_GE(list.selected, 0) << c.name << "\n" << o.output;
+      EXPECT_FALSE(readsAPaper(list)) << c.name << "\n" << o.output;
     }
     EXPECT_TRUE(found) << c.name << "\n" << o.output;
   }
@@ -910,8 +932,8 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
 
 TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
   Outcome o = Prefs({"--step", "page 2", "--step", "dump", "--step", "select 2017 A4", "--step", "click 2027", "--step",
-                     "type 3501 \"2\"", "--step", "check 3502 on", "--step", "page 3", "--step", "check 2088 on",
-                     "--step", "ok"});
+                     "type 3501 \"2\"", "--step", "check 3502 on", "--step", "select 3521 \"Black and white\"",
+                     "--step", "page 3", "--step", "check 2088 on", "--step", "ok"});
   ASSERT_EQ(o.status, 0) << o.output;
   EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
   for (const char* label : {"Static id=-1 \"Paper size\"", "Static id=-1 \"Copies\"", "Button id=2027 \"Landscape\"",
@@ -919,9 +941,18 @@ TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {
     EXPECT_TRUE(Has(o.output, label)) << label << "\n" << o.output;
   }
   for (const char* field : {"\n  dmPaperSize 9\n", "\n  dmOrientation 2\n", "\n  dmCopies 2\n",
-                            "\n  xdmFuncSelectDuplex 1\n", "\n  xdmFuncSelectWaterMark 1\n"}) {
+                            "\n  xdmFuncSelectDuplex 1\n", "\n  xdmFuncSelectWaterMark 1\n",
+                            "\n  dmColor 1\n"}) {
     EXPECT_TRUE(Has(o.output, field)) << field << o.output;
   }
+  // Printed with the DEVMODE chosen, the job is black and white.
+  Outcome chosen = Prefs({"--step", "page 2", "--step", "select 3521 \"Black and white\"", "--step", "ok", "--out",
+                          Temp("mono.dm")});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
+  Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--devmode", Temp("mono.dm"), "--show"});
+  ASSERT_EQ(printed.status, 0) << printed.output;
+  EXPECT_TRUE(Has(printed.output, "\"@PJL SET RENDERMODE = GRAYSCALE \"")) << printed.output;
 
   // Envelopes are not printed on both sides: the switch is greyed.
   Outcome envelope = Prefs({"--step", "page 2", "--step", "select 2064 11", "--step", "expect 3502 disabled", "--step",
@@ -938,7 +969,9 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
     const char* line;  // a further line the job start carries, or null
   } cases[] = {{"stamp off", "", false, nullptr},
                {"stamp on", "item 60 1\n", true, nullptr},
-               {"punch on", "item 62 1\n", false, "@PJL SET PUNCH = LEFT "}};
+               {"punch on", "item 62 1\n", false, "@PJL SET PUNCH = LEFT "},
+               {"black and white", "item dmColor 1\n", false, "@PJL SET RENDERMODE = GRAYSCALE "},
+               {"colour, its mode automatic", "item dmColor 2\n", false, "@PJL SET RENDERMODE = AUTO "}};
   for (const Case& c : cases) {
     std::string script = Temp("stamp.script");
     {
