@@ -121,10 +121,9 @@ ControlRecord kControls1005[] = {
     {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
     {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31080, .extra = kExtra1005_2121, .helpId = 2121},
     {.nameKey = 53, .controlId = 2123, .controlType = 49, .extra = kExtra1005_2123, .helpId = 2123},
-    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 0},
     {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 0},
 };
-static_assert(std::size(kControls1005) == 10);
+static_assert(std::size(kControls1005) == 9);
 
 ControlRecord kControls1006[] = {
     {.nameKey = 176, .controlId = 2133, .controlType = 22, .stringId = 32402, .helpId = 2133},
@@ -215,8 +214,9 @@ ControlRecord kControls4019[] = {
     {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 0},
     {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 0},
     {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 0},
+    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 0},
 };
-static_assert(std::size(kControls4019) == 7);
+static_assert(std::size(kControls4019) == 8);
 
 ControlRecord kControls1007[] = {
     {.nameKey = 4050, .controlId = 2139, .controlType = 50, .helpId = 2139},
@@ -233,7 +233,7 @@ ControlRecord kControls1007[] = {
 static_assert(std::size(kControls1007) == 10);
 
 ControlRecord kControls1009[] = {
-    {.nameKey = 3057, .controlId = 2383, .controlType = 47, .helpId = 2383},
+    {.nameKey = 3057, .controlId = 2383, .controlType = 44, .helpId = 2383},
     {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
     {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
     {.nameKey = 3060, .controlId = 2386, .controlType = 24, .stringId = 31046, .helpId = 2386},
@@ -361,7 +361,7 @@ ControlRecord kControls1041[] = {
 static_assert(std::size(kControls1041) == 18);
 
 ControlRecord kControls4004[] = {
-    {.nameKey = 3102, .controlId = 2291, .controlType = 47, .helpId = 2291},
+    {.nameKey = 3102, .controlId = 2291, .controlType = 44, .helpId = 2291},
     {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
     {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
 };
@@ -567,14 +567,14 @@ const DialogRecord kDialogRows[] = {
     {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 14, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 7, nullptr, 0},
     {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 12, nullptr, 0},
-    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 10, nullptr, 0},
+    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 9, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 6, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
     {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 12, nullptr, 0},
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
     {1046, 3139, 0x2, "XPD_IDD_USER_CODE", 20146, kControls1046, 0, 1, nullptr, 0},
     {1015, 3140, 0x2, "XPD_IDD_DIALOG_PRINTPOST", 20115, kControls1015, 0, 9, nullptr, 0},
-    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 7, nullptr, 0},
+    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 8, nullptr, 0},
     {1007, 3045, 0x0, "XPD_IDD_MAINTENANCE", 20107, kControls1007, 0, 10, nullptr, 0},
     {1009, 3056, 0x0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
     {1013, 3061, 0x0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
