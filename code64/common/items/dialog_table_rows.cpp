@@ -430,15 +430,17 @@ ControlRecord kControls4011[] = {
     {.nameKey = 3106, .controlId = 2823, .controlType = 61, .helpId = 2823},
     {.nameKey = 3107, .controlId = 2825, .controlType = 61, .helpId = 2825},
     {.nameKey = 3108, .controlId = 2826, .controlType = 24, .stringId = 31060, .helpId = 2826},
+    {.nameKey = 3106, .controlId = 1, .controlType = 24, .stringId = 31111, .helpId = 101, .groupKind = 123},
 };
-static_assert(std::size(kControls4011) == 3);
+static_assert(std::size(kControls4011) == 4);
 
 ControlRecord kControls4012[] = {
     {.nameKey = 3106, .controlId = 2823, .controlType = 61, .helpId = 2823},
     {.nameKey = 3107, .controlId = 2825, .controlType = 61, .helpId = 2825},
     {.nameKey = 3108, .controlId = 2826, .controlType = 24, .stringId = 31062, .helpId = 2826},
+    {.nameKey = 3106, .controlId = 1, .controlType = 24, .stringId = 31111, .helpId = 101, .groupKind = 122},
 };
-static_assert(std::size(kControls4012) == 3);
+static_assert(std::size(kControls4012) == 4);
 
 ControlRecord kControls4016[] = {
     {.nameKey = 37, .controlId = 2921, .controlType = 43, .helpId = 2921},
@@ -597,8 +599,8 @@ const DialogRecord kDialogRows[] = {
     {1021, 4200, 0x0, "XPD_IDD_DIALOG_USER_QUALITY", 0, kControls1021, 0, 7, nullptr, 0},
     {1033, 4201, 0x0, "XPD_IDD_DIALOG_SAVE_USER", 0, kControls1033, 0, 2, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
-    {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
-    {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
+    {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 4, nullptr, 0},
+    {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 4, nullptr, 0},
     {4016, 3110, 0x0, "XPD_IDD_MASTERPRINT", 23116, kControls4016, 0, 3, nullptr, 0},
     {4024, 3116, 0x0, "XPD_IDD_DIALOG_DENSITY", 23124, kControls4024, 0, 2, nullptr, 0},
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
@@ -624,7 +626,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 60 dialogs, 303 control records.
+// 60 dialogs, 305 control records.
 static_assert(std::size(kDialogRows) == 60);
 const DialogTemplateTable kDialogTable = {60, kDialogRows};
 
