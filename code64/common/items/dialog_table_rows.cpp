@@ -52,11 +52,11 @@ ControlRecord kControls1002[] = {
     {.nameKey = 7, .controlId = 2027, .controlType = 41, .stringId = 1013, .helpId = 0},
     {.nameKey = 12, .controlId = 3501, .controlType = 63, .helpId = 0},
     {.nameKey = 58, .controlId = 3502, .controlType = 22, .stringId = 32608, .helpId = 0},
-    {.nameKey = 3080, .controlId = 3503, .controlType = 24, .stringId = 32620, .helpId = 0},
-    {.nameKey = 3064, .controlId = 3504, .controlType = 24, .stringId = 32621, .helpId = 0},
-    {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 0},
-    {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 0},
-    {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 0},
+    {.nameKey = 3080, .controlId = 3503, .controlType = 24, .stringId = 32620, .helpId = 20141},
+    {.nameKey = 3064, .controlId = 3504, .controlType = 24, .stringId = 32621, .helpId = 20117},
+    {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 20113},
+    {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 2041},
+    {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 2570},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},
@@ -101,11 +101,11 @@ ControlRecord kControls1042[] = {
     {.nameKey = 946, .controlId = 2733, .controlType = 61, .helpId = 2733},
     {.nameKey = 69, .controlId = 2726, .controlType = 22, .stringId = 31204, .helpId = 2726},
     {.nameKey = 3205, .controlId = 2813, .controlType = 47, .helpId = 2813},
-    {.nameKey = 4100, .controlId = 3510, .controlType = 24, .stringId = 32628, .helpId = 0},
-    {.nameKey = 4101, .controlId = 3511, .controlType = 24, .stringId = 32629, .helpId = 0},
-    {.nameKey = 4102, .controlId = 3512, .controlType = 24, .stringId = 32630, .helpId = 0},
-    {.nameKey = 4103, .controlId = 3513, .controlType = 24, .stringId = 32631, .helpId = 0},
-    {.nameKey = 3200, .controlId = 3514, .controlType = 24, .stringId = 32632, .helpId = 0},
+    {.nameKey = 4100, .controlId = 3510, .controlType = 24, .stringId = 32628, .helpId = 20130},
+    {.nameKey = 4101, .controlId = 3511, .controlType = 24, .stringId = 32629, .helpId = 20131},
+    {.nameKey = 4102, .controlId = 3512, .controlType = 24, .stringId = 32630, .helpId = 20143},
+    {.nameKey = 4103, .controlId = 3513, .controlType = 24, .stringId = 32631, .helpId = 23114},
+    {.nameKey = 3200, .controlId = 3514, .controlType = 24, .stringId = 32632, .helpId = 20144},
 };
 static_assert(std::size(kControls1042) == 12);
 
@@ -121,7 +121,7 @@ ControlRecord kControls1005[] = {
     {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
     {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31080, .extra = kExtra1005_2121, .helpId = 2121},
     {.nameKey = 53, .controlId = 2123, .controlType = 49, .extra = kExtra1005_2123, .helpId = 2123},
-    {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 0},
+    {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 23104},
 };
 static_assert(std::size(kControls1005) == 9);
 
@@ -129,9 +129,9 @@ ControlRecord kControls1006[] = {
     {.nameKey = 176, .controlId = 2133, .controlType = 22, .stringId = 32402, .helpId = 2133},
     {.nameKey = 179, .controlId = 2134, .controlType = 47, .helpId = 2134},
     {.nameKey = 3044, .controlId = 2136, .controlType = 24, .stringId = 31023, .helpId = 2136},
-    {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 0},
-    {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 0},
-    {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 0},
+    {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 23110},
+    {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 23111},
+    {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 23112},
 };
 static_assert(std::size(kControls1006) == 6);
 
@@ -211,10 +211,10 @@ ControlRecord kControls4019[] = {
     {.nameKey = 1955, .controlId = 2986, .controlType = 22, .stringId = 32614, .helpId = 2986},
     {.nameKey = 1144, .controlId = 2988, .controlType = 61, .helpId = 2988},
     {.nameKey = 2018, .controlId = 2989, .controlType = 22, .stringId = 32500, .helpId = 2989},
-    {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 0},
-    {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 0},
-    {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 0},
-    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 0},
+    {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 26201},
+    {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 26201},
+    {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 2985},
+    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 20109},
 };
 static_assert(std::size(kControls4019) == 8);
 
