@@ -52,11 +52,11 @@ ControlRecord kControls1002[] = {
     {.nameKey = 7, .controlId = 2027, .controlType = 41, .stringId = 1013, .helpId = 0},
     {.nameKey = 12, .controlId = 3501, .controlType = 63, .helpId = 0},
     {.nameKey = 58, .controlId = 3502, .controlType = 22, .stringId = 32608, .helpId = 0},
-    {.nameKey = 3080, .controlId = 3503, .controlType = 24, .stringId = 32620, .helpId = 0},
-    {.nameKey = 3064, .controlId = 3504, .controlType = 24, .stringId = 32621, .helpId = 0},
-    {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 0},
-    {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 0},
-    {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 0},
+    {.nameKey = 3080, .controlId = 3503, .controlType = 24, .stringId = 32620, .helpId = 20141},
+    {.nameKey = 3064, .controlId = 3504, .controlType = 24, .stringId = 32621, .helpId = 20117},
+    {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 20113},
+    {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 2041},
+    {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 2570},
     {.nameKey = 15, .controlId = 3521, .controlType = 43, .helpId = 0},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
@@ -102,11 +102,11 @@ ControlRecord kControls1042[] = {
     {.nameKey = 946, .controlId = 2733, .controlType = 61, .helpId = 2733},
     {.nameKey = 69, .controlId = 2726, .controlType = 22, .stringId = 31204, .helpId = 2726},
     {.nameKey = 3205, .controlId = 2813, .controlType = 47, .helpId = 2813},
-    {.nameKey = 4100, .controlId = 3510, .controlType = 24, .stringId = 32628, .helpId = 0},
-    {.nameKey = 4101, .controlId = 3511, .controlType = 24, .stringId = 32629, .helpId = 0},
-    {.nameKey = 4102, .controlId = 3512, .controlType = 24, .stringId = 32630, .helpId = 0},
-    {.nameKey = 4103, .controlId = 3513, .controlType = 24, .stringId = 32631, .helpId = 0},
-    {.nameKey = 3200, .controlId = 3514, .controlType = 24, .stringId = 32632, .helpId = 0},
+    {.nameKey = 4100, .controlId = 3510, .controlType = 24, .stringId = 32628, .helpId = 20130},
+    {.nameKey = 4101, .controlId = 3511, .controlType = 24, .stringId = 32629, .helpId = 20131},
+    {.nameKey = 4102, .controlId = 3512, .controlType = 24, .stringId = 32630, .helpId = 20143},
+    {.nameKey = 4103, .controlId = 3513, .controlType = 24, .stringId = 32631, .helpId = 23114},
+    {.nameKey = 3200, .controlId = 3514, .controlType = 24, .stringId = 32632, .helpId = 20144},
 };
 static_assert(std::size(kControls1042) == 12);
 
@@ -122,18 +122,17 @@ ControlRecord kControls1005[] = {
     {.nameKey = 94, .controlId = 2119, .controlType = 47, .flags = 0x8000000, .helpId = 2119},
     {.nameKey = 53, .controlId = 2121, .controlType = 48, .messageId = 31080, .extra = kExtra1005_2121, .helpId = 2121},
     {.nameKey = 53, .controlId = 2123, .controlType = 49, .extra = kExtra1005_2123, .helpId = 2123},
-    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 0},
-    {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 0},
+    {.nameKey = 3101, .controlId = 3516, .controlType = 24, .stringId = 32634, .helpId = 23104},
 };
-static_assert(std::size(kControls1005) == 10);
+static_assert(std::size(kControls1005) == 9);
 
 ControlRecord kControls1006[] = {
     {.nameKey = 176, .controlId = 2133, .controlType = 22, .stringId = 32402, .helpId = 2133},
     {.nameKey = 179, .controlId = 2134, .controlType = 47, .helpId = 2134},
     {.nameKey = 3044, .controlId = 2136, .controlType = 24, .stringId = 31023, .helpId = 2136},
-    {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 0},
-    {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 0},
-    {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 0},
+    {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 23110},
+    {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 23111},
+    {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 23112},
 };
 static_assert(std::size(kControls1006) == 6);
 
@@ -213,11 +212,12 @@ ControlRecord kControls4019[] = {
     {.nameKey = 1955, .controlId = 2986, .controlType = 22, .stringId = 32614, .helpId = 2986},
     {.nameKey = 1144, .controlId = 2988, .controlType = 61, .helpId = 2988},
     {.nameKey = 2018, .controlId = 2989, .controlType = 22, .stringId = 32500, .helpId = 2989},
-    {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 0},
-    {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 0},
-    {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 0},
+    {.nameKey = 3890, .controlId = 3517, .controlType = 24, .stringId = 32635, .helpId = 26201},
+    {.nameKey = 3898, .controlId = 3518, .controlType = 24, .stringId = 32636, .helpId = 26201},
+    {.nameKey = 3907, .controlId = 3519, .controlType = 24, .stringId = 32637, .helpId = 2985},
+    {.nameKey = 3056, .controlId = 3515, .controlType = 24, .stringId = 32633, .helpId = 20109},
 };
-static_assert(std::size(kControls4019) == 7);
+static_assert(std::size(kControls4019) == 8);
 
 ControlRecord kControls1007[] = {
     {.nameKey = 4050, .controlId = 2139, .controlType = 50, .helpId = 2139},
@@ -234,7 +234,7 @@ ControlRecord kControls1007[] = {
 static_assert(std::size(kControls1007) == 10);
 
 ControlRecord kControls1009[] = {
-    {.nameKey = 3057, .controlId = 2383, .controlType = 47, .helpId = 2383},
+    {.nameKey = 3057, .controlId = 2383, .controlType = 44, .helpId = 2383},
     {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
     {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
     {.nameKey = 3060, .controlId = 2386, .controlType = 24, .stringId = 31046, .helpId = 2386},
@@ -362,7 +362,7 @@ ControlRecord kControls1041[] = {
 static_assert(std::size(kControls1041) == 18);
 
 ControlRecord kControls4004[] = {
-    {.nameKey = 3102, .controlId = 2291, .controlType = 47, .helpId = 2291},
+    {.nameKey = 3102, .controlId = 2291, .controlType = 44, .helpId = 2291},
     {.nameKey = 3058, .controlId = 2384, .controlType = 42, .helpId = 2384},
     {.nameKey = 3059, .controlId = 2385, .controlType = 42, .helpId = 2385},
 };
@@ -431,15 +431,17 @@ ControlRecord kControls4011[] = {
     {.nameKey = 3106, .controlId = 2823, .controlType = 61, .helpId = 2823},
     {.nameKey = 3107, .controlId = 2825, .controlType = 61, .helpId = 2825},
     {.nameKey = 3108, .controlId = 2826, .controlType = 24, .stringId = 31060, .helpId = 2826},
+    {.nameKey = 3106, .controlId = 1, .controlType = 24, .stringId = 31111, .helpId = 101, .groupKind = 123},
 };
-static_assert(std::size(kControls4011) == 3);
+static_assert(std::size(kControls4011) == 4);
 
 ControlRecord kControls4012[] = {
     {.nameKey = 3106, .controlId = 2823, .controlType = 61, .helpId = 2823},
     {.nameKey = 3107, .controlId = 2825, .controlType = 61, .helpId = 2825},
     {.nameKey = 3108, .controlId = 2826, .controlType = 24, .stringId = 31062, .helpId = 2826},
+    {.nameKey = 3106, .controlId = 1, .controlType = 24, .stringId = 31111, .helpId = 101, .groupKind = 122},
 };
-static_assert(std::size(kControls4012) == 3);
+static_assert(std::size(kControls4012) == 4);
 
 ControlRecord kControls4016[] = {
     {.nameKey = 37, .controlId = 2921, .controlType = 43, .helpId = 2921},
@@ -568,14 +570,14 @@ const DialogRecord kDialogRows[] = {
     {1003, 3019, 0x11, "XPD_IDD_EDIT", 20103, kControls1003, 0, 14, nullptr, 0},
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 7, nullptr, 0},
     {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 12, nullptr, 0},
-    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 10, nullptr, 0},
+    {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 9, nullptr, 0},
     {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 6, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
     {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 12, nullptr, 0},
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
     {1046, 3139, 0x2, "XPD_IDD_USER_CODE", 20146, kControls1046, 0, 1, nullptr, 0},
     {1015, 3140, 0x2, "XPD_IDD_DIALOG_PRINTPOST", 20115, kControls1015, 0, 9, nullptr, 0},
-    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 7, nullptr, 0},
+    {4019, 3114, 0x2, "XPD_IDD_ADVANCED", 23119, kControls4019, 0, 8, nullptr, 0},
     {1007, 3045, 0x0, "XPD_IDD_MAINTENANCE", 20107, kControls1007, 0, 10, nullptr, 0},
     {1009, 3056, 0x0, "XPD_IDD_TTF", 20109, kControls1009, 0, 4, nullptr, 0},
     {1013, 3061, 0x0, "XPD_IDD_DIALOG_UNIT", 20113, kControls1013, 0, 2, nullptr, 0},
@@ -598,8 +600,8 @@ const DialogRecord kDialogRows[] = {
     {1021, 4200, 0x0, "XPD_IDD_DIALOG_USER_QUALITY", 0, kControls1021, 0, 7, nullptr, 0},
     {1033, 4201, 0x0, "XPD_IDD_DIALOG_SAVE_USER", 0, kControls1033, 0, 2, nullptr, 0},
     {4010, 3103, 0x0, "XPD_IDD_DIALOG_USER_PQC", 23110, kControls4010, 0, 2, nullptr, 0},
-    {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 3, nullptr, 0},
-    {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 3, nullptr, 0},
+    {4011, 3105, 0x0, "XPD_IDD_CMMADDPROFILE", 23111, kControls4011, 0, 4, nullptr, 0},
+    {4012, 3109, 0x0, "XPD_IDD_CMMMODPROFILE", 23112, kControls4012, 0, 4, nullptr, 0},
     {4016, 3110, 0x0, "XPD_IDD_MASTERPRINT", 23116, kControls4016, 0, 3, nullptr, 0},
     {4024, 3116, 0x0, "XPD_IDD_DIALOG_DENSITY", 23124, kControls4024, 0, 2, nullptr, 0},
     {4030, 3119, 0x0, "XPD_IDD_MASTERPRINT2", 23130, kControls4030, 0, 3, nullptr, 0},
@@ -625,7 +627,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 60 dialogs, 304 control records.
+// 60 dialogs, 306 control records.
 static_assert(std::size(kDialogRows) == 60);
 const DialogTemplateTable kDialogTable = {60, kDialogRows};
 

@@ -332,17 +332,21 @@ LRESULT OnColorListMessage(SettingsContext* context, DialogRecord* dialog, Contr
                            WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return FillColorList(context, dialog, list);
   if (message == WM_COMMAND && LOWORD(wParam) == list->controlId) {
+    // Only a choice is the list's command. A focus, drop-down or close-up
+    // notice answered here makes the dialog refresh, which puts the list
+    // back on the item's value; a combo box may report the close-up before
+    // the choice, which would then be lost. Those are left to the engine,
+    // as for any other list.
+    if (HIWORD(wParam) != (IsListType(list) ? LBN_SELCHANGE : CBN_SELCHANGE)) return 0;
     DispatchItemCommand(context, dialog, list, wParam, lParam);
     // A stored entry's line carries its option code (565 + n); the item
     // stores the entry as 200 + n.
-    if (HIWORD(wParam) == CBN_SELCHANGE || HIWORD(wParam) == LBN_SELCHANGE) {
-      ListMessages messages = MessagesOf(list);
-      LRESULT line = Send(list, IsListType(list) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
-      LRESULT data = line >= 0 ? Send(list, messages.getData, static_cast<WPARAM>(line), 0) : -1;
-      if (data >= static_cast<LRESULT>(kFirstEntryOption) &&
-          data < static_cast<LRESULT>(kFirstEntryOption) + GetCmmMax(context)) {
-        SelectCmmEntry(context, static_cast<int>(data - kFirstEntryOption));
-      }
+    ListMessages messages = MessagesOf(list);
+    LRESULT line = Send(list, IsListType(list) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
+    LRESULT data = line >= 0 ? Send(list, messages.getData, static_cast<WPARAM>(line), 0) : -1;
+    if (data >= static_cast<LRESULT>(kFirstEntryOption) &&
+        data < static_cast<LRESULT>(kFirstEntryOption) + GetCmmMax(context)) {
+      SelectCmmEntry(context, static_cast<int>(data - kFirstEntryOption));
     }
     LoadCmmProfile(context, GetSelectedCmmIndex(context));
     return 1;

@@ -8,6 +8,8 @@
 //   sample picture at the shared block of the object kind.
 // - The profile button flags record 4003 for the profile dialog only while
 //   it runs; the list's measuring; row 2 reaches these handlers.
+// - A choice in the list survives a close-up reported before it; the add
+//   and change dialogs store the entry on OK and nothing on Cancel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -249,9 +251,11 @@ TEST_F(ColorMatchDialogs, ProfileButtonFlagsTheFileDialogOnlyWhileItRuns) {
 // profiles and all files and remembers its folder; only a printer profile
 // with the model's signatures reaches the path field, anything else shows
 // 10077 and leaves the field as it was. OK or not, record 4003 is the
-// plain file dialog's again afterwards.
+// plain file dialog's again afterwards. (The dialog's OK adds the entry,
+// so each case starts with room in the list.)
 TEST_F(ColorMatchDialogs, BrowseButtonTakesOnlyProfiles) {
   CreateDirectoryW(u"C:\\profiles", nullptr);
+  WriteIniString(GetSettingsLanguageCode(context_), u"CmmMax", u"16", GetSettingsFilePath(context_));
   struct Case {
     const char* name;
     const char16_t* file;
@@ -276,6 +280,7 @@ TEST_F(ColorMatchDialogs, BrowseButtonTakesOnlyProfiles) {
   for (const Case& c : cases) {
     if (!c.bytes.empty()) WriteFileBytes(c.file, c.bytes);
     SetEntryFields(u"Office", u"C:\\profiles\\old.ztm");
+    SetCmmCount(context_, 0);
     standin::ClearMessageBoxJournal();
     std::string path(c.file, c.file + std::char_traits<char16_t>::length(c.file));
     uint16_t flagsWhileOpen = 0;
@@ -341,6 +346,52 @@ TEST_F(ColorMatchDialogs, ListShowsTheStoredEntriesUpToTheCount) {
   WCHAR text[1025] = {};
   GetItemString(context_, FindItem(context_, 1599), text);
   EXPECT_EQ(std::u16string(text), u"Photo lab");
+}
+
+// A combo box may report that its list closed up before it reports the
+// choice (as the stand-in's does when a line is clicked): the choice still
+// reaches the item.
+TEST_F(ColorMatchDialogs, AChoiceReportedAfterTheListClosesUpIsKept) {
+  WriteIniString(GetSettingsLanguageCode(context_), u"CmmMax", u"16", GetSettingsFilePath(context_));
+  SetCmmCount(context_, 0);
+  SetItemValue(context_, kItemMode, 1);
+  RunDialog(4010, {standin::UiStepOf("select", {"2256", "2"}), standin::UiStepOf("ok", {})});
+  EXPECT_EQ(GetItemValue(context_, kItemMode), 3u);
+}
+
+// The add and change dialogs store what was typed with their OK (the
+// group kinds of their OK records), and Cancel stores nothing: add puts a
+// new last entry and selects it, change saves over the selected entry.
+TEST_F(ColorMatchDialogs, AddAndChangeDialogsStoreTheEntryOnOk) {
+  struct Case {
+    const char* name;
+    uint16_t dialog;
+    const char* button;
+    int count;             // entries afterwards
+    const char16_t* first;  // entry 0's name afterwards
+    const char16_t* second;  // entry 1's name afterwards
+  } cases[] = {
+      {"add, Cancel", 4011, "cancel", 1, u"Office", u""},
+      {"add, OK", 4011, "ok", 2, u"Office", u"Mine"},
+      {"change, Cancel", 4012, "cancel", 1, u"Office", u""},
+      {"change, OK", 4012, "ok", 1, u"Mine", u""},
+  };
+  for (const Case& c : cases) {
+    WriteIniString(GetSettingsLanguageCode(context_), u"CmmMax", u"16", GetSettingsFilePath(context_));
+    SetCmmCount(context_, 2);
+    SetEntryFields(u"Office", u"C:\\profiles\\office.ztm");
+    SaveCmmProfile(context_, 0);
+    SetEntryFields(u"", u"");
+    SaveCmmProfile(context_, 1);
+    SetCmmCount(context_, 1);
+    SetItemValue(context_, kItemMode, 200);
+    standin::ClearMessageBoxJournal();
+    RunDialog(c.dialog, {standin::UiStepOf("type", {"2823", "Mine"}), standin::UiStepOf(c.button, {})});
+    EXPECT_EQ(GetCmmCount(context_), c.count) << c.name;
+    EXPECT_EQ(EntryName(0), c.first) << c.name;
+    EXPECT_EQ(EntryName(1), c.second) << c.name;
+    EXPECT_TRUE(standin::MessageBoxJournal().empty()) << c.name;
+  }
 }
 
 TEST_F(ColorMatchDialogs, MeasuringDoublesTheUserSetList) {

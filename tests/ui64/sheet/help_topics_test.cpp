@@ -1,6 +1,7 @@
 // The help map: ascending ids ended by id 0 with the one repeated id
-// 13405; a row for every help id the sample's dialog records carry; the
-// lookup's misses (0, 100) and its first-row answer.
+// 13405; a row for every help id the sample's dialog records carry; a
+// button that opens a dialog carries that dialog's topic; the lookup's
+// misses (0, 100) and its first-row answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,30 @@ TEST(HelpTopics, EveryHelpIdOfTheDialogsHasATopic) {
       if (id != 0) EXPECT_NE(FindHelpTopic(id), nullptr) << dialog.symbol << " control " << dialog.controls[i].controlId;
     }
   }
+}
+
+// A button keyed by a dialog's name key opens that dialog: F1 on it shows
+// the dialog's page topic, or for a dialog without one a topic of its own.
+TEST(HelpTopics, AButtonThatOpensADialogLeadsToThatDialogsTopic) {
+  const NameTables* tables = GetTemplateNameTables();
+  int openers = 0;
+  for (int d = 0; d < tables->dialogCount; ++d) {
+    const DialogRecord& dialog = tables->dialogs[d];
+    for (int i = 0; i < dialog.controlCount; ++i) {
+      const ControlRecord& button = dialog.controls[i];
+      if (button.controlType != 24 || button.nameKey == 0) continue;
+      for (int o = 0; o < tables->dialogCount; ++o) {
+        const DialogRecord& opened = tables->dialogs[o];
+        if (o == d || opened.nameKey != button.nameKey) continue;
+        ++openers;
+        EXPECT_NE(button.helpId, 0) << dialog.symbol << " control " << button.controlId;
+        if (opened.helpId != 0) {
+          EXPECT_EQ(button.helpId, opened.helpId) << dialog.symbol << " control " << button.controlId;
+        }
+      }
+    }
+  }
+  EXPECT_GT(openers, 0);
 }
 
 TEST(HelpTopics, Lookup) {

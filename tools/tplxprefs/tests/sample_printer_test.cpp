@@ -34,8 +34,11 @@
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
 //   job's PJL.
-// - Feature dialogs: each opens by its button from its page; where a value
-//   is changed there and OK pressed, the setting holds it.
+// - Feature dialogs: each opens by its button from its page; a value
+//   changed there and OK pressed is held (in the DEVMODE, the settings
+//   file, printer data, or for job-control texts the dialog reopened),
+//   Cancel drops it; the two that only show settings have nothing to
+//   change.
 // - Custom settings: the package's three default custom settings are the
 //   new printer's list (the default, two more, the last read-only) with
 //   their files copied; one is chosen from the preset tab. A custom setting
@@ -987,38 +990,69 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
 }
 
 TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChanged) {
-  // Sheet, the steps from the sheet (open by clicking, change, OK) and the
-  // line of the report that shows the value held; rows without a change
-  // show that the dialog is in front.
+  // Sheet, the steps from the sheet (open by clicking, change, OK or
+  // Cancel) and a line of the report that shows the value held, or one
+  // that must be missing after a Cancel. Rows that reopen their dialog
+  // check the value kept there ("expect"): the user code and the
+  // authentication texts are job-control texts, which the DEVMODE handed
+  // back never carries. The rows run in order on one printer: the change
+  // of a colour-matching entry changes the entry the row before added.
   struct Case {
     const char* name;
     const char* sheet;
     std::vector<std::string> steps;
-    const char* shown;
+    const char* shown;   // null: the steps' own checks
+    const char* absent;  // null: none
   } cases[] = {
-      {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"5\"", "ok"}, "xdmPaperFreeSizeLength: 0 -> 5"},
+      {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"5\"", "ok"}, "xdmPaperFreeSizeLength: 0 -> 5",
+       nullptr},
       {"user paper sizes 1017", "prefs", {"page 2", "click 3504", "type 2365 \"Mine\"", "ok"},
-       "[FreeSize0us] wdmFreeSizeName: \"Mine\""},
-      {"units 1013", "prefs", {"page 2", "click 3505", "click 2182", "ok"}, "xdmDspUnit: 1 -> 0"},
+       "[FreeSize0us] wdmFreeSizeName: \"Mine\"", nullptr},
+      {"units 1013", "prefs", {"page 2", "click 3505", "click 2182", "ok"}, "xdmDspUnit: 1 -> 0", nullptr},
       {"print type 1019", "prefs", {"page 2", "click 3506", "type 2243 \"Doc\"", "ok"},
-       "xdmMergeFileName: \"\" -> \"Doc\""},
-      {"user code 1027", "prefs", {"page 2", "click 3520", "dump", "cancel"}, "#32770 id=0 \"User code\""},
-      {"colour matching 4010", "prefs", {"page 7", "click 3507", "dump", "cancel"}, "ComboBox id=2256"},
-      {"add a profile 4011", "prefs", {"page 7", "click 3508", "dump", "cancel"}, "Edit id=2823"},
-      {"change a profile 4012", "prefs", {"page 7", "click 3509", "dump", "cancel"}, "Edit id=2825"},
-      {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624"},
-      {"back cover 1031", "prefs", {"page 5", "click 3511", "select 2752 1", "ok"}, "xdmBackCoverInputTray: 2 -> 13624"},
-      {"mark sheets 1043", "prefs", {"page 5", "click 3512", "select 2443 0", "ok"}, "xdmMPInputTray: 13624 -> 2"},
+       "xdmMergeFileName: \"\" -> \"Doc\"", nullptr},
+      {"user code 1027, confirmed", "prefs",
+       {"page 2", "click 3520", "type 2571 \"1234\"", "ok", "click 6", "click 3520", "expect 2571 text \"1234\"",
+        "cancel"},
+       nullptr, nullptr},
+      {"user code 1027, not confirmed, then Cancel", "prefs",
+       {"page 2", "click 3520", "type 2571 \"1234\"", "ok", "click 7", "cancel", "click 3520",
+        "expect 2571 text \"\"", "cancel"},
+       nullptr, nullptr},
+      {"colour matching 4010", "prefs", {"page 7", "click 3507", "select 2256 1", "ok"},
+       "xdmColorMatchingMode: 1 -> 2", nullptr},
+      {"add a profile 4011, Cancel", "prefs", {"page 7", "click 3508", "type 2823 \"Mine\"", "cancel"}, nullptr,
+       "[ColorMatching0us]"},
+      {"add a profile 4011", "prefs",
+       {"page 7", "click 3508", "type 2823 \"Mine\"", "type 2825 \"C:\\\\prof\\\\mine.icm\"", "ok"},
+       "[ColorMatching0us] xdmColorMatchingMode: \"Mine\"", nullptr},
+      {"change a profile 4012", "prefs",
+       {"page 7", "click 3507", "select 2256 3", "ok", "click 3509", "type 2823 \"Ours\"", "ok"},
+       "[ColorMatching0us] xdmColorMatchingMode: \"Mine\" -> \"Ours\"", nullptr},
+      {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624", nullptr},
+      {"back cover 1031", "prefs", {"page 5", "click 3511", "select 2752 1", "ok"},
+       "xdmBackCoverInputTray: 2 -> 13624", nullptr},
+      {"mark sheets 1043", "prefs", {"page 5", "click 3512", "select 2443 0", "ok"}, "xdmMPInputTray: 13624 -> 2",
+       nullptr},
       {"reverse cover 4014", "prefs", {"page 5", "click 3513", "select 2846 1", "ok"},
-       "xdmReverseCoverInputTray: 2 -> 13624"},
+       "xdmReverseCoverInputTray: 2 -> 13624", nullptr},
       {"chapters 1044", "prefs", {"page 5", "click 3514", "select 2771 1", "ok"},
-       "[TPLX Sample] wdmChapterTray: \"2\" -> \"13624\""},
-      {"TrueType substitution 1009", "prefs", {"page 6", "click 3515", "dump", "cancel"}, "ListBox id=2383"},
-      {"TrueType of the document 4004", "prefs", {"page 6", "click 3516", "dump", "cancel"}, "ListBox id=2291"},
+       "[TPLX Sample] wdmChapterTray: \"2\" -> \"13624\"", nullptr},
+      {"TrueType substitution 1009, Cancel", "props", {"page 4", "click 3515", "select 2384 1", "cancel"}, nullptr,
+       "FontTable"},
+      {"TrueType substitution 1009", "props", {"page 4", "click 3515", "select 2384 1", "ok"}, "~ \"TTFontTable1\"",
+       nullptr},
+      // The document's substitution is only shown: its printer fonts are greyed.
+      {"TrueType of the document 4004", "prefs", {"page 6", "click 3516", "expect 2384 disabled", "lists", "cancel"},
+       "ListBox id=2385 entries=", nullptr},
       {"limitations 4031", "props", {"page 4", "click 3517", "check 3141 on", "answer OK", "ok"},
-       "[TPLX Sample] dmDefaultSourceLock: \"7\""},
-      {"limitation status 4032", "props", {"page 4", "click 3518", "dump", "cancel"}, "Edit id=3164"},
-      {"authentication 4022", "props", {"page 4", "click 3519", "dump", "cancel"}, "Edit id=3003"},
+       "[TPLX Sample] dmDefaultSourceLock: \"7\"", nullptr},
+      // The status lists the locks; it has nothing to change.
+      {"limitation status 4032", "props", {"page 4", "click 3518", "dump", "cancel"}, "Edit id=3164", nullptr},
+      {"authentication 4022", "props",
+       {"page 4", "check 2985 on", "click 3519", "type 3003 \"alice\"", "ok", "click 3519",
+        "expect 3003 text \"alice\"", "cancel"},
+       "\"AuthenticationMode\": type 3, 4 bytes: 00 00 00 00 (0) -> type 3, 4 bytes: 01 00 00 00 (1)", nullptr},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {c.sheet, "--printer", "TPLX Sample"};
@@ -1027,6 +1061,7 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
     Outcome o = Host(args);
     ASSERT_EQ(o.status, 0) << c.name << "\n" << o.output;
     EXPECT_TRUE(Has(o.output, "script: every step ran")) << c.name << "\n" << o.output;
-    EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
+    if (c.shown != nullptr) EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
+    if (c.absent != nullptr) EXPECT_FALSE(Has(o.output, c.absent)) << c.name << ": " << c.absent << "\n" << o.output;
   }
 }
