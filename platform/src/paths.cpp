@@ -66,7 +66,6 @@ struct Split {
 };
 
 bool ParseFull(std::u16string_view path, Split* out, bool allowWild) {
-  std::u16string_view rest;
   if (path.size() >= 2 && IsSep(path[0]) && IsSep(path[1])) {
     std::vector<std::u16string> parts = SplitParts(path.substr(2));
     if (parts.size() < 2) {

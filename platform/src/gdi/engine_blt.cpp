@@ -48,7 +48,7 @@ void HooksOf(const SURFOBJ* so, FLONG* hooks, HDEV* hdev) {
 thread_local std::vector<ULONG> t_driverCalls;
 
 struct DriverCallGuard {
-  explicit DriverCallGuard(ULONG index) : index_(index) {
+  explicit DriverCallGuard(ULONG index) {
     entered_ = std::find(t_driverCalls.begin(), t_driverCalls.end(), index) == t_driverCalls.end();
     if (entered_) t_driverCalls.push_back(index);
   }
@@ -58,7 +58,6 @@ struct DriverCallGuard {
   bool entered() const { return entered_; }
 
  private:
-  ULONG index_;
   bool entered_;
 };
 
