@@ -13,6 +13,7 @@
 
 #include "host.h"
 #include "world_choice.h"
+#include "standin/core.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
@@ -73,36 +74,7 @@ std::u16string ToUtf16(const std::string& s) {
   return out;
 }
 
-std::string ToUtf8(const std::u16string& s) {
-  // Encoded here in one pass, as WideCharToMultiByte does it: a surrogate
-  // without its partner becomes U+FFFD.
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00u);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string ToUtf8(const std::u16string& s) { return standin::Utf16ToUtf8(s); }
 
 std::string ErrorText(DWORD error) {
   static const struct {

@@ -441,6 +441,23 @@ void FormatNumberedSection(WCHAR* out, const WCHAR* prefix, int n, const WCHAR* 
   out[at] = 0;
 }
 
+// Copies the sections of a list's first `count` entries: each entry's
+// keys go into its section as one batch, and the batches of the list into
+// the target by one rewrite.
+template <size_t N>
+void CopyListSections(const WCHAR* target, const WCHAR* source, int count,
+                      WCHAR* (*formatSection)(WCHAR*, int, SettingsContext*), const uint16_t (&keyItems)[N],
+                      SettingsContext* context, WCHAR* section, WCHAR* value) {
+  IniKeyBatchScope entries(target);
+  for (int n = 0; n < count; ++n) {
+    formatSection(section, n, context);
+    IniKeyBatch batch(section, target);
+    CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
+    for (uint16_t id : keyItems) CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
+    batch.Commit();
+  }
+}
+
 }  // namespace
 
 int CopyFreeSizesAndStamps(const WCHAR* target, const WCHAR* source, SettingsContext* context) {
@@ -462,34 +479,10 @@ int CopyFreeSizesAndStamps(const WCHAR* target, const WCHAR* source, SettingsCon
     return 1;
   }
 
-  // Each entry's keys go into its section as one batch, and the batches
-  // of a list into the target by one rewrite.
   int papers = CopyCountKey(source, lang, u"FreeSizeCount", target, kFreeSizeCount, value);
-  {
-    IniKeyBatchScope entries(target);
-    for (int n = 0; n < papers; ++n) {
-      FormatFreeSizeSectionName(section, n, context);
-      IniKeyBatch batch(section, target);
-      CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
-      for (uint16_t id : kFreeSizeKeyItems) {
-        CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
-      }
-      batch.Commit();
-    }
-  }
+  CopyListSections(target, source, papers, FormatFreeSizeSectionName, kFreeSizeKeyItems, context, section, value);
   int stamps = CopyCountKey(source, lang, u"StampCount", target, kStampLimit, value);
-  {
-    IniKeyBatchScope entries(target);
-    for (int n = 0; n < stamps; ++n) {
-      FormatStampSectionName(section, n, context);
-      IniKeyBatch batch(section, target);
-      CopyIniKeyInto(&batch, source, section, u"KstVersion", false, value);
-      for (uint16_t id : kStampKeyItems) {
-        CopyIniKeyInto(&batch, source, section, GetItemKeyName(context, id), true, value);
-      }
-      batch.Commit();
-    }
-  }
+  CopyListSections(target, source, stamps, FormatStampSectionName, kStampKeyItems, context, section, value);
   BroadcastModuleNotify(context, kNotifyCmmHeaderCopy, &record);
   for (const char16_t* key : kLanguageSectionKeys) CopyIniKey(source, lang, key, target, lang, false, value);
   return 1;

@@ -10,11 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/types.h"
 
 namespace standin {
+
+// UTF-16 to UTF-8 in one pass, as the stand-in itself encodes text; a
+// surrogate without its partner becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view s);
 
 // ---- Allocation-failure injection. Every GlobalAlloc, LocalAlloc,
 // GlobalReAlloc, LocalReAlloc and VirtualAlloc2 call is one allocation
