@@ -2,6 +2,7 @@
 // sections and keys as the profile functions do, editing it, writing it back.
 #include "ini_file.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "codepage.h"
@@ -30,7 +31,29 @@ void SplitWide(std::u16string_view text, std::vector<IniLine>* lines) {
   }
 }
 
+// Whether the code page reads every byte below 0x80 as the character of
+// that number (so that such a line's text is its bytes widened).
+bool KeepsAscii(uint32_t codePage) {
+  std::string ascii(0x80, '\0');
+  for (size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(i);
+  std::u16string text = DecodeText(ascii, codePage);
+  if (text.size() != ascii.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != static_cast<char16_t>(i)) return false;
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view raw) {
+  for (char c : raw) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 void SplitAnsi(std::string_view bytes, uint32_t codePage, std::vector<IniLine>* lines) {
+  lines->reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  bool keepsAscii = KeepsAscii(codePage);
   // A line feed byte never trails a lead byte in the supported code pages,
   // so the bytes can be split before they are decoded.
   size_t start = 0;
@@ -40,7 +63,13 @@ void SplitAnsi(std::string_view bytes, uint32_t codePage, std::vector<IniLine>* 
     size_t end = stop;
     if (end > start && bytes[end - 1] == '\r') --end;
     std::string_view raw = bytes.substr(start, end - start);
-    lines->push_back(IniLine{DecodeText(raw, codePage), std::string(raw), true});
+    if (keepsAscii && IsAscii(raw)) {
+      // The text is the bytes widened, so the bytes need no copy of their
+      // own: writing the line back narrows the text again.
+      lines->push_back(IniLine{std::u16string(raw.begin(), raw.end()), std::string(), true});
+    } else {
+      lines->push_back(IniLine{DecodeText(raw, codePage), std::string(raw), true});
+    }
     start = stop + 1;
   }
 }
@@ -153,7 +182,13 @@ std::string SerializeIni(const IniFile& file) {
     if (file.encoding == IniEncoding::kUtf8) {
       out += Utf16ToUtf8(line.text);
     } else {
-      out += line.original ? line.bytes : EncodeText(line.text, file.codePage);
+      if (!line.original) {
+        out += EncodeText(line.text, file.codePage);
+      } else if (line.bytes.empty()) {
+        for (char16_t c : line.text) out += static_cast<char>(c);
+      } else {
+        out += line.bytes;
+      }
     }
     out += "\r\n";
   }

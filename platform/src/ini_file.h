@@ -14,7 +14,7 @@ enum class IniEncoding { kAnsi, kUtf16Le, kUtf8 };
 
 struct IniLine {
   std::u16string text;  // without its line end
-  std::string bytes;    // the bytes it was read from (ANSI files)
+  std::string bytes;    // the bytes it was read from (ANSI files); empty when they are the text narrowed
   bool original = false;  // text unchanged since reading: bytes are written back as they were
 };
 

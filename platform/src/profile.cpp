@@ -311,22 +311,29 @@ struct CacheEntry {
 
 constexpr size_t kCacheFiles = 32;
 std::mutex g_cacheMutex;
-std::map<std::string, CacheEntry> g_cache;
+// Made once and never destroyed: the parsed copies stay reachable until
+// the process ends and go with it, instead of being freed one string at a
+// time on the way out.
+std::map<std::string, CacheEntry>& Cache() {
+  static auto* cache = new std::map<std::string, CacheEntry>();
+  return *cache;
+}
 uint64_t g_cacheClock = 0;
 
 void RememberParsed(const std::string& host, const std::string& bytes, uint32_t codePage,
                     std::shared_ptr<const IniFile> file, const FileIdentity* settledAs = nullptr) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  if (g_cache.size() >= kCacheFiles && g_cache.find(host) == g_cache.end()) {
-    auto oldest = g_cache.begin();
-    for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+  std::map<std::string, CacheEntry>& cache = Cache();
+  if (cache.size() >= kCacheFiles && cache.find(host) == cache.end()) {
+    auto oldest = cache.begin();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
-    g_cache.erase(oldest);
+    cache.erase(oldest);
   }
   CacheEntry entry{bytes, codePage, std::move(file), ++g_cacheClock, FileIdentity(), settledAs != nullptr};
   if (settledAs != nullptr) entry.identity = *settledAs;
-  g_cache[host] = std::move(entry);
+  cache[host] = std::move(entry);
 }
 
 // The parsed bytes of the file; `settledAs`, when given, is the identity
@@ -336,8 +343,9 @@ std::shared_ptr<const IniFile> ParsedIni(const std::string& host, const std::str
   uint32_t codePage = GetACP();
   {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    auto it = g_cache.find(host);
-    if (it != g_cache.end() && it->second.codePage == codePage && it->second.bytes == bytes) {
+    std::map<std::string, CacheEntry>& cache = Cache();
+    auto it = cache.find(host);
+    if (it != cache.end() && it->second.codePage == codePage && it->second.bytes == bytes) {
       it->second.lastUse = ++g_cacheClock;
       it->second.settled = settledAs != nullptr;
       if (settledAs != nullptr) it->second.identity = *settledAs;
@@ -357,8 +365,9 @@ std::shared_ptr<const IniFile> SettledIni(const std::string& host) {
   FileIdentity identity = IdentityOf(info);
   uint32_t codePage = GetACP();
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  auto it = g_cache.find(host);
-  if (it == g_cache.end() || !it->second.settled || it->second.codePage != codePage ||
+  std::map<std::string, CacheEntry>& cache = Cache();
+  auto it = cache.find(host);
+  if (it == cache.end() || !it->second.settled || it->second.codePage != codePage ||
       !SameIdentity(it->second.identity, identity)) {
     return nullptr;
   }

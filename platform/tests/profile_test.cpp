@@ -208,6 +208,19 @@ TEST(ProfileWrites, Utf16FileStaysUtf16) {
   RunWriteSteps(true);
 }
 
+// Lines an edit does not touch go back as the bytes they were read from:
+// plain ASCII ones, and ones whose bytes the code page does not read back
+// to the same bytes (0x81 and 0x8D have no character in 1252).
+TEST(ProfileWrites, AnsiLinesNotEditedKeepTheirBytes) {
+  standin::TempWorld world;
+  PutFile("; note\n[S]\r\nodd=\x81\x8D caf\xE9\r\nplain = a;b=c \r\n\r\n");
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"new", u"v", kFile));
+  EXPECT_EQ(FileBytes(), "; note\r\n[S]\r\nodd=\x81\x8D caf\xE9\r\nplain = a;b=c \r\nnew=v\r\n\r\n");
+  WCHAR buf[16];
+  EXPECT_EQ(GetPrivateProfileStringW(u"S", u"plain", u"", buf, 16, kFile), 5u);
+  EXPECT_EQ(std::u16string(buf), u"a;b=c");
+}
+
 TEST(ProfileWrites, JournalHoldsTheKeyWritesThatSucceeded) {
   standin::TempWorld world;
   standin::ClearProfileWriteJournal();
