@@ -54,7 +54,7 @@ BYTE* ClearBlocks(BYTE* at, BYTE* end) {
 
 // 32-byte lanes as the compiler's vector type (four 64-bit words).
 typedef long long WideLane __attribute__((vector_size(32)));
-constexpr size_t kWideStep = 8 * sizeof(WideLane);
+constexpr size_t kWideStep = 16 * sizeof(WideLane);
 
 #define TPLX_WIDE __attribute__((target("avx2")))
 
@@ -64,14 +64,18 @@ TPLX_WIDE inline WideLane WideAt(const BYTE* at) {
   return lane;
 }
 
-// The same clear with 256 bytes read per step in eight 32-byte lanes: a
-// white step is a handful of instructions, one with ink is cleared by the
+// The bits set in all four lanes from `at` on.
+TPLX_WIDE inline WideLane FourLanes(const BYTE* at) {
+  return WideAt(at) & WideAt(at + 32) & WideAt(at + 64) & WideAt(at + 96);
+}
+
+// The same clear with 512 bytes read per step in sixteen 32-byte lanes: a
+// white step is a score of instructions, one with ink is cleared by the
 // blocks of eight words it holds.
 TPLX_WIDE BYTE* ClearWide(BYTE* at, BYTE* end) {
   const WideLane white = {-1, -1, -1, -1};
-  for (; static_cast<size_t>(end - at) >= kWideStep; at += kWideStep) {
-    WideLane all = (WideAt(at) & WideAt(at + 32)) & (WideAt(at + 64) & WideAt(at + 96)) &
-                   ((WideAt(at + 128) & WideAt(at + 160)) & (WideAt(at + 192) & WideAt(at + 224)));
+  for (size_t steps = static_cast<size_t>(end - at) / kWideStep; steps != 0; --steps, at += kWideStep) {
+    WideLane all = FourLanes(at) & FourLanes(at + 128) & FourLanes(at + 256) & FourLanes(at + 384);
     // Set when every bit of `all` is set.
     if (__builtin_ia32_ptestc256(all, white) == 0) ClearBlocks(at, at + kWideStep);
   }
@@ -88,7 +92,7 @@ bool HasWideLanes() {
 // between its first and last drawn byte (the gaps between lines of text,
 // the margins beside a picture), so the band is read a block at a time and
 // only a block that holds ink is written back; the white ones are only
-// read. Where the processor has AVX2 the band is read 256 bytes a step.
+// read. Where the processor has AVX2 the band is read 512 bytes a step.
 void ClearBand(SURFOBJ* surface) {
   auto* at = static_cast<BYTE*>(surface->pvBits);
   BYTE* end = at + surface->cjBits;
