@@ -28,8 +28,13 @@ namespace {
 // and a size read from bad input must not reach the C heap.
 constexpr SIZE_T kMaxBlock = SIZE_T(1) << 32;
 // Blocks allocated without the zero-fill flag are filled with this byte so
-// that code relying on zero-filled memory it did not ask for shows up.
+// that code relying on zero-filled memory it did not ask for shows up. A
+// block above kFreshFillWhole bytes is one its owner fills itself (a file
+// read into it, a copy): only its first and last kFreshFillEdge bytes are
+// marked, so that marking does not cost as much as the owner's own work.
 constexpr unsigned char kFreshFill = 0xA5;
+constexpr SIZE_T kFreshFillWhole = 64 * 1024;
+constexpr SIZE_T kFreshFillEdge = 4 * 1024;
 
 struct Block {
   void* data = nullptr;
@@ -78,7 +83,13 @@ void* RawAllocFilled(SIZE_T bytes, UINT flags) {
   if (bytes > kMaxBlock) return nullptr;
   if (flags & GMEM_ZEROINIT) return std::calloc(bytes == 0 ? 1 : bytes, 1);
   void* data = RawAlloc(bytes);
-  if (data != nullptr) std::memset(data, kFreshFill, bytes);
+  if (data == nullptr) return nullptr;
+  if (bytes <= kFreshFillWhole) {
+    std::memset(data, kFreshFill, bytes);
+  } else {
+    std::memset(data, kFreshFill, kFreshFillEdge);
+    std::memset(static_cast<unsigned char*>(data) + bytes - kFreshFillEdge, kFreshFill, kFreshFillEdge);
+  }
   return data;
 }
 

@@ -50,6 +50,26 @@ TEST(Memory, FixedBlocksAreTheirOwnHandle) {
   EXPECT_EQ(standin::LiveAllocations(), live);
 }
 
+// A block not asked to be zero-filled is never zero-filled: code that
+// relies on zeros it did not ask for sees the marker byte. A small block is
+// marked whole, a large one (which its owner fills itself) at both ends.
+TEST(Memory, FreshBlocksCarryTheMarkerWhereTheyAreRead) {
+  struct Case {
+    SIZE_T size;
+    SIZE_T markedHead;  // bytes marked from the start, and as many at the end
+  };
+  const Case cases[] = {{1, 1}, {100, 100}, {64 * 1024, 64 * 1024}, {200 * 1024, 4 * 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    HGLOBAL h = GlobalAlloc(GMEM_FIXED, c.size);
+    ASSERT_NE(h, nullptr);
+    const auto* bytes = static_cast<const unsigned char*>(h);
+    EXPECT_TRUE(AllBytes(h, c.markedHead, 0xA5));
+    EXPECT_TRUE(AllBytes(bytes + c.size - c.markedHead, c.markedHead, 0xA5));
+    EXPECT_EQ(GlobalFree(h), nullptr);
+  }
+}
+
 // The byte count follows every size change, moves included; the mark keeps
 // the most it reached until it is reset to what is live.
 TEST(Memory, LiveBytesAndTheirHighWaterMark) {

@@ -41,6 +41,14 @@ struct Job {
   bool discard = false;          // bytes taken are not kept
 };
 
+// The journal line of the last successful write, and its numbers.
+struct LastWrite {
+  uint32_t number = 0;
+  DWORD count = 0;
+  DWORD written = 0;
+  std::string line;  // empty until a line was made
+};
+
 struct Module {
   std::mutex mutex;
   std::set<Job*> jobs;
@@ -53,6 +61,7 @@ struct Module {
   // and a job's thousands of writes cost a few appends of the file rather
   // than an open, append and close each.
   std::string journal;
+  LastWrite lastWrite;
 };
 
 // Lives as long as the module is loaded.
@@ -100,16 +109,25 @@ void AppendNumber(std::string* text, uint64_t n) {
 }
 
 // The line of a successful write, added in place: a job's writes are
-// thousands of lines. Caller holds the module's mutex.
+// thousands of lines, nearly all alike (the same handle, 4,096 bytes asked
+// and written), so the last line made is kept and added again as it stands
+// while its numbers repeat. Caller holds the module's mutex.
 void JournalWrite(uint32_t number, DWORD count, DWORD written) {
+  LastWrite& last = TheModule().lastWrite;
+  if (last.line.empty() || last.number != number || last.count != count || last.written != written) {
+    last.line = "DrvSplWritePrinter h";
+    AppendNumber(&last.line, number);
+    last.line += " count=";
+    AppendNumber(&last.line, count);
+    last.line += " -> TRUE written=";
+    AppendNumber(&last.line, written);
+    last.line += "\r\n";
+    last.number = number;
+    last.count = count;
+    last.written = written;
+  }
   std::string& pending = TheModule().journal;
-  pending += "DrvSplWritePrinter h";
-  AppendNumber(&pending, number);
-  pending += " count=";
-  AppendNumber(&pending, count);
-  pending += " -> TRUE written=";
-  AppendNumber(&pending, written);
-  pending += "\r\n";
+  pending += last.line;
   if (pending.size() >= kJournalHeld) FlushJournal();
 }
 

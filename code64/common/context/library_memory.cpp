@@ -10,6 +10,11 @@ void* AllocZero(size_t size) {
   return GlobalAlloc(GPTR, size);
 }
 
+void* AllocUninit(size_t size) {
+  if (size == 0) return nullptr;
+  return GlobalAlloc(GMEM_FIXED, size);
+}
+
 struct MemArenaChunk {
   MemArenaChunk* next;
   size_t used;

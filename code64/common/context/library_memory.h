@@ -1,5 +1,5 @@
-// The library's allocator: every block is zero-filled from the global
-// heap and given back with FreeMem; and arenas for work that makes many
+// The library's allocator: blocks of the global heap, zero-filled unless
+// the caller fills them whole itself, given back with FreeMem; and arenas for work that makes many
 // small blocks and drops them all at once.
 #pragma once
 
@@ -8,6 +8,11 @@
 // A new zero-filled block of `size` bytes, or null (also for size 0).
 // The caller frees it with FreeMem.
 void* AllocZero(size_t size);
+// A new block of `size` bytes whose contents are undefined, or null (also
+// for size 0): for a buffer the caller fills whole at once (a file read
+// into it), where zero-filling first would only double the work. Freed
+// with FreeMem.
+void* AllocUninit(size_t size);
 // Frees a block of the library; null is ignored.
 void FreeMem(void* block);
 

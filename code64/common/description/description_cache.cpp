@@ -286,7 +286,8 @@ uint8_t* LoadBcsFile(const WCHAR* dataFile, uint32_t* size) {
   uint8_t* block = nullptr;
   if (GetFileTime(file, nullptr, nullptr, &cacheTime) && CompareFileTime(&cacheTime, &dataTime) == 0 &&
       length != INVALID_FILE_SIZE && length > kDescHeaderSize) {
-    block = static_cast<uint8_t*>(AllocZero(length));
+    // Every byte is read into it before it is used.
+    block = static_cast<uint8_t*>(AllocUninit(length));
   }
   DWORD read = 0;
   bool whole = block != nullptr && ReadFile(file, block, length, &read, nullptr) && read == length;

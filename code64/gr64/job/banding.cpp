@@ -37,19 +37,69 @@ uint64_t WordAt(const BYTE* at) {
   return word;
 }
 
-// Makes every byte of the band white. Most of a band stays white even
-// between its first and last drawn byte (the gaps between lines of text,
-// the margins beside a picture), so the band is read a block of eight
-// words at a time and only a block that holds ink is written back; the
-// white ones are only read.
-void ClearBand(SURFOBJ* surface) {
-  auto* at = static_cast<BYTE*>(surface->pvBits);
-  BYTE* end = at + surface->cjBits;
+// Clears the blocks of eight words from `at` on that hold ink; the
+// bytes after the last whole block are left to the caller. Answers the
+// end of the blocks it took.
+BYTE* ClearBlocks(BYTE* at, BYTE* end) {
   for (; static_cast<size_t>(end - at) >= kBlockBytes; at += kBlockBytes) {
     uint64_t all = (WordAt(at) & WordAt(at + 8)) & (WordAt(at + 16) & WordAt(at + 24)) &
                    ((WordAt(at + 32) & WordAt(at + 40)) & (WordAt(at + 48) & WordAt(at + 56)));
     if (all != kWhiteWord) std::memset(at, kWhiteBits, kBlockBytes);
   }
+  return at;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TPLX_BAND_BY_WIDE_LANES 1
+
+// 32-byte lanes as the compiler's vector type (four 64-bit words).
+typedef long long WideLane __attribute__((vector_size(32)));
+constexpr size_t kWideStep = 16 * sizeof(WideLane);
+
+#define TPLX_WIDE __attribute__((target("avx2")))
+
+TPLX_WIDE inline WideLane WideAt(const BYTE* at) {
+  WideLane lane;
+  std::memcpy(&lane, at, sizeof lane);
+  return lane;
+}
+
+// The bits set in all four lanes from `at` on.
+TPLX_WIDE inline WideLane FourLanes(const BYTE* at) {
+  return WideAt(at) & WideAt(at + 32) & WideAt(at + 64) & WideAt(at + 96);
+}
+
+// The same clear with 512 bytes read per step in sixteen 32-byte lanes: a
+// white step is a score of instructions, one with ink is cleared by the
+// blocks of eight words it holds.
+TPLX_WIDE BYTE* ClearWide(BYTE* at, BYTE* end) {
+  const WideLane white = {-1, -1, -1, -1};
+  for (size_t steps = static_cast<size_t>(end - at) / kWideStep; steps != 0; --steps, at += kWideStep) {
+    WideLane all = FourLanes(at) & FourLanes(at + 128) & FourLanes(at + 256) & FourLanes(at + 384);
+    // Set when every bit of `all` is set.
+    if (__builtin_ia32_ptestc256(all, white) == 0) ClearBlocks(at, at + kWideStep);
+  }
+  return at;
+}
+
+bool HasWideLanes() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// Makes every byte of the band white. Most of a band stays white even
+// between its first and last drawn byte (the gaps between lines of text,
+// the margins beside a picture), so the band is read a block at a time and
+// only a block that holds ink is written back; the white ones are only
+// read. Where the processor has AVX2 the band is read 512 bytes a step.
+void ClearBand(SURFOBJ* surface) {
+  auto* at = static_cast<BYTE*>(surface->pvBits);
+  BYTE* end = at + surface->cjBits;
+#ifdef TPLX_BAND_BY_WIDE_LANES
+  if (HasWideLanes()) at = ClearWide(at, end);
+#endif
+  at = ClearBlocks(at, end);
   for (; at < end; ++at) *at = kWhiteBits;
 }
 
