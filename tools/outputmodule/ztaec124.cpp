@@ -101,6 +101,7 @@ void Journal(const std::string& line, bool now = true) {
 
 std::string Name(const Job* job) { return job == nullptr ? "h?" : "h" + std::to_string(job->number); }
 
+#if !defined(OUTPUT_NO_WRITE)
 // Adds a number's decimal digits to the text.
 void AppendNumber(std::string* text, uint64_t n) {
   char digits[24];
@@ -130,6 +131,7 @@ void JournalWrite(uint32_t number, DWORD count, DWORD written) {
   pending += last.line;
   if (pending.size() >= kJournalHeld) FlushJournal();
 }
+#endif
 
 // Opens a job's file for appending and reads the switches; null when the
 // file cannot be opened.

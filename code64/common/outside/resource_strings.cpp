@@ -62,8 +62,6 @@ constexpr DecorationRow kDecorations[] = {
 constexpr int kDecorationRows = static_cast<int>(std::size(kDecorations)) - 1;
 static_assert(kDecorationRows == 79);
 
-constexpr uint16_t kPendingSizeItems[] = {702, 703, 709};  // xdmAjstPosVer, xdmAjstPosHor, xdmCutPosAdjst
-
 constexpr uint64_t kDialogFreeSize = 1017;
 constexpr uint64_t kDialogCustomSize = 1041;
 constexpr uint32_t kNotifyDecorateText = 16;
