@@ -133,7 +133,7 @@ ControlRecord kControls1006[] = {
     {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 23110},
     {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 23111},
     {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 23112},
-    {.nameKey = 4200, .controlId = 3522, .controlType = 24, .stringId = 32638, .helpId = 0},
+    {.nameKey = 4200, .controlId = 3522, .controlType = 24, .stringId = 32638, .helpId = 2136},
 };
 static_assert(std::size(kControls1006) == 7);
 
