@@ -253,11 +253,13 @@ constexpr OptionMapEntry kOptionMap119[] = {
     {6, 6728, 0},
     {0, 0, 0},
 };
-// Item 133 xdmColorMatchingMode: the built-in modes take codes that are
+// Items 133 xdmColorMatchingMode and 982-984 wdmColorMatchingText, Line,
+// Image (the same setting per object kind): the built-in modes take codes that are
 // the string ids of their names; stored entry n (value 200 + n) is option
-// 565 + n, whose line the list fills with the entry's own name.
+// 565 + n, whose line the list fills with the entry's own name. 0, off, is
+// no option of the lists: it has no code.
 constexpr OptionMapEntry kOptionMap133[] = {
-    {0, 6781, 0},
+    {0, 0xFFFF, 0},
     {1, 6782, 0},
     {2, 6783, 0},
     {3, 6784, 0},
@@ -1325,9 +1327,9 @@ constexpr SettingItemTemplate kItemRows[] = {
     {979, 979, 0xC4000001, 1912, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentText"},
     {980, 980, 0xC4000001, 1913, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentLine"},
     {981, 981, 0xC4000001, 1914, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentImage"},
-    {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingText"},
-    {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingLine"},
-    {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingImage"},
+    {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingText"},
+    {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingLine"},
+    {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingImage"},
     {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeText"},
     {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeLine"},
     {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeImage"},

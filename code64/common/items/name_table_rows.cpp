@@ -2271,7 +2271,7 @@ constexpr ValueNameEntry kValueNameRows[] = {
     {119, 119, 6726, 1, 0, "XDMSORT_STACK", 2},
     {119, 119, 6727, 1, 0, "XDMSORT_SHIFT", 4},
     {119, 119, 6728, 1, 0, "XDMSORT_ROTATE", 6},
-    {133, 133, 6781, 1, 0, "XDMCMM_OFF", 0},
+    {133, 133, 0xFFFF, 1, 0, "XDMCMM_OFF", 0},
     {133, 133, 6782, 1, 0, "XDMCMM_PHOTO", 1},
     {133, 133, 6783, 1, 0, "XDMCMM_PRESENTATION", 2},
     {133, 133, 6784, 1, 0, "XDMCMM_COLORIMETRIC", 3},
