@@ -259,10 +259,13 @@ TEST_F(ValueValidationTest, ValidateSelectableAnswersByTheMapOrRepairs) {
   EXPECT_EQ(Value(kMedia), kThick);
   EXPECT_EQ(ValidateSelectableValue(kMedia, kNoOption, context_), 0);
   EXPECT_EQ(Value(kMedia), kThick);
-  // Other items are reset; the preset item is repaired.
+  // So is the colour-matching mode: a value outside its map is refused and
+  // nothing is written.
   Set(kItemColorMatchingMode, 7);
-  EXPECT_EQ(ValidateSelectableValue(kItemColorMatchingMode, 7, context_), 1);
-  EXPECT_EQ(Value(kItemColorMatchingMode), 1u);  // its first option, photo
+  EXPECT_EQ(ValidateSelectableValue(kItemColorMatchingMode, 7, context_), 0);
+  EXPECT_EQ(Value(kItemColorMatchingMode), 7u);
+  EXPECT_EQ(ValidateSelectableValue(kItemColorMatchingMode, 201, context_), 1);
+  // Other items are reset; the preset item is repaired.
   Set(kItemPresetNo, 50);
   EXPECT_EQ(ValidateSelectableValue(kItemPresetNo, 200, context_), 1);
   EXPECT_EQ(Value(kItemPresetNo), 0u);

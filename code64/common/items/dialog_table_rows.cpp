@@ -133,8 +133,9 @@ ControlRecord kControls1006[] = {
     {.nameKey = 3103, .controlId = 3507, .controlType = 24, .stringId = 32625, .helpId = 23110},
     {.nameKey = 3105, .controlId = 3508, .controlType = 24, .stringId = 32626, .helpId = 23111},
     {.nameKey = 3109, .controlId = 3509, .controlType = 24, .stringId = 32627, .helpId = 23112},
+    {.nameKey = 4200, .controlId = 3522, .controlType = 24, .stringId = 32638, .helpId = 2136},
 };
-static_assert(std::size(kControls1006) == 6);
+static_assert(std::size(kControls1006) == 7);
 
 ControlRecord kControls1010[] = {
     {.nameKey = 3124, .controlId = 2152, .controlType = 43, .helpId = 2152},
@@ -571,7 +572,7 @@ const DialogRecord kDialogRows[] = {
     {1004, 3032, 0x1, "XPD_IDD_FINISH", 20104, kControls1004, 0, 7, nullptr, 0},
     {1042, 3095, 0x11, "XPD_IDD_CVRMARK", 20142, kControls1042, 0, 12, nullptr, 0},
     {1005, 3037, 0x1, "XPD_IDD_OTHERS", 20105, kControls1005, 0, 9, nullptr, 0},
-    {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 6, nullptr, 0},
+    {1006, 3041, 0x1, "XPD_IDD_PRINTQUALITY", 20106, kControls1006, 0, 7, nullptr, 0},
     {1010, 3123, 0x1, "XPD_IDD_DIALOG_INIT", 20110, kControls1010, 0, 10, nullptr, 0},
     {1045, 3130, 0x1, "XPD_IDD_UTILITY", 20145, kControls1045, 0, 12, nullptr, 0},
     {1011, 3131, 0x2, "XPD_IDD_DIALOG_OPTION", 20111, kControls1011, 0, 8, nullptr, 0},
@@ -627,7 +628,7 @@ const DialogRecord kDialogRows[] = {
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 
-// 60 dialogs, 306 control records.
+// 60 dialogs, 307 control records.
 static_assert(std::size(kDialogRows) == 60);
 const DialogTemplateTable kDialogTable = {60, kDialogRows};
 

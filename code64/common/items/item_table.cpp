@@ -97,6 +97,15 @@ constexpr OptionMapEntry kOptionMap54[] = {
     {1040, 13723, 0},
     {0, 0, 0},
 };
+// Item 53 xdmOutputTrayID: codes that are the string ids of the output
+// trays' names (the stored values are other strings' ids).
+constexpr OptionMapEntry kOptionMap53[] = {
+    {2, 6771, 0},
+    {7, 6772, 0},
+    {13, 6773, 0},
+    {52, 6774, 0},
+    {0, 0, 0},
+};
 // Item 87 xdmScaleType.
 constexpr OptionMapEntry kOptionMap87[] = {
     {0, 0xFFFF, 0},
@@ -244,6 +253,35 @@ constexpr OptionMapEntry kOptionMap119[] = {
     {6, 6728, 0},
     {0, 0, 0},
 };
+// Items 133 xdmColorMatchingMode and 982-984 wdmColorMatchingText, Line,
+// Image (the same setting per object kind): the built-in modes take codes that are
+// the string ids of their names; stored entry n (value 200 + n) is option
+// 565 + n, whose line the list fills with the entry's own name. 0, off, is
+// no option of the lists: it has no code.
+constexpr OptionMapEntry kOptionMap133[] = {
+    {0, 0xFFFF, 0},
+    {1, 6782, 0},
+    {2, 6783, 0},
+    {3, 6784, 0},
+    {128, 6785, 0},
+    {200, 565, 0},
+    {201, 566, 0},
+    {202, 567, 0},
+    {203, 568, 0},
+    {204, 569, 0},
+    {205, 570, 0},
+    {206, 571, 0},
+    {207, 572, 0},
+    {208, 573, 0},
+    {209, 574, 0},
+    {210, 575, 0},
+    {211, 576, 0},
+    {212, 577, 0},
+    {213, 578, 0},
+    {214, 579, 0},
+    {215, 580, 0},
+    {0, 0, 0},
+};
 // Items 134 xdmColorMode and 985-987 wdmColorModeText, Line, Image (the
 // colour mode of the whole page and of each object kind): codes that are
 // the string ids of the modes' names; 255 stays unmapped.
@@ -360,7 +398,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {50, 50, 0x46000004, 416, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstPaperPrnWidthDot"},
     {51, 51, 0x46000004, 420, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstXOffset"},
     {52, 52, 0x46000004, 424, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstYOffset"},
-    {53, 53, 0x45000002, 428, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmOutputTrayID"},
+    {53, 53, 0x45000002, 428, 1, nullptr, nullptr, kOptionMap53, 0, 0x4, u"xdmOutputTrayID"},
     {54, 54, 0x46000004, 432, 1, nullptr, nullptr, kOptionMap54, 0, 0x4, u"xdmMediaType"},
     {55, 55, 0x50000004, 436, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmFuncSelectScale"},
     {56, 56, 0x51000004, 436, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmFuncSelectNup"},
@@ -440,7 +478,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {130, 130, 0x44000001, 558, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatching"},
     {131, 131, 0x44000001, 559, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMType"},
     {132, 132, 0x44000001, 560, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMIntent"},
-    {133, 133, 0x44000001, 561, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatchingMode"},
+    {133, 133, 0x44000001, 561, 1, nullptr, nullptr, kOptionMap133, 0, 0x10, u"xdmColorMatchingMode"},
     {134, 134, 0x44000001, 562, 1, nullptr, nullptr, kOptionMap134, 0, 0x10, u"xdmColorMode"},
     {135, 135, 0x50000001, 563, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmCharBlack"},
     {136, 136, 0x44000001, 564, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAutoCorrectPhoto"},
@@ -1289,9 +1327,9 @@ constexpr SettingItemTemplate kItemRows[] = {
     {979, 979, 0xC4000001, 1912, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentText"},
     {980, 980, 0xC4000001, 1913, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentLine"},
     {981, 981, 0xC4000001, 1914, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentImage"},
-    {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingText"},
-    {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingLine"},
-    {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmColorMatchingImage"},
+    {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingText"},
+    {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingLine"},
+    {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingImage"},
     {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeText"},
     {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeLine"},
     {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeImage"},

@@ -25,10 +25,11 @@ constexpr ControlImageRow kControlImages[] = {
     {2937, 13138, 7446, 7450, 0},
     {2937, 13139, 7445, 7449, 0},
     {2937, 13140, 7448, 7452, 0},
-    // The output trays of the others page: upper, inner and shift tray.
-    {2121, 2, 6100, 6239, 0},
-    {2121, 13, 6228, 6239, 0},
-    {2121, 7, 6100, 0, 0},
+    // The output trays of the others page by their option codes: upper,
+    // inner and shift tray.
+    {2121, 6771, 6100, 6239, 0},
+    {2121, 6773, 6228, 6239, 0},
+    {2121, 6772, 6100, 0, 0},
 };
 
 struct ButtonCaptionRow {

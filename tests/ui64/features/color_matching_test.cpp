@@ -334,8 +334,10 @@ TEST_F(ColorMatchDialogs, ListShowsTheStoredEntriesUpToTheCount) {
     SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
     texts.push_back(text);
   }
-  EXPECT_EQ(data, (std::vector<LRESULT>{1, 2, 3, 565, 566}));
+  // The built-in modes' codes are their names' string ids.
+  EXPECT_EQ(data, (std::vector<LRESULT>{6782, 6783, 6784, 565, 566}));
   ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], u"Photo");
   EXPECT_EQ(texts[3], u"Office");
   EXPECT_EQ(texts[4], u"Photo lab");
 

@@ -61,12 +61,13 @@ constexpr uint16_t kFinishingChecks = 2123;
 constexpr uint16_t kPresetPage = 1001;
 constexpr uint16_t kIconList = 2001;
 
-// Output-tray options: upper, inner, lower (refused without the shift
-// tray) and shift (absent without it).
-constexpr ULONG_PTR kUpper = 2;
-constexpr ULONG_PTR kInner = 13;
-constexpr ULONG_PTR kLower = 52;
-constexpr ULONG_PTR kShift = 7;
+// Output-tray options (the string ids of the trays' names; stored values
+// 2, 13, 52 and 7): upper, inner, lower (refused without the shift tray)
+// and shift (absent without it).
+constexpr ULONG_PTR kUpper = 6771;
+constexpr ULONG_PTR kInner = 6773;
+constexpr ULONG_PTR kLower = 6774;
+constexpr ULONG_PTR kShift = 6772;
 constexpr uint16_t kRefusalText = 31080;
 // The greyed bits of a control's state word.
 constexpr uint32_t kGreyedState = 0xC;

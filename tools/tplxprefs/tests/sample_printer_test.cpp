@@ -316,6 +316,32 @@ TEST_F(SamplePrinterTest, ThePrinterOptionsPageInstallsTheBankAndLoadsATray) {
   }
 }
 
+// With the upper and the shift tray installed the basic page's output tray
+// list is offered and names the trays, and the output tray names the
+// interface answers name the capability's tray values as the list does.
+TEST_F(SamplePrinterTest, TheOutputTraysAreNamedInTheListAndByTheCapability) {
+  for (const char* option : {"select 2164 2", "select 2164 3"}) {
+    Outcome o = Host({"props", "--printer", "TPLX Sample", "--step", option, "--step", "ok"});
+    ASSERT_EQ(o.status, 0) << o.output;
+  }
+  Outcome page = Prefs({"--step", "page 2", "--step", "select 2066 3", "--step", "lists", "--step", "ok"});
+  ASSERT_EQ(page.status, 0) << page.output;
+  EXPECT_TRUE(Has(page.output, "ComboBox id=2066 entries=4 selected=3 \"Shift tray\"\n")) << page.output;
+  EXPECT_TRUE(Has(page.output, "\n  xdmOutputTrayID 7\n")) << page.output;
+
+  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplx-api") + " --world " + Quote(world_.root()) +
+                        " --printer 'TPLX Sample' drv-enable 'TPLX Sample' , drv-init 1 19 , drv-caps CAPS_OUTPUTTRAYS"
+                        " , drv-caps CAPS_OUTPUTTRAYNAMES 2>&1";
+  std::string answer;
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) answer.append(buffer, n);
+  ASSERT_EQ(pclose(p), 0) << answer;
+  EXPECT_TRUE(Has(answer, "(CAPS_OUTPUTTRAYS (6)) -> 3 lasterror=0\n    [0] 0\n    [1] 2\n    [2] 13\n")) << answer;
+  EXPECT_TRUE(Has(answer, "    [1] \"Upper tray\"\n    [2] \"Inner tray\"\n")) << answer;
+}
+
 TEST_F(SamplePrinterTest, ScriptErrorsAndAWrongPrinterExitWithOne) {
   std::string script = Temp("steps.ui");
   {
@@ -880,9 +906,9 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
                         "lists", "--step", "cancel"});
       ASSERT_EQ(o.status, 0) << o.output;
       for (const ShownList& list : ParseLists(o.output)) {
+        if (list.shown) shownTexts[list.id] = list.text;
         if (!list.shown || !list.enabled || excepted(list.id)) continue;
         checked.push_back(list.id);
-        shownTexts[list.id] = list.text;
         EXPECT_GT(list.entries, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
         EXPECT_GE(list.selected, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
         EXPECT_FALSE(readsAPaper(list)) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
@@ -894,12 +920,14 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
   for (int id : {2007, 2017, 2041, 2053, 2064, 2089, 2117, 2813, 3521}) {
     EXPECT_NE(std::find(checked.begin(), checked.end(), id), checked.end()) << id;
   }
-  // Lists whose options once had codes that end a list or name a paper
-  // show their items' own names.
+  // Lists whose options once had codes that end a list or name a paper or
+  // another string show their items' own names (the output tray lists
+  // greyed too: the sample has no second output tray installed).
   struct Named {
     int id;
     const char* text;
-  } named[] = {{2041, "Normal"}, {2064, "Plain paper"}, {2117, "Sort"}, {3521, "Colour"}};
+  } named[] = {{2041, "Normal"},     {2064, "Plain paper"}, {2117, "Sort"},      {3521, "Colour"},
+               {2066, "Upper tray"}, {2118, "Upper tray"},  {2121, "Upper tray"}};
   for (const Named& n : named) EXPECT_EQ(shownTexts[n.id], n.text) << n.id;
 
   // Lists hidden by their switch fill when it is switched on.
@@ -913,6 +941,8 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       {"chapters of the chapter dialog", {"page 5", "click 3514"}, 2800},
       {"kind of the chapters added", {"page 5", "click 3514"}, 2781},
       {"print mode of the chapters added", {"page 5", "click 3514"}, 2791},
+      {"colour matching of the colour quality dialog", {"page 7", "click 3522"}, 2256},
+      {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260},
   };
   for (const Shown& c : shown) {
     std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
@@ -1029,6 +1059,13 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
       {"change a profile 4012", "prefs",
        {"page 7", "click 3507", "select 2256 3", "ok", "click 3509", "type 2823 \"Ours\"", "ok"},
        "[ColorMatching0us] xdmColorMatchingMode: \"Mine\" -> \"Ours\"", nullptr},
+      // The colour quality dialog's list names the stored entry as the
+      // colour-matching list does.
+      {"colour quality 1021, a stored colour matching entry", "prefs",
+       {"page 7", "click 3522", "select 2256 3", "lists", "ok"}, "ComboBox id=2256 entries=19 selected=3 \"Ours\"",
+       nullptr},
+      {"colour quality 1021", "prefs", {"page 7", "click 3522", "select 2260 2", "ok"}, "xdmColorMode: 0 -> 2",
+       nullptr},
       {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624", nullptr},
       {"back cover 1031", "prefs", {"page 5", "click 3511", "select 2752 1", "ok"},
        "xdmBackCoverInputTray: 2 -> 13624", nullptr},
