@@ -402,6 +402,16 @@ void SaveListedFiles(ServerSyncRecord* record, SettingsContext* context, int cou
   PopSettingsSnapshot(context, 1);
 }
 
+// Asks the server type and clears the saved server information: true when
+// a fetch follows (a fetch type, the clear done, and more than a clear
+// asked for).
+bool PrepareServerFetch(ServerSyncRecord* record, SettingsContext* context) {
+  bool clearOnly = false;
+  if (!IsFetchType(AskServerType(record, context, &clearOnly))) return false;
+  ConvertServerPrinterName(record);
+  return record->saveInformationClear(GetPrinterName(context), record->serverType) == 0 && !clearOnly;
+}
+
 }  // namespace
 
 // ---- Printer data.
@@ -619,11 +629,7 @@ int SyncServerDataFilesBasic(SettingsContext* context) {
   if (context == nullptr) return 0;
   RecordHolder holder(context);
   ServerSyncRecord* record = holder.get();
-  if (record == nullptr || !BindServerSyncDll(record, context)) return 0;
-  bool clearOnly = false;
-  if (!IsFetchType(AskServerType(record, context, &clearOnly))) return 0;
-  ConvertServerPrinterName(record);
-  if (record->saveInformationClear(GetPrinterName(context), record->serverType) != 0 || clearOnly) return 0;
+  if (record == nullptr || !BindServerSyncDll(record, context) || !PrepareServerFetch(record, context)) return 0;
   int answer = 0;
   if (record->connect(record->serverType, &record->connection, record->connectionBlock) == 0) {
     if (record->clientOsType(record->connection, record->serverType, &record->serverOsVersion) == 0 &&
@@ -641,11 +647,7 @@ int SyncServerDataFiles(SettingsContext* context) {
   if (context == nullptr) return 0;
   RecordHolder holder(context);
   ServerSyncRecord* record = holder.get();
-  if (record == nullptr || !BindServerSyncDllEx(record, context)) return 0;
-  bool clearOnly = false;
-  if (!IsFetchType(AskServerType(record, context, &clearOnly))) return 0;
-  ConvertServerPrinterName(record);
-  if (record->saveInformationClear(GetPrinterName(context), record->serverType) != 0 || clearOnly) return 0;
+  if (record == nullptr || !BindServerSyncDllEx(record, context) || !PrepareServerFetch(record, context)) return 0;
   int answer = 0;
   uint32_t connectResult = 0;
   if (record->connectEx(record->serverType, &record->connection, record->connectionBlock, record->serverText,
@@ -715,10 +717,7 @@ int ClearServerSavedInformation(SettingsContext* context) {
   RecordHolder holder(context);
   ServerSyncRecord* record = holder.get();
   if (record == nullptr || !BindServerSyncDllEx(record, context)) return 0;
-  bool clearOnly = false;
-  if (!IsFetchType(AskServerType(record, context, &clearOnly))) return 0;
-  ConvertServerPrinterName(record);
-  return record->saveInformationClear(GetPrinterName(context), record->serverType) == 0 && !clearOnly ? 1 : 0;
+  return PrepareServerFetch(record, context) ? 1 : 0;
 }
 
 int SyncDevmodeFromServer(SettingsContext* context, BYTE* devmode, uint8_t* type) {
