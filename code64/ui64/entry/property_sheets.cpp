@@ -222,11 +222,14 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info, const DOCUMENTPROPERTYHEADER* hea
   return kHandled;
 }
 
-// OK of the document sheet: the job-control values sent, an authentication
-// user name or password not filled in emptied, the user code read back.
+// OK of the document sheet: the job-control values sent (the user code
+// too when one was typed, which the read-back would otherwise lose), an
+// authentication user name or password not filled in emptied, the user
+// code read back.
 void SettleDocumentJobValues(SettingsContext* context) {
   StartJobControlIfEnabled(context);
   WriteJobControlValuesIfEnabled(context, kJobMaskDocumentClose);
+  WriteTypedUserCode(context);
   uint16_t filled = CheckUserInfoStrings(context, kUserInfoName | kUserInfoPassword);
   if ((filled & kUserInfoName) == 0) {
     SendJobControlCommand(context, kJobCommandNoUserName);

@@ -211,3 +211,12 @@ int ApplyUserCodeDefaults(SettingsContext* context) {
   }
   return 1;
 }
+
+uint32_t WriteTypedUserCode(SettingsContext* context) {
+  SettingItem* userCode = FindItem(context, kItemUserCode);
+  if (userCode == nullptr) return 0;
+  WCHAR code[kLogCodeChars] = {};
+  GetItemString(context, userCode, code);
+  if (code[0] == 0) return 0;
+  return WriteJobControlValuesIfEnabled(context, kJobMaskUserCode);
+}

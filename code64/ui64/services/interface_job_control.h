@@ -105,3 +105,7 @@ uint32_t InitJobControl(SettingsContext* context);
 // Reads the user-code settings; when they are in use and the code is not
 // empty, the code becomes xdmUserCode and is sent (mask 0x1). Always 1.
 int ApplyUserCodeDefaults(SettingsContext* context);
+// Writes xdmUserCode into the open session (mask 0x1) when it holds a
+// code, the one typed in the user code dialog; an empty item leaves the
+// DLL's own code. Without a session nothing is called. Returns 0.
+uint32_t WriteTypedUserCode(SettingsContext* context);

@@ -130,6 +130,9 @@ int ApplyDeviceSettings(SettingsContext* context) {
   if (!IsDeviceSheet(context)) {
     StartJobControlIfEnabled(context);
     WriteJobControlValuesIfEnabled(context, kDocumentSheetRequests);
+    // A user code typed in the sheet goes to the DLL before the DLL's code
+    // is read back over it.
+    WriteTypedUserCode(context);
     ReadJobControlValuesIfEnabled(context, kJobMaskUserCode);
     EndJobControlIfEnabled(context);
     return UpdateDevmodeAndSave(context, kDevmodeFromDocument);
