@@ -60,6 +60,10 @@
 //   the fit percentages; A5 alone prints on A5 unscaled.
 // - items lists the settings by id, name and value; a page script's item
 //   line takes a name.
+// - The user code reaches the job: typed in its dialog and confirmed, it
+//   is handed to the package's job-control module on OK (not on Cancel)
+//   and the next print's job header carries it; the module keeps each
+//   user's values apart and a job password sealed.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -1045,9 +1049,10 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
        {"page 2", "click 3520", "type 2571 \"1234\"", "ok", "click 6", "click 3520", "expect 2571 text \"1234\"",
         "cancel"},
        nullptr, nullptr},
+      // The job-control module keeps the code confirmed the row before.
       {"user code 1027, not confirmed, then Cancel", "prefs",
-       {"page 2", "click 3520", "type 2571 \"1234\"", "ok", "click 7", "cancel", "click 3520",
-        "expect 2571 text \"\"", "cancel"},
+       {"page 2", "click 3520", "type 2571 \"5678\"", "ok", "click 7", "cancel", "click 3520",
+        "expect 2571 text \"1234\"", "cancel"},
        nullptr, nullptr},
       {"colour matching 4010", "prefs", {"page 7", "click 3507", "select 2256 1", "ok"},
        "xdmColorMatchingMode: 1 -> 2", nullptr},
@@ -1101,4 +1106,41 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
     if (c.shown != nullptr) EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
     if (c.absent != nullptr) EXPECT_FALSE(Has(o.output, c.absent)) << c.name << ": " << c.absent << "\n" << o.output;
   }
+}
+
+// The job-control texts reach the job through the package's job-control
+// module: a user code typed in its dialog and confirmed is handed to the
+// module when the preferences close with OK, and the next print's job
+// header carries it; a code typed and then cancelled with the sheet is not
+// handed over. The module keeps the values of each user (another user's
+// print carries no code), and a job password handed to it is not in its
+// file in the clear.
+TEST_F(SamplePrinterTest, AUserCodeTypedInItsDialogReachesTheJob) {
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
+  auto print = [&] {
+    Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--show"});
+    EXPECT_EQ(printed.status, 0) << printed.output;
+    return printed.output;
+  };
+  auto typeCode = [&](const std::string& code, const std::string& close) {
+    Outcome o = Prefs({"--step", "page 2", "--step", "click 3520", "--step", "type 2571 \"" + code + "\"", "--step",
+                       "ok", "--step", "click 6", "--step", close});
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  };
+  EXPECT_FALSE(Has(print(), "USERCODE")) << "no code yet";
+  typeCode("1234", "ok");
+  EXPECT_TRUE(Has(print(), "\"@PJL SET USERCODE = 1234 \""));
+  typeCode("5678", "cancel");
+  EXPECT_TRUE(Has(print(), "\"@PJL SET USERCODE = 1234 \"")) << "the cancelled code is not handed over";
+
+  Outcome secret = Prefs({"--set", "xdmJOBPassword=73915", "--step", "ok"});
+  ASSERT_EQ(secret.status, 0) << secret.output;
+  std::string values = ReadWorldFile("C:\\Users\\admin\\AppData\\Roaming\\ZANJC64\\JobValues.ini");
+  EXPECT_TRUE(Has(values, "Value1=1234")) << values;
+  EXPECT_TRUE(Has(values, "Value3=sealed:")) << values;
+  EXPECT_FALSE(Has(values, "73915")) << values;
+
+  ASSERT_EQ(Host({"user", "bob"}).status, 0);
+  EXPECT_FALSE(Has(print(), "USERCODE")) << "bob's jobs carry no code of admin's";
 }
