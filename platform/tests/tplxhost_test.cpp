@@ -171,6 +171,9 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
                           "@PJL SET DUPLEX = ON ", "@PJL SET WATERMARK = ON "}) {
     EXPECT_TRUE(Contains(r.output, pjl)) << pjl << "\n" << r.output;
   }
+  // The user code typed in its dialog reaches the job through the
+  // job-control module.
+  EXPECT_TRUE(Contains(r.output, "@PJL SET USERCODE = 1234 ")) << r.output;
   EXPECT_TRUE(Contains(r.output, "printer default: the output DEVMODE (DM_UPDATE)")) << r.output;
   // Every output of the commands is under out/.
   EXPECT_TRUE(std::filesystem::exists(folder + "/out/stream.bin"));
