@@ -6,6 +6,9 @@
 //   buffer and the network-key field (control 2988 of dialog 4019) are
 //   emptied; with a key in secure mode the key is sent and kept;
 //   authentication off turns secure mode off.
+// - DocumentSheetUserCode (table): the document sheet sends a user code
+//   the item holds before it reads the DLL's back; an empty one is not
+//   sent.
 // - HostIsTold (table): the device sheet updates the directory entry
 //   (SetPrinterW level 7, DSPRINT_UPDATE) and reports CPSFUNC_SET_RESULT;
 //   the document sheet reports only with DM_UPDATE or DM_COPY and never
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +141,35 @@ TEST_F(SheetApplyTest, DeviceSheetAuthentication) {
   }
   control->window = nullptr;
   DestroyWindow(field);
+}
+
+// ---- DocumentSheetUserCode
+
+TEST_F(SheetApplyTest, DocumentSheetUserCode) {
+  struct Case {
+    const char* name;
+    std::u16string code;
+    bool sent;
+  } cases[] = {
+      {"a code typed is sent before the DLL's is read back", u"1234", true},
+      {"an empty code leaves the DLL's own", u"", false},
+  };
+  context_->work->sheetKind = kSheetKindDocument;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(kItemUserCode, c.code);
+    jobControl_->ClearLog();
+    ApplyDeviceSettings(context_);
+    std::vector<std::string> log = jobControl_->Log();
+    std::string sent = "SetValue 1 1 18 \"" + std::string(c.code.begin(), c.code.end()) + "\"";
+    auto written = std::find(log.begin(), log.end(), sent);
+    auto readBack = std::find(log.begin(), log.end(), "QueryAvailability 1");
+    ASSERT_NE(readBack, log.end());
+    EXPECT_EQ(written != log.end(), c.sent);
+    if (c.sent) EXPECT_LT(written - log.begin(), readBack - log.begin());
+    EXPECT_EQ(jobControl_->Calls("SetValue 1 ").size(), c.sent ? 1u : 0u);
+    EXPECT_EQ(Text(kItemUserCode), c.code);
+  }
 }
 
 // ---- HostIsTold
