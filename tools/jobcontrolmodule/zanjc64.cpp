@@ -8,10 +8,10 @@
 //   0x282: transforms that the rendering DLL passes passwords through:
 //          kind 4 writes the bytes as upper-case hex; kind 2 masks them
 //          with a key drawn from the authentication user name and network
-//          key (parameter 256, two wide texts) before the hex; kind 1
-//          reads hex back into bytes. So kind 4 and back gives the password
-//          as it is, kind 2 and back the password masked for the printer,
-//          which knows the user name and the key.
+//          key (parameter 256, two wide texts) and writes the hex of their
+//          hex; kind 1 reads hex back into bytes. So kind 4 and back gives
+//          the password as it is, kind 2 and back the masked password as
+//          hex text, for the printer, which knows the user name and key.
 // Every result is 0 for success. The module works only through the
 // stand-in's Windows calls, as a package DLL does.
 #include <cstdint>
@@ -341,6 +341,8 @@ uint32_t Transform(uint64_t context, const void* input, uint32_t length, void* o
       if (!c.keyed) return kNoKeys;
       static const uint8_t kMaskNonce[jobcontrolmodule::kSealNonceBytes] = {};
       jobcontrolmodule::ChaChaXor(c.key, kMaskNonce, 1, reinterpret_cast<uint8_t*>(in.data()), in.size());
+      // Once back, the masked bytes are text still: their hex.
+      in = jobcontrolmodule::ToHex(in);
     }
     out = jobcontrolmodule::ToHex(in);
   }

@@ -10,8 +10,8 @@
 // - Secrets: passwords and the network key are never in the values file in
 //   the clear, yet read back as written; without the user's key they are
 //   not available.
-// - Transforms: plain and back gives the text; keyed needs its keys, masks
-//   the text and is undone only by the same keys.
+// - Transforms: plain and back gives the text; keyed needs its keys and,
+//   back, gives the text masked as hex, the same for the same keys only.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -293,8 +293,9 @@ TEST_F(JobControlTransforms, PlainKeyedAndBack) {
   const char16_t* keys[2] = {u"kim", u"net-key"};
   const char16_t* otherKeys[2] = {u"kim", u"net-kez"};
   std::string masked = Run(kTransformKindBack, Run(kTransformKindKeyed, "pw12", keys));
-  EXPECT_EQ(masked.size(), 4u);
-  EXPECT_NE(masked, "pw12");
+  EXPECT_EQ(masked.size(), 8u) << "the hex of four masked bytes";
+  EXPECT_EQ(masked.find_first_not_of("0123456789ABCDEF"), std::string::npos) << masked;
+  EXPECT_NE(masked, Run(kTransformKindPlain, "pw12"));
   EXPECT_EQ(Run(kTransformKindBack, Run(kTransformKindKeyed, "pw12", keys)), masked) << "the same keys, the same mask";
   EXPECT_NE(Run(kTransformKindBack, Run(kTransformKindKeyed, "pw12", otherKeys)), masked);
 
