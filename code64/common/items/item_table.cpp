@@ -3,6 +3,9 @@
 // rather than edit by hand.
 #include "items/item_table.h"
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 // Option maps. The end entry of a first list carries 1 in its reserved
@@ -106,6 +109,38 @@ constexpr OptionMapEntry kOptionMap53[] = {
     {52, 6774, 0},
     {0, 0, 0},
 };
+// Item 46 xdmOutPaperSize: each paper it allows is its own option code (the
+// string of a paper's id is its name), but for 1024, the same paper as the
+// source: string 1024 is another text, so its option is the string id of
+// its own name. The values are those of the item's constant value list.
+struct OutputPaperRange {
+  uint32_t first;
+  uint32_t last;
+};
+constexpr OutputPaperRange kOutputPaperRanges[] = {{1, 118},   {256, 256}, {267, 271}, {384, 393},
+                                                   {448, 448}, {512, 515}, {517, 562}, {1024, 1028}};
+constexpr uint32_t kOutputSameAsSource = 1024;
+constexpr uint16_t kOutputSameAsSourceName = 6791;
+
+constexpr size_t CountOutputPapers() {
+  size_t n = 0;
+  for (const OutputPaperRange& range : kOutputPaperRanges) n += range.last - range.first + 1;
+  return n;
+}
+
+constexpr std::array<OptionMapEntry, CountOutputPapers() + 1> MakeOutputPaperMap() {
+  std::array<OptionMapEntry, CountOutputPapers() + 1> map{};
+  size_t n = 0;
+  for (const OutputPaperRange& range : kOutputPaperRanges) {
+    for (uint32_t value = range.first; value <= range.last; ++value) {
+      uint16_t code = value == kOutputSameAsSource ? kOutputSameAsSourceName : static_cast<uint16_t>(value);
+      map[n++] = {value, code, 0};
+    }
+  }
+  map[n] = {0, 0, 0};
+  return map;
+}
+constexpr std::array<OptionMapEntry, CountOutputPapers() + 1> kOptionMap46 = MakeOutputPaperMap();
 // Item 87 xdmScaleType.
 constexpr OptionMapEntry kOptionMap87[] = {
     {0, 0xFFFF, 0},
@@ -391,7 +426,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {43, 43, 0x46000004, 388, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmSrcPaperPrnWidthDot"},
     {44, 44, 0x46000004, 392, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmSrcXOffset"},
     {45, 45, 0x46000004, 396, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmSrcYOffset"},
-    {46, 46, 0x42000002, 400, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmOutPaperSize"},
+    {46, 46, 0x42000002, 400, 1, nullptr, nullptr, kOptionMap46.data(), 0, 0x0, u"xdmOutPaperSize"},
     {47, 47, 0x46000004, 404, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstPaperLengthDot"},
     {48, 48, 0x46000004, 408, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstPaperWidthDot"},
     {49, 49, 0x46000004, 412, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstPaperPrnLengthDot"},

@@ -2232,7 +2232,7 @@ constexpr ValueNameEntry kValueNameRows[] = {
     {16, 16, 1, 1, 0, "XDMDUPLEX_SIMPLEX", 1},
     {16, 16, 2, 1, 0, "XDMDUPLEX_VERTICAL", 2},
     {16, 16, 3, 1, 0, "XDMDUPLEX_HORIZONTAL", 3},
-    {46, 46, 1024, 1, 0, "XDMOUTPAPER_SAME", 1024},
+    {46, 46, 6791, 1, 0, "XDMOUTPAPER_SAME", 1024},
     {46, 46, 1, 1, 0, "XDMOUTPAPER_LETTER", 1},
     {46, 46, 3, 1, 0, "XDMOUTPAPER_LEDGER", 3},
     {46, 46, 5, 1, 0, "XDMOUTPAPER_LEGAL", 5},
