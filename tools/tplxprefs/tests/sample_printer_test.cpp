@@ -29,11 +29,13 @@
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
 // - Lists: every shown list and combo box of every page of both sheets has
 //   entries and shows its item's value (the few that cannot are listed
-//   with the reason); a list hidden by its switch fills when shown.
+//   with the reason); a list hidden by its switch fills when shown, and so
+//   do the colour quality dialog's lists, its colour-matching list naming
+//   no stored entry while none is stored.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
-//   job's PJL.
+//   job's PJL, and so do a colour job's dithering and rendering intent.
 // - Feature dialogs: each opens by its button from its page; a value
 //   changed there and OK pressed is held (in the DEVMODE, the settings
 //   file, printer data, or for job-control texts the dialog reopened),
@@ -927,22 +929,31 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
     int id;
     const char* text;
   } named[] = {{2041, "Normal"},     {2064, "Plain paper"}, {2117, "Sort"},      {3521, "Colour"},
-               {2066, "Upper tray"}, {2118, "Upper tray"},  {2121, "Upper tray"}};
+               {2066, "Upper tray"}, {2118, "Upper tray"},  {2121, "Upper tray"}, {2053, "Same as Paper Size"}};
   for (const Named& n : named) EXPECT_EQ(shownTexts[n.id], n.text) << n.id;
 
-  // Lists hidden by their switch fill when it is switched on.
+  // Lists hidden by their switch fill when it is switched on, and the
+  // lists of dialogs opened from a page. The colour quality dialog's mode
+  // list is cleared each time the dialog opens: it has its choices but no
+  // selection. Its colour-matching list holds the built-in modes and no
+  // line for a stored entry while none is stored.
   struct Shown {
     const char* name;
     std::vector<std::string> steps;
     int id;
+    const char* text;  // the selection's text; null: no selection
+    int entries;       // 0: any number
   } shown[] = {
-      {"pages per sheet", {"page 3", "check 2082 on"}, 2085},
-      {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087},
-      {"chapters of the chapter dialog", {"page 5", "click 3514"}, 2800},
-      {"kind of the chapters added", {"page 5", "click 3514"}, 2781},
-      {"print mode of the chapters added", {"page 5", "click 3514"}, 2791},
-      {"colour matching of the colour quality dialog", {"page 7", "click 3522"}, 2256},
-      {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260},
+      {"pages per sheet", {"page 3", "check 2082 on"}, 2085, "", 0},
+      {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087, "", 0},
+      {"chapters of the chapter dialog", {"page 5", "click 3514"}, 2800, "", 0},
+      {"kind of the chapters added", {"page 5", "click 3514"}, 2781, "", 0},
+      {"print mode of the chapters added", {"page 5", "click 3514"}, 2791, "", 0},
+      {"colour matching of the colour quality dialog", {"page 7", "click 3522"}, 2256, "Photo", 3},
+      {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260, "Auto", 3},
+      {"dithering of the colour quality dialog", {"page 7", "click 3522"}, 2258, "Automatic", 9},
+      {"rendering intent of the colour quality dialog", {"page 7", "click 3522"}, 2574, "Perceptual", 4},
+      {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, nullptr, 6},
   };
   for (const Shown& c : shown) {
     std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
@@ -956,7 +967,13 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       found = true;
       EXPECT_TRUE(list.shown && list.enabled) << c.name << "\n" << o.output;
       EXPECT_GT(list.entries, 0) << c.name << "\n" << o.output;
-      EXPECT_GE(list.selected, 0) << c.name << "\n" << o.output;
+      if (c.entries != 0) EXPECT_EQ(list.entries, c.entries) << c.name << "\n" << o.output;
+      if (c.text == nullptr) {
+        EXPECT_EQ(list.selected, -1) << c.name << "\n" << o.output;
+      } else {
+        EXPECT_GE(list.selected, 0) << c.name << "\n" << o.output;
+        if (c.text[0] != 0) EXPECT_EQ(list.text, c.text) << c.name << "\n" << o.output;
+      }
       EXPECT_FALSE(readsAPaper(list)) << c.name << "\n" << o.output;
     }
     EXPECT_TRUE(found) << c.name << "\n" << o.output;
@@ -1004,7 +1021,11 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
                {"stamp on", "item 60 1\n", true, nullptr},
                {"punch on", "item 62 1\n", false, "@PJL SET PUNCH = LEFT "},
                {"black and white", "item dmColor 1\n", false, "@PJL SET RENDERMODE = GRAYSCALE "},
-               {"colour, its mode automatic", "item dmColor 2\n", false, "@PJL SET RENDERMODE = AUTO "}};
+               {"colour, its mode automatic", "item dmColor 2\n", false, "@PJL SET RENDERMODE = AUTO "},
+               {"colour, dithering for text", "item dmColor 2\nitem xdmColorMode 1\nitem xdmDitherType 259\n", false,
+                "@PJL SET DITHER = TEXT "},
+               {"colour, absolute colorimetric", "item dmColor 2\nitem xdmColorMode 1\nitem xdmICMIntent 3\n", false,
+                "@PJL SET RENDERINTENT = ABSOLUTE "}};
   for (const Case& c : cases) {
     std::string script = Temp("stamp.script");
     {
@@ -1060,12 +1081,14 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
        {"page 7", "click 3507", "select 2256 3", "ok", "click 3509", "type 2823 \"Ours\"", "ok"},
        "[ColorMatching0us] xdmColorMatchingMode: \"Mine\" -> \"Ours\"", nullptr},
       // The colour quality dialog's list names the stored entry as the
-      // colour-matching list does.
+      // colour-matching list does, and lists no slot beyond it.
       {"colour quality 1021, a stored colour matching entry", "prefs",
-       {"page 7", "click 3522", "select 2256 3", "lists", "ok"}, "ComboBox id=2256 entries=19 selected=3 \"Ours\"",
+       {"page 7", "click 3522", "select 2256 3", "lists", "ok"}, "ComboBox id=2256 entries=4 selected=3 \"Ours\"",
        nullptr},
       {"colour quality 1021", "prefs", {"page 7", "click 3522", "select 2260 2", "ok"}, "xdmColorMode: 0 -> 2",
        nullptr},
+      {"colour quality 1021, dithering", "prefs", {"page 7", "click 3522", "select 2258 2", "ok"},
+       "xdmDitherType: 257 -> 259", nullptr},
       {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624", nullptr},
       {"back cover 1031", "prefs", {"page 5", "click 3511", "select 2752 1", "ok"},
        "xdmBackCoverInputTray: 2 -> 13624", nullptr},
