@@ -30,8 +30,8 @@
 // - Lists: every shown list and combo box of every page of both sheets has
 //   entries and shows its item's value (the few that cannot are listed
 //   with the reason); a list hidden by its switch fills when shown, and so
-//   do the colour quality dialog's lists, its colour-matching list naming
-//   no stored entry while none is stored.
+//   do the colour quality dialog's lists, each with its label, its
+//   colour-matching list naming no stored entry while none is stored.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
@@ -977,6 +977,13 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       EXPECT_FALSE(readsAPaper(list)) << c.name << "\n" << o.output;
     }
     EXPECT_TRUE(found) << c.name << "\n" << o.output;
+  }
+  // The colour quality dialog's lists and name field each have a label.
+  Outcome quality = Prefs({"--step", "page 7", "--step", "click 3522", "--step", "dump", "--step", "cancel"});
+  ASSERT_EQ(quality.status, 0) << quality.output;
+  for (const char* label : {"Dithering", "Colour matching", "Colour mode", "Rendering intent", "Quality set name",
+                            "Colour balance"}) {
+    EXPECT_TRUE(Has(quality.output, "Static id=-1 \"" + std::string(label) + "\"")) << label << "\n" << quality.output;
   }
 }
 
