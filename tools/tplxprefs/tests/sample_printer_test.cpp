@@ -30,8 +30,9 @@
 // - Lists: every shown list and combo box of every page of both sheets has
 //   entries and shows its item's value (the few that cannot are listed
 //   with the reason); a list hidden by its switch fills when shown, and so
-//   do the colour quality dialog's lists, each with its label, its
-//   colour-matching list naming no stored entry while none is stored.
+//   do the colour quality dialog's lists, each with its label, also for
+//   each object kind, its colour-matching list naming no stored entry
+//   while none is stored.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
@@ -943,6 +944,7 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
     int id;
     const char* text;  // the selection's text; null: no selection
     int entries;       // 0: any number
+    std::vector<std::string> sets = {};  // settings the DEVMODE starts with
   } shown[] = {
       {"pages per sheet", {"page 3", "check 2082 on"}, 2085, "", 0},
       {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087, "", 0},
@@ -954,9 +956,14 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       {"dithering of the colour quality dialog", {"page 7", "click 3522"}, 2258, "Automatic", 9},
       {"rendering intent of the colour quality dialog", {"page 7", "click 3522"}, 2574, "Perceptual", 4},
       {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, nullptr, 6},
+      {"colour matching of image objects", {"page 7", "click 3522"}, 2256, "Photo", 2,
+       {"xdmAdjustMode=1", "xdmAdjustObject=2"}},
+      {"colour mode of line art objects", {"page 7", "click 3522"}, 2260, "Auto", 3,
+       {"xdmAdjustMode=1", "xdmAdjustObject=1"}},
   };
   for (const Shown& c : shown) {
     std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
+    for (const std::string& set : c.sets) args.insert(args.end(), {"--set", set});
     for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
     args.insert(args.end(), {"--step", "lists", "--step", "cancel"});
     Outcome o = Host(args);
@@ -967,12 +974,16 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       found = true;
       EXPECT_TRUE(list.shown && list.enabled) << c.name << "\n" << o.output;
       EXPECT_GT(list.entries, 0) << c.name << "\n" << o.output;
-      if (c.entries != 0) EXPECT_EQ(list.entries, c.entries) << c.name << "\n" << o.output;
+      if (c.entries != 0) {
+        EXPECT_EQ(list.entries, c.entries) << c.name << "\n" << o.output;
+      }
       if (c.text == nullptr) {
         EXPECT_EQ(list.selected, -1) << c.name << "\n" << o.output;
       } else {
         EXPECT_GE(list.selected, 0) << c.name << "\n" << o.output;
-        if (c.text[0] != 0) EXPECT_EQ(list.text, c.text) << c.name << "\n" << o.output;
+        if (c.text[0] != 0) {
+          EXPECT_EQ(list.text, c.text) << c.name << "\n" << o.output;
+        }
       }
       EXPECT_FALSE(readsAPaper(list)) << c.name << "\n" << o.output;
     }
