@@ -365,15 +365,16 @@ constexpr OptionMapEntry kOptionMap171[] = {
     {1, 2183, 0},
     {0, 0, 0},
 };
-// Item 178 xdmBalanceMacro: codes that are the string ids of the colour
-// balances' names (32, the balance of a user quality set, included).
+// Item 178 xdmBalanceMacro: codes of the option-text table that names the
+// colour balances for the lists and the balance-name capability (32, the
+// balance of a user quality set, included).
 constexpr OptionMapEntry kOptionMap178[] = {
-    {16, 6831, 0},
-    {17, 6832, 0},
-    {18, 6833, 0},
-    {19, 6834, 0},
-    {20, 6835, 0},
-    {32, 6836, 0},
+    {16, 2122, 0},
+    {17, 2126, 0},
+    {18, 2127, 0},
+    {19, 2128, 0},
+    {20, 2131, 0},
+    {32, 2565, 0},
     {0, 0, 0},
 };
 // Item 179 xdmUserPrintMacro.

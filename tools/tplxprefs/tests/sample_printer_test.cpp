@@ -107,8 +107,21 @@ class SamplePrinterTest : public ::testing::Test {
     ASSERT_EQ(add.status, 0) << add.output;
   }
 
-  Outcome Host(const std::vector<std::string>& args) const {
-    std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(world_.root());
+  Outcome Host(const std::vector<std::string>& args) const { return Run("tplxhost", "--root", args); }
+
+  // tplx-api's answers of the printer's constraint DLL to the capabilities
+  // named, at API version 19.
+  std::string Capabilities(const std::vector<std::string>& ids) const {
+    std::vector<std::string> words = {"--printer", "TPLX Sample", "drv-enable", "TPLX Sample", ",", "drv-init", "1", "19"};
+    for (const std::string& id : ids) words.insert(words.end(), {",", "drv-caps", id});
+    Outcome o = Run("tplx-api", "--world", words);
+    EXPECT_EQ(o.status, 0) << o.output;
+    return o.output;
+  }
+
+  Outcome Run(const std::string& program, const std::string& worldOption, const std::vector<std::string>& args) const {
+    std::string command = Quote(std::string(TPLX_BIN_DIR) + "/" + program) + " " + worldOption + " " +
+                          Quote(world_.root());
     for (const std::string& a : args) command += " " + Quote(a);
     Outcome o;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -332,17 +345,21 @@ TEST_F(SamplePrinterTest, TheOutputTraysAreNamedInTheListAndByTheCapability) {
   EXPECT_TRUE(Has(page.output, "ComboBox id=2066 entries=4 selected=3 \"Shift tray\"\n")) << page.output;
   EXPECT_TRUE(Has(page.output, "\n  xdmOutputTrayID 7\n")) << page.output;
 
-  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplx-api") + " --world " + Quote(world_.root()) +
-                        " --printer 'TPLX Sample' drv-enable 'TPLX Sample' , drv-init 1 19 , drv-caps CAPS_OUTPUTTRAYS"
-                        " , drv-caps CAPS_OUTPUTTRAYNAMES 2>&1";
-  std::string answer;
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) answer.append(buffer, n);
-  ASSERT_EQ(pclose(p), 0) << answer;
+  std::string answer = Capabilities({"CAPS_OUTPUTTRAYS", "CAPS_OUTPUTTRAYNAMES"});
   EXPECT_TRUE(Has(answer, "(CAPS_OUTPUTTRAYS (6)) -> 3 lasterror=0\n    [0] 0\n    [1] 2\n    [2] 13\n")) << answer;
   EXPECT_TRUE(Has(answer, "    [1] \"Upper tray\"\n    [2] \"Inner tray\"\n")) << answer;
+}
+
+// The capabilities name what the description lists, and give a value the
+// description does not know the package's "not available" name.
+TEST_F(SamplePrinterTest, TheCapabilitiesNameEveryValueTheyList) {
+  std::string answer = Capabilities({"CAPS_BALANCEMACRONAMES", "CAPS_OUTPUTPAPERNAMES"});
+  EXPECT_TRUE(Has(answer, "    [0] \"Natural\"\n    [1] \"Standard\"\n    [2] \"Fine\"\n    [3] \"Vivid\"\n"
+                          "    [4] \"Photo\"\n    [5] \"User quality set\"\n"))
+      << answer;
+  EXPECT_TRUE(Has(answer, "    [0] \"Same as Paper Size\"\n    [1] \"A3\"\n")) << answer;
+  EXPECT_TRUE(Has(answer, "\"Not available on this printer\"\n")) << answer;
+  EXPECT_FALSE(Has(answer, "\"\"\n")) << answer;
 }
 
 TEST_F(SamplePrinterTest, ScriptErrorsAndAWrongPrinterExitWithOne) {
@@ -1054,7 +1071,9 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WATERMARK = ON "), c.stamp) << c.name << "\n" << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WMKTEXT = CONFIDENTIAL "), c.stamp) << c.name << "\n" << o.output;
-    if (c.line != nullptr) EXPECT_TRUE(Has(o.output, c.line)) << c.name << "\n" << o.output;
+    if (c.line != nullptr) {
+      EXPECT_TRUE(Has(o.output, c.line)) << c.name << "\n" << o.output;
+    }
   }
 }
 
@@ -1139,7 +1158,11 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
     Outcome o = Host(args);
     ASSERT_EQ(o.status, 0) << c.name << "\n" << o.output;
     EXPECT_TRUE(Has(o.output, "script: every step ran")) << c.name << "\n" << o.output;
-    if (c.shown != nullptr) EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
-    if (c.absent != nullptr) EXPECT_FALSE(Has(o.output, c.absent)) << c.name << ": " << c.absent << "\n" << o.output;
+    if (c.shown != nullptr) {
+      EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
+    }
+    if (c.absent != nullptr) {
+      EXPECT_FALSE(Has(o.output, c.absent)) << c.name << ": " << c.absent << "\n" << o.output;
+    }
   }
 }
