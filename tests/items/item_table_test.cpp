@@ -7,6 +7,10 @@
 //   the gap 346-860 of block 2.
 // - Counts of groups, classes, key names and value types; spot rows; the
 //   special-handling codes; the option maps the item functions rely on.
+// - Option maps of list items whose values are other strings' ids: each
+//   maps every value of the item's constant list (a value the map lacks is
+//   refused), and the output paper's maps each paper to itself but the
+//   same-as-source value 1024, whose code is the string id of its name.
 // - Key names: each belongs to one item, as a settings file holds a key once.
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "items/item_table.h"
+#include "items/value_lists.h"
 
 namespace {
 
@@ -239,6 +244,35 @@ TEST(ItemTable, OptionMapsNamedByTheItemFunctions) {
   EXPECT_EQ(duplex.front(), (std::pair<uint32_t, uint16_t>{1, 6329}));
   EXPECT_EQ(ListOf(Row(94)->optionMap + duplex.size() + 1, nullptr).front(),
             (std::pair<uint32_t, uint16_t>{1, 6343}));
+}
+
+// The items whose stored values are no string ids of their names: the map
+// holds every value the item's constant list allows, each with a code of
+// its own.
+TEST(ItemTable, OptionMapsCoverTheItemsAllowedValues) {
+  for (uint16_t id : {46, 132, 137, 178, 979, 980, 981, 988, 989, 990}) {
+    const StaticValueList* allowed = FindValueListOfItem(id);
+    ASSERT_NE(allowed, nullptr) << id;
+    ASSERT_NE(Row(id)->optionMap, nullptr) << id;
+    std::map<uint32_t, uint16_t> codes;
+    for (const auto& [value, code] : ListOf(Row(id)->optionMap, nullptr)) codes[value] = code;
+    std::set<uint16_t> distinct;
+    for (uint32_t i = 0; i < allowed->count; ++i) {
+      auto value = static_cast<uint32_t>(allowed->values[i]);
+      ASSERT_EQ(codes.count(value), 1u) << id << " value " << value;
+      EXPECT_NE(codes[value], kNoOption) << id << " value " << value;
+      distinct.insert(codes[value]);
+    }
+    EXPECT_EQ(distinct.size(), allowed->count) << id;
+  }
+  // The output paper: a paper is its own code; 1024 is not string 1024.
+  for (const auto& [value, code] : ListOf(Row(46)->optionMap, nullptr)) {
+    if (value == 1024) {
+      EXPECT_EQ(code, 6791);
+    } else {
+      EXPECT_EQ(code, value);
+    }
+  }
 }
 
 }  // namespace

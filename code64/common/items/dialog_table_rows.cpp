@@ -57,7 +57,7 @@ ControlRecord kControls1002[] = {
     {.nameKey = 3061, .controlId = 3505, .controlType = 24, .stringId = 32622, .helpId = 20113},
     {.nameKey = 3900, .controlId = 3506, .controlType = 24, .stringId = 32623, .helpId = 2041},
     {.nameKey = 3903, .controlId = 3520, .controlType = 24, .stringId = 32624, .helpId = 2570},
-    {.nameKey = 15, .controlId = 3521, .controlType = 43, .helpId = 0},
+    {.nameKey = 15, .controlId = 3521, .controlType = 43, .helpId = 3521},
     {.nameKey = 946, .controlId = 2388, .controlType = 61, .helpId = 2388},
     {.nameKey = 1249, .controlId = 3238, .controlType = 1, .stringId = 32501, .helpId = 0},
     {.nameKey = 3152, .controlId = 2067, .controlType = 2, .helpId = 2067},

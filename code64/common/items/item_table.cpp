@@ -3,6 +3,9 @@
 // rather than edit by hand.
 #include "items/item_table.h"
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 // Option maps. The end entry of a first list carries 1 in its reserved
@@ -106,6 +109,38 @@ constexpr OptionMapEntry kOptionMap53[] = {
     {52, 6774, 0},
     {0, 0, 0},
 };
+// Item 46 xdmOutPaperSize: each paper it allows is its own option code (the
+// string of a paper's id is its name), but for 1024, the same paper as the
+// source: string 1024 is another text, so its option is the string id of
+// its own name. The values are those of the item's constant value list.
+struct OutputPaperRange {
+  uint32_t first;
+  uint32_t last;
+};
+constexpr OutputPaperRange kOutputPaperRanges[] = {{1, 118},   {256, 256}, {267, 271}, {384, 393},
+                                                   {448, 448}, {512, 515}, {517, 562}, {1024, 1028}};
+constexpr uint32_t kOutputSameAsSource = 1024;
+constexpr uint16_t kOutputSameAsSourceName = 6791;
+
+constexpr size_t CountOutputPapers() {
+  size_t n = 0;
+  for (const OutputPaperRange& range : kOutputPaperRanges) n += range.last - range.first + 1;
+  return n;
+}
+
+constexpr std::array<OptionMapEntry, CountOutputPapers() + 1> MakeOutputPaperMap() {
+  std::array<OptionMapEntry, CountOutputPapers() + 1> map{};
+  size_t n = 0;
+  for (const OutputPaperRange& range : kOutputPaperRanges) {
+    for (uint32_t value = range.first; value <= range.last; ++value) {
+      uint16_t code = value == kOutputSameAsSource ? kOutputSameAsSourceName : static_cast<uint16_t>(value);
+      map[n++] = {value, code, 0};
+    }
+  }
+  map[n] = {0, 0, 0};
+  return map;
+}
+constexpr std::array<OptionMapEntry, CountOutputPapers() + 1> kOptionMap46 = MakeOutputPaperMap();
 // Item 87 xdmScaleType.
 constexpr OptionMapEntry kOptionMap87[] = {
     {0, 0xFFFF, 0},
@@ -291,6 +326,36 @@ constexpr OptionMapEntry kOptionMap134[] = {
     {2, 6763, 0},
     {0, 0, 0},
 };
+// Items 132 xdmICMIntent and 979-981 wdmICMIntentText, Line, Image (the
+// rendering intent of the page and of each object kind): codes that are
+// the string ids of the intents' names.
+constexpr OptionMapEntry kOptionMap132[] = {
+    {0, 6821, 0},
+    {1, 6822, 0},
+    {2, 6823, 0},
+    {3, 6824, 0},
+    {0, 0, 0},
+};
+// Items 137 xdmDitherType and 988-990 wdmDitherTypeText, Line, Image (the
+// dithering of the page and of each object kind): codes that are the
+// string ids of the dither types' names.
+constexpr OptionMapEntry kOptionMap137[] = {
+    {257, 6801, 0},
+    {258, 6802, 0},
+    {259, 6803, 0},
+    {260, 6804, 0},
+    {261, 6805, 0},
+    {262, 6806, 0},
+    {263, 6807, 0},
+    {384, 6808, 0},
+    {385, 6809, 0},
+    {512, 6810, 0},
+    {513, 6811, 0},
+    {514, 6812, 0},
+    {515, 6813, 0},
+    {516, 6814, 0},
+    {0, 0, 0},
+};
 // Item 171 xdmDspUnit.
 constexpr OptionMapEntry kOptionMap171[] = {
     {0, 2182, 0},
@@ -298,6 +363,18 @@ constexpr OptionMapEntry kOptionMap171[] = {
     {0, 0, 1},
     {0, 2182, 0},
     {1, 2183, 0},
+    {0, 0, 0},
+};
+// Item 178 xdmBalanceMacro: codes of the option-text table that names the
+// colour balances for the lists and the balance-name capability (32, the
+// balance of a user quality set, included).
+constexpr OptionMapEntry kOptionMap178[] = {
+    {16, 2122, 0},
+    {17, 2126, 0},
+    {18, 2127, 0},
+    {19, 2128, 0},
+    {20, 2131, 0},
+    {32, 2565, 0},
     {0, 0, 0},
 };
 // Item 179 xdmUserPrintMacro.
@@ -391,7 +468,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {43, 43, 0x46000004, 388, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmSrcPaperPrnWidthDot"},
     {44, 44, 0x46000004, 392, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmSrcXOffset"},
     {45, 45, 0x46000004, 396, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmSrcYOffset"},
-    {46, 46, 0x42000002, 400, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmOutPaperSize"},
+    {46, 46, 0x42000002, 400, 1, nullptr, nullptr, kOptionMap46.data(), 0, 0x0, u"xdmOutPaperSize"},
     {47, 47, 0x46000004, 404, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstPaperLengthDot"},
     {48, 48, 0x46000004, 408, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstPaperWidthDot"},
     {49, 49, 0x46000004, 412, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmDstPaperPrnLengthDot"},
@@ -477,12 +554,12 @@ constexpr SettingItemTemplate kItemRows[] = {
     {129, 129, 0x44000001, 557, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAdjustObject"},
     {130, 130, 0x44000001, 558, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatching"},
     {131, 131, 0x44000001, 559, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMType"},
-    {132, 132, 0x44000001, 560, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMIntent"},
+    {132, 132, 0x44000001, 560, 1, nullptr, nullptr, kOptionMap132, 0, 0x10, u"xdmICMIntent"},
     {133, 133, 0x44000001, 561, 1, nullptr, nullptr, kOptionMap133, 0, 0x10, u"xdmColorMatchingMode"},
     {134, 134, 0x44000001, 562, 1, nullptr, nullptr, kOptionMap134, 0, 0x10, u"xdmColorMode"},
     {135, 135, 0x50000001, 563, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmCharBlack"},
     {136, 136, 0x44000001, 564, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAutoCorrectPhoto"},
-    {137, 137, 0x45000002, 566, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmDitherType"},
+    {137, 137, 0x45000002, 566, 1, nullptr, nullptr, kOptionMap137, 0, 0x10, u"xdmDitherType"},
     {138, 138, 0x41000001, 568, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmBrightness"},
     {139, 139, 0x41000001, 569, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmContrast"},
     {140, 140, 0x41000001, 570, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmSaturation"},
@@ -523,7 +600,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {175, 175, 0x44000001, 584, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorProcess"},
     {176, 176, 0x50000001, 585, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmUseUserMacro"},
     {177, 177, 0x44000001, 586, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmPrintMacro"},
-    {178, 178, 0x44000001, 587, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmBalanceMacro"},
+    {178, 178, 0x44000001, 587, 1, nullptr, nullptr, kOptionMap178, 0, 0x0, u"xdmBalanceMacro"},
     {179, 179, 0x44000001, 588, 1, nullptr, nullptr, kOptionMap179, 0, 0x10, u"xdmUserPrintMacro"},
     {180, 180, 0x44000001, 589, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmTTFont"},
     {181, 181, 0x44000001, 590, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmResBorder"},
@@ -1324,18 +1401,18 @@ constexpr SettingItemTemplate kItemRows[] = {
     {976, 976, 0xC4000001, 1908, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmDuplexType"},
     {977, 977, 0xC4000001, 1909, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmPunchType"},
     {978, 978, 0xC5000002, 1910, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmStapleType"},
-    {979, 979, 0xC4000001, 1912, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentText"},
-    {980, 980, 0xC4000001, 1913, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentLine"},
-    {981, 981, 0xC4000001, 1914, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmICMIntentImage"},
+    {979, 979, 0xC4000001, 1912, 0, nullptr, nullptr, kOptionMap132, 0, 0x10, u"wdmICMIntentText"},
+    {980, 980, 0xC4000001, 1913, 0, nullptr, nullptr, kOptionMap132, 0, 0x10, u"wdmICMIntentLine"},
+    {981, 981, 0xC4000001, 1914, 0, nullptr, nullptr, kOptionMap132, 0, 0x10, u"wdmICMIntentImage"},
     {982, 982, 0xC4000001, 1915, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingText"},
     {983, 983, 0xC4000001, 1916, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingLine"},
     {984, 984, 0xC4000001, 1917, 0, nullptr, nullptr, kOptionMap133, 0, 0x10, u"wdmColorMatchingImage"},
     {985, 985, 0xC4000001, 1918, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeText"},
     {986, 986, 0xC4000001, 1919, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeLine"},
     {987, 987, 0xC4000001, 1920, 0, nullptr, nullptr, kOptionMap134, 0, 0x10, u"wdmColorModeImage"},
-    {988, 988, 0xC5000002, 1922, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeText"},
-    {989, 989, 0xC5000002, 1924, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeLine"},
-    {990, 990, 0xC5000002, 1926, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmDitherTypeImage"},
+    {988, 988, 0xC5000002, 1922, 0, nullptr, nullptr, kOptionMap137, 0, 0x10, u"wdmDitherTypeText"},
+    {989, 989, 0xC5000002, 1924, 0, nullptr, nullptr, kOptionMap137, 0, 0x10, u"wdmDitherTypeLine"},
+    {990, 990, 0xC5000002, 1926, 0, nullptr, nullptr, kOptionMap137, 0, 0x10, u"wdmDitherTypeImage"},
     {991, 991, 0xC1000001, 1928, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmBrightnessText"},
     {992, 992, 0xC1000001, 1929, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmBrightnessLine"},
     {993, 993, 0xC1000001, 1930, 0, nullptr, nullptr, nullptr, 0, 0x10, u"wdmBrightnessImage"},

@@ -444,6 +444,12 @@ LRESULT ColorMatchDialogProc(SettingsContext* context, DialogRecord* dialog, Con
   if (id == kDialogColorList && control->controlId == kControlColorList) {
     return OnColorListMessage(context, dialog, control, message, wParam, lParam);
   }
+  // The colour quality dialog shows the same list of the same item: it is
+  // filled the same way, so that it names the stored entries and no slot
+  // beyond them. A choice there is the combo box's own command.
+  if (id == kDialogUserQuality && control->controlId == kControlColorList && message == WM_INITDIALOG) {
+    return FillColorList(context, dialog, control);
+  }
   if ((id == kDialogAddProfile || id == kDialogChangeProfile) && control->controlId == kControlProfileButton &&
       message == WM_COMMAND && LOWORD(wParam) == kControlProfileButton) {
     return OnProfileButton(context, dialog, control, wParam, lParam);

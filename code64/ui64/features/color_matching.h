@@ -33,8 +33,8 @@ constexpr uint16_t kEventAdjustObject = 109;
 // DLL's form of the library's operation.
 void InterfaceSelectCmmEntry(SettingsContext* context, int n);
 
-// The dialog slot of row 2: the colour-matching list, the add and change
-// dialogs, pages 1021, 1033 and 4024, the measuring of list 2134 and page
+// The dialog slot of row 2: the colour-matching list (also filled so on
+// page 1021), the add and change dialogs, pages 1021, 1033 and 4024, the measuring of list 2134 and page
 // 1006 (UserQualityPageProc). 1 when handled, else 0.
 LRESULT ColorMatchDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                              WPARAM wParam, LPARAM lParam, void* privateBlock);

@@ -215,6 +215,7 @@ constexpr HelpTopicRow kHelpTopics[] = {
     {3158, u"tplx_rtf/IDH_DLG_ADVANCED_LIMITATION.htm#buttondefault"},
     {3164, u"tplx_rtf/IDH_DLG_ADVANCED_LIMITATION.htm#statuslist"},
     {3233, u"tplx_rtf/IDH_DLG_ADVANCED_LIMITATION.htm#checkmargin"},
+    {3521, u"tplx_rtf/IDH_TAB_BASIC.htm#choicecolor"},
     {10101, u"tplx_rtf/IDH_TAB_PRESET.htm#customsetteingname"},
     {10113, u"tplx_rtf/IDH_TAB_PRESET.htm#jobtype"},
     {13405, u"tplxColor_rtf/IDH_TAB_PRINTQUALITY_MATCH.htm#editcolorprofile"},

@@ -29,11 +29,14 @@
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
 // - Lists: every shown list and combo box of every page of both sheets has
 //   entries and shows its item's value (the few that cannot are listed
-//   with the reason); a list hidden by its switch fills when shown.
+//   with the reason); a list hidden by its switch fills when shown, and so
+//   do the colour quality dialog's lists, each with its label, also for
+//   each object kind, its colour-matching list naming no stored entry
+//   while none is stored.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
-//   job's PJL.
+//   job's PJL, and so do a colour job's dithering and rendering intent.
 // - Feature dialogs: each opens by its button from its page; a value
 //   changed there and OK pressed is held (in the DEVMODE, the settings
 //   file, printer data, or for job-control texts the dialog reopened),
@@ -108,8 +111,21 @@ class SamplePrinterTest : public ::testing::Test {
     ASSERT_EQ(add.status, 0) << add.output;
   }
 
-  Outcome Host(const std::vector<std::string>& args) const {
-    std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(world_.root());
+  Outcome Host(const std::vector<std::string>& args) const { return Run("tplxhost", "--root", args); }
+
+  // tplx-api's answers of the printer's constraint DLL to the capabilities
+  // named, at API version 19.
+  std::string Capabilities(const std::vector<std::string>& ids) const {
+    std::vector<std::string> words = {"--printer", "TPLX Sample", "drv-enable", "TPLX Sample", ",", "drv-init", "1", "19"};
+    for (const std::string& id : ids) words.insert(words.end(), {",", "drv-caps", id});
+    Outcome o = Run("tplx-api", "--world", words);
+    EXPECT_EQ(o.status, 0) << o.output;
+    return o.output;
+  }
+
+  Outcome Run(const std::string& program, const std::string& worldOption, const std::vector<std::string>& args) const {
+    std::string command = Quote(std::string(TPLX_BIN_DIR) + "/" + program) + " " + worldOption + " " +
+                          Quote(world_.root());
     for (const std::string& a : args) command += " " + Quote(a);
     Outcome o;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -333,17 +349,21 @@ TEST_F(SamplePrinterTest, TheOutputTraysAreNamedInTheListAndByTheCapability) {
   EXPECT_TRUE(Has(page.output, "ComboBox id=2066 entries=4 selected=3 \"Shift tray\"\n")) << page.output;
   EXPECT_TRUE(Has(page.output, "\n  xdmOutputTrayID 7\n")) << page.output;
 
-  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplx-api") + " --world " + Quote(world_.root()) +
-                        " --printer 'TPLX Sample' drv-enable 'TPLX Sample' , drv-init 1 19 , drv-caps CAPS_OUTPUTTRAYS"
-                        " , drv-caps CAPS_OUTPUTTRAYNAMES 2>&1";
-  std::string answer;
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) answer.append(buffer, n);
-  ASSERT_EQ(pclose(p), 0) << answer;
+  std::string answer = Capabilities({"CAPS_OUTPUTTRAYS", "CAPS_OUTPUTTRAYNAMES"});
   EXPECT_TRUE(Has(answer, "(CAPS_OUTPUTTRAYS (6)) -> 3 lasterror=0\n    [0] 0\n    [1] 2\n    [2] 13\n")) << answer;
   EXPECT_TRUE(Has(answer, "    [1] \"Upper tray\"\n    [2] \"Inner tray\"\n")) << answer;
+}
+
+// The capabilities name what the description lists, and give a value the
+// description does not know the package's "not available" name.
+TEST_F(SamplePrinterTest, TheCapabilitiesNameEveryValueTheyList) {
+  std::string answer = Capabilities({"CAPS_BALANCEMACRONAMES", "CAPS_OUTPUTPAPERNAMES"});
+  EXPECT_TRUE(Has(answer, "    [0] \"Natural\"\n    [1] \"Standard\"\n    [2] \"Fine\"\n    [3] \"Vivid\"\n"
+                          "    [4] \"Photo\"\n    [5] \"User quality set\"\n"))
+      << answer;
+  EXPECT_TRUE(Has(answer, "    [0] \"Same as Paper Size\"\n    [1] \"A3\"\n")) << answer;
+  EXPECT_TRUE(Has(answer, "\"Not available on this printer\"\n")) << answer;
+  EXPECT_FALSE(Has(answer, "\"\"\n")) << answer;
 }
 
 TEST_F(SamplePrinterTest, ScriptErrorsAndAWrongPrinterExitWithOne) {
@@ -931,25 +951,40 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
     int id;
     const char* text;
   } named[] = {{2041, "Normal"},     {2064, "Plain paper"}, {2117, "Sort"},      {3521, "Colour"},
-               {2066, "Upper tray"}, {2118, "Upper tray"},  {2121, "Upper tray"}};
+               {2066, "Upper tray"}, {2118, "Upper tray"},  {2121, "Upper tray"}, {2053, "Same as Paper Size"}};
   for (const Named& n : named) EXPECT_EQ(shownTexts[n.id], n.text) << n.id;
 
-  // Lists hidden by their switch fill when it is switched on.
+  // Lists hidden by their switch fill when it is switched on, and the
+  // lists of dialogs opened from a page. The colour quality dialog's mode
+  // list is cleared each time the dialog opens: it has its choices but no
+  // selection. Its colour-matching list holds the built-in modes and no
+  // line for a stored entry while none is stored.
   struct Shown {
     const char* name;
     std::vector<std::string> steps;
     int id;
+    const char* text;  // the selection's text; null: no selection
+    int entries;       // 0: any number
+    std::vector<std::string> sets = {};  // settings the DEVMODE starts with
   } shown[] = {
-      {"pages per sheet", {"page 3", "check 2082 on"}, 2085},
-      {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087},
-      {"chapters of the chapter dialog", {"page 5", "click 3514"}, 2800},
-      {"kind of the chapters added", {"page 5", "click 3514"}, 2781},
-      {"print mode of the chapters added", {"page 5", "click 3514"}, 2791},
-      {"colour matching of the colour quality dialog", {"page 7", "click 3522"}, 2256},
-      {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260},
+      {"pages per sheet", {"page 3", "check 2082 on"}, 2085, "", 0},
+      {"binding edge", {"page 2", "check 3502 on", "page 3"}, 2087, "", 0},
+      {"chapters of the chapter dialog", {"page 5", "click 3514"}, 2800, "", 0},
+      {"kind of the chapters added", {"page 5", "click 3514"}, 2781, "", 0},
+      {"print mode of the chapters added", {"page 5", "click 3514"}, 2791, "", 0},
+      {"colour matching of the colour quality dialog", {"page 7", "click 3522"}, 2256, "Photo", 3},
+      {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260, "Auto", 3},
+      {"dithering of the colour quality dialog", {"page 7", "click 3522"}, 2258, "Automatic", 9},
+      {"rendering intent of the colour quality dialog", {"page 7", "click 3522"}, 2574, "Perceptual", 4},
+      {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, nullptr, 6},
+      {"colour matching of image objects", {"page 7", "click 3522"}, 2256, "Photo", 2,
+       {"xdmAdjustMode=1", "xdmAdjustObject=2"}},
+      {"colour mode of line art objects", {"page 7", "click 3522"}, 2260, "Auto", 3,
+       {"xdmAdjustMode=1", "xdmAdjustObject=1"}},
   };
   for (const Shown& c : shown) {
     std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
+    for (const std::string& set : c.sets) args.insert(args.end(), {"--set", set});
     for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
     args.insert(args.end(), {"--step", "lists", "--step", "cancel"});
     Outcome o = Host(args);
@@ -960,10 +995,27 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       found = true;
       EXPECT_TRUE(list.shown && list.enabled) << c.name << "\n" << o.output;
       EXPECT_GT(list.entries, 0) << c.name << "\n" << o.output;
-      EXPECT_GE(list.selected, 0) << c.name << "\n" << o.output;
+      if (c.entries != 0) {
+        EXPECT_EQ(list.entries, c.entries) << c.name << "\n" << o.output;
+      }
+      if (c.text == nullptr) {
+        EXPECT_EQ(list.selected, -1) << c.name << "\n" << o.output;
+      } else {
+        EXPECT_GE(list.selected, 0) << c.name << "\n" << o.output;
+        if (c.text[0] != 0) {
+          EXPECT_EQ(list.text, c.text) << c.name << "\n" << o.output;
+        }
+      }
       EXPECT_FALSE(readsAPaper(list)) << c.name << "\n" << o.output;
     }
     EXPECT_TRUE(found) << c.name << "\n" << o.output;
+  }
+  // The colour quality dialog's lists and name field each have a label.
+  Outcome quality = Prefs({"--step", "page 7", "--step", "click 3522", "--step", "dump", "--step", "cancel"});
+  ASSERT_EQ(quality.status, 0) << quality.output;
+  for (const char* label : {"Dithering", "Colour matching", "Colour mode", "Rendering intent", "Quality set name",
+                            "Colour balance"}) {
+    EXPECT_TRUE(Has(quality.output, "Static id=-1 \"" + std::string(label) + "\"")) << label << "\n" << quality.output;
   }
 }
 
@@ -1008,7 +1060,11 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
                {"stamp on", "item 60 1\n", true, nullptr},
                {"punch on", "item 62 1\n", false, "@PJL SET PUNCH = LEFT "},
                {"black and white", "item dmColor 1\n", false, "@PJL SET RENDERMODE = GRAYSCALE "},
-               {"colour, its mode automatic", "item dmColor 2\n", false, "@PJL SET RENDERMODE = AUTO "}};
+               {"colour, its mode automatic", "item dmColor 2\n", false, "@PJL SET RENDERMODE = AUTO "},
+               {"colour, dithering for text", "item dmColor 2\nitem xdmColorMode 1\nitem xdmDitherType 259\n", false,
+                "@PJL SET DITHER = TEXT "},
+               {"colour, absolute colorimetric", "item dmColor 2\nitem xdmColorMode 1\nitem xdmICMIntent 3\n", false,
+                "@PJL SET RENDERINTENT = ABSOLUTE "}};
   for (const Case& c : cases) {
     std::string script = Temp("stamp.script");
     {
@@ -1019,7 +1075,9 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WATERMARK = ON "), c.stamp) << c.name << "\n" << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WMKTEXT = CONFIDENTIAL "), c.stamp) << c.name << "\n" << o.output;
-    if (c.line != nullptr) EXPECT_TRUE(Has(o.output, c.line)) << c.name << "\n" << o.output;
+    if (c.line != nullptr) {
+      EXPECT_TRUE(Has(o.output, c.line)) << c.name << "\n" << o.output;
+    }
   }
 }
 
@@ -1065,12 +1123,14 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
        {"page 7", "click 3507", "select 2256 3", "ok", "click 3509", "type 2823 \"Ours\"", "ok"},
        "[ColorMatching0us] xdmColorMatchingMode: \"Mine\" -> \"Ours\"", nullptr},
       // The colour quality dialog's list names the stored entry as the
-      // colour-matching list does.
+      // colour-matching list does, and lists no slot beyond it.
       {"colour quality 1021, a stored colour matching entry", "prefs",
-       {"page 7", "click 3522", "select 2256 3", "lists", "ok"}, "ComboBox id=2256 entries=19 selected=3 \"Ours\"",
+       {"page 7", "click 3522", "select 2256 3", "lists", "ok"}, "ComboBox id=2256 entries=4 selected=3 \"Ours\"",
        nullptr},
       {"colour quality 1021", "prefs", {"page 7", "click 3522", "select 2260 2", "ok"}, "xdmColorMode: 0 -> 2",
        nullptr},
+      {"colour quality 1021, dithering", "prefs", {"page 7", "click 3522", "select 2258 2", "ok"},
+       "xdmDitherType: 257 -> 259", nullptr},
       {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624", nullptr},
       {"back cover 1031", "prefs", {"page 5", "click 3511", "select 2752 1", "ok"},
        "xdmBackCoverInputTray: 2 -> 13624", nullptr},
@@ -1103,8 +1163,12 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
     Outcome o = Host(args);
     ASSERT_EQ(o.status, 0) << c.name << "\n" << o.output;
     EXPECT_TRUE(Has(o.output, "script: every step ran")) << c.name << "\n" << o.output;
-    if (c.shown != nullptr) EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
-    if (c.absent != nullptr) EXPECT_FALSE(Has(o.output, c.absent)) << c.name << ": " << c.absent << "\n" << o.output;
+    if (c.shown != nullptr) {
+      EXPECT_TRUE(Has(o.output, c.shown)) << c.name << ": " << c.shown << "\n" << o.output;
+    }
+    if (c.absent != nullptr) {
+      EXPECT_FALSE(Has(o.output, c.absent)) << c.name << ": " << c.absent << "\n" << o.output;
+    }
   }
 }
 
