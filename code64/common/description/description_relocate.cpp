@@ -16,8 +16,10 @@
 // record, so relocating never changes them: a text needs a terminator
 // between its start and the next record, and all the texts between two
 // records share the last terminator there. Data may be shared and may
-// overlap other data; the sweep passes each byte once. The header's links
-// are relocated last, once the whole block is known to be sound.
+// overlap other data; the sweep passes each byte once. The header's direct
+// slots are checked and relocated in one pass after the sweep (a bad slot
+// undoes the slots before it), and its other links last, once the whole
+// block is known to be sound.
 #include "description/description_relocate.h"
 
 #include <array>
@@ -657,17 +659,39 @@ bool CheckItemList(Checker* c) {
   return true;
 }
 
-// Every direct slot is empty or names a node of its own item id.
-bool CheckDirectSlots(const Checker* c) {
-  struct Range {
-    uint32_t first, last;
-  };
-  for (Range range : {Range{1, 717}, Range{718, 1586}, Range{10001, 10442}}) {
-    for (uint32_t id = range.first; id <= range.last; ++id) {
-      uint64_t link = LoadU64(c->block, DescItemSlotOffset(id));
+// The item id of the direct slot at a header offset: the slots follow one
+// another from kHdrFirstSlot, ids 1 to 717, then 10001 to 10442, then 718
+// to 1586.
+uint32_t SlotItemId(size_t field) {
+  auto slot = static_cast<uint32_t>((field - kHdrFirstSlot) / 8);
+  if (slot < 717) return slot + 1;
+  if (slot < 717 + 442) return slot - 717 + 10001;
+  return slot - (717 + 442) + 718;
+}
+
+// The direct slots, checked and relocated in one pass once the rest of
+// the block is known to be sound: every slot is empty or names a node of
+// its own item id. Most slots are empty, so they are passed four at a
+// time. A bad slot turns the slots relocated before it back into offsets.
+bool CheckAndRelocateSlots(const Checker* c) {
+  static_assert(kHdrSlotCount % 4 == 0, "slots come in fours");
+  static_assert(DescItemSlotOffset(1) == kHdrFirstSlot && DescItemSlotOffset(10001) == kHdrFirstSlot + 8 * 717 &&
+                    DescItemSlotOffset(718) == kHdrFirstSlot + 8 * (717 + 442) &&
+                    DescItemSlotOffset(1586) == kHdrFirstSlot + 8 * (kHdrSlotCount - 1),
+                "the slots follow one another");
+  constexpr size_t end = kHdrFirstSlot + 8 * kHdrSlotCount;
+  uint8_t* block = c->out;
+  for (size_t four = kHdrFirstSlot; four < end; four += 32) {
+    if ((LoadU64(block, four) | LoadU64(block, four + 8) | LoadU64(block, four + 16) | LoadU64(block, four + 24)) == 0)
+      continue;
+    for (size_t field = four; field < four + 32; field += 8) {
+      uint64_t link = LoadU64(block, field);
       if (link == 0) continue;
-      if (!NamesClaimed(c, link, kRecNode) || LoadU16(c->block, static_cast<size_t>(link) + kNodeItemId) != id)
+      if (!NamesClaimed(c, link, kRecNode) || LoadU16(block, static_cast<size_t>(link) + kNodeItemId) != SlotItemId(field)) {
+        for (size_t done = kHdrFirstSlot; done < field; done += 8) RestoreLink(block, done, false);
         return false;
+      }
+      StoreLink(block, field, block + link);
     }
   }
   return true;
@@ -748,24 +772,24 @@ bool CheckHeader(Checker* c) {
 }
 
 bool CheckBlock(Checker* c) {
-  if (!CheckHeader(c) || !CheckRuleGroups(c) || !CheckItemList(c) || !CheckDirectSlots(c)) return false;
+  if (!CheckHeader(c) || !CheckRuleGroups(c) || !CheckItemList(c)) return false;
   for (int slot = 0; slot < kGroupSlotCount; ++slot) {
     if (!CheckCommandBlock(c, LoadU64(c->block, kHdrCommandGroups + 8 * static_cast<size_t>(slot)), 0)) return false;
   }
   if (!CheckFontList(c, kHdrDeviceFonts, kHdrDeviceFontCount) || !CheckFontList(c, kHdrFontCartridge, kHdrFontCartridgeCount))
     return false;
   // Every record is claimed now: the data may not run into any of them.
+  // The direct slots come last, as they are relocated while checked.
   return SweepWideText(c, LoadU64(c->block, kHdrUiResDllName)) && SweepWideText(c, LoadU64(c->block, kHdrDepDllName)) &&
-         SweepTexts(c) && SweepCode(c);
+         SweepTexts(c) && SweepCode(c) && CheckAndRelocateSlots(c);
 }
 
-// The header's links and the font lists it counts, once the whole block
-// is known to be sound.
+// The header's other links and the font lists it counts, once the whole
+// block is known to be sound.
 void RelocateHeader(uint8_t* block) {
   RelocateLinkArray(block, LoadU64(block, kHdrDeviceFonts), LoadU32(block, kHdrDeviceFontCount));
   RelocateLinkArray(block, LoadU64(block, kHdrFontCartridge), LoadU32(block, kHdrFontCartridgeCount));
   RelocateLink(block, kHdrItemList, false);
-  for (size_t field = kHdrFirstSlot; field < kHdrFirstSlot + 8 * kHdrSlotCount; field += 8) RelocateLink(block, field, false);
   for (size_t field = kHdrUiResDllName; field <= kHdrRuleGroups; field += 8) RelocateLink(block, field, false);
 }
 
