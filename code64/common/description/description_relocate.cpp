@@ -213,12 +213,15 @@ enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 
 // Claims bytes for a record of a kind at an even offset, of an even
 // length: new when they were free; seen when a record of the same kind
-// already starts there; bad otherwise.
+// already starts there (asked only where a record may be reached twice);
+// bad otherwise. A record claimed twice where that is not asked is bad, as
+// its bytes are taken.
+template <bool mayBeSeen>
 [[gnu::always_inline]] inline ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   if (bytes == 0 || !Fits(c, offset, bytes)) return kClaimBad;
   uint8_t start = StartByte(offset, kind);
   uint8_t* startAt = c->starts + offset / kStartGrain;
-  if (kind != kRecPaperArray && *startAt == start) return kClaimSeen;
+  if (mayBeSeen && *startAt == start) return kClaimSeen;
   size_t bit = offset / 2;
   size_t bits = bytes / 2;
   if (bits <= 64) {
@@ -240,7 +243,7 @@ enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 }
 
 [[gnu::always_inline]] inline bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
-  return ClaimRecord(c, offset, bytes, kind) == kClaimNew;
+  return ClaimRecord<false>(c, offset, bytes, kind) == kClaimNew;
 }
 
 // ---- Relocation.
@@ -490,7 +493,7 @@ bool CheckRuleList(Checker* c, uint64_t link) {
   if (!TaggedTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
   constexpr size_t size = kKinds[kind].size;
-  ClaimResult head = ClaimRecord(c, offset, size, kind);
+  ClaimResult head = ClaimRecord<true>(c, offset, size, kind);
   if (head != kClaimNew) return head == kClaimSeen;
   for (;;) {
     size_t at = offset;
