@@ -9,8 +9,8 @@
 // relocated twice and no record is checked twice. Only the rule lists,
 // which several rule groups may share, may be reached twice. A record's
 // links become pointers as soon as the walk has read them for the last
-// time; should the check fail later, the records relocated so far get
-// their offsets back. Texts and condition code are data: the walk notes
+// time, and its start byte is marked; should the check fail later, the
+// records marked so far get their offsets back. Texts and condition code are data: the walk notes
 // where each starts, and once every record is known one sweep in block
 // order checks that each ends inside the block without running into a
 // record, so relocating never changes them: a text needs a terminator
@@ -66,9 +66,10 @@ enum RecordKind : uint8_t {
   kRecKindCount,
 };
 
-// A start byte: a record's offset within its eight bytes and its kind.
-constexpr uint8_t kStartMark = 0x80;
+// A start byte: a record's offset within its eight bytes and its kind (never
+// 0, as no record is of kind none), and the mark of a relocated record.
 constexpr uint8_t kStartKindBits = 0x1F;
+constexpr uint8_t kRelocatedMark = 0x80;
 static_assert(kRecKindCount <= kStartKindBits + 1, "record kinds fit the start byte");
 
 // Link fields of each record kind: bit k of `links` marks a link at byte
@@ -116,8 +117,18 @@ constexpr size_t kStartGrain = 8;
 static_assert(kStringRecordSize >= kStartGrain && kCommandTextsSize >= kStartGrain && kFontIdEntrySize >= kStartGrain,
               "records start in eight bytes of their own");
 
-// The bitmaps have a bit per even offset: bit i stands for bytes 2i and
-// 2i + 1.
+// The bitmaps and the start bytes begin at kMapBase, the last 128 bytes
+// boundary at or before the header's end: no record or data starts
+// earlier. A bitmap has a bit per even offset: bit i stands for bytes
+// kMapBase + 2i and kMapBase + 2i + 1.
+constexpr size_t kMapBase = kDescHeaderSize / 128 * 128;
+static_assert(kMapBase % kStartGrain == 0, "start bytes begin on eight bytes");
+
+// The bit of an even offset from kMapBase on, and the start byte of its
+// eight bytes.
+size_t EvenBit(size_t offset) { return (offset - kMapBase) / 2; }
+size_t Grain(size_t offset) { return (offset - kMapBase) / kStartGrain; }
+
 struct Checker {
   const uint8_t* block;
   size_t size;
@@ -126,8 +137,7 @@ struct Checker {
   uint64_t* code;     // condition code starts there
   uint8_t* starts;    // a byte per eight block bytes: the record starting in them
   uint8_t* out;       // the block, where links are relocated
-  uint64_t* relocated;  // a bit per eight block bytes: the record starting there is relocated
-  size_t linkSpan;      // size - kDescHeaderSize: how far past the header a link may reach
+  size_t linkSpan;    // size - kDescHeaderSize: how far past the header a link may reach
 };
 
 void SetBit(uint64_t* bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -174,17 +184,17 @@ void SetBits(uint64_t* bits, size_t from, size_t to) {
 // The offset of the first record byte at or after an even offset, or the
 // block's size when none follows.
 [[gnu::always_inline]] inline size_t NextRecordByte(const Checker* c, size_t offset) {
-  size_t next = 2 * NextSetBit(c->records, offset / 2, (c->size + 1) / 2);
+  size_t next = kMapBase + 2 * NextSetBit(c->records, EvenBit(offset), (c->size - kMapBase + 1) / 2);
   return next < c->size ? next : c->size;
 }
 
 uint8_t StartByte(size_t offset, uint8_t kind) {
-  return static_cast<uint8_t>(kStartMark | ((offset & (kStartGrain - 1)) >> 1) << 5 | kind);
+  return static_cast<uint8_t>(((offset & (kStartGrain - 1)) >> 1) << 5 | kind);
 }
 
 // Whether a record of the kind starts at the offset.
 bool StartsAt(const Checker* c, size_t offset, uint8_t kind) {
-  return c->starts[offset / kStartGrain] == StartByte(offset, kind);
+  return (c->starts[Grain(offset)] & ~kRelocatedMark) == StartByte(offset, kind);
 }
 
 bool Fits(const Checker* c, size_t offset, size_t bytes) { return offset <= c->size && bytes <= c->size - offset; }
@@ -220,9 +230,9 @@ template <bool mayBeSeen>
 [[gnu::always_inline]] inline ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   if (bytes == 0 || !Fits(c, offset, bytes)) return kClaimBad;
   uint8_t start = StartByte(offset, kind);
-  uint8_t* startAt = c->starts + offset / kStartGrain;
-  if (mayBeSeen && *startAt == start) return kClaimSeen;
-  size_t bit = offset / 2;
+  uint8_t* startAt = c->starts + Grain(offset);
+  if (mayBeSeen && (*startAt & ~kRelocatedMark) == start) return kClaimSeen;
+  size_t bit = EvenBit(offset);
   size_t bits = bytes / 2;
   if (bits <= 64) {
     // The record's bits lie in one word or straddle two.
@@ -337,23 +347,22 @@ constexpr std::array<RecordRelocation, kRecKindCount> kRecordRestorations =
 template <uint8_t kind>
 void Relocate(Checker* c, size_t at) {
   RelocateRecord<kind>(c->out, at);
-  SetBit(c->relocated, at / kStartGrain);
+  c->starts[Grain(at)] |= kRelocatedMark;
 }
 
 // The same for a kind known only when running.
 void RelocateOfKind(Checker* c, size_t at, uint8_t kind) {
   kRecordRelocations[kind](c->out, at);
-  SetBit(c->relocated, at / kStartGrain);
+  c->starts[Grain(at)] |= kRelocatedMark;
 }
 
 // Turns the links of every record relocated so far back into offsets.
 void RestoreRelocated(const Checker* c) {
-  size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
-  for (size_t word = 0; word * 64 < grains; ++word) {
-    for (uint64_t w = c->relocated[word]; w != 0; w &= w - 1) {
-      size_t grain = word * 64 + static_cast<size_t>(__builtin_ctzll(w));
-      uint8_t start = c->starts[grain];
-      kRecordRestorations[start & kStartKindBits](c->out, grain * kStartGrain + ((start >> 5) & 3) * 2);
+  size_t grains = (c->size - kMapBase + kStartGrain - 1) / kStartGrain;
+  for (size_t grain = 0; grain < grains; ++grain) {
+    uint8_t start = c->starts[grain];
+    if ((start & kRelocatedMark) != 0) {
+      kRecordRestorations[start & kStartKindBits](c->out, kMapBase + grain * kStartGrain + ((start >> 5) & 3) * 2);
     }
   }
 }
@@ -362,7 +371,7 @@ void RestoreRelocated(const Checker* c) {
 [[gnu::always_inline]] inline bool CheckText(Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
-  if (offset != 0) SetBit(c->texts, offset / 2);
+  if (offset != 0) SetBit(c->texts, EvenBit(offset));
   return true;
 }
 
@@ -370,7 +379,7 @@ void RestoreRelocated(const Checker* c) {
 [[gnu::always_inline]] inline bool CheckCode(Checker* c, uint64_t link) {
   size_t offset;
   if (!TaggedTarget(c, link, &offset)) return false;
-  if (offset != 0) SetBit(c->code, offset / 2);
+  if (offset != 0) SetBit(c->code, EvenBit(offset));
   return true;
 }
 
@@ -378,9 +387,9 @@ void RestoreRelocated(const Checker* c) {
 // `visit(offset)` for each until it returns false.
 template <typename Visit>
 bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
-  for (size_t word = 0; word * 128 < size; ++word) {
+  for (size_t word = 0; word * 128 < size - kMapBase; ++word) {
     for (uint64_t w = bits[word]; w != 0; w &= w - 1) {
-      if (!visit((word * 64 + static_cast<size_t>(__builtin_ctzll(w))) * 2)) return false;
+      if (!visit(kMapBase + (word * 64 + static_cast<size_t>(__builtin_ctzll(w))) * 2)) return false;
     }
   }
   return true;
@@ -389,25 +398,45 @@ bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
 // Every 8-bit text: its terminator lies inside the block, and no byte up to
 // it belongs to a record. The texts come in block order, so those between
 // two records (or after the last) are judged together: each needs the last
-// zero byte before the next record at or after its start.
-bool SweepTexts(const Checker* c) {
+// zero byte before the next record at or after its start. The texts' and
+// the records' bitmaps are read word by word together: a text's next
+// record mostly starts in the same 128 bytes, so its word tells it.
+bool SweepTexts(const Checker* shared) {
+  const Checker local = *shared;
+  const Checker* c = &local;
   size_t gapEnd = 0;  // the next record's start after the text judged before
   size_t reach = 0;   // one past the last zero byte before gapEnd
-  return EachMarked(c->texts, c->size, [c, &gapEnd, &reach](size_t offset) {
-    if (offset < gapEnd) return offset < reach;
-    gapEnd = NextRecordByte(c, offset);
-    if (gapEnd == offset) return false;  // the text starts in a record
-    for (reach = gapEnd; reach > offset && c->block[reach - 1] != 0; --reach) {
-    }
-    return reach > offset;
-  });
+  for (size_t word = 0; word * 128 < c->size - kMapBase; ++word) {
+    uint64_t marks = c->texts[word];
+    if (marks == 0) continue;
+    const uint64_t records = c->records[word];
+    do {
+      auto bit = static_cast<size_t>(__builtin_ctzll(marks));
+      size_t offset = kMapBase + (word * 64 + bit) * 2;
+      if (offset < gapEnd) {
+        if (offset >= reach) return false;
+      } else {
+        uint64_t after = records >> bit;
+        gapEnd = after != 0 ? offset + 2 * static_cast<size_t>(__builtin_ctzll(after)) : NextRecordByte(c, offset);
+        if (gapEnd > c->size) gapEnd = c->size;
+        if (gapEnd == offset) return false;  // the text starts in a record
+        for (reach = gapEnd; reach > offset && c->block[reach - 1] != 0; --reach) {
+        }
+        if (reach == offset) return false;
+      }
+      marks &= marks - 1;
+    } while (marks != 0);
+  }
+  return true;
 }
 
 // Every piece of condition code: cells up to the end cell {3, 10} inside
 // the block, none of whose bytes belongs to a record. Code may start at 0
 // or 2 modulo 4; code that starts inside the code checked before it on the
 // same cells shares that code's end. The evaluator bounds its own stack.
-bool SweepCode(const Checker* c) {
+bool SweepCode(const Checker* shared) {
+  const Checker local = *shared;
+  const Checker* c = &local;
   size_t checkedTo[2] = {0, 0};
   size_t gapEnd = 0;  // the next record's start after the code judged before
   return EachMarked(c->code, c->size, [c, &checkedTo, &gapEnd](size_t offset) {
@@ -507,7 +536,9 @@ bool CheckRuleList(Checker* c, uint64_t link) {
 
 // The rule groups follow one another at 72-byte steps from the header's
 // field; each group's next names the following one.
-bool CheckRuleGroups(Checker* c) {
+bool CheckRuleGroups(Checker* shared) {
+  Checker local = *shared;
+  Checker* c = &local;
   size_t first;
   if (!PlainTarget(c, LoadU64(c->block, kHdrRuleGroups), &first)) return false;
   if (first == 0) return true;
@@ -627,7 +658,9 @@ bool NamesClaimed(const Checker* c, uint64_t link, uint8_t kind) {
 
 bool IsPlainNodeAt(const Checker* c, size_t node) { return LoadU16(c->block, node + kNodeLinkedKey) == 0; }
 
-bool CheckItemList(Checker* c) {
+bool CheckItemList(Checker* shared) {
+  Checker local = *shared;
+  Checker* c = &local;
   size_t node;
   for (uint64_t link = LoadU64(c->block, kHdrItemList);; link = Field(c, node, kNodeNext)) {
     if (!PlainTarget(c, link, &node)) return false;
@@ -770,7 +803,7 @@ bool CheckHeader(Checker* c) {
   bool terminated = false;
   for (size_t i = 0; i < kHdrVersionChars && !terminated; ++i) terminated = LoadU16(c->block, kHdrVersion + 2 * i) == 0;
   if (!terminated) return false;
-  SetBits(c->records, 0, kDescHeaderSize / 2);
+  SetBits(c->records, 0, EvenBit(kDescHeaderSize));
   return true;
 }
 
@@ -801,14 +834,12 @@ void RelocateHeader(uint8_t* block) {
 int RelocateDescription(uint8_t* block, size_t size) {
   if (block == nullptr || size <= kDescHeaderSize) return 0;
   // Each bitmap ends in a spare word, the start bytes in eight spare bytes.
-  size_t evenWords = size / 128 + 2;
-  size_t grainWords = size / kStartGrain / 64 + 2;
-  size_t startBytes = size / kStartGrain + 16;
-  auto* words = static_cast<uint64_t*>(AllocZero((3 * evenWords + grainWords) * 8 + startBytes));
+  size_t evenWords = (size - kMapBase) / 128 + 2;
+  size_t startBytes = (size - kMapBase) / kStartGrain + 16;
+  auto* words = static_cast<uint64_t*>(AllocZero(3 * evenWords * 8 + startBytes));
   if (words == nullptr) return 0;
   Checker checker = {block, size, words, words + evenWords, words + 2 * evenWords,
-                     reinterpret_cast<uint8_t*>(words + 3 * evenWords + grainWords), block, words + 3 * evenWords,
-                     size - kDescHeaderSize};
+                     reinterpret_cast<uint8_t*>(words + 3 * evenWords), block, size - kDescHeaderSize};
   bool sound = CheckBlock(&checker);
   if (sound) {
     RelocateHeader(block);
