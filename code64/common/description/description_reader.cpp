@@ -141,14 +141,19 @@ bool SkipLine(DescriptionReader* r) {
 // value, so that a file of plain ASCII never asks.
 constexpr uint8_t kLeadByteUnknown = 2;
 
-DescriptionReader* NewReader(const uint8_t* view, uint32_t size, bool owns) {
-  auto* r = static_cast<DescriptionReader*>(AllocZero(sizeof(DescriptionReader)));
-  if (!r) return nullptr;
+// A reader at the start of `size` bytes.
+void StartReader(DescriptionReader* r, const uint8_t* view, uint32_t size, bool owns) {
+  *r = DescriptionReader{};
   r->view = view;
   r->left = size;
   r->ownsView = owns;
   r->line = 1;
   std::memset(r->leadBytes + 0x80, kLeadByteUnknown, 0x80);
+}
+
+DescriptionReader* NewReader(const uint8_t* view, uint32_t size, bool owns) {
+  auto* r = static_cast<DescriptionReader*>(AllocZero(sizeof(DescriptionReader)));
+  if (r) StartReader(r, view, size, owns);
   return r;
 }
 
@@ -447,8 +452,10 @@ enum VersionScan { kVersionFound, kVersionAbsent, kVersionCut, kVersionNoMemory 
 // statement or before the search did.
 VersionScan ScanForVersion(const uint8_t* bytes, uint32_t size, bool whole, StatementBuffers* buffers,
                            WCHAR* version) {
-  DescriptionReader* reader = OpenDescReaderOnBytes(bytes, size);
-  if (!reader) return kVersionNoMemory;
+  // A reader of its own on the stack: the search is one call.
+  DescriptionReader own;
+  StartReader(&own, bytes, size, false);
+  DescriptionReader* reader = &own;
   VersionScan scan = whole ? kVersionAbsent : kVersionCut;
   int result;
   do {
@@ -461,7 +468,6 @@ VersionScan ScanForVersion(const uint8_t* bytes, uint32_t size, bool whole, Stat
     }
   } while (result == kStatementRead || result == kStatementMalformed);
   if (result == kStatementNoMemory) scan = kVersionNoMemory;
-  CloseDescReader(reader);
   return scan;
 }
 

@@ -129,6 +129,10 @@ static_assert(kMapBase % kStartGrain == 0, "start bytes begin on eight bytes");
 size_t EvenBit(size_t offset) { return (offset - kMapBase) / 2; }
 size_t Grain(size_t offset) { return (offset - kMapBase) / kStartGrain; }
 
+// The longest walks work on a copy of the checker of their own: nothing
+// else can reach the copy, so the compiler keeps its fields in registers
+// across the walk's stores into the block and the bitmaps, where it would
+// read the shared one again after each. The checker is never changed.
 struct Checker {
   const uint8_t* block;
   size_t size;
@@ -402,7 +406,7 @@ bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
 // the records' bitmaps are read word by word together: a text's next
 // record mostly starts in the same 128 bytes, so its word tells it.
 bool SweepTexts(const Checker* shared) {
-  const Checker local = *shared;
+  const Checker local = *shared;  // a copy of its own (see Checker)
   const Checker* c = &local;
   size_t gapEnd = 0;  // the next record's start after the text judged before
   size_t reach = 0;   // one past the last zero byte before gapEnd
@@ -435,7 +439,7 @@ bool SweepTexts(const Checker* shared) {
 // or 2 modulo 4; code that starts inside the code checked before it on the
 // same cells shares that code's end. The evaluator bounds its own stack.
 bool SweepCode(const Checker* shared) {
-  const Checker local = *shared;
+  const Checker local = *shared;  // a copy of its own (see Checker)
   const Checker* c = &local;
   size_t checkedTo[2] = {0, 0};
   size_t gapEnd = 0;  // the next record's start after the code judged before
@@ -537,7 +541,7 @@ bool CheckRuleList(Checker* c, uint64_t link) {
 // The rule groups follow one another at 72-byte steps from the header's
 // field; each group's next names the following one.
 bool CheckRuleGroups(Checker* shared) {
-  Checker local = *shared;
+  Checker local = *shared;  // a copy of its own (see Checker)
   Checker* c = &local;
   size_t first;
   if (!PlainTarget(c, LoadU64(c->block, kHdrRuleGroups), &first)) return false;
@@ -659,7 +663,7 @@ bool NamesClaimed(const Checker* c, uint64_t link, uint8_t kind) {
 bool IsPlainNodeAt(const Checker* c, size_t node) { return LoadU16(c->block, node + kNodeLinkedKey) == 0; }
 
 bool CheckItemList(Checker* shared) {
-  Checker local = *shared;
+  Checker local = *shared;  // a copy of its own (see Checker)
   Checker* c = &local;
   size_t node;
   for (uint64_t link = LoadU64(c->block, kHdrItemList);; link = Field(c, node, kNodeNext)) {
