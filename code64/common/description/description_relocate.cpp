@@ -10,16 +10,16 @@
 // which several rule groups may share, may be reached twice. A record's
 // links become pointers as soon as the walk has read them for the last
 // time, and its start byte is marked; should the check fail later, the
-// records marked so far get their offsets back. Texts and condition code are data: the walk notes
-// where each starts, and once every record is known one sweep in block
-// order checks that each ends inside the block without running into a
-// record, so relocating never changes them: a text needs a terminator
-// between its start and the next record, and all the texts between two
-// records share the last terminator there. Data may be shared and may
-// overlap other data; the sweep passes each byte once. The header's direct
-// slots are checked and relocated in one pass after the sweep (a bad slot
-// undoes the slots before it), and its other links last, once the whole
-// block is known to be sound.
+// records marked so far get their offsets back. Texts and condition code
+// are data: the walk notes where each starts, and once every record is
+// known one sweep in block order checks that each ends inside the block
+// without running into a record, so relocating never changes them: a text
+// needs a terminator between its start and the next record, and all the
+// texts between two records share the last terminator there. Data may be
+// shared and may overlap other data; the sweep passes each byte once. The
+// header's direct slots are checked and relocated in one pass after the
+// sweep (a bad slot undoes the slots before it), and its other links last,
+// once the whole block is known to be sound.
 #include "description/description_relocate.h"
 
 #include <array>
@@ -727,7 +727,9 @@ bool CheckAndRelocateSlots(const Checker* c) {
     for (size_t field = four; field < four + 32; field += 8) {
       uint64_t link = LoadU64(block, field);
       if (link == 0) continue;
-      if (!NamesClaimed(c, link, kRecNode) || LoadU16(block, static_cast<size_t>(link) + kNodeItemId) != SlotItemId(field)) {
+      bool sound = NamesClaimed(c, link, kRecNode) &&
+                   LoadU16(block, static_cast<size_t>(link) + kNodeItemId) == SlotItemId(field);
+      if (!sound) {
         for (size_t done = kHdrFirstSlot; done < field; done += 8) RestoreLink(block, done, false);
         return false;
       }
