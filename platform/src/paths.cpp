@@ -186,6 +186,39 @@ bool PlainDriveComponents(std::u16string_view path, bool allowWild, std::vector<
   return true;
 }
 
+// The host path of a full drive path of plain ASCII components, without
+// wildcards, as MapPath would give it when the whole path exists as given:
+// one pass that appends each component to the world's drive folder, with
+// no component list. False when the path is not of that kind or is not
+// there as given (MapPath then takes its general road).
+bool MapExistingAsciiDrivePath(std::u16string_view path, std::string* hostPath) {
+  if (path.size() < 4 || !IsDriveLetter(path[0]) || path[1] != u':' || !IsSep(path[2])) return false;
+  std::string whole = WorldRoot();
+  whole.reserve(whole.size() + 8 + path.size());
+  whole += "/drives/";
+  whole += static_cast<char>(FoldLower(path[0]));
+  bool any = false;
+  for (size_t i = 3; i < path.size();) {
+    if (IsSep(path[i])) {
+      ++i;
+      continue;
+    }
+    whole += '/';
+    size_t start = i;
+    for (; i < path.size() && !IsSep(path[i]); ++i) {
+      char16_t c = path[i];
+      if (c >= 0x80 || IsBadNameChar(c, false)) return false;
+      whole += static_cast<char>(c);
+    }
+    if (path[i - 1] == u'.' || path[i - 1] == u' ') return false;
+    any = any || i > start;
+  }
+  struct stat st;
+  if (!any || lstat(whole.c_str(), &st) != 0) return false;
+  *hostPath = std::move(whole);
+  return true;
+}
+
 }  // namespace
 
 bool FullWindowsPath(std::u16string_view path, std::u16string* full) {
@@ -247,6 +280,7 @@ bool FullWindowsPath(std::u16string_view path, std::u16string* full) {
 }
 
 bool MapPath(std::u16string_view path, std::string* hostPath, bool allowWild) {
+  if (MapExistingAsciiDrivePath(path, hostPath)) return true;
   std::vector<std::string> names;
   std::string host;
   std::vector<std::u16string_view> plain;

@@ -14,8 +14,8 @@ std::u16string InFolder(const std::u16string& folder, const std::u16string& file
   return file.empty() ? u"" : folder + file;
 }
 
-void PackDriver(InfoPacker& pk, DWORD level, const DriverRecord& d) {
-  std::u16string folder = DriverFolderPath(d.environment, d.version);
+// The driver's files are named inside `folder`, its driver folder.
+void PackDriver(InfoPacker& pk, DWORD level, const DriverRecord& d, const std::u16string& folder) {
   DRIVER_INFO_3W r = {};
   r.cVersion = d.version;
   r.pName = pk.String(d.name);
@@ -71,7 +71,9 @@ WINBASEAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, D
     return FALSE;
   }
   size_t fixed = Level == 2 ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
-  return PackAnswer(fixed, pDriverInfo, cbBuf, pcbNeeded, [&](InfoPacker& pk) { PackDriver(pk, Level, d); });
+  // Measuring and packing the answer name the same folder: built once.
+  std::u16string folder = DriverFolderPath(d.environment, d.version);
+  return PackAnswer(fixed, pDriverInfo, cbBuf, pcbNeeded, [&](InfoPacker& pk) { PackDriver(pk, Level, d, folder); });
 }
 
 WINBASEAPI BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,

@@ -98,13 +98,21 @@ TEST(Paths, PlainAndOtherSpellingsLandAlike) {
       {"letters beyond ASCII", u"C:\\Windows\\Temp\\\u00e9t\u00e9.txt", u"C:\\Windows\\.\\Temp\\\u00e9t\u00e9.txt", false},
       {"wildcard last, allowed", u"C:\\Windows\\Temp\\*.ini", u"C:\\Windows\\.\\Temp\\*.ini", true},
   };
-  for (const Case& c : cases) {
-    std::string plain;
-    std::string other;
-    ASSERT_TRUE(standin::MapPath(c.plain, &plain, c.wild)) << c.name;
-    ASSERT_TRUE(standin::MapPath(c.other, &other, c.wild)) << c.name;
-    EXPECT_EQ(plain, other) << c.name;
-    EXPECT_EQ(plain.rfind(world.root() + "/drives/c/Windows/Temp/", 0), 0u) << c.name << ": " << plain;
+  // Once with the files missing, once with them there (a path that exists
+  // as given is mapped in one pass).
+  for (bool there : {false, true}) {
+    if (there) {
+      std::ofstream(world.root() + "/drives/c/Windows/Temp/x.ini") << "x";
+      std::ofstream(world.root() + "/drives/c/Windows/Temp/\xC3\xA9t\xC3\xA9.txt") << "x";
+    }
+    for (const Case& c : cases) {
+      std::string plain;
+      std::string other;
+      ASSERT_TRUE(standin::MapPath(c.plain, &plain, c.wild)) << c.name << there;
+      ASSERT_TRUE(standin::MapPath(c.other, &other, c.wild)) << c.name << there;
+      EXPECT_EQ(plain, other) << c.name << there;
+      EXPECT_EQ(plain.rfind(world.root() + "/drives/c/Windows/Temp/", 0), 0u) << c.name << ": " << plain;
+    }
   }
   // A wildcard where none is allowed is refused on either road.
   for (const char16_t* path : {u"C:\\Windows\\Temp\\*.ini", u"C:\\Windows\\.\\Temp\\*.ini", u"C:\\Win?\\x.ini"}) {

@@ -129,7 +129,9 @@ TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLengthAndCrc) {
       SetWriteTime(kCacheFile, dataTime + c.timeOffset);
     }
     uint32_t size = 7;
-    uint8_t* block = LoadBcsFile(kDataFile, &size);
+    FILETIME time = {};
+    ASSERT_TRUE(GetDataFileTime(kDataFile, &time));
+    uint8_t* block = LoadBcsFile(kDataFile, time, &size);
     EXPECT_EQ(block != nullptr, c.taken) << c.name;
     if (block != nullptr) {
       EXPECT_EQ(size, c.length) << c.name;
@@ -140,10 +142,10 @@ TEST(DescriptionCache, ReadingTakesCurrentCachesOfTheirOwnLengthAndCrc) {
     }
     FreeMem(block);
   }
-  // Without its data file a cache is not read.
+  // Without its data file there is no time to read a cache by.
   std::filesystem::remove(standin::HostPathOf(kDataFile));
-  uint32_t size = 0;
-  EXPECT_EQ(LoadBcsFile(kDataFile, &size), nullptr);
+  FILETIME time = {};
+  EXPECT_FALSE(GetDataFileTime(kDataFile, &time));
 }
 
 TEST(DescriptionCache, WritingAndDeleting) {

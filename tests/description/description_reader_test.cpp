@@ -13,7 +13,8 @@
 //   missing file; the data file of a printer's driver through the spooler;
 //   the file is read from its start only as far as the statement, so a
 //   statement far in, or one that runs over the end of the first read,
-//   still gives the whole version, and a file without one gives none.
+//   still gives the whole version, and a file without one gives none;
+//   long statements before it, and a version beyond ASCII.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -272,6 +273,30 @@ TEST(DescriptionReader, FileVersionBeyondTheFirstRead) {
   WCHAR version[16] = {u'x'};
   EXPECT_EQ(ReadDescFileVersion(u"C:\\drv\\LONG.PPD", version), 1);
   EXPECT_EQ(version[0], 0);
+}
+
+TEST(DescriptionReader, FileVersionAfterLongStatementsAndBeyondAscii) {
+  standin::TempWorld world;
+  standin::SetProfileValue("acp", "1252");
+  std::string host = standin::HostPathOf(u"C:\\drv\\MODEL.PPD");
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  struct Case {
+    std::string text;
+    std::u16string expected;
+  } cases[] = {
+      // Statements longer than the search's first buffers grow them.
+      {"*" + std::string(300, 'K') + " " + std::string(200, 'o') + ": \"" + std::string(2000, 'v') + "\"\n*FileVersion: 7.89\n",
+       u"7.89"},
+      // A version beyond ASCII goes through the code page.
+      {"*FileVersion: 7.89\xE9\n", u"7.89\u00E9"},
+      {"*FileVersion: \xE9" + std::string(20, '9') + "\n", u"\u00E9" + std::u16string(13, u'9')},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(host, std::ios::binary | std::ios::trunc) << c.text;
+    WCHAR version[16];
+    EXPECT_EQ(ReadDescFileVersion(u"C:\\drv\\MODEL.PPD", version), 1);
+    EXPECT_EQ(std::u16string(version), c.expected);
+  }
 }
 
 TEST(DescriptionReader, DriverDataFileOfAPrinter) {

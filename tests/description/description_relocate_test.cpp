@@ -133,6 +133,15 @@ TEST(DescriptionRelocate, HostileBlocksAreRefused) {
       {"records overlapping",
        [&](Block& b) { SetLink(b, Link(b, paper, kNodeOptions), kOptPaperAreas, first + 8); }},
       {"slot naming another item", [&](Block& b) { SetLink(b, 0, DescItemSlotOffset(1), paper); }},
+      {"last slot naming another item, after sound ones",
+       [&](Block& b) {
+         size_t last = 0;
+         for (size_t field = kHdrFirstSlot; field < kHdrFirstSlot + 8 * kHdrSlotCount; field += 8) {
+           if (Link(b, 0, field) != 0) last = field;
+         }
+         SetLink(b, 0, last, Link(b, 0, last) == paper ? first : paper);
+       }},
+      {"slot naming an options record", [&](Block& b) { SetLink(b, 0, DescItemSlotOffset(1586), options); }},
       {"rule group field naming no group", [&](Block& b) { SetLink(b, first, kNodeRuleGroup, paper); }},
       {"rule groups not 72 bytes apart", [&](Block& b) { SetLink(b, group, kCbNext, group + 144); }},
       {"size field matching a truncated file",

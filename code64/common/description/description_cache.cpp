@@ -269,12 +269,10 @@ bool GetDataFileTime(const WCHAR* dataFile, FILETIME* time) {
   return dataFile != nullptr && time != nullptr && ReadWriteTime(dataFile, time);
 }
 
-uint8_t* LoadBcsFile(const WCHAR* dataFile, uint32_t* size) {
+uint8_t* LoadBcsFile(const WCHAR* dataFile, const FILETIME& dataTime, uint32_t* size) {
   if (size != nullptr) *size = 0;
   WCHAR cacheFile[MAX_PATH];
   if (size == nullptr || !MakeBcsFileName(cacheFile, dataFile)) return nullptr;
-  FILETIME dataTime = {};
-  if (!ReadWriteTime(dataFile, &dataTime)) return nullptr;
   HANDLE file = OpenForReading(cacheFile);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   // Writing stamps the cache with the data file's time, so any other time

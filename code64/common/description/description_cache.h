@@ -28,12 +28,14 @@ bool GetDataFileTime(const WCHAR* dataFile, FILETIME* time);
 // taken as zero.
 uint32_t DescriptionBlockCrc(const uint8_t* block, size_t size);
 
-// Reads the cache of a data file: a new block (the caller frees it with
-// FreeMem) in stored form with its CRC field zero, its length in *size;
-// null when there is no cache, its last-write time differs from the data
-// file's, its times cannot be read, its length is not above 16,360 or
-// differs from its size field, or its CRC does not match.
-uint8_t* LoadBcsFile(const WCHAR* dataFile, uint32_t* size);
+// Reads the cache of a data file whose last-write time the caller read
+// (the loader holds the data file open meanwhile, for its version): a new
+// block (the caller frees it with FreeMem) in stored form with its CRC
+// field zero, its length in *size; null when there is no cache, its
+// last-write time differs from `dataTime` or cannot be read, its length is
+// not above 16,360 or differs from its size field, or its CRC does not
+// match.
+uint8_t* LoadBcsFile(const WCHAR* dataFile, const FILETIME& dataTime, uint32_t* size);
 
 // Writes the block in stored form (as many bytes as its size field says,
 // the CRC in its field) as the data file's cache, stamped with `dataTime`

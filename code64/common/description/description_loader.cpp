@@ -46,11 +46,20 @@ DescriptionImage* LoadCachedDescription(const SettingsContext* context, const WC
                                         bool* failed) {
   *mayWriteCache = true;
   *failed = false;
+  // The data file is opened once for its time and its version, and stays
+  // open (writers shut out) while the cache is read, so that both come from
+  // the same file.
+  HANDLE data =
+      CreateFileW(dataFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (data == INVALID_HANDLE_VALUE) return nullptr;
+  FILETIME dataTime = {};
   uint32_t size = 0;
-  uint8_t* block = LoadBcsFile(dataFile, &size);
-  if (block == nullptr) return nullptr;
+  uint8_t* block = GetFileTime(data, nullptr, nullptr, &dataTime) ? LoadBcsFile(dataFile, dataTime, &size) : nullptr;
   WCHAR fileVersion[kHdrVersionChars] = {};
-  if (!ReadDescFileVersion(dataFile, fileVersion)) {
+  bool versionRead = block != nullptr && ReadDescFileVersionOf(data, fileVersion) == 1;
+  CloseHandle(data);
+  if (block == nullptr) return nullptr;
+  if (!versionRead) {
     FreeMem(block);
     *failed = true;
     return nullptr;

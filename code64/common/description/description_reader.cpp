@@ -45,10 +45,10 @@ bool IsLineEnd(uint8_t c) { return IsDescClass(c, kDescLineEnd); }
 bool IsBlankOrLineEnd(uint8_t c) { return IsDescClass(c, kDescBlank | kDescLineEnd); }
 bool IsHexDigit(uint8_t c) { return IsDescClass(c, kDescHexLetter | kDescDigit); }
 
-bool InitBuffer(StatementBuffer* b) {
-  b->data = static_cast<char*>(AllocZero(kBufferStep + 1));
+bool InitBuffer(StatementBuffer* b, uint32_t capacity) {
+  b->data = static_cast<char*>(AllocZero(capacity + 1));
   if (!b->data) return false;
-  b->capacity = kBufferStep;
+  b->capacity = capacity;
   b->length = 0;
   return true;
 }
@@ -136,16 +136,31 @@ bool SkipLine(DescriptionReader* r) {
   return ReadDescByte(r, &c) == 0;
 }
 
-DescriptionReader* NewReader(const uint8_t* view, uint32_t size, bool owns) {
-  auto* r = static_cast<DescriptionReader*>(AllocZero(sizeof(DescriptionReader)));
-  if (!r) return nullptr;
+// The lead-byte table of a new reader marks every byte from 0x80 up as not
+// known yet; the code page is asked the first time such a byte stands in a
+// value, so that a file of plain ASCII never asks.
+constexpr uint8_t kLeadByteUnknown = 2;
+
+// A reader at the start of `size` bytes.
+void StartReader(DescriptionReader* r, const uint8_t* view, uint32_t size, bool owns) {
+  *r = DescriptionReader{};
   r->view = view;
   r->left = size;
   r->ownsView = owns;
   r->line = 1;
+  std::memset(r->leadBytes + 0x80, kLeadByteUnknown, 0x80);
+}
+
+DescriptionReader* NewReader(const uint8_t* view, uint32_t size, bool owns) {
+  auto* r = static_cast<DescriptionReader*>(AllocZero(sizeof(DescriptionReader)));
+  if (r) StartReader(r, view, size, owns);
+  return r;
+}
+
+// Fills in the lead-byte table from the ANSI code page.
+void LearnLeadBytes(DescriptionReader* r) {
   UINT codePage = GetACP();
   for (int b = 0x80; b < 256; ++b) r->leadBytes[b] = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(b)) ? 1 : 0;
-  return r;
 }
 
 uint8_t At(const StatementBuffer* b, uint32_t i) { return i <= b->capacity ? static_cast<uint8_t>(b->data[i]) : 0; }
@@ -168,6 +183,15 @@ const uint8_t DescCharClass[256] = {
 
 bool AnsiToWideKept(const char* text, WCHAR* out, size_t keep) {
   out[0] = 0;
+  // Plain ASCII reads the same in every ANSI code page: copied as it is.
+  size_t ascii = 0;
+  while (text[ascii] != 0 && static_cast<uint8_t>(text[ascii]) < 0x80) ++ascii;
+  if (text[ascii] == 0) {
+    size_t n = ascii < keep ? ascii : keep;
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<WCHAR>(text[i]);
+    out[n] = 0;
+    return true;
+  }
   int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (needed <= 0) return true;
   auto* wide = static_cast<WCHAR*>(AllocZero(static_cast<size_t>(needed) * sizeof(WCHAR)));
@@ -268,16 +292,23 @@ int ReadDescByte(DescriptionReader* reader, uint8_t* byte) {
   return 0;
 }
 
-StatementBuffers* NewStatementBuffers() {
+namespace {
+
+// Four buffers of `capacity` bytes each to start with.
+StatementBuffers* NewStatementBuffersOf(uint32_t capacity) {
   auto* b = static_cast<StatementBuffers*>(AllocZero(sizeof(StatementBuffers)));
   if (!b) return nullptr;
-  if (!InitBuffer(&b->keyword) || !InitBuffer(&b->option) || !InitBuffer(&b->translation) ||
-      !InitBuffer(&b->value)) {
+  if (!InitBuffer(&b->keyword, capacity) || !InitBuffer(&b->option, capacity) ||
+      !InitBuffer(&b->translation, capacity) || !InitBuffer(&b->value, capacity)) {
     FreeStatementBuffers(b);
     return nullptr;
   }
   return b;
 }
+
+}  // namespace
+
+StatementBuffers* NewStatementBuffers() { return NewStatementBuffersOf(kBufferStep); }
 
 void FreeStatementBuffers(StatementBuffers* buffers) {
   if (!buffers) return;
@@ -371,6 +402,11 @@ int ReadDescStatement(StatementBuffers* b, DescriptionReader* r) {
       if (result != kStatementRead) return result;
       continue;
     }
+    if (r->leadBytes[c] == kLeadByteUnknown) {
+      // The first byte from 0x80 up: judged again with the table known.
+      LearnLeadBytes(r);
+      continue;
+    }
     if (r->leadBytes[c]) {
       // A double-byte character: neither byte is interpreted.
       if (!Append(v, c)) return kStatementNoMemory;
@@ -402,9 +438,12 @@ int ReadDescStatement(StatementBuffers* b, DescriptionReader* r) {
 
 namespace {
 
-// Bytes of the data file read first for its version; each further try
-// reads twice as many.
+// Bytes of the data file read first for its version (into a buffer on the
+// stack); each further try reads twice as many.
 constexpr DWORD kVersionReadStart = 4096;
+// First size of the statement buffers of the version search: the
+// statements before the version are short, and a longer one grows them.
+constexpr uint32_t kVersionBufferStart = 64;
 
 enum VersionScan { kVersionFound, kVersionAbsent, kVersionCut, kVersionNoMemory };
 
@@ -413,8 +452,10 @@ enum VersionScan { kVersionFound, kVersionAbsent, kVersionCut, kVersionNoMemory 
 // statement or before the search did.
 VersionScan ScanForVersion(const uint8_t* bytes, uint32_t size, bool whole, StatementBuffers* buffers,
                            WCHAR* version) {
-  DescriptionReader* reader = OpenDescReaderOnBytes(bytes, size);
-  if (!reader) return kVersionNoMemory;
+  // A reader of its own on the stack: the search is one call.
+  DescriptionReader own;
+  StartReader(&own, bytes, size, false);
+  DescriptionReader* reader = &own;
   VersionScan scan = whole ? kVersionAbsent : kVersionCut;
   int result;
   do {
@@ -427,49 +468,60 @@ VersionScan ScanForVersion(const uint8_t* bytes, uint32_t size, bool whole, Stat
     }
   } while (result == kStatementRead || result == kStatementMalformed);
   if (result == kStatementNoMemory) scan = kVersionNoMemory;
-  CloseDescReader(reader);
   return scan;
 }
 
 }  // namespace
 
-int ReadDescFileVersion(const WCHAR* path, WCHAR* version) {
+int ReadDescFileVersionOf(HANDLE file, WCHAR* version) {
   if (!version) return 1;
   std::memset(version, 0, 16 * sizeof(WCHAR));
-  if (!path) return 1;
   // The version statement stands near the start: the file is read from its
   // start only as far as needed to find it, never mapped whole.
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1;
   DWORD fileSize = GetFileSize(file, nullptr);
-  StatementBuffers* buffers = fileSize == INVALID_FILE_SIZE ? nullptr : NewStatementBuffers();
+  StatementBuffers* buffers = fileSize == INVALID_FILE_SIZE ? nullptr : NewStatementBuffersOf(kVersionBufferStart);
   bool complete = fileSize == INVALID_FILE_SIZE || buffers != nullptr;
-  uint8_t* bytes = nullptr;
+  uint8_t first[kVersionReadStart + 1];
+  uint8_t* bytes = first;  // on the heap once more than `first` is read
   DWORD have = 0;
   for (DWORD want = kVersionReadStart; buffers != nullptr;) {
     if (want > fileSize) want = fileSize;
-    auto* grown = static_cast<uint8_t*>(AllocZero(want + 1));
-    if (!grown) {
-      complete = false;
-      break;
+    if (want > kVersionReadStart) {
+      // The bytes kept and those read after them fill it.
+      auto* grown = static_cast<uint8_t*>(AllocUninit(want + 1));
+      if (!grown) {
+        complete = false;
+        break;
+      }
+      std::memcpy(grown, bytes, have);
+      if (bytes != first) FreeMem(bytes);
+      bytes = grown;
     }
-    if (have) std::memcpy(grown, bytes, have);
-    FreeMem(bytes);
-    bytes = grown;
     DWORD got = 0;
     if (want > have && (!ReadFile(file, bytes + have, want - have, &got, nullptr) || got != want - have)) break;
     have = want;
+    bytes[have] = 0;
     VersionScan scan = ScanForVersion(bytes, have, have == fileSize, buffers, version);
     if (scan == kVersionNoMemory) complete = false;
     if (scan != kVersionCut) break;
     std::memset(version, 0, 16 * sizeof(WCHAR));
     want = have > fileSize / 2 ? fileSize : have * 2;
   }
-  FreeMem(bytes);
+  if (bytes != first) FreeMem(bytes);
   FreeStatementBuffers(buffers);
-  CloseHandle(file);
   if (!complete) std::memset(version, 0, 16 * sizeof(WCHAR));
   return complete ? 1 : 0;
+}
+
+int ReadDescFileVersion(const WCHAR* path, WCHAR* version) {
+  if (!version) return 1;
+  std::memset(version, 0, 16 * sizeof(WCHAR));
+  if (!path) return 1;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1;
+  int read = ReadDescFileVersionOf(file, version);
+  CloseHandle(file);
+  return read;
 }
 
 char* NextValueWord(StatementBuffer* b, char* delimiter) {

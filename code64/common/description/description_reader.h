@@ -39,7 +39,7 @@ struct DescriptionReader {
   uint8_t lastByte;
   uint32_t line;        // 1-based line of the next byte
   uint32_t statementLine;
-  uint8_t leadBytes[256];  // DBCS lead bytes of the ANSI code page
+  uint8_t leadBytes[256];  // DBCS lead bytes of the ANSI code page (2: not asked yet)
 };
 
 // One growing statement buffer; its length doubles as the scanners' cursor.
@@ -87,6 +87,9 @@ int ReadDescStatement(StatementBuffers* buffers, DescriptionReader* reader);
 // be read or has none. Returns 1, or 0 when memory ran out (the version is
 // then empty and unknown).
 int ReadDescFileVersion(const WCHAR* path, WCHAR* version);
+// The same from a data file open for reading, read from its start (the
+// file's position must be there); the handle stays open.
+int ReadDescFileVersionOf(HANDLE file, WCHAR* version);
 
 // ---- Value scanners over a buffer whose length is used as the cursor.
 // Next word (a leading '*' skipped), cut out in place; the byte that ended

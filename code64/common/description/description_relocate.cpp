@@ -9,15 +9,17 @@
 // relocated twice and no record is checked twice. Only the rule lists,
 // which several rule groups may share, may be reached twice. A record's
 // links become pointers as soon as the walk has read them for the last
-// time; should the check fail later, the records relocated so far get
-// their offsets back. Texts and condition code are data: the walk notes
-// where each starts, and once every record is known one sweep in block
-// order checks that each ends inside the block without running into a
-// record, so relocating never changes them: a text needs a terminator
-// between its start and the next record, and all the texts between two
-// records share the last terminator there. Data may be shared and may
-// overlap other data; the sweep passes each byte once. The header's links
-// are relocated last, once the whole block is known to be sound.
+// time, and its start byte is marked; should the check fail later, the
+// records marked so far get their offsets back. Texts and condition code
+// are data: the walk notes where each starts, and once every record is
+// known one sweep in block order checks that each ends inside the block
+// without running into a record, so relocating never changes them: a text
+// needs a terminator between its start and the next record, and all the
+// texts between two records share the last terminator there. Data may be
+// shared and may overlap other data; the sweep passes each byte once. The
+// header's direct slots are checked and relocated in one pass after the
+// sweep (a bad slot undoes the slots before it), and its other links last,
+// once the whole block is known to be sound.
 #include "description/description_relocate.h"
 
 #include <array>
@@ -64,9 +66,10 @@ enum RecordKind : uint8_t {
   kRecKindCount,
 };
 
-// A start byte: a record's offset within its eight bytes and its kind.
-constexpr uint8_t kStartMark = 0x80;
+// A start byte: a record's offset within its eight bytes and its kind (never
+// 0, as no record is of kind none), and the mark of a relocated record.
 constexpr uint8_t kStartKindBits = 0x1F;
+constexpr uint8_t kRelocatedMark = 0x80;
 static_assert(kRecKindCount <= kStartKindBits + 1, "record kinds fit the start byte");
 
 // Link fields of each record kind: bit k of `links` marks a link at byte
@@ -114,8 +117,22 @@ constexpr size_t kStartGrain = 8;
 static_assert(kStringRecordSize >= kStartGrain && kCommandTextsSize >= kStartGrain && kFontIdEntrySize >= kStartGrain,
               "records start in eight bytes of their own");
 
-// The bitmaps have a bit per even offset: bit i stands for bytes 2i and
-// 2i + 1.
+// The bitmaps and the start bytes begin at kMapBase, the last 128 bytes
+// boundary at or before the header's end: no record or data starts
+// earlier. A bitmap has a bit per even offset: bit i stands for bytes
+// kMapBase + 2i and kMapBase + 2i + 1.
+constexpr size_t kMapBase = kDescHeaderSize / 128 * 128;
+static_assert(kMapBase % kStartGrain == 0, "start bytes begin on eight bytes");
+
+// The bit of an even offset from kMapBase on, and the start byte of its
+// eight bytes.
+size_t EvenBit(size_t offset) { return (offset - kMapBase) / 2; }
+size_t Grain(size_t offset) { return (offset - kMapBase) / kStartGrain; }
+
+// The longest walks work on a copy of the checker of their own: nothing
+// else can reach the copy, so the compiler keeps its fields in registers
+// across the walk's stores into the block and the bitmaps, where it would
+// read the shared one again after each. The checker is never changed.
 struct Checker {
   const uint8_t* block;
   size_t size;
@@ -124,8 +141,7 @@ struct Checker {
   uint64_t* code;     // condition code starts there
   uint8_t* starts;    // a byte per eight block bytes: the record starting in them
   uint8_t* out;       // the block, where links are relocated
-  uint64_t* relocated;  // a bit per eight block bytes: the record starting there is relocated
-  size_t linkSpan;      // size - kDescHeaderSize: how far past the header a link may reach
+  size_t linkSpan;    // size - kDescHeaderSize: how far past the header a link may reach
 };
 
 void SetBit(uint64_t* bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -172,17 +188,17 @@ void SetBits(uint64_t* bits, size_t from, size_t to) {
 // The offset of the first record byte at or after an even offset, or the
 // block's size when none follows.
 [[gnu::always_inline]] inline size_t NextRecordByte(const Checker* c, size_t offset) {
-  size_t next = 2 * NextSetBit(c->records, offset / 2, (c->size + 1) / 2);
+  size_t next = kMapBase + 2 * NextSetBit(c->records, EvenBit(offset), (c->size - kMapBase + 1) / 2);
   return next < c->size ? next : c->size;
 }
 
 uint8_t StartByte(size_t offset, uint8_t kind) {
-  return static_cast<uint8_t>(kStartMark | ((offset & (kStartGrain - 1)) >> 1) << 5 | kind);
+  return static_cast<uint8_t>(((offset & (kStartGrain - 1)) >> 1) << 5 | kind);
 }
 
 // Whether a record of the kind starts at the offset.
 bool StartsAt(const Checker* c, size_t offset, uint8_t kind) {
-  return c->starts[offset / kStartGrain] == StartByte(offset, kind);
+  return (c->starts[Grain(offset)] & ~kRelocatedMark) == StartByte(offset, kind);
 }
 
 bool Fits(const Checker* c, size_t offset, size_t bytes) { return offset <= c->size && bytes <= c->size - offset; }
@@ -211,13 +227,16 @@ enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 
 // Claims bytes for a record of a kind at an even offset, of an even
 // length: new when they were free; seen when a record of the same kind
-// already starts there; bad otherwise.
+// already starts there (asked only where a record may be reached twice);
+// bad otherwise. A record claimed twice where that is not asked is bad, as
+// its bytes are taken.
+template <bool mayBeSeen>
 [[gnu::always_inline]] inline ClaimResult ClaimRecord(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
   if (bytes == 0 || !Fits(c, offset, bytes)) return kClaimBad;
   uint8_t start = StartByte(offset, kind);
-  uint8_t* startAt = c->starts + offset / kStartGrain;
-  if (kind != kRecPaperArray && *startAt == start) return kClaimSeen;
-  size_t bit = offset / 2;
+  uint8_t* startAt = c->starts + Grain(offset);
+  if (mayBeSeen && (*startAt & ~kRelocatedMark) == start) return kClaimSeen;
+  size_t bit = EvenBit(offset);
   size_t bits = bytes / 2;
   if (bits <= 64) {
     // The record's bits lie in one word or straddle two.
@@ -238,7 +257,7 @@ enum ClaimResult { kClaimBad, kClaimNew, kClaimSeen };
 }
 
 [[gnu::always_inline]] inline bool ClaimNew(Checker* c, size_t offset, size_t bytes, uint8_t kind) {
-  return ClaimRecord(c, offset, bytes, kind) == kClaimNew;
+  return ClaimRecord<false>(c, offset, bytes, kind) == kClaimNew;
 }
 
 // ---- Relocation.
@@ -332,23 +351,22 @@ constexpr std::array<RecordRelocation, kRecKindCount> kRecordRestorations =
 template <uint8_t kind>
 void Relocate(Checker* c, size_t at) {
   RelocateRecord<kind>(c->out, at);
-  SetBit(c->relocated, at / kStartGrain);
+  c->starts[Grain(at)] |= kRelocatedMark;
 }
 
 // The same for a kind known only when running.
 void RelocateOfKind(Checker* c, size_t at, uint8_t kind) {
   kRecordRelocations[kind](c->out, at);
-  SetBit(c->relocated, at / kStartGrain);
+  c->starts[Grain(at)] |= kRelocatedMark;
 }
 
 // Turns the links of every record relocated so far back into offsets.
 void RestoreRelocated(const Checker* c) {
-  size_t grains = (c->size + kStartGrain - 1) / kStartGrain;
-  for (size_t word = 0; word * 64 < grains; ++word) {
-    for (uint64_t w = c->relocated[word]; w != 0; w &= w - 1) {
-      size_t grain = word * 64 + static_cast<size_t>(__builtin_ctzll(w));
-      uint8_t start = c->starts[grain];
-      kRecordRestorations[start & kStartKindBits](c->out, grain * kStartGrain + ((start >> 5) & 3) * 2);
+  size_t grains = (c->size - kMapBase + kStartGrain - 1) / kStartGrain;
+  for (size_t grain = 0; grain < grains; ++grain) {
+    uint8_t start = c->starts[grain];
+    if ((start & kRelocatedMark) != 0) {
+      kRecordRestorations[start & kStartKindBits](c->out, kMapBase + grain * kStartGrain + ((start >> 5) & 3) * 2);
     }
   }
 }
@@ -357,7 +375,7 @@ void RestoreRelocated(const Checker* c) {
 [[gnu::always_inline]] inline bool CheckText(Checker* c, uint64_t link) {
   size_t offset;
   if (!PlainTarget(c, link, &offset)) return false;
-  if (offset != 0) SetBit(c->texts, offset / 2);
+  if (offset != 0) SetBit(c->texts, EvenBit(offset));
   return true;
 }
 
@@ -365,7 +383,7 @@ void RestoreRelocated(const Checker* c) {
 [[gnu::always_inline]] inline bool CheckCode(Checker* c, uint64_t link) {
   size_t offset;
   if (!TaggedTarget(c, link, &offset)) return false;
-  if (offset != 0) SetBit(c->code, offset / 2);
+  if (offset != 0) SetBit(c->code, EvenBit(offset));
   return true;
 }
 
@@ -373,9 +391,9 @@ void RestoreRelocated(const Checker* c) {
 // `visit(offset)` for each until it returns false.
 template <typename Visit>
 bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
-  for (size_t word = 0; word * 128 < size; ++word) {
+  for (size_t word = 0; word * 128 < size - kMapBase; ++word) {
     for (uint64_t w = bits[word]; w != 0; w &= w - 1) {
-      if (!visit((word * 64 + static_cast<size_t>(__builtin_ctzll(w))) * 2)) return false;
+      if (!visit(kMapBase + (word * 64 + static_cast<size_t>(__builtin_ctzll(w))) * 2)) return false;
     }
   }
   return true;
@@ -384,25 +402,45 @@ bool EachMarked(const uint64_t* bits, size_t size, Visit visit) {
 // Every 8-bit text: its terminator lies inside the block, and no byte up to
 // it belongs to a record. The texts come in block order, so those between
 // two records (or after the last) are judged together: each needs the last
-// zero byte before the next record at or after its start.
-bool SweepTexts(const Checker* c) {
+// zero byte before the next record at or after its start. The texts' and
+// the records' bitmaps are read word by word together: a text's next
+// record mostly starts in the same 128 bytes, so its word tells it.
+bool SweepTexts(const Checker* shared) {
+  const Checker local = *shared;  // a copy of its own (see Checker)
+  const Checker* c = &local;
   size_t gapEnd = 0;  // the next record's start after the text judged before
   size_t reach = 0;   // one past the last zero byte before gapEnd
-  return EachMarked(c->texts, c->size, [c, &gapEnd, &reach](size_t offset) {
-    if (offset < gapEnd) return offset < reach;
-    gapEnd = NextRecordByte(c, offset);
-    if (gapEnd == offset) return false;  // the text starts in a record
-    for (reach = gapEnd; reach > offset && c->block[reach - 1] != 0; --reach) {
-    }
-    return reach > offset;
-  });
+  for (size_t word = 0; word * 128 < c->size - kMapBase; ++word) {
+    uint64_t marks = c->texts[word];
+    if (marks == 0) continue;
+    const uint64_t records = c->records[word];
+    do {
+      auto bit = static_cast<size_t>(__builtin_ctzll(marks));
+      size_t offset = kMapBase + (word * 64 + bit) * 2;
+      if (offset < gapEnd) {
+        if (offset >= reach) return false;
+      } else {
+        uint64_t after = records >> bit;
+        gapEnd = after != 0 ? offset + 2 * static_cast<size_t>(__builtin_ctzll(after)) : NextRecordByte(c, offset);
+        if (gapEnd > c->size) gapEnd = c->size;
+        if (gapEnd == offset) return false;  // the text starts in a record
+        for (reach = gapEnd; reach > offset && c->block[reach - 1] != 0; --reach) {
+        }
+        if (reach == offset) return false;
+      }
+      marks &= marks - 1;
+    } while (marks != 0);
+  }
+  return true;
 }
 
 // Every piece of condition code: cells up to the end cell {3, 10} inside
 // the block, none of whose bytes belongs to a record. Code may start at 0
 // or 2 modulo 4; code that starts inside the code checked before it on the
 // same cells shares that code's end. The evaluator bounds its own stack.
-bool SweepCode(const Checker* c) {
+bool SweepCode(const Checker* shared) {
+  const Checker local = *shared;  // a copy of its own (see Checker)
+  const Checker* c = &local;
   size_t checkedTo[2] = {0, 0};
   size_t gapEnd = 0;  // the next record's start after the code judged before
   return EachMarked(c->code, c->size, [c, &checkedTo, &gapEnd](size_t offset) {
@@ -488,7 +526,7 @@ bool CheckRuleList(Checker* c, uint64_t link) {
   if (!TaggedTarget(c, link, &offset)) return false;
   if (offset == 0) return true;
   constexpr size_t size = kKinds[kind].size;
-  ClaimResult head = ClaimRecord(c, offset, size, kind);
+  ClaimResult head = ClaimRecord<true>(c, offset, size, kind);
   if (head != kClaimNew) return head == kClaimSeen;
   for (;;) {
     size_t at = offset;
@@ -502,7 +540,9 @@ bool CheckRuleList(Checker* c, uint64_t link) {
 
 // The rule groups follow one another at 72-byte steps from the header's
 // field; each group's next names the following one.
-bool CheckRuleGroups(Checker* c) {
+bool CheckRuleGroups(Checker* shared) {
+  Checker local = *shared;  // a copy of its own (see Checker)
+  Checker* c = &local;
   size_t first;
   if (!PlainTarget(c, LoadU64(c->block, kHdrRuleGroups), &first)) return false;
   if (first == 0) return true;
@@ -622,7 +662,9 @@ bool NamesClaimed(const Checker* c, uint64_t link, uint8_t kind) {
 
 bool IsPlainNodeAt(const Checker* c, size_t node) { return LoadU16(c->block, node + kNodeLinkedKey) == 0; }
 
-bool CheckItemList(Checker* c) {
+bool CheckItemList(Checker* shared) {
+  Checker local = *shared;  // a copy of its own (see Checker)
+  Checker* c = &local;
   size_t node;
   for (uint64_t link = LoadU64(c->block, kHdrItemList);; link = Field(c, node, kNodeNext)) {
     if (!PlainTarget(c, link, &node)) return false;
@@ -657,17 +699,41 @@ bool CheckItemList(Checker* c) {
   return true;
 }
 
-// Every direct slot is empty or names a node of its own item id.
-bool CheckDirectSlots(const Checker* c) {
-  struct Range {
-    uint32_t first, last;
-  };
-  for (Range range : {Range{1, 717}, Range{718, 1586}, Range{10001, 10442}}) {
-    for (uint32_t id = range.first; id <= range.last; ++id) {
-      uint64_t link = LoadU64(c->block, DescItemSlotOffset(id));
+// The item id of the direct slot at a header offset: the slots follow one
+// another from kHdrFirstSlot, ids 1 to 717, then 10001 to 10442, then 718
+// to 1586.
+uint32_t SlotItemId(size_t field) {
+  auto slot = static_cast<uint32_t>((field - kHdrFirstSlot) / 8);
+  if (slot < 717) return slot + 1;
+  if (slot < 717 + 442) return slot - 717 + 10001;
+  return slot - (717 + 442) + 718;
+}
+
+// The direct slots, checked and relocated in one pass once the rest of
+// the block is known to be sound: every slot is empty or names a node of
+// its own item id. Most slots are empty, so they are passed four at a
+// time. A bad slot turns the slots relocated before it back into offsets.
+bool CheckAndRelocateSlots(const Checker* c) {
+  static_assert(kHdrSlotCount % 4 == 0, "slots come in fours");
+  static_assert(DescItemSlotOffset(1) == kHdrFirstSlot && DescItemSlotOffset(10001) == kHdrFirstSlot + 8 * 717 &&
+                    DescItemSlotOffset(718) == kHdrFirstSlot + 8 * (717 + 442) &&
+                    DescItemSlotOffset(1586) == kHdrFirstSlot + 8 * (kHdrSlotCount - 1),
+                "the slots follow one another");
+  constexpr size_t end = kHdrFirstSlot + 8 * kHdrSlotCount;
+  uint8_t* block = c->out;
+  for (size_t four = kHdrFirstSlot; four < end; four += 32) {
+    if ((LoadU64(block, four) | LoadU64(block, four + 8) | LoadU64(block, four + 16) | LoadU64(block, four + 24)) == 0)
+      continue;
+    for (size_t field = four; field < four + 32; field += 8) {
+      uint64_t link = LoadU64(block, field);
       if (link == 0) continue;
-      if (!NamesClaimed(c, link, kRecNode) || LoadU16(c->block, static_cast<size_t>(link) + kNodeItemId) != id)
+      bool sound = NamesClaimed(c, link, kRecNode) &&
+                   LoadU16(block, static_cast<size_t>(link) + kNodeItemId) == SlotItemId(field);
+      if (!sound) {
+        for (size_t done = kHdrFirstSlot; done < field; done += 8) RestoreLink(block, done, false);
         return false;
+      }
+      StoreLink(block, field, block + link);
     }
   }
   return true;
@@ -743,29 +809,29 @@ bool CheckHeader(Checker* c) {
   bool terminated = false;
   for (size_t i = 0; i < kHdrVersionChars && !terminated; ++i) terminated = LoadU16(c->block, kHdrVersion + 2 * i) == 0;
   if (!terminated) return false;
-  SetBits(c->records, 0, kDescHeaderSize / 2);
+  SetBits(c->records, 0, EvenBit(kDescHeaderSize));
   return true;
 }
 
 bool CheckBlock(Checker* c) {
-  if (!CheckHeader(c) || !CheckRuleGroups(c) || !CheckItemList(c) || !CheckDirectSlots(c)) return false;
+  if (!CheckHeader(c) || !CheckRuleGroups(c) || !CheckItemList(c)) return false;
   for (int slot = 0; slot < kGroupSlotCount; ++slot) {
     if (!CheckCommandBlock(c, LoadU64(c->block, kHdrCommandGroups + 8 * static_cast<size_t>(slot)), 0)) return false;
   }
   if (!CheckFontList(c, kHdrDeviceFonts, kHdrDeviceFontCount) || !CheckFontList(c, kHdrFontCartridge, kHdrFontCartridgeCount))
     return false;
   // Every record is claimed now: the data may not run into any of them.
+  // The direct slots come last, as they are relocated while checked.
   return SweepWideText(c, LoadU64(c->block, kHdrUiResDllName)) && SweepWideText(c, LoadU64(c->block, kHdrDepDllName)) &&
-         SweepTexts(c) && SweepCode(c);
+         SweepTexts(c) && SweepCode(c) && CheckAndRelocateSlots(c);
 }
 
-// The header's links and the font lists it counts, once the whole block
-// is known to be sound.
+// The header's other links and the font lists it counts, once the whole
+// block is known to be sound.
 void RelocateHeader(uint8_t* block) {
   RelocateLinkArray(block, LoadU64(block, kHdrDeviceFonts), LoadU32(block, kHdrDeviceFontCount));
   RelocateLinkArray(block, LoadU64(block, kHdrFontCartridge), LoadU32(block, kHdrFontCartridgeCount));
   RelocateLink(block, kHdrItemList, false);
-  for (size_t field = kHdrFirstSlot; field < kHdrFirstSlot + 8 * kHdrSlotCount; field += 8) RelocateLink(block, field, false);
   for (size_t field = kHdrUiResDllName; field <= kHdrRuleGroups; field += 8) RelocateLink(block, field, false);
 }
 
@@ -774,14 +840,12 @@ void RelocateHeader(uint8_t* block) {
 int RelocateDescription(uint8_t* block, size_t size) {
   if (block == nullptr || size <= kDescHeaderSize) return 0;
   // Each bitmap ends in a spare word, the start bytes in eight spare bytes.
-  size_t evenWords = size / 128 + 2;
-  size_t grainWords = size / kStartGrain / 64 + 2;
-  size_t startBytes = size / kStartGrain + 16;
-  auto* words = static_cast<uint64_t*>(AllocZero((3 * evenWords + grainWords) * 8 + startBytes));
+  size_t evenWords = (size - kMapBase) / 128 + 2;
+  size_t startBytes = (size - kMapBase) / kStartGrain + 16;
+  auto* words = static_cast<uint64_t*>(AllocZero(3 * evenWords * 8 + startBytes));
   if (words == nullptr) return 0;
   Checker checker = {block, size, words, words + evenWords, words + 2 * evenWords,
-                     reinterpret_cast<uint8_t*>(words + 3 * evenWords + grainWords), block, words + 3 * evenWords,
-                     size - kDescHeaderSize};
+                     reinterpret_cast<uint8_t*>(words + 3 * evenWords), block, size - kDescHeaderSize};
   bool sound = CheckBlock(&checker);
   if (sound) {
     RelocateHeader(block);
