@@ -110,9 +110,9 @@ TEST(DescriptionReader, CharacterClasses) {
     EXPECT_EQ(n, c.count) << static_cast<int>(c.bit);
   }
   for (int b : {0x00, 0x08, 0x0B, 0x0C, 0x1F, 0x7F, 0x80, 0xFF}) EXPECT_EQ(DescCharClass[b], 0) << b;
-  EXPECT_EQ(DescCharClass['/'], kDescDelimiter | kDescKeywordChar);
-  EXPECT_EQ(DescCharClass['a'], kDescKeywordChar | kDescOptionChar | kDescHexLetter);
-  EXPECT_EQ(DescCharClass[':'], kDescDelimiter);
+  EXPECT_EQ(DescCharClass[static_cast<uint8_t>('/')], kDescDelimiter | kDescKeywordChar);
+  EXPECT_EQ(DescCharClass[static_cast<uint8_t>('a')], kDescKeywordChar | kDescOptionChar | kDescHexLetter);
+  EXPECT_EQ(DescCharClass[static_cast<uint8_t>(':')], kDescDelimiter);
 }
 
 TEST(DescriptionReader, StatementLineNumbers) {
