@@ -39,6 +39,7 @@
 //   world/ of the source tree around the current folder (the one
 //   scripts/demo.sh makes), or outside any source tree $HOME/.tplx-world.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -47,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -308,6 +310,45 @@ TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
   r = Host({"printer", "list"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "Office")) << r.output;
+}
+
+// An install over an installed package puts new files in place of the old
+// ones instead of writing into them: a process that has a module loaded or
+// the data file mapped while another installs keeps its whole file (a file
+// rewritten under its mapping ends that process with SIGBUS), and no
+// partial copy is left in the driver folder.
+TEST_F(HostTest, InstallAgainLeavesFilesInUseWhole) {
+  const std::string folder = standin::HostPathOf(standin::DriverFolder());
+  struct Held {
+    std::string name;
+    std::ifstream in;
+    uintmax_t size = 0;
+    ino_t inode = 0;
+  };
+  std::vector<Held> held;
+  for (const char* name : {"ZTAEE100.DLL", "ZTAEE1.XPD"}) {
+    Held h;
+    h.name = name;
+    h.in.open(folder + "/" + name, std::ios::binary);
+    ASSERT_TRUE(h.in.is_open()) << name;
+    struct stat st = {};
+    ASSERT_EQ(stat((folder + "/" + name).c_str(), &st), 0) << name;
+    h.size = static_cast<uintmax_t>(st.st_size);
+    h.inode = st.st_ino;
+    held.push_back(std::move(h));
+  }
+  Result r = Host({"install"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (Held& h : held) {
+    struct stat st = {};
+    ASSERT_EQ(stat((folder + "/" + h.name).c_str(), &st), 0) << h.name;
+    EXPECT_NE(st.st_ino, h.inode) << h.name << " was written in place";
+    std::string kept((std::istreambuf_iterator<char>(h.in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept.size(), h.size) << h.name;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_FALSE(Contains(entry.path().filename().string(), ".part-")) << entry.path();
+  }
 }
 
 TEST_F(HostTest, AddedPrinterReachesTheInterfaceDll) {

@@ -11,6 +11,9 @@
 #include <fstream>
 #include <cstdlib>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 #include "host.h"
 #include "standin/spooler.h"
@@ -190,11 +193,19 @@ bool CopyPackageFile(const std::string& from, const std::string& toFolder, const
     Fail("cannot read " + source + ": " + ec.message());
     return false;
   }
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+  // The copy is written beside the target and renamed over it, so that a
+  // process that has the old file loaded or mapped (a print, the
+  // preferences, another install) keeps reading it whole, and a copy
+  // broken off midway never stands in the driver folder.
+  std::string partial = target + ".part-" + std::to_string(getpid());
+  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
   // A copy keeps the source's last-write time, as on Windows, so that
   // installing the same files again leaves caches built from them current.
-  if (!ec) std::filesystem::last_write_time(target, time, ec);
+  if (!ec) std::filesystem::last_write_time(partial, time, ec);
+  if (!ec) std::filesystem::rename(partial, target, ec);
   if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
     Fail("cannot write " + target + " (a copy of " + source + "): " + ec.message());
     return false;
   }
