@@ -630,6 +630,35 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
   EXPECT_FALSE(std::filesystem::exists(root + "/wrold"));
 }
 
+// Three demos started at once on one fresh world: each installs over the
+// files the others may have loaded, and each finds the sample printer
+// either missing (and adds it) or added by another; all of them succeed
+// and the world holds the printer once.
+TEST(HostWorld, DemosAtOnceOnOneWorldAllSucceed) {
+  std::string root = std::filesystem::temp_directory_path().string() + "/tplx-demos-XXXXXX";
+  ASSERT_NE(mkdtemp(root.data()), nullptr);
+  const std::string host = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(root + "/w");
+  std::string script;
+  for (int i = 0; i < 3; ++i) {
+    script += host + " demo >" + Quote(root + "/demo" + std::to_string(i) + ".txt") + " 2>&1 & p" +
+              std::to_string(i) + "=$!\n";
+  }
+  script += "s=0; for p in $p0 $p1 $p2; do wait $p || s=$?; done; exit $s\n";
+  Result r = RunShell("bash -c " + Quote(script));
+  for (int i = 0; i < 3; ++i) {
+    std::ifstream in(root + "/demo" + std::to_string(i) + ".txt");
+    r.output += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(r.status, 0) << r.output;
+  r = RunShell(host + " printer list");
+  EXPECT_EQ(r.status, 0) << r.output;
+  size_t first = r.output.find("TPLX Sample");
+  EXPECT_NE(first, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("TPLX Sample", first + 1), std::string::npos) << r.output;
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 TEST(HostWorld, WithoutStandinRootTheWorldIsNamed) {
   std::string home = std::filesystem::temp_directory_path().string() + "/tplx-home-XXXXXX";
   ASSERT_NE(mkdtemp(home.data()), nullptr);

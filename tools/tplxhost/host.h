@@ -92,8 +92,10 @@ int RunItems(Args args);
 // Operations shared with the demo; each prints what it did and returns an
 // exit status.
 int InstallPackage(const std::string& packagePath, const std::string& binFolder);
+// AddPrinter with keepExisting takes a printer of that name added meanwhile
+// (by another process) as done.
 int AddPrinter(const std::string& name, const std::string& driver, const std::string& server, bool bidi,
-               const std::string& port);
+               const std::string& port, bool keepExisting = false);
 int ListPrinters();
 int ShowPrinter(const std::string& name);
 // Opens a settings context on the printer and summarises its compiled
