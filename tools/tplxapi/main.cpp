@@ -7,6 +7,7 @@
 // world, printer, DLL or script cannot be used, 2 for a bad command line
 // or command.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -124,7 +125,10 @@ int main(int argc, char** argv) {
     }
   }
   if (printer.empty()) return Usage(false);
-  if (!world.empty() && !standin::UseWorld(world)) return Fail("cannot use the world at " + world);
+  // --world names the world before the stand-in first reads STANDIN_ROOT;
+  // like STANDIN_ROOT it never creates one, so that a mistyped folder is
+  // refused instead of made a new world.
+  if (!world.empty() && setenv("STANDIN_ROOT", world.c_str(), 1) != 0) return Fail("cannot name the world at " + world);
   const char* env = std::getenv("STANDIN_ROOT");
   if (world.empty() && (env == nullptr || *env == 0)) {
     // Named before the stand-in first reads STANDIN_ROOT; never created here.
@@ -134,6 +138,11 @@ int main(int argc, char** argv) {
               << (tree.empty() ? "" : " (the source tree's)") << "\n";
   }
   std::string error;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(standin::CurrentWorldRoot() + "/spool", ec)) {
+    return Fail("no world at " + standin::CurrentWorldRoot() +
+                ": run 'tplxhost world create' first, with --root or STANDIN_ROOT naming that folder");
+  }
   if (!script.empty() && !ReadScript(script, &commands, &error)) return Fail(error);
   std::u16string path = tplxapi::DriverDllPathOf(printer);
   if (path.empty()) {

@@ -23,6 +23,9 @@
 //   missing file); an unknown id is named; an Exc script with a quoted printer
 //   name lists DUPLEX OFF after MEDIATYPE ENVELOPE and keeps TRAY ALL for
 //   the TRAY4 the sample does not offer.
+// - World and printer: a --world folder that holds no world is refused
+//   and not made one; a printer named beyond ASCII is found and reaches
+//   the ANSI exports in the world's code page.
 // - Script lines: words split at blanks, double quotes around a word with
 //   blanks (the printer of exc-open, the line of exc-update), comments;
 //   an open quote is refused.
@@ -242,6 +245,38 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+// The world and the printer as a person names them: a folder that holds no
+// world is refused and stays no world; a printer named with letters beyond
+// ASCII (UTF-8 on the command line) is found by --printer and reaches the
+// ANSI exports in the world's code page.
+TEST_F(ApiClient, ProgramTakesTheWorldAndPrinterAsNamed) {
+  const std::string wrong = world_->root() + "/wrold";
+  const std::string accented = "B\xC3\xBCro Dru\xC3\xA7ker";  // "Büro Druçker"
+  standin::PrinterSetup setup;
+  setup.name = u"B\u00FCro Dru\u00E7ker";
+  setup.driver = u"ZANTO Aurel C3140 TPLX";
+  ASSERT_TRUE(standin::AddPrinter(setup));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a --world that holds no world", {"--world", wrong, "--printer", kPrinter, "drv-ver", kPrinter}, 1,
+       "tplx-api: no world at " + wrong + ": run 'tplxhost world create' first"},
+      {"a printer named beyond ASCII",
+       {"--printer", accented, "drv-enable", accented, ",", "drv-init", "1", "19", ",", "exc-ini", accented}, 0,
+       "TPLXDrvEnable(" + accented + ") -> 1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult r = RunProgram(c.args);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(wrong));
 }
 
 TEST_F(ApiClient, ProgramRefusesHostileScripts) {
