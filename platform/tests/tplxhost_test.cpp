@@ -33,8 +33,9 @@
 //   a binary and a long missing path; a lock file or an install target that
 //   cannot be created, a print in a world whose named objects cannot be
 //   locked: exit status 1 with what failed and why, in bounded time.
-// - A world that cannot be written (table): the current user and the
-//   preferences name the file or folder; a mistyped --root makes no world.
+// - A world that cannot be written (table): the current user, the
+//   preferences and the printer properties name the file or folder; a
+//   mistyped --root makes no world.
 // - Without STANDIN_ROOT the program says which world it works on: the
 //   world/ of the source tree around the current folder (the one
 //   scripts/demo.sh makes), or outside any source tree $HOME/.tplx-world.
@@ -590,7 +591,8 @@ TEST_F(HostTest, HostileInputsFailClearly) {
 // A world that cannot be written, in part: the program exits non-zero and
 // names the file or folder that could not be written (the current user's
 // config.ini replaced by a folder; the named objects' lock replaced by a
-// folder, under the preferences, whose driver answers -1). A mistyped
+// folder, under the preferences, whose driver answers -1, and the printer
+// properties, which answer FALSE without a sheet). A mistyped
 // --root is no world, and does not become one.
 TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
   const std::string root = world_.root();
@@ -618,6 +620,12 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
        },
        {"prefs", "--printer", "Office", "--step", "ok"},
        2,
+       "tplxhost: cannot create the lock file " + root + "/objects/.guard: Is a directory"},
+      {"the printer properties there, which fail before their sheet (FALSE)",
+       [] {},
+       {"props", "--printer", "Office", "--step", "ok"},
+       2,
+       "tplxhost: the printer properties failed before their sheet was shown\n"
        "tplxhost: cannot create the lock file " + root + "/objects/.guard: Is a directory"},
       {"a mistyped --root", [] {}, {"--root", root + "/wrold", "printer", "list"}, 1, "no world at " + root + "/wrold"},
   };
