@@ -592,7 +592,8 @@ TEST_F(HostTest, HostileInputsFailClearly) {
 // names the file or folder that could not be written (the current user's
 // config.ini replaced by a folder; the named objects' lock replaced by a
 // folder, under the preferences, whose driver answers -1, and the printer
-// properties, which answer FALSE without a sheet). A mistyped
+// properties, which answer FALSE without a sheet; the files' lock, under
+// a plain user's write, which the world refuses before the user). A mistyped
 // --root is no world, and does not become one.
 TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
   const std::string root = world_.root();
@@ -627,6 +628,16 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
        2,
        "tplxhost: the printer properties failed before their sheet was shown\n"
        "tplxhost: cannot create the lock file " + root + "/objects/.guard: Is a directory"},
+      {"a plain user's write where the files' lock cannot be made, which no administrator could do",
+       [&] {
+         std::filesystem::remove(root + "/objects/.guard");
+         ASSERT_EQ(Host({"user", "bob"}).status, 0);
+         std::filesystem::remove(root + "/state/attributes.lock");
+         std::filesystem::create_directories(root + "/state/attributes.lock");
+       },
+       {"data", "set", "Office", "Value", "x"},
+       1,
+       "ERROR_ACCESS_DENIED (5); cannot create the lock file " + root + "/state/attributes.lock: Is a directory"},
       {"a mistyped --root", [] {}, {"--root", root + "/wrold", "printer", "list"}, 1, "no world at " + root + "/wrold"},
   };
   for (const Case& c : cases) {
@@ -634,6 +645,7 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
     Result r = Host(c.args);
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.output;
     EXPECT_TRUE(Contains(r.output, c.message)) << c.name << "\n" << r.output;
+    EXPECT_FALSE(Contains(r.output, "is not an administrator")) << c.name << "\n" << r.output;
   }
   EXPECT_FALSE(std::filesystem::exists(root + "/wrold"));
 }

@@ -33,8 +33,9 @@ std::string ToUtf8(const std::u16string& s);
 std::string ErrorText(DWORD error);
 // ErrorText with what the host can find out about why: for a store that
 // cannot be written or a path not found, the world's lock file or folder
-// that cannot be created and the OS reason; for a refused write, how to become an
-// administrator when the current user is not one.
+// that cannot be created and the OS reason; for a refusal, the same when the
+// world cannot be written, else how to become an administrator when the
+// current user is not one.
 std::string FailureText(DWORD error);
 // Why the current world cannot be written, as the first of its folders
 // (down to a few levels) in which a file cannot be created or whose lock
