@@ -28,7 +28,8 @@
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1; a plain user is told how to become an administrator,
-//   and "user" alone shows the current user.
+//   and "user" alone shows the current user. The list of commands in
+//   --help gives every option of each command's own usage.
 // - Hostile inputs (table): compile of a folder, /dev/zero, an empty file,
 //   a binary and a long missing path; a lock file or an install target that
 //   cannot be created, a print in a world whose named objects cannot be
@@ -39,6 +40,9 @@
 // - Without STANDIN_ROOT the program says which world it works on: the
 //   world/ of the source tree around the current folder (the one
 //   scripts/demo.sh makes), or outside any source tree $HOME/.tplx-world.
+// - At once on one world: three demos all succeed and add the printer once;
+//   an install again puts new files in place of those other processes
+//   hold, never writing into them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -511,6 +515,28 @@ TEST_F(HostTest, FailuresExitWithStatusOne) {
   Result help = Host({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(Contains(help.output, "usage: tplxhost"));
+}
+
+// The program's list of commands gives every option of each command's own
+// usage lines (those up to the first blank line of `COMMAND --help`).
+TEST(HostHelp, TheCommandListGivesEveryOptionOfEachCommand) {
+  Result help = Host({"--help"});
+  ASSERT_EQ(help.status, 0) << help.output;
+  const std::regex option("--[a-z][a-z-]*");
+  for (const char* command : {"world", "user", "install", "printer", "data", "reg", "demo", "compile", "print",
+                              "prefs", "props", "items"}) {
+    Result own = Host({command, "--help"});
+    ASSERT_EQ(own.status, 0) << command << "\n" << own.output;
+    size_t start = own.output.find("usage: tplxhost");
+    ASSERT_NE(start, std::string::npos) << command << "\n" << own.output;
+    size_t end = own.output.find("\n\n", start);
+    std::string usage = own.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (std::sregex_iterator it(usage.begin(), usage.end(), option), last; it != last; ++it) {
+      if (it->str() == "--help") continue;
+      EXPECT_TRUE(Contains(help.output, " [" + it->str()) || Contains(help.output, " " + it->str() + " "))
+          << command << " " << it->str() << " is missing from tplxhost --help";
+    }
+  }
 }
 
 TEST_F(HostTest, PlainUserIsRefusedWrites) {
