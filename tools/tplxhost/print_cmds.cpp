@@ -201,7 +201,13 @@ int RunPrint(Args args) {
     dpi = static_cast<uint32_t>(n);
   }
   if (!NoOptionsLeft(args, &error)) return Fail(error);
-  if (!args.empty() || scriptPath.empty()) return Usage(kPrintUsage, false);
+  if (!args.empty()) {
+    // Most often the second word of a printer name or path given without
+    // quotes.
+    return Fail("unexpected argument " + Quoted(args[0]) + " (a printer name or path with blanks goes in quotes: " +
+                "--printer \"TPLX Sample\")");
+  }
+  if (scriptPath.empty()) return Usage(kPrintUsage, false);
   if (!RequireWorld()) return 1;
   if (!time.empty() && !FreezeClock(time)) return Fail("--time wants YYYY-MM-DDTHH:MM:SS, not " + time);
 
@@ -244,7 +250,7 @@ int RunPrint(Args args) {
               size, shownJobFile.c_str());
   if (!outPath.empty()) {
     std::filesystem::copy_file(jobHost, outPath, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return Fail("cannot write " + outPath);
+    if (ec) return Fail("cannot write " + outPath + ": " + ec.message());
     std::printf("stream copied to %s\n", outPath.c_str());
   }
   if (!show && !summary && renderDir.empty()) return 0;

@@ -433,7 +433,7 @@ TEST(Failures, AnUnknownPrinterIsNamed) {
   options.printer = u"Nobody";
   tplxprint::PlayResult result;
   EXPECT_FALSE(tplxprint::PlayScript(script, options, &result, &error));
-  EXPECT_EQ(error, "cannot open the printer 'Nobody'");
+  EXPECT_EQ(error, "no printer 'Nobody' in this world (tplxhost printer list shows the printers)");
 }
 
 TEST(Devmode, ItemsAndFieldsReachEnablePdev) {
