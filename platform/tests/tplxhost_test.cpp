@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -321,7 +322,8 @@ TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
 // ones instead of writing into them: a process that has a module loaded or
 // the data file mapped while another installs keeps its whole file (a file
 // rewritten under its mapping ends that process with SIGBUS), and no
-// partial copy is left in the driver folder.
+// partial copy is left in the driver folder, nor one an install broken off
+// left there.
 TEST_F(HostTest, InstallAgainLeavesFilesInUseWhole) {
   const std::string folder = standin::HostPathOf(standin::DriverFolder());
   struct Held {
@@ -342,8 +344,17 @@ TEST_F(HostTest, InstallAgainLeavesFilesInUseWhole) {
     h.inode = st.st_ino;
     held.push_back(std::move(h));
   }
+  // A partial copy left by an install broken off (its process gone) is
+  // removed; one of a process at work (this one) is kept.
+  const std::string left = folder + "/ZTAEE100.DLL.part-999999999";
+  const std::string atWork = folder + "/ZTAEE100.DLL.part-" + std::to_string(getpid());
+  std::ofstream(left) << "cut";
+  std::ofstream(atWork) << "at work";
   Result r = Host({"install"});
   ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(atWork));
+  std::filesystem::remove(atWork);
   for (Held& h : held) {
     struct stat st = {};
     ASSERT_EQ(stat((folder + "/" + h.name).c_str(), &st), 0) << h.name;

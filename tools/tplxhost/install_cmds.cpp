@@ -6,6 +6,7 @@
 // several languages names the help file of a code page as HelpFile<code
 // page> (HelpFile932=...); the install takes the one of the world's ANSI
 // code page, else HelpFile, as a package made for that language would.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "host.h"
@@ -176,6 +178,25 @@ bool ReadPackage(const std::string& path, Package* pkg, std::string* error) {
   return true;
 }
 
+// Removes the partial copies of `name` in `folder` that an install broken
+// off (Ctrl-C, a crash) left: those whose process is gone. A live
+// process's partial copy is its install at work.
+void RemoveLeftPartials(const std::string& folder, const std::string& name) {
+  const std::string prefix = name + ".part-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string file = entry.path().filename().string();
+    if (file.rfind(prefix, 0) != 0) continue;
+    std::string digits = file.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t owner = static_cast<pid_t>(std::stol(digits));
+    if (kill(owner, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
 // Copies one file of the package; a missing source is reported, not fatal.
 bool CopyPackageFile(const std::string& from, const std::string& toFolder, const std::string& name,
                      const char* missingWhat) {
@@ -197,6 +218,7 @@ bool CopyPackageFile(const std::string& from, const std::string& toFolder, const
   // process that has the old file loaded or mapped (a print, the
   // preferences, another install) keeps reading it whole, and a copy
   // broken off midway never stands in the driver folder.
+  RemoveLeftPartials(toFolder, name);
   std::string partial = target + ".part-" + std::to_string(getpid());
   std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
   // A copy keeps the source's last-write time, as on Windows, so that
