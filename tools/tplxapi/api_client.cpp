@@ -1104,6 +1104,10 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     out << "unknown command or bad arguments: " << ShownText(c) << "\n";
     return kBadCommand;
   }
+  // The calls on a TPLXDrv handle fail without one: the usual first slip.
+  bool onHandle = c.rfind("drv-", 0) == 0 && c != "drv-ver" && c != "drv-enable" && c != "drv-init" &&
+                  c != "drv-handle" && c != "drv-disable";
+  if (!ok && onHandle && s->apiHandle == 0) out << "  no TPLXDrv handle: open one first (drv-enable PRINTER)\n";
   return ok ? kCommandDone : kCallFailed;
 }
 

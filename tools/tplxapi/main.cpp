@@ -144,6 +144,12 @@ int main(int argc, char** argv) {
                 ": run 'tplxhost world create' first, with --root or STANDIN_ROOT naming that folder");
   }
   if (!script.empty() && !ReadScript(script, &commands, &error)) return Fail(error);
+  bool any = false;
+  for (const auto& command : commands) any = any || !command.empty();
+  if (!any) {
+    std::cerr << "tplx-api: no command given\n";
+    return Usage(false);
+  }
   std::u16string path = tplxapi::DriverDllPathOf(printer);
   if (path.empty()) {
     return Fail("no printer named " + hostkit::Quoted(printer) + " with a driver in the world at " +

@@ -15,8 +15,9 @@
 //   inputs of the ids that take one reach their fields; a version the id
 //   does not take is answered with the versions it does.
 // - Program: tplx-api run as a person runs it: a set that changes the
-//   value lists it as changed; a failed call exits with 1, a bad command
-//   with 2, --help with 0; hostile scripts (table: a folder, an endless
+//   value lists it as changed; a failed call exits with 1 (a call on a
+//   handle before drv-enable says so), a bad command or none with 2,
+//   --help with 0; hostile scripts (table: a folder, an endless
 //   device, an empty file, a binary, a missing file) exit with 1 and say
 //   what is wrong, before any call; so do DEVMODE files that are no
 //   DEVMODE (table: a folder, an endless device, an empty, a 70 MB and a
@@ -228,6 +229,9 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
     std::string message;
   } cases[] = {
       {"a call that fails", {"--printer", kPrinter, "drv-status", "6", "1"}, 1, "TPLXDrvGetStatus(STATUS_ORIENTATION (6)) -> -1"},
+      {"a call on a handle before drv-enable", {"--printer", kPrinter, "drv-caps", "CAPS_PAPERSOURCENAMES"}, 1,
+       "  no TPLXDrv handle: open one first (drv-enable PRINTER)\n"},
+      {"no command", {"--printer", kPrinter}, 2, "tplx-api: no command given\nusage: tplx-api"},
       {"an unknown command", {"--printer", kPrinter, "drv-frobnicate"}, 2, "unknown command or bad arguments: drv-frobnicate"},
       {"an unknown status id", {"--printer", kPrinter, "drv-status", "STATUS_BOGUS", "1"}, 2,
        "unknown id 'STATUS_BOGUS' for drv-status"},
