@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
   std::u16string path = tplxapi::DriverDllPathOf(printer);
   if (path.empty()) {
     return Fail("no printer named " + hostkit::Quoted(printer) + " with a driver in the world at " +
-                standin::CurrentWorldRoot() + " ('tplxhost printer list' lists them)");
+                standin::CurrentWorldRoot() + " ('tplxhost" + (world.empty() ? "" : " --root \"" + world + "\"") +
+                " printer list' lists them)");
   }
   tplxapi::Session session;
   if (!tplxapi::LoadApi(path, &session, &error)) return Fail(error);

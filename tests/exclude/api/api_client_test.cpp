@@ -25,7 +25,8 @@
 //   name lists DUPLEX OFF after MEDIATYPE ENVELOPE and keeps TRAY ALL for
 //   the TRAY4 the sample does not offer.
 // - World and printer: a --world folder that holds no world is refused
-//   and not made one; a printer named beyond ASCII is found and reaches
+//   and not made one; a printer that world lacks is told with the command
+//   that lists that world's printers; a printer named beyond ASCII is found and reaches
 //   the ANSI exports in the world's code page.
 // - Script lines: words split at blanks, double quotes around a word with
 //   blanks (the printer of exc-open, the line of exc-update), comments;
@@ -270,6 +271,8 @@ TEST_F(ApiClient, ProgramTakesTheWorldAndPrinterAsNamed) {
   } cases[] = {
       {"a --world that holds no world", {"--world", wrong, "--printer", kPrinter, "drv-ver", kPrinter}, 1,
        "tplx-api: no world at " + wrong + ": run 'tplxhost world create' first"},
+      {"a printer that --world lacks", {"--world", world_->root(), "--printer", "Nobody", "drv-ver", "Nobody"}, 1,
+       "('tplxhost --root \"" + world_->root() + "\" printer list' lists them)"},
       {"a printer named beyond ASCII",
        {"--printer", accented, "drv-enable", accented, ",", "drv-init", "1", "19", ",", "exc-ini", accented}, 0,
        "TPLXDrvEnable(" + accented + ") -> 1 "},
