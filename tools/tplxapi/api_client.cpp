@@ -60,6 +60,17 @@ std::string Narrow(const std::u16string& text, UINT codePage = CP_UTF8) {
 // world's ANSI code page, as an ANSI program on that machine passes it.
 std::string Ansi(const std::string& word) { return Narrow(Wide(word), CP_ACP); }
 
+// A text an ANSI export answered (in the world's ANSI code page) as this
+// program shows it: UTF-8, control bytes escaped.
+std::string ShownAnsi(const std::string& text) {
+  if (text.empty()) return "";
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return ShownText(text);
+  std::u16string wide(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return ShownText(Narrow(wide));
+}
+
 // "\r" and "\n" written as two characters in an argument become CR and LF.
 std::string Unescape(const std::string& text) {
   std::string out;
@@ -259,13 +270,13 @@ void PrintTexts(std::ostream& out, const char* buffer, int length) {
   for (int i = 0; i < length; ++i) {
     char c = buffer[i];
     if (c == 0 || c == '\n') {
-      if (!line.empty()) out << "  " << line << "\n";
+      if (!line.empty()) out << "  " << ShownAnsi(line) << "\n";
       line.clear();
     } else if (c != '\r') {
       line += c;
     }
   }
-  if (!line.empty()) out << "  " << line << "\n";
+  if (!line.empty()) out << "  " << ShownAnsi(line) << "\n";
 }
 
 // Calls a buffer-filling Exc function twice: for the size, then with it.
@@ -285,7 +296,8 @@ bool RunBufferCall(std::ostream& out, const std::string& name, Call call) {
 }
 
 void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
-  out << "  dmDeviceName=" << std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)) << "\n"
+  out << "  dmDeviceName=" << ShownAnsi(std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)))
+      << "\n"
       << "  dmSpecVersion=" << dm.dmSpecVersion << " dmDriverVersion=" << dm.dmDriverVersion
       << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
       << dm.dmFields << std::dec << "\n"
@@ -294,7 +306,8 @@ void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
       << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
       << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
       << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
-      << "\n  dmFormName=" << std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)) << "\n";
+      << "\n  dmFormName=" << ShownAnsi(std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)))
+      << "\n";
 }
 
 // The driver's whole DEVMODE: the public part and its private part.
@@ -640,7 +653,7 @@ std::string EntryText(const BYTE* entry, uint16_t entryBytes) {
                            : std::to_string(values[0]) + " x " + std::to_string(values[1]);
   }
   const char* text = reinterpret_cast<const char*>(entry);
-  return "\"" + std::string(text, strnlen(text, entryBytes)) + "\"";
+  return "\"" + ShownAnsi(std::string(text, strnlen(text, entryBytes))) + "\"";
 }
 
 // The entries of a list, one a line; with `names` (entries of

@@ -26,7 +26,8 @@
 //   the TRAY4 the sample does not offer.
 // - World and printer: a --world folder that holds no world is refused
 //   and not made one; a printer that world lacks is told with the command
-//   that lists that world's printers; a printer named beyond ASCII is found and reaches
+//   that lists that world's printers; the answers of a Japanese world are
+//   shown in UTF-8; a printer named beyond ASCII is found and reaches
 //   the ANSI exports in the world's code page.
 // - Script lines: words split at blanks, double quotes around a word with
 //   blanks (the printer of exc-open, the line of exc-update), comments;
@@ -200,8 +201,11 @@ std::string ShellQuoted(const std::string& s) {
   return q + "'";
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& args) {
-  std::string command = ShellQuoted(std::string(TPLX_BIN_DIR) + "/tplx-api");
+// Runs tplx-api with `args`; `environment` ("NAME=VALUE ...") is set for it
+// alone.
+ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& environment = "") {
+  std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                        ShellQuoted(std::string(TPLX_BIN_DIR) + "/tplx-api");
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   ProgramResult r;
   FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -284,6 +288,14 @@ TEST_F(ApiClient, ProgramTakesTheWorldAndPrinterAsNamed) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
   EXPECT_FALSE(std::filesystem::exists(wrong));
+  // In a Japanese world the ANSI exports take and answer code page 932:
+  // a printer named in Japanese is found, and its name is shown in UTF-8.
+  const std::string japanese = "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF";  // "プリンタ"
+  setup.name = u"\u30D7\u30EA\u30F3\u30BF";
+  ASSERT_TRUE(standin::AddPrinter(setup));
+  ProgramResult r = RunProgram({"--printer", japanese, "exc-devmode", japanese}, "STANDIN_ACP=932 STANDIN_LCID=1041");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("  dmDeviceName=" + japanese + "\n"), std::string::npos) << r.output;
 }
 
 TEST_F(ApiClient, ProgramRefusesHostileScripts) {
