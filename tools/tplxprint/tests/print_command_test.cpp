@@ -5,7 +5,8 @@
 //   output on, --out copies the stream and --show decodes it; a copy that
 //   cannot be written says why.
 // - Failures: a wrong printer (by any letters), a printer name in two
-//   words, an unreadable script, a fault in the script,
+//   words, a --time on a day the month lacks, an unreadable script, a
+//   fault in the script,
 //   a missing bitmap file and a setting item given a value of the wrong
 //   form each give a clear message and exit status 1.
 // - HostileScripts (table): a folder, an endless device, an empty file, a
@@ -140,6 +141,10 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
       {"text to a number item", {"print", "--printer", "Stub", "--script", textToNumber},
        textToNumber + ":1: setting item 8 takes no text"},
       {"no script", {"print", "--printer", "Stub"}, "usage: tplxhost print"},
+      {"a day the month lacks", {"print", "--printer", "Stub", "--script", good, "--time", "2026-02-30T10:00:00"},
+       "tplxhost: --time wants YYYY-MM-DDTHH:MM:SS, not 2026-02-30T10:00:00"},
+      {"a leap day of a common year", {"print", "--printer", "Stub", "--script", good, "--time", "2025-02-29T10:00:00"},
+       "tplxhost: --time wants YYYY-MM-DDTHH:MM:SS, not 2025-02-29T10:00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
