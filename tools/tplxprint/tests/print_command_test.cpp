@@ -6,9 +6,8 @@
 //   cannot be written says why.
 // - Failures: a wrong printer (by any letters), a printer name in two
 //   words, a --time on a day the month lacks, an unreadable script, a
-//   fault in the script,
-//   a missing bitmap file and a setting item given a value of the wrong
-//   form each give a clear message and exit status 1.
+//   fault in the script, a missing bitmap file and a setting item given a
+//   value of the wrong form each give a clear message and exit status 1.
 // - HostileScripts (table): a folder, an endless device, an empty file, a
 //   binary, a missing file and a line of raw control bytes as the script:
 //   exit status 1 with what is wrong, raw bytes escaped, and nothing
