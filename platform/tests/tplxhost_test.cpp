@@ -16,7 +16,8 @@
 //   load from the driver folder they were installed in. The help file is
 //   the one of the world's code page, and the capability names follow its
 //   language: ZTAEE1US.CHM and English paper and tray names in a 1252
-//   world, ZTAEE1JP.CHM and Japanese ones in a 932 world.
+//   world, ZTAEE1JP.CHM and Japanese ones in a 932 world. A --bin without
+//   the driver's modules adds no driver.
 // - Compile: the installed printer's data file compiles with every keyword
 //   used and no statement rejected, and its summary says so.
 // - Update: installing the package again updates the driver and tells its
@@ -241,6 +242,23 @@ std::vector<std::u16string> CapabilityNames(const char16_t* printer, WORD capabi
     names.emplace_back(name, length);
   }
   return names;
+}
+
+// An install from a bin folder that holds no build (a mistyped --bin) adds
+// no driver that cannot print: it names the driver's own files it lacks
+// and what to do, and the next printer add finds no driver.
+TEST(Install, ABinFolderWithoutTheDriversModulesAddsNoDriver) {
+  standin::TempWorld world;
+  standin::SetProfileValue("is_admin", "1");
+  Result r = Host({"install", "--bin", world.root() + "/nobuild"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost: the driver's own files are not there (ZTAEE100.DLL, ZTAEE130.DLL): not "
+                                 "added; build them (bash scripts/build.sh demo_programs) or give --bin the folder "
+                                 "that holds them"))
+      << r.output;
+  r = Host({"printer", "add", "Office"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Contains(r.output, "no driver is installed")) << r.output;
 }
 
 TEST(Install, TheHelpFileAndTheNamesFollowTheWorldsCodePage) {

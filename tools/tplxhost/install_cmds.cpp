@@ -268,6 +268,19 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   for (const std::string& name : pkg.files) {
     if (!CopyPackageFile(pkg.folder, hostFolder, name, "not in the package yet")) return 1;
   }
+  // The driver's own modules and data file are what every printer of it
+  // loads: without them in the driver folder (a --bin that holds no build)
+  // the driver is not added, where a module of another kind is only
+  // reported as skipped.
+  std::string missing;
+  for (const std::u16string* own : {&pkg.driver.driverFile, &pkg.driver.configFile, &pkg.driver.dataFile}) {
+    std::string name = ToUtf8(*own);
+    if (!std::filesystem::is_regular_file(hostFolder + "/" + name, ec)) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  if (!missing.empty()) {
+    return Fail("the driver's own files are not there (" + missing + "): not added; build them (bash " +
+                "scripts/build.sh demo_programs) or give --bin the folder that holds them");
+  }
   // A driver of the same name and environment is replaced: an update,
   // which the spooler tells each of its printers.
   bool update = false;
