@@ -31,7 +31,8 @@ const char kInstallUsage[] =
     "Copies the driver package described by FILE (default: the source tree's\n"
     "data/package.ini) into the world's driver folder and adds its driver.\n"
     "Built files are taken from DIR (default: this program's folder); files\n"
-    "not built or not written yet are reported and skipped.\n";
+    "not built or not written yet are reported and skipped, but without the\n"
+    "driver's own DLLs and data file the driver is not added.\n";
 
 struct Package {
   std::string folder;
