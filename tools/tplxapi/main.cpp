@@ -50,7 +50,7 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 every call succeeded; 1 a call failed (it answered the\n"
     "interface's failure value), or the world, printer, DLL or script cannot\n"
-    "be used; 2 an unknown command or bad arguments.\n"
+    "be used; 2 no command, an unknown command or bad arguments.\n"
     "\n"
     "commands:\n";
 
