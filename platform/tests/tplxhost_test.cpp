@@ -253,8 +253,8 @@ TEST(Install, ABinFolderWithoutTheDriversModulesAddsNoDriver) {
   Result r = Host({"install", "--bin", world.root() + "/nobuild"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(Contains(r.output, "tplxhost: the driver's own files are not there (ZTAEE100.DLL, ZTAEE130.DLL): not "
-                                 "added; build them (bash scripts/build.sh demo_programs) or give --bin the folder "
-                                 "that holds them"))
+                                 "added; built files come from " + world.root() + "/nobuild (--bin; bash "
+                                 "scripts/build.sh demo_programs builds them), the others from "))
       << r.output;
   r = Host({"printer", "add", "Office"});
   EXPECT_EQ(r.status, 1) << r.output;

@@ -279,8 +279,9 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
     if (!std::filesystem::is_regular_file(hostFolder + "/" + name, ec)) missing += (missing.empty() ? "" : ", ") + name;
   }
   if (!missing.empty()) {
-    return Fail("the driver's own files are not there (" + missing + "): not added; build them (bash " +
-                "scripts/build.sh demo_programs) or give --bin the folder that holds them");
+    return Fail("the driver's own files are not there (" + missing + "): not added; built files come from " +
+                binFolder + " (--bin; bash scripts/build.sh demo_programs builds them), the others from " +
+                pkg.folder);
   }
   // A driver of the same name and environment is replaced: an update,
   // which the spooler tells each of its printers.
