@@ -33,9 +33,19 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --write) write=1; shift ;;
     --sample) sample_only=1; shift ;;
+    -h|--help)
+      sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
+      exit 0 ;;
+    -*)
+      echo "golden_print.sh: unknown option $1 (bash scripts/golden_print.sh [--write] [--sample] [BIN_DIR])" >&2
+      exit 2 ;;
     *) break ;;
   esac
 done
+if [ $# -gt 1 ]; then
+  echo "golden_print.sh: one BIN_DIR at most (bash scripts/golden_print.sh [--write] [--sample] [BIN_DIR])" >&2
+  exit 2
+fi
 bin="${1:-build/bin}"
 golden=tests/golden
 needed=(tplxhost tplxinspect)

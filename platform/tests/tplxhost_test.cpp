@@ -16,7 +16,8 @@
 //   load from the driver folder they were installed in. The help file is
 //   the one of the world's code page, and the capability names follow its
 //   language: ZTAEE1US.CHM and English paper and tray names in a 1252
-//   world, ZTAEE1JP.CHM and Japanese ones in a 932 world.
+//   world, ZTAEE1JP.CHM and Japanese ones in a 932 world. A --bin without
+//   the driver's modules adds no driver.
 // - Compile: the installed printer's data file compiles with every keyword
 //   used and no statement rejected, and its summary says so.
 // - Update: installing the package again updates the driver and tells its
@@ -28,18 +29,25 @@
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1; a plain user is told how to become an administrator,
-//   and "user" alone shows the current user.
+//   and "user" alone shows the current user. The list of commands in
+//   --help gives every option of each command's own usage.
 // - Hostile inputs (table): compile of a folder, /dev/zero, an empty file,
 //   a binary and a long missing path; a lock file or an install target that
 //   cannot be created, a print in a world whose named objects cannot be
 //   locked: exit status 1 with what failed and why, in bounded time.
-// - A world that cannot be written (table): the current user and the
-//   preferences name the file or folder; a mistyped --root makes no world.
+// - A world that cannot be written (table): the current user, the
+//   preferences and the printer properties name the file or folder; a
+//   mistyped --root makes no world.
 // - Without STANDIN_ROOT the program says which world it works on: the
 //   world/ of the source tree around the current folder (the one
 //   scripts/demo.sh makes), or outside any source tree $HOME/.tplx-world.
+// - At once on one world: three demos all succeed and add the printer once;
+//   an install again puts new files in place of those other processes
+//   hold, never writing into them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -238,6 +247,23 @@ std::vector<std::u16string> CapabilityNames(const char16_t* printer, WORD capabi
   return names;
 }
 
+// An install from a bin folder that holds no build (a mistyped --bin) adds
+// no driver that cannot print: it names the driver's own files it lacks
+// and what to do, and the next printer add finds no driver.
+TEST(Install, ABinFolderWithoutTheDriversModulesAddsNoDriver) {
+  standin::TempWorld world;
+  standin::SetProfileValue("is_admin", "1");
+  Result r = Host({"install", "--bin", world.root() + "/nobuild"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost: the driver's own files are not there (ZTAEE100.DLL, ZTAEE130.DLL): not "
+                                 "added; built files come from " + world.root() + "/nobuild (--bin; bash "
+                                 "scripts/build.sh demo_programs builds them), the others from "))
+      << r.output;
+  r = Host({"printer", "add", "Office"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Contains(r.output, "no driver is installed")) << r.output;
+}
+
 TEST(Install, TheHelpFileAndTheNamesFollowTheWorldsCodePage) {
   struct Row {
     const char* codePage;
@@ -311,6 +337,55 @@ TEST_F(HostTest, InstallAgainUpdatesTheDriver) {
   r = Host({"printer", "list"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "Office")) << r.output;
+}
+
+// An install over an installed package puts new files in place of the old
+// ones instead of writing into them: a process that has a module loaded or
+// the data file mapped while another installs keeps its whole file (a file
+// rewritten under its mapping ends that process with SIGBUS), and no
+// partial copy is left in the driver folder, nor one an install broken off
+// left there.
+TEST_F(HostTest, InstallAgainLeavesFilesInUseWhole) {
+  const std::string folder = standin::HostPathOf(standin::DriverFolder());
+  struct Held {
+    std::string name;
+    std::ifstream in;
+    uintmax_t size = 0;
+    ino_t inode = 0;
+  };
+  std::vector<Held> held;
+  for (const char* name : {"ZTAEE100.DLL", "ZTAEE1.XPD"}) {
+    Held h;
+    h.name = name;
+    h.in.open(folder + "/" + name, std::ios::binary);
+    ASSERT_TRUE(h.in.is_open()) << name;
+    struct stat st = {};
+    ASSERT_EQ(stat((folder + "/" + name).c_str(), &st), 0) << name;
+    h.size = static_cast<uintmax_t>(st.st_size);
+    h.inode = st.st_ino;
+    held.push_back(std::move(h));
+  }
+  // A partial copy left by an install broken off (its process gone) is
+  // removed; one of a process at work (this one) is kept.
+  const std::string left = folder + "/ZTAEE100.DLL.part-999999999";
+  const std::string atWork = folder + "/ZTAEE100.DLL.part-" + std::to_string(getpid());
+  std::ofstream(left) << "cut";
+  std::ofstream(atWork) << "at work";
+  Result r = Host({"install"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(atWork));
+  std::filesystem::remove(atWork);
+  for (Held& h : held) {
+    struct stat st = {};
+    ASSERT_EQ(stat((folder + "/" + h.name).c_str(), &st), 0) << h.name;
+    EXPECT_NE(st.st_ino, h.inode) << h.name << " was written in place";
+    std::string kept((std::istreambuf_iterator<char>(h.in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept.size(), h.size) << h.name;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_FALSE(Contains(entry.path().filename().string(), ".part-")) << entry.path();
+  }
 }
 
 TEST_F(HostTest, AddedPrinterReachesTheInterfaceDll) {
@@ -474,6 +549,28 @@ TEST_F(HostTest, FailuresExitWithStatusOne) {
   EXPECT_TRUE(Contains(help.output, "usage: tplxhost"));
 }
 
+// The program's list of commands gives every option of each command's own
+// usage lines (those up to the first blank line of `COMMAND --help`).
+TEST(HostHelp, TheCommandListGivesEveryOptionOfEachCommand) {
+  Result help = Host({"--help"});
+  ASSERT_EQ(help.status, 0) << help.output;
+  const std::regex option("--[a-z][a-z-]*");
+  for (const char* command : {"world", "user", "install", "printer", "data", "reg", "demo", "compile", "print",
+                              "prefs", "props", "items"}) {
+    Result own = Host({command, "--help"});
+    ASSERT_EQ(own.status, 0) << command << "\n" << own.output;
+    size_t start = own.output.find("usage: tplxhost");
+    ASSERT_NE(start, std::string::npos) << command << "\n" << own.output;
+    size_t end = own.output.find("\n\n", start);
+    std::string usage = own.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (std::sregex_iterator it(usage.begin(), usage.end(), option), last; it != last; ++it) {
+      if (it->str() == "--help") continue;
+      EXPECT_TRUE(Contains(help.output, " [" + it->str()) || Contains(help.output, " " + it->str() + " "))
+          << command << " " << it->str() << " is missing from tplxhost --help";
+    }
+  }
+}
+
 TEST_F(HostTest, PlainUserIsRefusedWrites) {
   Result r = Host({"user", "bob"});
   ASSERT_EQ(r.status, 0) << r.output;
@@ -552,7 +649,9 @@ TEST_F(HostTest, HostileInputsFailClearly) {
 // A world that cannot be written, in part: the program exits non-zero and
 // names the file or folder that could not be written (the current user's
 // config.ini replaced by a folder; the named objects' lock replaced by a
-// folder, under the preferences, whose driver answers -1). A mistyped
+// folder, under the preferences, whose driver answers -1, and the printer
+// properties, which answer FALSE without a sheet; the files' lock, under
+// a plain user's write, which the world refuses before the user). A mistyped
 // --root is no world, and does not become one.
 TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
   const std::string root = world_.root();
@@ -581,6 +680,22 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
        {"prefs", "--printer", "Office", "--step", "ok"},
        2,
        "tplxhost: cannot create the lock file " + root + "/objects/.guard: Is a directory"},
+      {"the printer properties there, which fail before their sheet (FALSE)",
+       [] {},
+       {"props", "--printer", "Office", "--step", "ok"},
+       2,
+       "tplxhost: the printer properties failed before their sheet was shown\n"
+       "tplxhost: cannot create the lock file " + root + "/objects/.guard: Is a directory"},
+      {"a plain user's write where the files' lock cannot be made, which no administrator could do",
+       [&] {
+         std::filesystem::remove(root + "/objects/.guard");
+         ASSERT_EQ(Host({"user", "bob"}).status, 0);
+         std::filesystem::remove(root + "/state/attributes.lock");
+         std::filesystem::create_directories(root + "/state/attributes.lock");
+       },
+       {"data", "set", "Office", "Value", "x"},
+       1,
+       "ERROR_ACCESS_DENIED (5); cannot create the lock file " + root + "/state/attributes.lock: Is a directory"},
       {"a mistyped --root", [] {}, {"--root", root + "/wrold", "printer", "list"}, 1, "no world at " + root + "/wrold"},
   };
   for (const Case& c : cases) {
@@ -588,8 +703,38 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
     Result r = Host(c.args);
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.output;
     EXPECT_TRUE(Contains(r.output, c.message)) << c.name << "\n" << r.output;
+    EXPECT_FALSE(Contains(r.output, "is not an administrator")) << c.name << "\n" << r.output;
   }
   EXPECT_FALSE(std::filesystem::exists(root + "/wrold"));
+}
+
+// Three demos started at once on one fresh world: each installs over the
+// files the others may have loaded, and each finds the sample printer
+// either missing (and adds it) or added by another; all of them succeed
+// and the world holds the printer once.
+TEST(HostWorld, DemosAtOnceOnOneWorldAllSucceed) {
+  std::string root = std::filesystem::temp_directory_path().string() + "/tplx-demos-XXXXXX";
+  ASSERT_NE(mkdtemp(root.data()), nullptr);
+  const std::string host = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(root + "/w");
+  std::string script;
+  for (int i = 0; i < 3; ++i) {
+    script += host + " demo >" + Quote(root + "/demo" + std::to_string(i) + ".txt") + " 2>&1 & p" +
+              std::to_string(i) + "=$!\n";
+  }
+  script += "s=0; for p in $p0 $p1 $p2; do wait $p || s=$?; done; exit $s\n";
+  Result r = RunShell("bash -c " + Quote(script));
+  for (int i = 0; i < 3; ++i) {
+    std::ifstream in(root + "/demo" + std::to_string(i) + ".txt");
+    r.output += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(r.status, 0) << r.output;
+  r = RunShell(host + " printer list");
+  EXPECT_EQ(r.status, 0) << r.output;
+  size_t first = r.output.find("TPLX Sample");
+  EXPECT_NE(first, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("TPLX Sample", first + 1), std::string::npos) << r.output;
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
 }
 
 TEST(HostWorld, WithoutStandinRootTheWorldIsNamed) {

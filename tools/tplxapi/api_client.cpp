@@ -34,22 +34,41 @@ bool Resolve(HMODULE module, const char* name, Fn* out, std::string* error) {
   return true;
 }
 
+// Text of this program's command line and output (UTF-8) to UTF-16 of the
+// stand-in's wide calls.
 std::u16string Wide(const std::string& text) {
-  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
   if (n <= 0) return u"";
   std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), n);
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), n);
   out.resize(static_cast<size_t>(n - 1));
   return out;
 }
 
-std::string Narrow(const std::u16string& text) {
-  int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+// UTF-16 to text in code page `codePage`: CP_UTF8 for this program's
+// output, CP_ACP for the ANSI exports.
+std::string Narrow(const std::u16string& text, UINT codePage = CP_UTF8) {
+  int n = WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return "";
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
   out.resize(static_cast<size_t>(n - 1));
   return out;
+}
+
+// A word of the command line (UTF-8) as the ANSI exports take it: in the
+// world's ANSI code page, as an ANSI program on that machine passes it.
+std::string Ansi(const std::string& word) { return Narrow(Wide(word), CP_ACP); }
+
+// A text an ANSI export answered (in the world's ANSI code page) as this
+// program shows it: UTF-8, control bytes escaped.
+std::string ShownAnsi(const std::string& text) {
+  if (text.empty()) return "";
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return ShownText(text);
+  std::u16string wide(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return ShownText(Narrow(wide));
 }
 
 // "\r" and "\n" written as two characters in an argument become CR and LF.
@@ -251,13 +270,13 @@ void PrintTexts(std::ostream& out, const char* buffer, int length) {
   for (int i = 0; i < length; ++i) {
     char c = buffer[i];
     if (c == 0 || c == '\n') {
-      if (!line.empty()) out << "  " << line << "\n";
+      if (!line.empty()) out << "  " << ShownAnsi(line) << "\n";
       line.clear();
     } else if (c != '\r') {
       line += c;
     }
   }
-  if (!line.empty()) out << "  " << line << "\n";
+  if (!line.empty()) out << "  " << ShownAnsi(line) << "\n";
 }
 
 // Calls a buffer-filling Exc function twice: for the size, then with it.
@@ -277,7 +296,8 @@ bool RunBufferCall(std::ostream& out, const std::string& name, Call call) {
 }
 
 void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
-  out << "  dmDeviceName=" << std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)) << "\n"
+  out << "  dmDeviceName=" << ShownAnsi(std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)))
+      << "\n"
       << "  dmSpecVersion=" << dm.dmSpecVersion << " dmDriverVersion=" << dm.dmDriverVersion
       << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
       << dm.dmFields << std::dec << "\n"
@@ -286,7 +306,8 @@ void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
       << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
       << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
       << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
-      << "\n  dmFormName=" << std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)) << "\n";
+      << "\n  dmFormName=" << ShownAnsi(std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)))
+      << "\n";
 }
 
 // The driver's whole DEVMODE: the public part and its private part.
@@ -581,10 +602,13 @@ bool PutStatusInputs(uint32_t id, const std::vector<std::string>& inputs, std::v
     return true;
   };
   switch (id) {
-    case STATUS_SETTINGSFILE:
-      if (inputs.size() != 1 || inputs[0].size() >= sizeof(StatusSettingsFileRecord::path)) return false;
-      std::memcpy(record->data() + offsetof(StatusSettingsFileRecord, path), inputs[0].c_str(), inputs[0].size() + 1);
+    case STATUS_SETTINGSFILE: {
+      if (inputs.size() != 1) return false;
+      std::string path = Ansi(inputs[0]);
+      if (path.size() >= sizeof(StatusSettingsFileRecord::path)) return false;
+      std::memcpy(record->data() + offsetof(StatusSettingsFileRecord, path), path.c_str(), path.size() + 1);
       return true;
+    }
     case STATUS_COMMAND:
       if (inputs.size() > 2 || !putU32(offsetof(StatusCommandRecord, command), inputs[0])) return false;
       return inputs.size() == 1 || putU32(offsetof(StatusCommandRecord, value), inputs[1]);
@@ -629,7 +653,7 @@ std::string EntryText(const BYTE* entry, uint16_t entryBytes) {
                            : std::to_string(values[0]) + " x " + std::to_string(values[1]);
   }
   const char* text = reinterpret_cast<const char*>(entry);
-  return "\"" + std::string(text, strnlen(text, entryBytes)) + "\"";
+  return "\"" + ShownAnsi(std::string(text, strnlen(text, entryBytes))) + "\"";
 }
 
 // The entries of a list, one a line; with `names` (entries of
@@ -897,7 +921,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
   long long v1 = 0, v2 = 0, v3 = 0;
   std::string label;
   if (c == "exc-open" && n == 2) {
-    s->excHandle = a.excGetExclusive(w[1].c_str());
+    s->excHandle = a.excGetExclusive(Ansi(w[1]).c_str());
     ok = s->excHandle != nullptr;
     DWORD error = GetLastError();
     out << "ExcGetExclusive(" << w[1] << ") -> " << (s->excHandle == nullptr ? "null" : "handle");
@@ -912,7 +936,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     out << "exc handle set to " << w[1] << "\n";
   } else if (c == "exc-base" && n == 2) {
     int length = 0;
-    std::string text = Unescape(w[1]);
+    std::string text = Unescape(Ansi(w[1]));
     int r = a.excSetCommandBase(s->excHandle, text.c_str(), &length);
     ok = r >= 0;
     PrintExc(out, "ExcSetCommandBase", r, nullptr);
@@ -926,7 +950,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     }
   } else if (c == "exc-update" && n == 2) {
     int length = 0;
-    std::string text = Unescape(w[1]);
+    std::string text = Unescape(Ansi(w[1]));
     int r = a.excUpdateCommand(s->excHandle, text.c_str(), &length);
     ok = r >= 0;
     PrintExc(out, "ExcUpdateCommand", r, nullptr);
@@ -939,15 +963,15 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
                   [&](int size, char* b, int* need) { return a.excGetCommandBase(s->excHandle, size, b, need); });
   } else if (c == "exc-value" && (n == 2 || (n == 3 && Number(w[2], &v1)))) {
     ok = RunBufferCall(out, "ExcGetCommandValue(" + w[1] + ")", [&](int size, char* b, int* need) {
-      return a.excGetCommandValue(s->excHandle, w[1].c_str(), static_cast<int>(v1), size, b, need);
+      return a.excGetCommandValue(s->excHandle, Ansi(w[1]).c_str(), static_cast<int>(v1), size, b, need);
     });
   } else if (c == "exc-option" && n == 2) {
     ok = RunBufferCall(out, "ExcGetPrinterOption(" + w[1] + ")", [&](int size, char* b, int* need) {
-      return a.excGetPrinterOption(s->excHandle, w[1].c_str(), size, b, need);
+      return a.excGetPrinterOption(s->excHandle, Ansi(w[1]).c_str(), size, b, need);
     });
   } else if (c == "exc-pvalue" && n == 2) {
     ok = RunBufferCall(out, "ExcGetPrinterValue(" + w[1] + ")", [&](int size, char* b, int* need) {
-      return a.excGetPrinterValue(s->excHandle, w[1].c_str(), size, b, need);
+      return a.excGetPrinterValue(s->excHandle, Ansi(w[1]).c_str(), size, b, need);
     });
   } else if (c == "exc-watermark" && n == 2 && Number(w[1], &v1)) {
     ok = RunBufferCall(out, "ExcGetWaterMarkList(" + w[1] + ")", [&](int size, char* b, int* need) {
@@ -955,12 +979,12 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     });
   } else if (c == "exc-ini" && n == 2) {
     ok = RunBufferCall(out, "ExcGetIniFileName(" + w[1] + ")",
-                  [&](int size, char* b, int* need) { return a.excGetIniFileName(w[1].c_str(), size, b, need); });
+                  [&](int size, char* b, int* need) { return a.excGetIniFileName(Ansi(w[1]).c_str(), size, b, need); });
   } else if (c == "exc-devmode" && (n == 2 || (n == 3 && Number(w[2], &v1)))) {
     int flags = n == 3 ? static_cast<int>(v1) : 1;
     std::vector<char> buffer(kDriverDevmodeAnsiBytes);
     int needed = 0;
-    int r = a.excGetDriverDevmode(w[1].c_str(), flags, kDriverDevmodeAnsiBytes,
+    int r = a.excGetDriverDevmode(Ansi(w[1]).c_str(), flags, kDriverDevmodeAnsiBytes,
                                   reinterpret_cast<DEVMODEA*>(buffer.data()), &needed);
     ok = r == 0;
     PrintExc(out, "ExcGetDriverDevmode(" + w[1] + ")", r, &needed);
@@ -970,11 +994,11 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
       PrintDevmodeA(out, dm);
     }
   } else if (c == "drv-ver" && n == 2) {
-    int32_t r = a.checkApiVer(w[1].c_str());
+    int32_t r = a.checkApiVer(Ansi(w[1]).c_str());
     ok = r != 0;
     PrintDrv(out, "TPLXDrvCheckAPIVer(" + w[1] + ")", r);
   } else if (c == "drv-enable" && n == 2) {
-    s->apiHandle = a.enable(w[1].c_str());
+    s->apiHandle = a.enable(Ansi(w[1]).c_str());
     ok = s->apiHandle != 0;
     PrintDrv(out, "TPLXDrvEnable(" + w[1] + ")", static_cast<int32_t>(s->apiHandle));
   } else if (c == "drv-init" && n == 3 && Number(w[1], &v1) && Number(w[2], &v2)) {
@@ -1093,6 +1117,10 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     out << "unknown command or bad arguments: " << ShownText(c) << "\n";
     return kBadCommand;
   }
+  // The calls on a TPLXDrv handle fail without one: the usual first slip.
+  bool onHandle = c.rfind("drv-", 0) == 0 && c != "drv-ver" && c != "drv-enable" && c != "drv-init" &&
+                  c != "drv-handle" && c != "drv-disable";
+  if (!ok && onHandle && s->apiHandle == 0) out << "  no TPLXDrv handle: open one first (drv-enable PRINTER)\n";
   return ok ? kCommandDone : kCallFailed;
 }
 

@@ -7,6 +7,7 @@
 // world, printer, DLL or script cannot be used, 2 for a bad command line
 // or command.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -49,7 +50,7 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 every call succeeded; 1 a call failed (it answered the\n"
     "interface's failure value), or the world, printer, DLL or script cannot\n"
-    "be used; 2 an unknown command or bad arguments.\n"
+    "be used; 2 no command, an unknown command or bad arguments.\n"
     "\n"
     "commands:\n";
 
@@ -124,7 +125,10 @@ int main(int argc, char** argv) {
     }
   }
   if (printer.empty()) return Usage(false);
-  if (!world.empty() && !standin::UseWorld(world)) return Fail("cannot use the world at " + world);
+  // --world names the world before the stand-in first reads STANDIN_ROOT;
+  // like STANDIN_ROOT it never creates one, so that a mistyped folder is
+  // refused instead of made a new world.
+  if (!world.empty() && setenv("STANDIN_ROOT", world.c_str(), 1) != 0) return Fail("cannot name the world at " + world);
   const char* env = std::getenv("STANDIN_ROOT");
   if (world.empty() && (env == nullptr || *env == 0)) {
     // Named before the stand-in first reads STANDIN_ROOT; never created here.
@@ -134,11 +138,23 @@ int main(int argc, char** argv) {
               << (tree.empty() ? "" : " (the source tree's)") << "\n";
   }
   std::string error;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(standin::CurrentWorldRoot() + "/spool", ec)) {
+    return Fail("no world at " + standin::CurrentWorldRoot() +
+                ": run 'tplxhost world create' first, with --root or STANDIN_ROOT naming that folder");
+  }
   if (!script.empty() && !ReadScript(script, &commands, &error)) return Fail(error);
+  bool any = false;
+  for (const auto& command : commands) any = any || !command.empty();
+  if (!any) {
+    std::cerr << "tplx-api: no command given\n";
+    return Usage(false);
+  }
   std::u16string path = tplxapi::DriverDllPathOf(printer);
   if (path.empty()) {
     return Fail("no printer named " + hostkit::Quoted(printer) + " with a driver in the world at " +
-                standin::CurrentWorldRoot() + " ('tplxhost printer list' lists them)");
+                standin::CurrentWorldRoot() + " ('tplxhost" + (world.empty() ? "" : " --root \"" + world + "\"") +
+                " printer list' lists them)");
   }
   tplxapi::Session session;
   if (!tplxapi::LoadApi(path, &session, &error)) return Fail(error);

@@ -41,7 +41,7 @@ int RunDemo(Args args) {
   std::printf("== printer add\n");
   if (PrinterExists(kSamplePrinter)) {
     std::printf("printer '%s' is already there\n", kSamplePrinter);
-  } else if (int rc = AddPrinter(kSamplePrinter, PackageDriverName(package), "", false, "LPT1:"); rc != 0) {
+  } else if (int rc = AddPrinter(kSamplePrinter, PackageDriverName(package), "", false, "LPT1:", true); rc != 0) {
     return rc;
   }
   std::printf("== printer list\n");

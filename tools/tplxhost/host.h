@@ -33,8 +33,9 @@ std::string ToUtf8(const std::u16string& s);
 std::string ErrorText(DWORD error);
 // ErrorText with what the host can find out about why: for a store that
 // cannot be written or a path not found, the world's lock file or folder
-// that cannot be created and the OS reason; for a refused write, how to become an
-// administrator when the current user is not one.
+// that cannot be created and the OS reason; for a refusal, the same when the
+// world cannot be written, else how to become an administrator when the
+// current user is not one.
 std::string FailureText(DWORD error);
 // Why the current world cannot be written, as the first of its folders
 // (down to a few levels) in which a file cannot be created or whose lock
@@ -92,8 +93,10 @@ int RunItems(Args args);
 // Operations shared with the demo; each prints what it did and returns an
 // exit status.
 int InstallPackage(const std::string& packagePath, const std::string& binFolder);
+// AddPrinter with keepExisting takes a printer of that name added meanwhile
+// (by another process) as done.
 int AddPrinter(const std::string& name, const std::string& driver, const std::string& server, bool bidi,
-               const std::string& port);
+               const std::string& port, bool keepExisting = false);
 int ListPrinters();
 int ShowPrinter(const std::string& name);
 // Opens a settings context on the printer and summarises its compiled

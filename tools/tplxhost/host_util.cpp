@@ -181,10 +181,18 @@ std::string FailureText(DWORD error) {
     std::string reason = error == ERROR_CANTWRITE ? StoreWriteReason() : "";
     if (reason.empty()) reason = WorldWriteReason();
     if (!reason.empty()) text += "; " + reason;
-  } else if (error == ERROR_ACCESS_DENIED && !CurrentUserIsAdmin()) {
-    std::string user = CurrentUserName();
-    text += "; the current user '" + user + "' is not an administrator (make it one with 'tplxhost user " + user +
-            " --admin')";
+  } else if (error == ERROR_ACCESS_DENIED) {
+    // A world this process cannot write refuses even a reading (the
+    // stand-in keeps its files' share modes in the world), whoever the
+    // current user is: that comes first.
+    std::string reason = WorldWriteReason();
+    if (!reason.empty()) {
+      text += "; " + reason;
+    } else if (!CurrentUserIsAdmin()) {
+      std::string user = CurrentUserName();
+      text += "; the current user '" + user + "' is not an administrator (make it one with 'tplxhost user " + user +
+              " --admin')";
+    }
   }
   return text;
 }

@@ -6,11 +6,16 @@
 // several languages names the help file of a code page as HelpFile<code
 // page> (HelpFile932=...); the install takes the one of the world's ANSI
 // code page, else HelpFile, as a package made for that language would.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <map>
+#include <string>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "host.h"
 #include "standin/spooler.h"
@@ -26,7 +31,8 @@ const char kInstallUsage[] =
     "Copies the driver package described by FILE (default: the source tree's\n"
     "data/package.ini) into the world's driver folder and adds its driver.\n"
     "Built files are taken from DIR (default: this program's folder); files\n"
-    "not built or not written yet are reported and skipped.\n";
+    "not built or not written yet are reported and skipped, but without the\n"
+    "driver's own DLLs and data file the driver is not added.\n";
 
 struct Package {
   std::string folder;
@@ -173,6 +179,25 @@ bool ReadPackage(const std::string& path, Package* pkg, std::string* error) {
   return true;
 }
 
+// Removes the partial copies of `name` in `folder` that an install broken
+// off (Ctrl-C, a crash) left: those whose process is gone. A live
+// process's partial copy is its install at work.
+void RemoveLeftPartials(const std::string& folder, const std::string& name) {
+  const std::string prefix = name + ".part-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string file = entry.path().filename().string();
+    if (file.rfind(prefix, 0) != 0) continue;
+    std::string digits = file.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t owner = static_cast<pid_t>(std::stol(digits));
+    if (kill(owner, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
 // Copies one file of the package; a missing source is reported, not fatal.
 bool CopyPackageFile(const std::string& from, const std::string& toFolder, const std::string& name,
                      const char* missingWhat) {
@@ -190,11 +215,20 @@ bool CopyPackageFile(const std::string& from, const std::string& toFolder, const
     Fail("cannot read " + source + ": " + ec.message());
     return false;
   }
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+  // The copy is written beside the target and renamed over it, so that a
+  // process that has the old file loaded or mapped (a print, the
+  // preferences, another install) keeps reading it whole, and a copy
+  // broken off midway never stands in the driver folder.
+  RemoveLeftPartials(toFolder, name);
+  std::string partial = target + ".part-" + std::to_string(getpid());
+  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
   // A copy keeps the source's last-write time, as on Windows, so that
   // installing the same files again leaves caches built from them current.
-  if (!ec) std::filesystem::last_write_time(target, time, ec);
+  if (!ec) std::filesystem::last_write_time(partial, time, ec);
+  if (!ec) std::filesystem::rename(partial, target, ec);
   if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
     Fail("cannot write " + target + " (a copy of " + source + "): " + ec.message());
     return false;
   }
@@ -234,6 +268,20 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   }
   for (const std::string& name : pkg.files) {
     if (!CopyPackageFile(pkg.folder, hostFolder, name, "not in the package yet")) return 1;
+  }
+  // The driver's own modules and data file are what every printer of it
+  // loads: without them in the driver folder (a --bin that holds no build)
+  // the driver is not added, where a module of another kind is only
+  // reported as skipped.
+  std::string missing;
+  for (const std::u16string* own : {&pkg.driver.driverFile, &pkg.driver.configFile, &pkg.driver.dataFile}) {
+    std::string name = ToUtf8(*own);
+    if (!std::filesystem::is_regular_file(hostFolder + "/" + name, ec)) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  if (!missing.empty()) {
+    return Fail("the driver's own files are not there (" + missing + "): not added; built files come from " +
+                binFolder + " (--bin; bash scripts/build.sh demo_programs builds them), the others from " +
+                pkg.folder);
   }
   // A driver of the same name and environment is replaced: an update,
   // which the spooler tells each of its printers.

@@ -39,18 +39,20 @@ const char kUsage[] =
     "  demo                         create a world, install the package, add a printer, list and show it\n"
     "  compile FILE | --printer NAME\n"
     "                               compile a driver data file and summarise it\n"
-    "  print [--printer P] --script FILE [--devmode FILE] [--out FILE] [--show]\n"
+    "  print [--printer P] --script FILE [--devmode FILE] [--out FILE] [--show] [--summary]\n"
+    "        [--render DIR [--dpi N]] [--time T]\n"
     "                               print a page-description script (print --help shows one)\n"
-    "  prefs --printer P [--step STEP]... [--set FIELD=VALUE]... [--out FILE]\n"
+    "  prefs --printer P [--script FILE | --step STEP]... [--in FILE] [--set FIELD=VALUE]...\n"
+    "        [--mode FLAGS] [--out FILE] [--advanced] [--dump] [--images DIR] [--full]\n"
     "                               open the printing preferences under a UI script and report\n"
     "                               what changed (prefs --help shows the steps)\n"
-    "  props --printer P [--step STEP]...\n"
+    "  props --printer P [--script FILE | --step STEP]... [--dump] [--images DIR] [--full]\n"
     "                               open the printer properties under a UI script\n"
     "  items --printer P [--devmode FILE] [WORD]...\n"
-    "                               list the settings of the printer's default DEVMODE: id, name, value\n"
+    "                               list the settings of the printer's default DEVMODE (or FILE)\n"
     "\n"
     "Every failure prints a message and exits with status 1 (prefs and props: 2 when\n"
-    "the driver answered -1 or could not be called).\n";
+    "the driver failed or could not be called, 3 when every write was refused).\n";
 
 struct Group {
   const char* name;

@@ -48,9 +48,10 @@ const char kPrefsUsage[] =
     "\n"
     "Exit status: 0 when the driver answered (IDOK, IDCANCEL, TRUE, FALSE), 1 for\n"
     "usage and script errors (\"file:line: message\"), 2 when it answered -1 or\n"
-    "could not be called, 3 when props changed no store because every write was\n"
-    "refused, or --mode update could not store the printer's default (a plain\n"
-    "user: 'tplxhost user NAME --admin' makes the current user an administrator).\n\n";
+    "could not be called (props: FALSE before any page was shown), 3 when props\n"
+    "changed no store because every write was refused, or --mode update could not\n"
+    "store the printer's default (a plain user: 'tplxhost user NAME --admin' makes\n"
+    "the current user an administrator).\n\n";
 
 int PrefsUsage(bool asked) {
   std::string text = std::string(kPrefsUsage) + tplxprefs::StepReference();

@@ -87,8 +87,12 @@ bool FreezeClock(const std::string& text) {
   char tail = 0;
   if (std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6)
     return false;
-  if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
-    return false;
+  if (year < 1601 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
+  // A day the month does not have (2026-02-30) is refused here: the clock
+  // would keep running instead.
+  static const unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
   SYSTEMTIME local = {};
   local.wYear = static_cast<WORD>(year);
   local.wMonth = static_cast<WORD>(month);
@@ -201,7 +205,13 @@ int RunPrint(Args args) {
     dpi = static_cast<uint32_t>(n);
   }
   if (!NoOptionsLeft(args, &error)) return Fail(error);
-  if (!args.empty() || scriptPath.empty()) return Usage(kPrintUsage, false);
+  if (!args.empty()) {
+    // Most often the second word of a printer name or path given without
+    // quotes.
+    return Fail("unexpected argument " + Quoted(args[0]) + " (a printer name or path with blanks goes in quotes: " +
+                "--printer \"TPLX Sample\")");
+  }
+  if (scriptPath.empty()) return Usage(kPrintUsage, false);
   if (!RequireWorld()) return 1;
   if (!time.empty() && !FreezeClock(time)) return Fail("--time wants YYYY-MM-DDTHH:MM:SS, not " + time);
 
@@ -244,7 +254,7 @@ int RunPrint(Args args) {
               size, shownJobFile.c_str());
   if (!outPath.empty()) {
     std::filesystem::copy_file(jobHost, outPath, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return Fail("cannot write " + outPath);
+    if (ec) return Fail("cannot write " + outPath + ": " + ec.message());
     std::printf("stream copied to %s\n", outPath.c_str());
   }
   if (!show && !summary && renderDir.empty()) return 0;

@@ -1,7 +1,10 @@
 // printer add|delete|list|show: printers through the administrator's API,
 // and what the spooler answers about them through the Windows API.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "host.h"
 #include "standin/spooler.h"
@@ -80,10 +83,29 @@ int RunAdd(Args& args) {
   return AddPrinter(args[0], driver, server, bidi, port);
 }
 
+// The longest wait for a printer another process is adding: its driver
+// sets it up (the description compiled when no cache is there) in about a
+// second.
+constexpr int kAddWaitSeconds = 30;
+
+// Waits until printer `name` can be opened; false after kAddWaitSeconds.
+bool WaitForPrinter(const std::string& name) {
+  std::u16string wide = ToUtf16(name);
+  for (int waited = 0; waited <= kAddWaitSeconds * 20; ++waited) {
+    HANDLE h = nullptr;
+    if (OpenPrinterW(wide.data(), &h, nullptr)) {
+      ClosePrinter(h);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 }  // namespace
 
 int AddPrinter(const std::string& name, const std::string& driverName, const std::string& server, bool bidi,
-               const std::string& port) {
+               const std::string& port, bool keepExisting) {
   if (!RequireWorld()) return 1;
   std::string driver = driverName;
   if (driver.empty()) {
@@ -101,6 +123,16 @@ int AddPrinter(const std::string& name, const std::string& driverName, const std
   bool added = standin::AddPrinter(info);
   DWORD e = GetLastError();
   PrintDriverCallNotes();
+  if (!added && e == ERROR_PRINTER_ALREADY_EXISTS && keepExisting) {
+    // Another process may be adding it: the spooler shows a printer once
+    // its add is done, which is waited for.
+    if (!WaitForPrinter(name)) {
+      return Fail("cannot add printer '" + name + "': another process is adding it and did not finish within " +
+                  std::to_string(kAddWaitSeconds) + " s");
+    }
+    std::printf("printer '%s' is already there\n", name.c_str());
+    return 0;
+  }
   if (!added) {
     std::string why = e == ERROR_PRINTER_ALREADY_EXISTS  ? "it already exists"
                       : e == ERROR_UNKNOWN_PRINTER_DRIVER ? "no driver named '" + driver + "' is installed"

@@ -717,6 +717,12 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   if (!any) out << " none\n";
 
   int status = answer < 0 ? kExitNotCalled : kExitAnswered;
+  // The printer properties answer FALSE for a cancelled sheet too; FALSE
+  // with no sheet ever shown is the driver failing before its pages.
+  if (properties && answer == 0 && standin::PropertySheetJournal().empty()) {
+    err << "tplxhost: the printer properties failed before their sheet was shown\n";
+    status = kExitNotCalled;
+  }
   // The printer properties are there to change the printer's data: when
   // the driver wrote it and not one value changed, every write refused,
   // the run did not do what it was for, and the reason is told. (The

@@ -54,7 +54,8 @@ std::string ModeText(DWORD mode);
 // Runs the session: the report on `out`, messages on `err`; returns the
 // exit status (kExitAnswered when the driver answered, kExitUsage for a
 // wrong printer, an unreadable DEVMODE file or a failed script step,
-// kExitNotCalled when the driver answered -1 or could not be called,
+// kExitNotCalled when the driver answered -1 or could not be called, or
+// the printer properties answered FALSE before showing their sheet,
 // kExitRefused when the printer properties changed no store because every
 // write the driver made to them was refused, or a DM_UPDATE's printer
 // default could not be stored).

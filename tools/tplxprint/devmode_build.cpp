@@ -13,6 +13,7 @@
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "rules/item_actions.h"
+#include "standin/core.h"
 #include "win/windows.h"
 
 namespace tplxprint {
@@ -191,7 +192,7 @@ bool BuildDevmode(const Script& script, const std::u16string& printer, const std
   std::u16string name = printer;
   HANDLE handle = nullptr;
   if (!OpenPrinterW(name.data(), &handle, nullptr)) {
-    *error = "cannot open the printer '" + std::string(printer.begin(), printer.end()) + "'";
+    *error = "no printer '" + standin::Utf16ToUtf8(printer) + "' in this world (tplxhost printer list shows the printers)";
     return false;
   }
   bool ok = true;

@@ -349,12 +349,19 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
   return outcome;
 }
 
+uint64_t LargestPicturePixels() { return kLargestPage; }
+
 Picture ScalePicture(const Picture& picture, uint32_t xres, uint32_t yres, uint32_t dpi) {
   if (dpi == 0 || xres == 0 || yres == 0 || (dpi == xres && dpi == yres)) return picture;
   const double sx = double(xres) / dpi, sy = double(yres) / dpi;
+  const double width = std::max(1.0, std::ceil(picture.width / sx));
+  const double height = std::max(1.0, std::ceil(picture.height / sy));
+  // An enlargement (a --dpi far above the stream's) is held to the bound of
+  // a page drawn.
+  if (width * height > double(kLargestPage)) return Picture{};
   Picture out;
-  out.width = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(picture.width / sx)));
-  out.height = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(picture.height / sy)));
+  out.width = static_cast<int32_t>(width);
+  out.height = static_cast<int32_t>(height);
   out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), kWhite);
   const auto range = [](int32_t o, double s, int32_t limit, int32_t* from, int32_t* to) {
     *from = std::min(limit - 1, static_cast<int32_t>(std::floor(o * s)));

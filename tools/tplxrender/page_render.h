@@ -45,8 +45,13 @@ struct RenderOutcome {
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
                            const std::function<bool(RenderedPage&)>& on_page);
 
+// The most pixels a page's picture may have: a page that would take more
+// memory to draw and write is refused.
+uint64_t LargestPicturePixels();
+
 // The picture at dpi dots an inch: each pixel the mean of the pixels it
-// covers (or the nearest pixel when enlarging).
+// covers (or the nearest pixel when enlarging); an empty picture (width
+// 0) when it would have more than LargestPicturePixels().
 Picture ScalePicture(const Picture& picture, uint32_t xres, uint32_t yres, uint32_t dpi);
 
 }  // namespace tplxrender

@@ -98,11 +98,12 @@ const char kHelp[] =
     "Drawing (--render): rectangles, paths with their line attributes and fill\n"
     "rules, clips, brushes and patterns under the raster operation in force,\n"
     "images, raster bands, text (faces of the stand-in engine's synthetic font\n"
-    "drawn with its glyphs, other faces as a frame per character), glyph\n"
-    "outlines, downloaded glyphs and glyph runs. Records that cannot be drawn\n"
-    "are counted on standard error. In a damaged stream the pages before the\n"
-    "first error are drawn, and the page it cuts as far as it goes; the\n"
-    "offset is given on standard error and the exit status is 1.\n";
+    "drawn with its glyphs, the real face DejaVu Sans as FreeType renders it,\n"
+    "other faces as a frame per character), glyph outlines, downloaded glyphs\n"
+    "and glyph runs. Records that cannot be drawn are counted on standard\n"
+    "error. In a damaged stream the pages before the first error are drawn,\n"
+    "and the page it cuts as far as it goes; the offset is given on standard\n"
+    "error and the exit status is 1.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "tplxinspect: " << hostkit::ShownText(message) << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] [--render DIR [--dpi N]] FILE\n"

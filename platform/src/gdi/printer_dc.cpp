@@ -19,6 +19,7 @@
 
 #include "gdi/display_dc.h"
 #include "gdi/engine_state.h"
+#include "standin/core.h"
 #include "standin/spooler.h"
 #include "win/kernel.h"
 #include "win/loader.h"
@@ -75,11 +76,9 @@ const char* ErrorName(DWORD error) {
   }
 }
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+// Names in the trace and in failures (printer, document, DLL path) as
+// UTF-8, the host's text, whatever letters they hold.
+std::string Narrow(const std::u16string& s) { return standin::Utf16ToUtf8(s); }
 
 std::string BoolText(BOOL b) { return b ? "TRUE" : "FALSE"; }
 

@@ -15,14 +15,20 @@
 //   inputs of the ids that take one reach their fields; a version the id
 //   does not take is answered with the versions it does.
 // - Program: tplx-api run as a person runs it: a set that changes the
-//   value lists it as changed; a failed call exits with 1, a bad command
-//   with 2, --help with 0; hostile scripts (table: a folder, an endless
+//   value lists it as changed; a failed call exits with 1 (a call on a
+//   handle before drv-enable says so), a bad command or none with 2,
+//   --help with 0; hostile scripts (table: a folder, an endless
 //   device, an empty file, a binary, a missing file) exit with 1 and say
 //   what is wrong, before any call; so do DEVMODE files that are no
 //   DEVMODE (table: a folder, an endless device, an empty, a 70 MB and a
 //   missing file); an unknown id is named; an Exc script with a quoted printer
 //   name lists DUPLEX OFF after MEDIATYPE ENVELOPE and keeps TRAY ALL for
 //   the TRAY4 the sample does not offer.
+// - World and printer: a --world folder that holds no world is refused
+//   and not made one; a printer that world lacks is told with the command
+//   that lists that world's printers; the answers of a Japanese world are
+//   shown in UTF-8; a printer named beyond ASCII is found and reaches
+//   the ANSI exports in the world's code page.
 // - Script lines: words split at blanks, double quotes around a word with
 //   blanks (the printer of exc-open, the line of exc-update), comments;
 //   an open quote is refused.
@@ -195,8 +201,11 @@ std::string ShellQuoted(const std::string& s) {
   return q + "'";
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& args) {
-  std::string command = ShellQuoted(std::string(TPLX_BIN_DIR) + "/tplx-api");
+// Runs tplx-api with `args`; `environment` ("NAME=VALUE ...") is set for it
+// alone.
+ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& environment = "") {
+  std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                        ShellQuoted(std::string(TPLX_BIN_DIR) + "/tplx-api");
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   ProgramResult r;
   FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -225,6 +234,9 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
     std::string message;
   } cases[] = {
       {"a call that fails", {"--printer", kPrinter, "drv-status", "6", "1"}, 1, "TPLXDrvGetStatus(STATUS_ORIENTATION (6)) -> -1"},
+      {"a call on a handle before drv-enable", {"--printer", kPrinter, "drv-caps", "CAPS_PAPERSOURCENAMES"}, 1,
+       "  no TPLXDrv handle: open one first (drv-enable PRINTER)\n"},
+      {"no command", {"--printer", kPrinter}, 2, "tplx-api: no command given\nusage: tplx-api"},
       {"an unknown command", {"--printer", kPrinter, "drv-frobnicate"}, 2, "unknown command or bad arguments: drv-frobnicate"},
       {"an unknown status id", {"--printer", kPrinter, "drv-status", "STATUS_BOGUS", "1"}, 2,
        "unknown id 'STATUS_BOGUS' for drv-status"},
@@ -242,6 +254,48 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+// The world and the printer as a person names them: a folder that holds no
+// world is refused and stays no world; a printer named with letters beyond
+// ASCII (UTF-8 on the command line) is found by --printer and reaches the
+// ANSI exports in the world's code page.
+TEST_F(ApiClient, ProgramTakesTheWorldAndPrinterAsNamed) {
+  const std::string wrong = world_->root() + "/wrold";
+  const std::string accented = "B\xC3\xBCro Dru\xC3\xA7ker";  // "Büro Druçker"
+  standin::PrinterSetup setup;
+  setup.name = u"B\u00FCro Dru\u00E7ker";
+  setup.driver = u"ZANTO Aurel C3140 TPLX";
+  ASSERT_TRUE(standin::AddPrinter(setup));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a --world that holds no world", {"--world", wrong, "--printer", kPrinter, "drv-ver", kPrinter}, 1,
+       "tplx-api: no world at " + wrong + ": run 'tplxhost world create' first"},
+      {"a printer that --world lacks", {"--world", world_->root(), "--printer", "Nobody", "drv-ver", "Nobody"}, 1,
+       "('tplxhost --root \"" + world_->root() + "\" printer list' lists them)"},
+      {"a printer named beyond ASCII",
+       {"--printer", accented, "drv-enable", accented, ",", "drv-init", "1", "19", ",", "exc-ini", accented}, 0,
+       "TPLXDrvEnable(" + accented + ") -> 1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult r = RunProgram(c.args);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(wrong));
+  // In a Japanese world the ANSI exports take and answer code page 932:
+  // a printer named in Japanese is found, and its name is shown in UTF-8.
+  const std::string japanese = "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF";  // "プリンタ"
+  setup.name = u"\u30D7\u30EA\u30F3\u30BF";
+  ASSERT_TRUE(standin::AddPrinter(setup));
+  ProgramResult r = RunProgram({"--printer", japanese, "exc-devmode", japanese}, "STANDIN_ACP=932 STANDIN_LCID=1041");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("  dmDeviceName=" + japanese + "\n"), std::string::npos) << r.output;
 }
 
 TEST_F(ApiClient, ProgramRefusesHostileScripts) {

@@ -2,10 +2,12 @@
 // a world with the recording stub driver. Groups:
 // - NewUser: the minimal script of `print --help`, printed as it stands,
 //   lists the calls into the driver and names the job; with the stub's
-//   output on, --out copies the stream and --show decodes it.
-// - Failures: a wrong printer, an unreadable script, a fault in the script,
-//   a missing bitmap file and a setting item given a value of the wrong
-//   form each give a clear message and exit status 1.
+//   output on, --out copies the stream and --show decodes it; a copy that
+//   cannot be written says why.
+// - Failures: a wrong printer (by any letters), a printer name in two
+//   words, a --time on a day the month lacks, an unreadable script, a
+//   fault in the script, a missing bitmap file and a setting item given a
+//   value of the wrong form each give a clear message and exit status 1.
 // - HostileScripts (table): a folder, an endless device, an empty file, a
 //   binary, a missing file and a line of raw control bytes as the script:
 //   exit status 1 with what is wrong, raw bytes escaped, and nothing
@@ -97,6 +99,10 @@ TEST(NewUser, OutCopiesAndShowDecodesTheStream) {
   EXPECT_TRUE(std::filesystem::file_size(out) > 0);
   EXPECT_TRUE(Contains(r.output, "text=\"@PJL SET PAGE = 2 \" end=CRLF")) << r.output;
   EXPECT_TRUE(Contains(r.output, "end errors=0")) << r.output;
+  // A copy that cannot be written says why.
+  r = Host(world.root(), {"print", "--script", path, "--out", world.root()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost: cannot write " + world.root() + ": ")) << r.output;
 }
 
 TEST(Failures, ClearMessagesAndExitStatusOne) {
@@ -118,7 +124,11 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
   };
   const Case cases[] = {
       {"wrong printer", {"print", "--printer", "Nobody", "--script", good},
-       "tplxhost: cannot open the printer 'Nobody'"},
+       "tplxhost: no printer 'Nobody' in this world (tplxhost printer list shows the printers)"},
+      {"wrong printer beyond ASCII", {"print", "--printer", "N\xC3\xB6" "body", "--script", good},
+       "tplxhost: no printer 'N\xC3\xB6" "body' in this world"},
+      {"a printer name in two words", {"print", "--printer", "TPLX", "Sample", "--script", good},
+       "tplxhost: unexpected argument 'Sample' (a printer name or path with blanks goes in quotes"},
       {"no printer", {"print", "--script", good}, "no printer (give --printer or a 'printer' statement)"},
       {"unreadable script", {"print", "--printer", "Stub", "--script", world.root() + "/none.script"},
        "cannot read the script (No such file or directory)"},
@@ -130,6 +140,10 @@ TEST(Failures, ClearMessagesAndExitStatusOne) {
       {"text to a number item", {"print", "--printer", "Stub", "--script", textToNumber},
        textToNumber + ":1: setting item 8 takes no text"},
       {"no script", {"print", "--printer", "Stub"}, "usage: tplxhost print"},
+      {"a day the month lacks", {"print", "--printer", "Stub", "--script", good, "--time", "2026-02-30T10:00:00"},
+       "tplxhost: --time wants YYYY-MM-DDTHH:MM:SS, not 2026-02-30T10:00:00"},
+      {"a leap day of a common year", {"print", "--printer", "Stub", "--script", good, "--time", "2025-02-29T10:00:00"},
+       "tplxhost: --time wants YYYY-MM-DDTHH:MM:SS, not 2025-02-29T10:00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

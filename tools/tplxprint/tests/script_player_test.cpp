@@ -3,7 +3,8 @@
 // - Sequence: a two-page vector document gives the engine's calls from
 //   DrvEnableDriver to DrvDisableDriver in order, and the driver sees them
 //   so; the host sends escape 122 with the script's texts when the
-//   interface DLL has no document events, and the events otherwise.
+//   interface DLL has no document events, and the events otherwise; names
+//   beyond ASCII are traced in UTF-8.
 // - Dispatch: a drawing call goes to the driver when the surface hooks it,
 //   else to the engine's own function (hooks 0x0B against 0x24EB).
 // - Drawing: each kind of operation reaches the driver with its
@@ -113,6 +114,17 @@ TEST(Sequence, TheTraceKeepsTheFirstCallsAndCountsTheRest) {
   EXPECT_EQ(trace[4096].detail, "2214 further calls not kept");
   standin::ClearPrinterTrace();
   EXPECT_TRUE(standin::PrinterTrace().empty());
+}
+
+// Names beyond ASCII are traced as the host shows text, in UTF-8.
+TEST(Sequence, TheTraceKeepsNamesBeyondAscii) {
+  PrintWorld world;
+  Printed p = Print("document \"B\xC3\xBCro \xE6\x9B\xB8\"\npage\nendpage\n");
+  ASSERT_TRUE(p.ok) << p.error;
+  std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
+  auto start = std::find_if(trace.begin(), trace.end(), [](const auto& c) { return c.name == "DrvStartDoc"; });
+  ASSERT_NE(start, trace.end());
+  EXPECT_EQ(start->detail.rfind("name=\"B\xC3\xBCro \xE6\x9B\xB8\" job=", 0), 0u) << start->detail;
 }
 
 TEST(Sequence, DocumentEventsComeFromTheInterfaceDll) {
@@ -421,7 +433,7 @@ TEST(Failures, AnUnknownPrinterIsNamed) {
   options.printer = u"Nobody";
   tplxprint::PlayResult result;
   EXPECT_FALSE(tplxprint::PlayScript(script, options, &result, &error));
-  EXPECT_EQ(error, "cannot open the printer 'Nobody'");
+  EXPECT_EQ(error, "no printer 'Nobody' in this world (tplxhost printer list shows the printers)");
 }
 
 TEST(Devmode, ItemsAndFieldsReachEnablePdev) {

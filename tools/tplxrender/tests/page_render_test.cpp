@@ -1,7 +1,7 @@
 // The page renderer on hand-written streams: what a page must show, pixel
 // by pixel, for fills, the raster operation, clips, brushes, paths, images
-// and text; a damaged stream; a page too large to draw; and the PNG files
-// it writes.
+// and text; a damaged stream; a page too large to draw, or to enlarge to a
+// --dpi; and the PNG files it writes.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -503,6 +503,20 @@ TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessage) {
   EXPECT_EQ(Run(PageBlocks({}, 20000, 25000), "--render '" + out + "'", &err), 2);
   EXPECT_NE(err.find("page 1 of 20000 x 25000 pixels would take 5500 MB to draw, more than the 2000 MB the "
                      "renderer allows"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
+}
+
+// A page small enough to draw but enlarged past that bound by --dpi (a
+// Letter page of 600 dpi at 4800) is refused the same way, before the
+// enlarged picture is allocated.
+TEST_F(InspectRender, ADpiThatEnlargesAPagePastTheBoundIsRefused) {
+  std::string err;
+  const std::string out = (dir_ / "pages").string();
+  EXPECT_EQ(Run(PageBlocks({}, 5100, 6600), "--render '" + out + "' --dpi 4800", &err), 2);
+  EXPECT_NE(err.find("page 1 at 4800 dpi would have more than 181 million pixels, more than the renderer allows: "
+                     "give a lower --dpi"),
             std::string::npos)
       << err;
   EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
