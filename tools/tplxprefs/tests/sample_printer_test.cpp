@@ -49,6 +49,8 @@
 //   the store button, a name) gets its own file and is current; it is
 //   chosen and deleted again, its file staying. The read-only one's name
 //   is refused.
+//   On a Japanese machine the same three are listed with the Japanese
+//   names of the package's files, in the machine's code page.
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; a write refused
 //   again and again is one line with its count (--full lists each); a new
@@ -676,6 +678,49 @@ TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
   Outcome chosen = Prefs({"--step", "select 2001 2", "--step", "ok"});
   ASSERT_EQ(chosen.status, 0) << chosen.output;
   EXPECT_TRUE(Has(chosen.output, "\n  xdmPresetNo 2\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectNup 1\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
+}
+
+// The sample printer on a Japanese machine (ANSI code page 932, user
+// language Japanese), set before the package is installed.
+class SampleJapaneseWorldTest : public SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    std::ofstream config(world_.root() + "/config.ini", std::ios::trunc);
+    config << "[machine]\nacp=932\nlcid=1041\n";
+    config.close();
+    ASSERT_TRUE(config) << world_.root();
+    SamplePrinterTest::SetUp();
+  }
+};
+
+TEST_F(SampleJapaneseWorldTest, ThePackagesCustomSettingsAreListedWithTheirJapaneseNames) {
+  // The settings file holds the names in the machine's code page.
+  struct Preset {
+    const char* ansi;  // code page 932
+    const char* shown;
+  };
+  const Preset presets[] = {{"\x95\x57\x8f\x80", "標準"},
+                            {"\x97\xbc\x96\xca", "両面"},
+                            {"\x94\x7a\x95\x7a\x8e\x91\x97\xbf", "配布資料"}};
+  EXPECT_EQ(PresetListValue("Count"), "3");
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(PresetListValue("PresetList" + std::to_string(n) + "Name"), presets[n].ansi) << presets[n].shown;
+  }
+
+  // Both sheets list them, the basic page's combo showing the default.
+  Outcome basic = Prefs({"--step", "page 2", "--step", "lists"});
+  ASSERT_EQ(basic.status, 0) << basic.output;
+  EXPECT_TRUE(Has(basic.output, "ComboBox id=2036 entries=3 selected=0 \"" + std::string(presets[0].shown) + "\""))
+      << basic.output;
+  Outcome tab = Prefs({"--step", "lists"});
+  ASSERT_EQ(tab.status, 0) << tab.output;
+  EXPECT_TRUE(Has(tab.output, "ListBox id=2001 entries=3 selected=0 ")) << tab.output;
+
+  // The read-only one carries the settings of its Japanese section.
+  Outcome chosen = Prefs({"--step", "select 2001 2", "--step", "ok"});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
   EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectNup 1\n")) << chosen.output;
   EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
 }
