@@ -49,6 +49,8 @@
 //   the store button, a name) gets its own file and is current; it is
 //   chosen and deleted again, its file staying. The read-only one's name
 //   is refused.
+//   On a Japanese machine the same three are listed with the Japanese
+//   names of the package's files, in the machine's code page.
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; a write refused
 //   again and again is one line with its count (--full lists each); a new
@@ -67,6 +69,9 @@
 //   is handed to the package's job-control module on OK (not on Cancel)
 //   and the next print's job header carries it; the module keeps each
 //   user's values apart and a job password sealed.
+// - Authentication reaches the job: with it on in the printer's properties
+//   the job header names the user typed in its dialog; the password goes
+//   with the job only masked (secure authentication), never in the clear.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -680,6 +685,49 @@ TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
   EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
 }
 
+// The sample printer on a Japanese machine (ANSI code page 932, user
+// language Japanese), set before the package is installed.
+class SampleJapaneseWorldTest : public SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    std::ofstream config(world_.root() + "/config.ini", std::ios::trunc);
+    config << "[machine]\nacp=932\nlcid=1041\n";
+    config.close();
+    ASSERT_TRUE(config) << world_.root();
+    SamplePrinterTest::SetUp();
+  }
+};
+
+TEST_F(SampleJapaneseWorldTest, ThePackagesCustomSettingsAreListedWithTheirJapaneseNames) {
+  // The settings file holds the names in the machine's code page.
+  struct Preset {
+    const char* ansi;  // code page 932
+    const char* shown;
+  };
+  const Preset presets[] = {{"\x95\x57\x8f\x80", "標準"},
+                            {"\x97\xbc\x96\xca", "両面"},
+                            {"\x94\x7a\x95\x7a\x8e\x91\x97\xbf", "配布資料"}};
+  EXPECT_EQ(PresetListValue("Count"), "3");
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(PresetListValue("PresetList" + std::to_string(n) + "Name"), presets[n].ansi) << presets[n].shown;
+  }
+
+  // Both sheets list them, the basic page's combo showing the default.
+  Outcome basic = Prefs({"--step", "page 2", "--step", "lists"});
+  ASSERT_EQ(basic.status, 0) << basic.output;
+  EXPECT_TRUE(Has(basic.output, "ComboBox id=2036 entries=3 selected=0 \"" + std::string(presets[0].shown) + "\""))
+      << basic.output;
+  Outcome tab = Prefs({"--step", "lists"});
+  ASSERT_EQ(tab.status, 0) << tab.output;
+  EXPECT_TRUE(Has(tab.output, "ListBox id=2001 entries=3 selected=0 ")) << tab.output;
+
+  // The read-only one carries the settings of its Japanese section.
+  Outcome chosen = Prefs({"--step", "select 2001 2", "--step", "ok"});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectNup 1\n")) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
+}
+
 TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
   // The detailed sheet opens on the default custom setting (its file is
   // read without a message); chapters are switched on there and stored
@@ -1207,4 +1255,58 @@ TEST_F(SamplePrinterTest, AUserCodeTypedInItsDialogReachesTheJob) {
 
   ASSERT_EQ(Host({"user", "bob"}).status, 0);
   EXPECT_FALSE(Has(print(), "USERCODE")) << "bob's jobs carry no code of admin's";
+}
+
+// Authentication at the printer, set in the printer's properties (the
+// advanced page's switches, the user name and password in their dialog,
+// each password and the network key typed twice): while it is on, the
+// next print's job header names the user; the password goes with the job
+// only while authentication is secure, masked by the job-control module
+// with the user name and network key. Neither the password nor its plain
+// hex is ever in the stream. The rows run in order on one printer.
+TEST_F(SamplePrinterTest, AnAuthenticationUserNameTypedInItsDialogReachesTheJob) {
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
+  const std::string userLine = "@PJL SET AUTHENTICATIONUSER = \"alice\" \r\n";
+  const std::string passwordLine = "@PJL SET AUTHENTICATIONPASSWORD = \"";
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // in the printer's properties
+    bool user;
+    bool password;
+  } cases[] = {
+      {"off", {}, false, false},
+      {"on, a user name and password typed",
+       {"page 4", "check 2985 on", "click 3519", "type 3003 \"alice\"", "type 3006 \"s3cr3t\"", "ok",
+        "type 2996 \"s3cr3t\"", "ok"},
+       true, false},
+      {"secure, a network key typed",
+       {"page 4", "check 2986 on", "type 2988 \"netkey12\"", "ok", "type 2999 \"netkey12\""}, true, true},
+      {"off again", {"page 4", "check 2985 off"}, false, false},
+  };
+  for (const Case& c : cases) {
+    if (!c.steps.empty()) {
+      std::vector<std::string> args = {"props", "--printer", "TPLX Sample"};
+      for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
+      args.insert(args.end(), {"--step", "ok"});
+      Outcome set = Host(args);
+      ASSERT_EQ(set.status, 0) << c.name << "\n" << set.output;
+      ASSERT_TRUE(Has(set.output, "script: every step ran")) << c.name << "\n" << set.output;
+    }
+    Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--out", Temp("auth.tplx")});
+    ASSERT_EQ(printed.status, 0) << c.name << "\n" << printed.output;
+    std::ifstream in(Temp("auth.tplx"), std::ios::binary);
+    const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(stream.empty()) << c.name;
+    EXPECT_EQ(Has(stream, userLine), c.user) << c.name;
+    size_t at = stream.find(passwordLine);
+    EXPECT_EQ(at != std::string::npos, c.password) << c.name;
+    if (at != std::string::npos) {
+      at += passwordLine.size();
+      const std::string mask = stream.substr(at, stream.find('"', at) - at);
+      EXPECT_TRUE(std::regex_match(mask, std::regex("([0-9A-F]{2})+"))) << c.name << ": " << mask;
+    }
+    for (const char* secret : {"s3cr3t", "733363723374", "netkey12"}) {
+      EXPECT_FALSE(Has(stream, secret)) << c.name << ": " << secret;
+    }
+  }
 }
