@@ -75,6 +75,18 @@ void Forget(HiveCache& c) {
   c = HiveCache();
 }
 
+// Keeps `fd`, the open hive file `st` describes, as the file the cache
+// reflects from now on.
+void HoldFile(HiveCache& c, int fd, const struct stat& st) {
+  c.fd = fd;
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.size = st.st_size;
+  c.mtime = st.st_mtim;
+  c.present = true;
+  c.loaded = true;
+}
+
 std::string RegistryFolder() { return WorldRoot() + "/registry"; }
 
 HiveCache& CacheOf(const std::string& file) {
@@ -125,13 +137,7 @@ DWORD Refresh(const std::string& file, HiveCache& c) {
     return ERROR_CANTREAD;
   }
   Forget(c);
-  c.fd = fd;
-  c.dev = st.st_dev;
-  c.ino = st.st_ino;
-  c.size = st.st_size;
-  c.mtime = st.st_mtim;
-  c.present = true;
-  c.loaded = true;
+  HoldFile(c, fd, st);
   c.bad = !ParseHive(text, &c.root);
   if (c.bad) c.root = HiveKey();
   return c.bad ? ERROR_BADDB : ERROR_SUCCESS;
@@ -209,13 +215,7 @@ DWORD Commit(const std::string& file, Change change) {
     return ERROR_CANTWRITE;
   }
   if (c.fd >= 0) close(c.fd);
-  c.fd = temp.fd;
-  c.dev = st.st_dev;
-  c.ino = st.st_ino;
-  c.size = st.st_size;
-  c.mtime = st.st_mtim;
-  c.present = true;
-  c.loaded = true;
+  HoldFile(c, temp.fd, st);
   c.bad = false;
   return ERROR_SUCCESS;
 }
