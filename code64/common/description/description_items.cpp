@@ -252,6 +252,14 @@ uint8_t* TranslatedOption(const DescriptionCompileState* state, uint8_t* node, c
   return v ? FindOptionByValue(static_cast<uint16_t>(v->code), LoadLink(node, kNodeOptions)) : nullptr;
 }
 
+// The option a statement of the open block names, when the block's first
+// node is of base type `kind`; null otherwise.
+uint8_t* OpenNodeOption(const DescriptionCompileState* state, const StatementBuffers* st, uint16_t kind) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kind) return nullptr;
+  return TranslatedOption(state, node, st);
+}
+
 // Option code of a value name, as a found flag and the code.
 bool ValueCode(const DescriptionCompileState* state, const char* name, uint16_t* code) {
   const ValueNameEntry* v = FindValueNameByName(state->names, name);
@@ -1057,9 +1065,7 @@ int ParseNumericValueKeyword(DescriptionCompileState* state, StatementBuffers* s
 }
 
 int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiPickPage) return 0;
-  uint8_t* paper = TranslatedOption(state, node, st);
+  uint8_t* paper = OpenNodeOption(state, st, kUiPickPage);
   if (!paper) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;
@@ -1127,9 +1133,7 @@ int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) 
 }
 
 int ParsePageMMValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiPickPage) return 0;
-  uint8_t* paper = TranslatedOption(state, node, st);
+  uint8_t* paper = OpenNodeOption(state, st, kUiPickPage);
   if (!paper) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;
@@ -1147,9 +1151,7 @@ int ParsePageMMValueKeyword(DescriptionCompileState* state, StatementBuffers* st
 }
 
 int ParseSlotPaperKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiPickSlot) return 0;
-  uint8_t* tray = TranslatedOption(state, node, st);
+  uint8_t* tray = OpenNodeOption(state, st, kUiPickSlot);
   if (!tray) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;
@@ -1188,9 +1190,7 @@ int ParseSlotPaperKeyword(DescriptionCompileState* state, StatementBuffers* st) 
 }
 
 int ParseTtfsKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiFontTbl) return 0;
-  uint8_t* option = TranslatedOption(state, node, st);
+  uint8_t* option = OpenNodeOption(state, st, kUiFontTbl);
   if (!option) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;
