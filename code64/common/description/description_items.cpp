@@ -733,6 +733,25 @@ uint8_t* AddOptionUnique(DescriptionCompileState* state, uint8_t* node, uint8_t*
   return option;
 }
 
+namespace {
+
+// Adds an option of `code` and `text` (taken over) to the node's list,
+// unless the list has one of that code; false when memory runs out (the
+// state is marked, the text freed).
+bool AddNewOption(DescriptionCompileState* state, uint8_t* node, uint16_t type, uint16_t code, char* text) {
+  uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
+  if (!option) {
+    FreeMem(text);
+    return false;
+  }
+  StoreU64(option, kOptCode, code);
+  StoreLink(option, kOptText, text);
+  AddOptionUnique(state, node, option, type);
+  return true;
+}
+
+}  // namespace
+
 void FreeCommandBlock(uint8_t* block) {
   if (!block) return;
   FreeCommandList(LoadLink(block, kBlkThen));
@@ -937,14 +956,7 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
         state->outOfMemory = true;
         return 0;
       }
-      uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
-      if (!option) {
-        FreeMem(text);
-        return 0;
-      }
-      StoreU64(option, kOptCode, code);
-      StoreLink(option, kOptText, text);
-      AddOptionUnique(state, node, option, type);
+      if (!AddNewOption(state, node, type, code, text)) return 0;
     } else if (BaseType(type) == kUiBoolean) {
       char* text = nullptr;
       if (!TakeQuotedText(b, nullptr, &text)) {
@@ -983,14 +995,7 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
         return state->outOfMemory ? 0 : 1;
       }
     }
-    uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
-    if (!option) {
-      FreeMem(text);
-      return 0;
-    }
-    StoreU64(option, kOptCode, code);
-    StoreLink(option, kOptText, text);
-    AddOptionUnique(state, node, option, type);
+    if (!AddNewOption(state, node, type, code, text)) return 0;
   }
   return 1;
 }
