@@ -50,11 +50,12 @@ void SkipSpace(StatementBuffer* b) {
 void SkipBlanks(StatementBuffer* b) {
   while (Peek(b) != 0 && IsDescClass(Peek(b), kDescBlank)) ++b->length;
 }
-// Reads a word (bytes up to a delimiter) into out; its length, or
-// size when it does not fit (then out holds no word).
-size_t ReadName(StatementBuffer* b, char* out, size_t size) {
+// Reads the bytes up to the end or the first byte that `ends` into out;
+// their count, or size when they do not fit (then out holds no word).
+template <class Ends>
+size_t ReadWordUntil(StatementBuffer* b, char* out, size_t size, Ends ends) {
   size_t n = 0;
-  while (Peek(b) != 0 && !IsDescClass(Peek(b), kDescDelimiter)) {
+  while (Peek(b) != 0 && !ends(Peek(b))) {
     if (n + 1 < size) out[n] = static_cast<char>(Peek(b));
     ++n;
     ++b->length;
@@ -66,20 +67,14 @@ size_t ReadName(StatementBuffer* b, char* out, size_t size) {
   out[n] = 0;
   return n;
 }
+// Reads a word (bytes up to a delimiter) into out, as ReadWordUntil.
+size_t ReadName(StatementBuffer* b, char* out, size_t size) {
+  return ReadWordUntil(b, out, size, [](uint8_t c) { return IsDescClass(c, kDescDelimiter); });
+}
 // Reads a run of bytes other than blanks, line ends and braces.
 size_t ReadListWord(StatementBuffer* b, char* out, size_t size) {
-  size_t n = 0;
-  while (Peek(b) != 0 && !IsDescClass(Peek(b), kDescBlank | kDescLineEnd) && Peek(b) != '{' && Peek(b) != '}') {
-    if (n + 1 < size) out[n] = static_cast<char>(Peek(b));
-    ++n;
-    ++b->length;
-  }
-  if (n >= size) {
-    out[0] = 0;
-    return size;
-  }
-  out[n] = 0;
-  return n;
+  return ReadWordUntil(b, out, size,
+                       [](uint8_t c) { return IsDescClass(c, kDescBlank | kDescLineEnd) || c == '{' || c == '}'; });
 }
 bool Expect(StatementBuffer* b, char ch) {
   SkipSpace(b);
