@@ -17,6 +17,7 @@
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
+#include "system/scoped_module.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/spool.h"
@@ -237,21 +238,6 @@ uint32_t QueryCapacity(uint32_t index) {
       return kQueryOther;
   }
 }
-
-// Frees a module it holds when it goes out of scope.
-class ScopedModule {
- public:
-  explicit ScopedModule(HMODULE module) : module_(module) {}
-  ~ScopedModule() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  ScopedModule(const ScopedModule&) = delete;
-  ScopedModule& operator=(const ScopedModule&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 // Reads the value of an open session into `buffer` of `capacity` bytes
 // for QueryJobControlValue: true when the DLL delivered it.

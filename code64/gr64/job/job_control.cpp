@@ -10,6 +10,7 @@
 #include "context/library_memory.h"
 #include "system/folders.h"
 #include "system/printer_data.h"
+#include "system/scoped_module.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
@@ -68,21 +69,6 @@ constexpr JobRequestRow kJobRequests[] = {
 bool HasWidePasswords() { return HasModelFunction(kModelFunctionWidePasswords) != 0; }
 
 bool IsReadResult(uint32_t result) { return result == kJobControlOk || result == kJobValueNoItem; }
-
-// Frees a module it holds when it goes out of scope.
-class ScopedModule {
- public:
-  explicit ScopedModule(HMODULE module) : module_(module) {}
-  ~ScopedModule() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  ScopedModule(const ScopedModule&) = delete;
-  ScopedModule& operator=(const ScopedModule&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 // A transform context, closed when it goes out of scope.
 class ScopedTransformContext {
