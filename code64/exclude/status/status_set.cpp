@@ -254,15 +254,8 @@ int IsCapsOfferedForSet(SettingsContext* context, uint32_t capsId) {
 int32_t SetStatusItemCore(uint32_t handle, SettingsContext* context, uint32_t statusId, const void* record,
                           uint8_t* changedItems, int32_t mode) {
   if (context == nullptr || context->work == nullptr) return -1;
-  const StatusItem* row = GetStatusItem(statusId);
-  if (row == nullptr) {
-    SetApiLastError(context, kApiErrorPrinter);
-    return -1;
-  }
-  if (row->supported == 0) {
-    SetApiLastError(context, kApiErrorIdDisabled);
-    return -1;
-  }
+  const StatusItem* row = GetSupportedStatusItem(context, statusId);
+  if (row == nullptr) return -1;
   if (record == nullptr) {
     SetApiLastError(context, kApiErrorNoInput);
     return -1;
