@@ -276,17 +276,25 @@ bool RunBufferCall(std::ostream& out, const std::string& name, Call call) {
   return result == 0;
 }
 
-void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
-  out << "  dmDeviceName=" << std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)) << "\n"
-      << "  dmSpecVersion=" << dm.dmSpecVersion << " dmDriverVersion=" << dm.dmDriverVersion
-      << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
-      << dm.dmFields << std::dec << "\n"
-      << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
+// The fields from dmOrientation to dmCollate, which the 8-bit and the
+// wide DEVMODE share, on one line.
+template <typename Devmode>
+void PrintDevmodeSettings(std::ostream& out, const Devmode& dm) {
+  out << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
       << " dmPaperLength=" << dm.dmPaperLength << " dmPaperWidth=" << dm.dmPaperWidth << " dmScale=" << dm.dmScale
       << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
       << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
       << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
-      << "\n  dmFormName=" << std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)) << "\n";
+      << "\n";
+}
+
+void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
+  out << "  dmDeviceName=" << std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)) << "\n"
+      << "  dmSpecVersion=" << dm.dmSpecVersion << " dmDriverVersion=" << dm.dmDriverVersion
+      << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
+      << dm.dmFields << std::dec << "\n";
+  PrintDevmodeSettings(out, dm);
+  out << "  dmFormName=" << std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)) << "\n";
 }
 
 // The driver's whole DEVMODE: the public part and its private part.
@@ -304,13 +312,9 @@ void PrintDevmodeW(std::ostream& out, const std::vector<BYTE>& bytes) {
   out << "  dmDeviceName=" << WideField(dm.dmDeviceName, CCHDEVICENAME) << "\n"
       << "  dmSpecVersion=0x" << std::hex << dm.dmSpecVersion << " dmDriverVersion=0x" << dm.dmDriverVersion
       << std::dec << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
-      << dm.dmFields << std::dec << "\n"
-      << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
-      << " dmPaperLength=" << dm.dmPaperLength << " dmPaperWidth=" << dm.dmPaperWidth << " dmScale=" << dm.dmScale
-      << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
-      << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
-      << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
-      << "\n  dmFormName=" << WideField(dm.dmFormName, CCHFORMNAME) << " dmICMMethod=" << dm.dmICMMethod
+      << dm.dmFields << std::dec << "\n";
+  PrintDevmodeSettings(out, dm);
+  out << "  dmFormName=" << WideField(dm.dmFormName, CCHFORMNAME) << " dmICMMethod=" << dm.dmICMMethod
       << " dmICMIntent=" << dm.dmICMIntent << " dmMediaType=" << dm.dmMediaType
       << " dmDitherType=" << dm.dmDitherType << "\n"
       << "  private part: " << (bytes.size() - sizeof dm) << " bytes, signature "
