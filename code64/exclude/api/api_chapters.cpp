@@ -39,6 +39,18 @@ bool GetSlots(SettingsContext* context, ChapterSlots* slots) {
   return true;
 }
 
+// The bytes of the whole chapter array.
+size_t ArrayBytes(const ChapterSlots& slots) { return static_cast<size_t>(slots.capacity) * sizeof(ChapterEntry); }
+
+// A copy of the whole chapter array, which the caller frees with FreeMem;
+// null when memory runs out.
+ChapterEntry* CopySlots(const ChapterSlots& slots) {
+  size_t bytes = ArrayBytes(slots);
+  auto* copy = static_cast<ChapterEntry*>(AllocZero(bytes));
+  if (copy != nullptr) std::memcpy(copy, slots.entries, bytes);
+  return copy;
+}
+
 // wdmChapterNum bounded by the array: the count comes from a settings
 // file and may name more entries than the array holds.
 uint32_t BoundedCount(SettingsContext* context, uint32_t capacity) {
@@ -160,10 +172,8 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
   cells[3].value = 1;
   ChapterSlots slots;
   if (!GetSlots(context, &slots)) return 1;
-  size_t bytes = static_cast<size_t>(slots.capacity) * sizeof(ChapterEntry);
-  auto* copy = static_cast<ChapterEntry*>(AllocZero(bytes));
+  ChapterEntry* copy = CopySlots(slots);
   if (copy == nullptr) return 1;
-  std::memcpy(copy, slots.entries, bytes);
 
   int32_t start = static_cast<uint16_t>(cells[0].value);
   int32_t endInput = static_cast<uint16_t>(cells[2].value);
@@ -190,7 +200,7 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
   while (oldCount < slots.limit && copy[oldCount].startPage != 0) ++oldCount;
   bool refused = newIsRange && start == 1 && GetOptionById(context, kItemCoverOn) != 0 &&
                  GetOptionById(context, kItemCoverType) != 1;
-  std::memset(slots.entries, 0, bytes);
+  std::memset(slots.entries, 0, ArrayBytes(slots));
   uint32_t out = 0;
   uint32_t next = 0;
   bool placed = false;
@@ -220,7 +230,7 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
   }
   if (!refused && !ValidateList(context, slots.entries, out)) refused = true;
   if (refused) {
-    std::memcpy(slots.entries, copy, bytes);
+    std::memcpy(slots.entries, copy, ArrayBytes(slots));
   } else {
     SetItemValue(context, kItemChapterNum, out);
     cells[3].value = 0;
@@ -238,10 +248,8 @@ int32_t DeleteChapter(SettingsContext* context, ChapterCell* cells) {
   if (dialog == nullptr || FindControlByCtrlId(context, dialog, kControlHasChapters) == nullptr) return 1;
   ChapterSlots slots;
   if (!GetSlots(context, &slots)) return 1;
-  size_t bytes = static_cast<size_t>(slots.capacity) * sizeof(ChapterEntry);
-  auto* copy = static_cast<ChapterEntry*>(AllocZero(bytes));
+  ChapterEntry* copy = CopySlots(slots);
   if (copy == nullptr) return 1;
-  std::memcpy(copy, slots.entries, bytes);
   int32_t index = cells[0].value;
   if (index >= 0 && static_cast<uint32_t>(index) < slots.limit) {
     for (uint32_t i = static_cast<uint32_t>(index); i + 1 < slots.limit; ++i) slots.entries[i] = copy[i + 1];
