@@ -12,6 +12,7 @@
 
 #include "exclude/caps/all_caps.h"
 #include "input_file.h"
+#include "script_words.h"
 #include "shown_text.h"
 #include "win/kernel.h"
 #include "win/loader.h"
@@ -1102,36 +1103,9 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
 
 bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, std::string* error) {
   words->clear();
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '#' && (words->empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) break;
-    std::string word;
-    if (c == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
-        word += d;
-      }
-      if (!closed) {
-        *error = "a text without its closing quote";
-        return false;
-      }
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
-    }
-    words->push_back(std::move(word));
-  }
+  std::vector<hostkit::ScriptWord> split;
+  if (!hostkit::SplitScriptWords(line, &split, error)) return false;
+  for (hostkit::ScriptWord& w : split) words->push_back(std::move(w.text));
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "bmp_file.h"
 #include "input_file.h"
+#include "script_words.h"
 
 namespace tplxprint {
 namespace {
@@ -74,10 +75,7 @@ void AddRuns(const ::tplxprint::Statement& st, Runs* runs) {
   }
 }
 
-struct Word {
-  std::string text;
-  bool quoted = false;
-};
+using Word = hostkit::ScriptWord;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
@@ -98,45 +96,6 @@ HexTable MakeHexTable() {
                                                            : kHexOther;
   }
   return t;
-}
-
-// Splits a line into words: blanks separate them, double quotes hold a text
-// with \" and \\ inside; "#" at the start of the line or followed by a
-// blank begins a comment.
-bool SplitLine(const std::string& line, std::vector<Word>* words, std::string* error) {
-  words->clear();
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '#' && (words->empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) break;
-    Word w;
-    if (c == '"') {
-      w.quoted = true;
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
-        w.text += d;
-      }
-      if (!closed) {
-        *error = "a text without its closing quote";
-        return false;
-      }
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w.text += line[i++];
-    }
-    words->push_back(std::move(w));
-  }
-  return true;
 }
 
 // UTF-8 to UTF-16; false for malformed bytes.
@@ -395,7 +354,7 @@ class Parser {
         if (lines_[next_].find('\0') != std::string::npos) {
           throw Fault{"a NUL byte: this is binary data, not a page script"};
         }
-        if (!SplitLine(lines_[next_++], &words, &fault)) throw Fault{fault};
+        if (!hostkit::SplitScriptWords(lines_[next_++], &words, &fault)) throw Fault{fault};
         if (words.empty()) continue;
         if (words[0].quoted) throw Fault{"a statement starts with a keyword, not a text"};
         Dispatch(Words(words), words[0].text);
