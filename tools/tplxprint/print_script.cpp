@@ -305,18 +305,6 @@ DevmodeField ParseField(Words& w) {
   throw Fault{"unknown DEVMODE field '" + name + "'"};
 }
 
-ULONG FormatOf(int64_t bits) {
-  switch (bits) {
-    case 1: return BMF_1BPP;
-    case 4: return BMF_4BPP;
-    case 8: return BMF_8BPP;
-    case 16: return BMF_16BPP;
-    case 24: return BMF_24BPP;
-    case 32: return BMF_32BPP;
-    default: return 0;
-  }
-}
-
 // The largest pixel value of a format: an index, a 5-5-5 word or a colour.
 ULONG MaxValue(ULONG format) {
   int bits = FormatBits(format);
@@ -567,7 +555,7 @@ class Parser {
   }
 
   void InlineBitmap(Words& w, ScriptBitmap* b) {
-    b->format = FormatOf(w.Int("the bits a pixel", 1, 32));
+    b->format = FormatOfBits(w.Int("the bits a pixel", 1, 32));
     if (b->format == 0) throw Fault{"bits a pixel must be 1, 4, 8, 16, 24 or 32"};
     b->width = static_cast<LONG>(w.Int("the width", 1, 1 << 20));
     b->height = static_cast<LONG>(w.Int("the height", 1, 1 << 20));
