@@ -14,6 +14,7 @@
 #include "system/printer_data.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/text_convert.h"
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
@@ -125,19 +126,6 @@ uint32_t ParseDecimal(const WCHAR* text) {
   return negative ? 0u - value : value;
 }
 
-// Writes the decimal text of `value` into `text` of `chars` characters.
-void FormatDecimal(uint32_t value, WCHAR* text, size_t chars) {
-  char16_t digits[12];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  size_t n = 0;
-  while (count > 0 && n + 1 < chars) text[n++] = digits[--count];
-  text[n] = 0;
-}
-
 // Stores a value read from the DLL into its row's item; an empty text
 // leaves the item. The written-only rows store nothing.
 void StoreReadValue(SettingsContext* context, const JobValueRow& row, const WCHAR* text) {
@@ -180,7 +168,7 @@ void FillWrittenText(SettingsContext* context, const JobValueRow& row, WCHAR* te
   }
   SettingItem* item = FindItem(context, row.item);
   if (row.index == kTelLineIndex) {
-    FormatDecimal(static_cast<uint32_t>(ReadItemValue(context, item)), text, chars);
+    FormatDecimalW(text, chars, static_cast<uint32_t>(ReadItemValue(context, item)));
     return;
   }
   if (item != nullptr) GetItemString(context, item, text);

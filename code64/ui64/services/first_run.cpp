@@ -3,6 +3,7 @@
 #include "ui64/services/first_run.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "admin/default_presets.h"
 #include "admin/locale_defaults.h"
@@ -16,6 +17,7 @@
 #include "files/stored_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/text_convert.h"
 #include "modules/color_matching.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
@@ -103,13 +105,9 @@ bool FirstRunFilePath(WCHAR* path, SettingsContext* context) {
 }
 
 void WriteIniNumber(const WCHAR* section, const WCHAR* key, uint32_t value, const WCHAR* file) {
-  WCHAR text[12] = {};
-  int n = 11;
-  do {
-    text[--n] = static_cast<WCHAR>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0 && n > 0);
-  WriteIniString(section, key, text + n, file);
+  WCHAR text[12];
+  FormatDecimalW(text, std::size(text), value);
+  WriteIniString(section, key, text, file);
 }
 
 uint16_t ReadIniWord(const WCHAR* section, const WCHAR* key, const WCHAR* file) {
@@ -429,14 +427,9 @@ void FormatNumberedSection(WCHAR* out, const WCHAR* prefix, int n, const WCHAR* 
     for (; *text != 0 && at + 1 < kKeyChars; ++text) out[at++] = *text;
   };
   append(prefix);
-  WCHAR digits[12] = {};
-  int d = 11;
-  uint32_t v = static_cast<uint32_t>(n);
-  do {
-    digits[--d] = static_cast<WCHAR>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0 && d > 0);
-  append(digits + d);
+  WCHAR digits[12];
+  FormatDecimalW(digits, std::size(digits), static_cast<uint32_t>(n));
+  append(digits);
   append(lang);
   out[at] = 0;
 }

@@ -2,6 +2,7 @@
 #include "ui64/services/printer_data_init.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "admin/default_presets.h"
 #include "context/context.h"
@@ -14,6 +15,7 @@
 #include "ui64/services/font_tables.h"
 #include "ui64/services/user_lists.h"
 #include "win/profile.h"
+#include "items/text_convert.h"
 
 namespace {
 
@@ -60,14 +62,9 @@ bool JoinText(WCHAR* out, uint32_t size, const WCHAR* prefix, const WCHAR* tail)
 }
 
 void FormatNumberedKey(WCHAR* out, const WCHAR* prefix, int n) {
-  WCHAR digits[12] = {};
-  int d = 11;
-  uint32_t v = static_cast<uint32_t>(n);
-  do {
-    digits[--d] = static_cast<WCHAR>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0 && d > 0);
-  if (!JoinText(out, kNameChars, prefix, digits + d)) out[0] = 0;
+  WCHAR digits[12];
+  FormatDecimalW(digits, std::size(digits), static_cast<uint32_t>(n));
+  if (!JoinText(out, kNameChars, prefix, digits)) out[0] = 0;
 }
 
 const WCHAR* FileNamePart(const WCHAR* path) {
