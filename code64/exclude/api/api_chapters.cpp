@@ -10,6 +10,7 @@
 #include "modules/chapters.h"
 #include "modules/color_matching.h"
 #include "items/name_tables.h"
+#include "items/text_convert.h"
 
 namespace {
 
@@ -56,19 +57,6 @@ ChapterEntry* CopySlots(const ChapterSlots& slots) {
 uint32_t BoundedCount(SettingsContext* context, uint32_t capacity) {
   uint32_t count = static_cast<uint32_t>(GetOptionById(context, kItemChapterNum));
   return count < capacity ? count : capacity;
-}
-
-void FormatDecimal(WCHAR* out, int at, int limit, int32_t value) {
-  char digits[12];
-  int n = 0;
-  uint32_t rest = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0 && at < limit - 1) out[at++] = u'-';
-  while (n > 0 && at < limit - 1) out[at++] = static_cast<WCHAR>(digits[--n]);
-  out[at] = 0;
 }
 
 int TextLength(const WCHAR* text, int limit) {
@@ -188,11 +176,11 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
     added.print = static_cast<uint8_t>(GetItemValue(context, kItemChapterPrint));
   }
   if (newIsRange) {
-    FormatDecimal(added.pageRange, 0, kChapterRangeChars, start);
+    FormatDecimalW(added.pageRange, kChapterRangeChars, start);
     if (hasEnd) {
       int at = TextLength(added.pageRange, kChapterRangeChars);
       added.pageRange[at] = u'-';
-      FormatDecimal(added.pageRange, at + 1, kChapterRangeChars, endInput);
+      FormatDecimalW(added.pageRange + at + 1, static_cast<size_t>(kChapterRangeChars - at - 1), endInput);
     }
   }
 
