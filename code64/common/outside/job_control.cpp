@@ -18,7 +18,6 @@
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
-#include "system/scoped_module.h"
 #include "win/kernel.h"
 #include "win/loader.h"
 #include "win/spool.h"
@@ -497,25 +496,36 @@ int QueryJobControlValue(HANDLE printer, uint32_t index, uint32_t kind, WCHAR* b
   if (buffer == nullptr) return 0;
   // Every capacity holds at least the terminator.
   buffer[0] = 0;
-  ScopedMem info(GetPrinterInfoBuffer(printer, 2));
-  const auto* printerInfo = static_cast<const PRINTER_INFO_2W*>(info.get());
-  if (printerInfo == nullptr || printerInfo->pPrinterName == nullptr) return 0;
-  JcGetInterfaceProc getInterface = nullptr;
-  JcDisposeInterfaceProc disposeInterface = nullptr;
-  ScopedModule module(LoadJobControlDll(printer, &getInterface, &disposeInterface));
-  if (module.get() == nullptr) return 0;
+  ScopedJobControlDll dll(printer);
+  if (!dll.ok()) return 0;
   JobControlInterface* table = nullptr;
   uint16_t version = 0;
-  if (NegotiateInterface(getInterface, &table, &version) != kJobControlOk) return 0;
+  if (NegotiateInterface(dll.getInterface, &table, &version) != kJobControlOk) return 0;
   uint64_t session = 0;
   int delivered = 0;
-  if (table->OpenSession(printerInfo->pPrinterName, &session) == kJobControlOk) {
+  if (table->OpenSession(dll.printerName(), &session) == kJobControlOk) {
     delivered = ReadQueriedValue(table, session, index, kind, buffer, QueryCapacity(index)) ? 1 : 0;
     table->CloseSession(session);
   }
-  disposeInterface(table);
+  dll.disposeInterface(table);
   return delivered;
 }
+
+namespace {
+
+// The name in a PRINTER_INFO_2W block; null for no block.
+const WCHAR* NameOfInfo(const void* info) {
+  return info != nullptr ? static_cast<const PRINTER_INFO_2W*>(info)->pPrinterName : nullptr;
+}
+
+}  // namespace
+
+ScopedJobControlDll::ScopedJobControlDll(HANDLE printer)
+    : info_(GetPrinterInfoBuffer(printer, 2)),
+      module_(NameOfInfo(info_.get()) != nullptr ? LoadJobControlDll(printer, &getInterface, &disposeInterface)
+                                                 : nullptr) {}
+
+const WCHAR* ScopedJobControlDll::printerName() const { return NameOfInfo(info_.get()); }
 
 void* GetPrinterInfoBuffer(HANDLE printer, DWORD level) { return GetPrinterInfo(printer, level); }
 
