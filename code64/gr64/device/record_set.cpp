@@ -70,13 +70,6 @@ void PutColor(BYTE* at, uint32_t color) {
   at[2] = static_cast<BYTE>(color >> 16);
 }
 
-void PutRect(BYTE* record, size_t offset, const RECTL* rect) {
-  StoreI32(record, offset, rect->left);
-  StoreI32(record, offset + 4, rect->top);
-  StoreI32(record, offset + 8, rect->right);
-  StoreI32(record, offset + 12, rect->bottom);
-}
-
 // What an image record is made of.
 struct ImageShape {
   uint32_t bitsPerPixel;
