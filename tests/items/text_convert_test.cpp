@@ -5,6 +5,8 @@
 //   terminator is read up to its end and no further; a stored text fills
 //   the field without a terminator and never splits a double-byte
 //   character.
+// - CopyWideText: cut to the buffer and terminated, a null text empty, a
+//   buffer of no characters untouched.
 // - FormatDecimalW (table): signs and the extremes of 64 bits, and a
 //   buffer too small cut at the end, always terminated.
 #include <gtest/gtest.h>
@@ -66,6 +68,19 @@ TEST(TextConvert, DoubleByteCharactersStayWhole) {
   WCHAR wide[5];
   AnsiFieldToWide(wide, field, sizeof(field));
   EXPECT_EQ(std::u16string(wide), u"\u65e5\u672c");
+}
+
+TEST(TextConvert, CopyWideTextCutsAndTerminates) {
+  WCHAR buffer[8];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  CopyWideText(buffer, 5, u"Office Colour");
+  EXPECT_EQ(std::u16string(buffer), u"Offi");
+  EXPECT_EQ(buffer[5], u'#');
+  CopyWideText(buffer, 8, nullptr);
+  EXPECT_EQ(std::u16string(buffer), u"");
+  buffer[0] = u'#';
+  CopyWideText(buffer, 0, u"x");
+  EXPECT_EQ(buffer[0], u'#');
 }
 
 TEST(TextConvert, FormatDecimalWritesSignAndDigits) {

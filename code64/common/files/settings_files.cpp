@@ -77,15 +77,6 @@ bool IsPlainRead(uint32_t flags) { return flags == kTransferRead; }
 bool IsPlainWrite(uint32_t flags) { return flags == kTransferWrite; }
 bool InGroup(const SettingItem* row, uint32_t mask) { return (row->stateGroup & mask) != 0; }
 
-// Copies a wide text into a buffer of `chars` characters, cut to fit.
-void CopyName(WCHAR* out, uint32_t chars, const WCHAR* text) {
-  uint32_t n = 0;
-  if (text != nullptr) {
-    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
-  }
-  out[n] = 0;
-}
-
 // The section a transfer uses, normalised, into `out` (261 characters).
 void ChooseSection(SettingsContext* context, uint32_t flags, WCHAR* out) {
   bool reading = (flags & kTransferRead) != 0;
@@ -99,7 +90,7 @@ void ChooseSection(SettingsContext* context, uint32_t flags, WCHAR* out) {
   } else {
     name = GetPrinterName(context);
   }
-  CopyName(out, kSettingsNameChars, name);
+  CopyWideText(out, kSettingsNameChars, name);
   NormalizeIniSectionName(out);
 }
 
@@ -374,7 +365,7 @@ int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags,
       if (index > kLastDecimalKeyRow) continue;
       FormatIdKey(key, row->id);
     } else {
-      CopyName(key, kSettingsNameChars, keyName);
+      CopyWideText(key, kSettingsNameChars, keyName);
     }
     RowNameSwap swap(row, section, key);
     if (reading) {

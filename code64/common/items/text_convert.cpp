@@ -90,3 +90,12 @@ size_t FormatDecimalW(WCHAR* out, size_t chars, int64_t value) {
   out[n] = 0;
   return n;
 }
+
+void CopyWideText(WCHAR* out, size_t chars, const WCHAR* text) {
+  if (out == nullptr || chars == 0) return;
+  size_t n = 0;
+  if (text != nullptr) {
+    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
+  }
+  out[n] = 0;
+}

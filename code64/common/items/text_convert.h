@@ -25,6 +25,11 @@ WCHAR* AnsiFieldToWide(WCHAR* buffer, const char* field, size_t fieldBytes);
 // fills the field has no terminator. Returns the field.
 char* WideToAnsiField(char* field, const WCHAR* text, size_t fieldBytes);
 
+// Copies a wide text into `out` of `chars` characters, cut to chars - 1
+// characters and always terminated; a null text gives "". Nothing is
+// written when `chars` is 0.
+void CopyWideText(WCHAR* out, size_t chars, const WCHAR* text);
+
 // The decimal text of `value`, a minus sign first when it is negative,
 // into `out` of `chars` characters (21 hold every value), always
 // terminated: what does not fit is cut from the end. Returns the

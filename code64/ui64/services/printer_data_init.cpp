@@ -39,12 +39,6 @@ struct FileListKind {
 constexpr FileListKind kPresetFiles = {u"Deficonfiles", u"NumDeficonfiles", true};
 constexpr FileListKind kQualityFiles = {u"Defqualityfiles", u"NumDefqualityfiles", false};
 
-void CopyText(WCHAR* out, const WCHAR* text, uint32_t size) {
-  uint32_t n = 0;
-  for (; text != nullptr && text[n] != 0 && n + 1 < size; ++n) out[n] = text[n];
-  out[n] = 0;
-}
-
 // `prefix` followed by `tail` into `out` of `size`; false when it does
 // not fit.
 bool JoinText(WCHAR* out, uint32_t size, const WCHAR* prefix, const WCHAR* tail) {
@@ -127,7 +121,7 @@ bool WriteDefaultFileLists(SettingsContext* context) {
   auto* work = static_cast<ListWork*>(memory.get());
   if (ReadDefaultPresetFile(work->defaults, context) == 0) return true;
   MakeAbsoluteDataPath(work->defaults, nullptr, context);
-  CopyText(work->lang, GetLanguageSectionName(context), kNameChars);
+  CopyWideText(work->lang, kNameChars, GetLanguageSectionName(context));
   if (work->lang[0] == 0) return true;
   DistributeSections(context, work, kPresetFiles);
   DistributeSections(context, work, kQualityFiles);

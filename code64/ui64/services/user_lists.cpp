@@ -61,14 +61,6 @@ constexpr int32_t kDefaultFreeLength = 14031;
 constexpr int kDefaultFreeTray = 4;
 constexpr int kDefaultFreeOrient = 1;
 
-void CopyText(WCHAR* out, uint32_t chars, const WCHAR* text) {
-  uint32_t n = 0;
-  if (text != nullptr) {
-    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
-  }
-  out[n] = 0;
-}
-
 // A wide buffer of `chars` characters, freed with its owner.
 struct TextBlock {
   explicit TextBlock(uint32_t chars) : block(AllocZero(chars * sizeof(WCHAR))) {}
@@ -81,10 +73,10 @@ struct TextBlock {
 class PrinterNameSwap {
  public:
   PrinterNameSwap(SettingsContext* context, const WCHAR* section) : context_(context) {
-    CopyText(kept_, kPrinterNameChars, context->work->printerName);
-    CopyText(context->work->printerName, kPrinterNameChars, section);
+    CopyWideText(kept_, kPrinterNameChars, context->work->printerName);
+    CopyWideText(context->work->printerName, kPrinterNameChars, section);
   }
-  ~PrinterNameSwap() { CopyText(context_->work->printerName, kPrinterNameChars, kept_); }
+  ~PrinterNameSwap() { CopyWideText(context_->work->printerName, kPrinterNameChars, kept_); }
   PrinterNameSwap(const PrinterNameSwap&) = delete;
   PrinterNameSwap& operator=(const PrinterNameSwap&) = delete;
 
@@ -218,7 +210,7 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   // other entry may take its name); one this printer cannot use loses it.
   bool missing = refused && path.get()[0] != 0 && !FileIsThere(path.get());
   TextBlock shown(kPathChars);
-  if (refused && shown.get() != nullptr) CopyText(shown.get(), kPathChars, path.get());
+  if (refused && shown.get() != nullptr) CopyWideText(shown.get(), kPathChars, path.get());
   if (refused) {
     // Preset 0 takes its place, and the user hears of it once, after the
     // load.
