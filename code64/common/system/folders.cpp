@@ -35,17 +35,6 @@ constexpr char16_t kUserEnvDll[] = u"UserEnv.dll";
 constexpr char16_t kShell32Dll[] = u"shell32.dll";
 constexpr char16_t kOle32Dll[] = u"ole32.dll";
 
-WCHAR AsciiUpper(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
-
-// True when `text` starts with `prefix`, ASCII letters compared without case.
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiUpper(text[i]) != AsciiUpper(prefix[i])) return false;
-  }
-  return true;
-}
-
 // Copies a folder into the caller's buffer: its length, or 0 and an empty
 // buffer when it does not fit.
 uint32_t Deliver(WCHAR* buffer, uint32_t size, const WCHAR* folder) {
