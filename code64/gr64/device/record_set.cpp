@@ -55,15 +55,6 @@ constexpr uint32_t kGreyRed = 306;
 
 uint32_t RoundUp4(uint64_t n) { return static_cast<uint32_t>((n + 3) & ~uint64_t{3}); }
 
-// Reserves a record of `size` bytes, zero-filled, with its opcode.
-BYTE* ReserveZeroed(RecordStream* stream, uint8_t opcode, uint32_t size) {
-  BYTE* record = ReserveRecord(stream, size);
-  if (record == nullptr) return nullptr;
-  std::memset(record, 0, size);
-  record[0] = opcode;
-  return record;
-}
-
 void PutColor(BYTE* at, uint32_t color) {
   at[0] = static_cast<BYTE>(color);
   at[1] = static_cast<BYTE>(color >> 8);

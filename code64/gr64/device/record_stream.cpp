@@ -344,3 +344,11 @@ void PutRect(BYTE* record, size_t offset, const RECTL* rect) {
   StoreI32(record, offset + 8, rect->right);
   StoreI32(record, offset + 12, rect->bottom);
 }
+
+BYTE* ReserveZeroed(RecordStream* stream, uint8_t opcode, uint32_t size) {
+  BYTE* record = ReserveRecord(stream, size);
+  if (record == nullptr) return nullptr;
+  std::memset(record, 0, size);
+  record[0] = opcode;
+  return record;
+}
