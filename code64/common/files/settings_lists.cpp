@@ -510,3 +510,12 @@ int32_t GetUserMacroIndex(SettingsContext* context) {
   if (GetItemValue(context, kItemUseUserMacro) != 1) return -1;
   return static_cast<int32_t>(GetOptionById(context, kItemUserPrintMacro) - kUserMacroFirstCode);
 }
+
+ScopedPrinterNameSwap::ScopedPrinterNameSwap(SettingsContext* context, const WCHAR* section) : context_(context) {
+  CopyWideText(kept_, kPrinterNameChars, context->work->printerName);
+  CopyWideText(context->work->printerName, kPrinterNameChars, section);
+}
+
+ScopedPrinterNameSwap::~ScopedPrinterNameSwap() {
+  CopyWideText(context_->work->printerName, kPrinterNameChars, kept_);
+}

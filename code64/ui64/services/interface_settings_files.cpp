@@ -11,7 +11,7 @@
 #include "files/settings_files.h"
 #include "library/settings_file_io.h"
 #include "items/settings_image.h"
-#include "items/text_convert.h"
+#include "files/settings_lists.h"
 #include "modules/general_module.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
@@ -104,12 +104,8 @@ int InterfaceCheckLockedItemsInFile(SettingsContext* context, const WCHAR* path,
 int TransferSettingFile(HANDLE printer, const WCHAR* file, uint32_t flags, SettingsContext* context) {
   if ((flags & ~kWorkFileFlagsMask) != 0) return TransferSettingWorkFile(printer, file, flags, context);
   if (context == nullptr || context->work == nullptr) return 0;
-  WCHAR kept[kPrinterNameChars];
-  CopyWideText(kept, kPrinterNameChars, context->work->printerName);
-  CopyWideText(context->work->printerName, kPrinterNameChars, GetDriverName(context));
-  int result = TransferSettingWorkFile(printer, file, flags, context);
-  CopyWideText(context->work->printerName, kPrinterNameChars, kept);
-  return result;
+  ScopedPrinterNameSwap swap(context, GetDriverName(context));
+  return TransferSettingWorkFile(printer, file, flags, context);
 }
 
 int TransferSettingWorkFile(HANDLE printer, const WCHAR* /*file*/, uint32_t flags, SettingsContext* context) {

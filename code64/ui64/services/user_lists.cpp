@@ -68,23 +68,6 @@ struct TextBlock {
   ScopedMem block;
 };
 
-// Keeps the context's printer name and puts it back: the settings-file
-// reader takes its section from the printer name.
-class PrinterNameSwap {
- public:
-  PrinterNameSwap(SettingsContext* context, const WCHAR* section) : context_(context) {
-    CopyWideText(kept_, kPrinterNameChars, context->work->printerName);
-    CopyWideText(context->work->printerName, kPrinterNameChars, section);
-  }
-  ~PrinterNameSwap() { CopyWideText(context_->work->printerName, kPrinterNameChars, kept_); }
-  PrinterNameSwap(const PrinterNameSwap&) = delete;
-  PrinterNameSwap& operator=(const PrinterNameSwap&) = delete;
-
- private:
-  SettingsContext* context_;
-  WCHAR kept_[kPrinterNameChars];
-};
-
 bool HasWork(const SettingsContext* context) { return context != nullptr && context->work != nullptr; }
 
 // A list entry's path as the model settings file stores it.
@@ -253,7 +236,7 @@ int LoadPresetDefaultToCache(SettingsContext* context, int n) {
   if (!BuildWorkFolderPath(local.get(), kLongTextChars, name.get(), context)) return 0;
   if (!FileIsThere(local.get()) || ManagePresetCache(context, key, kPresetCacheUnpack) != 0) return 0;
   {
-    PrinterNameSwap swap(context, CopyLanguageCode(context));
+    ScopedPrinterNameSwap swap(context, CopyLanguageCode(context));
     if (IsListedSettingsFile(local.get())) ReadSettingsFile(context->printer, local.get(), kPresetReadFlags, context);
   }
   return FinishPresetLoad(context, key);
@@ -468,7 +451,7 @@ void SaveStampList(SettingsContext* context) {
 
 int ReadListEntryStampItems(const WCHAR* file, void* /*ignored*/, const WCHAR* section, SettingsContext* context) {
   if (!HasWork(context) || section == nullptr) return 0;
-  PrinterNameSwap swap(context, section);
+  ScopedPrinterNameSwap swap(context, section);
   return ReadSettingsFile(context->printer, file, kStampReadFlags, context);
 }
 
@@ -549,7 +532,7 @@ void WriteFreeSizeCount(SettingsContext* context, int n) {
 
 void LoadUserInfoSettings(SettingsContext* context, const WCHAR* section) {
   if (!HasWork(context) || section == nullptr) return;
-  PrinterNameSwap swap(context, section);
+  ScopedPrinterNameSwap swap(context, section);
   SettingItem* name = FindItem(context, kItemFreeSizeName);
   if (name != nullptr) SetItemString(context, name, u"");
   SetItemValue(context, kItemFreeSizeWidth, 0);
