@@ -75,6 +75,18 @@ void Forget(HiveCache& c) {
   c = HiveCache();
 }
 
+// Keeps `fd`, the open hive file `st` describes, as the file the cache
+// reflects from now on.
+void HoldFile(HiveCache& c, int fd, const struct stat& st) {
+  c.fd = fd;
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.size = st.st_size;
+  c.mtime = st.st_mtim;
+  c.present = true;
+  c.loaded = true;
+}
+
 std::string RegistryFolder() { return WorldRoot() + "/registry"; }
 
 HiveCache& CacheOf(const std::string& file) {
@@ -125,13 +137,7 @@ DWORD Refresh(const std::string& file, HiveCache& c) {
     return ERROR_CANTREAD;
   }
   Forget(c);
-  c.fd = fd;
-  c.dev = st.st_dev;
-  c.ino = st.st_ino;
-  c.size = st.st_size;
-  c.mtime = st.st_mtim;
-  c.present = true;
-  c.loaded = true;
+  HoldFile(c, fd, st);
   c.bad = !ParseHive(text, &c.root);
   if (c.bad) c.root = HiveKey();
   return c.bad ? ERROR_BADDB : ERROR_SUCCESS;
@@ -209,13 +215,7 @@ DWORD Commit(const std::string& file, Change change) {
     return ERROR_CANTWRITE;
   }
   if (c.fd >= 0) close(c.fd);
-  c.fd = temp.fd;
-  c.dev = st.st_dev;
-  c.ino = st.st_ino;
-  c.size = st.st_size;
-  c.mtime = st.st_mtim;
-  c.present = true;
-  c.loaded = true;
+  HoldFile(c, temp.fd, st);
   c.bad = false;
   return ERROR_SUCCESS;
 }
@@ -576,7 +576,7 @@ HiveValue AnsiValue(const HiveValue& v) {
   return a;
 }
 
-LONG PutAnsiName(const std::u16string& name, LPSTR out, LPDWORD cch) {
+LONG PutName(const std::u16string& name, LPSTR out, LPDWORD cch) {
   std::string a = ToAnsi(name.data(), name.size());
   if (*cch <= a.size()) return ERROR_MORE_DATA;
   std::memcpy(out, a.data(), a.size());
@@ -607,6 +607,58 @@ LONG QueryInfo(HKEY h, bool ansi, LPDWORD subkeys, LPDWORD maxSubkey, LPDWORD va
     if (lastWrite != nullptr) *lastWrite = written;
     return ERROR_SUCCESS;
   });
+}
+
+// The W and 8-bit enumeration and information calls in one: Char is
+// WCHAR or char, and names and string data go out in its units.
+template <class Char>
+LONG EnumKey(HKEY h, DWORD index, Char* name, LPDWORD cchName, Char* cls, LPDWORD cchClass, PFILETIME lastWrite) {
+  if (name == nullptr || cchName == nullptr || (cls != nullptr && cchClass == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return ReadKey(h, KEY_ENUMERATE_SUB_KEYS, [&](const HiveKey& key, FILETIME written) -> LONG {
+    if (index >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    LONG error = PutName(key.subkeys[index]->name, name, cchName);
+    if (error != ERROR_SUCCESS) return error;
+    if (cls != nullptr && *cchClass > 0) {
+      cls[0] = 0;
+      *cchClass = 0;
+    }
+    if (lastWrite != nullptr) *lastWrite = written;
+    return ERROR_SUCCESS;
+  });
+}
+
+template <class Char>
+LONG EnumValue(HKEY h, DWORD index, Char* name, LPDWORD cchName, LPDWORD type, LPBYTE data, LPDWORD cbData) {
+  if (name == nullptr || cchName == nullptr || (data != nullptr && cbData == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return ReadKey(h, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME) -> LONG {
+    if (index >= key.values.size()) return ERROR_NO_MORE_ITEMS;
+    const HiveValue& v = key.values[index];
+    LONG error = PutName(v.name, name, cchName);
+    if (error != ERROR_SUCCESS) return error;
+    if constexpr (sizeof(Char) == 1) {
+      return PutData(AnsiValue(v), type, data, cbData);
+    } else {
+      return PutData(v, type, data, cbData);
+    }
+  });
+}
+
+template <class Char>
+LONG QueryInfoKey(HKEY h, Char* cls, LPDWORD cchClass, LPDWORD subkeys, LPDWORD maxSubkey, LPDWORD maxClass,
+                  LPDWORD values, LPDWORD maxValueName, LPDWORD maxValueData, LPDWORD securityDescriptor,
+                  PFILETIME lastWrite) {
+  if (cls != nullptr && cchClass == nullptr) return ERROR_INVALID_PARAMETER;
+  LONG error = QueryInfo(h, sizeof(Char) == 1, subkeys, maxSubkey, values, maxValueName, maxValueData, lastWrite);
+  if (error != ERROR_SUCCESS) return error;
+  if (cls != nullptr && *cchClass > 0) cls[0] = 0;
+  if (cchClass != nullptr) *cchClass = 0;
+  if (maxClass != nullptr) *maxClass = 0;
+  if (securityDescriptor != nullptr) *securityDescriptor = 0;
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -773,20 +825,7 @@ WINBASEAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
 
 WINBASEAPI LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD,
                                      LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
-  if (lpName == nullptr || lpcchName == nullptr || (lpClass != nullptr && lpcchClass == nullptr)) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  return standin::ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](const HiveKey& key, FILETIME written) -> LONG {
-    if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
-    LONG error = standin::PutName(key.subkeys[dwIndex]->name, lpName, lpcchName);
-    if (error != ERROR_SUCCESS) return error;
-    if (lpClass != nullptr && *lpcchClass > 0) {
-      lpClass[0] = 0;
-      *lpcchClass = 0;
-    }
-    if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = written;
-    return ERROR_SUCCESS;
-  });
+  return standin::EnumKey(hKey, dwIndex, lpName, lpcchName, lpClass, lpcchClass, lpftLastWriteTime);
 }
 
 WINBASEAPI LONG WINAPI RegEnumKeyW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD cchName) {
@@ -795,31 +834,15 @@ WINBASEAPI LONG WINAPI RegEnumKeyW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWOR
 
 WINBASEAPI LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
                                      LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-  if (lpValueName == nullptr || lpcchValueName == nullptr || (lpData != nullptr && lpcbData == nullptr)) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME) -> LONG {
-    if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
-    const HiveValue& v = key.values[dwIndex];
-    LONG error = standin::PutName(v.name, lpValueName, lpcchValueName);
-    if (error != ERROR_SUCCESS) return error;
-    return standin::PutData(v, lpType, lpData, lpcbData);
-  });
+  return standin::EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpType, lpData, lpcbData);
 }
 
 WINBASEAPI LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD,
                                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
-  if (lpClass != nullptr && lpcchClass == nullptr) return ERROR_INVALID_PARAMETER;
-  LONG error = standin::QueryInfo(hKey, false, lpcSubKeys, lpcbMaxSubKeyLen, lpcValues, lpcbMaxValueNameLen,
-                                  lpcbMaxValueLen, lpftLastWriteTime);
-  if (error != ERROR_SUCCESS) return error;
-  if (lpClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
-  if (lpcchClass != nullptr) *lpcchClass = 0;
-  if (lpcbMaxClassLen != nullptr) *lpcbMaxClassLen = 0;
-  if (lpcbSecurityDescriptor != nullptr) *lpcbSecurityDescriptor = 0;
-  return ERROR_SUCCESS;
+  return standin::QueryInfoKey(hKey, lpClass, lpcchClass, lpcSubKeys, lpcbMaxSubKeyLen, lpcbMaxClassLen, lpcValues,
+                               lpcbMaxValueNameLen, lpcbMaxValueLen, lpcbSecurityDescriptor, lpftLastWriteTime);
 }
 
 // ---- 8-bit forms.
@@ -878,20 +901,7 @@ WINBASEAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, 
 
 WINBASEAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD,
                                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
-  if (lpName == nullptr || lpcchName == nullptr || (lpClass != nullptr && lpcchClass == nullptr)) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  return standin::ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](const HiveKey& key, FILETIME written) -> LONG {
-    if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
-    LONG error = standin::PutAnsiName(key.subkeys[dwIndex]->name, lpName, lpcchName);
-    if (error != ERROR_SUCCESS) return error;
-    if (lpClass != nullptr && *lpcchClass > 0) {
-      lpClass[0] = 0;
-      *lpcchClass = 0;
-    }
-    if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = written;
-    return ERROR_SUCCESS;
-  });
+  return standin::EnumKey(hKey, dwIndex, lpName, lpcchName, lpClass, lpcchClass, lpftLastWriteTime);
 }
 
 WINBASEAPI LONG WINAPI RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
@@ -900,29 +910,13 @@ WINBASEAPI LONG WINAPI RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD
 
 WINBASEAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
                                      LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-  if (lpValueName == nullptr || lpcchValueName == nullptr || (lpData != nullptr && lpcbData == nullptr)) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  return standin::ReadKey(hKey, KEY_QUERY_VALUE, [&](const HiveKey& key, FILETIME) -> LONG {
-    if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
-    const HiveValue& v = key.values[dwIndex];
-    LONG error = standin::PutAnsiName(v.name, lpValueName, lpcchValueName);
-    if (error != ERROR_SUCCESS) return error;
-    return standin::PutData(standin::AnsiValue(v), lpType, lpData, lpcbData);
-  });
+  return standin::EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpType, lpData, lpcbData);
 }
 
 WINBASEAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
                                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                         LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
-  if (lpClass != nullptr && lpcchClass == nullptr) return ERROR_INVALID_PARAMETER;
-  LONG error = standin::QueryInfo(hKey, true, lpcSubKeys, lpcbMaxSubKeyLen, lpcValues, lpcbMaxValueNameLen,
-                                  lpcbMaxValueLen, lpftLastWriteTime);
-  if (error != ERROR_SUCCESS) return error;
-  if (lpClass != nullptr && *lpcchClass > 0) lpClass[0] = 0;
-  if (lpcchClass != nullptr) *lpcchClass = 0;
-  if (lpcbMaxClassLen != nullptr) *lpcbMaxClassLen = 0;
-  if (lpcbSecurityDescriptor != nullptr) *lpcbSecurityDescriptor = 0;
-  return ERROR_SUCCESS;
+  return standin::QueryInfoKey(hKey, lpClass, lpcchClass, lpcSubKeys, lpcbMaxSubKeyLen, lpcbMaxClassLen, lpcValues,
+                               lpcbMaxValueNameLen, lpcbMaxValueLen, lpcbSecurityDescriptor, lpftLastWriteTime);
 }

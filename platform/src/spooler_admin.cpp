@@ -68,6 +68,16 @@ bool FindPrinterOrFail(std::u16string_view name, PrinterRecord* p) {
   return true;
 }
 
+// The owner id of the forms of a printer, 0 (the machine's forms) for no
+// printer; false, with the last error set, for a printer that is not there.
+bool FormOwnerOrFail(std::u16string_view printer, uint32_t* id) {
+  *id = 0;
+  if (printer.empty()) return true;
+  PrinterRecord p;
+  if (!FindPrinterOrFail(printer, &p)) return false;
+  *id = p.id;
+  return true;
+}
 
 }  // namespace
 
@@ -210,11 +220,7 @@ bool AddForm(std::u16string_view printer, const FormSetup& form) {
   StoreLock lock;
   if (!lock.ok()) return Fail(ERROR_CANTWRITE);
   uint32_t id = 0;
-  if (!printer.empty()) {
-    PrinterRecord p;
-    if (!FindPrinterOrFail(printer, &p)) return false;
-    id = p.id;
-  }
+  if (!FormOwnerOrFail(printer, &id)) return false;
   for (const FormRecord& f : spool::VisibleForms(id)) {
     if (SameName(f.name, form.name)) return Fail(ERROR_FILE_EXISTS);
   }
@@ -237,11 +243,7 @@ bool DeleteForm(std::u16string_view printer, std::u16string_view name) {
   StoreLock lock;
   if (!lock.ok()) return Fail(ERROR_CANTWRITE);
   uint32_t id = 0;
-  if (!printer.empty()) {
-    PrinterRecord p;
-    if (!FindPrinterOrFail(printer, &p)) return false;
-    id = p.id;
-  }
+  if (!FormOwnerOrFail(printer, &id)) return false;
   std::vector<FormRecord> forms = spool::LoadForms(id);
   for (size_t i = 0; i < forms.size(); ++i) {
     if (SameName(forms[i].name, name)) {

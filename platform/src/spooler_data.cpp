@@ -63,6 +63,23 @@ bool MayWrite(uint32_t id, ACCESS_MASK access) {
   return (access & (id == 0 ? SERVER_ACCESS_ADMINISTER : PRINTER_ACCESS_ADMINISTER)) != 0;
 }
 
+// Changes the data set of `id` under the store's lock: change(DataSet&)
+// works on a copy and returns ERROR_SUCCESS, then the copy is saved, or
+// the error to give, then nothing is saved.
+template <class Change>
+DWORD ChangeData(uint32_t id, Change change) {
+  StoreLock lock;
+  if (!lock.ok()) return ERROR_CANTWRITE;
+  std::shared_ptr<const DataSet> current = LoadData(id);
+  if (!current) return ERROR_BADDB;
+  // The printer may have been deleted while the lock was awaited.
+  if (id != 0 && !HasPrinter(id)) return ERROR_INVALID_HANDLE;
+  DataSet next = *current;
+  DWORD rc = change(next);
+  if (rc != ERROR_SUCCESS) return rc;
+  return SaveData(id, next) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
 }  // namespace
 
 }  // namespace standin::spool
@@ -115,15 +132,10 @@ WINBASEAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWO
   if (value.name.size() > kMaxValueName) return ERROR_INVALID_PARAMETER;
   value.type = Type;
   if (cbData != 0) value.bytes.assign(pData, pData + cbData);
-  StoreLock lock;
-  if (!lock.ok()) return ERROR_CANTWRITE;
-  std::shared_ptr<const DataSet> current = LoadData(id);
-  if (!current) return ERROR_BADDB;
-  // The printer may have been deleted while the lock was awaited.
-  if (id != 0 && !HasPrinter(id)) return ERROR_INVALID_HANDLE;
-  DataSet next = *current;
-  next.Put(std::move(value));
-  return SaveData(id, next) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return ChangeData(id, [&](DataSet& next) -> DWORD {
+    next.Put(std::move(value));
+    return ERROR_SUCCESS;
+  });
 }
 
 WINBASEAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) {
@@ -133,14 +145,9 @@ WINBASEAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) 
   if (rc != ERROR_SUCCESS) return rc;
   if (!MayWrite(id, access)) return Refuse(id, pValueName);
   if (pValueName == nullptr) return ERROR_INVALID_PARAMETER;
-  StoreLock lock;
-  if (!lock.ok()) return ERROR_CANTWRITE;
-  std::shared_ptr<const DataSet> current = LoadData(id);
-  if (!current) return ERROR_BADDB;
-  if (id != 0 && !HasPrinter(id)) return ERROR_INVALID_HANDLE;
-  DataSet next = *current;
-  if (!next.Remove(pValueName)) return ERROR_FILE_NOT_FOUND;
-  return SaveData(id, next) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return ChangeData(id, [&](DataSet& next) -> DWORD {
+    return next.Remove(pValueName) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  });
 }
 
 WINBASEAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,

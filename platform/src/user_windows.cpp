@@ -858,44 +858,37 @@ bool ScreenOriginOf(UserState& s, HWND hwnd, POINT* origin) {
   return true;
 }
 
-}  // namespace
-
-WINBASEAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
-  if (lpRect == nullptr) {
+// The rectangle of a window on the screen, or (client) of its client area
+// in its own coordinates; the desktop's is the whole screen either way.
+BOOL WindowRectOf(HWND hwnd, LPRECT rect, bool client) {
+  if (rect == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  if (hWnd == kDesktop) {
-    *lpRect = {0, 0, s.screenWidth, s.screenHeight};
+  if (hwnd == kDesktop) {
+    *rect = {0, 0, s.screenWidth, s.screenHeight};
     return TRUE;
   }
-  Window* w = Find(s, hWnd);
+  Window* w = Find(s, hwnd);
   if (w == nullptr) return FALSE;
+  if (client) {
+    SIZE size = ClientSize(*w);
+    *rect = {0, 0, size.cx, size.cy};
+    return TRUE;
+  }
   POINT o{0, 0};
   if (w->parent != nullptr) ScreenOriginOf(s, w->parent, &o);
-  *lpRect = {w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
+  *rect = {w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
   return TRUE;
 }
 
-WINBASEAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
-  if (lpRect == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  UserState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (hWnd == kDesktop) {
-    *lpRect = {0, 0, s.screenWidth, s.screenHeight};
-    return TRUE;
-  }
-  Window* w = Find(s, hWnd);
-  if (w == nullptr) return FALSE;
-  SIZE size = ClientSize(*w);
-  *lpRect = {0, 0, size.cx, size.cy};
-  return TRUE;
-}
+}  // namespace
+
+WINBASEAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) { return WindowRectOf(hWnd, lpRect, false); }
+
+WINBASEAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) { return WindowRectOf(hWnd, lpRect, true); }
 
 WINBASEAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
   UserState& s = State();

@@ -282,6 +282,18 @@ int FormatText(Ch* out, size_t capacity, const Ch* fmt, va_list ap) {
   return static_cast<int>(sink.length);
 }
 
+// Copies at most max - 1 characters of a string and a terminator (the
+// lstrcpyn rule, for either width); null when either string is null.
+template <typename Char>
+Char* CopyBounded(Char* out, const Char* text, int max) {
+  if (out == nullptr || text == nullptr) return nullptr;
+  if (max <= 0) return out;
+  int i = 0;
+  for (; i < max - 1 && text[i] != 0; ++i) out[i] = text[i];
+  out[i] = 0;
+  return out;
+}
+
 }  // namespace
 
 int WINAPI lstrlenW(LPCWSTR lpString) { return lpString == nullptr ? 0 : static_cast<int>(Length16(lpString)); }
@@ -296,21 +308,11 @@ LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) {
 }
 
 LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength) {
-  if (lpString1 == nullptr || lpString2 == nullptr) return nullptr;
-  if (iMaxLength <= 0) return lpString1;
-  int i = 0;
-  for (; i < iMaxLength - 1 && lpString2[i] != 0; ++i) lpString1[i] = lpString2[i];
-  lpString1[i] = 0;
-  return lpString1;
+  return CopyBounded(lpString1, lpString2, iMaxLength);
 }
 
 LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) {
-  if (lpString1 == nullptr || lpString2 == nullptr) return nullptr;
-  if (iMaxLength <= 0) return lpString1;
-  int i = 0;
-  for (; i < iMaxLength - 1 && lpString2[i] != 0; ++i) lpString1[i] = lpString2[i];
-  lpString1[i] = 0;
-  return lpString1;
+  return CopyBounded(lpString1, lpString2, iMaxLength);
 }
 
 LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) {

@@ -5,9 +5,14 @@
 //   terminator is read up to its end and no further; a stored text fills
 //   the field without a terminator and never splits a double-byte
 //   character.
+// - CopyWideText: cut to the buffer and terminated, a null text empty, a
+//   buffer of no characters untouched.
+// - FormatDecimalW (table): signs and the extremes of 64 bits, and a
+//   buffer too small cut at the end, always terminated.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -63,6 +68,44 @@ TEST(TextConvert, DoubleByteCharactersStayWhole) {
   WCHAR wide[5];
   AnsiFieldToWide(wide, field, sizeof(field));
   EXPECT_EQ(std::u16string(wide), u"\u65e5\u672c");
+}
+
+TEST(TextConvert, CopyWideTextCutsAndTerminates) {
+  WCHAR buffer[8];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  CopyWideText(buffer, 5, u"Office Colour");
+  EXPECT_EQ(std::u16string(buffer), u"Offi");
+  EXPECT_EQ(buffer[5], u'#');
+  CopyWideText(buffer, 8, nullptr);
+  EXPECT_EQ(std::u16string(buffer), u"");
+  buffer[0] = u'#';
+  CopyWideText(buffer, 0, u"x");
+  EXPECT_EQ(buffer[0], u'#');
+}
+
+TEST(TextConvert, FormatDecimalWritesSignAndDigits) {
+  struct Case {
+    const char* name;
+    int64_t value;
+    size_t chars;
+    std::u16string text;
+  } cases[] = {
+      {"zero", 0, 12, u"0"},
+      {"a positive value", 4096, 12, u"4096"},
+      {"a negative value", -17, 12, u"-17"},
+      {"the largest unsigned 32-bit value", 4294967295, 12, u"4294967295"},
+      {"the lowest 64-bit value", INT64_MIN, 21, u"-9223372036854775808"},
+      {"cut at the end of the buffer", 123456, 4, u"123"},
+      {"a buffer of one holds the terminator only", -5, 1, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WCHAR buffer[24];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(FormatDecimalW(buffer, c.chars, c.value), c.text.size());
+    EXPECT_EQ(std::u16string(buffer), c.text);
+    EXPECT_EQ(buffer[c.chars], u'#');
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "exclude/caps/all_caps.h"
 #include "input_file.h"
+#include "script_words.h"
 #include "shown_text.h"
 #include "win/kernel.h"
 #include "win/loader.h"
@@ -295,18 +296,26 @@ bool RunBufferCall(std::ostream& out, const std::string& name, Call call) {
   return result == 0;
 }
 
+// The fields from dmOrientation to dmCollate, which the 8-bit and the
+// wide DEVMODE share, on one line.
+template <typename Devmode>
+void PrintDevmodeSettings(std::ostream& out, const Devmode& dm) {
+  out << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
+      << " dmPaperLength=" << dm.dmPaperLength << " dmPaperWidth=" << dm.dmPaperWidth << " dmScale=" << dm.dmScale
+      << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
+      << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
+      << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
+      << "\n";
+}
+
 void PrintDevmodeA(std::ostream& out, const DEVMODEA& dm) {
   out << "  dmDeviceName=" << ShownAnsi(std::string(dm.dmDeviceName, strnlen(dm.dmDeviceName, sizeof dm.dmDeviceName)))
       << "\n"
       << "  dmSpecVersion=" << dm.dmSpecVersion << " dmDriverVersion=" << dm.dmDriverVersion
       << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
-      << dm.dmFields << std::dec << "\n"
-      << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
-      << " dmPaperLength=" << dm.dmPaperLength << " dmPaperWidth=" << dm.dmPaperWidth << " dmScale=" << dm.dmScale
-      << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
-      << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
-      << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
-      << "\n  dmFormName=" << ShownAnsi(std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)))
+      << dm.dmFields << std::dec << "\n";
+  PrintDevmodeSettings(out, dm);
+  out << "  dmFormName=" << ShownAnsi(std::string(dm.dmFormName, strnlen(dm.dmFormName, sizeof dm.dmFormName)))
       << "\n";
 }
 
@@ -325,13 +334,9 @@ void PrintDevmodeW(std::ostream& out, const std::vector<BYTE>& bytes) {
   out << "  dmDeviceName=" << WideField(dm.dmDeviceName, CCHDEVICENAME) << "\n"
       << "  dmSpecVersion=0x" << std::hex << dm.dmSpecVersion << " dmDriverVersion=0x" << dm.dmDriverVersion
       << std::dec << " dmSize=" << dm.dmSize << " dmDriverExtra=" << dm.dmDriverExtra << " dmFields=0x" << std::hex
-      << dm.dmFields << std::dec << "\n"
-      << "  dmOrientation=" << dm.dmOrientation << " dmPaperSize=" << dm.dmPaperSize
-      << " dmPaperLength=" << dm.dmPaperLength << " dmPaperWidth=" << dm.dmPaperWidth << " dmScale=" << dm.dmScale
-      << " dmCopies=" << dm.dmCopies << " dmDefaultSource=" << dm.dmDefaultSource
-      << " dmPrintQuality=" << dm.dmPrintQuality << " dmColor=" << dm.dmColor << " dmDuplex=" << dm.dmDuplex
-      << " dmYResolution=" << dm.dmYResolution << " dmTTOption=" << dm.dmTTOption << " dmCollate=" << dm.dmCollate
-      << "\n  dmFormName=" << WideField(dm.dmFormName, CCHFORMNAME) << " dmICMMethod=" << dm.dmICMMethod
+      << dm.dmFields << std::dec << "\n";
+  PrintDevmodeSettings(out, dm);
+  out << "  dmFormName=" << WideField(dm.dmFormName, CCHFORMNAME) << " dmICMMethod=" << dm.dmICMMethod
       << " dmICMIntent=" << dm.dmICMIntent << " dmMediaType=" << dm.dmMediaType
       << " dmDitherType=" << dm.dmDitherType << "\n"
       << "  private part: " << (bytes.size() - sizeof dm) << " bytes, signature "
@@ -1126,36 +1131,9 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
 
 bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, std::string* error) {
   words->clear();
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '#' && (words->empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) break;
-    std::string word;
-    if (c == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
-        word += d;
-      }
-      if (!closed) {
-        *error = "a text without its closing quote";
-        return false;
-      }
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
-    }
-    words->push_back(std::move(word));
-  }
+  std::vector<hostkit::ScriptWord> split;
+  if (!hostkit::SplitScriptWords(line, &split, error)) return false;
+  for (hostkit::ScriptWord& w : split) words->push_back(std::move(w.text));
   return true;
 }
 

@@ -87,11 +87,9 @@ int RunData(Args args) {
   std::string verb = args[0];
   args.erase(args.begin());
   std::string error;
-  std::string type = "sz";
-  bool raw = verb == "get" && TakeFlag(args, "--raw");
-  if (verb == "set") TakeOption(args, "--type", &type, &error);
-  if (!error.empty()) return Fail(error);
-  if (!NoOptionsLeft(args, &error)) return Fail(error);
+  std::string type;
+  bool raw = false;
+  if (!TakeValueOptions(args, verb, &raw, &type, &error)) return Fail(error);
   bool shapeOk = ((verb == "get" || verb == "delete") && args.size() == 2) || (verb == "set" && args.size() >= 2);
   if (!shapeOk) return Usage(kDataUsage, false);
   if (!RequireWorld()) return 1;

@@ -56,6 +56,10 @@ bool EncodeValue(const std::string& typeName, const Args& data, DWORD* type, std
                  std::string* error);
 void PrintValue(DWORD type, const std::vector<BYTE>& bytes, bool raw);
 const char* TypeName(DWORD type);
+// The options of a get or set of typed values, taken from args: --raw
+// for get, --type NAME (sz when absent) for set. False with *error set for
+// an option without its value or one that no one takes.
+bool TakeValueOptions(Args& args, const std::string& verb, bool* raw, std::string* type, std::string* error);
 
 // Prints what the stand-in spooler could not call in the driver's
 // interface DLL during the last operation, one "  note:" line each.

@@ -93,11 +93,9 @@ int RunReg(Args args) {
   std::string verb = args[0];
   args.erase(args.begin());
   std::string error;
-  std::string type = "sz";
-  bool raw = verb == "get" && TakeFlag(args, "--raw");
-  if (verb == "set") TakeOption(args, "--type", &type, &error);
-  if (!error.empty()) return Fail(error);
-  if (!NoOptionsLeft(args, &error)) return Fail(error);
+  std::string type;
+  bool raw = false;
+  if (!TakeValueOptions(args, verb, &raw, &type, &error)) return Fail(error);
   bool shapeOk = (verb == "get" && args.size() == 2) || (verb == "set" && args.size() >= 2);
   if (!shapeOk) return Usage(kRegUsage, false);
   if (!RequireWorld()) return 1;

@@ -54,6 +54,14 @@ void AppendWide(const std::string& text, std::vector<BYTE>* bytes) {
 
 }  // namespace
 
+bool TakeValueOptions(Args& args, const std::string& verb, bool* raw, std::string* type, std::string* error) {
+  *type = "sz";
+  *raw = verb == "get" && TakeFlag(args, "--raw");
+  if (verb == "set") TakeOption(args, "--type", type, error);
+  if (!error->empty()) return false;
+  return NoOptionsLeft(args, error);
+}
+
 const char* TypeName(DWORD type) {
   switch (type) {
     case REG_SZ:

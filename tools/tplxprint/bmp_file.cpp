@@ -39,7 +39,11 @@ int32_t I32(const FileBytes& b, size_t at) {
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, sizeof v); }
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, sizeof v); }
 
-ULONG FormatOfBits(int bits) {
+size_t StoredRowSize(int bits, LONG width) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
+
+}  // namespace
+
+ULONG FormatOfBits(int64_t bits) {
   switch (bits) {
     case 1: return BMF_1BPP;
     case 4: return BMF_4BPP;
@@ -50,10 +54,6 @@ ULONG FormatOfBits(int bits) {
     default: return 0;
   }
 }
-
-size_t StoredRowSize(int bits, LONG width) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
-
-}  // namespace
 
 int FormatBits(ULONG format) {
   switch (format) {

@@ -32,5 +32,7 @@ const uint8_t* BitmapRow(const ScriptBitmap& bitmap, LONG y);
 size_t PackedRowSize(ULONG format, LONG width);
 // Bits a pixel of a BMF_ format; 0 for another.
 int FormatBits(ULONG format);
+// The BMF_ format of a number of bits a pixel; 0 for another number.
+ULONG FormatOfBits(int64_t bits);
 
 }  // namespace tplxprint

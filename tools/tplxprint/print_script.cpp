@@ -13,6 +13,7 @@
 
 #include "bmp_file.h"
 #include "input_file.h"
+#include "script_words.h"
 
 namespace tplxprint {
 namespace {
@@ -74,10 +75,7 @@ void AddRuns(const ::tplxprint::Statement& st, Runs* runs) {
   }
 }
 
-struct Word {
-  std::string text;
-  bool quoted = false;
-};
+using Word = hostkit::ScriptWord;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
@@ -98,45 +96,6 @@ HexTable MakeHexTable() {
                                                            : kHexOther;
   }
   return t;
-}
-
-// Splits a line into words: blanks separate them, double quotes hold a text
-// with \" and \\ inside; "#" at the start of the line or followed by a
-// blank begins a comment.
-bool SplitLine(const std::string& line, std::vector<Word>* words, std::string* error) {
-  words->clear();
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '#' && (words->empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) break;
-    Word w;
-    if (c == '"') {
-      w.quoted = true;
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
-        w.text += d;
-      }
-      if (!closed) {
-        *error = "a text without its closing quote";
-        return false;
-      }
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w.text += line[i++];
-    }
-    words->push_back(std::move(w));
-  }
-  return true;
 }
 
 // UTF-8 to UTF-16; false for malformed bytes.
@@ -346,18 +305,6 @@ DevmodeField ParseField(Words& w) {
   throw Fault{"unknown DEVMODE field '" + name + "'"};
 }
 
-ULONG FormatOf(int64_t bits) {
-  switch (bits) {
-    case 1: return BMF_1BPP;
-    case 4: return BMF_4BPP;
-    case 8: return BMF_8BPP;
-    case 16: return BMF_16BPP;
-    case 24: return BMF_24BPP;
-    case 32: return BMF_32BPP;
-    default: return 0;
-  }
-}
-
 // The largest pixel value of a format: an index, a 5-5-5 word or a colour.
 ULONG MaxValue(ULONG format) {
   int bits = FormatBits(format);
@@ -395,7 +342,7 @@ class Parser {
         if (lines_[next_].find('\0') != std::string::npos) {
           throw Fault{"a NUL byte: this is binary data, not a page script"};
         }
-        if (!SplitLine(lines_[next_++], &words, &fault)) throw Fault{fault};
+        if (!hostkit::SplitScriptWords(lines_[next_++], &words, &fault)) throw Fault{fault};
         if (words.empty()) continue;
         if (words[0].quoted) throw Fault{"a statement starts with a keyword, not a text"};
         Dispatch(Words(words), words[0].text);
@@ -608,7 +555,7 @@ class Parser {
   }
 
   void InlineBitmap(Words& w, ScriptBitmap* b) {
-    b->format = FormatOf(w.Int("the bits a pixel", 1, 32));
+    b->format = FormatOfBits(w.Int("the bits a pixel", 1, 32));
     if (b->format == 0) throw Fault{"bits a pixel must be 1, 4, 8, 16, 24 or 32"};
     b->width = static_cast<LONG>(w.Int("the width", 1, 1 << 20));
     b->height = static_cast<LONG>(w.Int("the height", 1, 1 << 20));

@@ -142,12 +142,7 @@ struct AddBuffers {
 const uint8_t* FindPresetChoiceNode(SettingsContext* context) {
   const ItemMainControl* main = FindItemMainControl(kItemPresetNo);
   if (main == nullptr) return nullptr;
-  NameTables tables = {context->itemNames, context->valueNames, context->resourceSymbols, context->messages, 0,
-                       nullptr};
-  if (context->dialogs != nullptr) {
-    tables.dialogCount = context->dialogs->count;
-    tables.dialogs = context->dialogs->rows;
-  }
+  NameTables tables = GetContextNameTables(context);
   const DialogRecord* dialog = FindDialog(&tables, main->dialogId);
   if (dialog == nullptr) return nullptr;
   const ControlRecord* control = FindControlByCtrlId(&tables, dialog, main->controlId);

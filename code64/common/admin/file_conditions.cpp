@@ -40,10 +40,6 @@ struct ConditionBuffers {
   char expression[kExpressionBytes];
 };
 
-NameTables TablesOf(const SettingsContext* context) {
-  return NameTables{context->itemNames, context->valueNames, context->resourceSymbols, context->messages, 0, nullptr};
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether an option name counts as installed: its description condition
@@ -119,7 +115,7 @@ int EvaluateConditionOptions(const WCHAR* file, SettingsContext* context) {
   ScopedMem memory(AllocZero(sizeof(ConditionBuffers)));
   if (memory.get() == nullptr) return 1;
   auto* buffers = static_cast<ConditionBuffers*>(memory.get());
-  NameTables tables = TablesOf(context);
+  NameTables tables = GetContextNameTables(context);
   const ItemNameEntry* name = FindItemNameByName(&tables, "XPD_ConditionOption");
   if (name == nullptr) return 1;
   const uint8_t* node = FindNodeByNameKeyAlias(name->nameKey, context);

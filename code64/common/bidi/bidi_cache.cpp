@@ -20,6 +20,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "items/text_convert.h"
 #include "system/printer_names.h"
 
 namespace {
@@ -99,17 +100,6 @@ bool ParseByte(const WCHAR* text, uint32_t* value) {
   if (number > 255) return false;
   *value = number;
   return true;
-}
-
-void FormatDecimal(uint32_t value, WCHAR* out) {
-  WCHAR digits[kValueChars];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<WCHAR>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0 && n < static_cast<int>(kValueChars) - 1);
-  for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  out[n] = 0;
 }
 
 int WriteCacheKey(SettingsContext* context, const WCHAR* key, const WCHAR* value) {
@@ -262,7 +252,7 @@ int WriteBidiCacheFile(SettingsContext* context) {
   PruneBidiCacheSection(cache.path(), section, context);
   WriteIniString(section, kBidiFlagKey, u"1", cache.path());
   WCHAR func[kValueChars];
-  FormatDecimal(GetBidiFuncFlags(context), func);
+  FormatDecimalW(func, kValueChars, GetBidiFuncFlags(context));
   WriteIniString(section, kBidiFuncKey, func, cache.path());
   WriteIniString(section, kBidiExFlagKey, u"1", cache.path());
   return result;
@@ -299,7 +289,7 @@ int WriteBidiIniExFlag(SettingsContext* context, uint32_t flag) {
 
 int WriteBidiIniFunc(SettingsContext* context, uint32_t value) {
   WCHAR text[kValueChars];
-  FormatDecimal(value & 0xff, text);
+  FormatDecimalW(text, kValueChars, value & 0xff);
   return WriteCacheKey(context, kBidiFuncKey, text);
 }
 

@@ -50,11 +50,12 @@ void SkipSpace(StatementBuffer* b) {
 void SkipBlanks(StatementBuffer* b) {
   while (Peek(b) != 0 && IsDescClass(Peek(b), kDescBlank)) ++b->length;
 }
-// Reads a word (bytes up to a delimiter) into out; its length, or
-// size when it does not fit (then out holds no word).
-size_t ReadName(StatementBuffer* b, char* out, size_t size) {
+// Reads the bytes up to the end or the first byte that `ends` into out;
+// their count, or size when they do not fit (then out holds no word).
+template <class Ends>
+size_t ReadWordUntil(StatementBuffer* b, char* out, size_t size, Ends ends) {
   size_t n = 0;
-  while (Peek(b) != 0 && !IsDescClass(Peek(b), kDescDelimiter)) {
+  while (Peek(b) != 0 && !ends(Peek(b))) {
     if (n + 1 < size) out[n] = static_cast<char>(Peek(b));
     ++n;
     ++b->length;
@@ -66,20 +67,14 @@ size_t ReadName(StatementBuffer* b, char* out, size_t size) {
   out[n] = 0;
   return n;
 }
+// Reads a word (bytes up to a delimiter) into out, as ReadWordUntil.
+size_t ReadName(StatementBuffer* b, char* out, size_t size) {
+  return ReadWordUntil(b, out, size, [](uint8_t c) { return IsDescClass(c, kDescDelimiter); });
+}
 // Reads a run of bytes other than blanks, line ends and braces.
 size_t ReadListWord(StatementBuffer* b, char* out, size_t size) {
-  size_t n = 0;
-  while (Peek(b) != 0 && !IsDescClass(Peek(b), kDescBlank | kDescLineEnd) && Peek(b) != '{' && Peek(b) != '}') {
-    if (n + 1 < size) out[n] = static_cast<char>(Peek(b));
-    ++n;
-    ++b->length;
-  }
-  if (n >= size) {
-    out[0] = 0;
-    return size;
-  }
-  out[n] = 0;
-  return n;
+  return ReadWordUntil(b, out, size,
+                       [](uint8_t c) { return IsDescClass(c, kDescBlank | kDescLineEnd) || c == '{' || c == '}'; });
 }
 bool Expect(StatementBuffer* b, char ch) {
   SkipSpace(b);
@@ -250,6 +245,14 @@ uint8_t* NewRecordOf(DescriptionCompileState* state, size_t bytes) {
 uint8_t* TranslatedOption(const DescriptionCompileState* state, uint8_t* node, const StatementBuffers* st) {
   const ValueNameEntry* v = FindValueNameByName(state->names, st->translation.data);
   return v ? FindOptionByValue(static_cast<uint16_t>(v->code), LoadLink(node, kNodeOptions)) : nullptr;
+}
+
+// The option a statement of the open block names, when the block's first
+// node is of base type `kind`; null otherwise.
+uint8_t* OpenNodeOption(const DescriptionCompileState* state, const StatementBuffers* st, uint16_t kind) {
+  uint8_t* node = OpenFirstNode(state);
+  if (!node || BaseType(NodeType(node)) != kind) return nullptr;
+  return TranslatedOption(state, node, st);
 }
 
 // Option code of a value name, as a found flag and the code.
@@ -725,6 +728,25 @@ uint8_t* AddOptionUnique(DescriptionCompileState* state, uint8_t* node, uint8_t*
   return option;
 }
 
+namespace {
+
+// Adds an option of `code` and `text` (taken over) to the node's list,
+// unless the list has one of that code; false when memory runs out (the
+// state is marked, the text freed).
+bool AddNewOption(DescriptionCompileState* state, uint8_t* node, uint16_t type, uint16_t code, char* text) {
+  uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
+  if (!option) {
+    FreeMem(text);
+    return false;
+  }
+  StoreU64(option, kOptCode, code);
+  StoreLink(option, kOptText, text);
+  AddOptionUnique(state, node, option, type);
+  return true;
+}
+
+}  // namespace
+
 void FreeCommandBlock(uint8_t* block) {
   if (!block) return;
   FreeCommandList(LoadLink(block, kBlkThen));
@@ -929,14 +951,7 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
         state->outOfMemory = true;
         return 0;
       }
-      uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
-      if (!option) {
-        FreeMem(text);
-        return 0;
-      }
-      StoreU64(option, kOptCode, code);
-      StoreLink(option, kOptText, text);
-      AddOptionUnique(state, node, option, type);
+      if (!AddNewOption(state, node, type, code, text)) return 0;
     } else if (BaseType(type) == kUiBoolean) {
       char* text = nullptr;
       if (!TakeQuotedText(b, nullptr, &text)) {
@@ -975,14 +990,7 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
         return state->outOfMemory ? 0 : 1;
       }
     }
-    uint8_t* option = NewRecordOf(state, OptionRecordSize(type));
-    if (!option) {
-      FreeMem(text);
-      return 0;
-    }
-    StoreU64(option, kOptCode, code);
-    StoreLink(option, kOptText, text);
-    AddOptionUnique(state, node, option, type);
+    if (!AddNewOption(state, node, type, code, text)) return 0;
   }
   return 1;
 }
@@ -1057,9 +1065,7 @@ int ParseNumericValueKeyword(DescriptionCompileState* state, StatementBuffers* s
 }
 
 int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiPickPage) return 0;
-  uint8_t* paper = TranslatedOption(state, node, st);
+  uint8_t* paper = OpenNodeOption(state, st, kUiPickPage);
   if (!paper) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;
@@ -1127,9 +1133,7 @@ int ParsePageValueKeyword(DescriptionCompileState* state, StatementBuffers* st) 
 }
 
 int ParsePageMMValueKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiPickPage) return 0;
-  uint8_t* paper = TranslatedOption(state, node, st);
+  uint8_t* paper = OpenNodeOption(state, st, kUiPickPage);
   if (!paper) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;
@@ -1147,9 +1151,7 @@ int ParsePageMMValueKeyword(DescriptionCompileState* state, StatementBuffers* st
 }
 
 int ParseSlotPaperKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiPickSlot) return 0;
-  uint8_t* tray = TranslatedOption(state, node, st);
+  uint8_t* tray = OpenNodeOption(state, st, kUiPickSlot);
   if (!tray) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;
@@ -1188,9 +1190,7 @@ int ParseSlotPaperKeyword(DescriptionCompileState* state, StatementBuffers* st) 
 }
 
 int ParseTtfsKeyword(DescriptionCompileState* state, StatementBuffers* st) {
-  uint8_t* node = OpenFirstNode(state);
-  if (!node || BaseType(NodeType(node)) != kUiFontTbl) return 0;
-  uint8_t* option = TranslatedOption(state, node, st);
+  uint8_t* option = OpenNodeOption(state, st, kUiFontTbl);
   if (!option) return 0;
   StatementBuffer* b = &st->value;
   b->length = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "context/context.h"
@@ -32,6 +33,7 @@
 #include "win/files.h"
 #include "win/profile.h"
 #include "items/item_ids.h"
+#include "items/text_convert.h"
 
 namespace {
 
@@ -75,15 +77,6 @@ bool IsPlainRead(uint32_t flags) { return flags == kTransferRead; }
 bool IsPlainWrite(uint32_t flags) { return flags == kTransferWrite; }
 bool InGroup(const SettingItem* row, uint32_t mask) { return (row->stateGroup & mask) != 0; }
 
-// Copies a wide text into a buffer of `chars` characters, cut to fit.
-void CopyName(WCHAR* out, uint32_t chars, const WCHAR* text) {
-  uint32_t n = 0;
-  if (text != nullptr) {
-    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
-  }
-  out[n] = 0;
-}
-
 // The section a transfer uses, normalised, into `out` (261 characters).
 void ChooseSection(SettingsContext* context, uint32_t flags, WCHAR* out) {
   bool reading = (flags & kTransferRead) != 0;
@@ -97,7 +90,7 @@ void ChooseSection(SettingsContext* context, uint32_t flags, WCHAR* out) {
   } else {
     name = GetPrinterName(context);
   }
-  CopyName(out, kSettingsNameChars, name);
+  CopyWideText(out, kSettingsNameChars, name);
   NormalizeIniSectionName(out);
 }
 
@@ -171,16 +164,7 @@ bool SkippedByFilters(SettingsContext* context, SettingItem* row, uint32_t flags
 }
 
 // Formats the decimal id as a key.
-void FormatIdKey(WCHAR* out, uint16_t id) {
-  char digits[8];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + id % 10);
-    id /= 10;
-  } while (id != 0);
-  for (int i = 0; i < n; ++i) out[i] = static_cast<WCHAR>(digits[n - 1 - i]);
-  out[n] = 0;
-}
+void FormatIdKey(WCHAR* out, uint16_t id) { FormatDecimalW(out, kSettingsNameChars, id); }
 
 }  // namespace
 
@@ -198,14 +182,7 @@ namespace {
 int WriteHeaderValue(const WCHAR* path, const IniOutput* output, const WCHAR* section, const WCHAR* key,
                      uint32_t value) {
   WCHAR text[16];
-  char digits[16];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (int i = 0; i < n; ++i) text[i] = static_cast<WCHAR>(digits[n - 1 - i]);
-  text[n] = 0;
+  FormatDecimalW(text, std::size(text), value);
   if (output != nullptr) return AppendIniTextLine(output->offset, key, text, output->text);
   return WriteIniString(section, key, text, path) != 0 ? 1 : 0;
 }
@@ -388,7 +365,7 @@ int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags,
       if (index > kLastDecimalKeyRow) continue;
       FormatIdKey(key, row->id);
     } else {
-      CopyName(key, kSettingsNameChars, keyName);
+      CopyWideText(key, kSettingsNameChars, keyName);
     }
     RowNameSwap swap(row, section, key);
     if (reading) {

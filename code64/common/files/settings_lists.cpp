@@ -71,27 +71,18 @@ WCHAR* CopyOut(WCHAR* buffer, const std::u16string& text) {
 
 bool HasWork(const SettingsContext* context) { return context != nullptr && context->work != nullptr; }
 
-void CopyName(WCHAR* to, const WCHAR* from) {
-  size_t n = 0;
-  while (n + 1 < static_cast<size_t>(kPrinterNameChars) && from[n] != 0) {
-    to[n] = from[n];
-    ++n;
-  }
-  to[n] = 0;
-}
-
 // The settings-file reader and writer always work on the printer's
 // section; another section is reached by putting its name in the printer
 // name's place for the one transfer.
 int TransferSection(SettingsContext* context, const WCHAR* section, uint32_t flags, bool write) {
   if (!HasWork(context) || section == nullptr) return 0;
   ContextWorkArea* work = context->work;
-  CopyName(work->sectionBuffer, work->printerName);
-  CopyName(work->printerName, section);
+  CopyWideText(work->sectionBuffer, kPrinterNameChars, work->printerName);
+  CopyWideText(work->printerName, kPrinterNameChars, section);
   const WCHAR* path = GetSettingsFilePath(context);
   int done = write ? SaveSettingsFile(context->printer, path, flags, context)
                    : GetLibraryOps()->readSettingsFile(context->printer, path, flags, context);
-  CopyName(work->printerName, work->sectionBuffer);
+  CopyWideText(work->printerName, kPrinterNameChars, work->sectionBuffer);
   return done;
 }
 
@@ -518,4 +509,13 @@ int32_t GetSelectedStampNumber(SettingsContext* context) {
 int32_t GetUserMacroIndex(SettingsContext* context) {
   if (GetItemValue(context, kItemUseUserMacro) != 1) return -1;
   return static_cast<int32_t>(GetOptionById(context, kItemUserPrintMacro) - kUserMacroFirstCode);
+}
+
+ScopedPrinterNameSwap::ScopedPrinterNameSwap(SettingsContext* context, const WCHAR* section) : context_(context) {
+  CopyWideText(kept_, kPrinterNameChars, context->work->printerName);
+  CopyWideText(context->work->printerName, kPrinterNameChars, section);
+}
+
+ScopedPrinterNameSwap::~ScopedPrinterNameSwap() {
+  CopyWideText(context_->work->printerName, kPrinterNameChars, kept_);
 }

@@ -6,9 +6,26 @@
 
 #include <cstdint>
 
+#include "context/context.h"
 #include "win/types.h"
 
 struct SettingsContext;
+
+// Puts a section's name in the context's printer-name place (the
+// settings-file reader and writer take their section from it) and the
+// printer's name back when it goes out of scope. The context has a work
+// area.
+class ScopedPrinterNameSwap {
+ public:
+  ScopedPrinterNameSwap(SettingsContext* context, const WCHAR* section);
+  ~ScopedPrinterNameSwap();
+  ScopedPrinterNameSwap(const ScopedPrinterNameSwap&) = delete;
+  ScopedPrinterNameSwap& operator=(const ScopedPrinterNameSwap&) = delete;
+
+ private:
+  SettingsContext* context_;
+  WCHAR kept_[kPrinterNameChars];
+};
 
 // Transfer flags that pick the items of one list.
 constexpr uint32_t kListQualityItems = 0x10;

@@ -10,6 +10,14 @@
 
 struct SettingsContext;
 
+// Whether `id` is in a list of ids that a 0 ends.
+inline bool IsInZeroEndedList(const uint16_t* list, uint16_t id) {
+  for (; *list != 0; ++list) {
+    if (*list == id) return true;
+  }
+  return false;
+}
+
 // Whether `value` is one of a fixed list's entries (a table of control or
 // item ids).
 template <typename T, size_t N>

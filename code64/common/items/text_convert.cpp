@@ -73,3 +73,29 @@ char* WideToAnsiField(char* field, const WCHAR* text, size_t fieldBytes) {
   }
   return field;
 }
+
+size_t FormatDecimalW(WCHAR* out, size_t chars, int64_t value) {
+  if (out == nullptr || chars == 0) return 0;
+  WCHAR digits[20];
+  size_t count = 0;
+  // The magnitude as unsigned, so that the lowest value has one too.
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    digits[count++] = static_cast<WCHAR>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  size_t n = 0;
+  if (value < 0 && n + 1 < chars) out[n++] = u'-';
+  while (count > 0 && n + 1 < chars) out[n++] = digits[--count];
+  out[n] = 0;
+  return n;
+}
+
+void CopyWideText(WCHAR* out, size_t chars, const WCHAR* text) {
+  if (out == nullptr || chars == 0) return;
+  size_t n = 0;
+  if (text != nullptr) {
+    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
+  }
+  out[n] = 0;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "win/types.h"
 
@@ -23,3 +24,15 @@ WCHAR* AnsiFieldToWide(WCHAR* buffer, const char* field, size_t fieldBytes);
 // it, at most `fieldBytes` bytes and never half a character: a text that
 // fills the field has no terminator. Returns the field.
 char* WideToAnsiField(char* field, const WCHAR* text, size_t fieldBytes);
+
+// Copies a wide text into `out` of `chars` characters, cut to chars - 1
+// characters and always terminated; a null text gives "". Nothing is
+// written when `chars` is 0.
+void CopyWideText(WCHAR* out, size_t chars, const WCHAR* text);
+
+// The decimal text of `value`, a minus sign first when it is negative,
+// into `out` of `chars` characters (21 hold every value), always
+// terminated: what does not fit is cut from the end. Returns the
+// characters written before the terminator; 0, writing nothing, when
+// `chars` is 0.
+size_t FormatDecimalW(WCHAR* out, size_t chars, int64_t value);

@@ -28,6 +28,7 @@
 #include "system/ini_access.h"
 #include "system/printer_names.h"
 #include "items/item_ids.h"
+#include "items/text_convert.h"
 
 namespace {
 
@@ -52,31 +53,22 @@ constexpr uint16_t kItemHidden2Func21 = 468;
 
 bool IsPlainRead(uint32_t flags) { return flags == kTransferRead; }
 
-// Copies a wide text into a buffer of `chars` characters, cut to fit.
-void CopyName(WCHAR* out, uint32_t chars, const WCHAR* text) {
-  uint32_t n = 0;
-  if (text != nullptr) {
-    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
-  }
-  out[n] = 0;
-}
-
 // Keeps the printer-name buffer of the work area and puts it back.
 class PrinterNameKeeper {
  public:
   explicit PrinterNameKeeper(SettingsContext* context) : context_(context) {
-    CopyName(kept_, kPrinterNameChars, GetPrinterName(context));
+    CopyWideText(kept_, kPrinterNameChars, GetPrinterName(context));
   }
   ~PrinterNameKeeper() { Restore(); }
-  void Restore() { CopyName(context_->work->printerName, kPrinterNameChars, kept_); }
+  void Restore() { CopyWideText(context_->work->printerName, kPrinterNameChars, kept_); }
   void Replace(const WCHAR* name) {
-    CopyName(replacement_, kPrinterNameChars, name);
+    CopyWideText(replacement_, kPrinterNameChars, name);
     replaced_ = true;
     ReplaceAgain();
   }
   // Puts the last replacement back after a Restore; nothing without one.
   void ReplaceAgain() {
-    if (replaced_) CopyName(context_->work->printerName, kPrinterNameChars, replacement_);
+    if (replaced_) CopyWideText(context_->work->printerName, kPrinterNameChars, replacement_);
   }
 
  private:

@@ -15,6 +15,7 @@
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/text_convert.h"
 #include "rules/device_code_maps.h"
 #include "rules/item_actions.h"
 
@@ -69,22 +70,6 @@ const WCHAR* const kFieldKeys[] = {nullptr, u"wdmChapterPage", u"wdmChapterTray"
 
 bool InRange(uint16_t id, uint16_t first, uint16_t last) { return id >= first && id <= last; }
 
-// Decimal text of a value into `out` of kNumberChars characters.
-void FormatNumber(WCHAR* out, int64_t value) {
-  WCHAR digits[kNumberChars];
-  int count = 0;
-  bool minus = value < 0;
-  uint64_t magnitude = minus ? static_cast<uint64_t>(-(value + 1)) + 1 : static_cast<uint64_t>(value);
-  do {
-    digits[count++] = static_cast<WCHAR>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 && count < kNumberChars - 2);
-  int at = 0;
-  if (minus) out[at++] = u'-';
-  while (count > 0) out[at++] = digits[--count];
-  out[at] = 0;
-}
-
 // "<field key><n + 1>"; false for a field without a key.
 bool FormatChapterKey(WCHAR* out, int n, int field) {
   if (field < kChapterFieldPage || field > kChapterFieldRange) return false;
@@ -94,7 +79,7 @@ bool FormatChapterKey(WCHAR* out, int n, int field) {
     out[at] = name[at];
     ++at;
   }
-  FormatNumber(out + at, static_cast<int64_t>(n) + 1);
+  FormatDecimalW(out + at, static_cast<size_t>(kKeyChars - at), static_cast<int64_t>(n) + 1);
   return true;
 }
 
@@ -215,7 +200,7 @@ void WriteChapterValue(SettingsContext* context, int n, int field, int value, co
   WCHAR key[kKeyChars];
   if (context == nullptr || !FormatChapterKey(key, n, field)) return;
   WCHAR text[kNumberChars];
-  FormatNumber(text, value);
+  FormatDecimalW(text, kNumberChars, value);
   WriteIniString(GetPresetSectionName(context), key, text, FileOrModel(context, file));
 }
 

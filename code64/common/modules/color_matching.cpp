@@ -18,6 +18,7 @@
 #include "system/languages.h"
 #include "items/name_tables.h"
 #include "items/item_ids.h"
+#include "items/text_convert.h"
 
 namespace {
 
@@ -71,22 +72,6 @@ constexpr size_t kPathTestBytes = 1042;
 const WCHAR kKeyDefault[] = u"CmmDefault";
 const WCHAR kKeyMax[] = u"CmmMax";
 
-void FormatNumber(WCHAR* out, int value) {
-  WCHAR digits[kNumberChars];
-  int count = 0;
-  int64_t v = value;
-  bool minus = v < 0;
-  if (minus) v = -v;
-  do {
-    digits[count++] = static_cast<WCHAR>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  int at = 0;
-  if (minus) out[at++] = u'-';
-  while (count > 0) out[at++] = digits[--count];
-  out[at] = 0;
-}
-
 void Append(WCHAR* out, int& at, int size, const WCHAR* text) {
   for (; text != nullptr && *text != 0 && at < size - 1; ++text) out[at++] = *text;
   out[at] = 0;
@@ -101,7 +86,7 @@ const WCHAR* LanguageCode(SettingsContext* context) {
 void FormatEntrySection(SettingsContext* context, int n, WCHAR* out) {
   int at = 0;
   WCHAR number[kNumberChars];
-  FormatNumber(number, n);
+  FormatDecimalW(number, kNumberChars, n);
   Append(out, at, kSectionChars, kCmmSectionPrefix);
   Append(out, at, kSectionChars, number);
   Append(out, at, kSectionChars, LanguageCode(context));
@@ -113,7 +98,7 @@ int ReadHeader(SettingsContext* context, const WCHAR* key, int fallback) {
 
 void WriteNumber(const WCHAR* section, const WCHAR* key, int value, const WCHAR* file) {
   WCHAR text[kNumberChars];
-  FormatNumber(text, value);
+  FormatDecimalW(text, kNumberChars, value);
   WriteIniString(section, key, text, file);
 }
 

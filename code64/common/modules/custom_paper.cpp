@@ -256,20 +256,26 @@ int GetPaperSizeLimits(SettingsContext* context, int16_t tray, int16_t orientati
   return 1;
 }
 
+bool GetCustomSizeItems(SettingsContext* context, uint64_t dialogId, uint16_t* trayItem, uint16_t* orientItem) {
+  if (dialogId == kDialogStoredSizes) {
+    *trayItem = kItemFreeSizeTray;
+    *orientItem = kItemFreeSizeOrient;
+    return true;
+  }
+  if (dialogId == kDialogCustomSize) {
+    bool paper = GetItemValue(context, kItemInputFreeSizeType) == 1;
+    *trayItem = paper ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
+    *orientItem = paper ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
+    return true;
+  }
+  return false;
+}
+
 int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, int32_t* maximum, int32_t* minimum) {
   if (context == nullptr || control == nullptr) return 0;
   uint16_t trayItem = 0;
   uint16_t orientItem = 0;
-  if (context->dialogId == kDialogStoredSizes) {
-    trayItem = kItemFreeSizeTray;
-    orientItem = kItemFreeSizeOrient;
-  } else if (context->dialogId == kDialogCustomSize) {
-    bool paper = GetItemValue(context, kItemInputFreeSizeType) == 1;
-    trayItem = paper ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
-    orientItem = paper ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
-  } else {
-    return 0;
-  }
+  if (!GetCustomSizeItems(context, context->dialogId, &trayItem, &orientItem)) return 0;
   uint16_t id = control->controlId;
   int isLength = 0;
   if (IsOneOf(id, kStoredLengthControls) || IsOneOf(id, kLengthSpins) || IsOneOf(id, kLengthEdits)) {

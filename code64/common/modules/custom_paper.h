@@ -34,6 +34,11 @@ const SizeRangeRow* GetModelSizeRangeTable(SettingsContext* context);
 // found, else 0 and the outs untouched.
 int GetPaperSizeLimits(SettingsContext* context, int16_t tray, int16_t orientation, int32_t* maximum,
                        int32_t* minimum, int isLength);
+// The tray and orientation items on which the custom-size range of the
+// dialog `dialogId` rests: those of the stored user sizes (1017), or those
+// of the custom-size input (1041) by its source or print size. False, the
+// outs untouched, for any other dialog.
+bool GetCustomSizeItems(SettingsContext* context, uint64_t dialogId, uint16_t* trayItem, uint16_t* orientItem);
 // The size range (1/1200 inch) of a length or width control of the
 // custom-size dialogs, by the tray and orientation items of the context's
 // current dialog: 1 when found, else 0 and the outs untouched.

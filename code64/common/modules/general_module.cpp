@@ -37,13 +37,6 @@ constexpr uint32_t kControlHidden = 0x1;
 constexpr uint16_t kControlMarked = 0x2;
 constexpr uint16_t kUiPickOneBit = 0x1;
 
-bool IsListed(const uint16_t* list, uint16_t id) {
-  for (; *list != 0; ++list) {
-    if (*list == id) return true;
-  }
-  return false;
-}
-
 int16_t ShortItem(SettingsContext* context, uint16_t id) { return static_cast<int16_t>(GetItemValue(context, id)); }
 
 // Notification 32: the description default of the row's item as a stored
@@ -61,8 +54,9 @@ void HideEditEntries(SettingsContext* context, const GeneralControlRecord* recor
   const auto* dialog = reinterpret_cast<const DialogRecord*>(record->dialog);
   auto* control = reinterpret_cast<ControlRecord*>(record->control);
   if (dialog == nullptr || control == nullptr || dialog->dialogId != kDialogEdit) return;
-  bool hide = (GetItemValue(context, kItemUICtrlCopyGuard) != 0 && IsListed(kCopyGuardControls, control->controlId)) ||
-              (GetItemValue(context, kItemUICtrlWaterMark) != 0 && IsListed(kWaterMarkControls, control->controlId));
+  uint16_t id = control->controlId;
+  bool hide = (GetItemValue(context, kItemUICtrlCopyGuard) != 0 && IsInZeroEndedList(kCopyGuardControls, id)) ||
+              (GetItemValue(context, kItemUICtrlWaterMark) != 0 && IsInZeroEndedList(kWaterMarkControls, id));
   if (hide) control->state = (control->state & ~kControlShownMask) | kControlHidden;
 }
 

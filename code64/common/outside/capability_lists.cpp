@@ -61,8 +61,7 @@ int32_t WalkOptions(SettingsContext* context, bool bins, uint16_t item, Visit vi
   ListNode list;
   if (!FindListNode(context, bins, item, &list)) return -1;
   bool all = bins && AllSourcesAsked(context);
-  NameTables tables = {context->itemNames, context->valueNames, context->resourceSymbols, context->messages, 0,
-                       nullptr};
+  NameTables tables = GetContextNameTables(context);
   int32_t count = 0;
   for (const uint8_t* option = GetNodeOptions(list.node); option != nullptr; option = GetNextOption(option)) {
     uint16_t code = GetOptionCode(option);
@@ -105,12 +104,6 @@ int32_t FallBack(SettingsContext* context, int32_t* out, int kind) {
   return SingleResolution(out, kind, static_cast<uint16_t>(ModelNumber(context->model, kModelResolution)));
 }
 
-// The context's value-name tables.
-NameTables ValueTables(const SettingsContext* context) {
-  return NameTables{context->itemNames, context->valueNames, context->resourceSymbols, context->messages, 0,
-                    nullptr};
-}
-
 // Appends the entries into `out` (when given) and counts them.
 struct Appender {
   int32_t* out;
@@ -126,7 +119,7 @@ struct Appender {
 // must fall back.
 bool WalkResolutionOptions(SettingsContext* context, uint16_t id, const uint8_t* node, bool all, int kind,
                            Appender* list) {
-  NameTables tables = ValueTables(context);
+  NameTables tables = GetContextNameTables(context);
   int32_t count = CountListNodes(GetNodeOptions(node));
   uint16_t previousX = 0;
   uint16_t previousY = 0;

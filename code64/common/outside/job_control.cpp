@@ -14,6 +14,7 @@
 #include "system/printer_data.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/text_convert.h"
 #include "modules/module_list.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
@@ -124,19 +125,6 @@ uint32_t ParseDecimal(const WCHAR* text) {
   return negative ? 0u - value : value;
 }
 
-// Writes the decimal text of `value` into `text` of `chars` characters.
-void FormatDecimal(uint32_t value, WCHAR* text, size_t chars) {
-  char16_t digits[12];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  size_t n = 0;
-  while (count > 0 && n + 1 < chars) text[n++] = digits[--count];
-  text[n] = 0;
-}
-
 // Stores a value read from the DLL into its row's item; an empty text
 // leaves the item. The written-only rows store nothing.
 void StoreReadValue(SettingsContext* context, const JobValueRow& row, const WCHAR* text) {
@@ -179,7 +167,7 @@ void FillWrittenText(SettingsContext* context, const JobValueRow& row, WCHAR* te
   }
   SettingItem* item = FindItem(context, row.item);
   if (row.index == kTelLineIndex) {
-    FormatDecimal(static_cast<uint32_t>(ReadItemValue(context, item)), text, chars);
+    FormatDecimalW(text, chars, static_cast<uint32_t>(ReadItemValue(context, item)));
     return;
   }
   if (item != nullptr) GetItemString(context, item, text);
@@ -237,21 +225,6 @@ uint32_t QueryCapacity(uint32_t index) {
       return kQueryOther;
   }
 }
-
-// Frees a module it holds when it goes out of scope.
-class ScopedModule {
- public:
-  explicit ScopedModule(HMODULE module) : module_(module) {}
-  ~ScopedModule() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  ScopedModule(const ScopedModule&) = delete;
-  ScopedModule& operator=(const ScopedModule&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 // Reads the value of an open session into `buffer` of `capacity` bytes
 // for QueryJobControlValue: true when the DLL delivered it.
@@ -523,25 +496,36 @@ int QueryJobControlValue(HANDLE printer, uint32_t index, uint32_t kind, WCHAR* b
   if (buffer == nullptr) return 0;
   // Every capacity holds at least the terminator.
   buffer[0] = 0;
-  ScopedMem info(GetPrinterInfoBuffer(printer, 2));
-  const auto* printerInfo = static_cast<const PRINTER_INFO_2W*>(info.get());
-  if (printerInfo == nullptr || printerInfo->pPrinterName == nullptr) return 0;
-  JcGetInterfaceProc getInterface = nullptr;
-  JcDisposeInterfaceProc disposeInterface = nullptr;
-  ScopedModule module(LoadJobControlDll(printer, &getInterface, &disposeInterface));
-  if (module.get() == nullptr) return 0;
+  ScopedJobControlDll dll(printer);
+  if (!dll.ok()) return 0;
   JobControlInterface* table = nullptr;
   uint16_t version = 0;
-  if (NegotiateInterface(getInterface, &table, &version) != kJobControlOk) return 0;
+  if (NegotiateInterface(dll.getInterface, &table, &version) != kJobControlOk) return 0;
   uint64_t session = 0;
   int delivered = 0;
-  if (table->OpenSession(printerInfo->pPrinterName, &session) == kJobControlOk) {
+  if (table->OpenSession(dll.printerName(), &session) == kJobControlOk) {
     delivered = ReadQueriedValue(table, session, index, kind, buffer, QueryCapacity(index)) ? 1 : 0;
     table->CloseSession(session);
   }
-  disposeInterface(table);
+  dll.disposeInterface(table);
   return delivered;
 }
+
+namespace {
+
+// The name in a PRINTER_INFO_2W block; null for no block.
+const WCHAR* NameOfInfo(const void* info) {
+  return info != nullptr ? static_cast<const PRINTER_INFO_2W*>(info)->pPrinterName : nullptr;
+}
+
+}  // namespace
+
+ScopedJobControlDll::ScopedJobControlDll(HANDLE printer)
+    : info_(GetPrinterInfoBuffer(printer, 2)),
+      module_(NameOfInfo(info_.get()) != nullptr ? LoadJobControlDll(printer, &getInterface, &disposeInterface)
+                                                 : nullptr) {}
+
+const WCHAR* ScopedJobControlDll::printerName() const { return NameOfInfo(info_.get()); }
 
 void* GetPrinterInfoBuffer(HANDLE printer, DWORD level) { return GetPrinterInfo(printer, level); }
 

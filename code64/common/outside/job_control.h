@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "context/library_memory.h"
+#include "system/scoped_module.h"
 #include "win/types.h"
 
 struct SettingsContext;
@@ -71,6 +73,26 @@ typedef uint32_t (*JcDisposeInterfaceProc)(JobControlInterface* table);
 // the printer, the DLL or an entry point is missing.
 HMODULE LoadJobControlDll(HANDLE printer, JcGetInterfaceProc* getInterface,
                           JcDisposeInterfaceProc* disposeInterface);
+
+// The job-control DLL of a printer with a name, loaded for one call: the
+// printer's name and the DLL's two entry points. The DLL is freed and the
+// printer information given back when it goes out of scope.
+class ScopedJobControlDll {
+ public:
+  explicit ScopedJobControlDll(HANDLE printer);
+  ScopedJobControlDll(const ScopedJobControlDll&) = delete;
+  ScopedJobControlDll& operator=(const ScopedJobControlDll&) = delete;
+  // False when the printer has no name, or its DLL or an entry is missing.
+  bool ok() const { return module_.get() != nullptr; }
+  const WCHAR* printerName() const;
+
+  JcGetInterfaceProc getInterface = nullptr;
+  JcDisposeInterfaceProc disposeInterface = nullptr;
+
+ private:
+  ScopedMem info_;
+  ScopedModule module_;
+};
 
 // A context's binding, kept in its work area; all zero while unbound.
 struct JobControlBinding {

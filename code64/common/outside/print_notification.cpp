@@ -9,6 +9,7 @@
 #include "items/items.h"
 #include "items/text_convert.h"
 #include "system/printer_names.h"
+#include "system/scoped_module.h"
 #include "win/files.h"
 #include "win/loader.h"
 
@@ -29,21 +30,6 @@ std::atomic<int> gDllLoaded{0};
 
 using CapabilityEntry = uint32_t (*)(const char* printerName, uint32_t* flags);
 using ValueEntry = uint32_t (*)(uint32_t* flags);
-
-// Frees the DLL when the call ends, on every path.
-class ScopedLibrary {
- public:
-  explicit ScopedLibrary(HMODULE module) : module_(module) {}
-  ~ScopedLibrary() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  ScopedLibrary(const ScopedLibrary&) = delete;
-  ScopedLibrary& operator=(const ScopedLibrary&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 HMODULE LoadNotificationDll() {
   WCHAR folder[MAX_PATH] = {};
@@ -66,12 +52,10 @@ void LoadPrintNotificationItems(SettingsContext* context, uint32_t flags) {
   if (context == nullptr) return;
   ScopedMem nameBlock(AllocZero(kAnsiNameBytes));
   auto* name = static_cast<char*>(nameBlock.get());
-  ScopedLibrary library(name != nullptr ? LoadNotificationDll() : nullptr);
+  ScopedModule library(name != nullptr ? LoadNotificationDll() : nullptr);
   if (library.get() != nullptr) gDllLoaded.store(1);
-  auto capability = reinterpret_cast<CapabilityEntry>(
-      library.get() != nullptr ? GetProcAddress(library.get(), "ZMGetPrintNotificationCapability") : nullptr);
-  auto value = reinterpret_cast<ValueEntry>(
-      library.get() != nullptr ? GetProcAddress(library.get(), "ZMGetPrintNotificationValue") : nullptr);
+  auto capability = reinterpret_cast<CapabilityEntry>(library.Entry("ZMGetPrintNotificationCapability"));
+  auto value = reinterpret_cast<ValueEntry>(library.Entry("ZMGetPrintNotificationValue"));
   if (capability == nullptr || value == nullptr) {
     SetSupport(context, 0);
     return;

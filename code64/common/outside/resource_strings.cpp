@@ -62,8 +62,6 @@ constexpr DecorationRow kDecorations[] = {
 constexpr int kDecorationRows = static_cast<int>(std::size(kDecorations)) - 1;
 static_assert(kDecorationRows == 79);
 
-constexpr uint64_t kDialogFreeSize = 1017;
-constexpr uint64_t kDialogCustomSize = 1041;
 constexpr uint32_t kNotifyDecorateText = 16;
 constexpr uint32_t kFeatureMediaNames = 5;
 constexpr uint32_t kModelFunctionMediaNames = 12;
@@ -180,14 +178,7 @@ void DecorateSizeRange(SettingsContext* context, uint32_t stringId, WCHAR* buffe
   bool metric = IsMetricUnits(context) != 0;
   uint16_t trayItem = 0;
   uint16_t orientItem = 0;
-  if (context->dialogId == kDialogFreeSize) {
-    trayItem = kItemFreeSizeTray;
-    orientItem = kItemFreeSizeOrient;
-  } else if (context->dialogId == kDialogCustomSize) {
-    bool paper = GetItemValue(context, kItemInputFreeSizeType) == 1;
-    trayItem = paper ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
-    orientItem = paper ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
-  } else {
+  if (!GetCustomSizeItems(context, context->dialogId, &trayItem, &orientItem)) {
     const char16_t* zero = metric ? u"0" : u"0.00";
     FillTwoTexts(buffer, size, zero, zero);
     return;

@@ -161,17 +161,6 @@ bool TooFewCustomMedia(SettingsContext* context, const CustomMediaItemRow* row) 
   return static_cast<uint16_t>(GetItemValue(context, kItemCustomMediaCount)) < row->number;
 }
 
-// The context's name tables, for the control and value lookups.
-NameTables ContextNameTables(const SettingsContext* context) {
-  NameTables tables = {context->itemNames, context->valueNames, context->resourceSymbols, context->messages, 0,
-                       nullptr};
-  if (context->dialogs != nullptr) {
-    tables.dialogCount = context->dialogs->count;
-    tables.dialogs = context->dialogs->rows;
-  }
-  return tables;
-}
-
 // Option code of the row of (item id, name key, stored value) in a value
 // table; false when there is none.
 bool FindOptionOfValue(const ValueNameTable* table, uint16_t itemId, uint16_t nameKey, uint32_t value,
@@ -287,7 +276,7 @@ int32_t ListItemOptionValues(SettingsContext* context, int32_t* out, uint16_t id
   if (context == nullptr) return -1;
   const uint8_t* node = FindActiveItemNode(id, context);
   if (node == nullptr || BaseType(GetNodeRawUiType(node)) != kUiPickOne) return -1;
-  NameTables tables = ContextNameTables(context);
+  NameTables tables = GetContextNameTables(context);
   int32_t count = CountListNodes(GetNodeOptions(node));
   int32_t listed = 0;
   const uint8_t* option = GetNodeOptions(node);
@@ -322,7 +311,7 @@ int32_t EvalRuleSecondCondition(uint16_t nameKey, uint16_t optionCode, SettingsC
 
 const uint8_t* GetCustomMediaBaseCondition(SettingsContext* context, const uint8_t* block, uint16_t baseItem) {
   if (context == nullptr || block == nullptr) return nullptr;
-  NameTables tables = ContextNameTables(context);
+  NameTables tables = GetContextNameTables(context);
   const ControlRecord* control = FindControlByNameKey(&tables, nullptr, GetBlockNameKey(block));
   if (control == nullptr) return nullptr;
   const uint8_t* node = FindNodeByNameKey(control->nameKey, context);

@@ -116,3 +116,12 @@ bool AppendPathText(WCHAR* out, uint32_t size, const WCHAR* text) {
 }
 
 bool HasDriveLetter(const WCHAR* path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  auto upper = [](WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; };
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (upper(text[i]) != upper(prefix[i])) return false;
+  }
+  return true;
+}

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "win/types.h"
+
+// True when `text` starts with `prefix`, ASCII letters compared without
+// case (the macros at the start of a path).
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
 
 // Characters of every path buffer of the library, terminator included.
 constexpr uint32_t kPathChars = MAX_PATH;

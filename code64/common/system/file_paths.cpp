@@ -27,14 +27,6 @@ constexpr size_t kLanguageFromEnd = 6;
 
 WCHAR AsciiUpper(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiUpper(text[i]) != AsciiUpper(prefix[i])) return false;
-  }
-  return true;
-}
-
 // Folder, a backslash and the name into `buffer` of `size` characters;
 // false with the buffer empty when it does not fit.
 bool JoinFolderAndName(WCHAR* buffer, uint32_t size, const WCHAR* folder, const WCHAR* name) {

@@ -9,6 +9,7 @@
 #include "system/file_names.h"
 #include "system/registry_values.h"
 #include "system/printer_queries.h"
+#include "system/scoped_module.h"
 #include "system/system_queries.h"
 #include "win/files.h"
 #include "win/kernel.h"
@@ -33,17 +34,6 @@ constexpr char16_t kMakerFolderName[] = u"zanto";
 constexpr char16_t kUserEnvDll[] = u"UserEnv.dll";
 constexpr char16_t kShell32Dll[] = u"shell32.dll";
 constexpr char16_t kOle32Dll[] = u"ole32.dll";
-
-WCHAR AsciiUpper(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
-
-// True when `text` starts with `prefix`, ASCII letters compared without case.
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiUpper(text[i]) != AsciiUpper(prefix[i])) return false;
-  }
-  return true;
-}
 
 // Copies a folder into the caller's buffer: its length, or 0 and an empty
 // buffer when it does not fit.
@@ -82,21 +72,6 @@ HANDLE OpenQueryToken() {
   if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return token;
   return nullptr;
 }
-
-// Frees a library loaded by name when it goes out of scope.
-class ScopedLibrary {
- public:
-  explicit ScopedLibrary(const WCHAR* name) : module_(LoadLibraryW(name)) {}
-  ~ScopedLibrary() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  ScopedLibrary(const ScopedLibrary&) = delete;
-  ScopedLibrary& operator=(const ScopedLibrary&) = delete;
-  FARPROC Entry(const char* name) const { return module_ != nullptr ? GetProcAddress(module_, name) : nullptr; }
-
- private:
-  HMODULE module_;
-};
 
 // The per-user folder of the systems before NT 5: the system folder, the
 // maker folder, "_tplx" and the last part of the user profile path.
@@ -190,7 +165,7 @@ uint32_t GetUserWorkFolderEx(WCHAR* buffer, uint32_t size) {
 int GetUserProfileFolder(WCHAR* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return 0;
   buffer[0] = 0;
-  ScopedLibrary userEnv(kUserEnvDll);
+  ScopedModule userEnv(LoadLibraryW(kUserEnvDll));
   auto getProfile = reinterpret_cast<PFN_GetUserProfileDirectoryW>(userEnv.Entry("GetUserProfileDirectoryW"));
   if (getProfile == nullptr) return 0;
   HANDLE token = OpenQueryToken();
@@ -208,8 +183,8 @@ int GetUserProfileFolder(WCHAR* buffer, uint32_t size) {
 int GetLocalAppDataLowFolder(WCHAR* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return 0;
   buffer[0] = 0;
-  ScopedLibrary shell(kShell32Dll);
-  ScopedLibrary ole(kOle32Dll);
+  ScopedModule shell(LoadLibraryW(kShell32Dll));
+  ScopedModule ole(LoadLibraryW(kOle32Dll));
   auto getKnownFolder = reinterpret_cast<PFN_SHGetKnownFolderPath>(shell.Entry("SHGetKnownFolderPath"));
   auto freeTaskMem = reinterpret_cast<PFN_CoTaskMemFree>(ole.Entry("CoTaskMemFree"));
   // Without the free the answer could not be given back: not asked.

@@ -62,13 +62,6 @@ std::u16string IniLockName(const WCHAR* file) {
   return name;
 }
 
-// The default in a zero-filled buffer, cut to size - 1 characters.
-uint32_t CopyDefault(const WCHAR* defaultValue, WCHAR* buffer, uint32_t size) {
-  std::memset(buffer, 0, size * sizeof(WCHAR));
-  uint32_t n = 0;
-  for (; defaultValue != nullptr && defaultValue[n] != 0 && n + 1 < size; ++n) buffer[n] = defaultValue[n];
-  return n;
-}
 
 // The blanks the profile functions trim around keys and values.
 bool IsIniBlank(WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
@@ -302,7 +295,7 @@ uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defa
                        const WCHAR* file) {
   if (buffer == nullptr || size == 0) return 0;
   SectionCopy copy(section);
-  if (!copy.usable()) return CopyDefault(defaultValue, buffer, size);
+  if (!copy.usable()) return CopyIniDefault(defaultValue, buffer, size);
   return GetPrivateProfileStringW(copy.name(), key, defaultValue, buffer, size, file);
 }
 

@@ -24,14 +24,6 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == 0; }
 
-// The default in a zero-filled buffer, cut to size - 1 characters.
-uint32_t CopyDefault(const WCHAR* defaultValue, WCHAR* buffer, uint32_t size) {
-  std::memset(buffer, 0, size * sizeof(WCHAR));
-  uint32_t n = 0;
-  for (; defaultValue != nullptr && defaultValue[n] != 0 && n + 1 < size; ++n) buffer[n] = defaultValue[n];
-  return n;
-}
-
 // True when the line at `line` (within `end`) is the section's header.
 bool IsHeaderOf(const char* section, const char* line, const char* end) {
   if (line >= end || *line != '[') return false;
@@ -135,9 +127,9 @@ uint32_t ReadIniTextString(const WCHAR* key, const WCHAR* defaultValue, WCHAR* b
   if (buffer == nullptr || size == 0) return 0;
   if (sectionStart == nullptr) {
     if (hint != nullptr) *hint = 0;
-    return CopyDefault(defaultValue, buffer, size);
+    return CopyIniDefault(defaultValue, buffer, size);
   }
-  if (hint == nullptr || key == nullptr) return CopyDefault(defaultValue, buffer, size);
+  if (hint == nullptr || key == nullptr) return CopyIniDefault(defaultValue, buffer, size);
   char name[kIniTextNameBytes];
   WideToAnsi(name, key, kIniTextNameBytes);
   const char* start = sectionStart + *hint;
@@ -147,24 +139,24 @@ uint32_t ReadIniTextString(const WCHAR* key, const WCHAR* defaultValue, WCHAR* b
     if (*line == 0 || *line == '[') {
       if (wrapped) {
         *hint = 0;
-        return CopyDefault(defaultValue, buffer, size);
+        return CopyIniDefault(defaultValue, buffer, size);
       }
       wrapped = true;
       line = sectionStart;
-      if (line == start) return CopyDefault(defaultValue, buffer, size);
+      if (line == start) return CopyIniDefault(defaultValue, buffer, size);
       continue;
     }
     const char* cursor = line;
     if (MatchIniTextKey(name, &cursor)) {
       ScopedMem value(AllocZero(size));
-      if (value.get() == nullptr) return CopyDefault(defaultValue, buffer, size);
+      if (value.get() == nullptr) return CopyIniDefault(defaultValue, buffer, size);
       uint32_t copied = CopyIniTextValue(static_cast<char*>(value.get()), cursor, size);
       AnsiToWide(buffer, static_cast<const char*>(value.get()), static_cast<int>(size));
       *hint = static_cast<uint32_t>(SkipIniTextLine(cursor) - sectionStart);
       return copied;
     }
     line = SkipIniTextLine(line);
-    if (wrapped && line == start) return CopyDefault(defaultValue, buffer, size);
+    if (wrapped && line == start) return CopyIniDefault(defaultValue, buffer, size);
   }
 }
 
@@ -224,4 +216,11 @@ const char* FindIniTextSectionSpan(const WCHAR* section, const char* text, uint3
     return line;
   }
   return nullptr;
+}
+
+uint32_t CopyIniDefault(const WCHAR* defaultValue, WCHAR* buffer, uint32_t size) {
+  std::memset(buffer, 0, size * sizeof(WCHAR));
+  uint32_t n = 0;
+  for (; defaultValue != nullptr && defaultValue[n] != 0 && n + 1 < size; ++n) buffer[n] = defaultValue[n];
+  return n;
 }

@@ -48,6 +48,9 @@ bool MatchIniTextSection(const char* section, const char** cursor);
 // earlier lookup in the same section.
 uint32_t ReadIniTextString(const WCHAR* key, const WCHAR* defaultValue, WCHAR* buffer, uint32_t size,
                            const char* sectionStart, uint32_t* hint);
+// The default of a string read in a zero-filled buffer of `size`
+// characters, cut to size - 1 characters; its length.
+uint32_t CopyIniDefault(const WCHAR* defaultValue, WCHAR* buffer, uint32_t size);
 // ReadIniTextString into 11 characters; the value as an integer when at
 // least one character was read, else the default.
 int ReadIniTextInt(const WCHAR* key, int defaultValue, const char* sectionStart, uint32_t* hint);

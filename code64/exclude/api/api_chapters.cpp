@@ -10,6 +10,7 @@
 #include "modules/chapters.h"
 #include "modules/color_matching.h"
 #include "items/name_tables.h"
+#include "items/text_convert.h"
 
 namespace {
 
@@ -39,24 +40,23 @@ bool GetSlots(SettingsContext* context, ChapterSlots* slots) {
   return true;
 }
 
+// The bytes of the whole chapter array.
+size_t ArrayBytes(const ChapterSlots& slots) { return static_cast<size_t>(slots.capacity) * sizeof(ChapterEntry); }
+
+// A copy of the whole chapter array, which the caller frees with FreeMem;
+// null when memory runs out.
+ChapterEntry* CopySlots(const ChapterSlots& slots) {
+  size_t bytes = ArrayBytes(slots);
+  auto* copy = static_cast<ChapterEntry*>(AllocZero(bytes));
+  if (copy != nullptr) std::memcpy(copy, slots.entries, bytes);
+  return copy;
+}
+
 // wdmChapterNum bounded by the array: the count comes from a settings
 // file and may name more entries than the array holds.
 uint32_t BoundedCount(SettingsContext* context, uint32_t capacity) {
   uint32_t count = static_cast<uint32_t>(GetOptionById(context, kItemChapterNum));
   return count < capacity ? count : capacity;
-}
-
-void FormatDecimal(WCHAR* out, int at, int limit, int32_t value) {
-  char digits[12];
-  int n = 0;
-  uint32_t rest = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0 && at < limit - 1) out[at++] = u'-';
-  while (n > 0 && at < limit - 1) out[at++] = static_cast<WCHAR>(digits[--n]);
-  out[at] = 0;
 }
 
 int TextLength(const WCHAR* text, int limit) {
@@ -160,10 +160,8 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
   cells[3].value = 1;
   ChapterSlots slots;
   if (!GetSlots(context, &slots)) return 1;
-  size_t bytes = static_cast<size_t>(slots.capacity) * sizeof(ChapterEntry);
-  auto* copy = static_cast<ChapterEntry*>(AllocZero(bytes));
+  ChapterEntry* copy = CopySlots(slots);
   if (copy == nullptr) return 1;
-  std::memcpy(copy, slots.entries, bytes);
 
   int32_t start = static_cast<uint16_t>(cells[0].value);
   int32_t endInput = static_cast<uint16_t>(cells[2].value);
@@ -178,11 +176,11 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
     added.print = static_cast<uint8_t>(GetItemValue(context, kItemChapterPrint));
   }
   if (newIsRange) {
-    FormatDecimal(added.pageRange, 0, kChapterRangeChars, start);
+    FormatDecimalW(added.pageRange, kChapterRangeChars, start);
     if (hasEnd) {
       int at = TextLength(added.pageRange, kChapterRangeChars);
       added.pageRange[at] = u'-';
-      FormatDecimal(added.pageRange, at + 1, kChapterRangeChars, endInput);
+      FormatDecimalW(added.pageRange + at + 1, static_cast<size_t>(kChapterRangeChars - at - 1), endInput);
     }
   }
 
@@ -190,7 +188,7 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
   while (oldCount < slots.limit && copy[oldCount].startPage != 0) ++oldCount;
   bool refused = newIsRange && start == 1 && GetOptionById(context, kItemCoverOn) != 0 &&
                  GetOptionById(context, kItemCoverType) != 1;
-  std::memset(slots.entries, 0, bytes);
+  std::memset(slots.entries, 0, ArrayBytes(slots));
   uint32_t out = 0;
   uint32_t next = 0;
   bool placed = false;
@@ -220,7 +218,7 @@ int32_t AddChapter(SettingsContext* context, ChapterCell* cells) {
   }
   if (!refused && !ValidateList(context, slots.entries, out)) refused = true;
   if (refused) {
-    std::memcpy(slots.entries, copy, bytes);
+    std::memcpy(slots.entries, copy, ArrayBytes(slots));
   } else {
     SetItemValue(context, kItemChapterNum, out);
     cells[3].value = 0;
@@ -238,10 +236,8 @@ int32_t DeleteChapter(SettingsContext* context, ChapterCell* cells) {
   if (dialog == nullptr || FindControlByCtrlId(context, dialog, kControlHasChapters) == nullptr) return 1;
   ChapterSlots slots;
   if (!GetSlots(context, &slots)) return 1;
-  size_t bytes = static_cast<size_t>(slots.capacity) * sizeof(ChapterEntry);
-  auto* copy = static_cast<ChapterEntry*>(AllocZero(bytes));
+  ChapterEntry* copy = CopySlots(slots);
   if (copy == nullptr) return 1;
-  std::memcpy(copy, slots.entries, bytes);
   int32_t index = cells[0].value;
   if (index >= 0 && static_cast<uint32_t>(index) < slots.limit) {
     for (uint32_t i = static_cast<uint32_t>(index); i + 1 < slots.limit; ++i) slots.entries[i] = copy[i + 1];

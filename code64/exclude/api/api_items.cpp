@@ -21,22 +21,12 @@ namespace {
 constexpr uint16_t kDialogIsPage = 0x1;
 constexpr uint16_t kDialogIsSheet = 0x20;
 
-NameTables TablesOf(const SettingsContext* context) {
-  NameTables tables = {context->itemNames, context->valueNames, context->resourceSymbols, context->messages, 0,
-                       nullptr};
-  if (context->dialogs != nullptr) {
-    tables.dialogCount = context->dialogs->count;
-    tables.dialogs = context->dialogs->rows;
-  }
-  return tables;
-}
-
 // The control record of the item's main control in the context's own
 // dialog table, with its dialog; null when any of them is missing.
 ControlRecord* FindMainControl(uint16_t item, SettingsContext* context, const DialogRecord** dialogOut) {
   const ItemMainControl* main = FindItemMainControl(item);
   if (main == nullptr || context == nullptr) return nullptr;
-  NameTables tables = TablesOf(context);
+  NameTables tables = GetContextNameTables(context);
   const DialogRecord* dialog = FindDialog(&tables, main->dialogId);
   if (dialog == nullptr) return nullptr;
   const ControlRecord* control = FindControlByCtrlId(&tables, dialog, main->controlId);
@@ -60,7 +50,7 @@ int32_t ListOptions(SettingsContext* context, uint16_t item, uint32_t flags, Tak
   if (context == nullptr) return -1;
   const uint8_t* node = FindActiveItemNode(item, context);
   if (node == nullptr || !IsPickOne(node)) return -1;
-  NameTables tables = TablesOf(context);
+  NameTables tables = GetContextNameTables(context);
   int32_t listed = 0;
   for (const uint8_t* option = GetNodeOptions(node); option != nullptr; option = GetNextOption(option)) {
     uint16_t code = GetOptionCode(option);
@@ -100,7 +90,7 @@ int ItemAvailableIn(SettingsContext* context, uint16_t item, const DialogRecord*
   const uint8_t* node = FindActiveItemNode(item, context);
   if (node == nullptr) return 0;
   if (!anyDialog && dialog == nullptr) return 0;
-  NameTables tables = TablesOf(context);
+  NameTables tables = GetContextNameTables(context);
   if (FindControlByNameKey(&tables, dialog, GetNodeNameKey(node)) == nullptr) return 0;
   return IsOptionDisabled(node, 0, context) == 0 ? 1 : 0;
 }
@@ -111,13 +101,13 @@ int IsItemAvailable(SettingsContext* context, uint16_t item) { return ItemAvaila
 
 int IsItemAvailableInDialog(SettingsContext* context, uint16_t item, uint16_t dialogId) {
   if (context == nullptr) return 0;
-  NameTables tables = TablesOf(context);
+  NameTables tables = GetContextNameTables(context);
   return ItemAvailableIn(context, item, FindDialog(&tables, dialogId), false);
 }
 
 int IsControlEnabled(SettingsContext* context, uint16_t dialogId, uint16_t controlId, uint32_t flags) {
   if (context == nullptr) return 0;
-  NameTables tables = TablesOf(context);
+  NameTables tables = GetContextNameTables(context);
   const DialogRecord* dialog = FindDialog(&tables, dialogId);
   if (dialog == nullptr) return 0;
   const ControlRecord* control = FindControlByCtrlId(&tables, dialog, controlId);
@@ -140,7 +130,7 @@ int IsOptionSelectable(SettingsContext* context, uint16_t item, uint16_t option,
 uint16_t FindOptionByApiValue(SettingsContext* context, uint16_t item, uint32_t apiValue) {
   const uint8_t* node = FindItemControlNode(item, context);
   if (node == nullptr || !IsPickOne(node)) return 0;
-  NameTables tables = TablesOf(context);
+  NameTables tables = GetContextNameTables(context);
   for (const uint8_t* option = GetNodeOptions(node); option != nullptr; option = GetNextOption(option)) {
     uint16_t code = GetOptionCode(option);
     const ValueNameEntry* name = FindValueName(&tables, item, code);
@@ -157,7 +147,7 @@ int IsSwitchMessageRaised(SettingsContext* context, uint16_t item, uint16_t stri
   int raised = 0;
   uint16_t messageId = EvalNodeSwitch(FindActiveItemNode(item, context), context);
   if (messageId != 0) {
-    NameTables tables = TablesOf(context);
+    NameTables tables = GetContextNameTables(context);
     const MessageEntry* message = FindMessage(&tables, messageId);
     raised = message != nullptr && message->stringId == stringId ? 1 : 0;
   }

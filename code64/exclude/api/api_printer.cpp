@@ -142,6 +142,13 @@ int IsFontInstalled(SettingsContext*, const WCHAR* faceName) {
   return search.found;
 }
 
+bool IsFontOfNameInstalled(SettingsContext* context, const std::string& name) {
+  if (name.empty()) return false;
+  WCHAR wide[64] = {};
+  int chars = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide, 63);
+  return chars > 0 && IsFontInstalled(context, wide) != 0;
+}
+
 int32_t GetApiFunction1024Caps(SettingsContext* context, uint32_t, void*) {
   if (GetApiVersion() <= kFunction1024MinVersion) return 0;
   return HasApiFunc1Bits(context, kApiFunc1Bit1024);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "win/spool.h"
 #include "win/types.h"
@@ -61,6 +62,9 @@ int CheckFileForKind(SettingsContext* context, int kind, const char* path);
 // 1 when the desktop lists a TrueType family of the face name (at most 32
 // characters compared); vertical ("@") families are passed over.
 int IsFontInstalled(SettingsContext* context, const WCHAR* faceName);
+// IsFontInstalled for a face name in the ANSI code page (a record's text
+// field); false for an empty name.
+bool IsFontOfNameInstalled(SettingsContext* context, const std::string& name);
 
 // ---- Extra capabilities.
 

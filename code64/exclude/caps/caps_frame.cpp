@@ -24,10 +24,6 @@ constexpr uint32_t kModelFunctionColorLock = 19;
 constexpr uint32_t kGatedIds[] = {55, 61, 64, 65, 70, 72, 75, 126, 128,
                                   262, 263, 264, 265, 266, 267, 268, 269};
 
-struct IdRange {
-  uint32_t first;
-  uint32_t last;
-};
 // Ids refused on a terminal-server context.
 constexpr IdRange kTerminalServerRefused[] = {{49, 53}, {121, 123}};
 
@@ -38,12 +34,7 @@ bool IsGated(uint32_t id) {
   return id == kCapsColor && HasModelFunction(kModelFunctionColorLock) == 0;
 }
 
-bool IsRefusedOnTerminalServer(uint32_t id) {
-  for (const IdRange& range : kTerminalServerRefused) {
-    if (id >= range.first && id <= range.last) return true;
-  }
-  return false;
-}
+bool IsRefusedOnTerminalServer(uint32_t id) { return IsIdInRanges(kTerminalServerRefused, id); }
 
 }  // namespace
 

@@ -52,14 +52,7 @@ void FormatPresetNameKey(WCHAR* key, int n) {
   const char16_t prefix[] = u"PresetList";
   int at = 0;
   for (int i = 0; prefix[i] != 0; ++i) key[at++] = prefix[i];
-  char digits[12];
-  int count = 0;
-  auto rest = static_cast<uint32_t>(n);
-  do {
-    digits[count++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  while (count > 0) key[at++] = static_cast<WCHAR>(digits[--count]);
+  at += static_cast<int>(FormatDecimalW(key + at, 12, static_cast<uint32_t>(n)));
   for (const char16_t* s = u"Name"; *s != 0; ++s) key[at++] = *s;
   key[at] = 0;
 }

@@ -44,15 +44,8 @@ int CompareStatusVersion(uint32_t, uint32_t rowVersion, uint32_t requested) {
 int32_t GetStatusItemCore(uint32_t handle, SettingsContext* context, uint32_t statusId, void* record,
                           uint32_t version) {
   if (context == nullptr) return -1;
-  const StatusItem* row = GetStatusItem(statusId);
-  if (row == nullptr) {
-    SetApiLastError(context, kApiErrorPrinter);
-    return -1;
-  }
-  if (row->supported == 0) {
-    SetApiLastError(context, kApiErrorIdDisabled);
-    return -1;
-  }
+  const StatusItem* row = GetSupportedStatusItem(context, statusId);
+  if (row == nullptr) return -1;
   if (row->getHandler == nullptr) return -1;
   ApiPrinter printer = {};
   if (!OpenApiPrinter(context, &printer, nullptr)) {

@@ -72,13 +72,6 @@ bool Holds(SettingsContext* context, uint16_t item, uint32_t value) {
   return static_cast<uint32_t>(GetItemValue(context, item)) == value;
 }
 
-bool IsFontOfNameInstalled(SettingsContext* context, const std::string& name) {
-  if (name.empty()) return false;
-  WCHAR wide[64] = {};
-  int chars = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide, 63);
-  return chars > 0 && IsFontInstalled(context, wide) != 0;
-}
-
 std::string HeaderText(const void* record) {
   return StatusFieldText(record, offsetof(StatusHeaderFooterRecord, text), 33);
 }

@@ -40,10 +40,6 @@ constexpr uint32_t kSwitchOffset = 28;
 
 enum : int32_t { kVersionSame = 0, kVersionNewer = 1, kVersionAnswerOnly = 2 };
 
-struct IdRange {
-  uint32_t first;
-  uint32_t last;
-};
 
 // Ids whose gating item must be offered by the description and a dialog
 // (id 5 too on a model without the colour lock function).
@@ -53,13 +49,6 @@ constexpr IdRange kJobActionIds[] = {{29, 33}, {76, 78}};
 // Resolution and colour settings, refused on a model with user macros
 // unless user macro 160 is printing.
 constexpr IdRange kUserMacroIds[] = {{34, 35}, {38, 43}, {46, 46}, {49, 49}, {257, 257}, {265, 269}};
-
-bool InRanges(const IdRange* ranges, size_t count, uint32_t id) {
-  for (size_t i = 0; i < count; ++i) {
-    if (id >= ranges[i].first && id <= ranges[i].last) return true;
-  }
-  return false;
-}
 
 bool IsOfferedId(uint32_t id) {
   for (uint32_t offered : kOfferedIds) {
@@ -140,10 +129,10 @@ bool SecondConditionHolds(const uint8_t* node, SettingsContext* context) {
 int32_t CheckSetAllowed(uint32_t handle, SettingsContext* context, const StatusItem* row, const void* record) {
   uint32_t id = row->id;
   if (IsOfferedId(id) && IsItemAvailable(context, row->gatingItem) == 0) return kApiErrorIdDisabled;
-  if (InRanges(kJobActionIds, std::size(kJobActionIds), id) && IsTerminalServerContext(context) != 0) {
+  if (IsIdInRanges(kJobActionIds, id) && IsTerminalServerContext(context) != 0) {
     return kApiErrorTerminalServer;
   }
-  if (InRanges(kUserMacroIds, std::size(kUserMacroIds), id)) {
+  if (IsIdInRanges(kUserMacroIds, id)) {
     int32_t caps = CallCapsHandler(handle, context, kCapsUserMacro, nullptr);
     if (caps != -1 && caps != 0 && IsUserMacro160(context) == 0) return kApiErrorUserMacro;
   }
@@ -254,15 +243,8 @@ int IsCapsOfferedForSet(SettingsContext* context, uint32_t capsId) {
 int32_t SetStatusItemCore(uint32_t handle, SettingsContext* context, uint32_t statusId, const void* record,
                           uint8_t* changedItems, int32_t mode) {
   if (context == nullptr || context->work == nullptr) return -1;
-  const StatusItem* row = GetStatusItem(statusId);
-  if (row == nullptr) {
-    SetApiLastError(context, kApiErrorPrinter);
-    return -1;
-  }
-  if (row->supported == 0) {
-    SetApiLastError(context, kApiErrorIdDisabled);
-    return -1;
-  }
+  const StatusItem* row = GetSupportedStatusItem(context, statusId);
+  if (row == nullptr) return -1;
   if (record == nullptr) {
     SetApiLastError(context, kApiErrorNoInput);
     return -1;

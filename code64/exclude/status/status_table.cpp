@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "exclude/support/api_versions.h"
+#include "exclude/support/tplx_api.h"
 #include "status_auth.h"
 #include "status_chapter.h"
 #include "status_getters.h"
@@ -171,3 +172,16 @@ bool IsStatusRowSupported(int32_t version, uint32_t id) {
 }
 
 const StatusItem* GetStatusItem(uint32_t id) { return FindStatusItemOf(GetApiVersion(), id); }
+
+const StatusItem* GetSupportedStatusItem(SettingsContext* context, uint32_t id) {
+  const StatusItem* row = GetStatusItem(id);
+  if (row == nullptr) {
+    SetApiLastError(context, kApiErrorPrinter);
+    return nullptr;
+  }
+  if (row->supported == 0) {
+    SetApiLastError(context, kApiErrorIdDisabled);
+    return nullptr;
+  }
+  return row;
+}

@@ -41,6 +41,10 @@ const StatusItem* FindStatusItemOf(int32_t version, uint32_t id);
 bool IsStatusRowSupported(int32_t version, uint32_t id);
 // FindStatusItemOf under the current API version.
 const StatusItem* GetStatusItem(uint32_t id);
+// The row of `id` under the current API version when it is supported;
+// null otherwise, with the context's last error set: the printer error
+// when there is no row, the id-disabled error when it is not supported.
+const StatusItem* GetSupportedStatusItem(SettingsContext* context, uint32_t id);
 
 // One structure version of an id with a version table: the structure's
 // size in bytes and the lowest API version that may use it.

@@ -97,13 +97,6 @@ bool CapsListHolds(SettingsContext* context, uint32_t capsId, uint32_t value, bo
   return false;
 }
 
-bool IsFontOfNameInstalled(SettingsContext* context, const std::string& name) {
-  if (name.empty()) return false;
-  WCHAR wide[64] = {};
-  int chars = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide, 63);
-  return chars > 0 && IsFontInstalled(context, wide) != 0;
-}
-
 // Step 4: the tests of every field; false refuses (a last error set where
 // the failure has its own).
 bool CheckWatermark(SettingsContext* context, void* record, const Watermark& w) {

@@ -71,6 +71,22 @@ constexpr char kOverlayExtension[] = "kpo";
 
 bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
 
+// Calls visit(p) for each single-byte character of an ANSI text, passing
+// over the double-byte ones (a lone lead byte at the end ends the text);
+// stops when visit returns false. Whether the walk reached the end.
+template <class Visit>
+bool ForEachSingleByte(const char* text, Visit visit) {
+  for (const char* p = text; *p != 0; ++p) {
+    if (IsLead(*p)) {
+      if (p[1] == 0) break;
+      ++p;
+      continue;
+    }
+    if (!visit(p)) return false;
+  }
+  return true;
+}
+
 bool SameNoCase(const char* a, const char* b, int length) {
   for (int i = 0; i < length; ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
@@ -91,16 +107,10 @@ int IsAlphanumeric(const char* text) {
 
 int IsValidPathChars(const char* text, int allowBackslash) {
   if (text == nullptr) return 0;
-  for (const char* p = text; *p != 0; ++p) {
-    if (IsLead(*p)) {
-      if (p[1] == 0) break;
-      ++p;
-      continue;
-    }
-    if (std::strchr(kForbiddenPathChars, *p) != nullptr) return 0;
-    if (*p == '\\' && !allowBackslash) return 0;
-  }
-  return 1;
+  bool valid = ForEachSingleByte(text, [&](const char* p) {
+    return std::strchr(kForbiddenPathChars, *p) == nullptr && (*p != '\\' || allowBackslash);
+  });
+  return valid ? 1 : 0;
 }
 
 int IsValidFileNameA(const char* text) { return IsValidPathChars(text, 0); }
@@ -114,14 +124,10 @@ int IsValidPathA(const char* text) {
 const char* FindFileNamePartA(const char* text) {
   if (text == nullptr) return nullptr;
   const char* part = text;
-  for (const char* p = text; *p != 0; ++p) {
-    if (IsLead(*p)) {
-      if (p[1] == 0) break;
-      ++p;
-      continue;
-    }
+  ForEachSingleByte(text, [&](const char* p) {
     if (*p == '\\') part = p + 1;
-  }
+    return true;
+  });
   return part;
 }
 
@@ -131,14 +137,10 @@ const char* FindFileExtensionA(const char* text, int* length) {
   const char* name = FindFileNamePartA(text);
   if (name == text) return text;
   const char* dot = nullptr;
-  for (const char* p = name; *p != 0; ++p) {
-    if (IsLead(*p)) {
-      if (p[1] == 0) break;
-      ++p;
-      continue;
-    }
+  ForEachSingleByte(name, [&](const char* p) {
     if (*p == '.') dot = p;
-  }
+    return true;
+  });
   if (dot == nullptr) return text;
   if (length != nullptr) *length = static_cast<int>(std::strlen(dot + 1));
   return dot + 1;
@@ -155,15 +157,7 @@ int IsValidOverlayPath(const char* text) {
 
 int ContainsCharA(const char* text, char character) {
   if (text == nullptr) return 0;
-  for (const char* p = text; *p != 0; ++p) {
-    if (IsLead(*p)) {
-      if (p[1] == 0) break;
-      ++p;
-      continue;
-    }
-    if (*p == character) return 1;
-  }
-  return 0;
+  return ForEachSingleByte(text, [&](const char* p) { return *p != character; }) ? 0 : 1;
 }
 
 int CopyShortPath(const char* source, char* destination) {

@@ -43,10 +43,6 @@ constexpr IdLimits kCapsLimits[kVersionRows] = {
     {117, 282}, {123, 282}, {127, 282}, {127, 282}, {127, 282}, {144, 282},
 };
 
-struct IdRange {
-  uint16_t first;
-  uint16_t last;
-};
 
 // Implemented ids: 149 capability ids and 89 status ids.
 constexpr IdRange kCapsTemplate[] = {{1, 57}, {60, 67}, {69, 127}, {257, 272}, {274, 282}};
@@ -65,13 +61,6 @@ ApiGlobals& Globals() {
 int32_t ClampVersion(int32_t version) {
   if (version < 0) return 0;
   return version > kApiVersionMax ? kApiVersionMax : version;
-}
-
-bool InTemplate(const IdRange* ranges, size_t count, uint32_t id) {
-  for (size_t i = 0; i < count; ++i) {
-    if (id >= ranges[i].first && id <= ranges[i].last) return true;
-  }
-  return false;
 }
 
 // Bit of id n: byte (n-1)/8, mask 0x80 >> ((n-1) mod 8).
@@ -123,8 +112,8 @@ int IsExtraCapsId(uint32_t id) {
 }
 
 int IsApiIdImplemented(int kind, uint32_t id) {
-  if (kind == kApiKindCaps) return InTemplate(kCapsTemplate, std::size(kCapsTemplate), id) ? 1 : 0;
-  return InTemplate(kStatusTemplate, std::size(kStatusTemplate), id) ? 1 : 0;
+  if (kind == kApiKindCaps) return IsIdInRanges(kCapsTemplate, id) ? 1 : 0;
+  return IsIdInRanges(kStatusTemplate, id) ? 1 : 0;
 }
 
 int IsApiItemEnabled(int kind, uint32_t id) {

@@ -5,11 +5,26 @@
 // last-error code of a handle that only recent clients see.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "win/types.h"
 
 struct SettingsContext;
+
+// A closed range of interface ids.
+struct IdRange {
+  uint32_t first;
+  uint32_t last;
+};
+// Whether `id` lies in one of the ranges.
+template <size_t N>
+bool IsIdInRanges(const IdRange (&ranges)[N], uint32_t id) {
+  for (const IdRange& range : ranges) {
+    if (id >= range.first && id <= range.last) return true;
+  }
+  return false;
+}
 
 // Kinds of the id lookups: capability or status ids; basic or extended
 // limits.

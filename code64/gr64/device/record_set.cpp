@@ -55,26 +55,10 @@ constexpr uint32_t kGreyRed = 306;
 
 uint32_t RoundUp4(uint64_t n) { return static_cast<uint32_t>((n + 3) & ~uint64_t{3}); }
 
-// Reserves a record of `size` bytes, zero-filled, with its opcode.
-BYTE* ReserveZeroed(RecordStream* stream, uint8_t opcode, uint32_t size) {
-  BYTE* record = ReserveRecord(stream, size);
-  if (record == nullptr) return nullptr;
-  std::memset(record, 0, size);
-  record[0] = opcode;
-  return record;
-}
-
 void PutColor(BYTE* at, uint32_t color) {
   at[0] = static_cast<BYTE>(color);
   at[1] = static_cast<BYTE>(color >> 8);
   at[2] = static_cast<BYTE>(color >> 16);
-}
-
-void PutRect(BYTE* record, size_t offset, const RECTL* rect) {
-  StoreI32(record, offset, rect->left);
-  StoreI32(record, offset + 4, rect->top);
-  StoreI32(record, offset + 8, rect->right);
-  StoreI32(record, offset + 12, rect->bottom);
 }
 
 // What an image record is made of.

@@ -5,6 +5,7 @@
 
 #include "gr64/device/memory_pool.h"
 #include "gr64/device/pdev.h"
+#include "items/byte_fields.h"
 
 namespace {
 
@@ -335,4 +336,19 @@ int WriteTextBlock(RecordStream* stream, SettingsContext* context, uint8_t type,
   if (ok != 0) ok = WriteOutput(stream, block, kBlockHeaderSize + length);
   PoolFree(stream->pdev->pool, block);
   return ok;
+}
+
+void PutRect(BYTE* record, size_t offset, const RECTL* rect) {
+  StoreI32(record, offset, rect->left);
+  StoreI32(record, offset + 4, rect->top);
+  StoreI32(record, offset + 8, rect->right);
+  StoreI32(record, offset + 12, rect->bottom);
+}
+
+BYTE* ReserveZeroed(RecordStream* stream, uint8_t opcode, uint32_t size) {
+  BYTE* record = ReserveRecord(stream, size);
+  if (record == nullptr) return nullptr;
+  std::memset(record, 0, size);
+  record[0] = opcode;
+  return record;
 }

@@ -153,6 +153,13 @@ RecordMark MarkRecordStream(const RecordStream* stream);
 // than sending a broken record) and the answer is 0.
 int RollBackRecordStream(RecordStream* stream, const RecordMark& mark);
 
+// Reserves a record of `size` bytes, zero-filled, with its opcode in its
+// first byte; null when it cannot be reserved.
+BYTE* ReserveZeroed(RecordStream* stream, uint8_t opcode, uint32_t size);
+// Stores a rectangle in a record as four 32-bit fields (left, top, right,
+// bottom) from `offset` on.
+void PutRect(BYTE* record, size_t offset, const RECTL* rect);
+
 // Writes the 8-byte header of a block of `type` whose payload of `length`
 // bytes the caller writes next; WriteOutput's answer.
 int WriteBlockHeader(RecordStream* stream, uint8_t type, uint32_t length);

@@ -36,10 +36,8 @@ struct SpanWriter {
 bool SendSpans(SpanWriter& w, uint8_t flags) {
   uint32_t body = w.count * w.spanBytes;
   uint32_t size = (kSpanHeadSize + body + 3) & ~uint32_t{3};
-  BYTE* record = ReserveRecord(w.stream, size);
+  BYTE* record = ReserveZeroed(w.stream, kRecordClipSpans, size);
   if (record == nullptr) return false;
-  std::memset(record, 0, size);
-  record[0] = kRecordClipSpans;
   record[2] = static_cast<BYTE>(flags | (w.spanBytes == kWideSpan ? kSpansWide : 0));
   StoreU32(record, 4, size);
   StoreI32(record, 8, w.target->left);

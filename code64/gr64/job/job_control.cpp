@@ -69,21 +69,6 @@ bool HasWidePasswords() { return HasModelFunction(kModelFunctionWidePasswords) !
 
 bool IsReadResult(uint32_t result) { return result == kJobControlOk || result == kJobValueNoItem; }
 
-// Frees a module it holds when it goes out of scope.
-class ScopedModule {
- public:
-  explicit ScopedModule(HMODULE module) : module_(module) {}
-  ~ScopedModule() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  ScopedModule(const ScopedModule&) = delete;
-  ScopedModule& operator=(const ScopedModule&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
-
 // A transform context, closed when it goes out of scope.
 class ScopedTransformContext {
  public:
@@ -229,18 +214,13 @@ int ApplyJobControlSettings(SettingsContext* context, HANDLE printer, DWORD jobI
 
 int ReadJobControlSettings(SettingsContext* context, HANDLE printer, DWORD jobId, uint32_t mask) {
   if (context == nullptr) return 0;
-  ScopedMem info(GetPrinterInfoBuffer(printer, 2));
-  const auto* printerInfo = static_cast<const PRINTER_INFO_2W*>(info.get());
-  if (printerInfo == nullptr || printerInfo->pPrinterName == nullptr) return 0;
-  JcGetInterfaceProc getInterface = nullptr;
-  JcDisposeInterfaceProc disposeInterface = nullptr;
-  ScopedModule module(LoadJobControlDll(printer, &getInterface, &disposeInterface));
-  if (module.get() == nullptr) return 0;
+  ScopedJobControlDll dll(printer);
+  if (!dll.ok()) return 0;
 
   JobControlInterface* table = nullptr;
   JobControlInterface* transformTable = nullptr;
-  if (getInterface(kJobControlVersion, &table) != kJobControlOk) table = nullptr;
-  if (table != nullptr && getInterface(kJobControlTransformVersion, &transformTable) != kJobControlOk) {
+  if (dll.getInterface(kJobControlVersion, &table) != kJobControlOk) table = nullptr;
+  if (table != nullptr && dll.getInterface(kJobControlTransformVersion, &transformTable) != kJobControlOk) {
     transformTable = nullptr;
   }
   const auto* transform = reinterpret_cast<const JobControlTransformInterface*>(transformTable);
@@ -249,15 +229,15 @@ int ReadJobControlSettings(SettingsContext* context, HANDLE printer, DWORD jobId
   WCHAR user[kUserNameChars] = {};
   if (table != nullptr && transform != nullptr && FindJobUser(printer, jobId, user)) {
     uint64_t connection = 0;
-    if (table->OpenSession(printerInfo->pPrinterName, &connection) == kJobControlOk) {
+    if (table->OpenSession(dll.printerName(), &connection) == kJobControlOk) {
       ReadRequests(context, printer, mask, table, transform, connection, user);
       table->CloseSession(connection);
       processed = 1;
     }
   }
   // Every interface goes back before the DLL is freed.
-  if (table != nullptr) disposeInterface(table);
-  if (transformTable != nullptr) disposeInterface(transformTable);
+  if (table != nullptr) dll.disposeInterface(table);
+  if (transformTable != nullptr) dll.disposeInterface(transformTable);
   return processed;
 }
 

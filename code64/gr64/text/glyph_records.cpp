@@ -41,13 +41,6 @@ constexpr size_t kRunCount = 32;
 constexpr uint32_t kRunHead = 36;
 constexpr uint32_t kMaxRunGlyphs = 0xFFFF;
 
-void PutRect(BYTE* record, size_t offset, const RECTL* rect) {
-  StoreI32(record, offset, rect->left);
-  StoreI32(record, offset + 4, rect->top);
-  StoreI32(record, offset + 8, rect->right);
-  StoreI32(record, offset + 12, rect->bottom);
-}
-
 // A zeroed record of `head` bytes plus `length` bytes of data rounded up
 // to 4, its opcode, flags and size written; null when it cannot be
 // reserved or its size does not fit 32 bits.

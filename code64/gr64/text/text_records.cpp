@@ -51,21 +51,6 @@ constexpr uint32_t kTextHead = 36;
 constexpr uint8_t kTextBoxOutline = 0x01;
 constexpr uint32_t kMaxCharacters = 0xFFFF;
 
-void PutRect(BYTE* record, size_t offset, const RECTL* rect) {
-  StoreI32(record, offset, rect->left);
-  StoreI32(record, offset + 4, rect->top);
-  StoreI32(record, offset + 8, rect->right);
-  StoreI32(record, offset + 12, rect->bottom);
-}
-
-BYTE* ReserveZeroed(RecordStream* stream, uint8_t opcode, uint32_t size) {
-  BYTE* record = ReserveRecord(stream, size);
-  if (record == nullptr) return nullptr;
-  std::memset(record, 0, size);
-  record[0] = opcode;
-  return record;
-}
-
 uint16_t FontFlags(const FontDescription* font) {
   uint16_t flags = 0;
   if (font->italicSimulation != 0) flags |= kFontItalic;

@@ -46,14 +46,6 @@ DOCUMENTPROPERTYHEADER MakeDocumentHeader(HANDLE printer, LPWSTR deviceName, DEV
   return header;
 }
 
-void SetNoPermission(SettingsContext* context, bool noPermission) {
-  if (noPermission) {
-    SetNoPermissionFlag(context);
-  } else {
-    ClearNoPermissionFlag(context);
-  }
-}
-
 }  // namespace
 
 BOOL HandleDllEntry(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {

@@ -100,14 +100,6 @@ void CloseSheetContext(PROPSHEETUI_INFO* info, SettingsContext* context) {
 
 SettingsContext* ContextOf(const PROPSHEETUI_INFO* info) { return reinterpret_cast<SettingsContext*>(info->UserData); }
 
-void SetNoPermission(SettingsContext* context, bool noPermission) {
-  if (noPermission) {
-    SetNoPermissionFlag(context);
-  } else {
-    ClearNoPermissionFlag(context);
-  }
-}
-
 void SetStringItem(SettingsContext* context, uint16_t id, const WCHAR* text) {
   SettingItem* row = FindItem(context, id);
   if (row != nullptr) SetItemString(context, row, text);

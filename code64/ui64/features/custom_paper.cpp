@@ -347,16 +347,7 @@ int GetCustomSizeRangeForDialog(SettingsContext* context, const DialogRecord* di
   }
   uint16_t trayItem = 0;
   uint16_t orientItem = 0;
-  if (dialog->dialogId == kDialogUserPaperSizes) {
-    trayItem = kItemFreeSizeTray;
-    orientItem = kItemFreeSizeOrient;
-  } else if (dialog->dialogId == kDialogCustomSizeInput) {
-    bool source = IsSourceInput(context);
-    trayItem = source ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
-    orientItem = source ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
-  } else {
-    return 0;
-  }
+  if (!GetCustomSizeItems(context, dialog->dialogId, &trayItem, &orientItem)) return 0;
   uint16_t id = control->controlId;
   int isLength = 0;
   if (IsOneOf(id, kSlotLengthControls) || IsOneOf(id, kInputLengthControls)) {

@@ -71,12 +71,6 @@ void Invalidate(SettingsContext* context, DialogRecord* page, uint16_t controlId
   if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
 }
 
-void TellSheetChanged(DialogRecord* page) {
-  if (page->window != nullptr && GetParent(page->window) != nullptr) {
-    SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
-  }
-}
-
 bool IsDisabled(const ControlRecord* control) {
   if ((control->state & kControlDisabledMask) != 0) return true;
   return control->window != nullptr && IsWindowEnabled(control->window) == FALSE;

@@ -42,12 +42,6 @@ bool IsGreyed(SettingsContext* context, DialogRecord* page, uint16_t controlId) 
   return window != nullptr && IsWindowEnabled(window) == FALSE;
 }
 
-void TellSheetChanged(DialogRecord* page) {
-  if (page->window != nullptr && GetParent(page->window) != nullptr) {
-    SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
-  }
-}
-
 // The text of entry `index` of a list into `text` (kRowChars); false for
 // no entry or one too long to be a row.
 bool ListText(HWND list, LRESULT index, WCHAR* text) {

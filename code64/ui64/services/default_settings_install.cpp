@@ -65,14 +65,6 @@ constexpr uint32_t kKeptTextChars = 260;
 
 bool HasWork(const SettingsContext* context) { return context != nullptr && context->work != nullptr; }
 
-bool IsAllDigits(std::u16string_view text) {
-  if (text.empty()) return false;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "ui64/services/first_run.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "admin/default_presets.h"
 #include "admin/locale_defaults.h"
@@ -16,6 +17,7 @@
 #include "files/stored_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/text_convert.h"
 #include "modules/color_matching.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
@@ -90,12 +92,6 @@ void DriverIniKeyOf(const WCHAR* key, WCHAR* out) {
   out[n] = 0;
 }
 
-void CopyText(WCHAR* out, const WCHAR* text, uint32_t size) {
-  uint32_t n = 0;
-  for (; text[n] != 0 && n + 1 < size; ++n) out[n] = text[n];
-  out[n] = 0;
-}
-
 // The first-run file's path into `path` (kPathChars); false when the
 // working folder is unknown.
 bool FirstRunFilePath(WCHAR* path, SettingsContext* context) {
@@ -103,13 +99,9 @@ bool FirstRunFilePath(WCHAR* path, SettingsContext* context) {
 }
 
 void WriteIniNumber(const WCHAR* section, const WCHAR* key, uint32_t value, const WCHAR* file) {
-  WCHAR text[12] = {};
-  int n = 11;
-  do {
-    text[--n] = static_cast<WCHAR>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0 && n > 0);
-  WriteIniString(section, key, text + n, file);
+  WCHAR text[12];
+  FormatDecimalW(text, std::size(text), value);
+  WriteIniString(section, key, text, file);
 }
 
 uint16_t ReadIniWord(const WCHAR* section, const WCHAR* key, const WCHAR* file) {
@@ -270,8 +262,8 @@ int InitDefaultDataPaths(SettingsContext* context, int mode, const WCHAR* path) 
   WCHAR* value = driverIni + kPathChars;
   WCHAR* sourceKey = value + kValueChars;
   // The path getters rebuild work-area buffers: keep copies for the loop.
-  CopyText(settingsFile, GetSettingsFilePath(context), kPathChars);
-  CopyText(section, GetPrinterName(context), kPathChars);
+  CopyWideText(settingsFile, kPathChars, GetSettingsFilePath(context));
+  CopyWideText(section, kPathChars, GetPrinterName(context));
   if (IsEmpty(settingsFile) || IsEmpty(section)) return 0;
 
   if (mode == kDataPathsSetDefaultKst) {
@@ -284,7 +276,7 @@ int InitDefaultDataPaths(SettingsContext* context, int mode, const WCHAR* path) 
 
   const WCHAR* language = GetStampSectionName(context);
   if (IsEmpty(language)) return 0;
-  CopyText(driverIni, GetDriverIniFilePath(context), kPathChars);
+  CopyWideText(driverIni, kPathChars, GetDriverIniFilePath(context));
   if (IsEmpty(driverIni)) return 0;
   IniKeyBatch batch(section, settingsFile);
   for (const DataPathKey* row = kDataPathKeys; row->name != nullptr; ++row) {
@@ -429,14 +421,9 @@ void FormatNumberedSection(WCHAR* out, const WCHAR* prefix, int n, const WCHAR* 
     for (; *text != 0 && at + 1 < kKeyChars; ++text) out[at++] = *text;
   };
   append(prefix);
-  WCHAR digits[12] = {};
-  int d = 11;
-  uint32_t v = static_cast<uint32_t>(n);
-  do {
-    digits[--d] = static_cast<WCHAR>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0 && d > 0);
-  append(digits + d);
+  WCHAR digits[12];
+  FormatDecimalW(digits, std::size(digits), static_cast<uint32_t>(n));
+  append(digits);
   append(lang);
   out[at] = 0;
 }
@@ -467,7 +454,7 @@ int CopyFreeSizesAndStamps(const WCHAR* target, const WCHAR* source, SettingsCon
   auto* value = static_cast<WCHAR*>(memory.get());
   WCHAR* lang = value + kValueChars;
   WCHAR* section = lang + kKeyChars;
-  CopyText(lang, GetStampSectionName(context), kKeyChars);
+  CopyWideText(lang, kKeyChars, GetStampSectionName(context));
   if (IsEmpty(lang)) return 0;
 
   CmmHeaderCopyRecord record = {source, target, 0};
@@ -499,8 +486,8 @@ int CopyColorMatchingEntries(const WCHAR* target, const void* /*unused*/, Settin
   WCHAR* lang = value + kValueChars;
   WCHAR* fromSection = lang + kKeyChars;
   WCHAR* toSection = fromSection + kKeyChars;
-  CopyText(targetCopy, target, kPathChars);
-  CopyText(lang, GetStampSectionName(context), kKeyChars);
+  CopyWideText(targetCopy, kPathChars, target);
+  CopyWideText(lang, kKeyChars, GetStampSectionName(context));
   if (IsEmpty(lang) || ReadDefaultPresetFile(source, context) == 0) return 1;
   MakeAbsoluteDataPath(source, nullptr, context);
 
@@ -525,7 +512,7 @@ int CopyColorMatchingEntries(const WCHAR* target, const void* /*unused*/, Settin
 bool CopyKstVersion(const WCHAR* target, const WCHAR* source, SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || IsEmpty(target) || IsEmpty(source)) return false;
   WCHAR lang[kKeyChars] = {};
-  CopyText(lang, GetStampSectionName(context), kKeyChars);
+  CopyWideText(lang, kKeyChars, GetStampSectionName(context));
   if (IsEmpty(lang)) return false;
   ScopedMem memory(AllocZero(kValueChars * sizeof(WCHAR)));
   if (memory.get() == nullptr) return false;
@@ -540,7 +527,7 @@ int CopyFreeSizesKeepTime(const WCHAR* target, const WCHAR* source, SettingsCont
   WCHAR* value = defaults + kPathChars;
   WCHAR* lang = value + kValueChars;
   WCHAR* section = lang + kKeyChars;
-  CopyText(lang, GetStampSectionName(context), kKeyChars);
+  CopyWideText(lang, kKeyChars, GetStampSectionName(context));
   if (IsEmpty(lang) || ReadDefaultPresetFile(defaults, context) == 0) return 0;
   MakeAbsoluteDataPath(defaults, nullptr, context);
 
@@ -608,9 +595,9 @@ bool RepairUserDataLists(SettingsContext* context) {
   WCHAR* value = settingsFile + kPathChars;
   WCHAR* lang = value + kValueChars;
   WCHAR* section = lang + kKeyChars;
-  CopyText(driverIni, GetDriverIniFilePath(context), kPathChars);
-  CopyText(settingsFile, GetSettingsFilePath(context), kPathChars);
-  CopyText(lang, GetStampSectionName(context), kKeyChars);
+  CopyWideText(driverIni, kPathChars, GetDriverIniFilePath(context));
+  CopyWideText(settingsFile, kPathChars, GetSettingsFilePath(context));
+  CopyWideText(lang, kKeyChars, GetStampSectionName(context));
   if (IsEmpty(driverIni) || IsEmpty(settingsFile) || IsEmpty(GetPrinterName(context)) || IsEmpty(lang)) return false;
 
   int papers = GetFreeSizeCount(context);
@@ -676,10 +663,10 @@ struct ModelDatabaseFiles {
 // no model-data DLL or a path is unknown.
 bool OpenModelDatabaseFiles(SettingsContext* context, ModelDatabaseFiles* files) {
   if (IsEmpty(ModelText(context->model, kModelDataDllName))) return false;
-  CopyText(files->driverIni, GetDriverIniFilePath(context), kPathChars);
-  CopyText(files->installerIni, GetDriverFolderFile(context), kPathChars);
+  CopyWideText(files->driverIni, kPathChars, GetDriverIniFilePath(context));
+  CopyWideText(files->installerIni, kPathChars, GetDriverFolderFile(context));
   const WCHAR* driver = GetDriverName(context);
-  CopyText(files->driverName, driver != nullptr ? driver : u"", kPathChars);
+  CopyWideText(files->driverName, kPathChars, driver != nullptr ? driver : u"");
   if (!BuildSystemFolderPath(files->database, kPathChars, kModelDatabaseName)) files->database[0] = 0;
   return !IsEmpty(files->driverIni) && !IsEmpty(files->installerIni) && !IsEmpty(files->driverName) &&
          !IsEmpty(files->database);
@@ -692,7 +679,7 @@ const WCHAR* ReadListedModel(SettingsContext* context, ModelDatabaseFiles* files
   ReadIniString(section, files->driverName, u"", name, kModelNameChars + 1, files->driverIni);
   const WCHAR* model = SkipLeadingBlanks(name);
   WCHAR* kept = context->work->modelKey;
-  CopyText(kept, model, sizeof context->work->modelKey / sizeof(WCHAR));
+  CopyWideText(kept, sizeof context->work->modelKey / sizeof(WCHAR), model);
   return IsEmpty(kept) ? nullptr : kept;
 }
 
@@ -704,7 +691,7 @@ void ReadInstallerValues(SettingsContext* context, ModelDatabaseFiles* files, co
   if (listed) {
     ReadIniString(model, u"ResDll", u"", files->resDll, kEntryChars, files->driverIni);
   } else {
-    CopyText(files->resDll, ModelText(context->model, kModelDataDllName), kEntryChars);
+    CopyWideText(files->resDll, kEntryChars, ModelText(context->model, kModelDataDllName));
   }
 }
 

@@ -70,14 +70,6 @@ bool FileExists(const WCHAR* path) {
 
 bool IsAbsent(const WCHAR* text) { return std::u16string_view(text) == kAbsentKeyText; }
 
-bool IsAllDigits(std::u16string_view text) {
-  if (text.empty()) return false;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
 bool IsLettersAndDigits(std::u16string_view text) {
   if (text.empty()) return false;
   for (char16_t c : text) {
@@ -433,4 +425,12 @@ int ApplyInstallUserDefaults(const WCHAR* iniPath, const WCHAR* section, Setting
     SetDrvInstSet(iniPath, section, 1);
   }
   return answer;
+}
+
+bool IsAllDigits(std::u16string_view text) {
+  if (text.empty()) return false;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
 }

@@ -11,10 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "win/types.h"
 
 struct SettingsContext;
+
+// Whether a value of the install ini is a non-empty run of digits only.
+bool IsAllDigits(std::u16string_view text);
 
 constexpr char16_t kDrvInstSetKey[] = u"DrvInstSet";
 constexpr char16_t kBatchInstallDoneKey[] = u"BatchInstallDone";

@@ -11,6 +11,7 @@
 #include "files/settings_files.h"
 #include "library/settings_file_io.h"
 #include "items/settings_image.h"
+#include "files/settings_lists.h"
 #include "modules/general_module.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
@@ -42,14 +43,6 @@ constexpr uint16_t kLastSheetItem = 1586;
 constexpr uint32_t kNotifyDeviceConfig = 17;
 constexpr uint32_t kNotifyBidiByModule = 65;
 constexpr char16_t kBidiFuncValue[] = u"BidiFunc";
-
-void CopyText(WCHAR* out, uint32_t chars, const WCHAR* text) {
-  uint32_t n = 0;
-  if (text != nullptr) {
-    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
-  }
-  out[n] = 0;
-}
 
 void ExchangeJobValues(SettingsContext* context) {
   StartJobControlIfEnabled(context);
@@ -111,12 +104,8 @@ int InterfaceCheckLockedItemsInFile(SettingsContext* context, const WCHAR* path,
 int TransferSettingFile(HANDLE printer, const WCHAR* file, uint32_t flags, SettingsContext* context) {
   if ((flags & ~kWorkFileFlagsMask) != 0) return TransferSettingWorkFile(printer, file, flags, context);
   if (context == nullptr || context->work == nullptr) return 0;
-  WCHAR kept[kPrinterNameChars];
-  CopyText(kept, kPrinterNameChars, context->work->printerName);
-  CopyText(context->work->printerName, kPrinterNameChars, GetDriverName(context));
-  int result = TransferSettingWorkFile(printer, file, flags, context);
-  CopyText(context->work->printerName, kPrinterNameChars, kept);
-  return result;
+  ScopedPrinterNameSwap swap(context, GetDriverName(context));
+  return TransferSettingWorkFile(printer, file, flags, context);
 }
 
 int TransferSettingWorkFile(HANDLE printer, const WCHAR* /*file*/, uint32_t flags, SettingsContext* context) {

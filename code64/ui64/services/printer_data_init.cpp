@@ -2,6 +2,7 @@
 #include "ui64/services/printer_data_init.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "admin/default_presets.h"
 #include "context/context.h"
@@ -14,6 +15,7 @@
 #include "ui64/services/font_tables.h"
 #include "ui64/services/user_lists.h"
 #include "win/profile.h"
+#include "items/text_convert.h"
 
 namespace {
 
@@ -37,12 +39,6 @@ struct FileListKind {
 constexpr FileListKind kPresetFiles = {u"Deficonfiles", u"NumDeficonfiles", true};
 constexpr FileListKind kQualityFiles = {u"Defqualityfiles", u"NumDefqualityfiles", false};
 
-void CopyText(WCHAR* out, const WCHAR* text, uint32_t size) {
-  uint32_t n = 0;
-  for (; text != nullptr && text[n] != 0 && n + 1 < size; ++n) out[n] = text[n];
-  out[n] = 0;
-}
-
 // `prefix` followed by `tail` into `out` of `size`; false when it does
 // not fit.
 bool JoinText(WCHAR* out, uint32_t size, const WCHAR* prefix, const WCHAR* tail) {
@@ -60,14 +56,9 @@ bool JoinText(WCHAR* out, uint32_t size, const WCHAR* prefix, const WCHAR* tail)
 }
 
 void FormatNumberedKey(WCHAR* out, const WCHAR* prefix, int n) {
-  WCHAR digits[12] = {};
-  int d = 11;
-  uint32_t v = static_cast<uint32_t>(n);
-  do {
-    digits[--d] = static_cast<WCHAR>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0 && d > 0);
-  if (!JoinText(out, kNameChars, prefix, digits + d)) out[0] = 0;
+  WCHAR digits[12];
+  FormatDecimalW(digits, std::size(digits), static_cast<uint32_t>(n));
+  if (!JoinText(out, kNameChars, prefix, digits)) out[0] = 0;
 }
 
 const WCHAR* FileNamePart(const WCHAR* path) {
@@ -130,7 +121,7 @@ bool WriteDefaultFileLists(SettingsContext* context) {
   auto* work = static_cast<ListWork*>(memory.get());
   if (ReadDefaultPresetFile(work->defaults, context) == 0) return true;
   MakeAbsoluteDataPath(work->defaults, nullptr, context);
-  CopyText(work->lang, GetLanguageSectionName(context), kNameChars);
+  CopyWideText(work->lang, kNameChars, GetLanguageSectionName(context));
   if (work->lang[0] == 0) return true;
   DistributeSections(context, work, kPresetFiles);
   DistributeSections(context, work, kQualityFiles);

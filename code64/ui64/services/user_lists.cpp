@@ -61,36 +61,11 @@ constexpr int32_t kDefaultFreeLength = 14031;
 constexpr int kDefaultFreeTray = 4;
 constexpr int kDefaultFreeOrient = 1;
 
-void CopyText(WCHAR* out, uint32_t chars, const WCHAR* text) {
-  uint32_t n = 0;
-  if (text != nullptr) {
-    for (; n + 1 < chars && text[n] != 0; ++n) out[n] = text[n];
-  }
-  out[n] = 0;
-}
-
 // A wide buffer of `chars` characters, freed with its owner.
 struct TextBlock {
   explicit TextBlock(uint32_t chars) : block(AllocZero(chars * sizeof(WCHAR))) {}
   WCHAR* get() const { return static_cast<WCHAR*>(block.get()); }
   ScopedMem block;
-};
-
-// Keeps the context's printer name and puts it back: the settings-file
-// reader takes its section from the printer name.
-class PrinterNameSwap {
- public:
-  PrinterNameSwap(SettingsContext* context, const WCHAR* section) : context_(context) {
-    CopyText(kept_, kPrinterNameChars, context->work->printerName);
-    CopyText(context->work->printerName, kPrinterNameChars, section);
-  }
-  ~PrinterNameSwap() { CopyText(context_->work->printerName, kPrinterNameChars, kept_); }
-  PrinterNameSwap(const PrinterNameSwap&) = delete;
-  PrinterNameSwap& operator=(const PrinterNameSwap&) = delete;
-
- private:
-  SettingsContext* context_;
-  WCHAR kept_[kPrinterNameChars];
 };
 
 bool HasWork(const SettingsContext* context) { return context != nullptr && context->work != nullptr; }
@@ -218,7 +193,7 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   // other entry may take its name); one this printer cannot use loses it.
   bool missing = refused && path.get()[0] != 0 && !FileIsThere(path.get());
   TextBlock shown(kPathChars);
-  if (refused && shown.get() != nullptr) CopyText(shown.get(), kPathChars, path.get());
+  if (refused && shown.get() != nullptr) CopyWideText(shown.get(), kPathChars, path.get());
   if (refused) {
     // Preset 0 takes its place, and the user hears of it once, after the
     // load.
@@ -261,7 +236,7 @@ int LoadPresetDefaultToCache(SettingsContext* context, int n) {
   if (!BuildWorkFolderPath(local.get(), kLongTextChars, name.get(), context)) return 0;
   if (!FileIsThere(local.get()) || ManagePresetCache(context, key, kPresetCacheUnpack) != 0) return 0;
   {
-    PrinterNameSwap swap(context, CopyLanguageCode(context));
+    ScopedPrinterNameSwap swap(context, CopyLanguageCode(context));
     if (IsListedSettingsFile(local.get())) ReadSettingsFile(context->printer, local.get(), kPresetReadFlags, context);
   }
   return FinishPresetLoad(context, key);
@@ -476,7 +451,7 @@ void SaveStampList(SettingsContext* context) {
 
 int ReadListEntryStampItems(const WCHAR* file, void* /*ignored*/, const WCHAR* section, SettingsContext* context) {
   if (!HasWork(context) || section == nullptr) return 0;
-  PrinterNameSwap swap(context, section);
+  ScopedPrinterNameSwap swap(context, section);
   return ReadSettingsFile(context->printer, file, kStampReadFlags, context);
 }
 
@@ -557,7 +532,7 @@ void WriteFreeSizeCount(SettingsContext* context, int n) {
 
 void LoadUserInfoSettings(SettingsContext* context, const WCHAR* section) {
   if (!HasWork(context) || section == nullptr) return;
-  PrinterNameSwap swap(context, section);
+  ScopedPrinterNameSwap swap(context, section);
   SettingItem* name = FindItem(context, kItemFreeSizeName);
   if (name != nullptr) SetItemString(context, name, u"");
   SetItemValue(context, kItemFreeSizeWidth, 0);

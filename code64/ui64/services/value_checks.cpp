@@ -89,6 +89,14 @@ void ClearCallSrcFlag(SettingsContext* context) { PutFlagByte(context, kItemCall
 void ClearBatchInstFlag(SettingsContext* context) { PutFlagByte(context, kItemBatchInst, 0); }
 void SetPrintLogFlag(SettingsContext* context) { PutFlagByte(context, kItemPrintLog, 1); }
 void SetNoPermissionFlag(SettingsContext* context) { PutFlagByte(context, kItemNoPermission, 1); }
+
+void SetNoPermission(SettingsContext* context, bool noPermission) {
+  if (noPermission) {
+    SetNoPermissionFlag(context);
+  } else {
+    ClearNoPermissionFlag(context);
+  }
+}
 void SetUserCodeGetFlag(SettingsContext* context) { PutFlagByte(context, kItemUserCodeGet, 1); }
 void SetPropertyTypeFlag(SettingsContext* context) { PutFlagByte(context, kItemPropertyType, 1); }
 void SetUserCodeDllFlag(SettingsContext* context) { PutFlagByte(context, kItemUserCodeDLL, 1); }

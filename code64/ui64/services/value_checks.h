@@ -48,6 +48,8 @@ void ClearCallSrcFlag(SettingsContext* context);
 void ClearBatchInstFlag(SettingsContext* context);
 void SetPrintLogFlag(SettingsContext* context);
 void SetNoPermissionFlag(SettingsContext* context);
+// SetNoPermissionFlag when `noPermission`, else clears the flag.
+void SetNoPermission(SettingsContext* context, bool noPermission);
 void SetUserCodeGetFlag(SettingsContext* context);
 void SetPropertyTypeFlag(SettingsContext* context);
 void SetUserCodeDllFlag(SettingsContext* context);

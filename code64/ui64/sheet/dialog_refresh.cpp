@@ -441,3 +441,9 @@ void RefreshDialogItems(SettingsContext* context, DialogRecord* dialog, int full
   KeepFocusOnEnabledWindow(focus);
   ui.refreshGuard = 0;
 }
+
+void TellSheetChanged(DialogRecord* page) {
+  if (page->window != nullptr && GetParent(page->window) != nullptr) {
+    SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+  }
+}

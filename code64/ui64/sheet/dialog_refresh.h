@@ -31,6 +31,10 @@ constexpr int kLockIconSize = 20;
 // context's modified flag.
 void RefreshDialogItems(SettingsContext* context, DialogRecord* dialog, int full);
 
+// Tells the property sheet around a page that its settings changed (the
+// Apply button comes on); nothing for a page without a window or sheet.
+void TellSheetChanged(DialogRecord* page);
+
 // The lock icon of the control on the dialog window: the child whose user
 // data is the control record and whose id is not the control's; null when
 // it has none.

@@ -30,6 +30,7 @@
 #include "win/registry.h"
 #include "win/shell.h"
 #include "win/strings.h"
+#include "win/user.h"
 #include "items/item_ids.h"
 
 namespace {
@@ -533,6 +534,17 @@ int GetRememberedFileDialogFolder(SettingsContext* context, const DialogRecord* 
 const WCHAR* GetFileDialogFolderKey(const DialogRecord* dialog) {
   const FileDialogKind* kind = FindFileDialogKind(dialog);
   return kind != nullptr ? kind->folderKey : nullptr;
+}
+
+SettingsContext* StartFileDialogHook(HWND window, LPARAM lParam) {
+  const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+  auto* context = ofn != nullptr ? reinterpret_cast<SettingsContext*>(ofn->lCustData) : nullptr;
+  SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+  if (IsVistaOrLater()) {
+    auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(exStyle & ~static_cast<DWORD>(WS_EX_CONTEXTHELP)));
+  }
+  return context;
 }
 
 WCHAR* GetImportPathBuffer(SettingsContext* context) {

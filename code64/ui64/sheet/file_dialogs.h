@@ -125,6 +125,12 @@ int GetRememberedFileDialogFolder(SettingsContext* context, const DialogRecord* 
 // spool folder and records of no kind.
 const WCHAR* GetFileDialogFolderKey(const DialogRecord* dialog);
 
+// The first step of a file dialog's hook at WM_INITDIALOG: keeps the
+// settings context the launcher passed in the OPENFILENAMEW (lParam) as the
+// window's DWLP_USER value and, from Vista on, drops the caption's help
+// button. The context, or null when there is none.
+SettingsContext* StartFileDialogHook(HWND window, LPARAM lParam);
+
 // The context's import buffer (kFileDialogChars characters): the file
 // buffer of the last file dialog that ended with a file.
 WCHAR* GetImportPathBuffer(SettingsContext* context);

@@ -443,12 +443,6 @@ bool StepNumberEdit(SettingsContext* context, DialogRecord* dialog, ControlRecor
 
 // ---- The step bar.
 
-bool StepBarReversed(SettingsContext* context, ControlRecord* control) {
-  ControlNotifyRecord record = {reinterpret_cast<uint64_t>(control), 0};
-  BroadcastModuleNotify(context, kNotifyBarMirrored, &record);
-  return record.value != 0;
-}
-
 // 1 when the control-relative x lies over an arrow that cannot step
 // further (the left at the minimum, the right at the maximum).
 bool StepBarArrowAtLimit(SettingsContext* context, ControlRecord* control, HWND window, int x) {
@@ -458,7 +452,7 @@ bool StepBarArrowAtLimit(SettingsContext* context, ControlRecord* control, HWND 
   int32_t minimum = record.minimum;
   int32_t maximum = record.maximum;
   int32_t value = static_cast<int32_t>(GetItemOption(context, item));
-  if (StepBarReversed(context, control)) {
+  if (IsBarMirrored(context, control)) {
     int rangeMin = 0;
     int rangeMax = 0;
     SendMessageW(window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&rangeMin), reinterpret_cast<LPARAM>(&rangeMax));
@@ -729,7 +723,7 @@ void OnPaint(SettingsContext* context, DialogRecord* dialog, ControlRecord* cont
     ui.paintDc = dc;
     if (control->controlType == kTypePicture) {
       DrawPictureItem(context, dialog, control, nullptr, nullptr);
-    } else if (StepBarReversed(context, control)) {
+    } else if (IsBarMirrored(context, control)) {
       PaintStepScrollBarMirrored(context, dialog, control);
     } else {
       PaintStepScrollBarForward(context, dialog, control);

@@ -365,13 +365,7 @@ int OpenItemDialog(SettingsContext* context, int kind, uint16_t dialogId, HWND o
 
 UINT_PTR CALLBACK SettingsFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
-    auto* context = ofn != nullptr ? reinterpret_cast<SettingsContext*>(ofn->lCustData) : nullptr;
-    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
-    if (IsVistaOrLater()) {
-      auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-      SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(exStyle & ~static_cast<DWORD>(WS_EX_CONTEXTHELP)));
-    }
+    SettingsContext* context = StartFileDialogHook(window, lParam);
     if (!HasWork(context)) return TRUE;
     RestoreCorelDrawWindowProcs(context, window);
     if (context->dialogId == kDialogSpoolFolder) {

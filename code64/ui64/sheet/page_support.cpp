@@ -17,6 +17,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "items/constant_tables.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
 #include "ui64/sheet/settings_summary.h"
@@ -217,14 +218,6 @@ constexpr int kPresetListsChecked = 2;
 
 // ---- Helpers.
 
-template <typename T, size_t N>
-bool Contains(const T (&list)[N], T value) {
-  for (const T& entry : list) {
-    if (entry == value) return true;
-  }
-  return false;
-}
-
 ControlRecord* FindDialogControl(SettingsContext* context, DialogControlPair pair) {
   DialogRecord* dialog = FindDialog(context, pair.dialogId);
   return dialog != nullptr ? FindControlByCtrlId(context, dialog, pair.controlId) : nullptr;
@@ -282,10 +275,10 @@ void SetControlFlags(SettingsContext* context) {
       for (const ControlFlagRow& row : kReplacedFlags) {
         if (row.controlId == id) control.flags = row.flags;
       }
-      if (Contains(kStoreButtons, id)) control.flags |= kControlActsAsStore;
-      if (Contains(kNoArrowStepEdits, id)) control.flags |= kControlFlagNoArrowStep;
-      if (Contains(kPathEdits, id)) control.flags |= kControlFlagPathLimit;
-      if (Contains(kKeepBlankEdits, id) ||
+      if (IsOneOf(id, kStoreButtons)) control.flags |= kControlActsAsStore;
+      if (IsOneOf(id, kNoArrowStepEdits)) control.flags |= kControlFlagNoArrowStep;
+      if (IsOneOf(id, kPathEdits)) control.flags |= kControlFlagPathLimit;
+      if (IsOneOf(id, kKeepBlankEdits) ||
           (id == kHeaderFooterTextEdit && dialog.dialogId == kDialogHeaderFooterText)) {
         control.flags |= kControlFlagKeepBlanks;
       }
@@ -294,11 +287,11 @@ void SetControlFlags(SettingsContext* context) {
           control.flags |= kControlHiddenFunctions;
         }
       }
-      if (control.controlType == kControlTypePictureList && Contains(kPictureLists, id)) {
+      if (control.controlType == kControlTypePictureList && IsOneOf(id, kPictureLists)) {
         control.flags |= kControlFlagPictureList;
       }
       if (control.controlType >= kControlTypeFirstList && control.controlType <= kControlTypeLastList &&
-          Contains(kPresetComboLists, id)) {
+          IsOneOf(id, kPresetComboLists)) {
         control.flags |= kControlFlagPresetCombo;
       }
       if (dialog.dialogId == kDialogLimitation && control.lockedMessageId != 0) {

@@ -9,6 +9,7 @@
 #include "description/description_query.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "items/constant_tables.h"
 #include "rules/condition_eval.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"
@@ -31,13 +32,6 @@ constexpr int32_t kNeutralAdjust = 50;
 // The kind-1 block: u16 kind, two u16 not read, then the six item ids.
 constexpr size_t kAdjustItemsOffset = 6;
 constexpr COLORREF kWhite = 0xFFFFFF;
-
-bool InList(const uint16_t* list, uint16_t id) {
-  for (; *list != 0; ++list) {
-    if (*list == id) return true;
-  }
-  return false;
-}
 
 // The index of the picture's row in the placement table; 0 when it has none.
 uint64_t DrawRowOf(uint16_t pictureId) {
@@ -133,8 +127,8 @@ void DrawPictureItem(SettingsContext* context, DialogRecord* dialog, ControlReco
     }
     if (IsOptionDisabled(control->node, value, context) != 0) continue;
     DrawPreview(context, dialog, control, window, givenDc ? rect : nullptr, value, flags, givenDc ? 1 : 0);
-    bool upright = InList(kUprightPictures, value);
-    if (!stampSent && (upright || InList(kLandscapePictures, value))) {
+    bool upright = IsInZeroEndedList(kUprightPictures, value);
+    if (!stampSent && (upright || IsInZeroEndedList(kLandscapePictures, value))) {
       stampSent = true;
       StampSampleNotice notice = {reinterpret_cast<uint64_t>(control),
                                   static_cast<uint64_t>(upright ? kUprightSampleWidth : kLandscapeSampleWidth),

@@ -6,7 +6,6 @@
 
 #include "context/context.h"
 #include "context/model_functions.h"
-#include "context/os_version.h"
 #include "items/name_tables.h"
 #include "ui64/services/messages.h"
 #include "ui64/sheet/file_dialogs.h"
@@ -120,13 +119,7 @@ int InterfaceIsValidColorProfile(const WCHAR* path) {
 
 UINT_PTR CALLBACK ProfileFileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
-    auto* context = ofn != nullptr ? reinterpret_cast<SettingsContext*>(ofn->lCustData) : nullptr;
-    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
-    if (IsVistaOrLater()) {
-      auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-      SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(exStyle & ~static_cast<DWORD>(WS_EX_CONTEXTHELP)));
-    }
+    SettingsContext* context = StartFileDialogHook(window, lParam);
     if (context != nullptr && context->work != nullptr) RestoreCorelDrawWindowProcs(context, window);
     return TRUE;
   }

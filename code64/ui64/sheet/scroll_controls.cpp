@@ -75,13 +75,6 @@ void RecordRange(const ControlRecord* control, int32_t defaultMin, int32_t defau
   }
 }
 
-// Whether the modules say the horizontal bar runs mirrored.
-bool IsMirrored(SettingsContext* context, ControlRecord* control) {
-  ControlNotifyRecord record = {reinterpret_cast<uint64_t>(control), 0};
-  BroadcastModuleNotify(context, kNotifyBarMirrored, &record);
-  return record.value != 0;
-}
-
 // A greyed bar is disabled; the update never enables one.
 void DisableWhenGreyed(const ControlRecord* control) {
   if (IsGreyed(control) && IsWindowEnabled(control->window)) EnableWindow(control->window, FALSE);
@@ -158,7 +151,7 @@ LRESULT ScrollHorizontally(SettingsContext* context, DialogRecord* dialog, Contr
   int maximum = 0;
   GetBarRange(control->window, &minimum, &maximum);
   p = std::clamp<int64_t>(p, minimum, std::max(minimum, maximum));
-  if (IsMirrored(context, control)) p = maximum - p;
+  if (IsBarMirrored(context, control)) p = maximum - p;
   ChangeItemValue(context, dialog, control, static_cast<ULONG_PTR>(static_cast<int32_t>(p)));
   RefreshDialogItems(context, dialog, 0);
   return 1;
@@ -185,7 +178,7 @@ LRESULT PressStepBarArrow(SettingsContext* context, DialogRecord* holder, Contro
   holder->window = popup;
   ShowWindow(popup, SW_SHOWNOACTIVATE);
   // Mirrored, the left arrow is the plus button.
-  bool plus = rightArrow != IsMirrored(context, control);
+  bool plus = rightArrow != IsBarMirrored(context, control);
   HDC dc = GetDC(popup);
   if (dc != nullptr) {
     RECT face = {0, 0, w, height};
@@ -318,7 +311,7 @@ void SelectHorizontalScrollItem(SettingsContext* context, DialogRecord* /*dialog
 void SelectHorizontalScrollItemReversed(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
   if (!HasLiveItem(context, control)) return;
   int64_t position = ItemOption(context, control);
-  bool mirrored = IsMirrored(context, control);
+  bool mirrored = IsBarMirrored(context, control);
   if (mirrored) {
     int minimum = 0;
     int maximum = 0;
@@ -434,4 +427,10 @@ LRESULT HandleSliderMessage(SettingsContext* context, DialogRecord* /*dialog*/, 
   LRESULT position = SendMessageW(control->window, TBM_GETPOS, 0, 0);
   SetItemOption(context, control->item, static_cast<ULONG_PTR>(static_cast<int32_t>(position)));
   return 1;
+}
+
+bool IsBarMirrored(SettingsContext* context, ControlRecord* control) {
+  ControlNotifyRecord record = {reinterpret_cast<uint64_t>(control), 0};
+  BroadcastModuleNotify(context, kNotifyBarMirrored, &record);
+  return record.value != 0;
 }

@@ -76,6 +76,9 @@ LRESULT HandleHorizontalScrollMessage(SettingsContext* context, DialogRecord* di
 void PaintStepScrollBar(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, int mirrored);
 void PaintStepScrollBarForward(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 void PaintStepScrollBarMirrored(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
+// Whether the feature modules say the bar of the control runs mirrored
+// (right to left).
+bool IsBarMirrored(SettingsContext* context, ControlRecord* control);
 // The width of a step bar's arrow buttons in pixels.
 int GetScrollArrowWidth();
 

@@ -546,6 +546,20 @@ HBITMAP BitmapOfDib(const Dib& dib, const void* bits, ULONG format, const char* 
   return static_cast<HBITMAP>(h);
 }
 
+// The surface pixel of the DC's point (x, y) into *at; false when the DC's
+// clip leaves it out.
+bool ClippedPixel(const DrawTarget& t, int x, int y, POINT* at) {
+  LONG sx = x + t.dc->origin.x;
+  LONG sy = y + t.dc->origin.y;
+  for (const RECT& c : t.dc->clip) {
+    if (sx >= c.left && sx < c.right && sy >= c.top && sy < c.bottom) {
+      *at = POINT{sx, sy};
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
@@ -615,29 +629,19 @@ WINBASEAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName)
 WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   DrawTarget t;
   if (!LockTarget(hdc, &t) || t.surface == nullptr) return CLR_INVALID;
-  LONG sx = x + t.dc->origin.x;
-  LONG sy = y + t.dc->origin.y;
-  for (const RECT& c : t.dc->clip) {
-    if (sx >= c.left && sx < c.right && sy >= c.top && sy < c.bottom) {
-      return ColorOfValue(t.surface->bits.format, raster::ReadPixel(t.surface->bits, sx, sy));
-    }
-  }
-  return CLR_INVALID;
+  POINT at;
+  if (!ClippedPixel(t, x, y, &at)) return CLR_INVALID;
+  return ColorOfValue(t.surface->bits.format, raster::ReadPixel(t.surface->bits, at.x, at.y));
 }
 
 WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DrawTarget t;
   if (!LockTarget(hdc, &t) || t.surface == nullptr) return CLR_INVALID;
-  LONG sx = x + t.dc->origin.x;
-  LONG sy = y + t.dc->origin.y;
-  for (const RECT& c : t.dc->clip) {
-    if (sx >= c.left && sx < c.right && sy >= c.top && sy < c.bottom) {
-      ULONG value = ValueOn(t.surface->bits.format, color);
-      raster::WritePixel(t.surface->bits, sx, sy, value);
-      return ColorOfValue(t.surface->bits.format, value);
-    }
-  }
-  return CLR_INVALID;
+  POINT at;
+  if (!ClippedPixel(t, x, y, &at)) return CLR_INVALID;
+  ULONG value = ValueOn(t.surface->bits.format, color);
+  raster::WritePixel(t.surface->bits, at.x, at.y, value);
+  return ColorOfValue(t.surface->bits.format, value);
 }
 
 WINBASEAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {

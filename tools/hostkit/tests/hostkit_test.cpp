@@ -5,6 +5,9 @@
 // - ShownText (table): printable text and valid UTF-8 pass; control
 //   bytes, C1 controls and malformed UTF-8 come out as \xNN; a long
 //   quoted text keeps both ends and its size.
+// - ScriptWords (table): blanks split a line, quotes keep a text whole and
+//   mark it quoted (an empty one too), a "#" comment ends the line only at
+//   the start or before a blank, an open quote is refused.
 // - SourceTree: a folder inside a source tree finds the tree's world/;
 //   one outside finds none.
 #include <gtest/gtest.h>
@@ -14,8 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "input_file.h"
+#include "script_words.h"
 #include "shown_text.h"
 #include "world_choice.h"
 
@@ -88,6 +93,37 @@ TEST(ShownText, ControlBytesAndMalformedUtf8AreEscaped) {
   EXPECT_EQ(hostkit::Quoted("short"), "'short'");
   EXPECT_EQ(hostkit::Quoted(std::string(30, 'a') + "\x01" + std::string(40, 'b')),
             "'" + std::string(28, 'a') + "..." + std::string(28, 'b') + "' (71 bytes)");
+}
+
+TEST(ScriptWords, BlanksQuotesAndCommentsSplitALine) {
+  struct Case {
+    const char* name;
+    std::string line;
+    bool ok;
+    std::string words;  // each word as [text] or "text" when quoted
+  } cases[] = {
+      {"blanks, tabs and a CR separate", "text  10\t20\r", true, "[text][10][20]"},
+      {"a quoted text keeps its blanks", "text 1 \"a b\"", true, "[text][1]\"a b\""},
+      {"escapes inside quotes", "say \"\\\"x\\\\\"", true, "[say]\"\"x\\\""},
+      {"an empty quoted text is a word", "name \"\"", true, "[name]\"\""},
+      {"a comment line", "# nothing", true, ""},
+      {"a comment after a word", "page # the first", true, "[page]"},
+      {"a # inside a word", "colour #ff0000", true, "[colour][#ff0000]"},
+      {"an open quote", "text \"no end", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<hostkit::ScriptWord> words;
+    std::string error;
+    ASSERT_EQ(hostkit::SplitScriptWords(c.line, &words, &error), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(error, "a text without its closing quote");
+      continue;
+    }
+    std::string shown;
+    for (const hostkit::ScriptWord& w : words) shown += w.quoted ? "\"" + w.text + "\"" : "[" + w.text + "]";
+    EXPECT_EQ(shown, c.words);
+  }
 }
 
 TEST_F(HostkitTest, SourceTreeFindsItsWorld) {
