@@ -43,7 +43,6 @@ constexpr char16_t kZmServiceFlag[] = u"ZMBIDI_FLG";
 constexpr char16_t kDorvelServiceFlag[] = u"DORVEL_FLG";
 constexpr char16_t kZmServiceDll[] = u"ZMBIDISS.dll";
 constexpr char16_t kDorvelServiceDll[] = u"VODOZUZI.dll";
-constexpr char16_t kModelsSection[] = u"Models";
 // The numbered model sections are walked at most this far.
 constexpr int kMaxModelSections = 999;
 constexpr uint32_t kSectionChars = 16;

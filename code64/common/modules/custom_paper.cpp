@@ -44,8 +44,6 @@ constexpr uint16_t kControlOutputPaper = 2023;
 constexpr uint16_t kControlOutputPaper2 = 2053;
 
 constexpr uint32_t kControlShownMask = 0x3;
-constexpr uint32_t kPaperUserDefined = 256;
-constexpr uint32_t kModelFunctionTrayLock = 15;
 
 constexpr uint32_t kNotifyGetValue = 38;
 constexpr uint32_t kNotifySetValue = 39;

@@ -45,8 +45,6 @@ struct IdentityText {
 
 // The order of the write-back; the two password rows are filled by model.
 constexpr int kIdentityTexts = 8;
-constexpr int kJobPasswordSlot = 4;
-constexpr int kStoredPasswordSlot = 5;
 
 struct SavedIdentity {
   IdentityText texts[kIdentityTexts];
