@@ -48,6 +48,13 @@ constexpr size_t kGlyphRunEntrySize = 6;
 // Larger bitmaps are not decoded: no glyph is that big, and a damaged
 // header must not make the inspector allocate gigabytes.
 constexpr uint64_t kLargestGlyphBitmap = 16u << 20;
+// Glyph code makes at most about 255 bitmap bytes of each of its bytes; the
+// zeros after its last token come free, and raw data gives one byte for one.
+// A bitmap more than kMostGlyphExpansion times its data (and above
+// kSmallGlyphBitmap) is not decoded: the listing of a few bytes of stream
+// must not run to megabytes.
+constexpr uint64_t kMostGlyphExpansion = 1024;
+constexpr uint64_t kSmallGlyphBitmap = 4096;
 
 std::string RectAt(const RecordView& r, size_t k) {
   return RectText(GetI32(r.p, k), GetI32(r.p, k + 4), GetI32(r.p, k + 8), GetI32(r.p, k + 12));
@@ -95,6 +102,12 @@ void GlyphBitmap(const RecordView& r, size_t at, uint32_t data_length, uint32_t 
   }
   if (bitmap_size > kLargestGlyphBitmap) {
     r.Warn(at, "bitmap of " + Dec(width) + "x" + Dec(height) + " pixels is too large to decode");
+    return;
+  }
+  if (bitmap_size > kSmallGlyphBitmap && bitmap_size > kMostGlyphExpansion * data_length) {
+    r.Warn(at, "bitmap of " + Dec(width) + "x" + Dec(height) + " pixels is more than " +
+                   Dec(static_cast<int64_t>(kMostGlyphExpansion)) + " times its " + Dec(data_length) +
+                   " bytes of data: not decoded");
     return;
   }
   std::vector<uint8_t> bitmap(static_cast<size_t>(bitmap_size));

@@ -3,7 +3,8 @@
 //   different places, flags are named, the face name ends at its zero.
 // - Glyph records carry their bitmap raw or in glyph code; both decode to
 //   the same bitmap, and a cache hit carries none.
-// - A glyph code that runs past the bitmap is an error, not an overrun.
+// - A glyph code that runs past the bitmap is an error, not an overrun; a
+//   bitmap far larger than its data is not decoded.
 // - Character codes with one advance per character, and a glyph run.
 // - A glyph outline (text box with flag 1) carries a path body.
 #include <gtest/gtest.h>
@@ -122,6 +123,38 @@ TEST(GlyphRecords, CodeRunningPastTheBitmapIsAnError) {
   EXPECT_EQ(IssuesOf(e, Severity::kError), "glyph code: token runs past the bitmap at code byte 0");
   EXPECT_EQ(e.issues[0].offset, 28u);
   EXPECT_TRUE(e.data.empty());
+}
+
+TEST(GlyphRecords, ABitmapFarLargerThanItsDataIsNotDecoded) {
+  // Literal tokens of one byte each: {0x00, 0x80} sets the next bitmap byte.
+  struct Case {
+    const char* name;
+    uint8_t compression;
+    std::vector<uint8_t> data;
+    uint32_t width;
+    uint32_t height;
+    size_t decoded;  // bitmap bytes, 0 when not decoded
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"two bytes of code for a 4096x4096 glyph", 2, {0x00, 0x80}, 4096, 4096, 0,
+       "bitmap of 4096x4096 pixels is more than 1024 times its 2 bytes of data: not decoded"},
+      {"four raw bytes for a 1024x1024 glyph", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 1024, 1024, 0,
+       "bitmap of 1024x1024 pixels is more than 1024 times its 4 bytes of data: not decoded"},
+      {"a small glyph from two bytes of code", 2, {0x00, 0x80}, 64, 64, 512, ""},
+      {"exactly 1024 times its code", 2, {0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80}, 4096, 16, 8192, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto length = static_cast<uint32_t>(c.data.size());
+    Bytes record;
+    record.U8(0x54).U8(0).U8(0x08).U8(0).U32(28 + ((length + 3) & ~3u)).U32(length).U32(c.width).U32(c.height)
+        .U32(0).U16('A').U8(c.compression).U8(0).Append(c.data).Zeros((4 - length % 4) % 4);
+    const Entry e = DecodeOne(record);
+    EXPECT_EQ(IssuesOf(e, Severity::kWarning), c.warning);
+    EXPECT_EQ(IssuesOf(e, Severity::kError), "");
+    EXPECT_EQ(e.data.size(), c.decoded);
+  }
 }
 
 TEST(TextRecords, CharacterCodesAndGlyphRun) {
