@@ -165,6 +165,23 @@ std::string OutputFolderReason() {
   return "the output module's folder " + ToUtf8(outputmodule::kOutputFolder) + " (" + folder + ") is not a folder";
 }
 
+// Which input of the run the --out file is (the same file by identity,
+// whatever the path says): "the script", "the DEVMODE file" or "the file
+// 'NAME' the script reads"; "" when it is none of them.
+std::string InputNamedByOut(const std::string& outPath, const std::string& scriptPath, const std::string& devmodePath,
+                            const tplxprint::Script& script) {
+  auto same = [&](const std::string& input) {
+    std::error_code ec;
+    return !input.empty() && std::filesystem::equivalent(outPath, input, ec) && !ec;
+  };
+  if (same(scriptPath)) return "the script";
+  if (same(devmodePath)) return "the DEVMODE file";
+  for (const std::string& file : script.readFiles) {
+    if (same(file)) return "the file '" + file + "' the script reads";
+  }
+  return "";
+}
+
 void PrintTrace() {
   std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
   if (trace.empty()) std::printf("  (none)\n");
@@ -223,6 +240,13 @@ int RunPrint(Args args) {
   tplxprint::PlayOptions options;
   options.printer = ToUtf16(printer);
   if (!devmodePath.empty() && !ReadDevmodeFile(devmodePath, &options.devmode, &error)) return Fail(error);
+  if (!outPath.empty()) {
+    std::string input = InputNamedByOut(outPath, scriptPath, devmodePath, script);
+    if (!input.empty()) {
+      return Fail("--out " + outPath + " is " + input + " of this run: the copy of the stream would overwrite it; " +
+                  "give another file");
+    }
+  }
   tplxprint::PlayResult result;
   standin::ClearPrinterTrace();
   bool printed = tplxprint::PlayScript(script, options, &result, &error);
