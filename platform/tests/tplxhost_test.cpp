@@ -23,6 +23,8 @@
 // - Update: installing the package again updates the driver and tells its
 //   printer through the package's interface DLL, which upgrades it and
 //   converts its stored DEVMODE.
+// - DamagedRecord: a printer whose record cannot be read is left out of
+//   the list with a message naming the record; the others are listed.
 // - InterfaceDll: a printer added reaches the package's interface DLL,
 //   which exports every entry the spooler calls: the printer keeps the
 //   DLL's default DEVMODE and DeviceCapabilitiesW lists its papers.
@@ -417,6 +419,24 @@ TEST_F(HostTest, CompilesTheInstalledDataFile) {
   r = Host({"compile", SourceDir() + "/data/missing.xpd"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Contains(r.output, "cannot read")) << r.output;
+}
+
+TEST_F(HostTest, ADamagedPrinterRecordIsNamedAndTheOthersListed) {
+  ASSERT_EQ(Host({"printer", "add", "Lab"}).status, 0);
+  std::string damaged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(world_.root() + "/spool/printers")) {
+    if (entry.path().filename() != "printer.txt") continue;
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (Contains(text, "Lab")) damaged = entry.path().string();
+  }
+  ASSERT_FALSE(damaged.empty());
+  std::ofstream(damaged, std::ios::trunc) << "\x01\x02 not a record\n";
+  Result r = Host({"printer", "list"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "\nOffice ")) << r.output;
+  EXPECT_FALSE(Contains(r.output, "\nLab ")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost: the printer record " + damaged + " cannot be read (damaged)")) << r.output;
 }
 
 TEST_F(HostTest, SecondProcessReadsWhatThisOneWrote) {

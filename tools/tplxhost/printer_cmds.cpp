@@ -153,6 +153,14 @@ int ListPrinters() {
     return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, b, cb, needed, &count);
   });
   if (!ok) return Fail("cannot enumerate printers: " + ErrorText(GetLastError()));
+  // The spooler leaves out the printers whose record it cannot read.
+  for (const std::string& path : standin::UnreadablePrinterRecords()) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "tplxhost: the printer record %s cannot be read (damaged): that printer is left out; "
+                 "remove its folder and add the printer again (tplxhost printer add)\n",
+                 path.c_str());
+  }
   if (count == 0) {
     std::printf("no printers\n");
     return 0;
