@@ -649,6 +649,14 @@ TEST_F(HostTest, HostileInputsFailClearly) {
        },
        {"printer", "add", "Second"},
        {"cannot create the lock file " + world_.root() + "/spool/.lock"}},
+      {"a driver data file deleted by hand",
+       [&] {
+         std::filesystem::remove_all(world_.root() + "/spool/.lock");
+         std::filesystem::remove(dataFile);
+       },
+       {"print", "--printer", "Office", "--script", SourceDir() + "/data/samples/two_pages.script"},
+       {"DrvEnablePDEV gave no PDEV", "the driver's data file C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZTAEE1.XPD (" +
+                                          dataFile + " on disk) is missing: install the package again (tplxhost install)"}},
       {"an install target that cannot be written",
        [&] {
          std::filesystem::remove_all(world_.root() + "/spool/.lock");

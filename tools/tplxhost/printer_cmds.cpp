@@ -57,15 +57,6 @@ std::string DevmodeText(const DEVMODEW* dm) {
          std::to_string(extra) + ")";
 }
 
-// Runs a spooler query through its two-call protocol.
-template <class Query>
-bool TwoCall(std::vector<BYTE>* buf, Query query) {
-  DWORD needed = 0;
-  if (!query(nullptr, 0, &needed) && GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buf->assign(needed, 0);
-  return query(buf->data(), needed, &needed) != FALSE;
-}
-
 void Field(const char* label, const std::string& value) { std::printf("  %-17s %s\n", label, value.c_str()); }
 
 int RunAdd(Args& args) {
