@@ -283,6 +283,8 @@ std::vector<SetPrinterCall> SetPrinterJournal() {
 
 void ClearSetPrinterJournal() { spool::ClearJournal(); }
 
+std::vector<std::string> UnreadablePrinterRecords() { return spool::UnreadablePrinterRecords(); }
+
 size_t OpenPrinterHandleCount() { return spool::PrinterHandleCount(); }
 
 std::u16string DriverFolder(std::u16string_view environment) { return spool::DriverFolderPath(environment, 3); }

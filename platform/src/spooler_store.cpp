@@ -796,6 +796,17 @@ std::vector<PrinterRecord> LoadPrinters() {
   return list;
 }
 
+std::vector<std::string> UnreadablePrinterRecords() {
+  std::vector<std::string> paths;
+  for (uint32_t id : NumberedEntries(PrintersFolder(), "")) {
+    PrinterRecord p;
+    if (PrinterAddState(id) == PrinterAdd::kNone && !LoadPrinterRecord(id, &p)) {
+      paths.push_back(PrinterFolder(id) + "/printer.txt");
+    }
+  }
+  return paths;
+}
+
 bool FindPrinterByName(std::u16string_view name, PrinterRecord* out) {
   std::u16string_view server;
   std::u16string_view local = name;

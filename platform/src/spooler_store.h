@@ -177,6 +177,10 @@ bool LoadPrinterRecord(uint32_t id, PrinterRecord* out);
 // LoadPrinter and LoadPrinters pass over printers being added by another
 // process or whose add died.
 std::vector<PrinterRecord> LoadPrinters();
+// The record files (host paths) of the printers whose add is done but whose
+// record cannot be read (damaged by hand or on disk): LoadPrinters passes
+// over them, and a listing says so.
+std::vector<std::string> UnreadablePrinterRecords();
 // Finds a printer by its local name or its "\\server\name" connection name.
 bool FindPrinterByName(std::u16string_view name, PrinterRecord* out);
 bool LoadPrinter(uint32_t id, PrinterRecord* out);

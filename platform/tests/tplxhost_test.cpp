@@ -23,6 +23,8 @@
 // - Update: installing the package again updates the driver and tells its
 //   printer through the package's interface DLL, which upgrades it and
 //   converts its stored DEVMODE.
+// - DamagedRecord: a printer whose record cannot be read is left out of
+//   the list with a message naming the record; the others are listed.
 // - InterfaceDll: a printer added reaches the package's interface DLL,
 //   which exports every entry the spooler calls: the printer keeps the
 //   DLL's default DEVMODE and DeviceCapabilitiesW lists its papers.
@@ -419,6 +421,24 @@ TEST_F(HostTest, CompilesTheInstalledDataFile) {
   EXPECT_TRUE(Contains(r.output, "cannot read")) << r.output;
 }
 
+TEST_F(HostTest, ADamagedPrinterRecordIsNamedAndTheOthersListed) {
+  ASSERT_EQ(Host({"printer", "add", "Lab"}).status, 0);
+  std::string damaged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(world_.root() + "/spool/printers")) {
+    if (entry.path().filename() != "printer.txt") continue;
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (Contains(text, "Lab")) damaged = entry.path().string();
+  }
+  ASSERT_FALSE(damaged.empty());
+  std::ofstream(damaged, std::ios::trunc) << "\x01\x02 not a record\n";
+  Result r = Host({"printer", "list"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "\nOffice ")) << r.output;
+  EXPECT_FALSE(Contains(r.output, "\nLab ")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost: the printer record " + damaged + " cannot be read (damaged)")) << r.output;
+}
+
 TEST_F(HostTest, SecondProcessReadsWhatThisOneWrote) {
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -629,6 +649,14 @@ TEST_F(HostTest, HostileInputsFailClearly) {
        },
        {"printer", "add", "Second"},
        {"cannot create the lock file " + world_.root() + "/spool/.lock"}},
+      {"a driver data file deleted by hand",
+       [&] {
+         std::filesystem::remove_all(world_.root() + "/spool/.lock");
+         std::filesystem::remove(dataFile);
+       },
+       {"print", "--printer", "Office", "--script", SourceDir() + "/data/samples/two_pages.script"},
+       {"DrvEnablePDEV gave no PDEV", "the driver's data file C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZTAEE1.XPD (" +
+                                          dataFile + " on disk) is missing: install the package again (tplxhost install)"}},
       {"an install target that cannot be written",
        [&] {
          std::filesystem::remove_all(world_.root() + "/spool/.lock");

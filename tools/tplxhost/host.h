@@ -6,11 +6,21 @@
 #include <vector>
 
 #include "shown_text.h"
+#include "win/kernel.h"
 #include "win/types.h"
 
 namespace tplxhost {
 
 using Args = std::vector<std::string>;
+
+// Runs a spooler query through its two-call protocol.
+template <class Query>
+bool TwoCall(std::vector<BYTE>* buf, Query query) {
+  DWORD needed = 0;
+  if (!query(nullptr, 0, &needed) && GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+  buf->assign(needed, 0);
+  return query(buf->data(), needed, &needed) != FALSE;
+}
 
 // Prints "tplxhost: <message>" on stderr, raw bytes of the message
 // escaped; returns exit status 1.

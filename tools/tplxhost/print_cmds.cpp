@@ -22,6 +22,7 @@
 #include "standin/world.h"
 #include "stream_decoder.h"
 #include "stream_format.h"
+#include "win/spool.h"
 
 namespace tplxhost {
 namespace {
@@ -165,6 +166,54 @@ std::string OutputFolderReason() {
   return "the output module's folder " + ToUtf8(outputmodule::kOutputFolder) + " (" + folder + ") is not a folder";
 }
 
+// Which input of the run the --out file is (the same file by identity,
+// whatever the path says): "the script", "the DEVMODE file" or "the file
+// 'NAME' the script reads"; "" when it is none of them.
+std::string InputNamedByOut(const std::string& outPath, const std::string& scriptPath, const std::string& devmodePath,
+                            const tplxprint::Script& script) {
+  auto same = [&](const std::string& input) {
+    std::error_code ec;
+    return !input.empty() && std::filesystem::equivalent(outPath, input, ec) && !ec;
+  };
+  if (same(scriptPath)) return "the script";
+  if (same(devmodePath)) return "the DEVMODE file";
+  for (const std::string& file : script.readFiles) {
+    if (same(file)) return "the file '" + file + "' the script reads";
+  }
+  return "";
+}
+
+// Why the printer's driver cannot work: a file of its driver (as the
+// spooler lists them) missing from the driver folder; "" when they are all
+// there or the printer cannot be asked.
+std::string MissingDriverFileReason(const std::u16string& printer) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_READ};
+  if (printer.empty() || !OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, &defaults)) return "";
+  std::vector<BYTE> buf;
+  bool got = TwoCall(&buf, [&](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
+  ClosePrinter(h);
+  if (!got) return "";
+  DRIVER_INFO_3W d;
+  std::memcpy(&d, buf.data(), sizeof d);
+  std::vector<std::pair<const char*, LPCWSTR>> files = {
+      {"rendering DLL", d.pDriverPath}, {"data file", d.pDataFile}, {"interface DLL", d.pConfigFile}};
+  if (d.pDependentFiles != nullptr) {
+    for (LPCWSTR f = d.pDependentFiles; *f != 0; f += std::char_traits<char16_t>::length(f) + 1) {
+      files.emplace_back("file", f);
+    }
+  }
+  for (const auto& [kind, file] : files) {
+    if (file == nullptr || *file == 0) continue;
+    std::string host = standin::HostPathOf(file);
+    std::error_code ec;
+    if (host.empty() || std::filesystem::exists(host, ec) || ec) continue;
+    return std::string("the driver's ") + kind + " " + ToUtf8(file) + " (" + host +
+           " on disk) is missing: install the package again (tplxhost install)";
+  }
+  return "";
+}
+
 void PrintTrace() {
   std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
   if (trace.empty()) std::printf("  (none)\n");
@@ -223,6 +272,13 @@ int RunPrint(Args args) {
   tplxprint::PlayOptions options;
   options.printer = ToUtf16(printer);
   if (!devmodePath.empty() && !ReadDevmodeFile(devmodePath, &options.devmode, &error)) return Fail(error);
+  if (!outPath.empty()) {
+    std::string input = InputNamedByOut(outPath, scriptPath, devmodePath, script);
+    if (!input.empty()) {
+      return Fail("--out " + outPath + " is " + input + " of this run: the copy of the stream would overwrite it; " +
+                  "give another file");
+    }
+  }
   tplxprint::PlayResult result;
   standin::ClearPrinterTrace();
   bool printed = tplxprint::PlayScript(script, options, &result, &error);
@@ -232,7 +288,8 @@ int RunPrint(Args args) {
     // A world the driver cannot write (its named objects' guard, its
     // settings and spool folders) fails deep inside the driver with a
     // bare error number: the world itself says where and why.
-    std::string reason = WorldWriteReason();
+    std::string reason = MissingDriverFileReason(!options.printer.empty() ? options.printer : script.printer);
+    if (reason.empty()) reason = WorldWriteReason();
     if (reason.empty()) reason = OutputFolderReason();
     return Fail(error + (reason.empty() ? "" : "; " + reason));
   }

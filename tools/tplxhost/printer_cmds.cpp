@@ -57,15 +57,6 @@ std::string DevmodeText(const DEVMODEW* dm) {
          std::to_string(extra) + ")";
 }
 
-// Runs a spooler query through its two-call protocol.
-template <class Query>
-bool TwoCall(std::vector<BYTE>* buf, Query query) {
-  DWORD needed = 0;
-  if (!query(nullptr, 0, &needed) && GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buf->assign(needed, 0);
-  return query(buf->data(), needed, &needed) != FALSE;
-}
-
 void Field(const char* label, const std::string& value) { std::printf("  %-17s %s\n", label, value.c_str()); }
 
 int RunAdd(Args& args) {
@@ -153,6 +144,14 @@ int ListPrinters() {
     return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, b, cb, needed, &count);
   });
   if (!ok) return Fail("cannot enumerate printers: " + ErrorText(GetLastError()));
+  // The spooler leaves out the printers whose record it cannot read.
+  for (const std::string& path : standin::UnreadablePrinterRecords()) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "tplxhost: the printer record %s cannot be read (damaged): that printer is left out; "
+                 "remove its folder and add the printer again (tplxhost printer add)\n",
+                 path.c_str());
+  }
   if (count == 0) {
     std::printf("no printers\n");
     return 0;

@@ -14,6 +14,7 @@
 #include "devmode_text.h"
 #include "input_file.h"
 #include "list_entries.h"
+#include "page_files.h"
 #include "png_file.h"
 #include "shown_text.h"
 #include "standin/core.h"
@@ -314,6 +315,7 @@ bool WritePictures(const SheetWatch& watch, const std::string& folder, std::ostr
   std::vector<standin::PropertySheetRecord> sheets = standin::PropertySheetJournal();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
+  if (!tplxrender::RemovePageFiles(folder, tplxrender::PageFileKind::DialogPage, error)) return false;
   out << "page pictures:" << (watch.pictures.empty() ? " none (no page was shown)" : "") << "\n";
   for (const auto& [index, pixels] : watch.pictures) {
     WORD id = 0;

@@ -545,6 +545,7 @@ class Parser {
       std::string why;
       if (!hostkit::ReadInputFile(path, kMaxBitmapFileBytes, &bytes, &why))
         throw Fault{"cannot read the bitmap file '" + name + "': " + why};
+      script_->readFiles.push_back(path);
       if (!DecodeBmpInPlace(std::move(bytes), &b, &why)) throw Fault{"the bitmap file '" + name + "': " + why};
       w.End();
     } else {
@@ -717,6 +718,7 @@ class Parser {
       std::string why;
       if (!ReadFileBytes(path, kMaxProfileBytes, &profile, &why))
         throw Fault{"cannot read the profile file '" + name + "': " + why};
+      script_->readFiles.push_back(path);
     }
     w.End();
     Add(StatementKind::IcmCreate).profile = std::move(profile);

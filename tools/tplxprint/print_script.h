@@ -141,6 +141,8 @@ struct Script {
   bool emfReplay = false;
   std::vector<ScriptBitmap> bitmaps;
   std::vector<Statement> body;
+  // The files the script read (bitmap and profile files), as opened.
+  std::vector<std::string> readFiles;
 };
 
 // Parses a script's text. fileName names it in messages; folder is where

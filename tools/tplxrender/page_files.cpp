@@ -2,11 +2,65 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace tplxrender {
 
 std::string PageFileName(const std::string& folder, int n) {
   return (std::filesystem::path(folder) / ("page-" + std::to_string(n) + ".png")).string();
+}
+
+namespace {
+
+// Takes a decimal number without a leading zero from name at *at.
+bool TakeNumber(const std::string& name, size_t* at) {
+  const size_t start = *at;
+  while (*at < name.size() && name[*at] >= '0' && name[*at] <= '9') ++*at;
+  return *at > start && name[start] != '0';
+}
+
+}  // namespace
+
+bool IsPageFileName(const std::string& name, PageFileKind kind) {
+  const std::string prefix = "page-";
+  const std::string suffix = ".png";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  size_t at = 0;
+  if (!TakeNumber(middle, &at)) return false;
+  if (kind == PageFileKind::DialogPage) {
+    if (at == middle.size() || middle[at] != '-') return false;
+    ++at;
+    if (!TakeNumber(middle, &at)) return false;
+  }
+  return at == middle.size();
+}
+
+bool RemovePageFiles(const std::string& folder, PageFileKind kind, std::string* error) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    *error = "cannot read the folder '" + folder + "': " + ec.message();
+    return false;
+  }
+  std::vector<std::filesystem::path> old;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (IsPageFileName(it->path().filename().string(), kind) && it->is_regular_file(ec)) old.push_back(it->path());
+  }
+  if (ec) {
+    *error = "cannot read the folder '" + folder + "': " + ec.message();
+    return false;
+  }
+  for (const std::filesystem::path& path : old) {
+    if (!std::filesystem::remove(path, ec) && ec) {
+      *error = "cannot remove the earlier page picture '" + path.string() + "': " + ec.message();
+      return false;
+    }
+  }
+  return true;
 }
 
 bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptions& options, std::ostream& out,
@@ -17,6 +71,7 @@ bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptio
     *error = "cannot make the folder '" + options.folder + "': " + ec.message();
     return false;
   }
+  if (!RemovePageFiles(options.folder, PageFileKind::Page, error)) return false;
   bool written = true;
   *outcome = RenderStream(stream, [&](RenderedPage& page) {
     const uint32_t dpi = options.dpi != 0 ? options.dpi : page.xres;

@@ -27,4 +27,15 @@ bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptio
 // The name of page n's file in the folder.
 std::string PageFileName(const std::string& folder, int n);
 
+// The page pictures' file names: page-N.png, or with a dialog's number
+// page-N-ID.png (N and ID decimal, without leading zeros).
+enum class PageFileKind { Page, DialogPage };
+bool IsPageFileName(const std::string& name, PageFileKind kind);
+
+// Removes the folder's files of that kind left by an earlier run, so that
+// the folder holds only the pages of this one (a job with fewer pages would
+// otherwise leave pages of another job beside them). Nothing else in the
+// folder is touched. False with *error when one cannot be removed.
+bool RemovePageFiles(const std::string& folder, PageFileKind kind, std::string* error);
+
 }  // namespace tplxrender

@@ -70,6 +70,10 @@ bool AddPrinter(const PrinterSetup& info);
 // its driver PRINTER_EVENT_DELETE (DELETE_CONNECTION for a connection).
 bool DeletePrinter(std::u16string_view name);
 
+// The record files (host paths) of printers that cannot be read, damaged by
+// hand or on disk: the spooler's listings leave those printers out.
+std::vector<std::string> UnreadablePrinterRecords();
+
 // What the last driver calls of this process could not do, one line each
 // ("ZTAEE130.DLL does not export DrvUpgradePrinter: skipped"): a config
 // DLL that does not load or lacks an entry is skipped, and the operation

@@ -283,7 +283,13 @@ TEST_F(PrefsSessionTest, UnknownStepsAreRefusedWhereTheyAre) {
 TEST_F(PrefsSessionTest, PicturesOfEachPageShownAreReadablePngFilesOfItsSize) {
   tplxprefs::SessionOptions options;
   options.imagesDir = Temp("pictures");
+  // Pictures of an earlier session's pages go; other files stay.
+  std::filesystem::create_directories(options.imagesDir);
+  std::ofstream(options.imagesDir + "/page-3-103.png") << "old";
+  std::ofstream(options.imagesDir + "/notes.txt") << "mine";
   EXPECT_EQ(Run(options, {"page 2", "ok"}), tplxprefs::kExitAnswered) << messages_;
+  EXPECT_FALSE(std::filesystem::exists(options.imagesDir + "/page-3-103.png"));
+  EXPECT_TRUE(std::filesystem::exists(options.imagesDir + "/notes.txt"));
   for (const char* name : {"page-1-101.png", "page-2-102.png"}) {
     tplxrender::Picture picture;
     std::string error;

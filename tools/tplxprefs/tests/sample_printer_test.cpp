@@ -50,7 +50,8 @@
 //   chosen and deleted again, its file staying. The read-only one's name
 //   is refused.
 //   On a Japanese machine the same three are listed with the Japanese
-//   names of the package's files, in the machine's code page.
+//   names of the package's files, in the machine's code page, and
+//   the stamp list's names are Japanese.
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; a write refused
 //   again and again is one line with its count (--full lists each); a new
@@ -697,6 +698,26 @@ class SampleJapaneseWorldTest : public SamplePrinterTest {
     SamplePrinterTest::SetUp();
   }
 };
+
+// The stamp list the printer's settings file receives names the stamps in
+// Japanese, in the machine's code page; the printed texts stay.
+TEST_F(SampleJapaneseWorldTest, TheStampListNamesTheStampsInJapanese) {
+  const std::string ini = "_tplx/ZTAEE170.ini";
+  struct Stamp {
+    const char* section;
+    const char* key;
+    const char* ansi;  // code page 932
+    const char* shown;
+  };
+  const Stamp stamps[] = {
+      {"Stamp0jp", "wdmWmCharName", "\x8b\x40\x96\xa7", "機密"},
+      {"Stamp5jp", "wdmWmCharName", "\x8f\xb3\x94\x46\x8d\xcf\x82\xdd", "承認済み"},
+      {"Stamp6jp", "wdmWmImageName", "\x83\x8c\x83\x5e\x81\x5b\x83\x77\x83\x62\x83\x68", "レターヘッド"},
+      {"Stamp0jp", "wdmWmChar", "CONFIDENTIAL", "the printed text"},
+  };
+  EXPECT_EQ(IniValue(world_.root(), ini, "jp", "StampCount"), "7");
+  for (const Stamp& s : stamps) EXPECT_EQ(IniValue(world_.root(), ini, s.section, s.key), s.ansi) << s.shown;
+}
 
 TEST_F(SampleJapaneseWorldTest, ThePackagesCustomSettingsAreListedWithTheirJapaneseNames) {
   // The settings file holds the names in the machine's code page.

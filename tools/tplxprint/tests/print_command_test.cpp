@@ -8,6 +8,8 @@
 //   words, a --time on a day the month lacks, an unreadable script, a
 //   fault in the script, a missing bitmap file and a setting item given a
 //   value of the wrong form each give a clear message and exit status 1.
+// - Failures: an --out that is the script, by any path, or a file the
+//   script reads is refused and the input stays whole.
 // - HostileScripts (table): a folder, an endless device, an empty file, a
 //   binary, a missing file and a line of raw control bytes as the script:
 //   exit status 1 with what is wrong, raw bytes escaped, and nothing
@@ -103,6 +105,40 @@ TEST(NewUser, OutCopiesAndShowDecodesTheStream) {
   r = Host(world.root(), {"print", "--script", path, "--out", world.root()});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(Contains(r.output, "tplxhost: cannot write " + world.root() + ": ")) << r.output;
+}
+
+// An --out that is one of the run's inputs (by another path too) is
+// refused before anything is printed; the input stays as it was.
+TEST(Failures, AnOutThatIsAnInputOfTheRunIsRefused) {
+  PrintWorld world;
+  world.Set(u"Output", u"1");
+  const std::string folder = world.root() + "/inputs";
+  std::filesystem::create_directories(folder);
+  const std::string script = folder + "/job.script";
+  const std::string text = "printer \"Stub\"\nicm create file \"printer.icc\"\npage\nendpage\n";
+  std::ofstream(script) << text;
+  std::ofstream(folder + "/printer.icc") << "profile";
+  std::filesystem::create_symlink(script, folder + "/link.script");
+  struct Case {
+    const char* name;
+    std::string out;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the script", script, "--out " + script + " is the script of this run: "},
+      {"the script by another path", folder + "/../inputs/./job.script", " is the script of this run: "},
+      {"the script by a link", folder + "/link.script", " is the script of this run: "},
+      {"a file the script reads", folder + "/printer.icc", " is the file '" + folder + "/printer.icc' the script reads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = Host(world.root(), {"print", "--script", script, "--out", c.out});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(Contains(r.output, c.message)) << r.output;
+    EXPECT_FALSE(Contains(r.output, "printed ")) << r.output;
+    std::ifstream in(script);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text);
+  }
 }
 
 TEST(Failures, ClearMessagesAndExitStatusOne) {

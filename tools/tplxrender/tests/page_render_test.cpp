@@ -494,6 +494,44 @@ TEST_F(InspectRender, WritesOnePictureAPageAndReportsDamageByItsOffset) {
   EXPECT_EQ(Run(PageBlocks({}), "--dpi 50", &err), 2) << "--dpi without --render";
 }
 
+// A second job with fewer pages into the same folder leaves none of the
+// first job's pages there; files the renderer does not name stay.
+TEST_F(InspectRender, AnEarlierJobsPagesAreRemovedAndNothingElse) {
+  std::string err;
+  const std::filesystem::path out = dir_ / "pages";
+  std::filesystem::create_directories(out);
+  const char* const kept[] = {"notes.txt", "page-03.png", "page-3.png.txt", "page-3-100.png", "page-.png", "Page-3.png"};
+  for (const char* name : {"page-2.png", "page-3.png", "page-17.png"}) std::ofstream(out / name) << "old";
+  for (const char* name : kept) std::ofstream(out / name) << "mine";
+  std::filesystem::create_directories(out / "page-4.png");
+  EXPECT_EQ(Run(PageBlocks({}), "--render '" + out.string() + "' --dpi 50", &err), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(tplxrender::PageFileName(out.string(), 1)));
+  for (const char* name : {"page-2.png", "page-3.png", "page-17.png"}) EXPECT_FALSE(std::filesystem::exists(out / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(out / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(out / "page-4.png")) << "only files are removed";
+}
+
+TEST(PageFiles, NamesOfTheRenderersOwnPictures) {
+  using tplxrender::PageFileKind;
+  struct Case {
+    const char* name;
+    bool page;
+    bool dialogPage;
+  };
+  const Case cases[] = {
+      {"page-1.png", true, false},      {"page-120.png", true, false},   {"page-2-1001.png", false, true},
+      {"page-0.png", false, false},     {"page-01.png", false, false},   {"page-1-01.png", false, false},
+      {"page-.png", false, false},      {"page-1-.png", false, false},   {"page-1.png.bak", false, false},
+      {"page-1.PNG", false, false},     {"xpage-1.png", false, false},   {"page-1-2-3.png", false, false},
+      {"page--1.png", false, false},    {"page-1 .png", false, false},   {"page-1.bmp", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tplxrender::IsPageFileName(c.name, PageFileKind::Page), c.page);
+    EXPECT_EQ(tplxrender::IsPageFileName(c.name, PageFileKind::DialogPage), c.dialogPage);
+  }
+}
+
 // A page past what the renderer may take to draw (its canvas, the picture
 // for the file and the file's rows) is refused at its page-start with a
 // message, before anything is allocated for it: no picture, exit 2.
