@@ -6,6 +6,7 @@
 // several languages names the help file of a code page as HelpFile<code
 // page> (HelpFile932=...); the install takes the one of the world's ANSI
 // code page, else HelpFile, as a package made for that language would.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -179,16 +181,18 @@ bool ReadPackage(const std::string& path, Package* pkg, std::string* error) {
   return true;
 }
 
-// Removes the partial copies of `name` in `folder` that an install broken
-// off (Ctrl-C, a crash) left: those whose process is gone. A live
-// process's partial copy is its install at work.
-void RemoveLeftPartials(const std::string& folder, const std::string& name) {
-  const std::string prefix = name + ".part-";
+// Removes the partial copies of the package's files in `folder` that an
+// install broken off (Ctrl-C, a crash) left: those whose process is gone.
+// A live process's partial copy is its install at work. One pass over the
+// folder serves every file of the package.
+void RemoveLeftPartials(const std::string& folder, const std::vector<std::string>& names) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     std::string file = entry.path().filename().string();
-    if (file.rfind(prefix, 0) != 0) continue;
-    std::string digits = file.substr(prefix.size());
+    size_t mark = file.rfind(".part-");
+    if (mark == std::string::npos) continue;
+    std::string digits = file.substr(mark + 6);
+    if (std::find(names.begin(), names.end(), file.substr(0, mark)) == names.end()) continue;
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t owner = static_cast<pid_t>(std::stol(digits));
     if (kill(owner, 0) != 0 && errno == ESRCH) {
@@ -219,7 +223,6 @@ bool CopyPackageFile(const std::string& from, const std::string& toFolder, const
   // process that has the old file loaded or mapped (a print, the
   // preferences, another install) keeps reading it whole, and a copy
   // broken off midway never stands in the driver folder.
-  RemoveLeftPartials(toFolder, name);
   std::string partial = target + ".part-" + std::to_string(getpid());
   std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
   // A copy keeps the source's last-write time, as on Windows, so that
@@ -263,6 +266,9 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   auto localHelp = pkg.helpFiles.find(GetACP());
   if (localHelp != pkg.helpFiles.end()) pkg.driver.helpFile = localHelp->second;
   std::printf("installing %s into %s\n", ToUtf8(pkg.driver.name).c_str(), ToUtf8(folder).c_str());
+  std::vector<std::string> names = pkg.binaries;
+  names.insert(names.end(), pkg.files.begin(), pkg.files.end());
+  RemoveLeftPartials(hostFolder, names);
   for (const std::string& name : pkg.binaries) {
     if (!CopyPackageFile(binFolder, hostFolder, name, "not built yet")) return 1;
   }
