@@ -2,6 +2,8 @@
 // stand-in's folder and profile functions, as a package DLL works.
 #include "job_value_store.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -15,6 +17,9 @@ namespace {
 constexpr char16_t kKeySection[] = u"Seal";
 constexpr char16_t kKeyName[] = u"Key";
 constexpr char16_t kLanguageKey[] = u"Language";
+// The start of the name of the mutex under which a process makes a user's
+// sealing key; the key file's path (a name holds no backslash) follows.
+constexpr char16_t kKeyMutexPrefix[] = u"Local\\ZANJC64SealKey:";
 // The longest kept text read back: a sealed authentication password (193
 // characters, 386 bytes) is under 1,600 characters.
 constexpr DWORD kReadChars = 4096;
@@ -43,18 +48,55 @@ bool ReadKey(const std::u16string& file, const std::u16string& section, const st
   return true;
 }
 
-// The user's sealing key; with `make`, a new one is drawn and kept when
-// there is none. False when there is none (and none could be made).
-bool LoadSealKey(const StoreFiles& files, bool make, uint8_t* key) {
+// The sealing key kept in the key file; false when there is none.
+bool ReadSealKey(const StoreFiles& files, uint8_t* key) {
   std::u16string hex;
   std::string ascii;
   std::string bytes;
-  if (ReadKey(files.key, kKeySection, kKeyName, &hex) && Narrow(hex, &ascii) && FromHex(ascii, &bytes) &&
-      bytes.size() == kSealKeyBytes) {
-    std::copy(bytes.begin(), bytes.end(), key);
-    return true;
+  if (!ReadKey(files.key, kKeySection, kKeyName, &hex) || !Narrow(hex, &ascii) || !FromHex(ascii, &bytes) ||
+      bytes.size() != kSealKeyBytes) {
+    return false;
   }
+  std::copy(bytes.begin(), bytes.end(), key);
+  return true;
+}
+
+// Holds the mutex that every process of the user shares while a key is
+// made, so that two processes finding no key at once do not each keep a
+// key of their own (the values one of them sealed could then never be
+// opened).
+class KeyMakingLock {
+ public:
+  explicit KeyMakingLock(const std::u16string& keyFile) {
+    std::u16string name = kKeyMutexPrefix + keyFile;
+    std::replace(name.begin() + std::size(kKeyMutexPrefix) - 1, name.end(), u'\\', u'/');
+    mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
+    // An owner that died left nothing half-made: the key is one ini write.
+    DWORD wait = mutex_ != nullptr ? WaitForSingleObject(mutex_, INFINITE) : WAIT_FAILED;
+    held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+  }
+  ~KeyMakingLock() {
+    if (held_) ReleaseMutex(mutex_);
+    if (mutex_ != nullptr) CloseHandle(mutex_);
+  }
+  KeyMakingLock(const KeyMakingLock&) = delete;
+  KeyMakingLock& operator=(const KeyMakingLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool held_ = false;
+};
+
+// The user's sealing key; with `make`, a new one is drawn and kept when
+// there is none. False when there is none (and none could be made).
+bool LoadSealKey(const StoreFiles& files, bool make, uint8_t* key) {
+  if (ReadSealKey(files, key)) return true;
   if (!make) return false;
+  KeyMakingLock lock(files.key);
+  if (!lock.held()) return false;
+  // Another process may have kept one while this one waited.
+  if (ReadSealKey(files, key)) return true;
   std::random_device random;
   std::string drawn(kSealKeyBytes, '\0');
   for (char& b : drawn) b = static_cast<char>(random() & 0xFF);

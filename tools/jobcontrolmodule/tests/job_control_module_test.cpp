@@ -14,9 +14,12 @@
 //   back, gives the text masked as hex, the same for the same keys only.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gr64/job/job_control.h"
 #include "job_value_store.h"
@@ -259,6 +262,28 @@ TEST_F(JobControlModule, SecretsAreNeverKeptInTheClear) {
   EXPECT_EQ(Read(session, 3), u"<13>");
   EXPECT_EQ(Read(session, 1), u"4321");
   EXPECT_EQ(table_->CloseSession(session), 0u);
+}
+
+// Writers that find no key at once (threads here, processes in use) make
+// one key between them: every secret they sealed opens.
+TEST_F(JobControlModule, SecretsSealedAtOnceWithoutAKeyAllOpen) {
+  jobcontrolmodule::StoreFiles files;
+  ASSERT_TRUE(jobcontrolmodule::FindStoreFiles(&files));
+  auto printer = [](int i) { return u"Printer " + std::u16string(1, static_cast<char16_t>(u'A' + i)); };
+  std::atomic<int> failed{0};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 8; ++i) {
+    writers.emplace_back([&, i] {
+      if (!jobcontrolmodule::WriteStoredValue(files, printer(i), 3, u"secret " + printer(i))) ++failed;
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  for (int i = 0; i < 8; ++i) {
+    std::u16string text;
+    EXPECT_TRUE(jobcontrolmodule::ReadStoredValue(files, printer(i), 3, &text)) << i;
+    EXPECT_EQ(text, u"secret " + printer(i)) << i;
+  }
 }
 
 class JobControlTransforms : public JobControlModule {
