@@ -31,6 +31,7 @@
 #include "codepage.h"
 #include "file_object.h"
 #include "file_replace.h"
+#include "file_identity.h"
 #include "file_state.h"
 #include "ini_file.h"
 #include "standin/core.h"
@@ -251,53 +252,15 @@ bool ReplaceExistingFile(const std::string& host, const std::string& bytes, cons
 
 // ---- Parsed files, reused while a file's bytes stay the same.
 
-// What tells a file's versions apart without reading it.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  struct timespec modified = {};
-  struct timespec changed = {};
-};
-
-FileIdentity IdentityOf(const struct stat& info) {
-  FileIdentity identity;
-  identity.device = info.st_dev;
-  identity.inode = info.st_ino;
-  identity.size = info.st_size;
-  identity.modified = info.st_mtim;
-  identity.changed = info.st_ctim;
-  return identity;
-}
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size && SameTime(a.modified, b.modified) &&
-         SameTime(a.changed, b.changed);
-}
-
-// How long a file must have stood unchanged before a read for its
-// identity to stand for its bytes: well past the clock tick that file
-// times are taken at, and the two seconds of the coarsest file systems.
-constexpr int64_t kSettledNanoseconds = 2'000'000'000;
-
-int64_t Nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+using standin::FileIdentity;
+using standin::IdentityOf;
+using standin::IsSettled;
+using standin::SameIdentity;
 
 struct timespec Now() {
   struct timespec now = {};
   clock_gettime(CLOCK_REALTIME, &now);
   return now;
-}
-
-// Whether a file of that identity, read at `readAt`, had stood unchanged
-// long enough before (a time in the future never has).
-bool IsSettled(const FileIdentity& identity, const struct timespec& readAt) {
-  int64_t read = Nanoseconds(readAt);
-  return Nanoseconds(identity.modified) + kSettledNanoseconds < read &&
-         Nanoseconds(identity.changed) + kSettledNanoseconds < read;
 }
 
 struct CacheEntry {

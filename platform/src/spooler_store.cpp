@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 
+#include "file_identity.h"
 #include "file_replace.h"
 #include "unicode.h"
 #include "win/kernel.h"
@@ -138,28 +139,6 @@ std::u16string FoldName(std::u16string_view s) {
 // proof for a file last changed well before the process began reading it:
 // any change after that reading began gets a later time. Such a copy is
 // reused on its identity alone, without reading the file again.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec changed = {};
-  timespec written = {};
-};
-
-// How long before a reading a file must have been changed last for its
-// identity to stand for its bytes: well above the coarsest tick of the
-// file systems a world lives on.
-constexpr int64_t kSettledNanoseconds = int64_t{2} * 1000 * 1000 * 1000;
-
-int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000 * 1000 * 1000 + t.tv_nsec; }
-
-FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_ctim, st.st_mtim}; }
-
-bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         Nanoseconds(a.changed) == Nanoseconds(b.changed) && Nanoseconds(a.written) == Nanoseconds(b.written);
-}
-
 struct CacheEntry {
   std::string bytes;
   std::shared_ptr<const void> value;
@@ -270,8 +249,7 @@ LoadResult LoadCached(const std::string& path, char kind, Parse parse, std::shar
   close(fd);
   if (!read) return LoadResult::Corrupt;
   FileIdentity identity = IdentityOf(info);
-  bool settled = Nanoseconds(began) - Nanoseconds(identity.changed) > kSettledNanoseconds &&
-                 Nanoseconds(began) - Nanoseconds(identity.written) > kSettledNanoseconds &&
+  bool settled = IsSettled(identity, began) &&
                  static_cast<size_t>(info.st_size) == text.size();
   {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
