@@ -21,6 +21,7 @@
 #include "items/value_lists.h"
 #include "system/languages.h"
 #include "system/printer_names.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -222,7 +223,9 @@ const WCHAR* GetStampSectionName(SettingsContext* context) {
 
 int ReadQualityCount(SettingsContext* context) {
   if (!HasWork(context)) return 0;
-  return ReadIniInt(GetPresetSectionName(context), u"QualityCount", 0, GetSettingsFilePath(context));
+  return ClampListCount(
+      ReadIniInt(GetPresetSectionName(context), u"QualityCount", 0, GetSettingsFilePath(context)),
+      kQualityListLimit);
 }
 
 int LoadQualityByIndex(SettingsContext* context, int n) {
@@ -261,7 +264,22 @@ int SaveQualityByKey(SettingsContext* context, const WCHAR* key) { return SaveQu
 
 int ReadStampCount(SettingsContext* context) {
   if (!HasWork(context)) return 0;
-  return ReadIniInt(GetStampSectionName(context), u"StampCount", 0, GetSettingsFilePath(context));
+  return ClampListCount(ReadIniInt(GetStampSectionName(context), u"StampCount", 0, GetSettingsFilePath(context)),
+                        kStampListLimit);
+}
+
+int ClampListCount(int count, int limit) { return count < 0 ? 0 : (count > limit ? limit : count); }
+
+int CountStampSections(const WCHAR* file, int count, SettingsContext* context) {
+  if (!HasWork(context) || file == nullptr) return 0;
+  int limit = ClampListCount(count, kStampListLimit);
+  for (int n = 0; n < limit; ++n) {
+    WCHAR section[kListNameChars];
+    // A few characters tell a section with a line from none.
+    WCHAR probe[4] = {};
+    if (GetPrivateProfileSectionW(FormatStampSectionName(section, n, context), probe, 4, file) == 0) return n;
+  }
+  return limit;
 }
 
 void WriteStampCount(SettingsContext* context, int count) {

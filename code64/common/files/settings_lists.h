@@ -45,6 +45,14 @@ constexpr uint32_t kCustomPrintPaperId = 448;
 constexpr int kFreeSizeCount = 10;
 // Stamp number saved without raising the count.
 constexpr int kScratchStamp = 256;
+// The most entries a stamp list holds: stamp numbers stop below the
+// scratch stamp. A larger "StampCount" in a settings file (a folder every
+// user may write) reads as this, so no caller walks or rewrites entries
+// that cannot exist.
+constexpr int kStampListLimit = kScratchStamp;
+// The most entries a quality list holds; a larger "QualityCount" reads as
+// this, and a list this long takes no further entry.
+constexpr int kQualityListLimit = 256;
 // Characters of the key and section buffers of these lists.
 constexpr int kListNameChars = 64;
 
@@ -65,7 +73,8 @@ const WCHAR* GetStampSectionName(SettingsContext* context);
 
 // ---- Quality sets.
 
-// "QualityCount" of the printer's section; 0 when absent.
+// "QualityCount" of the printer's section, held to 0 to
+// kQualityListLimit; 0 when absent.
 int ReadQualityCount(SettingsContext* context);
 // Reads the quality file named by "QualityList" n (or by the key) into the
 // quality items, then the set's name into item 948. 1 when the file was
@@ -87,8 +96,16 @@ int SaveQualityByKey(SettingsContext* context, const WCHAR* key);
 
 // ---- Stamps.
 
-// "StampCount" of the language section; 0 when absent.
+// "StampCount" of the language section, held to 0 to kStampListLimit; 0
+// when absent.
 int ReadStampCount(SettingsContext* context);
+// A list count read from a file, held to 0 to `limit`.
+int ClampListCount(int count, int limit);
+// The stamps a file's list really holds: `count` (its "StampCount") held to
+// kStampListLimit and ended at the first stamp whose section the file
+// lacks or leaves empty, so that a copy of the list makes up no stamp from
+// what an earlier one left in the items.
+int CountStampSections(const WCHAR* file, int count, SettingsContext* context);
 void WriteStampCount(SettingsContext* context, int count);
 // Reads section "Stamp" n {lang} into the stamp items and selects stamp n
 // in item 118.

@@ -150,7 +150,8 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 
 int ReadPresetCount(SettingsContext* context) {
   if (context == nullptr) return 0;
-  return ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
+  int count = ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
+  return count < 0 ? 0 : (count > kPresetCacheSlots ? kPresetCacheSlots : count);
 }
 
 int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {

@@ -27,7 +27,8 @@ constexpr int kPresetCacheFree = 3;    // free every slot
 int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation);
 
 // The "Count" key of the printer's preset section of the model settings
-// file; 0 when absent.
+// file, held to 0 to kPresetCacheSlots (a list has no further keys); 0
+// when absent.
 int ReadPresetCount(SettingsContext* context);
 // Loads the preset of `key`: its settings file (preset 0's when the key
 // names none), the selected stamp, the cache slot, then notification 11.

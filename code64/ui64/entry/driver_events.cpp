@@ -32,6 +32,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "items/settings_image.h"
+#include "modules/preset_cache.h"
 #include "outside/job_control.h"
 #include "outside/print_notification.h"
 #include "system/file_names.h"
@@ -450,12 +451,12 @@ int UpgradeUserData(HANDLE printer, const WCHAR* iniPath, const WCHAR* section) 
 namespace {
 
 // Each list entry of the shared ini's printer section ("<prefix><i>" for i
-// below the count) copied into the user's folder and named there.
+// below the count, held to the list's `limit`) copied into the user's
+// folder and named there, the names written in one rewrite.
 void CopyListedFiles(const WCHAR* shared, const WCHAR* user, const WCHAR* userFolder, const WCHAR* section,
-                     const WCHAR* countKey, const char* prefix) {
-  int count = ReadIniInt(section, countKey, 0, shared);
-  if (count < 0) count = 0;
-  if (count > kMostListEntries) count = kMostListEntries;
+                     const WCHAR* countKey, const char* prefix, int limit) {
+  int count = ClampListCount(ReadIniInt(section, countKey, 0, shared), limit);
+  IniKeyBatch names(section, user);
   for (int i = 0; i < count; ++i) {
     char text[32] = {};
     std::snprintf(text, sizeof(text), "%s%d", prefix, i);
@@ -466,9 +467,10 @@ void CopyListedFiles(const WCHAR* shared, const WCHAR* user, const WCHAR* userFo
     if (file[0] == 0) continue;
     WCHAR copy[kPathChars] = {};
     if (!CopyPathText(copy, kPathChars, userFolder) || !AppendPathText(copy, kPathChars, FindFileName(file))) continue;
-    WriteIniString(section, key, copy, user);
+    names.Add(key, copy);
     SyncDataFile(copy, file, 2);
   }
+  names.Commit();
 }
 
 // Creates the folder and each missing folder above it (a user's profile
@@ -532,8 +534,8 @@ int InstallTerminalServerUserData(HANDLE printer) {
   GetSpoolerPrinterName(printer, section, kNameChars);
   if (section[0] == 0) return 0;
   ScopedGlobalMutex mutex(nullptr);
-  CopyListedFiles(shared, copy, folder, section, u"Count", "PresetList");
-  CopyListedFiles(shared, copy, folder, section, u"QualityCount", "QualityList");
+  CopyListedFiles(shared, copy, folder, section, u"Count", "PresetList", kPresetCacheSlots);
+  CopyListedFiles(shared, copy, folder, section, u"QualityCount", "QualityList", kQualityListLimit);
   WriteDefaultDataPaths(printer);
   return 1;
 }

@@ -1,7 +1,10 @@
 // Data folders, file expansion and folder security of the interface DLL.
 #include "ui64/services/data_folders.h"
 
+#include <cstddef>
+
 #include "context/context.h"
+#include "context/library_memory.h"
 #include "files/settings_lists.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
@@ -14,6 +17,7 @@
 #include "ui64/services/interface_bidi.h"
 #include "win/files.h"
 #include "win/kernel.h"
+#include "win/profile.h"
 #include "win/strings.h"
 
 namespace {
@@ -75,15 +79,57 @@ void RunPackageProgram(const WCHAR* driverFolder, const WCHAR* name, const WCHAR
   CloseHandle(process.hProcess);
 }
 
+// The most programs one list of the "Expand File" section runs: a count
+// above it, or above the keys the section holds, is not followed (each
+// program is started and waited for).
+constexpr int kExpandFileProgramLimit = 64;
+// Characters of the "Expand File" section read at once: far above the few
+// lines a package lists; a longer section is read as its first lines.
+constexpr DWORD kExpandFileSectionChars = 16384;
+
+// The "Expand File" section, read once: its "key=value" lines, each ended
+// by a NUL, then a NUL.
+struct ExpandFileSection {
+  const WCHAR* text = nullptr;
+  int lines = 0;
+};
+
+// The value of `key` in the section, its quotes removed as a key read
+// removes them, into `value` of kPathChars; empty when the section lacks it.
+void FindExpandFileValue(const ExpandFileSection& section, const WCHAR* key, WCHAR* value) {
+  value[0] = 0;
+  for (const WCHAR* line = section.text; line != nullptr && *line != 0; line += lstrlenW(line) + 1) {
+    const WCHAR* equals = line;
+    while (*equals != 0 && *equals != u'=') ++equals;
+    if (*equals == 0 || equals - line >= static_cast<std::ptrdiff_t>(kKeyChars)) continue;
+    WCHAR name[kKeyChars] = {};
+    for (const WCHAR* c = line; c != equals; ++c) name[c - line] = *c;
+    if (lstrcmpiW(name, key) != 0) continue;
+    const WCHAR* text = equals + 1;
+    size_t length = static_cast<size_t>(lstrlenW(text));
+    if (length >= 2 && (text[0] == u'"' || text[0] == u'\'') && text[length - 1] == text[0]) {
+      ++text;
+      length -= 2;
+    }
+    if (length >= kPathChars) return;
+    for (size_t n = 0; n < length; ++n) value[n] = text[n];
+    value[length] = 0;
+    return;
+  }
+}
+
 // Runs the programs "<key>1" to "<key><count>" of the "Expand File"
-// section.
-void RunProgramList(const WCHAR* ini, const WCHAR* keyFormat, int count, const WCHAR* driverFolder,
+// section, the count held to the keys the section holds and to
+// kExpandFileProgramLimit.
+void RunProgramList(const ExpandFileSection& section, const WCHAR* keyFormat, int count, const WCHAR* driverFolder,
                     const WCHAR* folder) {
+  if (count > section.lines) count = section.lines;
+  if (count > kExpandFileProgramLimit) count = kExpandFileProgramLimit;
   for (int n = 1; n <= count; ++n) {
     WCHAR key[kKeyChars] = {};
     wsprintfW(key, keyFormat, n);
     WCHAR name[kPathChars] = {};
-    ReadIniString(kExpandFileSection, key, u"", name, kPathChars, ini);
+    FindExpandFileValue(section, key, name);
     RunPackageProgram(driverFolder, name, folder);
   }
 }
@@ -163,6 +209,8 @@ int AddQualityListEntry(SettingsContext* context, const WCHAR* qualityFile, cons
   const WCHAR* file = GetSettingsFilePath(context);
   const WCHAR* section = GetPrinterName(context);
   int count = ReadQualityCount(context);
+  // A full list takes no entry: its count would pass what the list reads.
+  if (count >= kQualityListLimit) return 0;
   WCHAR key[kListNameChars] = {};
   WriteIniString(section, FormatQualityListKey(key, count, 0), qualityFile, file);
   WriteIniString(section, FormatQualityListKey(key, count, 1), name, file);
@@ -227,14 +275,20 @@ void RunExpandFiles(SettingsContext* context) {
   // next driver-folder call.
   WCHAR driverFolder[kPathChars] = {};
   if (!CopyPathText(driverFolder, kPathChars, GetDriverFolder(context)) || driverFolder[0] == 0) return;
+  ScopedMem text(AllocZero(kExpandFileSectionChars * sizeof(WCHAR)));
+  if (text.get() == nullptr) return;
+  ExpandFileSection section;
+  section.text = static_cast<WCHAR*>(text.get());
+  GetPrivateProfileSectionW(kExpandFileSection, static_cast<WCHAR*>(text.get()), kExpandFileSectionChars, ini);
+  for (const WCHAR* line = section.text; *line != 0; line += lstrlenW(line) + 1) ++section.lines;
   WCHAR folder[kPathChars] = {};
-  if (systemCount != 0) {
+  if (systemCount > 0) {
     GetSystemFolder(folder, kPathChars, context);
-    RunProgramList(ini, kSystemDirKey, systemCount, driverFolder, folder);
+    RunProgramList(section, kSystemDirKey, systemCount, driverFolder, folder);
   }
-  if (driverCount != 0) {
+  if (driverCount > 0) {
     CopyPathText(folder, kPathChars, driverFolder);
-    RunProgramList(ini, kDriverDirKey, driverCount, driverFolder, folder);
+    RunProgramList(section, kDriverDirKey, driverCount, driverFolder, folder);
   }
 }
 

@@ -68,7 +68,8 @@ int AddQualityEntry(void* ignored, const WCHAR* qualityFile, const WCHAR* name, 
                     SettingsContext* context);
 // Appends a quality file and its name to the printer's quality list of the
 // settings file ("QualityList<n>", "QualityList<n>Name", "QualityCount"):
-// the result of the last write.
+// the result of the last write; 0, nothing written, when the list already
+// holds kQualityListLimit entries.
 int AddQualityListEntry(SettingsContext* context, const WCHAR* qualityFile, const WCHAR* name);
 // The "qualityname" of a section of a quality file into `out` (260
 // characters; empty by default): 0.

@@ -226,11 +226,11 @@ int ReplaceFreeSizeList(const WCHAR* file, const WCHAR* lang, SettingsContext* c
 
 int ReplaceStampList(const WCHAR* file, const WCHAR* lang, SettingsContext* context) {
   if (!HasWork(context) || file == nullptr || lang == nullptr) return 1;
-  int count = ReadIniInt(lang, kStampCountKey, 0, file);
+  // The stamp slots end where the scratch stamp begins, and the list ends
+  // at the first stamp the file lacks: a larger count would name stamps no
+  // slot holds, or make them up from what the last one left.
+  int count = CountStampSections(file, ReadIniInt(lang, kStampCountKey, 0, file), context);
   if (count <= 0) return 1;
-  // The stamp slots end where the scratch stamp begins: a larger count
-  // would name stamps no slot holds.
-  if (count > kScratchStamp) count = kScratchStamp;
   if (ReadStampCount(context) < count) WriteStampCount(context, count);
   ULONG_PTR choice = GetItemValue(context, kItemWmId);
   {

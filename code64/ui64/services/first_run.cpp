@@ -403,13 +403,15 @@ bool CopyIniKeyInto(IniKeyBatch* batch, const WCHAR* fromFile, const WCHAR* from
 }
 
 // Copies a list's count key as the count of entries copied: at most
-// `limit`, so that the target never names entries it does not hold.
+// `limit`, and what `held` leaves of that (the entries the source really
+// holds), so that the target never names entries it does not hold.
 // The count, 0 when the source has none.
+template <typename Held>
 int CopyCountKey(const WCHAR* source, const WCHAR* section, const WCHAR* key, const WCHAR* target, int limit,
-                 WCHAR* value) {
+                 WCHAR* value, Held held) {
   ReadIniString(section, key, kAbsent, value, kValueChars, source);
   if (SameText(value, kAbsent)) return 0;
-  int count = ClampCount(ReadIniInt(section, key, 0, source), limit);
+  int count = held(ClampCount(ReadIniInt(section, key, 0, source), limit));
   WriteIniNumber(section, key, static_cast<uint32_t>(count), target);
   return count;
 }
@@ -466,9 +468,10 @@ int CopyFreeSizesAndStamps(const WCHAR* target, const WCHAR* source, SettingsCon
     return 1;
   }
 
-  int papers = CopyCountKey(source, lang, u"FreeSizeCount", target, kFreeSizeCount, value);
+  int papers = CopyCountKey(source, lang, u"FreeSizeCount", target, kFreeSizeCount, value, [](int n) { return n; });
   CopyListSections(target, source, papers, FormatFreeSizeSectionName, kFreeSizeKeyItems, context, section, value);
-  int stamps = CopyCountKey(source, lang, u"StampCount", target, kStampLimit, value);
+  int stamps = CopyCountKey(source, lang, u"StampCount", target, kStampLimit, value,
+                            [&](int n) { return CountStampSections(source, n, context); });
   CopyListSections(target, source, stamps, FormatStampSectionName, kStampKeyItems, context, section, value);
   BroadcastModuleNotify(context, kNotifyCmmHeaderCopy, &record);
   for (const char16_t* key : kLanguageSectionKeys) CopyIniKey(source, lang, key, target, lang, false, value);
@@ -614,7 +617,9 @@ bool RepairUserDataLists(SettingsContext* context) {
   }
 
   int stamps = ClampCount(ReadIniInt(lang, u"StampCount", 0, settingsFile), kStampLimit);
-  int driverStamps = ClampCount(ReadDriverStampCount(context), kStampLimit);
+  // The driver's list is the stamps its ini holds: a count past its
+  // sections would make stamps up from what the last one left.
+  int driverStamps = CountStampSections(driverIni, ReadDriverStampCount(context), context);
   if (StampsNeedRepair(context, settingsFile, stamps, section, value)) {
     PushSettingsSnapshot(context);
     if (stamps < driverStamps) {

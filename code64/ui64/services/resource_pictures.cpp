@@ -40,6 +40,12 @@ static_assert(kBitmapRangeRows == 12);
 constexpr uint32_t kFileHeaderBytes = sizeof(BITMAPFILEHEADER);
 constexpr uint32_t kInfoHeaderBytes = sizeof(BITMAPINFOHEADER);
 constexpr uint32_t kReadChunk = 16384;
+// The most pixels a .bmp file's picture may have: the sheet draws a stamp
+// or overlay picture into its page picture of a few hundred pixels, and
+// the picture is made at the display's four bytes a pixel whatever its
+// depth (a 1-bit file of 16384 x 16384 would take a gigabyte). A larger
+// file is not loaded.
+constexpr uint64_t kLargestBmpPixels = uint64_t{4096} * 4096;
 constexpr int kPaletteEntries = 256;
 constexpr COLORREF kPaletteProbe = 0xFF3333;
 constexpr int kNeutral = 50;
@@ -101,6 +107,7 @@ bool ReadBmpLayout(HFILE file, BmpLayout* layout, RGBQUAD* table) {
   uint64_t width = static_cast<uint64_t>(header.biWidth);
   uint64_t height = header.biHeight < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(header.biHeight))
                                         : static_cast<uint64_t>(header.biHeight);
+  if (width * height > kLargestBmpPixels) return false;
   uint64_t stride = (width * bits + 31) / 32 * 4;
   uint64_t image = stride * height;
   uint64_t start = fileHeader.bfOffBits > tableEnd ? fileHeader.bfOffBits : tableEnd;

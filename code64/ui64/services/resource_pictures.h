@@ -39,8 +39,8 @@ HBITMAP LoadNamedBitmap(SettingsContext* context, const WCHAR* name);
 
 // A bitmap of a .bmp file; width and height receive its size. A file is
 // loaded only when its info header is 40 bytes long, its bit count is 1,
-// 4, 8, 16, 24 or 32 without compression, width and height are not zero
-// and its pixels lie within the file; the colour table has biClrUsed
+// 4, 8, 16, 24 or 32 without compression, width and height are not zero,
+// it has at most 4096 x 4096 pixels and its pixels lie within the file; the colour table has biClrUsed
 // entries when that is set, and the pixels start at the file header's
 // offset when it lies after the table. Otherwise null with width and
 // height 0.

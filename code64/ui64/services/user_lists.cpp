@@ -396,12 +396,28 @@ void LoadQualityNameByIndex(SettingsContext* context, int n) {
 
 void SaveQualityList(SettingsContext* context) {
   if (!HasWork(context)) return;
+  TextBlock name(kLongTextChars);
+  SettingItem* row = FindItem(context, kItemUserSetName);
+  if (name.get() == nullptr) return;
   PushSettingsSnapshot(context);
   int count = ReadQualityCount(context);
-  for (int n = 0; n < count; ++n) {
-    LoadUserQualityByIndex(context, n);
-    LoadQualityByIndex(context, n);
-    InterfaceSaveQualityByIndex(context, n);
+  {
+    // Each set is read before it is saved; the names go into the printer's
+    // section in one rewrite (each entry reads only its own name key).
+    const WCHAR* file = GetSettingsFilePath(context);
+    IniKeyBatch names(GetPresetSectionName(context), file);
+    for (int n = 0; n < count; ++n) {
+      LoadUserQualityByIndex(context, n);
+      LoadQualityByIndex(context, n);
+      WCHAR key[kListNameChars];
+      FormatQualityKey(key, n);
+      SaveQualityByKey(context, key);
+      if (row == nullptr) continue;
+      name.get()[0] = 0;
+      GetItemString(context, row, name.get());
+      names.Add((std::u16string(key) + u"Name").c_str(), name.get());
+    }
+    names.Commit();
   }
   PopSettingsSnapshot(context, 1);
 }
@@ -410,12 +426,13 @@ void SaveQualityList(SettingsContext* context) {
 
 int ReadStampCount(const WCHAR* file, const WCHAR* section, SettingsContext* /*context*/) {
   if (file == nullptr || section == nullptr) return 0;
-  return ReadIniInt(section, u"StampCount", 0, file);
+  return ClampListCount(ReadIniInt(section, u"StampCount", 0, file), kStampListLimit);
 }
 
 int ReadDriverStampCount(SettingsContext* context) {
   if (!HasWork(context)) return 0;
-  return ReadIniInt(GetStampSectionName(context), u"StampCount", 0, GetDriverIniFilePath(context));
+  return ClampListCount(ReadIniInt(GetStampSectionName(context), u"StampCount", 0, GetDriverIniFilePath(context)),
+                        kStampListLimit);
 }
 
 void DeleteStampEntry(SettingsContext* context, int n) {

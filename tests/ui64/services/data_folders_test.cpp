@@ -13,10 +13,12 @@
 //   created through nor secured; the tree removal removes links as links.
 // - Package programs (table): an empty entry is skipped, the programs run
 //   hidden in the system or the driver folder and have ended on return;
-//   names that leave the driver folder start nothing.
+//   names that leave the driver folder start nothing; hostile counts (far
+//   past the section's keys, negative, past the list's limit) read the
+//   section once and start nothing beyond its keys.
 // - Files: SyncDataFile (table), the file time kept by
 //   WriteIniKeepFileTime, read-only files deleted by pattern, the quality
-//   list, and the descriptors' allocation failures.
+//   list (a full one takes no entry), and the descriptors' allocation failures.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -298,9 +300,17 @@ TEST_F(DataFoldersTest, ExpandFilePrograms) {
   std::string systemHost = std::filesystem::canonical(standin::HostPathOf(system)).string();
   std::string driverHost = std::filesystem::canonical(standin::HostPathOf(driver)).string();
   std::u16string ini = GetDriverIniFilePath(context_);
+  // A list one past the programs a list may run, its last the only one
+  // that could start.
+  std::vector<std::pair<std::u16string, std::u16string>> pastLimit = {{u"DriverDirfiles", u"65"}};
+  for (int n = 1; n <= 64; ++n) {
+    std::string key = "DriverDir" + std::to_string(n);
+    pastLimit.emplace_back(std::u16string(key.begin(), key.end()), u"missing.exe");
+  }
+  pastLimit.emplace_back(u"DriverDir65", u"rec.exe");
   struct Case {
     const char* name;
-    std::vector<std::pair<const char16_t*, const char16_t*>> keys;
+    std::vector<std::pair<std::u16string, std::u16string>> keys;
     std::vector<std::u16string> folders;  // of the starts, in order
     std::string log;
   } cases[] = {
@@ -320,14 +330,30 @@ TEST_F(DataFoldersTest, ExpandFilePrograms) {
         {u"DriverDir4", u"missing.exe"}},
        {},
        "<missing>"},
+      // Hostile counts: the section is read once, whatever the count.
+      {"a count far past the keys the section holds",
+       {{u"SystemDirfiles", u"100000"}, {u"SystemDir1", u"rec.exe"}},
+       {system},
+       "rec.exe|" + systemHost + "|\n"},
+      {"a negative count", {{u"DriverDirfiles", u"-3"}, {u"DriverDir1", u"rec.exe"}}, {}, "<missing>"},
+      {"a count past the programs a list may run", pastLimit, {}, "<missing>"},
+      {"a key in other case and a quoted name",
+       {{u"DriverDirfiles", u"1"}, {u"driverdir1", u"\"rec.exe\""}},
+       {driver},
+       "rec.exe|" + driverHost + "|\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteIniString(kExpandFileSection, nullptr, nullptr, ini.c_str());
-    for (const auto& [key, value] : c.keys) WriteIniString(kExpandFileSection, key, value, ini.c_str());
+    for (const auto& [key, value] : c.keys) {
+      WriteIniString(kExpandFileSection, key.c_str(), value.c_str(), ini.c_str());
+    }
     std::filesystem::remove(standin::HostPathOf(u"C:\\started.log"));
     standin::ClearProcessStarts();
+    standin::ResetFileOpenCounts();
     RunExpandFiles(context_);
+    // The two counts and the section.
+    EXPECT_LE(standin::FileOpenCount(ini), 3);
     // Each program ended before the call returned: its line is written.
     EXPECT_EQ(ReadText(u"C:\\started.log"), c.log);
     std::vector<standin::ProcessStart> starts = standin::ProcessStarts();
@@ -423,6 +449,11 @@ TEST_F(DataFoldersTest, QualityList) {
   EXPECT_EQ(std::u16string(value), u"C:\\q\\b.ksq");
   EXPECT_EQ(ReadIniInt(kPrinter, u"QualityCount", 0, file.c_str()), 2);
   EXPECT_EQ(IsIniKeySet(file.c_str(), kPrinter, u"QualityCount"), 1);
+  // A full list takes no further entry.
+  WriteIniString(kPrinter, u"QualityCount", u"256", file.c_str());
+  EXPECT_EQ(AddQualityListEntry(context_, u"C:\\q\\c.ksq", u"Past"), 0);
+  EXPECT_EQ(ReadIniInt(kPrinter, u"QualityCount", 0, file.c_str()), 256);
+  EXPECT_EQ(ReadIniString(kPrinter, u"QualityList256", u"", value, MAX_PATH, file.c_str()), 0u);
   ResetQualityCount(context_);
   EXPECT_EQ(IsIniKeySet(file.c_str(), kPrinter, u"QualityCount"), 0);
 }

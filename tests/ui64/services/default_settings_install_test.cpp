@@ -16,7 +16,8 @@
 //   server kinds 0 and 2 do nothing and 1 refreshes silently; elsewhere
 //   kind 2 shows 7004, kind 0 shows it and refreshes only when the
 //   sub-dialog ended with OK.
-// - StampList: a file's stamp count past the slots gives 256 stamps.
+// - StampList (table): a file's stamp count past the slots gives 256
+//   stamps, one past its sections the stamps its sections hold.
 // - DropConfirm: with the switch 1 dropping an entry asks 10017 first and
 //   Cancel keeps the list; with 0 nothing is asked.
 #include "ui64/services/default_settings_install.h"
@@ -117,18 +118,47 @@ class DefaultSettingsInstallTest : public uiservices::UiServicesTest<kPackageMod
 
 // ---- StampList
 
-// A file whose stamp count passes the stamp slots (300) gives the printer
-// 256 stamps, the scratch stamp's slot untouched: the count never names
-// stamps no slot holds.
-TEST_F(DefaultSettingsInstallTest, StampListOfAFileCountsNoMoreThanTheSlots) {
+// A file's stamp list is the stamps its sections hold: a count past the
+// stamp slots (300) gives at most 256, the scratch stamp's slot untouched,
+// and a count past the file's sections gives those sections alone, never
+// stamps made up of what the last one left in the items.
+TEST_F(DefaultSettingsInstallTest, StampListOfAFileCountsTheStampsItHolds) {
   const std::u16string file = u"C:\\kst\\stamps.ksb";
   const std::u16string stamps = GetStampSectionName(context_);
   std::string lang(stamps.begin(), stamps.end());
-  filebytes::WriteBytes(file, "[" + lang + "]\r\nStampCount=300\r\n[Stamp0" + lang + "]\r\nxdmWmKind=1\r\n");
-  EXPECT_EQ(ReplaceStampList(file.c_str(), stamps.c_str(), context_), 1);
-  EXPECT_EQ(ReadStampCount(context_), 256);
-  EXPECT_EQ(ReadKey(settingsIni_, u"Stamp256" + stamps, u"xdmWmKind"), u"<absent>");
-  EXPECT_EQ(ReadKey(settingsIni_, u"Stamp0" + stamps, u"xdmWmKind"), u"1");
+  auto count = [&](int n) { return "[" + lang + "]\r\nStampCount=" + std::to_string(n) + "\r\n"; };
+  // Stamps first to last, of kinds 1 and 2 by turns.
+  auto sections = [&](int first, int last) {
+    std::string text;
+    for (int n = first; n <= last; ++n) {
+      text += "[Stamp" + std::to_string(n) + lang + "]\r\nxdmWmKind=" + std::to_string(n % 2 + 1) + "\r\n";
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int stamps;
+  } cases[] = {
+      {"300 with every section", count(300) + sections(0, 299), 256},
+      {"300 with seven sections", count(300) + sections(0, 6), 7},
+      {"five with stamp 2 missing", count(5) + sections(0, 1) + sections(3, 4), 2},
+      {"a negative count", count(-1) + sections(0, 3), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(standin::HostPathOf(settingsIni_));
+    filebytes::WriteBytes(file, c.text);
+    EXPECT_EQ(ReplaceStampList(file.c_str(), stamps.c_str(), context_), 1);
+    EXPECT_EQ(ReadStampCount(context_), c.stamps);
+    for (int n : {0, 1, 6, 7, 255, 256}) {
+      std::u16string kind = n < c.stamps ? (n % 2 == 0 ? u"1" : u"2") : u"<absent>";
+      std::string digits = std::to_string(n);
+      EXPECT_EQ(ReadKey(settingsIni_, u"Stamp" + std::u16string(digits.begin(), digits.end()) + stamps, u"xdmWmKind"),
+                kind)
+          << n;
+    }
+  }
 }
 
 // ---- QualityFiles

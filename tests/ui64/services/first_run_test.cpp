@@ -7,7 +7,9 @@
 //   (only the display language), 0 (the defaults), low bytes only.
 // - Lists: the settings-file version check (missing, 232, 331, 332) decides
 //   whether user papers and stamps are copied; counts past the slots are
-//   cut to the entries copied, each entry a section write; colour-matching entries
+//   cut to the entries copied, stamp counts past the source's sections to
+//   the stamps it holds (the driver's in the repair too), each entry a
+//   section write; colour-matching entries
 //   10 + 10 end as 16 with driver-folder paths; the batch mark keeps the
 //   source's file time; the stamp repair counts the character keys only
 //   for kind 1 and the image keys only for kind 2 and leaves the settings
@@ -422,23 +424,41 @@ TEST_F(ListCopyTest, KstVersionDecidesTheCopy) {
 
 // A source whose counts pass the slots (300 stamps, 50 user papers) gives
 // the target the counts of the entries copied, 256 and 10, so that no
-// later pass walks entries no slot holds; each entry's keys go into a new
-// target by one write of its section, not key by key.
+// later pass walks entries no slot holds; a stamp count past the source's
+// sections gives the stamps it holds, none made of empty keys. Each
+// entry's keys go into a new target by one write of its section, not key
+// by key.
 TEST_F(ListCopyTest, CountsPastTheSlotsAreCutWhereTheCopyStops) {
   const std::u16string source = u"C:\\lists\\many.ini";
   const std::u16string target = u"C:\\lists\\many_target.ini";
-  WriteText(source, "[" + Lang() + "]\r\nFreeSizeCount=50\r\nStampCount=300\r\n[Stamp0" + Lang() +
-                        "]\r\nxdmWmKind=1\r\n[Stamp255" + Lang() + "]\r\nxdmWmKind=2\r\n");
-  std::filesystem::remove(standin::HostPathOf(target));
-  standin::ClearProfileWriteJournal();
-  EXPECT_EQ(CopyFreeSizesAndStamps(target.c_str(), source.c_str(), context_), 1);
-  EXPECT_EQ(Key(target, language_, u"StampCount"), "256");
-  EXPECT_EQ(Key(target, language_, u"FreeSizeCount"), "10");
-  EXPECT_EQ(Key(target, Section("Stamp", 0), u"xdmWmKind"), "1");
-  EXPECT_EQ(Key(target, Section("Stamp", 255), u"xdmWmKind"), "2");
-  EXPECT_EQ(Key(target, Section("Stamp", 256), u"xdmWmKind"), "<none>");
-  for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) {
-    EXPECT_EQ(write.section, language_) << Narrow(write.section) << " " << Narrow(write.key);
+  auto stamps = [&](int last) {
+    std::string text;
+    for (int n = 0; n <= last; ++n) {
+      text += "[Stamp" + std::to_string(n) + Lang() + "]\r\nxdmWmKind=" + std::to_string(n % 2 + 1) + "\r\n";
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    int lastSection;
+    std::string count;
+  } cases[] = {{"every stamp's section", 299, "256"}, {"seven stamps' sections", 6, "7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(source, "[" + Lang() + "]\r\nFreeSizeCount=50\r\nStampCount=300\r\n" + stamps(c.lastSection));
+    std::filesystem::remove(standin::HostPathOf(target));
+    standin::ClearProfileWriteJournal();
+    EXPECT_EQ(CopyFreeSizesAndStamps(target.c_str(), source.c_str(), context_), 1);
+    EXPECT_EQ(Key(target, language_, u"StampCount"), c.count);
+    EXPECT_EQ(Key(target, language_, u"FreeSizeCount"), "10");
+    EXPECT_EQ(Key(target, Section("Stamp", 0), u"xdmWmKind"), "1");
+    EXPECT_EQ(Key(target, Section("Stamp", 6), u"xdmWmKind"), "1");
+    EXPECT_EQ(Key(target, Section("Stamp", 7), u"xdmWmKind"), c.lastSection > 7 ? "2" : "<none>");
+    EXPECT_EQ(Key(target, Section("Stamp", 255), u"xdmWmKind"), c.lastSection > 255 ? "2" : "<none>");
+    EXPECT_EQ(Key(target, Section("Stamp", 256), u"xdmWmKind"), "<none>");
+    for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) {
+      EXPECT_EQ(write.section, language_) << Narrow(write.section) << " " << Narrow(write.key);
+    }
   }
 }
 
@@ -521,8 +541,9 @@ class RepairTest : public ListCopyTest {
 
 TEST_F(RepairTest, StampKeysCountByKind) {
   // The driver has five stamps: a repair raises the file's count to five.
-  WriteText(driverIni_, "[" + Lang() + "]\r\nFreeSizeCount=10\r\nStampCount=5\r\n[Stamp0" + Lang() +
-                            "]\r\nxdmWmKind=2\r\n");
+  std::string driver = "[" + Lang() + "]\r\nFreeSizeCount=10\r\nStampCount=5\r\n";
+  for (int n = 0; n < 5; ++n) driver += "[Stamp" + std::to_string(n) + Lang() + "]\r\nxdmWmKind=2\r\n";
+  WriteText(driverIni_, driver);
   struct Case {
     const char* name;
     uint16_t emptyKey;
@@ -543,6 +564,22 @@ TEST_F(RepairTest, StampKeysCountByKind) {
     if (!c.repaired) EXPECT_EQ(ReadText(settingsFile_), before);
     EXPECT_TRUE(Image() == image);
   }
+}
+
+// The driver ini's count names 300 stamps but it holds seven: the repair
+// raises the file's list to the seven, none made up of what the last one
+// left.
+TEST_F(RepairTest, DriverStampsAreTheSectionsItHolds) {
+  std::string driver = "[" + Lang() + "]\r\nFreeSizeCount=10\r\nStampCount=300\r\n";
+  for (int n = 0; n < 7; ++n) driver += "[Stamp" + std::to_string(n) + Lang() + "]\r\nxdmWmKind=1\r\n";
+  WriteText(driverIni_, driver);
+  WriteSettings(0);
+  // Stamp 3 lost a common key: the list is repaired.
+  WriteIniString(Section("Stamp", 3).c_str(), GetItemKeyName(context_, 956), u"", settingsFile_.c_str());
+  EXPECT_TRUE(RepairUserDataLists(context_));
+  EXPECT_EQ(Key(settingsFile_, language_, u"StampCount"), "7");
+  EXPECT_EQ(Key(settingsFile_, Section("Stamp", 6), u"xdmWmKind"), "1");
+  EXPECT_EQ(Key(settingsFile_, Section("Stamp", 7), u"xdmWmKind"), "<none>");
 }
 
 TEST_F(RepairTest, IncompleteUserPapersTakeTheDriverList) {

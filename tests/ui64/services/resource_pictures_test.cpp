@@ -6,7 +6,8 @@
 //   right pixels, also when the colour table is shorter than the bit
 //   count allows and the pixels start at the file header's offset; files
 //   with a bad bit count, an empty size, pixels beyond the file, a short
-//   file or compression are refused with width and height 0.
+//   file, compression or more pixels than a picture may have are refused
+//   with width and height 0.
 // - Colour adjustment: neutral values return the input; contrast alone;
 //   grey; integer steps that cut towards zero.
 #include <gtest/gtest.h>
@@ -183,7 +184,11 @@ TEST_F(ResourcePictures, MalformedBmpFilesAreRefused) {
     change(s);
     return s;
   };
-  std::vector<uint8_t> pixels(16, 0x80);
+  // A 1-bit picture one column past the 4096 x 4096 pixels a picture may
+  // have, its rows and two-entry table all in the file: made at four bytes
+  // a pixel it would take 64 MB.
+  const size_t wideBytes = size_t{(4097 + 31) / 32 * 4} * 4096 + 8;
+  std::vector<uint8_t> pixels(wideBytes, 0x80);
   struct Case {
     const char* name;
     BmpLayout layout;
@@ -198,6 +203,8 @@ TEST_F(ResourcePictures, MalformedBmpFilesAreRefused) {
       {"compressed", withLayout([](BmpLayout& s) { s.compression = 1; }), 16},
       {"info header of 12 bytes", withLayout([](BmpLayout& s) { s.infoSize = 12; }), 16},
       {"more table entries than bits allow", withLayout([](BmpLayout& s) { s.bits = 1; s.clrUsed = 3; }), 16},
+      {"more pixels than a picture may have",
+       withLayout([](BmpLayout& s) { s.bits = 1; s.width = 4097; s.height = 4096; }), wideBytes},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> body(pixels.begin(), pixels.begin() + static_cast<long>(c.pixelBytes));

@@ -16,6 +16,10 @@
 // - A quality set's name by index: only "qualityname" of its per-user
 //   copy, empty (never the last set's) without one or without an entry.
 // - LoadFreeSizeTable's defaults.
+// - List counts of the settings file (a folder every user may write):
+//   each reader holds its count to the list's limit (table of hostile
+//   counts), and the rewrites after the first install walk no entry past
+//   it, the quality names going into the file in one rewrite.
 #include "ui64/services/user_lists.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +323,62 @@ TEST_F(UserLists, FreeSizeTableDefaults) {
   EXPECT_EQ(slot.length, 14031);
   EXPECT_EQ(slot.tray, 4);
   EXPECT_EQ(slot.orientation, 1);
+}
+
+TEST_F(UserLists, ListCountsAreHeldToTheirLimits) {
+  const std::u16string lang = GetStampSectionName(context_);
+  const std::u16string driverIni = GetDriverIniFilePath(context_);
+  struct Case {
+    const char16_t* text;
+    int stamps;     // ReadStampCount, both forms, and the driver ini's
+    int qualities;  // ReadQualityCount
+    int presets;    // ReadPresetCount
+  } cases[] = {
+      {u"30000", 256, 256, 16},  {u"2147483647", 256, 256, 16}, {u"4294967295", 0, 0, 0},
+      {u"-5", 0, 0, 0},          {u"0x7FFFFFFF", 256, 256, 16}, {u"257", 256, 256, 16},
+      {u"256", 256, 256, 16},    {u"17", 17, 17, 16},           {u"3", 3, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(A(c.text));
+    WriteIniString(lang.c_str(), u"StampCount", c.text, ini_.c_str());
+    WriteIniString(lang.c_str(), u"StampCount", c.text, driverIni.c_str());
+    WriteIniString(section_.c_str(), u"QualityCount", c.text, ini_.c_str());
+    WriteIniString(section_.c_str(), u"Count", c.text, ini_.c_str());
+    EXPECT_EQ(ReadStampCount(context_), c.stamps);
+    EXPECT_EQ(ReadStampCount(ini_.c_str(), lang.c_str(), context_), c.stamps);
+    EXPECT_EQ(ReadDriverStampCount(context_), c.stamps);
+    EXPECT_EQ(ReadQualityCount(context_), c.qualities);
+    EXPECT_EQ(ReadPresetCount(context_), c.presets);
+  }
+}
+
+// Counts far past the limits, as a user may write them: the rewrites of
+// the first install stop at the limits, and the quality names of the
+// whole list reach the file by one rewrite.
+TEST_F(UserLists, RewritesStopAtTheListLimits) {
+  const std::u16string lang = GetStampSectionName(context_);
+  WriteIniString(lang.c_str(), u"StampCount", u"1000", ini_.c_str());
+  WriteIniString(section_.c_str(), u"QualityCount", u"1000", ini_.c_str());
+  WriteIniString(section_.c_str(), u"QualityList0Name", u"First", ini_.c_str());
+  SaveStampList(context_);
+  standin::ClearProfileWriteJournal();
+  SaveQualityList(context_);
+  size_t nameWrites = 0;
+  for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) {
+    if (write.file == ini_ && write.key.find(u"Name") != std::u16string::npos) ++nameWrites;
+  }
+  EXPECT_LE(nameWrites, 1u);
+  EXPECT_EQ(ListValue(u"QualityList0Name"), u"First");
+  EXPECT_EQ(ListValue(u"QualityList255Name"), u"");
+  WCHAR text[16] = {};
+  EXPECT_EQ(ReadIniString(section_.c_str(), u"QualityList256Name", u"<absent>", text, 16, ini_.c_str()), 8u);
+  EXPECT_NE(ReadIniString((u"Stamp255" + lang).c_str(), GetItemKeyName(context_, kItemWmKind), u"<absent>", text, 16,
+                          ini_.c_str()),
+            8u);
+  EXPECT_EQ(ReadIniString((u"Stamp256" + lang).c_str(), GetItemKeyName(context_, kItemWmKind), u"<absent>", text, 16,
+                          ini_.c_str()),
+            8u);
+  EXPECT_EQ(ReadStampCount(context_), 256);
 }
 
 }  // namespace user_lists_test
