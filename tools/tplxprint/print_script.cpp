@@ -36,6 +36,15 @@ constexpr uint64_t kMaxBitmapPixels = uint64_t(1) << 26;
 constexpr size_t kMaxProfileBytes = size_t(1) << 24;
 // A BMP file of the largest bitmap: its pixels at 32 bits, and headers.
 constexpr size_t kMaxBitmapFileBytes = (size_t(kMaxBitmapPixels) << 2) + (size_t(1) << 16);
+// The most bytes the bitmaps of one script hold together (two of the
+// largest): each bitmap is held to kMaxBitmapPixels, but a few lines of
+// script could otherwise ask for gigabytes.
+constexpr size_t kMaxBitmapBytes = size_t(1) << 29;
+// A bitmap's fill and checker set its every pixel while the script is
+// read: each kBitmapPixelsPerStatement pixels of that work count as one
+// statement against kMaxRunStatements, so that a line of fills cannot run
+// for minutes.
+constexpr uint64_t kBitmapPixelsPerStatement = 64;
 constexpr float kMaxPenWidth = 100000.0f;
 constexpr double kMaxFontSize = 10000.0;
 
@@ -377,6 +386,7 @@ class Parser {
   // multiplied; a fault names the statement at which the run passes one.
   void CheckRuns() {
     Runs runs;
+    runs.statements = bitmapWork_;
     for (const ::tplxprint::Statement& st : script_->body) {
       AddRuns(st, &runs);
       line_ = st.line;
@@ -545,6 +555,7 @@ class Parser {
       std::string why;
       if (!hostkit::ReadInputFile(path, kMaxBitmapFileBytes, &bytes, &why))
         throw Fault{"cannot read the bitmap file '" + name + "': " + why};
+      HoldBitmapBytes(bytes.size());
       script_->readFiles.push_back(path);
       if (!DecodeBmpInPlace(std::move(bytes), &b, &why)) throw Fault{"the bitmap file '" + name + "': " + why};
       w.End();
@@ -563,6 +574,7 @@ class Parser {
     if (uint64_t(b->width) * uint64_t(b->height) > kMaxBitmapPixels) throw Fault{"bitmap too large"};
     int bits = FormatBits(b->format);
     size_t rowBytes = PackedRowSize(b->format, b->width);
+    HoldBitmapBytes(rowBytes * static_cast<size_t>(b->height));
     b->bits.assign(rowBytes * b->height, 0);
     ULONG maxValue = MaxValue(b->format);
     bool havePixels = false;
@@ -578,6 +590,7 @@ class Parser {
         }
       } else if (w.Take("fill")) {
         ULONG v = static_cast<ULONG>(w.Int("the fill value", 0, maxValue));
+        CountBitmapWork(*b, "fill");
         for (LONG y = 0; y < b->height; ++y)
           for (LONG x = 0; x < b->width; ++x) PutPixel(b, rowBytes, x, y, v);
         havePixels = true;
@@ -585,6 +598,7 @@ class Parser {
         ULONG a = static_cast<ULONG>(w.Int("the first checker value", 0, maxValue));
         ULONG c = static_cast<ULONG>(w.Int("the second checker value", 0, maxValue));
         LONG cell = static_cast<LONG>(w.Int("the checker cell", 1, 1 << 20));
+        CountBitmapWork(*b, "checker");
         for (LONG y = 0; y < b->height; ++y)
           for (LONG x = 0; x < b->width; ++x) PutPixel(b, rowBytes, x, y, ((x / cell + y / cell) % 2) ? c : a);
         havePixels = true;
@@ -604,6 +618,28 @@ class Parser {
         ULONG g = i * 255 / (n - 1);
         b->palette.push_back((g << 16) | (g << 8) | g);
       }
+    }
+  }
+
+  // Adds a bitmap's bytes to what the script's bitmaps hold: a fault when
+  // they would pass kMaxBitmapBytes.
+  void HoldBitmapBytes(size_t bytes) {
+    if (bytes > kMaxBitmapBytes - bitmapBytes_) {
+      throw Fault{"the script's bitmaps would hold more than " + hostkit::SizeText(kMaxBitmapBytes) +
+                  " (this one " + hostkit::SizeText(bytes) + ")"};
+    }
+    bitmapBytes_ += bytes;
+  }
+
+  // Counts the work of setting every pixel of the bitmap against the
+  // statement cap, before it is done.
+  void CountBitmapWork(const ScriptBitmap& b, const char* word) {
+    uint64_t pixels = uint64_t(b.width) * uint64_t(b.height);
+    bitmapWork_ += (pixels + kBitmapPixelsPerStatement - 1) / kBitmapPixelsPerStatement;
+    if (bitmapWork_ > kMaxRunStatements) {
+      throw Fault{std::string("the bitmaps' ") + word + " work passes the " + std::to_string(kMaxRunStatements) +
+                  " statements a script may run (a statement for each " +
+                  std::to_string(kBitmapPixelsPerStatement) + " pixels set)"};
     }
   }
 
@@ -1134,6 +1170,8 @@ class Parser {
   int devmodeNoneLine_ = 0;
   std::vector<Block> blocks_;
   std::map<std::string, int> bitmaps_;
+  size_t bitmapBytes_ = 0;   // what the script's bitmaps hold
+  uint64_t bitmapWork_ = 0;  // their fills and checkers, in statements
   DrawState state_;
   bool inPath_ = false;
   int pathLine_ = 0;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "bmp_file.h"
 #include "devmode_build.h"
+#include "output_module.h"
 #include "standin/engine.h"
 #include "standin/printer.h"
 #include "win/windows.h"
@@ -21,6 +23,13 @@ constexpr size_t kStringRowSize = 526;
 constexpr size_t kStringRowChars = 261;
 constexpr uint16_t kStringRows[3][2] = {{731, 15000}, {733, 15001}, {735, 15002}};
 constexpr float kMiterLimit = 10.0f;
+// The bytes the output module has written for the job so far; 0 when it
+// writes no file (another module, or bytes it discards).
+uint64_t JobBytesWritten(DWORD jobId) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(outputmodule::JobFilePath(jobId).c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
 
 // An engine object released by its delete function.
 template <class T, void (*Delete)(T*)>
@@ -59,9 +68,12 @@ ULONG Luminance(ULONG c) { return (30 * ((c >> 16) & 0xFF) + 59 * ((c >> 8) & 0x
 
 class Player {
  public:
-  Player(const Script& script, std::u16string printer, const std::vector<uint8_t>& base,
-         std::function<void(HDC)> beforeDeleteDC)
-      : s_(script), printer_(std::move(printer)), base_(base), beforeDeleteDC_(std::move(beforeDeleteDC)) {}
+  Player(const Script& script, std::u16string printer, const PlayOptions& options)
+      : s_(script),
+        printer_(std::move(printer)),
+        base_(options.devmode),
+        beforeDeleteDC_(options.beforeDeleteDC),
+        maxJobBytes_(options.maxJobBytes) {}
   ~Player() { Release(); }
 
   bool Play(PlayResult* result, std::string* error) {
@@ -108,6 +120,7 @@ class Player {
     int job = StartDocW(hdc_, &info);
     if (job <= 0) return FailCall(0);
     result->jobId = static_cast<DWORD>(job);
+    jobId_ = result->jobId;
     if (!RunBody(s_.body)) return false;
     result->pages = pages_;
     if (EndDoc(hdc_) <= 0) return FailCall(0);
@@ -204,6 +217,12 @@ class Player {
     standin::SetBandDrawer(hdc_, nullptr);
     if (ended <= 0) return error_.empty() ? FailCall(page.line) : false;
     ++pages_;
+    uint64_t written = JobBytesWritten(jobId_);
+    if (written > maxJobBytes_) {
+      return Fail(page.line, "the job has written " + std::to_string(written) + " bytes by page " +
+                                 std::to_string(pages_) + ", more than the " + std::to_string(maxJobBytes_) +
+                                 " a script's job may write");
+    }
     return true;
   }
 
@@ -485,6 +504,8 @@ class Player {
   HDC hdc_ = nullptr;
   HANDLE transform_ = nullptr;
   int pages_ = 0;
+  DWORD jobId_ = 0;
+  uint64_t maxJobBytes_;
   std::string error_;
   std::vector<SURFOBJ*> sources_;
   std::map<const FontState*, FONTOBJ*> fonts_;
@@ -515,7 +536,7 @@ bool PlayScript(const Script& script, const PlayOptions& options, PlayResult* re
     return false;
   }
   *result = PlayResult{};
-  Player player(script, printer, options.devmode, options.beforeDeleteDC);
+  Player player(script, printer, options);
   return player.Play(result, error);
 }
 

@@ -18,6 +18,11 @@
 
 namespace tplxprint {
 
+// The most bytes a script's job may write to the output module's file of
+// the job: the script's caps allow 100,000 pages, and a raster page writes
+// tens of megabytes. The job stops, as failed, at the first page past it.
+inline constexpr uint64_t kMaxScriptJobBytes = uint64_t(4) << 30;
+
 struct PlayOptions {
   std::u16string printer;  // wins over the script's printer statement
   // The DEVMODE the document starts from instead of the printer's default
@@ -26,6 +31,8 @@ struct PlayOptions {
   // Called with the DC once the document has ended, before DeleteDC, so
   // that a benchmark can read what the device holds at the end of a job.
   std::function<void(HDC)> beforeDeleteDC;
+  // The bytes the job may write (tests give less).
+  uint64_t maxJobBytes = kMaxScriptJobBytes;
 };
 
 struct PlayResult {

@@ -246,9 +246,39 @@ void DrawPath(PageCanvas& c, const std::vector<uint8_t>& r) {
   if (mode == kFillAlternateStroke || mode == kFillWindingStroke) Stroke(c, figures, c.third, bounds);
 }
 
+// The most pixels the pages of one job may have together: each page is
+// held to kLargestPage, but a stream of small page-start records could
+// still ask for hours of drawing and gigabytes of files. Far above what a
+// document of the sample's papers and resolutions asks for.
+constexpr uint64_t kLargestJobPixels = 2'000'000'000ull;
+
+// Why the job is not drawn at all: the page whose page-start record takes
+// its pages past kLargestJobPixels, named before anything is drawn; empty
+// when the job stays within it.
+std::string JobPixelRefusal(const tplxstream::DecodedStream& stream) {
+  uint64_t total = 0;
+  int number = 0;
+  for (const Entry& e : stream.entries) {
+    if (e.kind != EntryKind::kRecord || e.record.size() < 12 || e.record[0] != tplxstream::kOpPageStart) continue;
+    ++number;
+    const uint64_t pixels = uint64_t{U32(e.record, 4)} * U32(e.record, 8);
+    // A page past its own limit is refused where it is drawn.
+    if (pixels > kLargestPage) break;
+    total += pixels;
+    if (total > kLargestJobPixels) {
+      return "page " + std::to_string(number) + " takes the job to " + std::to_string(total / 1'000'000) +
+             " million pixels, more than the " + std::to_string(kLargestJobPixels / 1'000'000) +
+             " million the renderer draws in one job (no page drawn)";
+    }
+  }
+  return {};
+}
+
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
                            const std::function<bool(RenderedPage&)>& on_page) {
   RenderOutcome outcome;
+  outcome.refused = JobPixelRefusal(stream);
+  if (!outcome.refused.empty()) return outcome;
   PageCanvas canvas(outcome);
   SheetState sheet;
   int32_t height = 0;

@@ -13,6 +13,13 @@ namespace tplxstream {
 namespace {
 
 constexpr uint32_t kHexBytesPerLine = 16;
+// The most bytes the glyph rows of one listing (--glyphs) take, their
+// indent and "bits row=" text counted: each decoded bitmap is already held
+// to a bound of its own, but a stream of many small records could still
+// list hundreds of megabytes of them. Further glyphs are listed without
+// their rows, and one line says so.
+constexpr uint64_t kMostGlyphRowBytes = 8'000'000;
+constexpr uint64_t kGlyphRowFrame = 32;  // indent and "bits row=N pixels=" of a row, at most
 
 const char* EntryTag(EntryKind k) {
   switch (k) {
@@ -76,8 +83,24 @@ void WriteSpans(std::ostream& out, const Entry& e, int depth) {
   }
 }
 
-void WriteGlyph(std::ostream& out, const Entry& e, int depth) {
-  for (size_t row = 0; e.row_bytes > 0 && (row + 1) * e.row_bytes <= e.data.size(); ++row) {
+// `listed` counts the bytes of glyph rows listed so far; a glyph whose rows
+// would take it past kMostGlyphRowBytes is not drawn, and the first such
+// glyph says so.
+void WriteGlyph(std::ostream& out, const Entry& e, int depth, uint64_t* listed) {
+  if (e.row_bytes == 0) return;
+  const uint64_t rows = e.data.size() / e.row_bytes;
+  const uint64_t bytes = rows * (uint64_t{e.row_pixels} + kGlyphRowFrame);
+  if (*listed > kMostGlyphRowBytes || bytes > kMostGlyphRowBytes - *listed) {
+    if (*listed <= kMostGlyphRowBytes) {
+      Indent(out, depth);
+      out << "bits omitted=\"glyph rows past " << kMostGlyphRowBytes
+          << " bytes of listing: this and later glyphs are not drawn\"\n";
+    }
+    *listed = kMostGlyphRowBytes + 1;
+    return;
+  }
+  *listed += bytes;
+  for (size_t row = 0; (row + 1) * e.row_bytes <= e.data.size(); ++row) {
     const uint8_t* bits = e.data.data() + row * e.row_bytes;
     std::string line;
     for (uint32_t x = 0; x < e.row_pixels; ++x) line.push_back((bits[x / 8] & (0x80 >> (x % 8))) ? '#' : '.');
@@ -86,7 +109,7 @@ void WriteGlyph(std::ostream& out, const Entry& e, int depth) {
   }
 }
 
-void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, int depth) {
+void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, int depth, uint64_t* glyph_rows) {
   switch (e.data_kind) {
     case DataKind::kImageRows:
       if (options.rows) WriteHexRows(out, e, "row", e.row_bytes, depth);
@@ -101,7 +124,7 @@ void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, 
       if (options.rows) WriteHexRows(out, e, "bytes", kHexBytesPerLine, depth);
       break;
     case DataKind::kGlyphBitmap:
-      if (options.glyphs) WriteGlyph(out, e, depth);
+      if (options.glyphs) WriteGlyph(out, e, depth, glyph_rows);
       break;
     case DataKind::kNone: break;
   }
@@ -111,13 +134,14 @@ void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, 
 
 void WriteListing(std::ostream& out, const DecodedStream& stream, const FormatOptions& options) {
   out << "stream size=" << stream.size << '\n';
+  uint64_t glyph_rows = 0;
   for (const Entry& e : stream.entries) {
     const int depth = EntryDepth(e.kind);
     Indent(out, depth);
     out << EntryTag(e.kind) << " offset=" << e.offset;
     for (const Field& f : e.fields) out << ' ' << f.key << '=' << f.value;
     out << '\n';
-    WriteData(out, e, options, depth + 1);
+    WriteData(out, e, options, depth + 1, &glyph_rows);
     for (const Issue& i : e.issues) WriteIssue(out, i, depth + 1);
   }
   out << "end errors=" << stream.errors << " warnings=" << stream.warnings << '\n';

@@ -65,6 +65,8 @@ const char kHelp[] =
     "      row|pattern index= hex=      with --rows: an image or pattern row in hex\n"
     "      span index= y= x=LEFT-RIGHT  with --rows: a clip span (right inclusive)\n"
     "      bits row= pixels=            with --glyphs: a glyph row, # set, . clear\n"
+    "      bits omitted=                with --glyphs: once the glyph rows pass\n"
+    "                                   8000000 bytes, later glyphs go without rows\n"
     "  raw length= crc32=               bytes where no block header stands\n"
     "    bytes index= hex=              with --rows: 16 raw bytes in hex\n"
     "  error|warning offset= message=   a finding, under the item it concerns\n"

@@ -2,7 +2,9 @@
 // - Errors: each kind of fault (unknown statement, bad number, missing
 //   bitmap file, misplaced statement, unfinished block or path, wrong
 //   bitmap rows, nested repeats that multiply past the pages or the
-//   statements a script may make) is reported as "FILE:LINE: message".
+//   statements a script may make, a bitmap's fill counted against the
+//   statements, bitmaps past the bytes they may hold together) is
+//   reported as "FILE:LINE: message".
 // - State: a drawing operation carries the clip, brush, pen, mix, fill
 //   mode and font in force where it stands, not later ones.
 // - Content: inline bitmaps, escape payloads, repeats and set-up
@@ -76,6 +78,15 @@ TEST(Errors, ReportedAsFileLineMessage) {
        "doc.script:5: the script makes more than 100000 pages (nested repeats multiply their counts)"},
       {"escapes multiplying past the statements", "repeat 100000\nrepeat 1000\nescape 4100\nendrepeat\nendrepeat\n",
        "doc.script:1: the script runs more than 10000000 statements (nested repeats multiply their counts)"},
+      // 9,999,901 statements, and a bitmap's fill of a million pixels
+      // (16,384 statements' work) takes them past the cap.
+      {"a bitmap's fill counting against the statements",
+       "bitmap b 8 1024 1024 fill 7\nrepeat 99999\nrepeat 99\nescape 4100\nendrepeat\nendrepeat\n",
+       "doc.script:2: the script runs more than 10000000 statements (nested repeats multiply their counts)"},
+      // Two of the largest bitmaps take the bytes bitmaps may hold.
+      {"bitmaps past the bytes they may hold", "bitmap a 32 8192 8192 fill 0\nbitmap b 32 8192 8192 fill 0\n"
+       "bitmap c 8 2 1 fill 0\n",
+       "doc.script:3: the script's bitmaps would hold more than 512 MiB (this one 2 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,7 +15,9 @@
 //   out DrvStartPage.
 // - Reset: ResetDCW between pages follows the DC's documented order and
 //   the new PDEV gets the changed DEVMODE.
-// - Output: the pages reach the output module as a job file.
+// - Output: the pages reach the output module as a job file; a job that
+//   writes past the bytes a script's job may write stops, as failed, at
+//   the page that passed them, with a message.
 // - Failures: a driver that gives no PDEV or surface, or refuses a call,
 //   stops the document with a message naming the entry point and the last
 //   error; the DC and every surface are released.
@@ -42,12 +44,13 @@ struct Printed {
   tplxprint::PlayResult result;
 };
 
-Printed Print(const std::string& text) {
+Printed Print(const std::string& text, uint64_t maxJobBytes = tplxprint::kMaxScriptJobBytes) {
   Printed p;
   tplxprint::Script script;
   if (!tplxprint::ParseScript(text, "test.script", ".", &script, &p.error)) return p;
   tplxprint::PlayOptions options;
   options.printer = printtest::kPrinter;
+  options.maxJobBytes = maxJobBytes;
   p.ok = tplxprint::PlayScript(script, options, &p.result, &p.error);
   return p;
 }
@@ -359,6 +362,33 @@ TEST(Output, PagesReachTheOutputModuleAsTheJobsFile) {
   std::string journal = PrintWorld::ReadFile(outputmodule::kJournalPath);
   EXPECT_NE(journal.find("DrvSplStartDocEx job=" + std::to_string(p.result.jobId) + " -> h1"), std::string::npos);
   EXPECT_NE(journal.find("DrvSplClose h1 -> TRUE"), std::string::npos);
+}
+
+TEST(Output, AJobPastItsBytesStopsAtThatPage) {
+  PrintWorld world;
+  world.Set(u"Output", u"1");
+  Printed whole = Print(kTwoPages);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  uint64_t size = PrintWorld::ReadFile(outputmodule::JobFilePath(whole.result.jobId)).size();
+  ASSERT_GT(size, 0u);
+  struct Case {
+    uint64_t limit;
+    bool ok;
+    std::string error;
+  } cases[] = {
+      {size, true, ""},
+      {1, false, "test.script:3: the job has written "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Printed p = Print(kTwoPages, c.limit);
+    EXPECT_EQ(p.ok, c.ok);
+    EXPECT_EQ(p.error.substr(0, c.error.size()), c.error);
+    if (!c.ok) {
+      EXPECT_NE(p.error.find("bytes by page 1, more than the 1 a script's job may write"), std::string::npos)
+          << p.error;
+    }
+  }
 }
 
 TEST(Icm, TransformsOnlyForADeviceWithIcm) {

@@ -1,7 +1,8 @@
 // The page renderer on hand-written streams: what a page must show, pixel
 // by pixel, for fills, the raster operation, clips, brushes, paths, images
 // and text; a damaged stream; a page too large to draw, or to enlarge to a
-// --dpi; and the PNG files it writes.
+// --dpi; a job whose pages together pass its pixels; and the PNG files it
+// writes.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -544,6 +545,33 @@ TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessage) {
             std::string::npos)
       << err;
   EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
+}
+
+// Pages each within the page bound that together pass the job's pixels
+// (16 pages of 13000 x 13900, 180.7 million pixels each, in a stream of a
+// few hundred bytes) are refused before any page is drawn, naming the page
+// that passes; as many pages of a real size are drawn.
+TEST(PageRender, AJobPastItsPixelsIsRefusedBeforeAnyPageIsDrawn) {
+  struct Case {
+    int32_t w;
+    int32_t h;
+    std::string refused;
+  } cases[] = {
+      {13000, 13900,
+       "page 12 takes the job to 2168 million pixels, more than the 2000 million the renderer draws in one job "
+       "(no page drawn)"},
+      {kWidth, kHeight, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    Bytes seq;
+    for (int n = 0; n < 16; ++n) seq.Append(PageStart(c.w, c.h)).Append(PageEnd());
+    tplxrender::RenderOutcome outcome;
+    std::vector<tplxrender::RenderedPage> pages =
+        Render(tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})}), &outcome);
+    EXPECT_EQ(outcome.refused, c.refused);
+    EXPECT_EQ(pages.size(), c.refused.empty() ? 16u : 0u);
+  }
 }
 
 // A page small enough to draw but enlarged past that bound by --dpi (a

@@ -4,7 +4,8 @@
 //   what golden files of other tests will hold, so a change to it shows here
 //   first. TPLXSTREAM_UPDATE_GOLDEN=1 rewrites the files for review.
 // - Bulk data stays out of the listing unless asked for; a glyph is drawn
-//   row by row from its decoded bitmap.
+//   row by row from its decoded bitmap; the glyph rows of a listing stop at
+//   their bound, with one line saying so, also for many narrow glyphs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,6 +79,49 @@ TEST(StreamFormat, BulkDataOnlyOnRequest) {
   WriteListing(glyphs, d, options);
   EXPECT_NE(glyphs.str().find("    bits row=0 pixels=########\n    bits row=1 pixels=...##...\n"), std::string::npos);
   EXPECT_EQ(glyphs.str().find(" row index="), std::string::npos);
+}
+
+// Glyphs each within the decoder's bound that together would list tens of
+// megabytes: the rows stop at the listing's bound, one line says so, and
+// the records are still listed.
+TEST(StreamFormat, GlyphRowsStopAtTheirBound) {
+  struct Case {
+    const char* name;
+    uint32_t row_pixels;
+    uint32_t rows;
+    int glyphs;
+  } cases[] = {
+      {"wide glyphs", 1024, 1024, 20},  // 21.6 MB of rows
+      {"narrow glyphs", 1, 65536, 200},  // 1-pixel rows, most of each line its frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedStream d;
+    for (int n = 0; n < c.glyphs; ++n) {
+      Entry e;
+      e.kind = EntryKind::kRecord;
+      e.data_kind = DataKind::kGlyphBitmap;
+      e.row_pixels = c.row_pixels;
+      e.row_bytes = (c.row_pixels + 7) / 8;
+      e.data.assign(size_t{e.row_bytes} * c.rows, 0xA5);
+      d.entries.push_back(std::move(e));
+    }
+    std::ostringstream out;
+    FormatOptions options;
+    options.glyphs = true;
+    WriteListing(out, d, options);
+    const std::string text = out.str();
+    EXPECT_LT(text.size(), 9'000'000u);
+    EXPECT_NE(text.find("bits row=0 pixels="), std::string::npos);
+    const size_t omitted = text.find("bits omitted=");
+    ASSERT_NE(omitted, std::string::npos);
+    EXPECT_EQ(text.find("bits omitted=", omitted + 1), std::string::npos) << "said once";
+    size_t records = 0;
+    for (size_t at = text.find("record offset="); at != std::string::npos; at = text.find("record offset=", at + 1)) {
+      ++records;
+    }
+    EXPECT_EQ(records, static_cast<size_t>(c.glyphs));
+  }
 }
 
 }  // namespace
