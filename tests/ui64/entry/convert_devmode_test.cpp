@@ -8,7 +8,9 @@
 //   in the caller's 1,204-byte form, nothing written past it.
 // - OlderMinorVersion: for a printer with a settings file, a DEVMODE of an
 //   older minor version of this driver is answered in the driver's version,
-//   nothing written past the caller's 1,236 bytes.
+//   nothing written past the caller's 1,236 bytes; stamp and quality
+//   counts far past their limits in the settings file give lists as long
+//   as the limits.
 // - InstallIniReinstalls (table): a printer section in the driver's or
 //   the system's install ini makes the conversion reinstall the printer
 //   (its printer-side data written anew, the reinstall stamp); without one
@@ -41,6 +43,9 @@
 #include "context/library_mutex.h"
 #include "context/model_functions.h"
 #include "devmode/settings_versions.h"
+#include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/items.h"
 #include "items/settings_image.h"
 #include "library/context_open.h"
 #include "standin/loader.h"
@@ -174,6 +179,34 @@ TEST_F(ConvertDevmodeTest, OlderMinorVersion) {
   EXPECT_EQ(GetDevmodePrivVersion(out.data()), current) << "answered in the driver's version";
   EXPECT_EQ(out[1236], 0xAB) << "nothing past the DEVMODE";
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
+}
+
+// Stamp and quality counts far past their lists' limits in the settings
+// file (a folder every user may write): the older-minor conversion
+// rewrites the lists as long as their limits and no further.
+TEST_F(ConvertDevmodeTest, OlderMinorVersionStopsTheListsAtTheirLimits) {
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
+  std::u16string file = path;
+  std::filesystem::create_directories(standin::HostPathOf(file.substr(0, file.rfind(u'\\'))));
+  const std::u16string lang = GetStampSectionName(context_);
+  ASSERT_TRUE(WritePrivateProfileStringW(lang.c_str(), u"StampCount", u"30000", path));
+  ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"QualityCount", u"3000", path));
+  std::vector<BYTE> in(context_->image, context_->image + GetDevmodeSize());
+  const uint32_t older = GetDevmodePrivVersion(context_->image) - 1;
+  std::memcpy(in.data() + kPrivVersionOffset, &older, sizeof older);
+  std::vector<BYTE> out(context_->image, context_->image + GetDevmodeSize());
+  LONG size = 1236;
+  EXPECT_TRUE(Convert(reinterpret_cast<const DEVMODEW*>(in.data()), out.data(), &size, CDM_CONVERT));
+  auto present = [&](const std::u16string& section, const std::u16string& key) {
+    WCHAR text[8] = {};
+    return GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", text, 8, path) != 6;
+  };
+  const std::u16string kind = GetItemKeyName(context_, kItemWmKind);
+  EXPECT_TRUE(present(u"Stamp255" + lang, kind));
+  EXPECT_FALSE(present(u"Stamp256" + lang, kind));
+  EXPECT_TRUE(present(kPrinterName, u"QualityList255Name"));
+  EXPECT_FALSE(present(kPrinterName, u"QualityList256Name"));
 }
 
 TEST_F(ConvertDevmodeTest, InstallIniReinstalls) {
