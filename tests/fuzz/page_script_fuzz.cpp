@@ -5,7 +5,8 @@
 // refuses, or one whose printing the driver refuses, is an answer; a
 // crash, leak or read outside a buffer is a finding. Inputs above 64 KB
 // are skipped. Seeds: tests/fuzz/corpus/page_script_fuzz (the golden
-// documents' scripts and one of items and escapes).
+// documents' scripts, one of items and escapes, and one of a bitmap's
+// fills).
 #include <dlfcn.h>
 
 #include <cstddef>

@@ -25,6 +25,7 @@
 #include "rules/condition_eval.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
+#include "system/ini_text_writer.h"
 #include "system/lock_bits.h"
 #include "ui64/sheet/settings_summary.h"
 #include "ui64/services/context_accessors.h"
@@ -355,10 +356,15 @@ void WriteStampLockSections(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return;
   PushSettingsSnapshot(context);
   int count = ReadStampCount(context);
-  for (int n = 0; n < count; ++n) {
-    LoadStampEntry(context, n);
-    SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
-    TransferStampLockSection(context, n, true);
+  {
+    // Each stamp is read before its lock section is written; the lock
+    // sections go into the settings file in one rewrite.
+    IniTextBatch batch(context, GetSettingsFilePath(context));
+    for (int n = 0; n < count; ++n) {
+      LoadStampEntry(context, n);
+      SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
+      TransferStampLockSection(context, n, true);
+    }
   }
   PopSettingsSnapshot(context, 1);
 }
