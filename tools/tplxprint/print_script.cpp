@@ -44,7 +44,7 @@ constexpr size_t kMaxBitmapBytes = size_t(1) << 29;
 // read: each kBitmapPixelsPerStatement pixels of that work count as one
 // statement against kMaxRunStatements, so that a line of fills cannot run
 // for minutes.
-constexpr uint64_t kBitmapPixelsPerStatement = 64;
+constexpr uint64_t kBitmapPixelsPerStatement = 16;
 constexpr float kMaxPenWidth = 100000.0f;
 constexpr double kMaxFontSize = 10000.0;
 

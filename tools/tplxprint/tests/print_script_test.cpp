@@ -79,7 +79,7 @@ TEST(Errors, ReportedAsFileLineMessage) {
       {"escapes multiplying past the statements", "repeat 100000\nrepeat 1000\nescape 4100\nendrepeat\nendrepeat\n",
        "doc.script:1: the script runs more than 10000000 statements (nested repeats multiply their counts)"},
       // 9,999,901 statements, and a bitmap's fill of a million pixels
-      // (16,384 statements' work) takes them past the cap.
+      // (65,536 statements' work) takes them past the cap.
       {"a bitmap's fill counting against the statements",
        "bitmap b 8 1024 1024 fill 7\nrepeat 99999\nrepeat 99\nescape 4100\nendrepeat\nendrepeat\n",
        "doc.script:2: the script runs more than 10000000 statements (nested repeats multiply their counts)"},
