@@ -9,9 +9,9 @@
 //   2  the install ini (TPLX.ini): the printer's section, its user and
 //      authentication defaults;
 //   3  a .bmp file, as a stamp or a preview picture is loaded.
-// Seeds: tests/fuzz/corpus/ui_files_fuzz (the package's batch file, a
-// settings file, an install ini section and the sample picture, each
-// behind its reader's byte).
+// Seeds: tests/fuzz/corpus/ui_files_fuzz (the package's batch file, one
+// whose stamp count passes its sections, a settings file, an install ini
+// section and the sample picture, each behind its reader's byte).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
