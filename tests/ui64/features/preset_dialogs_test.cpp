@@ -8,7 +8,11 @@
 //   exchanges the list's keys; deleting keeps the file and selects the
 //   entry that took the place (or the new last one); a refresh with two
 //   presets of one name selects the later one; Refresh then OK or Cancel
-//   leaves the kept items (texts among them) as a close without Refresh.
+//   leaves the kept items (texts among them) as a close without Refresh;
+//   an OK refused for a shared name writes no file.
+// - The by-place actions (delete, rename, move, store over a preset), each
+//   in a process held at the person's moment while another program
+//   deletes an earlier entry: table of cases with the list each leaves.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
 //   names, the list's limit of 16.
@@ -419,6 +423,31 @@ TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {
   EXPECT_EQ(MaintenanceSelection(), kFirstPresetOption + 2);
   // The settings the refresh replaced are put back when the dialog returns.
   EXPECT_NE(context_->work->ui.presetRestoreList, nullptr);
+}
+
+// A Manage OK refused because two entries share a name writes no preset
+// file, and neither do the name and comment fields left as they are
+// afterwards. (Every preset file carries a mark that a save drops.)
+TEST_F(PresetDialogs, RefusedOkWritesNoFile) {
+  const WCHAR* section = context_->work->printerName;
+  WriteIniString(section, Key(2, u"Name").c_str(), u"Office", GetSettingsFilePath(context_));
+  for (int n = 0; n < samplepresets::kCount; ++n) {
+    WriteIniString(section, u"Mark", u"kept", samplepresets::PresetFile(n).c_str());
+  }
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  standin::ClearMessageBoxJournal();
+  EXPECT_EQ(RunEngineCommand(context_, Dialog(1007), dialog, IDOK, IDOK, 0), 0);
+  RunPosted(dialog);
+  EXPECT_TRUE(ShowedMessage(kMessagePresetNameTaken));
+  ASSERT_EQ(Selected(ControlWindow(1007, 2139)), 2);
+  Press(dialog, 2145, 0x200);
+  Press(dialog, 2146, 0x200);
+  for (int n = 0; n < samplepresets::kCount; ++n) {
+    WCHAR mark[16] = {};
+    ReadIniString(section, u"Mark", u"", mark, 16, samplepresets::PresetFile(n).c_str());
+    EXPECT_EQ(std::u16string(mark), u"kept") << n;
+  }
 }
 
 TEST_F(PresetDialogs, ImportAddsFilesUntilTheListIsFull) {
