@@ -340,9 +340,13 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
       SetItemValue(context, kItemWmId, 0);
     }
   }
-  // The custom setting the sheet's store added becomes current: the store
-  // tells which, as other programs may add and delete meanwhile.
+  // The custom setting the sheet's store added becomes current: found
+  // again by the file and name the store gave it, as other programs may
+  // add, delete and move entries meanwhile.
   int stored = context->work->ui.storedPreset;
+  const ShownPreset* made = FindStoreTarget(context);
+  if (stored > 0 && made != nullptr) stored = FindPresetListEntry(context, made->path.c_str(), made->name.c_str());
+  RememberStoreTarget(context, -1);
   if (stored > 0 && stored < ReadPresetCount(context)) MakePresetCurrent(context, stored);
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 1;

@@ -293,7 +293,8 @@ int GetUserKstFileName(SettingsContext* context, WCHAR* buffer) {
   return 0;
 }
 
-int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment) {
+int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment, WCHAR* madePath) {
+  if (madePath != nullptr) madePath[0] = 0;
   if (!HasWork(context)) return -1;
   TextBlock path(kUserKstNameChars);
   if (path.get() == nullptr) return -1;
@@ -308,7 +309,9 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   if (SaveSettingsFile(context->printer, path.get(), kPresetWriteFlags, context) == 0 || !FileIsThere(path.get())) {
     return -1;
   }
-  return AddPresetListEntry(context, path.get(), name, comment);
+  int n = AddPresetListEntry(context, path.get(), name, comment);
+  if (madePath != nullptr && n >= 0) CopyWideText(madePath, kUserKstNameChars, path.get());
+  return n;
 }
 
 int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile) {

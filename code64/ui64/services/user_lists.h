@@ -56,8 +56,9 @@ constexpr int kPresetStoreListFull = -2;
 // file written and then the entry added. Returns the new entry's index,
 // the one this store made; kPresetStoreListFull when the list is full, -1
 // when no name is free or the file could not be written (nothing is
-// listed then).
-int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment);
+// listed then). With `madePath` (kUserKstNameChars characters), the new
+// entry's file goes there (empty when nothing was stored).
+int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment, WCHAR* madePath = nullptr);
 // Saves the current settings with their name and comment into the preset
 // whose entry a dialog showed with file `path` and name `name`, found
 // under the list's lock wherever other programs moved it; with

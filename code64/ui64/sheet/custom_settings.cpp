@@ -166,6 +166,19 @@ bool RememberStoreTarget(SettingsContext* context, int n) {
   return true;
 }
 
+bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name) {
+  if (context == nullptr || context->work == nullptr || path == nullptr || name == nullptr) return false;
+  ShownPresetList* list = ShownList(context);
+  if (list == nullptr) return false;
+  try {
+    list->storeTarget = ShownPreset{path, name, u""};
+  } catch (const std::bad_alloc&) {
+    list->storeTarget = ShownPreset{};
+    return false;
+  }
+  return true;
+}
+
 const ShownPreset* FindStoreTarget(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return nullptr;
   const ShownPreset& target = context->work->ui.shownPresets->storeTarget;

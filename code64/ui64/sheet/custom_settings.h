@@ -51,8 +51,12 @@ const ShownPreset* FindShownPreset(SettingsContext* context, int index);
 // list's lock); an n outside the list forgets the target. False when memory
 // runs out.
 bool RememberStoreTarget(SettingsContext* context, int n);
-// The entry the last name check chose; null when none.
+// The entry the last name check chose, or the one the last store wrote;
+// null when none.
 const ShownPreset* FindStoreTarget(SettingsContext* context);
+// Remembers the entry of file `path` and name `name` as the one the last
+// store wrote. False when memory runs out.
+bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
 
 // Kinds of ReadPresetText.
 constexpr int kPresetTextName = 1;

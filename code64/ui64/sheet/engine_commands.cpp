@@ -144,9 +144,11 @@ bool AddNewPreset(SettingsContext* context, HWND window) {
   SettingItem* commentRow = FindItem(context, kItemPresetComment);
   if (nameRow == nullptr || GetItemString(context, nameRow, name) == nullptr) name[0] = 0;
   if (commentRow == nullptr || GetItemString(context, commentRow, comment) == nullptr) comment[0] = 0;
-  int n = StoreNewPreset(context, name, comment);
+  WCHAR path[kUserKstNameChars];
+  int n = StoreNewPreset(context, name, comment, path);
   if (n == kPresetStoreListFull) ShowWarningMessage(context, window, kMessagePresetListFull);
   if (n < 0) return false;
+  RememberStoredEntry(context, path, name);
   context->work->ui.storedPreset = n;
   SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
   return true;
@@ -185,14 +187,16 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
     if (n == -1) ShowWarningMessage(context, window, kMessagePresetGone);
     stored = n > 0;
     added = stored;
+    RememberStoreTarget(context, -1);
     if (stored) SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
   } else if (GetOptionById(context, kItemPresetNo) > kNoPresetOption) {
+    RememberStoreTarget(context, -1);
     EnsureUserPresetFile(context, static_cast<int>(GetOptionById(context, kItemPresetNo) - kFirstPresetOption));
   } else {
+    RememberStoreTarget(context, -1);
     stored = AddNewPreset(context, window);
     added = stored;
   }
-  RememberStoreTarget(context, -1);
   if (stored) {
     int n = static_cast<int>(GetOptionById(context, kItemPresetNo)) - static_cast<int>(kFirstPresetOption);
     // Custom setting 0 is the printer's default and is never overwritten.

@@ -19,8 +19,8 @@
 // - The save dialog's name checks, table of cases, with a full list; the
 //   default preset's name refused with a message of its own.
 // - The change button's store offer in the detailed sheet (none over the
-//   default preset) and the new preset made current; the icon list's
-//   popup menu.
+//   default preset) and the new preset made current, found again when
+//   another program moved it; the icon list's popup menu.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -643,6 +643,28 @@ TEST_F(PresetDialogs, StoreButtonNamesAndStoresANewCustomSetting) {
     EXPECT_EQ(ListValue(context_, Key(0, u"Name")), u"Standard");
     EXPECT_EQ(bytes(defaultFile), defaultBefore);
   }
+}
+
+// Another program deletes an earlier custom setting once the store made
+// its entry and before the sheet closes: the entry the store made still
+// becomes the current one, at the place it has now.
+TEST_F(PresetDialogs, StoredEntryBecomesCurrentWhereverItMoved) {
+  HWND page = OpenPage(1001);
+  RunPosted(page);
+  FillList(5);
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+  bool deleted = false;
+  standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", "Draft"}),
+                        standin::UiStepOf("ok", {}), standin::UiCall([&] {
+                          deleted = RemovePresetListEntry(context_, samplepresets::PresetFile(1).c_str(), u"Office") == 1;
+                        })});
+  Press(page, 2003);
+  RunPosted(page);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  ASSERT_TRUE(deleted);
+  ASSERT_EQ(Count(), 5);
+  EXPECT_EQ(ListValue(context_, Key(4, u"Name")), u"Draft");
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + 4);
 }
 
 TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
