@@ -1,7 +1,10 @@
 // Headless message boxes, beeps and help requests: each is journalled, and
 // a box's answer comes from the UI script's queue or its first button.
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <utility>
 
 #include "unicode.h"
 #include "user_state.h"
@@ -9,6 +12,10 @@
 
 namespace standin::user {
 namespace {
+
+// The test's hold; taken out under its own lock and called outside it.
+std::mutex gHoldLock;
+std::function<void(const std::u16string&)> gHold;
 
 // The buttons of a box style, first button first; empty for an unknown style.
 std::vector<int> ButtonsOf(UINT style) {
@@ -108,6 +115,11 @@ void ClearMessageBoxJournal() {
   s.boxesChecked = 0;
 }
 
+void SetMessageBoxHold(std::function<void(const std::u16string& text)> hold) {
+  std::lock_guard<std::mutex> guard(gHoldLock);
+  gHold = std::move(hold);
+}
+
 void QueueMessageBoxAnswer(int answer) {
   UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
@@ -156,6 +168,12 @@ WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   bool ownerDisabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerDisabled) EnableWindow(owner, FALSE);
   PumpQueuedMessages();
+  std::function<void(const std::u16string&)> hold;
+  {
+    std::lock_guard<std::mutex> guard(gHoldLock);
+    hold = gHold;
+  }
+  if (hold) hold(text);
 
   int answer = buttons.front();
   bool scripted = false;

@@ -70,4 +70,43 @@ inline bool RunAndKill(const std::function<void()>& hold) {
   return held;
 }
 
+// Runs `step` in a process of its own. The step calls the `hold` it is
+// given at a point of its choosing (a message box the person reads, a
+// selection made) and waits there while this process runs `meanwhile`,
+// as another program would; then the step goes on. Answers the step's exit
+// code (0-254); -1 when it did not exit by itself; -2 when it never held
+// (`meanwhile` does not run then).
+inline int RunHeld(const std::function<int(const std::function<void()>& hold)>& step,
+                   const std::function<void()>& meanwhile) {
+  int held[2];
+  int go[2];
+  if (pipe(held) != 0) return -1;
+  if (pipe(go) != 0) {
+    close(held[0]);
+    close(held[1]);
+    return -1;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(held[0]);
+    close(go[1]);
+    auto hold = [&]() {
+      char c = 'h';
+      (void)!write(held[1], &c, 1);
+      (void)!read(go[0], &c, 1);
+    };
+    _exit(step(hold) & 0xFF);
+  }
+  close(held[1]);
+  close(go[0]);
+  char c = 0;
+  bool wasHeld = pid > 0 && read(held[0], &c, 1) == 1;
+  if (wasHeld) meanwhile();
+  close(go[1]);
+  close(held[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return wasHeld ? WEXITSTATUS(status) : -2;
+}
+
 }  // namespace processrace

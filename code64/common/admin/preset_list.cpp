@@ -2,6 +2,7 @@
 #include "admin/preset_list.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/file_paths.h"
@@ -114,6 +115,8 @@ int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCH
   std::vector<PresetEntry> stored = ReadEntries(context);
   // One file may be listed twice (imported twice): the entry of that file
   // with that name is the one meant; else the first of that file.
+  // A name given must match too: an entry renamed or replaced since the
+  // caller read the list is not the one the caller meant.
   int found = -1;
   int byFile = -1;
   for (size_t n = 1; n < stored.size() && found < 0; ++n) {
@@ -121,7 +124,7 @@ int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCH
     bool sameFile = wantPath[0] != 0 ? SamePath(entry.path, wantPath) : entry.path.empty();
     if (!sameFile) continue;
     if (entry.name == wantName) found = static_cast<int>(n);
-    if (byFile < 0 && wantPath[0] != 0) byFile = static_cast<int>(n);
+    if (byFile < 0 && wantPath[0] != 0 && name == nullptr) byFile = static_cast<int>(n);
   }
   if (found < 0) found = byFile;
   if (found < 0) return -1;
@@ -132,6 +135,31 @@ int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCH
   }
   RewriteEntries(context, stored, kept);
   return found;
+}
+
+int FindPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name) {
+  if (context == nullptr || path == nullptr || path[0] == 0 || name == nullptr) return -1;
+  ScopedPresetListLock lock(context);
+  int count = ReadCount(context);
+  for (int n = 1; n < count; ++n) {
+    if (SamePath(ReadListValue(context, n, 0), path) && ReadListValue(context, n, 1) == name) return n;
+  }
+  return -1;
+}
+
+int SwapPresetListEntries(SettingsContext* context, const WCHAR* pathA, const WCHAR* nameA, const WCHAR* pathB,
+                          const WCHAR* nameB) {
+  if (context == nullptr) return -1;
+  ScopedPresetListLock lock(context);
+  int a = FindPresetListEntry(context, pathA, nameA);
+  int b = FindPresetListEntry(context, pathB, nameB);
+  if (a < 0 || b < 0 || a == b) return -1;
+  std::vector<PresetEntry> stored = ReadEntries(context);
+  if (static_cast<size_t>(a) >= stored.size() || static_cast<size_t>(b) >= stored.size()) return -1;
+  std::vector<PresetEntry> kept = stored;
+  std::swap(kept[static_cast<size_t>(a)], kept[static_cast<size_t>(b)]);
+  RewriteEntries(context, stored, kept);
+  return b;
 }
 
 int DropPresetEntriesWithoutFile(SettingsContext* context) { return DropPresetEntriesOfFiles(context, nullptr, 0); }

@@ -36,13 +36,23 @@ class ScopedPresetListLock {
 // Returns n, the entry this call made; -1 without a context.
 int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 // Under the list's lock: removes the entry (never entry 0) whose file is
-// `path` (case ignored) and whose name is `name`, else the first whose
-// file is `path`, or, for an empty path, the first entry without a file
-// whose name is `name`; the later entries move down one place,
+// `path` (case ignored) and whose name is `name`; with a null name, the
+// first whose file is `path`; for an empty path, the first entry without a
+// file whose name is `name`. The later entries move down one place,
 // "Count" drops by one and the keys past it are emptied. Entries without a
 // file are dropped in the same step. Returns the index the entry had; -1
 // when no entry matches (it is gone already: nothing is written).
 int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
+// Under the list's lock: the index of the entry after entry 0 whose file
+// is `path` (case ignored, not empty) and whose name is `name`: where the
+// entry a dialog showed stands now. -1 when no entry matches.
+int FindPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
+// Under the list's lock: exchanges the places of the two entries after
+// entry 0 found by file and name as FindPresetListEntry finds them, and
+// drops the preset value caches. Returns the index the first entry has
+// now; -1 when either is gone or they are one entry (nothing is written).
+int SwapPresetListEntries(SettingsContext* context, const WCHAR* pathA, const WCHAR* nameA, const WCHAR* pathB,
+                          const WCHAR* nameB);
 // Under the list's lock: drops every entry after entry 0 whose path key is
 // empty, closing the gaps as RemovePresetListEntry does. Returns the number
 // dropped.

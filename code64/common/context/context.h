@@ -106,6 +106,8 @@ struct FirstRunValues {
 // The interface DLL's dialog engine state, kept in the work area in this
 // order. Its brushes are made when the engine first prepares the context's
 // dialogs (null until then) and deleted when the context is freed.
+struct ShownPresetList;
+
 struct DialogUiState {
   // 1 while a dialog's OK or Apply is accepted; 0 after Cancel or a refusal.
   int32_t sheetOk;
@@ -176,6 +178,11 @@ struct DialogUiState {
   // The list index of the custom setting that this context's last store
   // added; -1 when none since the detailed sheet was opened.
   int32_t storedPreset;
+  // The custom settings as the maintenance dialog last read its list, and
+  // the entry a store's name check chose: the entries a confirmed action
+  // acts on, found again by file and name. Owned by the interface DLL's
+  // custom-settings module; null when none.
+  ShownPresetList* shownPresets;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

@@ -10,6 +10,7 @@
 #include "library/context_open.h"
 #include "outside/job_control.h"
 #include "ui64/services/driver_data.h"
+#include "ui64/sheet/custom_settings.h"
 #include "ui64/services/install_ini.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/entry/interface_library_ops.h"
@@ -93,6 +94,7 @@ void DeleteDialogBrushes(SettingsContext* context) {
   // So does a restore list of the preset refresh that no dialog consumed.
   delete[] work->ui.presetRestoreList;
   work->ui.presetRestoreList = nullptr;
+  ForgetShownPresets(context);
 }
 
 void BeginSpoolerCall() { SetInSpoolerCallFlag(1); }

@@ -137,6 +137,16 @@ void FocusAndSelectAll(const ControlRecord* control) {
 
 ULONG_PTR PresetOption(int n) { return static_cast<ULONG_PTR>(static_cast<int>(kFirstPresetOption) + n); }
 
+// The text of a text item; empty without the item.
+std::u16string ItemText(SettingsContext* context, uint16_t item) {
+  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kTextChars]);
+  if (text == nullptr) return {};
+  text[0] = 0;
+  SettingItem* row = FindItem(context, item);
+  if (row == nullptr || GetItemString(context, row, text.get()) == nullptr) text[0] = 0;
+  return text.get();
+}
+
 // Applies the preset tab's icon list item: the rules of the current custom
 // setting run, as when it was chosen there.
 void ApplyIconList(SettingsContext* context) {
@@ -277,6 +287,7 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
   ApplyIconList(context);
 
   DispatchItemCommand(context, dialog, control, wParam, lParam);
+  ForgetShownPresets(context);
 
   RestoreRefreshedItems(context);
   int n = listItem != nullptr ? static_cast<int>(GetItemOption(context, listItem)) - static_cast<int>(kFirstPresetOption)
@@ -329,9 +340,13 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
       SetItemValue(context, kItemWmId, 0);
     }
   }
-  // The custom setting the sheet's store added becomes current: the store
-  // tells which, as other programs may add and delete meanwhile.
+  // The custom setting the sheet's store added becomes current: found
+  // again by the file and name the store gave it, as other programs may
+  // add, delete and move entries meanwhile.
   int stored = context->work->ui.storedPreset;
+  const ShownPreset* made = FindStoreTarget(context);
+  if (stored > 0 && made != nullptr) stored = FindPresetListEntry(context, made->path.c_str(), made->name.c_str());
+  RememberStoreTarget(context, -1);
   if (stored > 0 && stored < ReadPresetCount(context)) MakePresetCurrent(context, stored);
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 1;
@@ -420,9 +435,11 @@ void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, ControlRecor
   RefreshDialogItems(context, dialog, full);
 }
 
-// Entry n of the maintenance list selected and loaded, the list's item set
-// and its rules applied.
+// The list read again (what the dialog shows from now on), entry n of the
+// maintenance list selected and loaded, the list's item set and its rules
+// applied.
 void SelectMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
+  RememberShownPresets(context);
   SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
   LoadPresetByIndex(context, n);
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
@@ -438,7 +455,16 @@ LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   if (!back && current < count - 1) target = current + 1;
   // The default custom setting keeps its place.
   if (target == current || current < 1 || target < 1) return 1;
-  SwapPresetEntries(context, list, current, target);
+  // The two entries the dialog showed change places wherever they stand
+  // now; when one is gone or renamed nothing moves, and the list is read
+  // again.
+  bool shown = HasShownPresets(context);
+  int moved = SwapPresetEntries(context, list, current, target);
+  if (moved < 0 && shown) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  RememberShownPresets(context);
+  int entries = ReadPresetCount(context);
+  if (moved >= 0) target = moved;
+  if (moved < 0 && shown) target = std::min(current, entries - 1);
   RefreshPresetCombos(context);
   SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(target), 0);
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
@@ -453,9 +479,12 @@ LRESULT DeleteEntry(SettingsContext* context, DialogRecord* dialog, ControlRecor
   // runs for it.
   if (selected < 1) return 0;
   if (ResolveConflictByDialog(context, dialog, control->node) != IDOK) return 1;
-  // The entry is removed by its file in one step under the list's lock;
-  // another program may have deleted it meanwhile.
-  if (DeletePresetEntry(context, list, selected) < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  // The entry the dialog showed is removed by its file and name in one
+  // step under the list's lock; another program may have moved or deleted
+  // it meanwhile. The entry that takes its place is selected.
+  int removed = DeletePresetEntry(context, list, selected);
+  if (removed < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  if (removed > 0) selected = removed;
   RefreshPresetCombos(context);
   int count = ReadPresetCount(context);
   if (selected >= count) selected = count - 1;
@@ -566,6 +595,7 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   // programs add meanwhile.
   int added = AddPresetListEntry(context, path.c_str(), shown.c_str(), comment.get());
   if (added < 0) return;
+  RememberShownPresets(context);
   LoadPresetByIndex(context, added);
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
   if (row != nullptr) SetItemOption(context, row, PresetOption(added));
@@ -616,7 +646,27 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   if (notification != kEditKillFocus) return 0;
   DispatchItemCommand(context, dialog, control, wParam, lParam);
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
-  if (selected > 0 && PassesNameCheck(context, dialog, list, selected)) SavePresetByIndex(context, selected);
+  if (selected <= 0 || !PassesNameCheck(context, dialog, list, selected)) return 1;
+  if (!HasShownPresets(context)) {
+    SavePresetByIndex(context, selected);
+    return 1;
+  }
+  // The entry the dialog showed takes the name and comment, wherever it
+  // stands now; a field left unchanged writes nothing.
+  const ShownPreset* shown = FindShownPreset(context, selected);
+  if (shown == nullptr) return 1;
+  if (ItemText(context, kItemPresetName) == shown->name && ItemText(context, kItemPresetComment) == shown->comment) {
+    return 1;
+  }
+  int saved = SavePresetAtEntry(context, shown->path.c_str(), shown->name.c_str(), false);
+  if (saved == -1) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  RememberShownPresets(context);
+  if (saved > 0) {
+    SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(saved), 0);
+    SettingItem* row = FindItem(context, kItemMaintenanceSelection);
+    if (row != nullptr) SetItemOption(context, row, PresetOption(saved));
+  }
+  RefreshPresetCombos(context);
   return 1;
 }
 
@@ -727,6 +777,9 @@ LRESULT CheckSaveName(SettingsContext* context, DialogRecord* dialog) {
   // with a message of its own.
   if (found == 0) return RefuseSaveName(context, dialog, kMessageDefaultPresetKept);
   if (found > 0 && CanWritePreset(context, found) == 0) return RefuseSaveName(context, dialog, kMessageNameInUse);
+  // The store writes the entry the question names, found again by its file
+  // and name once the person answered.
+  RememberStoreTarget(context, found > 0 ? found : -1);
   if (found >= 1 && option == kNoPresetOption) {
     if (ShowWarningResourceMessage(context, dialog->window, kMessageOverwritePreset, MB_YESNO) != IDYES) {
       HWND field = dialog->window != nullptr ? GetDlgItem(dialog->window, kControlSaveName) : nullptr;
@@ -781,6 +834,8 @@ LRESULT PageMessage(SettingsContext* context, DialogRecord* dialog, UINT message
         // A restore list left from an earlier run is of no use any more.
         delete[] context->work->ui.presetRestoreList;
         context->work->ui.presetRestoreList = nullptr;
+        // The list as the dialog shows it: its actions find these entries.
+        RememberShownPresets(context);
       }
       return 0;
     case kDialogSavePreset:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ui64/sheet/custom_settings.h"
 #include "win/types.h"
 
 struct ControlRecord;
@@ -16,10 +17,10 @@ struct SettingsContext;
 constexpr int kPresetListLimit = 16;
 
 // Messages of the custom-settings dialogs (string ids of the UI resource
-// DLL): the name is used by another custom setting (or two share one), the
-// list is full; and the prefix of the save dialog's suggested name.
+// DLL): the name is used by another custom setting (or two share one);
+// and the prefix of the save dialog's suggested name. The full list's
+// message is the custom settings' own (custom_settings.h).
 constexpr uint16_t kMessagePresetNameTaken = 10052;
-constexpr uint16_t kMessagePresetListFull = 10049;
 constexpr uint16_t kStringPresetCopyPrefix = 564;
 
 // The popup menu of the preset tab's icon list and its two commands

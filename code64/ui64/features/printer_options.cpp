@@ -293,6 +293,9 @@ LRESULT OnTrayList(SettingsContext* context, DialogRecord* page, ControlRecord* 
       // Filled once; a refresh of the page leaves the filled list alone.
       if (control->window == nullptr || context->work->ui.refreshGuard != 0) return 0;
       if (SendMessageW(control->window, LVM_GETITEMCOUNT, 0, 0) != 0) return 0;
+      // Options read from the printer that exclude one another are settled
+      // before the trays they offer are listed.
+      SettleInstalledOptions(context);
       return FillTrayList(context, page, control);
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);

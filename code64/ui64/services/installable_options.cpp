@@ -2,9 +2,20 @@
 // holds 1, and every pair of its lists clears its item.
 #include "ui64/services/installable_options.h"
 
+#include <initializer_list>
+
+#include "context/context.h"
+#include "context/library_mutex.h"
+#include "files/stored_items.h"
 #include "items/item_ids.h"
+#include "items/items.h"
 
 namespace {
+
+// The five series of per-tray items, 32 trays each.
+constexpr uint16_t kTraySeries[] = {kItemFirstTrayFitted, kItemTrayOrient0, kItemTray1Paper, kItemTray1Media,
+                                    kItemTrayLock0};
+constexpr uint16_t kTraysPerSeries = 32;
 
 // Switching a paper-feed option on drops the other one; switching either
 // off drops the large-capacity tray that stands on it.
@@ -48,3 +59,65 @@ constexpr InstallableOptionRow kInstallableOptions[kInstallableOptionCount + 1] 
 }  // namespace
 
 const InstallableOptionRow* GetKeyedRecordTableA(uint32_t /*modelCode*/) { return kInstallableOptions; }
+
+namespace {
+
+bool IsOptionRowOn(SettingsContext* context, const InstallableOptionRow& row) {
+  if (GetOptionById(context, row.item) != static_cast<ULONG_PTR>(static_cast<uint32_t>(row.onValue))) return false;
+  return row.secondItem == 0 ||
+         GetOptionById(context, row.secondItem) == static_cast<ULONG_PTR>(static_cast<uint32_t>(row.secondValue));
+}
+
+// Whether the item holds another value than in the settings the sheet
+// loaded; an item the model lacks never has.
+bool ChangedSinceLoad(SettingsContext* context, uint16_t id) {
+  SettingItem* row = FindItem(context, id);
+  return row != nullptr && GetItemValue(context, id) != GetSavedItemValue(context, id);
+}
+
+// Calls `visit` with every item id of the option set (an id may come
+// twice).
+template <typename Visit>
+void ForEachOptionSetItem(Visit visit) {
+  for (const InstallableOptionRow* row = kInstallableOptions; row->stringId != 0; ++row) {
+    visit(row->item);
+    if (row->secondItem != 0) visit(row->secondItem);
+    for (const OptionItemValue* list : {row->onList, row->offList}) {
+      for (const OptionItemValue* pair = list; pair != nullptr && pair->item != 0; ++pair) visit(pair->item);
+    }
+  }
+  for (uint16_t first : kTraySeries) {
+    for (uint16_t k = 0; k < kTraysPerSeries; ++k) visit(static_cast<uint16_t>(first + k));
+  }
+}
+
+}  // namespace
+
+int SettleInstalledOptions(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return 0;
+  int changed = 0;
+  for (const InstallableOptionRow* row = kInstallableOptions; row->stringId != 0; ++row) {
+    if (!IsOptionRowOn(context, *row)) continue;
+    for (const OptionItemValue* pair = row->onList; pair != nullptr && pair->item != 0; ++pair) {
+      auto value = static_cast<ULONG_PTR>(static_cast<uint32_t>(pair->value));
+      if (FindItem(context, pair->item) == nullptr || GetOptionById(context, pair->item) == value) continue;
+      SetOptionById(context, pair->item, value);
+      ++changed;
+    }
+  }
+  return changed;
+}
+
+int SavePrinterOptionSet(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->items == nullptr) return 1;
+  bool changed = false;
+  ForEachOptionSetItem([&](uint16_t id) { changed = changed || ChangedSinceLoad(context, id); });
+  if (!changed) return 1;
+  ScopedGlobalMutex mutex(context);
+  int result = 1;
+  ForEachOptionSetItem([&](uint16_t id) {
+    SettingItem* row = FindItem(context, id);
+    if (row != nullptr && SaveItem(context->printer, context, row, nullptr) == 0) result = 0;
+  });
+  return result;
+}

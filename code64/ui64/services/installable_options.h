@@ -34,3 +34,20 @@ constexpr int kInstallableOptionCount = 10;
 // and an end row of string id 0. The model code is not used: the package
 // has one table. Constant, owned by the DLL.
 const InstallableOptionRow* GetKeyedRecordTableA(uint32_t modelCode);
+
+struct SettingsContext;
+
+// Settles an impossible combination of installed options read from the
+// printer (two programs' applies mixed by an older driver): each installed
+// option, in table order, clears what switching it on clears, so that
+// the first of two options that exclude one another stays. Returns the
+// number of items changed.
+int SettleInstalledOptions(SettingsContext* context);
+// The printer options and the tray settings of the printer-options page
+// (the table's items and the five items of each of the 32 trays) are one
+// set: when the sheet changed any of them against the settings it loaded,
+// every item of the set is written to printer data in one hold of the
+// library's cross-process mutex, so that of two applies at once the later
+// leaves its whole set and never a mix of both. Nothing is written when
+// none changed. 1 when written or nothing to write; 0 when a write failed.
+int SavePrinterOptionSet(SettingsContext* context);

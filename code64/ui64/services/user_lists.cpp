@@ -293,7 +293,8 @@ int GetUserKstFileName(SettingsContext* context, WCHAR* buffer) {
   return 0;
 }
 
-int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment) {
+int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment, WCHAR* madePath) {
+  if (madePath != nullptr) madePath[0] = 0;
   if (!HasWork(context)) return -1;
   TextBlock path(kUserKstNameChars);
   if (path.get() == nullptr) return -1;
@@ -301,14 +302,27 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   // program that stores into this list.
   ScopedPresetListLock lock(context);
   DropPresetEntriesWithoutFile(context);
-  if (ReadPresetCount(context) >= kPresetCount) return -1;
+  if (ReadPresetCount(context) >= kPresetCount) return kPresetStoreListFull;
   if (GetUserKstFileName(context, path.get()) == 0 || !IsWritableListPath(path.get())) return -1;
   // The entry is written only once its file is in place: a store killed
   // before leaves at most a file no entry names.
   if (SaveSettingsFile(context->printer, path.get(), kPresetWriteFlags, context) == 0 || !FileIsThere(path.get())) {
     return -1;
   }
-  return AddPresetListEntry(context, path.get(), name, comment);
+  int n = AddPresetListEntry(context, path.get(), name, comment);
+  if (madePath != nullptr && n >= 0) CopyWideText(madePath, kUserKstNameChars, path.get());
+  return n;
+}
+
+int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile) {
+  if (!HasWork(context) || path == nullptr || name == nullptr) return -1;
+  // Found, given its file and written in one step: no other program's
+  // delete or move may shift the entry between the look-up and the save.
+  ScopedPresetListLock lock(context);
+  int n = FindPresetListEntry(context, path, name);
+  if (n < 0 || n >= kPresetCount) return -1;
+  if (userFile) EnsureUserPresetFile(context, n);
+  return SavePresetByIndex(context, n) != 0 ? n : -2;
 }
 
 void EnsureUserPresetFile(SettingsContext* context, int n) {

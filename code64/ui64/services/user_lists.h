@@ -48,13 +48,25 @@ int IsPresetWritable(SettingsContext* context, const WCHAR* file);
 // IsPresetWritable of preset n's file; 0 for n outside 0-15 or out of
 // memory. The settings services' list calls it IsPresetIndexWritable.
 int CanWritePreset(SettingsContext* context, int n);
+// StoreNewPreset's answer when the list is full once its lock is held.
+constexpr int kPresetStoreListFull = -2;
 // Stores the current settings as a new preset under a fresh per-user file
 // (flags 4) named `name` with `comment`, all under the list's lock: the
 // list's entries without a file are dropped, the file name chosen, the
 // file written and then the entry added. Returns the new entry's index,
-// the one this store made; -1 when the list is full, no name is free or
-// the file could not be written (nothing is listed then).
-int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment);
+// the one this store made; kPresetStoreListFull when the list is full, -1
+// when no name is free or the file could not be written (nothing is
+// listed then). With `madePath` (kUserKstNameChars characters), the new
+// entry's file goes there (empty when nothing was stored).
+int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment, WCHAR* madePath = nullptr);
+// Saves the current settings with their name and comment into the preset
+// whose entry a dialog showed with file `path` and name `name`, found
+// under the list's lock wherever other programs moved it; with
+// `userFile`, the entry first gets a fresh per-user file when it has a
+// shipped one (EnsureUserPresetFile). All in one step under the lock.
+// Returns the entry's index; -1 when it is gone or was renamed (nothing
+// is written), -2 when the file could not be written.
+int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile);
 // Gives preset n a fresh per-user file name when its key is empty or
 // names a file whose name ends in 'R' or 'r' (a shipped ".ksr" file).
 void EnsureUserPresetFile(SettingsContext* context, int n);

@@ -34,6 +34,9 @@ WCHAR* NameAt(WCHAR* names, int n) { return names + static_cast<size_t>(n) * kPr
 // `count` gets the number read.
 std::unique_ptr<WCHAR[]> ReadPresetNames(SettingsContext* context, int* count, bool* listed) {
   *count = 0;
+  // The names are read in one step: another program's rewrite of the list
+  // would otherwise show one entry at two places for a moment.
+  ScopedPresetListLock lock(context);
   int stored = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
   std::unique_ptr<WCHAR[]> names(new (std::nothrow) WCHAR[static_cast<size_t>(kPresetCacheSlots) * kPresetNameChars]);
   if (names == nullptr) return nullptr;
@@ -84,6 +87,106 @@ int PostPresetSelection(SettingsContext* context, HWND window) {
 
 namespace {
 
+// Entry n of the list: path, name and comment, read under the caller's
+// lock.
+ShownPreset ReadListEntry(SettingsContext* context, int n, WCHAR* buffer) {
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  WCHAR key[kListNameChars];
+  ShownPreset entry;
+  for (int kind = 0; kind < 3; ++kind) {
+    buffer[0] = 0;
+    ReadIniString(section, FormatPresetKey(key, n, kind), u"", buffer, kPresetNameChars, file);
+    (kind == 0 ? entry.path : kind == 1 ? entry.name : entry.comment) = buffer;
+  }
+  return entry;
+}
+
+// The context's record of what the dialogs showed, made on first use; null
+// when memory runs out.
+ShownPresetList* ShownList(SettingsContext* context) {
+  ShownPresetList*& list = context->work->ui.shownPresets;
+  if (list == nullptr) list = new (std::nothrow) ShownPresetList;
+  return list;
+}
+
+}  // namespace
+
+bool RememberShownPresets(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return false;
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kPresetNameChars]);
+  ShownPresetList* list = buffer != nullptr ? ShownList(context) : nullptr;
+  if (list == nullptr) return false;
+  std::vector<ShownPreset> entries;
+  try {
+    ScopedPresetListLock lock(context);
+    int count = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
+    entries.reserve(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n) entries.push_back(ReadListEntry(context, n, buffer.get()));
+  } catch (const std::bad_alloc&) {
+    list->entries.clear();
+    list->listRead = false;
+    return false;
+  }
+  list->entries.swap(entries);
+  list->listRead = true;
+  return true;
+}
+
+void ForgetShownPresets(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return;
+  delete context->work->ui.shownPresets;
+  context->work->ui.shownPresets = nullptr;
+}
+
+bool HasShownPresets(SettingsContext* context) {
+  return context != nullptr && context->work != nullptr && context->work->ui.shownPresets != nullptr &&
+         context->work->ui.shownPresets->listRead;
+}
+
+const ShownPreset* FindShownPreset(SettingsContext* context, int index) {
+  if (!HasShownPresets(context)) return nullptr;
+  const std::vector<ShownPreset>& entries = context->work->ui.shownPresets->entries;
+  if (index < 0 || static_cast<size_t>(index) >= entries.size()) return nullptr;
+  return &entries[static_cast<size_t>(index)];
+}
+
+bool RememberStoreTarget(SettingsContext* context, int n) {
+  if (context == nullptr || context->work == nullptr) return false;
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kPresetNameChars]);
+  ShownPresetList* list = buffer != nullptr ? ShownList(context) : nullptr;
+  if (list == nullptr) return false;
+  try {
+    ScopedPresetListLock lock(context);
+    list->storeTarget = n >= 0 && n < ReadPresetCount(context) ? ReadListEntry(context, n, buffer.get()) : ShownPreset{};
+  } catch (const std::bad_alloc&) {
+    list->storeTarget = ShownPreset{};
+    return false;
+  }
+  return true;
+}
+
+bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name) {
+  if (context == nullptr || context->work == nullptr || path == nullptr || name == nullptr) return false;
+  ShownPresetList* list = ShownList(context);
+  if (list == nullptr) return false;
+  try {
+    list->storeTarget = ShownPreset{path, name, u""};
+  } catch (const std::bad_alloc&) {
+    list->storeTarget = ShownPreset{};
+    return false;
+  }
+  return true;
+}
+
+const ShownPreset* FindStoreTarget(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return nullptr;
+  const ShownPreset& target = context->work->ui.shownPresets->storeTarget;
+  return target.path.empty() ? nullptr : &target;
+}
+
+namespace {
+
 // Key suffixes of one custom setting's three values.
 constexpr int kPresetKindPath = 0;
 constexpr int kPresetKinds = 3;
@@ -124,14 +227,23 @@ void ReadPresetText(SettingsContext* context, const ControlRecord* control, int 
                 GetSettingsFilePath(context));
 }
 
-void SwapPresetEntries(SettingsContext* context, const ControlRecord* control, int a, int b) {
-  if (context == nullptr) return;
+int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, int a, int b) {
+  if (context == nullptr) return -1;
   WCHAR keyA[kListNameChars];
   WCHAR keyB[kListNameChars];
-  if (!ReadEntryKey(control, a, keyA) || !ReadEntryKey(control, b, keyB)) return;
+  if (!ReadEntryKey(control, a, keyA) || !ReadEntryKey(control, b, keyB)) return -1;
+  const ShownPreset* shownA = FindShownPreset(context, a);
+  const ShownPreset* shownB = FindShownPreset(context, b);
+  if (HasShownPresets(context)) {
+    // The entries the dialog showed, wherever other programs moved them.
+    if (shownA == nullptr || shownB == nullptr) return -1;
+    return SwapPresetListEntries(context, shownA->path.c_str(), shownA->name.c_str(), shownB->path.c_str(),
+                                 shownB->name.c_str());
+  }
   std::unique_ptr<WCHAR[]> valueA(new (std::nothrow) WCHAR[kPresetNameChars]);
   std::unique_ptr<WCHAR[]> valueB(new (std::nothrow) WCHAR[kPresetNameChars]);
-  if (valueA == nullptr || valueB == nullptr) return;
+  if (valueA == nullptr || valueB == nullptr) return -1;
+  ScopedPresetListLock lock(context);
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
   for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
@@ -143,6 +255,7 @@ void SwapPresetEntries(SettingsContext* context, const ControlRecord* control, i
     WriteIniString(section, second.c_str(), valueA.get(), file);
   }
   ManagePresetCache(context, nullptr, kPresetCacheFree);
+  return b;
 }
 
 void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* control, int index) {
@@ -166,6 +279,13 @@ int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, in
   if (context == nullptr) return -1;
   WCHAR key[kListNameChars];
   if (!ReadEntryKey(control, index, key)) return -1;
+  if (HasShownPresets(context)) {
+    // The entry the dialog showed at this place, found again by its file
+    // and name under the list's lock: other programs may have moved it.
+    const ShownPreset* shown = FindShownPreset(context, index);
+    if (shown == nullptr || shown->path.empty()) return -1;
+    return RemovePresetListEntry(context, shown->path.c_str(), shown->name.c_str());
+  }
   std::unique_ptr<WCHAR[]> path(new (std::nothrow) WCHAR[kPresetNameChars]);
   std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kPresetNameChars]);
   if (path == nullptr || name == nullptr) return -1;

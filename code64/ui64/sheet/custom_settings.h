@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "win/types.h"
 
@@ -19,6 +21,43 @@ int FindPresetByName(SettingsContext* context, const WCHAR* name, int preferred)
 // index to `window` and returns that index; else -1.
 int PostPresetSelection(SettingsContext* context, HWND window);
 
+// One custom setting as a dialog showed it: its file and the name and
+// comment of its entry.
+struct ShownPreset {
+  std::u16string path;
+  std::u16string name;
+  std::u16string comment;
+};
+// The list as the maintenance dialog last read it, and the entry a store's
+// name check chose (an empty path: none).
+struct ShownPresetList {
+  bool listRead = false;
+  std::vector<ShownPreset> entries;
+  ShownPreset storeTarget;
+};
+
+// Reads the list under its lock as the maintenance dialog shows it from
+// now on (its entries' places are the list control's). False when memory
+// runs out (nothing is remembered then).
+bool RememberShownPresets(SettingsContext* context);
+// Forgets what the dialogs showed; the list and the store's target.
+void ForgetShownPresets(SettingsContext* context);
+// Whether the maintenance dialog read the list (and has not forgotten it).
+bool HasShownPresets(SettingsContext* context);
+// Entry `index` as the maintenance dialog last read it; null when it
+// showed no such entry or never read the list.
+const ShownPreset* FindShownPreset(SettingsContext* context, int index);
+// Remembers entry n as the one the store is to write (read under the
+// list's lock); an n outside the list forgets the target. False when memory
+// runs out.
+bool RememberStoreTarget(SettingsContext* context, int n);
+// The entry the last name check chose, or the one the last store wrote;
+// null when none.
+const ShownPreset* FindStoreTarget(SettingsContext* context);
+// Remembers the entry of file `path` and name `name` as the one the last
+// store wrote. False when memory runs out.
+bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
+
 // Kinds of ReadPresetText.
 constexpr int kPresetTextName = 1;
 constexpr int kPresetTextComment = 2;
@@ -28,8 +67,11 @@ constexpr int kPresetTextComment = 2;
 void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer);
 // Exchanges the path, "Name" and "Comment" values of the keys of the list
 // control's entries a and b, then drops the preset value caches. Nothing
-// when either entry has no key or memory runs out.
-void SwapPresetEntries(SettingsContext* context, const ControlRecord* control, int a, int b);
+// when either entry has no key or memory runs out. When the maintenance
+// dialog read the list, the entries it showed at a and b are exchanged,
+// wherever they stand now. Returns the index entry a has afterwards; -1
+// when nothing was exchanged (an entry shown is gone or changed).
+int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, int a, int b);
 // Empties the path, "Name" and "Comment" values of the key of the list
 // control's entry `index` (the last custom setting) and lowers "Count" by
 // one; the preset's settings file stays on disk. Drops the preset value
@@ -38,9 +80,12 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
 // Deletes the custom setting of the list control's entry `index` from the
 // list, found by its file and name (by its name when it has no file) under
 // the list's lock, the later ones moving up; the settings file stays on
-// disk. The index the entry had; -1 when it is gone already (nothing is
-// written).
+// disk. The entry is the one the maintenance dialog showed at `index`
+// when it read the list. The index the entry had; -1 when it is gone
+// already or was renamed (nothing is written).
 int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index);
 // The custom setting to delete was deleted already by another program.
 constexpr uint16_t kMessagePresetGone = 10026;
+// The list holds as many custom settings as it may.
+constexpr uint16_t kMessagePresetListFull = 10049;
 

@@ -110,6 +110,10 @@ bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window
   }
   int current = GetCurrentPresetIndex(context);
   int n = FindPresetByName(context, name, current);
+  // The entry the question below names is the one the store writes, found
+  // again by its file and name however the list changes meanwhile.
+  int chosen = n > 0 ? n : current;
+  RememberStoreTarget(context, chosen > 0 ? chosen : -1);
   if (n == 0) {
     ShowWarningMessage(context, window, kMessageDefaultPresetKept);
     return false;
@@ -128,9 +132,10 @@ bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window
 // Stores the current settings as a new custom setting under a fresh
 // per-user settings file and makes that entry current: the entry this
 // store made, whatever other programs add or delete meanwhile. False when
-// the list is full, no file name is free or the file cannot be written:
-// nothing is added then.
-bool AddNewPreset(SettingsContext* context) {
+// the list is full (another program may have taken the last place since
+// the name was checked: the full list's message says so), no file name is
+// free or the file cannot be written: nothing is added then.
+bool AddNewPreset(SettingsContext* context, HWND window) {
   WCHAR name[kTextChars];
   WCHAR comment[kTextChars];
   name[0] = 0;
@@ -139,8 +144,11 @@ bool AddNewPreset(SettingsContext* context) {
   SettingItem* commentRow = FindItem(context, kItemPresetComment);
   if (nameRow == nullptr || GetItemString(context, nameRow, name) == nullptr) name[0] = 0;
   if (commentRow == nullptr || GetItemString(context, commentRow, comment) == nullptr) comment[0] = 0;
-  int n = StoreNewPreset(context, name, comment);
+  WCHAR path[kUserKstNameChars];
+  int n = StoreNewPreset(context, name, comment, path);
+  if (n == kPresetStoreListFull) ShowWarningMessage(context, window, kMessagePresetListFull);
   if (n < 0) return false;
+  RememberStoredEntry(context, path, name);
   context->work->ui.storedPreset = n;
   SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
   return true;
@@ -171,16 +179,29 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   bool stored = true;
   bool added = false;
-  if (GetOptionById(context, kItemPresetNo) > kNoPresetOption) {
+  const ShownPreset* target = FindStoreTarget(context);
+  if (GetOptionById(context, kItemPresetNo) > kFirstPresetOption && target != nullptr) {
+    // The entry the name check chose, wherever it stands now; gone or
+    // renamed meanwhile, nothing is written.
+    int n = SavePresetAtEntry(context, target->path.c_str(), target->name.c_str(), true);
+    if (n == -1) ShowWarningMessage(context, window, kMessagePresetGone);
+    stored = n > 0;
+    added = stored;
+    RememberStoreTarget(context, -1);
+    if (stored) SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
+  } else if (GetOptionById(context, kItemPresetNo) > kNoPresetOption) {
+    RememberStoreTarget(context, -1);
     EnsureUserPresetFile(context, static_cast<int>(GetOptionById(context, kItemPresetNo) - kFirstPresetOption));
   } else {
-    stored = AddNewPreset(context);
+    RememberStoreTarget(context, -1);
+    stored = AddNewPreset(context, window);
     added = stored;
   }
   if (stored) {
     int n = static_cast<int>(GetOptionById(context, kItemPresetNo)) - static_cast<int>(kFirstPresetOption);
     // Custom setting 0 is the printer's default and is never overwritten.
-    // A new one was written whole by its store.
+    // A new one was written whole by its store, an existing one by its
+    // look-up.
     if (n > 0 && n < kPresetCacheSlots) {
       if (!added) SavePresetByIndex(context, n);
       RefreshPresetCombos(context);
@@ -201,6 +222,9 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
 bool SelectDuplicatePreset(SettingsContext* context, DialogRecord* dialog, HWND window) {
   int n = PostPresetSelection(context, window);
   if (n < 0) return false;
+  // The list read again: the entry selected here is the one its fields
+  // write.
+  RememberShownPresets(context);
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
   if (list != nullptr && list->window != nullptr) SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
   ControlRecord* edit = FindControlByCtrlId(context, dialog, kControlPresetNameEdit);

@@ -28,6 +28,7 @@
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/pictures.h"
+#include "ui64/sheet/custom_settings.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -585,6 +586,9 @@ void RefreshStampPositionLists(SettingsContext* context) { ReattachItemControls(
 
 void RefreshPresetCombos(SettingsContext* context) {
   if (context == nullptr) return;
+  // The maintenance dialog's list is filled again below: what it shows
+  // from now on is the list as it stands.
+  if (HasShownPresets(context)) RememberShownPresets(context);
   int index = 0;
   for (const DialogControlPair& pair : kPresetCombos) {
     bool checked = index++ < kPresetListsChecked;

@@ -6,6 +6,7 @@
 
 #include "admin/default_presets.h"
 #include "context/context.h"
+#include "context/library_mutex.h"
 #include "devmode/devmode_writeback.h"
 #include "devmode/saved_copy.h"
 #include "files/settings_lists.h"
@@ -27,6 +28,7 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/services/environment_checks.h"
 #include "ui64/services/font_tables.h"
+#include "ui64/services/installable_options.h"
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/toolbar_plugin.h"
@@ -159,7 +161,15 @@ void SettleDeviceNetworkKey(SettingsContext* context) {
   EndJobControlIfEnabled(context);
 }
 
-int SaveDeviceSettings(SettingsContext* context) { return SaveDevmodeAndFonts(context, kDevmodeFromSheet); }
+int SaveDeviceSettings(SettingsContext* context) {
+  // One hold of the cross-process mutex for the whole save: the printer
+  // options go in as one set with the other changed settings, never mixed
+  // with another program's apply.
+  ScopedGlobalMutex mutex(context);
+  int result = SaveDevmodeAndFonts(context, kDevmodeFromSheet);
+  SavePrinterOptionSet(context);
+  return result;
+}
 
 int SaveDevmodeAndFonts(SettingsContext* context, uint32_t mode) {
   if (context == nullptr || context->image == nullptr) return 1;

@@ -5,6 +5,7 @@
 // script that plays the user is in standin/ui_script.h.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ void ClearMessageBoxJournal();
 // button. The UI script's "answer" step queues here too, checked against
 // the box's buttons.
 void QueueMessageBoxAnswer(int answer);
+// A test's hold while a message box is up: called with the box's text in
+// the process that shows the box, before the box answers, so that a test
+// can keep that process there (as a person reading the box would) while
+// another process acts. An empty function removes it; ClearMessageBoxJournal
+// leaves it.
+void SetMessageBoxHold(std::function<void(const std::u16string& text)> hold);
 // The MessageBeep sounds since the last ClearMessageBoxJournal, oldest first.
 std::vector<UINT> BeepJournal();
 

@@ -8,18 +8,23 @@
 //   exchanges the list's keys; deleting keeps the file and selects the
 //   entry that took the place (or the new last one); a refresh with two
 //   presets of one name selects the later one; Refresh then OK or Cancel
-//   leaves the kept items (texts among them) as a close without Refresh.
+//   leaves the kept items (texts among them) as a close without Refresh;
+//   an OK refused for a shared name writes no file.
+// - The by-place actions (delete, rename, move, store over a preset), each
+//   in a process held at the person's moment while another program
+//   deletes an earlier entry: table of cases with the list each leaves.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
 //   names, the list's limit of 16.
 // - The save dialog's name checks, table of cases, with a full list; the
 //   default preset's name refused with a message of its own.
 // - The change button's store offer in the detailed sheet (none over the
-//   default preset) and the new preset made current; the icon list's
-//   popup menu.
+//   default preset) and the new preset made current, found again when
+//   another program moved it; the icon list's popup menu.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -36,6 +41,7 @@
 #include "standin/world.h"
 #include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
+#include "support/process_race.h"
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -419,6 +425,31 @@ TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {
   EXPECT_NE(context_->work->ui.presetRestoreList, nullptr);
 }
 
+// A Manage OK refused because two entries share a name writes no preset
+// file, and neither do the name and comment fields left as they are
+// afterwards. (Every preset file carries a mark that a save drops.)
+TEST_F(PresetDialogs, RefusedOkWritesNoFile) {
+  const WCHAR* section = context_->work->printerName;
+  WriteIniString(section, Key(2, u"Name").c_str(), u"Office", GetSettingsFilePath(context_));
+  for (int n = 0; n < samplepresets::kCount; ++n) {
+    WriteIniString(section, u"Mark", u"kept", samplepresets::PresetFile(n).c_str());
+  }
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  standin::ClearMessageBoxJournal();
+  EXPECT_EQ(RunEngineCommand(context_, Dialog(1007), dialog, IDOK, IDOK, 0), 0);
+  RunPosted(dialog);
+  EXPECT_TRUE(ShowedMessage(kMessagePresetNameTaken));
+  ASSERT_EQ(Selected(ControlWindow(1007, 2139)), 2);
+  Press(dialog, 2145, 0x200);
+  Press(dialog, 2146, 0x200);
+  for (int n = 0; n < samplepresets::kCount; ++n) {
+    WCHAR mark[16] = {};
+    ReadIniString(section, u"Mark", u"", mark, 16, samplepresets::PresetFile(n).c_str());
+    EXPECT_EQ(std::u16string(mark), u"kept") << n;
+  }
+}
+
 TEST_F(PresetDialogs, ImportAddsFilesUntilTheListIsFull) {
   // Three files: one with a stored name and comment, two without.
   CreateDirectoryW(u"C:\\in", nullptr);
@@ -614,6 +645,28 @@ TEST_F(PresetDialogs, StoreButtonNamesAndStoresANewCustomSetting) {
   }
 }
 
+// Another program deletes an earlier custom setting once the store made
+// its entry and before the sheet closes: the entry the store made still
+// becomes the current one, at the place it has now.
+TEST_F(PresetDialogs, StoredEntryBecomesCurrentWhereverItMoved) {
+  HWND page = OpenPage(1001);
+  RunPosted(page);
+  FillList(5);
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+  bool deleted = false;
+  standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", "Draft"}),
+                        standin::UiStepOf("ok", {}), standin::UiCall([&] {
+                          deleted = RemovePresetListEntry(context_, samplepresets::PresetFile(1).c_str(), u"Office") == 1;
+                        })});
+  Press(page, 2003);
+  RunPosted(page);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  ASSERT_TRUE(deleted);
+  ASSERT_EQ(Count(), 5);
+  EXPECT_EQ(ListValue(context_, Key(4, u"Name")), u"Draft");
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kFirstPresetOption + 4);
+}
+
 TEST_F(PresetDialogs, IconListMenuSelectsAndGreys) {
   HWND page = OpenPage(1001);
   RunPosted(page);
@@ -652,6 +705,116 @@ TEST_F(PresetDialogs, RefusedEntryFocusesTheNameField) {
   SetFocus(page);
   EXPECT_EQ(PresetDialogProc(context_, Dialog(1002), nullptr, UM_CONFLICTREFUSED, 0, 0, nullptr), 1);
   EXPECT_EQ(GetFocus(), GetDlgItem(page, 2388));
+}
+
+// The by-place actions of the dialogs, each in a process of its own that
+// is held at the person's moment (the delete question, "Replace it?", the
+// selection made) while another program deletes C from A-F: each acts on
+// the entry it showed, wherever that stands now, and leaves the list the
+// row names. Every preset file carries a mark that a save of it drops.
+TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
+  const std::u16string section = context_->work->printerName;
+  const std::u16string ini = GetSettingsFilePath(context_);
+  const char16_t* names[] = {u"A", u"B", u"C", u"D", u"E", u"F"};
+  auto fileOf = [](const char16_t* name) { return u"C:\\kst\\" + std::u16string(name) + u".kst"; };
+  auto writeList = [&]() {
+    ClearPresetList(context_);
+    WriteIniString(section.c_str(), u"Count", u"1", ini.c_str());
+    for (const char16_t* name : names) {
+      ASSERT_EQ(SaveSettingsFile(printer_, fileOf(name).c_str(), kTransferPreset, context_), 1);
+      WriteIniString(section.c_str(), u"Mark", name, fileOf(name).c_str());
+      AddPresetListEntry(context_, fileOf(name).c_str(), name, u"");
+    }
+  };
+  auto listed = [&]() {
+    std::u16string text;
+    for (int n = 1; n < Count(); ++n) text += ListValue(context_, Key(n, u"Name")) + u" ";
+    return text;
+  };
+  auto mark = [&](const char16_t* name) {
+    WCHAR text[16] = {};
+    ReadIniString(section.c_str(), u"Mark", u"", text, 16, fileOf(name).c_str());
+    return std::u16string(text);
+  };
+  // Entry n of the maintenance list chosen as the person clicks it.
+  auto choose = [&](HWND dialog, int n) {
+    SelectEntry(ControlWindow(1007, 2139), n);
+    Press(dialog, 2139, LBN_SELCHANGE);
+  };
+  using Hold = std::function<void()>;
+  struct Case {
+    const char* what;
+    std::function<int(const Hold&)> act;  // in the held process: 0 when it ran as a person would
+    const char16_t* list;                 // the names after the default, each followed by a blank
+    const char16_t* saved;                // the file the action wrote (its mark dropped); null for none
+  } cases[] = {
+      {"delete E, held in the question",
+       [&](const Hold& hold) {
+         HWND dialog = OpenDialog(1007);
+         RunPosted(dialog);
+         choose(dialog, 5);
+         standin::QueueMessageBoxAnswer(IDOK);
+         standin::SetMessageBoxHold([&](const std::u16string&) { hold(); });
+         Press(dialog, 2140);
+         return 0;
+       },
+       u"A B D F ", nullptr},
+      {"rename E to E2, held once E is chosen",
+       [&](const Hold& hold) {
+         HWND dialog = OpenDialog(1007);
+         RunPosted(dialog);
+         choose(dialog, 5);
+         if (Ansi(946) != u"E") return 2;
+         hold();
+         SetWindowTextW(GetDlgItem(dialog, 2145), u"E2");
+         Press(dialog, 2145, 0x200);
+         return 0;
+       },
+       u"A B D E2 F ", u"E"},
+      {"move F back, held once F is chosen",
+       [&](const Hold& hold) {
+         HWND dialog = OpenDialog(1007);
+         RunPosted(dialog);
+         choose(dialog, 6);
+         hold();
+         Press(dialog, 2143);
+         return 0;
+       },
+       u"A B D F E ", nullptr},
+      {"store over E, held in \"Replace it?\"",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+         standin::QueueMessageBoxAnswer(IDYES);
+         standin::SetMessageBoxHold([&](const std::u16string&) { hold(); });
+         standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", "E"}),
+                               standin::UiStepOf("ok", {})});
+         Press(page, 2003);
+         RunPosted(page);
+         return standin::UiScriptFailure().empty() ? 0 : 3;
+       },
+       u"A B D E F ", u"E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeList();
+    ASSERT_EQ(listed(), u"A B C D E F ");
+    int answer = processrace::RunHeld(c.act, [&]() {
+      ASSERT_EQ(RemovePresetListEntry(context_, fileOf(u"C").c_str(), u"C"), 3);
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(listed(), c.list);
+    for (const char16_t* name : names) {
+      bool written = c.saved != nullptr && std::u16string(name) == c.saved;
+      EXPECT_EQ(mark(name), written ? u"" : name) << std::string(1, static_cast<char>(name[0]));
+    }
+    // Each entry still names its own file.
+    for (int n = 1; n < Count(); ++n) {
+      std::u16string name = ListValue(context_, Key(n, u"Name"));
+      EXPECT_EQ(ListValue(context_, Key(n)), fileOf(name.substr(0, 1).c_str()));
+    }
+  }
 }
 
 TEST_F(PresetDialogs, ListEntriesReadAndExchange) {

@@ -11,18 +11,28 @@
 //   loads its fields; the paper combo and the orientation radios store
 //   into the selected tray only.
 // - Row 5 of the module table serves the page.
+// - The options and trays are one set: two applies at once (the bank tray
+//   installed with its trays; the single-step tray chosen) leave one whole
+//   set in printer data, three tries; an impossible combination read from
+//   the printer is settled by the table when the page opens.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "context/library_mutex.h"
 #include "description/description_query.h"
+#include "devmode/saved_copy.h"
+#include "files/stored_items.h"
 #include "files/context_queries.h"
 #include "items/items.h"
 #include "support/control_type_rows.h"
 #include "support/dialog_engine_fixture.h"
+#include "support/process_race.h"
 #include "ui64/features/printer_options.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/installable_options.h"
 #include "ui64/sheet/list_sheet_helpers.h"
+#include "ui64/sheet/sheet_apply.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/entry/feature_module_table.h"
@@ -269,6 +279,65 @@ TEST_F(PrinterOptions, RowFiveServesThePage) {
   const FeatureModule& row = GetInterfaceFeatureModuleTable(nullptr)[kModuleRowPrinterOptions];
   EXPECT_EQ(row.dialog, &OptionsDialogProc);
   EXPECT_EQ(OptionsDialogProc(context_, Dialog(1002), nullptr, WM_COMMAND, 2164, 0, nullptr), 0);
+}
+
+// Two printer-properties applies at once from the options as they were:
+// one installs the bank tray and the two trays it brings, the other
+// chooses the single-step tray. The printer data ends as one of the two
+// sets whole, in each of three tries, never with both feed options on.
+TEST_F(PrinterOptions, TwoAppliesAtOnceLeaveOneWholeSet) {
+  const uint16_t set[] = {kItemBank, kItemOneStep, kItemTrayField0 + 2, kItemTrayField0 + 3};
+  const std::vector<ULONG_PTR> bankSet = {1, 0, 1, 1};
+  const std::vector<ULONG_PTR> oneStepSet = {0, 1, 0, 0};
+  auto use = [&](const std::vector<ULONG_PTR>& values) {
+    for (size_t i = 0; i < values.size(); ++i) Set(set[i], values[i]);
+  };
+  auto stored = [&]() {
+    std::vector<ULONG_PTR> values;
+    for (uint16_t id : set) {
+      SettingItem* row = FindItem(context_, id);
+      EXPECT_EQ(ReadItemFromPrinterData(printer_, context_, row, 0, nullptr), 1) << id;
+      values.push_back(GetOptionById(context_, id));
+    }
+    return values;
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    use({0, 0, 0, 0});
+    for (uint16_t id : set) ASSERT_EQ(WriteItemToPrinterData(printer_, context_, FindItem(context_, id)), 1);
+    ASSERT_EQ(SaveSettingsSnapshot(context_), 1);
+    // Each run takes the library's mutex as the property sheet's context
+    // does, opened as a program of its own opens it (not through the
+    // handle this process would hand down).
+    auto apply = [&](const std::vector<ULONG_PTR>& values) {
+      CloseGlobalMutex();
+      context_->work->mutexFlag = 1;
+      use(values);
+      return SaveDeviceSettings(context_) == 1 ? 0 : 1;
+    };
+    std::vector<int> answers =
+        processrace::RunAtOnce({[&]() { return apply(bankSet); }, [&]() { return apply(oneStepSet); }});
+    EXPECT_EQ(answers, (std::vector<int>{0, 0}));
+    std::vector<ULONG_PTR> after = stored();
+    EXPECT_TRUE(after == bankSet || after == oneStepSet)
+        << after[0] << " " << after[1] << " " << after[2] << " " << after[3];
+  }
+}
+
+// Both feed options read as installed (left so by an older driver's two
+// applies): the table settles them, the first row's option staying, and
+// an option that excludes nothing stays as it is.
+TEST_F(PrinterOptions, AnImpossibleCombinationIsSettledByTheTable) {
+  Set(kItemBank, 1);
+  Set(kItemOneStep, 1);
+  Set(kItemUpperBin, 1);
+  Set(kFinishers[0], 1);
+  EXPECT_EQ(SettleInstalledOptions(context_), 2);
+  EXPECT_EQ(Get(kItemBank), 1u);
+  EXPECT_EQ(Get(kItemOneStep), 0u);
+  EXPECT_EQ(Get(kItemUpperBin), 1u);
+  EXPECT_EQ(Get(kFinishers[0]), 0u);
+  EXPECT_EQ(SettleInstalledOptions(context_), 0);
 }
 
 }  // namespace printer_options_test

@@ -16,6 +16,8 @@
 // - Closing commands: IDOK waits for a posted conflict, a refusing rule of
 //   the closing control keeps the dialog open; each dialog's own follow-up
 //   (table); after the follow-up the dialog's windows are forgotten.
+// - A new store that finds the list full under its lock says so (10049)
+//   and stores nothing.
 // - PSN_APPLY refused by the dialog's own rules; the device sheet's lock
 //   apply with its notifications and printer data (table).
 // - IDHELP and What's This?: WinHelp or HTML Help, nothing for help id 0.
@@ -38,6 +40,7 @@
 #include "standin/ui_script.h"
 #include "standin/user.h"
 #include "support/dialog_engine_fixture.h"
+#include "ui64/sheet/custom_settings.h"
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -493,6 +496,33 @@ TEST_F(EngineCommands, ClosingFollowUpsOfTheDialogs) {
 
 // Dialog 1007: OK while two custom settings share a name selects the later
 // one for renaming and keeps the dialog open.
+// A new store that finds the list full once it holds the list's lock (no
+// check before counted it full: another program took the last place
+// meanwhile) shows the full list's message, adds no entry, makes nothing
+// current and presses no OK.
+TEST_F(EngineCommands, NewStoreRefusedUnderTheLockSaysTheListIsFull) {
+  ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
+  for (int n = samplepresets::kCount; n < 16; ++n) {
+    std::u16string name = u"P" + samplepresets::Digits(n);
+    AddPresetListEntry(context_, samplepresets::PresetFile(1).c_str(), name.c_str(), u"");
+  }
+  HWND page = OpenPage(1002);
+  RunPosted(page);
+  standin::ClearMessageBoxJournal();
+  SetItemString(context_, FindItem(context_, 946), u"Late");
+  SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+  AddChangeBits(context_, kChangeSheetHasStore);
+  EXPECT_EQ(RunEngineCommand(context_, Dialog(1002), page, IDC_SAVENAMEDANDOK, IDC_SAVENAMEDANDOK, 0), 0);
+  auto boxes = standin::MessageBoxJournal();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(Text(kMessagePresetListFull)), std::u16string::npos);
+  EXPECT_EQ(ReadPresetCount(context_), 16);
+  EXPECT_EQ(GetOptionById(context_, kItemPresetNo), kNoPresetOption);
+  MSG posted = {};
+  EXPECT_FALSE(PeekMessageW(&posted, page, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+  ClearChangeBits(context_, kChangeSheetHasStore);
+}
+
 TEST_F(EngineCommands, MaintenanceOkSelectsTheLaterOfTwoNames) {
   ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
   WriteIniString(context_->work->printerName, samplepresets::Key(2, u"Name").c_str(), samplepresets::kNames[1],
