@@ -6,6 +6,9 @@
 //   entries go, the rest keep their order, an entry gone already is
 //   reported and changes nothing, entry 0 stays, and entries without a
 //   file go with any deletion.
+// - An entry found again by the file and name a dialog showed (table):
+//   where it stands now, never when renamed, gone or entry 0; removing or
+//   exchanging one not found writes nothing.
 // - Six processes adding at once: six entries, each where its add said.
 // - A program killed while it holds the list's lock stops no other.
 #include "admin/preset_list.h"
@@ -131,6 +134,36 @@ TEST_F(PresetListTest, SixProcessesAddingAtOnceGetSixEntries) {
     places.insert(answers[i]);
   }
   EXPECT_EQ(places, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// An entry found by the file and name a dialog showed: where it stands
+// now; renamed, gone or entry 0, it is not found, and a removal or
+// exchange of it writes nothing.
+TEST_F(PresetListTest, EntriesAreFoundByFileAndName) {
+  std::u16string file = SettingsFile();
+  struct Case {
+    const char* what;
+    const char16_t* path;
+    const char16_t* name;
+    int found;
+  } cases[] = {{"moved from 3 to 2", u"C:\\p\\D.kst", u"D", 2},
+               {"its file, another name (renamed)", u"C:\\p\\D.kst", u"X", -1},
+               {"gone", u"C:\\p\\C.kst", u"C", -1},
+               {"entry 0", u"C:\\p\\A.kst", u"A", -1},
+               {"the file's case ignored", u"c:\\P\\e.KST", u"E", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteList(file, u"ABDE");
+    EXPECT_EQ(FindPresetListEntry(context_, c.path, c.name), c.found);
+    EXPECT_EQ(RemovePresetListEntry(context_, c.path, c.name), c.found);
+    EXPECT_EQ(ReadList(file).size(), c.found < 0 ? 4u : 3u);
+    WriteList(file, u"ABDE");
+    EXPECT_EQ(SwapPresetListEntries(context_, c.path, c.name, u"C:\\p\\B.kst", u"B"), c.found < 0 ? -1 : 1);
+    EXPECT_EQ(ReadList(file) == u"ABDE", c.found < 0);
+  }
+  WriteList(file, u"ABDE");
+  EXPECT_EQ(SwapPresetListEntries(context_, u"C:\\p\\E.kst", u"E", u"C:\\p\\D.kst", u"D"), 2);
+  EXPECT_EQ(ReadList(file), u"ABED");
 }
 
 TEST_F(PresetListTest, AProgramKilledHoldingTheLockStopsNoOther) {

@@ -473,6 +473,27 @@ LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   return 1;
 }
 
+// A click on an entry that no longer stands at its place (another program
+// changed the list since the dialog read it): the list is read again and
+// the entry shown is selected and loaded where it stands now; when it is
+// gone the dialog says so. Otherwise the engine's own handling runs (0).
+LRESULT ChooseEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, WPARAM wParam) {
+  if (HIWORD(wParam) != LBN_SELCHANGE || !HasShownPresets(context)) return 0;
+  auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  const ShownPreset* shown = FindShownPreset(context, selected);
+  // The default custom setting never moves.
+  if (selected < 1 || shown == nullptr) return 0;
+  int now = FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
+  if (now == selected) return 0;
+  if (now < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  RefreshPresetCombos(context);
+  int count = ReadPresetCount(context);
+  int n = now >= 0 ? now : std::min(selected, count - 1);
+  SelectMaintenanceEntry(context, dialog, list, n);
+  ShowEntryTexts(context, dialog, list, n, 1);
+  return 1;
+}
+
 LRESULT DeleteEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list) {
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
   // The default custom setting is never deleted: the engine's own handling
@@ -680,6 +701,8 @@ LRESULT MaintenanceControl(SettingsContext* context, DialogRecord* dialog, Contr
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
   if (list == nullptr) return 0;
   switch (control->controlId) {
+    case kControlMaintenanceList:
+      return ChooseEntry(context, dialog, list, wParam);
     case kControlMoveBack:
       return MoveEntry(context, dialog, list, true);
     case kControlMoveNext:

@@ -162,13 +162,16 @@ void SettleDeviceNetworkKey(SettingsContext* context) {
 }
 
 int SaveDeviceSettings(SettingsContext* context) {
-  // One hold of the cross-process mutex for the whole save: the printer
-  // options go in as one set with the other changed settings, never mixed
-  // with another program's apply.
+  if (context == nullptr || context->image == nullptr) return 1;
+  UpdateDevmodeFromItems(context->image, context, kDevmodeFromSheet);
+  // One hold of the cross-process mutex for the printer-data writes (the
+  // modules told above run outside it): the printer options go in as one
+  // set with the other changed settings, never mixed with another
+  // program's apply.
   ScopedGlobalMutex mutex(context);
-  int result = SaveDevmodeAndFonts(context, kDevmodeFromSheet);
+  SaveFontTables(context->printer, context);
   SavePrinterOptionSet(context);
-  return result;
+  return 1;
 }
 
 int SaveDevmodeAndFonts(SettingsContext* context, uint32_t mode) {

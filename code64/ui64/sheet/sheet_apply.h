@@ -39,7 +39,9 @@ int ApplyDeviceSettings(SettingsContext* context);
 // sheet's field) and sent empty; secure mode off while authentication is
 // off. Nothing without a context.
 void SettleDeviceNetworkKey(SettingsContext* context);
-// SaveDevmodeAndFonts with mode 3: 1.
+// SaveDevmodeAndFonts with mode 3, its printer-data writes and the
+// printer options' set (SavePrinterOptionSet) in one hold of the library's
+// cross-process mutex: 1.
 int SaveDeviceSettings(SettingsContext* context);
 // The items into the DEVMODE fields of the image in `mode`, then the font
 // tables into printer data: 1.

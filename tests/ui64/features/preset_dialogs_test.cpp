@@ -771,6 +771,18 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
          return 0;
        },
        u"A B D E2 F ", u"E"},
+      {"rename E to E2, E chosen after the delete",
+       [&](const Hold& hold) {
+         HWND dialog = OpenDialog(1007);
+         RunPosted(dialog);
+         hold();
+         choose(dialog, 5);
+         if (Ansi(946) != u"E") return 2;
+         SetWindowTextW(GetDlgItem(dialog, 2145), u"E2");
+         Press(dialog, 2145, 0x200);
+         return 0;
+       },
+       u"A B D E2 F ", u"E"},
       {"move F back, held once F is chosen",
        [&](const Hold& hold) {
          HWND dialog = OpenDialog(1007);
