@@ -268,13 +268,6 @@ int NumberDigitLimit(SettingsContext* context, const ControlRecord* control, con
   return limit;
 }
 
-// Whether the record's range holds `value` (a record whose minimum lies
-// above its maximum holds every value).
-bool InRecordRange(const NumericValueRecord& record, int32_t value) {
-  if (record.minimum > record.maximum) return true;
-  return value >= record.minimum && value <= record.maximum;
-}
-
 // `value` held within the record's range: the nearer bound when outside.
 int32_t ClampToRecordRange(const NumericValueRecord& record, int32_t value) {
   if (record.minimum > record.maximum) return value;
@@ -317,9 +310,6 @@ LRESULT StoreTypedNumber(SettingsContext* context, ControlRecord* control) {
     if (raw == GetItemInUserUnits(context, 0, ItemOption(context, control))) return 0;
   }
   if (typed == ItemOption(context, control)) return 0;
-  // A number outside the range is not stored while it is typed (it may be
-  // the start of one inside it); leaving the field sets the nearer bound.
-  if (hasRecord && !InRecordRange(record, typed)) return 0;
   Notify(context, kNotifyNumberTyped, control, raw);
   SetItemOption(context, control->item, static_cast<ULONG_PTR>(typed));
   return 1;
@@ -602,4 +592,25 @@ LRESULT HandleNumberMessage(SettingsContext* context, DialogRecord* dialog, Cont
   if (hasRecord) ShowHeldNumber(context, control, record);
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 0;
+}
+
+void HoldFocusedNumberInRange(SettingsContext* context, DialogRecord* dialog) {
+  if (context == nullptr || context->work == nullptr || dialog == nullptr) return;
+  HWND focus = GetFocus();
+  if (focus == nullptr) return;
+  for (int i = 0; i < dialog->controlCount; ++i) {
+    ControlRecord* control = &dialog->controls[i];
+    if (control->window != focus || control->controlType != kControlTypeNumberEdit) continue;
+    NumericValueRecord record = {};
+    if (!HasLiveItem(context, control) || ReadNumericValueRecord(control->node, &record) == 0) return;
+    PendingSizeItem pending(context, control);
+    int32_t option = ItemOption(context, control);
+    int32_t held = ClampToRecordRange(record, option);
+    if (held != option) {
+      SetItemOption(context, control->item, static_cast<ULONG_PTR>(held));
+      MarkItemChanged(control->item);
+    }
+    ShowHeldNumber(context, control, record);
+    return;
+  }
 }

@@ -15,8 +15,9 @@
 //   its exact length.
 // - Ranges: the text limit holds the range's largest (and a negative
 //   smallest) value as the field shows it, whatever the record's digit
-//   limit says; a number outside the range is not stored while typed, and
-//   leaving the field stores and shows the nearer bound.
+//   limit says; a number typed outside the range becomes the nearer bound,
+//   stored and shown, when the field is left or the sheet's OK comes
+//   while it has the focus.
 #include "ui64/sheet/edit_controls.h"
 
 #include <gtest/gtest.h>
@@ -394,31 +395,40 @@ TEST_F(EditControls, ANumberOutsideTheRangeIsHeldToTheNearerBound) {
     uint16_t item;
     int32_t minimum, maximum;
     const char16_t* typed;
-    bool storedWhileTyped;
     uint32_t held;
     const char16_t* shown;
   };
   const Case cases[] = {
-      {"copies typed in range", kItemCopies, 1, 999, u"12", true, 12, u"12"},
-      {"no copies at all", kItemCopies, 1, 999, u"0", false, 1, u"1"},
-      {"a text without digits", kItemCopies, 1, 999, u"abc", false, 1, u"1"},
-      {"below a minimum above one", kItemScaleH, 20, 400, u"5", false, 20, u"20"},
-      {"above the maximum", kItemScaleH, 20, 400, u"450", false, 400, u"400"},
+      {"copies typed in range", kItemCopies, 1, 999, u"12", 12, u"12"},
+      {"no copies at all", kItemCopies, 1, 999, u"0", 1, u"1"},
+      {"a text without digits", kItemCopies, 1, 999, u"abc", 1, u"1"},
+      {"below a minimum above one", kItemScaleH, 20, 400, u"5", 20, u"20"},
+      {"above the maximum", kItemScaleH, 20, 400, u"450", 400, u"400"},
   };
-  for (const Case& c : cases) {
-    HandNode hand;
-    MakeNumericNode(&hand, 0, 3, 0, c.minimum, c.maximum);
-    Make(63, c.item, hand.node);
-    SetItemValue(context_, c.item, static_cast<ULONG_PTR>(c.minimum + 1));
-    Type(control_.window, c.typed);
-    EXPECT_EQ(Command(EN_CHANGE), c.storedWhileTyped ? 1 : 0) << c.name;
-    if (!c.storedWhileTyped) {
-      EXPECT_EQ(GetItemValue(context_, c.item), static_cast<uint32_t>(c.minimum + 1)) << c.name;
+  // The field is left (WM_KILLFOCUS), or the sheet's OK comes while it
+  // still has the focus.
+  for (bool leave : {true, false}) {
+    for (const Case& c : cases) {
+      HandNode hand;
+      MakeNumericNode(&hand, 0, 3, 0, c.minimum, c.maximum);
+      Make(63, c.item, hand.node);
+      SetItemValue(context_, c.item, static_cast<ULONG_PTR>(c.minimum + 1));
+      SetFocus(control_.window);
+      Type(control_.window, c.typed);
+      Command(EN_CHANGE);
+      if (leave) {
+        HandleNumberMessage(context_, &dialog_, &control_, WM_KILLFOCUS, 0, 0);
+      } else {
+        dialog_.controls = &control_;
+        dialog_.controlCount = 1;
+        HoldFocusedNumberInRange(context_, &dialog_);
+        dialog_.controls = nullptr;
+        dialog_.controlCount = 0;
+      }
+      EXPECT_EQ(GetItemValue(context_, c.item), c.held) << c.name << (leave ? " (left)" : " (OK)");
+      EXPECT_EQ(Text(control_.window), std::u16string(c.shown)) << c.name << (leave ? " (left)" : " (OK)");
+      DestroyWindow(control_.window);
     }
-    HandleNumberMessage(context_, &dialog_, &control_, WM_KILLFOCUS, 0, 0);
-    EXPECT_EQ(GetItemValue(context_, c.item), c.held) << c.name;
-    EXPECT_EQ(Text(control_.window), std::u16string(c.shown)) << c.name;
-    DestroyWindow(control_.window);
   }
 }
 
