@@ -271,6 +271,8 @@ LRESULT OnStampDelete(SettingsContext* context, DialogRecord* page) {
   return 1;
 }
 
+// Names that differ only in the case of their ASCII letters are the same
+// name to a person choosing from the list.
 bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };

@@ -274,7 +274,6 @@ int32_t ClampToRecordRange(const NumericValueRecord& record, int32_t value) {
   return std::clamp(value, record.minimum, record.maximum);
 }
 
-
 // The length field's typed value that does not fit its item: above the
 // 16-bit items' maxima, negative outside the pending size items, or more
 // whole units than 2^31 / 1200 inch hold.
