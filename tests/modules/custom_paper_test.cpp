@@ -3,7 +3,10 @@
 //   inch units, for length and width: inside the row's limits and whole
 //   user units; tray 5 has no row.
 // - Dialog ranges: the tray and orientation items follow the current
-//   dialog; notification 46 answers with the range and its flag.
+//   dialog; notification 46 answers with the range and its flag. A tray
+//   item holding a paper source's option code finds the row of the tray
+//   it stands for; the orientation radios' ids and an orientation never
+//   chosen (0) find the rows of their feed (table).
 // - Spin controls: a hidden first spin control gives way to the next.
 // - Inch gate: with millimetre units notifications 38-45 claim and change
 //   nothing; with inches 44 then 45 take dmPaperLength 2970 (0.1 mm) to
@@ -107,6 +110,36 @@ TEST_F(CustomPaperTest, DialogRangeFollowsTheTrayItems) {
   record = {reinterpret_cast<uint64_t>(length), 0, 0, 0};
   EXPECT_EQ(PaperSizeModuleNotify(context_, 46, &record, nullptr), 1);
   EXPECT_EQ(record.rangeFlag, 0);
+}
+
+TEST_F(CustomPaperTest, TrayOptionsAndOrientationRadiosFindTheirRows) {
+  ControlRecord* length = FindControlByCtrlId(context_, FindDialog(context_, 1041), 2682);
+  ASSERT_NE(length, nullptr);
+  context_->dialogId = 1041;
+  Set(kItemInputFreeSizeType, 1);
+  struct Case {
+    const char* name;
+    ULONG_PTR tray, orientation;
+    int16_t rowTray, rowOrientation;
+  };
+  const Case cases[] = {
+      {"the bypass tray's option, never turned", 5604, 0, 4, 1},
+      {"tray 1's option, the upright radio", 5601, 2701, 1, 1},
+      {"tray 4's option, the sideways radio", 5608, 2702, 256, 2},
+      {"plain values", 2, 2, 2, 2},
+  };
+  for (const Case& c : cases) {
+    Set(kItemPaperTray, c.tray);
+    Set(kItemPaperOrient, c.orientation);
+    int32_t maximum = 0;
+    int32_t minimum = 0;
+    ASSERT_EQ(GetCustomSizeRange(context_, length, &maximum, &minimum), 1) << c.name;
+    int32_t expectedMax = 0;
+    int32_t expectedMin = 0;
+    ASSERT_EQ(GetPaperSizeLimits(context_, c.rowTray, c.rowOrientation, &expectedMax, &expectedMin, 1), 1);
+    EXPECT_EQ(maximum, expectedMax) << c.name;
+    EXPECT_EQ(minimum, expectedMin) << c.name;
+  }
 }
 
 TEST_F(CustomPaperTest, HiddenSpinControlGivesWayToTheNext) {

@@ -251,18 +251,18 @@ static_assert(std::size(kControls1013) == 2);
 uint16_t kExtra1017_2221[] = {3, 1, 10, 7955};
 ControlRecord kControls1017[] = {
     {.nameKey = 939, .controlId = 2217, .controlType = 43, .helpId = 2217},
-    {.nameKey = 938, .controlId = 2220, .controlType = 63, .helpId = 2220},
-    {.nameKey = 938, .controlId = 2221, .controlType = 23, .extra = kExtra1017_2221, .helpId = 2221, .partnerId = 2220},
-    {.nameKey = 937, .controlId = 2224, .controlType = 63, .helpId = 2224},
-    {.nameKey = 937, .controlId = 2225, .controlType = 23, .helpId = 2225, .partnerId = 2224},
-    {.nameKey = 938, .controlId = 2392, .controlType = 63, .helpId = 2392},
-    {.nameKey = 938, .controlId = 2393, .controlType = 23, .helpId = 2393, .partnerId = 2392},
-    {.nameKey = 937, .controlId = 2394, .controlType = 63, .helpId = 2394},
-    {.nameKey = 937, .controlId = 2395, .controlType = 23, .helpId = 2395, .partnerId = 2394},
-    {.nameKey = 937, .controlId = 2398, .controlType = 63, .helpId = 2398},
-    {.nameKey = 937, .controlId = 2399, .controlType = 23, .helpId = 2399, .partnerId = 2398},
-    {.nameKey = 938, .controlId = 2400, .controlType = 63, .helpId = 2400},
-    {.nameKey = 938, .controlId = 2401, .controlType = 23, .helpId = 2401, .partnerId = 2400},
+    {.nameKey = 938, .controlId = 2220, .controlType = 63, .flags = 0x80000000, .helpId = 2220},
+    {.nameKey = 938, .controlId = 2221, .controlType = 23, .flags = 0x80000000, .extra = kExtra1017_2221, .helpId = 2221, .partnerId = 2220},
+    {.nameKey = 937, .controlId = 2224, .controlType = 63, .flags = 0x80000000, .helpId = 2224},
+    {.nameKey = 937, .controlId = 2225, .controlType = 23, .flags = 0x80000000, .helpId = 2225, .partnerId = 2224},
+    {.nameKey = 938, .controlId = 2392, .controlType = 63, .flags = 0x80000000, .helpId = 2392},
+    {.nameKey = 938, .controlId = 2393, .controlType = 23, .flags = 0x80000000, .helpId = 2393, .partnerId = 2392},
+    {.nameKey = 937, .controlId = 2394, .controlType = 63, .flags = 0x80000000, .helpId = 2394},
+    {.nameKey = 937, .controlId = 2395, .controlType = 23, .flags = 0x80000000, .helpId = 2395, .partnerId = 2394},
+    {.nameKey = 937, .controlId = 2398, .controlType = 63, .flags = 0x80000000, .helpId = 2398},
+    {.nameKey = 937, .controlId = 2399, .controlType = 23, .flags = 0x80000000, .helpId = 2399, .partnerId = 2398},
+    {.nameKey = 938, .controlId = 2400, .controlType = 63, .flags = 0x80000000, .helpId = 2400},
+    {.nameKey = 938, .controlId = 2401, .controlType = 23, .flags = 0x80000000, .helpId = 2401, .partnerId = 2400},
     {.nameKey = 3070, .controlId = 2227, .controlType = 24, .stringId = 31051, .helpId = 2227},
     {.nameKey = 3071, .controlId = 2364, .controlType = 47, .helpId = 2364},
     {.nameKey = 936, .controlId = 2365, .controlType = 61, .helpId = 2365},
@@ -341,18 +341,18 @@ ControlRecord kControls1038[] = {
 static_assert(std::size(kControls1038) == 16);
 
 ControlRecord kControls1041[] = {
-    {.nameKey = 341, .controlId = 2682, .controlType = 23, .helpId = 2682, .partnerId = 2685},
-    {.nameKey = 341, .controlId = 2683, .controlType = 23, .helpId = 2683, .partnerId = 2686},
-    {.nameKey = 341, .controlId = 2684, .controlType = 23, .helpId = 2684, .partnerId = 2687},
-    {.nameKey = 341, .controlId = 2685, .controlType = 63, .helpId = 2685},
-    {.nameKey = 341, .controlId = 2686, .controlType = 63, .helpId = 2686},
-    {.nameKey = 341, .controlId = 2687, .controlType = 63, .helpId = 2687},
-    {.nameKey = 340, .controlId = 2689, .controlType = 23, .helpId = 2689, .partnerId = 2692},
-    {.nameKey = 340, .controlId = 2690, .controlType = 23, .helpId = 2690, .partnerId = 2693},
-    {.nameKey = 340, .controlId = 2691, .controlType = 23, .helpId = 2691, .partnerId = 2694},
-    {.nameKey = 340, .controlId = 2692, .controlType = 63, .helpId = 2692},
-    {.nameKey = 340, .controlId = 2693, .controlType = 63, .helpId = 2693},
-    {.nameKey = 340, .controlId = 2694, .controlType = 63, .helpId = 2694},
+    {.nameKey = 341, .controlId = 2682, .controlType = 23, .flags = 0x80000000, .helpId = 2682, .partnerId = 2685},
+    {.nameKey = 341, .controlId = 2683, .controlType = 23, .flags = 0x80000000, .helpId = 2683, .partnerId = 2686},
+    {.nameKey = 341, .controlId = 2684, .controlType = 23, .flags = 0x80000000, .helpId = 2684, .partnerId = 2687},
+    {.nameKey = 341, .controlId = 2685, .controlType = 63, .flags = 0x80000000, .helpId = 2685},
+    {.nameKey = 341, .controlId = 2686, .controlType = 63, .flags = 0x80000000, .helpId = 2686},
+    {.nameKey = 341, .controlId = 2687, .controlType = 63, .flags = 0x80000000, .helpId = 2687},
+    {.nameKey = 340, .controlId = 2689, .controlType = 23, .flags = 0x80000000, .helpId = 2689, .partnerId = 2692},
+    {.nameKey = 340, .controlId = 2690, .controlType = 23, .flags = 0x80000000, .helpId = 2690, .partnerId = 2693},
+    {.nameKey = 340, .controlId = 2691, .controlType = 23, .flags = 0x80000000, .helpId = 2691, .partnerId = 2694},
+    {.nameKey = 340, .controlId = 2692, .controlType = 63, .flags = 0x80000000, .helpId = 2692},
+    {.nameKey = 340, .controlId = 2693, .controlType = 63, .flags = 0x80000000, .helpId = 2693},
+    {.nameKey = 340, .controlId = 2694, .controlType = 63, .flags = 0x80000000, .helpId = 2694},
     {.nameKey = 342, .controlId = 2697, .controlType = 43, .helpId = 2697},
     {.nameKey = 343, .controlId = 2701, .controlType = 41, .stringId = 31032, .helpId = 0},
     {.nameKey = 343, .controlId = 2702, .controlType = 41, .stringId = 31033, .helpId = 0},
@@ -371,7 +371,7 @@ static_assert(std::size(kControls4004) == 3);
 
 ControlRecord kControls1022[] = {
     {.nameKey = 952, .controlId = 2310, .controlType = 61, .helpId = 2310},
-    {.nameKey = 950, .controlId = 2312, .controlType = 61, .helpId = 2312},
+    {.nameKey = 950, .controlId = 2312, .controlType = 61, .flags = 0x800000, .helpId = 2312},
     {.nameKey = 3951, .controlId = 2314, .controlType = 43, .helpId = 2314},
     {.nameKey = 3952, .controlId = 2330, .controlType = 24, .stringId = 31013, .helpId = 2330},
 };
@@ -379,14 +379,14 @@ static_assert(std::size(kControls1022) == 4);
 
 ControlRecord kControls1023[] = {
     {.nameKey = 953, .controlId = 2339, .controlType = 61, .helpId = 2339},
-    {.nameKey = 951, .controlId = 2341, .controlType = 61, .helpId = 2341},
+    {.nameKey = 951, .controlId = 2341, .controlType = 61, .flags = 0x400000, .helpId = 2341},
     {.nameKey = 3954, .controlId = 2347, .controlType = 24, .stringId = 31013, .helpId = 2347},
 };
 static_assert(std::size(kControls1023) == 3);
 
 ControlRecord kControls1037[] = {
     {.nameKey = 953, .controlId = 2584, .controlType = 61, .helpId = 2584},
-    {.nameKey = 951, .controlId = 2586, .controlType = 61, .helpId = 2586},
+    {.nameKey = 951, .controlId = 2586, .controlType = 61, .flags = 0x400000, .helpId = 2586},
     {.nameKey = 3956, .controlId = 2581, .controlType = 24, .stringId = 31013, .helpId = 2581},
 };
 static_assert(std::size(kControls1037) == 3);

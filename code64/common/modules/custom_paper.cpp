@@ -34,6 +34,8 @@ constexpr uint16_t kLengthEdits[3] = {2685, 2686, 2687};
 constexpr uint16_t kWidthEdits[3] = {2692, 2693, 2694};
 constexpr uint16_t kStoredLengthControls[6] = {2220, 2221, 2392, 2393, 2400, 2401};
 constexpr uint16_t kStoredWidthControls[6] = {2224, 2225, 2394, 2395, 2398, 2399};
+// The custom size input dialog's orientation radios: upright, sideways.
+constexpr ULONG_PTR kOrientRadios[2] = {2701, 2702};
 // The controls whose range notification 51 turns on.
 constexpr uint16_t kRangeControls[] = {2220, 2224, 2392, 2394, 2398, 2400, 2682, 2683,
                                        2684, 2689, 2690, 2691};
@@ -269,6 +271,31 @@ bool GetCustomSizeItems(SettingsContext* context, uint64_t dialogId, uint16_t* t
   return false;
 }
 
+namespace {
+
+// The tray of a custom size as the range table names trays (the paper
+// source's values): a tray list whose options are the paper source's
+// options holds their codes, each standing for the source's value.
+int16_t CustomSizeTray(SettingsContext* context, uint16_t trayItem) {
+  ULONG_PTR value = GetItemValue(context, trayItem);
+  SettingItem* source = FindItem(context, kItemSelectedTray);
+  if (source != nullptr) value = MapOptionToValue(context, source, value);
+  return static_cast<int16_t>(value);
+}
+
+// The feed orientation of a custom size, 1 (upright) or 2: the input
+// dialog's orientation radios store their own ids, the first upright; a
+// size whose orientation was never chosen is fed upright, as the user
+// sizes are by default.
+int16_t CustomSizeOrientation(SettingsContext* context, uint16_t orientItem) {
+  ULONG_PTR value = GetItemValue(context, orientItem);
+  if (value == kOrientRadios[0] || value == 0) return 1;
+  if (value == kOrientRadios[1]) return 2;
+  return static_cast<int16_t>(value);
+}
+
+}  // namespace
+
 int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, int32_t* maximum, int32_t* minimum) {
   if (context == nullptr || control == nullptr) return 0;
   uint16_t trayItem = 0;
@@ -281,8 +308,8 @@ int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, i
   } else if (!IsOneOf(id, kStoredWidthControls) && !IsOneOf(id, kWidthSpins) && !IsOneOf(id, kWidthEdits)) {
     return 0;
   }
-  return GetPaperSizeLimits(context, static_cast<int16_t>(GetItemValue(context, trayItem)),
-                            static_cast<int16_t>(GetItemValue(context, orientItem)), maximum, minimum, isLength);
+  return GetPaperSizeLimits(context, CustomSizeTray(context, trayItem), CustomSizeOrientation(context, orientItem),
+                            maximum, minimum, isLength);
 }
 
 int GetNumericRangeInUserUnits(SettingsContext* context, const ControlRecord* control, int32_t* minimum,

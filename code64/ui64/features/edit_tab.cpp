@@ -2,7 +2,9 @@
 // the margin and header/footer dialog and the copy-protection dialog.
 #include "ui64/features/edit_tab.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "context/context.h"
@@ -28,6 +30,7 @@
 #include "ui64/sheet/stamp_painter.h"
 #include "ui64/sheet/value_change.h"
 #include "win/gdi.h"
+#include "win/strings.h"
 #include "win/user.h"
 
 namespace {
@@ -70,6 +73,7 @@ constexpr uint16_t kControlCopyProtectFont = 2948;
 constexpr uint16_t kControlCopyProtectDefault = 2973;
 
 constexpr uint16_t kItemValidDefaultStamp = 1261;  // wdmWorkFuncValidDefaultStamp
+constexpr uint16_t kItemWmImageName = 953;         // wdmWmImageName
 
 // Change-word bits the New and change buttons leave for the sub-dialog.
 constexpr uint32_t kChangeRefreshDependents = 0x20000000;
@@ -267,6 +271,70 @@ LRESULT OnStampDelete(SettingsContext* context, DialogRecord* page) {
   return 1;
 }
 
+// Names that differ only in the case of their ASCII letters are the same
+// name to a person choosing from the list.
+bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (lower(a[k]) != lower(b[k])) return false;
+  }
+  return true;
+}
+
+// Whether an entry of the list other than `except` is named `name`.
+bool StampNameTaken(HWND list, const WCHAR* name, int except) {
+  auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+  WCHAR entry[kStampTextChars] = {};
+  for (int k = 0; k < count; ++k) {
+    if (k == except) continue;
+    LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(k), 0);
+    if (length < 0 || length >= kStampTextChars) continue;
+    entry[0] = 0;
+    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(entry));
+    if (SameNameIgnoringCase(name, entry)) return true;
+  }
+  return false;
+}
+
+// A stamp is chosen by its name, so no two entries share one: a name the
+// list already holds (other than entry `except`, the one being changed)
+// gets the first free " (2)", " (3)", ... after it, the name cut where the
+// item would not hold it, and the name item takes the result. `name`
+// (kStampTextChars characters) receives the name the list shows.
+void KeepStampNameUnique(SettingsContext* context, HWND list, uint16_t nameControl, WCHAR* name, int except) {
+  if (!StampNameTaken(list, name, except)) return;
+  uint16_t itemId = nameControl == kControlTextName ? kItemWmCharName : kItemWmImageName;
+  SettingItem* item = FindItem(context, itemId);
+  // The characters the item holds (one byte each at least; its end taken).
+  int room = item != nullptr ? static_cast<int>(ItemSize(item->typeWord)) - 1 : kStampTextChars - 1;
+  room = std::min(room, kStampTextChars - 1);
+  std::u16string base(name);
+  for (int n = 2; n <= kMaxStampEntries + 1; ++n) {
+    std::u16string suffix = u" (";
+    for (char c : std::to_string(n)) suffix += static_cast<char16_t>(c);
+    suffix += u")";
+    if (static_cast<int>(suffix.size()) >= room) return;
+    std::u16string candidate = base.substr(0, std::min(base.size(), static_cast<size_t>(room) - suffix.size()));
+    // The ANSI bytes of the item decide: a double-byte character counts
+    // twice, so the base is shortened until the whole name fits.
+    for (;;) {
+      std::u16string whole = candidate + suffix;
+      int bytes = WideCharToMultiByte(CP_ACP, 0, whole.c_str(), static_cast<int>(whole.size()), nullptr, 0, nullptr,
+                                      nullptr);
+      if (bytes <= room || candidate.empty()) break;
+      candidate.pop_back();
+    }
+    candidate += suffix;
+    if (StampNameTaken(list, candidate.c_str(), except)) continue;
+    SetOptionItemString(context, nameControl, candidate.c_str());
+    size_t k = 0;
+    for (; k < candidate.size() && k + 1 < static_cast<size_t>(kStampTextChars); ++k) name[k] = candidate[k];
+    name[k] = 0;
+    return;
+  }
+}
+
 // The New buttons open an empty stamp dialog; the change button opens the
 // dialog of the selected entry's kind under its own caption.
 LRESULT OnStampNewOrChange(SettingsContext* context, DialogRecord* page, uint16_t button) {
@@ -294,6 +362,7 @@ LRESULT OnStampNewOrChange(SettingsContext* context, DialogRecord* page, uint16_
     if (accepted) {
       SetItemValue(context, kItemWmKind, static_cast<ULONG_PTR>(kind));
       GetOptionItemString(context, nameControl, text);
+      KeepStampNameUnique(context, list->window, nameControl, text, -1);
       LRESULT index = SendMessageW(list->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
       SendMessageW(list->window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
       i = static_cast<int>(index);
@@ -316,6 +385,7 @@ LRESULT OnStampNewOrChange(SettingsContext* context, DialogRecord* page, uint16_
     }
     if (accepted && i >= 0) {
       GetOptionItemString(context, nameControl, text);
+      KeepStampNameUnique(context, list->window, nameControl, text, i);
       SendMessageW(list->window, CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       SendMessageW(list->window, CB_DELETESTRING, static_cast<WPARAM>(i + 1), 0);
     }

@@ -247,6 +247,33 @@ int32_t ParseNumber(const WCHAR* text, int32_t scale, SettingsContext* context, 
 
 // ---- Numeric edit pieces.
 
+// The characters `value` takes as the field shows it (decimals, separator
+// and sign included, no unit text).
+int ShownNumberChars(SettingsContext* context, int32_t scale, int32_t value) {
+  WCHAR number[kScaledNumberChars] = {};
+  FormatScaledNumber(number, static_cast<uint32_t>(std::max(scale, 1)), value, context);
+  return TextLength(number);
+}
+
+// The characters a number of the record's range may take: the record's
+// digit limit, but never fewer than the range's largest (and, for a range
+// below zero, its smallest) value takes as the field shows it, so that
+// every value of the range can be typed.
+int NumberDigitLimit(SettingsContext* context, const ControlRecord* control, const NumericValueRecord& record) {
+  bool length = IsLengthControl(control);
+  int32_t scale = length ? UnitScale(context) : record.scale;
+  auto shown = [&](int32_t value) { return length ? GetItemInUserUnits(context, 0, value) : value; };
+  int limit = std::max<int>(record.digitLimit, ShownNumberChars(context, scale, shown(record.maximum)));
+  if (record.minimum < 0) limit = std::max(limit, ShownNumberChars(context, scale, shown(record.minimum)));
+  return limit;
+}
+
+// `value` held within the record's range: the nearer bound when outside.
+int32_t ClampToRecordRange(const NumericValueRecord& record, int32_t value) {
+  if (record.minimum > record.maximum) return value;
+  return std::clamp(value, record.minimum, record.maximum);
+}
+
 // The length field's typed value that does not fit its item: above the
 // 16-bit items' maxima, negative outside the pending size items, or more
 // whole units than 2^31 / 1200 inch hold.
@@ -292,7 +319,7 @@ LRESULT StoreTypedNumber(SettingsContext* context, ControlRecord* control) {
 void LimitNumberText(SettingsContext* context, ControlRecord* control) {
   NumericValueRecord record = {};
   if (ReadNumericValueRecord(control->node, &record) == 0) return;
-  int limit = record.digitLimit;
+  int limit = NumberDigitLimit(context, control, record);
   WCHAR unit[kUnitTextChars] = {};
   LoadUnitText(context, record, unit);
   int unitLength = TextLength(unit);
@@ -319,6 +346,25 @@ void KeepLengthInShownRange(SettingsContext* context, ControlRecord* control) {
   int32_t value = SetItemFromUserUnits(context, 0, bound);
   Notify(context, kNotifyNumberChanged, control, value);
   SetItemOption(context, control->item, static_cast<ULONG_PTR>(value));
+}
+
+// After the field was left: a text whose number the item does not hold
+// (one outside the range, held to the bound) shows the item's value at
+// once, so that the box never shows a number the settings do not have.
+void ShowHeldNumber(SettingsContext* context, ControlRecord* control, const NumericValueRecord& record) {
+  if (control->window == nullptr) return;
+  WCHAR* text = context->work->ui.textBuffer;
+  text[0] = 0;
+  GetWindowTextW(control->window, text, kTextBufferChars);
+  bool length = IsLengthControl(control);
+  int32_t scale = length ? UnitScale(context) : record.scale;
+  int32_t option = ItemOption(context, control);
+  int32_t shownValue = length ? GetItemInUserUnits(context, 0, option) : option;
+  bool overflow = false;
+  if (ParseNumber(text, scale, context, &overflow) == shownValue && !overflow) return;
+  WCHAR shown[kShownNumberChars] = {};
+  FormatFieldText(context, &record, scale, shownValue, shown, kShownNumberChars);
+  SetWindowTextW(control->window, shown);
 }
 
 }  // namespace
@@ -429,7 +475,7 @@ LRESULT FillNumberItem(SettingsContext* context, DialogRecord* /*dialog*/, Contr
   NumericValueRecord record = {};
   int limit = kDefaultDigitLimit;
   if (ReadNumericValueRecord(control->node, &record) != 0) {
-    limit = record.digitLimit;
+    limit = NumberDigitLimit(context, control, record);
     WCHAR unit[kUnitTextChars] = {};
     LoadUnitText(context, record, unit);
     limit += TextLength(unit);
@@ -526,6 +572,9 @@ LRESULT HandleNumberMessage(SettingsContext* context, DialogRecord* dialog, Cont
     } else {
       typed = ParseNumberText(text, record.scale, context);
     }
+    // The field never leaves its item outside the range: a number typed
+    // outside it becomes the nearer bound, which the field then shows.
+    typed = ClampToRecordRange(record, typed);
     int64_t answer = Notify(context, kNotifyNumberCompare, control, 0).value;
     int32_t base = answer != 0 ? SetItemFromUserUnits(context, 0, static_cast<int32_t>(answer)) : option;
     if (base != typed) {
@@ -539,6 +588,28 @@ LRESULT HandleNumberMessage(SettingsContext* context, DialogRecord* dialog, Cont
     KeepLengthInShownRange(context, control);
   }
   MarkItemChanged(control->item);
+  if (hasRecord) ShowHeldNumber(context, control, record);
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 0;
+}
+
+void HoldFocusedNumberInRange(SettingsContext* context, DialogRecord* dialog) {
+  if (context == nullptr || context->work == nullptr || dialog == nullptr) return;
+  HWND focus = GetFocus();
+  if (focus == nullptr) return;
+  for (int i = 0; i < dialog->controlCount; ++i) {
+    ControlRecord* control = &dialog->controls[i];
+    if (control->window != focus || control->controlType != kControlTypeNumberEdit) continue;
+    NumericValueRecord record = {};
+    if (!HasLiveItem(context, control) || ReadNumericValueRecord(control->node, &record) == 0) return;
+    PendingSizeItem pending(context, control);
+    int32_t option = ItemOption(context, control);
+    int32_t held = ClampToRecordRange(record, option);
+    if (held != option) {
+      SetItemOption(context, control->item, static_cast<ULONG_PTR>(held));
+      MarkItemChanged(control->item);
+    }
+    ShowHeldNumber(context, control, record);
+    return;
+  }
 }

@@ -65,6 +65,11 @@ LRESULT HandleNumberCommand(SettingsContext* context, DialogRecord* dialog, Cont
 LRESULT HandleNumberMessage(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                             WPARAM wParam, LPARAM lParam);
 
+// The sheet's OK while a numeric edit of `dialog` still has the focus
+// (no WM_KILLFOCUS came): a number typed outside the range becomes the
+// nearer bound, which the field shows; the rules are not evaluated again.
+void HoldFocusedNumberInRange(SettingsContext* context, DialogRecord* dialog);
+
 // The number in `text` times `scale`: as many decimals as the scale has
 // powers of ten are taken after the language's separator ("," in the
 // European languages, else "."), missing ones count as 0, further ones

@@ -35,6 +35,7 @@
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
+#include "ui64/sheet/edit_controls.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "ui64/sheet/page_support.h"
@@ -538,6 +539,7 @@ LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page
   if (context == nullptr || context->work == nullptr) return PSNRET_NOERROR;
   DialogUiState& ui = context->work->ui;
   ui.applyInProgress = 1;
+  HoldFocusedNumberInRange(context, dialog);
   HWND sheet = GetParent(page);
   if ((GetChangeBits(context) & kChangeSheetHasStore) != 0) {
     // The store command runs first and presses OK again when done.

@@ -7,6 +7,7 @@
 //   entry, entry 0 is selected and stamps are off.
 // - New text stamp: OK adds, selects and saves the entry as kind 1; Cancel
 //   leaves the list as it was; at 32 entries the New buttons are greyed.
+//   A name the list already holds gets a number of its own.
 // - Font combos: TrueType families without "@" faces; a face no longer
 //   installed falls back to the default face, else to the first entry,
 //   and the item is rewritten.
@@ -202,30 +203,30 @@ TEST_F(EditTab, ANewTextStampIsAddedOnOkOnly) {
   int stored = ReadStampCount(context_);
   HWND list = List()->window;
 
-  standin::SetUiScript({standin::UiStepOf("type", {"2310", "Draft"}), standin::UiStepOf("cancel", {})});
+  standin::SetUiScript({standin::UiStepOf("type", {"2310", "Proof"}), standin::UiStepOf("cancel", {})});
   EXPECT_EQ(Press(kDialogEdit, kNewText), 1);
   EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), stored);
   EXPECT_EQ(ReadStampCount(context_), stored);
 
-  standin::SetUiScript({standin::UiStepOf("type", {"2310", "Draft"}), standin::UiStepOf("type", {"2312", "DRAFT"}),
+  standin::SetUiScript({standin::UiStepOf("type", {"2310", "Proof"}), standin::UiStepOf("type", {"2312", "PROOF"}),
                         standin::UiStepOf("ok", {})});
   EXPECT_EQ(Press(kDialogEdit, kNewText), 1);
   EXPECT_EQ(standin::UiScriptFailure(), "");
   ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), stored + 1);
-  EXPECT_EQ(Texts(list).back(), u"Draft");
+  EXPECT_EQ(Texts(list).back(), u"Proof");
   EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), stored);
   EXPECT_EQ(ReadStampCount(context_), stored + 1);
   EXPECT_EQ(GetItemValue(context_, kItemWmKind), 1u);
   LoadStampEntry(context_, stored);
-  EXPECT_EQ(Ansi(context_, kItemStampName), u"Draft");
+  EXPECT_EQ(Ansi(context_, kItemStampName), u"Proof");
 
   // The change dialog, captioned for a text stamp: Cancel keeps the old
   // name, OK replaces the entry's text in place.
   standin::SetUiScript({standin::UiStepOf("type", {"2310", "Final"}), standin::UiStepOf("cancel", {})});
   EXPECT_EQ(Press(kDialogEdit, 2090), 1);
-  EXPECT_EQ(Texts(list).back(), u"Draft");
+  EXPECT_EQ(Texts(list).back(), u"Proof");
   LoadStampEntry(context_, stored);
-  EXPECT_EQ(Ansi(context_, kItemStampName), u"Draft");
+  EXPECT_EQ(Ansi(context_, kItemStampName), u"Proof");
   std::u16string caption;
   standin::SetUiScript({standin::UiCall([&] {
                           WCHAR text[64] = {};
@@ -240,6 +241,39 @@ TEST_F(EditTab, ANewTextStampIsAddedOnOkOnly) {
   EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), stored + 1);
   LoadStampEntry(context_, stored);
   EXPECT_EQ(Ansi(context_, kItemStampName), u"Final");
+}
+
+// A stamp is chosen by its name: a new or changed name the list already
+// holds (in any case) gets the first free number after it, in the list
+// and in the stored entry; an entry changed under its own name keeps it.
+TEST_F(EditTab, ANameAlreadyListedGetsANumber) {
+  Open();
+  int stored = ReadStampCount(context_);
+  HWND list = List()->window;
+  struct Case {
+    uint16_t button;
+    const char* typed;
+    const char16_t* listed;
+    int entry;  // the stored entry that holds it
+  };
+  const Case cases[] = {
+      {kNewText, "Draft", u"Draft (2)", stored},
+      {kNewText, "draft", u"draft (3)", stored + 1},
+      {2090, "draft (3)", u"draft (3)", stored + 1},
+      {2090, "Copy", u"Copy (2)", stored + 1},
+  };
+  for (const Case& c : cases) {
+    standin::SetUiScript({standin::UiStepOf("type", {"2310", c.typed}), standin::UiStepOf("type", {"2312", "X"}),
+                          standin::UiStepOf("ok", {})});
+    EXPECT_EQ(Press(kDialogEdit, c.button), 1) << c.typed;
+    EXPECT_EQ(standin::UiScriptFailure(), "") << c.typed;
+    auto selected = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(selected, c.entry) << c.typed;
+    EXPECT_EQ(Texts(list)[static_cast<size_t>(selected)], c.listed) << c.typed;
+    LoadStampEntry(context_, c.entry);
+    EXPECT_EQ(Ansi(context_, kItemStampName), c.listed) << c.typed;
+  }
+  EXPECT_EQ(ReadStampCount(context_), stored + 2);
 }
 
 TEST_F(EditTab, AFullListGreysTheNewButtons) {

@@ -13,6 +13,11 @@
 //   many whole units); leaving a free-size field outside the shown range
 //   stores the bound and tells the modules; a field left as shown keeps
 //   its exact length.
+// - Ranges: the text limit holds the range's largest (and a negative
+//   smallest) value as the field shows it, whatever the record's digit
+//   limit says; a number typed outside the range becomes the nearer bound,
+//   stored and shown, when the field is left or the sheet's OK comes
+//   while it has the focus.
 #include "ui64/sheet/edit_controls.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +356,80 @@ TEST_F(EditControls, LeavingAFieldAsShownKeepsTheExactLength) {
   Type(control_.window, u"100" + Unit());
   HandleNumberMessage(context_, &dialog_, &control_, WM_KILLFOCUS, 0, 0);
   EXPECT_EQ(static_cast<int32_t>(GetItemValue(context_, kFreeWidth)), SetItemFromUserUnits(context_, 0, 1000));
+}
+
+TEST_F(EditControls, TheTextLimitHoldsTheRangesLargestValue) {
+  struct Case {
+    const char* name;
+    uint16_t item;
+    uint16_t digits;
+    int16_t scale;
+    int32_t minimum, maximum;
+    bool length;
+    LRESULT expected;
+  };
+  const Case cases[] = {
+      {"copies 1-999 with a one-digit record", kItemCopies, 1, 0, 1, 999, false, 3},
+      {"a record allowing more keeps its limit", kItemCopies, 6, 0, 1, 999, false, 6},
+      {"one decimal and its separator", kItemCopies, 1, 10, 0, 1000, false, 5},
+      {"a negative minimum takes its sign", kItemAjstPosVer, 1, 0, -500, 10, false, 4},
+      {"a length of up to 600 mm shown in tenths", kFreeWidth, 1, 0, 0, 28346, true, 5},
+  };
+  for (const Case& c : cases) {
+    HandNode hand;
+    MakeNumericNode(&hand, 0, c.digits, c.scale, c.minimum, c.maximum);
+    Make(63, c.item, hand.node);
+    if (c.length) control_.flags = kControlFlagLengthInUnits;
+    FillNumberItem(context_, &dialog_, &control_);
+    EXPECT_EQ(SendMessageW(control_.window, EM_GETLIMITTEXT, 0, 0), c.expected) << c.name;
+    Type(control_.window, u"1");
+    Command(EN_UPDATE);
+    EXPECT_EQ(SendMessageW(control_.window, EM_GETLIMITTEXT, 0, 0), c.expected) << c.name;
+    DestroyWindow(control_.window);
+  }
+}
+
+TEST_F(EditControls, ANumberOutsideTheRangeIsHeldToTheNearerBound) {
+  struct Case {
+    const char* name;
+    uint16_t item;
+    int32_t minimum, maximum;
+    const char16_t* typed;
+    uint32_t held;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {"copies typed in range", kItemCopies, 1, 999, u"12", 12, u"12"},
+      {"no copies at all", kItemCopies, 1, 999, u"0", 1, u"1"},
+      {"a text without digits", kItemCopies, 1, 999, u"abc", 1, u"1"},
+      {"below a minimum above one", kItemScaleH, 20, 400, u"5", 20, u"20"},
+      {"above the maximum", kItemScaleH, 20, 400, u"450", 400, u"400"},
+  };
+  // The field is left (WM_KILLFOCUS), or the sheet's OK comes while it
+  // still has the focus.
+  for (bool leave : {true, false}) {
+    for (const Case& c : cases) {
+      HandNode hand;
+      MakeNumericNode(&hand, 0, 3, 0, c.minimum, c.maximum);
+      Make(63, c.item, hand.node);
+      SetItemValue(context_, c.item, static_cast<ULONG_PTR>(c.minimum + 1));
+      SetFocus(control_.window);
+      Type(control_.window, c.typed);
+      Command(EN_CHANGE);
+      if (leave) {
+        HandleNumberMessage(context_, &dialog_, &control_, WM_KILLFOCUS, 0, 0);
+      } else {
+        dialog_.controls = &control_;
+        dialog_.controlCount = 1;
+        HoldFocusedNumberInRange(context_, &dialog_);
+        dialog_.controls = nullptr;
+        dialog_.controlCount = 0;
+      }
+      EXPECT_EQ(GetItemValue(context_, c.item), c.held) << c.name << (leave ? " (left)" : " (OK)");
+      EXPECT_EQ(Text(control_.window), std::u16string(c.shown)) << c.name << (leave ? " (left)" : " (OK)");
+      DestroyWindow(control_.window);
+    }
+  }
 }
 
 }  // namespace edit_controls_test

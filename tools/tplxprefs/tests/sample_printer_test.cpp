@@ -1165,8 +1165,8 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
     const char* shown;   // null: the steps' own checks
     const char* absent;  // null: none
   } cases[] = {
-      {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"5\"", "ok"}, "xdmPaperFreeSizeLength: 0 -> 5",
-       nullptr},
+      {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"10\"", "ok"},
+       "xdmPaperFreeSizeLength: 14031 -> 12000", nullptr},
       {"user paper sizes 1017", "prefs", {"page 2", "click 3504", "type 2365 \"Mine\"", "ok"},
        "[FreeSize0us] wdmFreeSizeName: \"Mine\"", nullptr},
       {"units 1013", "prefs", {"page 2", "click 3505", "click 2182", "ok"}, "xdmDspUnit: 1 -> 0", nullptr},

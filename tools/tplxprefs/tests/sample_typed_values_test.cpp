@@ -1,0 +1,151 @@
+// tplxhost prefs on the sample printer "TPLX Sample" with the real
+// interface DLL: what a person types into the sheet's fields is what the
+// driver keeps, or the nearest value it can keep. Groups:
+// - Copies typed on the basic page (table): the DEVMODE handed back and
+//   the number the box shows once the field is left; a number outside
+//   1-999 becomes the nearer bound, also when OK comes while the field
+//   still has the focus; a fourth digit is not taken.
+// - Custom size (button 3503) in inches and, after Units..., in
+//   millimetres (table): a length typed in the user's unit is stored in
+//   1/1200 inch, one outside the bypass tray's range becomes its bound and
+//   the field shows it; the dialog's tray list offers the trays.
+// - Text stamps (Text Stamp... on the edit page): the stamp's text keeps
+//   its blank in the settings file, and a second stamp named as one in the
+//   list gets a name of its own, by which it is chosen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "standin/world.h"
+
+namespace sample_typed_values_test {
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class SampleTypedValuesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Host({"user", "admin", "--admin"}).status, 0);
+    Outcome install = Host({"install", "--package", std::string(TPLX_SOURCE_DIR) + "/data/package.ini"});
+    ASSERT_EQ(install.status, 0) << install.output;
+    Outcome add = Host({"printer", "add", "TPLX Sample"});
+    ASSERT_EQ(add.status, 0) << add.output;
+  }
+
+  Outcome Host(const std::vector<std::string>& args) const {
+    std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(world_.root());
+    for (const std::string& a : args) command += " " + Quote(a);
+    Outcome o;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return o;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) o.output.append(buffer, n);
+    int status = pclose(p);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+  }
+
+  // The preferences with one --step per entry.
+  Outcome Prefs(const std::vector<std::string>& steps) const {
+    std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
+    for (const std::string& step : steps) args.insert(args.end(), {"--step", step});
+    return Host(args);
+  }
+
+  // The model settings file of the world, which holds the user's stamps.
+  std::string SettingsFile() const {
+    std::ifstream in(world_.root() + "/drives/c/_tplx/ZTAEE170.ini", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  standin::TempWorld world_;
+};
+
+TEST_F(SampleTypedValuesTest, CopiesAreKeptAsTypedOrHeldToTheNearerBound) {
+  struct Case {
+    const char* typed;
+    const char* shown;  // the box once the field is left, and dmCopies
+  };
+  const Case cases[] = {
+      {"12", "12"}, {"999", "999"}, {"1000", "100"}, {"0", "1"}, {"abc", "1"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Prefs({"page 2", "type 3501 \"" + std::string(c.typed) + "\"", "focus 3502",
+                       "expect 3501 text \"" + std::string(c.shown) + "\"", "ok"});
+    EXPECT_EQ(o.status, 0) << c.typed << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  dmCopies " + std::string(c.shown) + "\n")) << c.typed << "\n" << o.output;
+  }
+  // OK while the field still has the focus: no zero copies either.
+  Outcome focused = Prefs({"page 2", "type 3501 \"0\"", "ok"});
+  EXPECT_EQ(focused.status, 0) << focused.output;
+  EXPECT_TRUE(Has(focused.output, "\n  dmCopies 1\n")) << focused.output;
+}
+
+TEST_F(SampleTypedValuesTest, ACustomSizeIsTypedInTheUsersUnitAndKeptInRange) {
+  struct Case {
+    const char* name;
+    bool millimetres;
+    const char* typed;
+    const char* shown;
+    const char* stored;  // 1/1200 inch
+  };
+  const Case cases[] = {
+      {"8.5 inches", false, "8.5", "8.50inch", "10200"},
+      {"99 inches, past the longest bypass sheet", false, "99", "23.62inch", "28344"},
+      {"210.5 mm", true, "210.5", "210.5mm", "9944"},
+      {"9999 mm, past the longest bypass sheet", true, "9999", "600.0mm", "28346"},
+      {"10 mm, below the shortest", true, "10", "148.0mm", "6992"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> steps = {"page 2"};
+    if (c.millimetres) steps.insert(steps.end(), {"click 3505", "click 2182", "ok"});
+    steps.insert(steps.end(), {"click 3503", "type 2685 \"" + std::string(c.typed) + "\"", "focus 2692",
+                               "expect 2685 text \"" + std::string(c.shown) + "\"", "ok", "ok"});
+    Outcome o = Prefs(steps);
+    EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  xdmPaperFreeSizeLength " + std::string(c.stored) + "\n")) << c.name << "\n"
+                                                                                              << o.output;
+  }
+  Outcome trays = Prefs({"page 2", "click 3503", "lists", "cancel", "cancel"});
+  EXPECT_TRUE(Has(trays.output, "ComboBox id=2697 entries=5 selected=0 \"Bypass Tray\"")) << trays.output;
+}
+
+TEST_F(SampleTypedValuesTest, AStampKeepsItsBlanksAndANameOfItsOwn) {
+  Outcome made = Prefs({"page 3", "click 2091", "type 2310 \"My Draft\"", "type 2312 \"DRAFT COPY\"", "ok", "ok"});
+  ASSERT_EQ(made.status, 0) << made.output;
+  EXPECT_TRUE(Has(SettingsFile(), "\nwdmWmChar=DRAFT COPY\r\n")) << SettingsFile();
+
+  // The sample's stamps include one named "Draft".
+  Outcome second = Prefs({"page 3", "click 2091", "type 2310 \"Draft\"", "type 2312 \"SECOND\"", "ok",
+                          "expect 2089 text \"Draft (2)\"", "ok"});
+  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_TRUE(Has(SettingsFile(), "\nwdmWmCharName=Draft (2)\r\n")) << SettingsFile();
+
+  // Chosen by its name, the stamp is the one made: the ninth, after the
+  // sample's seven and "My Draft".
+  std::string file = SettingsFile();
+  size_t section = file.find("[Stamp8us]");
+  ASSERT_NE(section, std::string::npos) << file;
+  EXPECT_EQ(file.find("wdmWmChar=SECOND", section), file.find("wdmWmChar=", section)) << file;
+  Outcome chosen = Prefs({"page 3", "check 2088 on", "select 2089 \"Draft (2)\"", "ok"});
+  EXPECT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_TRUE(Has(chosen.output, "\n  xdmWmID 8\n")) << chosen.output;
+}
+
+}  // namespace sample_typed_values_test
