@@ -26,8 +26,18 @@ void ReadSheetLine(const std::string& line, SheetState* sheet);
 // table does not hold.
 bool SheetSize(const SheetState& sheet, uint32_t xres, uint32_t yres, int32_t* width, int32_t* height);
 
-// The page as printed: in grey for a greyscale job, and on its sheet when
-// the paper is known and the printable area fits on it.
-void PrintOnSheet(const SheetState& sheet, RenderedPage* page);
+// Where a printable area of width x height pixels lies on the sheet: the
+// sheet's size and the area's top-left corner on it, or the area alone
+// (corner 0, 0) when the paper is not known or the area does not fit on it.
+struct SheetPlace {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+};
+SheetPlace PlaceOnSheet(const SheetState& sheet, uint32_t xres, uint32_t yres, int32_t width, int32_t height);
+
+// A pixel as the sheet shows it: in grey for a greyscale job.
+uint32_t SheetColour(const SheetState& sheet, uint32_t colour);
 
 }  // namespace tplxrender
