@@ -526,6 +526,8 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
       }
       canvas.CountUndrawn(true);
       page.picture = scaler.Take();
+      const bool scaled = sx != 1.0 || sy != 1.0;
+      DrawStamp(sheet.stamp, scaled ? options.dpi : xres, scaled ? options.dpi : yres, &page.picture);
     }
     // The state after the page is what its last band's replay left; the
     // entry that ended the page was taken in by the scan.

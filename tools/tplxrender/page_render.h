@@ -46,8 +46,8 @@ struct RenderOutcome {
 };
 
 // Draws every page of the stream (decoded with keep_records set) and hands
-// each finished picture (on its sheet and in grey as the job's PJL says:
-// page_sheet.h) to on_page, which returns false to stop. Drawing
+// each finished picture (on its sheet, in grey and with the stamp as the
+// job's PJL says: page_sheet.h, page_stamp.h) to on_page, which returns false to stop. Drawing
 // stops at the first error the decoder found; the page under way is then
 // handed on as it stands, marked incomplete. A page is drawn at the
 // stream's resolution in bands of rows of a few megabytes, each made into

@@ -55,6 +55,10 @@ void ReadSheetLine(const std::string& quoted, SheetState* sheet) {
     sheet->landscape = value == "LANDSCAPE" || value == "REVERSE_LANDSCAPE";
   } else if (SetValue(line, "RENDERMODE", &value)) {
     sheet->grey = value == "GRAYSCALE";
+  } else {
+    for (const char* name : {"WATERMARK", "WMKTEXT", "WMKPOINT", "WMKDENSITY"}) {
+      if (SetValue(line, name, &value)) ReadStampSetting(name, value, &sheet->stamp);
+    }
   }
 }
 

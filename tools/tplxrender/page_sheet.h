@@ -1,6 +1,6 @@
 // The sheet a page is printed on, as its job's PJL names it: the paper
-// (PAPER), its orientation (ORIENTATION) and whether the printer prints in
-// grey (RENDERMODE = GRAYSCALE). A page's picture is the whole sheet, the
+// (PAPER), its orientation (ORIENTATION), whether the printer prints in
+// grey (RENDERMODE = GRAYSCALE) and the stamp it prints on it. A page's picture is the whole sheet, the
 // printable area the stream draws placed in it where the printer puts it
 // (centred: the sample printer's margins are equal on opposite sides),
 // and in grey for a greyscale job.
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "page_render.h"
+#include "page_stamp.h"
 
 namespace tplxrender {
 
@@ -16,6 +17,7 @@ struct SheetState {
   std::string paper;        // PJL paper name ("LETTER", "A4"); empty: none said
   bool landscape = false;
   bool grey = false;
+  StampState stamp;         // the stamp the job asks for (page_stamp.h)
 };
 
 // Takes in one PJL line where it sets the sheet: the decoder's text field,

@@ -425,6 +425,49 @@ TEST(PageRender, APageIsDrawnOnItsSheetAndAGreyscaleJobInGrey) {
   }
 }
 
+TEST(PageRender, TheStampTheJobAsksForIsDrawnCentredAtItsSizeAndDensity) {
+  struct Case {
+    const char* name;
+    const char* job;
+    bool drawn;
+    uint32_t darkest;  // the darkest level of the stamp's pixels
+  } cases[] = {
+      {"off", "@PJL SET WATERMARK = OFF \r\n@PJL SET WMKTEXT = IIII \r\n", false, 0xFF},
+      {"on, no text", "@PJL SET WATERMARK = ON \r\n", false, 0xFF},
+      {"on, black", "@PJL SET WATERMARK = ON \r\n@PJL SET WMKTEXT = IIII \r\n@PJL SET WMKPOINT = 36 \r\n"
+                    "@PJL SET WMKDENSITY = 100 \r\n", true, 0x00},
+      {"on, half density", "@PJL SET WATERMARK = ON \r\n@PJL SET WMKTEXT = IIII \r\n@PJL SET WMKPOINT = 36 \r\n"
+                           "@PJL SET WMKDENSITY = 50 \r\n", true, 0x7F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> stream = tplxtest::Join({Block(0xF3, Text(c.job)), Block(0xF4, Text("")),
+                                                        Block(0xF5, Bytes().Append(PageStart()).Append(PageEnd())),
+                                                        Block(0xF1, {})});
+    const std::vector<tplxrender::RenderedPage> pages = Render(stream);
+    ASSERT_EQ(pages.size(), 1u);
+    const tplxrender::Picture& p = pages[0].picture;
+    // Where the stamp's pixels lie, and how dark they are.
+    int32_t left = p.width, right = -1, top = p.height, bottom = -1;
+    uint32_t darkest = 0xFF;
+    for (int32_t y = 0; y < p.height; ++y) {
+      for (int32_t x = 0; x < p.width; ++x) {
+        if (p.At(x, y) == kWhite) continue;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        darkest = std::min(darkest, p.At(x, y) & 0xFF);
+      }
+    }
+    EXPECT_EQ(right >= 0, c.drawn);
+    EXPECT_EQ(darkest, c.darkest);
+    if (!c.drawn || right < 0) continue;
+    // 36 points at 100 dpi: capitals about 36 pixels high (0.73 em of 50),
+    // the four strokes centred across and down the page.
+    EXPECT_NEAR(bottom - top + 1, 36, 2);
+    EXPECT_NEAR((left + right) / 2.0, kWidth / 2.0, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, kHeight / 2.0, 8);
+  }
+}
+
 // A stream whose second page is cut in the middle of its band image.
 std::vector<uint8_t> CutStream(uint64_t* cut_at) {
   std::vector<uint8_t> first = PageBlocks({SolidBrush(), Colour(kRed), Fill(0, 0, 10, 10)});
