@@ -243,6 +243,7 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   // Every output of the commands is under out/.
   EXPECT_TRUE(std::filesystem::exists(folder + "/out/stream.bin"));
   EXPECT_TRUE(std::filesystem::exists(folder + "/out/choice.devmode"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/out/choice/page-2.png"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/stream.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/pages"));
   EXPECT_TRUE(Contains(r.output, "the sample documents' streams match")) << r.output;
