@@ -418,7 +418,9 @@ TEST(PageRender, APageIsDrawnOnItsSheetAndAGreyscaleJobInGrey) {
     ASSERT_GE(p.width, c.left + 10);
     ASSERT_GE(p.height, c.top + 10);
     EXPECT_EQ(p.At(c.left, c.top), c.grey ? 0x4C4C4Cu : kRed) << "the printable area's corner";
-    if (c.left > 0) EXPECT_EQ(p.At(c.left - 1, c.top), kWhite) << "the margin";
+    if (c.left > 0) {
+      EXPECT_EQ(p.At(c.left - 1, c.top), kWhite) << "the margin";
+    }
     int coloured = 0;
     for (uint32_t px : p.pixels) coloured += ((px >> 16) & 0xFF) != (px & 0xFF) || ((px >> 8) & 0xFF) != (px & 0xFF);
     EXPECT_EQ(coloured == 0, c.grey);
