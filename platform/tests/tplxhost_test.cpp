@@ -7,8 +7,13 @@
 //   the interface DLL, taken from the .BCS cache by the summary), run the
 //   Exc example, report what the driver did with the preferences asked
 //   for, print what was chosen in the preferences, and compare the golden
-//   streams; every file they write is under out/. The "Run" commands run
-//   again on the world they made.
+//   streams; every file they write is under out/. Each picture the README
+//   shows is the one its command makes, pixel for pixel (the faces are
+//   pinned files; scripts/readme_pictures.sh remakes them). The "Run"
+//   commands run again on the world they made. Every other command of the
+//   README runs here too, except those of a table that build the tree,
+//   run the whole suite or write into the source tree, each with its
+//   reason, whose scripts must exist and parse.
 // - SecondProcess: printer data written by one process is read back by the
 //   other, byte for byte and with its type, in both directions; registry
 //   values set by the program are read here.
@@ -63,6 +68,7 @@
 #include <string>
 #include <vector>
 
+#include "png_file.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
@@ -124,6 +130,54 @@ std::vector<std::string> ReadmeCommands(const std::vector<std::string>& sections
     commands.push_back(command);
   }
   return commands;
+}
+
+// Every command of the README (its lines indented by four blanks) with the
+// section, the heading of two hashes, it stands in.
+struct ReadmeCommand {
+  std::string section;
+  std::string command;
+};
+std::vector<ReadmeCommand> EveryReadmeCommand() {
+  std::ifstream in(SourceDir() + "/README.md");
+  std::vector<ReadmeCommand> commands;
+  std::string section;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) section = line.substr(3);
+    if (line.rfind("    ", 0) != 0) continue;
+    // A line ending in a backslash goes on on the next.
+    if (!commands.empty() && !commands.back().command.empty() && commands.back().command.back() == '\\') {
+      commands.back().command += "\n" + line;
+    } else {
+      commands.push_back(ReadmeCommand{section, line.substr(4)});
+    }
+  }
+  return commands;
+}
+
+// The README's pictures: each file it shows (![...](FILE)) and the file of
+// the out/ folder its command makes, from the command's "cp MADE FILE".
+struct ReadmePicture {
+  std::string shown;  // in the source tree
+  std::string made;   // under the folder the commands ran in; empty: no cp line makes it
+};
+std::vector<ReadmePicture> ReadmePictures() {
+  std::ifstream in(SourceDir() + "/README.md");
+  std::vector<ReadmePicture> pictures;
+  std::vector<std::pair<std::string, std::string>> copies;  // (made, kept)
+  const std::regex shown("!\\[[^\\]]*\\]\\(([^)]+)\\)");
+  const std::regex copy("^    cp (\\S+) (\\S+)$");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, shown)) pictures.push_back(ReadmePicture{m[1].str(), ""});
+    if (std::regex_match(line, m, copy)) copies.emplace_back(m[1].str(), m[2].str());
+  }
+  for (ReadmePicture& p : pictures) {
+    for (const auto& [made, kept] : copies) {
+      if (kept == p.shown) p.made = made;
+    }
+  }
+  return pictures;
 }
 
 // Every occurrence of `from` in `text` replaced by `to`.
@@ -189,13 +243,88 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   // Every output of the commands is under out/.
   EXPECT_TRUE(std::filesystem::exists(folder + "/out/stream.bin"));
   EXPECT_TRUE(std::filesystem::exists(folder + "/out/choice.devmode"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/out/choice/page-2.png"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/stream.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/pages"));
   EXPECT_TRUE(Contains(r.output, "the sample documents' streams match")) << r.output;
+  // Each picture the README shows is what its command made just now.
+  const std::vector<ReadmePicture> pictures = ReadmePictures();
+  EXPECT_GE(pictures.size(), 3u);
+  for (const ReadmePicture& p : pictures) {
+    SCOPED_TRACE(p.shown);
+    ASSERT_FALSE(p.made.empty()) << "no command of the README makes the picture (a line 'cp MADE " << p.shown << "')";
+    tplxrender::Picture shown, made;
+    std::string error;
+    ASSERT_TRUE(tplxrender::ReadPng(SourceDir() + "/" + p.shown, &shown, &error)) << error;
+    ASSERT_TRUE(tplxrender::ReadPng(folder + "/" + p.made, &made, &error)) << error;
+    EXPECT_EQ(made.width, shown.width);
+    EXPECT_EQ(made.height, shown.height);
+    EXPECT_TRUE(made.pixels == shown.pixels)
+        << "the README's picture is not what its command makes: remake it with bash scripts/readme_pictures.sh";
+  }
   // The "Run" commands run again on the world they made.
   r = RunShell("bash -c " + Quote(ReadmeScript(folder, run)));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Contains(r.output, "loaded from      the cache")) << r.output;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+// The README's commands that no test runs, by how they begin, and why:
+// they build the tree (this test's own build among it), run the whole
+// suite, measure a release build or write into the source tree. Their
+// scripts must exist and parse.
+struct NotRun {
+  const char* begins;
+  const char* why;
+};
+constexpr NotRun kNotRun[] = {
+    {"bash scripts/demo.sh", "builds the demo in the source tree and makes its world there"},
+    {"bash scripts/test.sh", "builds everything and runs every test, this one among them"},
+    {"cmake ", "configures or builds the whole tree"},
+    {"ctest ", "runs every test of a build, this one among them"},
+    {"scripts/fuzz.sh ", "builds a coverage build of its own and runs libFuzzer for a minute"},
+    {"bash bench/", "counts a release build's instructions under callgrind"},
+    {"bash scripts/golden_print.sh --write", "rewrites the goldens in the source tree"},
+    {"cp ", "copies a picture into the source tree: the picture is compared instead"},
+    {"bash scripts/readme_pictures.sh", "writes the README's pictures into the source tree"},
+};
+
+// The sections the first test runs whole.
+bool RunWhole(const std::string& section) {
+  return section == "Run" || section == "Inspect a print stream" || section == "Golden print documents";
+}
+
+TEST(Readme, EveryOtherCommandRunsHereOrIsNamedWithItsReason) {
+  std::vector<std::string> here;
+  for (const ReadmeCommand& c : EveryReadmeCommand()) {
+    const NotRun* skip = nullptr;
+    for (const NotRun& n : kNotRun) {
+      if (c.command.rfind(n.begins, 0) == 0) skip = &n;
+    }
+    if (skip == nullptr) {
+      if (!RunWhole(c.section)) here.push_back(c.command);
+      continue;
+    }
+    // The script the command runs is there and is sound shell.
+    std::istringstream words(c.command);
+    std::string word;
+    while (words >> word && (word == "bash" || word.find('=') != std::string::npos)) {
+    }
+    if (word.find(".sh") == std::string::npos) continue;
+    SCOPED_TRACE(c.command + " (not run: " + skip->why + ")");
+    Result r = RunShell("bash -n " + Quote(SourceDir() + "/" + word));
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  // The fuzz target the README names is one the script knows.
+  Result r = RunShell("bash " + Quote(SourceDir() + "/scripts/fuzz.sh") + " --list");
+  EXPECT_TRUE(Contains(r.output, "bcs_load_fuzz\n")) << r.output;
+  // The rest (the conformance program by hand) run as they stand.
+  ASSERT_FALSE(here.empty());
+  std::string folder = std::filesystem::temp_directory_path().string() + "/tplx-readme-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  r = RunShell("bash -c " + Quote(ReadmeScript(folder, here)));
+  EXPECT_EQ(r.status, 0) << r.output;
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }

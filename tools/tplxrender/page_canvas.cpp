@@ -16,15 +16,19 @@ constexpr uint8_t kColourText = 0x40;
 
 }  // namespace
 
-void PageCanvas::Open(int32_t width, int32_t height, uint32_t xres, uint32_t yres) {
+void PageCanvas::Open(int32_t width, int32_t height, uint32_t xres, uint32_t yres, int32_t band_top,
+                      int32_t band_bottom) {
   open_ = true;
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
+  band_top_ = std::clamp(band_top, 0, height_ - 1);
+  band_bottom_ = std::clamp(band_bottom, band_top_ + 1, height_);
   xres_ = xres;
   yres_ = yres;
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kWhite);
+  const int32_t rows = band_bottom_ - band_top_;
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(rows), kWhite);
   bitmap_.width = width_;
-  bitmap_.height = height_;
+  bitmap_.height = rows;
   bitmap_.format = BMF_32BPP;
   bitmap_.scan0 = reinterpret_cast<BYTE*>(pixels_.data());
   bitmap_.delta = width_ * 4;
@@ -32,17 +36,23 @@ void PageCanvas::Open(int32_t width, int32_t height, uint32_t xres, uint32_t yre
   if (!clip.all) clip.rows.resize(static_cast<size_t>(height_));
 }
 
+Picture PageCanvas::TakeBand() {
+  Picture band;
+  band.width = width_;
+  band.height = band_bottom_ - band_top_;
+  for (uint32_t& p : pixels_) p &= kColourMask;
+  band.pixels = std::move(pixels_);
+  pixels_.clear();
+  bitmap_ = raster::Bitmap{};
+  open_ = false;
+  return band;
+}
+
 RenderedPage PageCanvas::Take() {
   RenderedPage page;
   page.xres = xres_;
   page.yres = yres_;
-  page.picture.width = width_;
-  page.picture.height = height_;
-  for (uint32_t& p : pixels_) p &= kColourMask;
-  page.picture.pixels = std::move(pixels_);
-  pixels_.clear();
-  bitmap_ = raster::Bitmap{};
-  open_ = false;
+  page.picture = TakeBand();
   return page;
 }
 
@@ -81,7 +91,7 @@ void PageCanvas::PaintRun(int32_t y, int32_t left, int32_t right, const Paint& p
       }
     }
   }
-  raster::ReadRow(bitmap_, left, y, n, dest_row_.data());
+  raster::ReadRow(bitmap_, left, y - band_top_, n, dest_row_.data());
   std::vector<ULONG> before;
   if (!skip.empty()) before = dest_row_;
   raster::RopRow(rop3, paint_row_.data(), paint_row_.data(), dest_row_.data(), n, kColourMask);
@@ -90,13 +100,13 @@ void PageCanvas::PaintRun(int32_t y, int32_t left, int32_t right, const Paint& p
       if (skip[static_cast<size_t>(i)]) dest_row_[i] = before[static_cast<size_t>(i)];
     }
   }
-  raster::WriteRow(bitmap_, left, y, n, dest_row_.data());
+  raster::WriteRow(bitmap_, left, y - band_top_, n, dest_row_.data());
 }
 
 void PageCanvas::PaintSpans(const std::vector<raster::Span>& spans, const Paint& paint) {
   if (!open_) return;
   for (const raster::Span& s : spans) {
-    if (s.y < 0 || s.y >= height_) continue;
+    if (s.y < band_top_ || s.y >= band_bottom_) continue;
     const int32_t left = std::max<int32_t>(s.left, 0);
     const int32_t right = std::min<int32_t>(s.right, width_);
     if (left >= right) continue;
@@ -113,8 +123,8 @@ void PageCanvas::PaintSpans(const std::vector<raster::Span>& spans, const Paint&
 
 void PageCanvas::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const Paint& paint) {
   std::vector<raster::Span> spans;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, height_);
+  top = std::max(top, band_top_);
+  bottom = std::min(bottom, band_bottom_);
   for (int32_t y = top; y < bottom; ++y) spans.push_back(raster::Span{y, left, right});
   PaintSpans(spans, paint);
 }
@@ -154,7 +164,7 @@ void PageCanvas::FrameRect(int32_t left, int32_t top, int32_t right, int32_t bot
 std::vector<RECTL> PageCanvas::ClipRects(const RECTL& within) const {
   RECTL area;
   std::vector<RECTL> rects;
-  if (!raster::IntersectRect(within, bounds(), &area)) return rects;
+  if (!open_ || !raster::IntersectRect(within, bounds(), &area)) return rects;
   if (clip.all) {
     rects.push_back(area);
     return rects;

@@ -73,9 +73,9 @@ bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptio
   }
   if (!RemovePageFiles(options.folder, PageFileKind::Page, error)) return false;
   bool written = true;
-  *outcome = RenderStream(stream, [&](RenderedPage& page) {
+  *outcome = RenderStream(stream, RenderOptions{options.dpi}, [&](RenderedPage& page) {
     const uint32_t dpi = options.dpi != 0 ? options.dpi : page.xres;
-    const Picture picture = ScalePicture(page.picture, page.xres, page.yres, options.dpi);
+    const Picture& picture = page.picture;
     if (picture.width == 0) {
       *error = "page " + std::to_string(page.number) + " at " + std::to_string(dpi) + " dpi would have more than " +
                std::to_string(LargestPicturePixels() / 1'000'000) + " million pixels, more than the renderer " +

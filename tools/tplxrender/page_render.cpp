@@ -227,9 +227,11 @@ void DrawPath(PageCanvas& c, const std::vector<uint8_t>& r) {
   }
   const RECTL bounds = c.bounds();
   if (mode == kClip) {
+    // A clip holds for the whole page, whichever band is drawn.
+    const RECTL page = c.page_bounds();
     std::vector<raster::Span> spans;
-    raster::FillSpans(figures, true, bounds, &spans);
-    ClipFromSpans(std::move(spans), bounds.bottom, &c.clip);
+    raster::FillSpans(figures, true, page, &spans);
+    ClipFromSpans(std::move(spans), page.bottom, &c.clip);
     return;
   }
   if (mode > kClip) {
@@ -274,150 +276,314 @@ std::string JobPixelRefusal(const tplxstream::DecodedStream& stream) {
   return {};
 }
 
+namespace {
+
+// What an entry of the stream was, for the walk over pages.
+enum class Step { kGoOn, kPageStart, kPageEnd, kStop };
+
+// How an entry is taken in: outside a page (a drawing record is counted as
+// drawn nowhere), in the pass that finds a page's end and sheet (drawing
+// records are passed over), or drawing into the canvas's band.
+enum class Pass { kOutside, kScan, kDraw };
+
+// The walk's own state beside the canvas's: the sheet the PJL lines name
+// and whether the walk is going through a damaged records block.
+struct WalkState {
+  SheetState sheet;
+  // A records block cut or damaged leaves its whole records drawable: the
+  // walk goes on through them and stops at the first record (or other
+  // entry) that is damaged itself.
+  bool in_damaged_block = false;
+};
+
+Step TakeEntry(const Entry& e, Pass pass, PageCanvas& canvas, WalkState& walk, RenderOutcome& outcome) {
+  const auto error = std::find_if(e.issues.begin(), e.issues.end(), [](const tplxstream::Issue& i) {
+    return i.severity == tplxstream::Severity::kError;
+  });
+  if (error != e.issues.end()) {
+    outcome.damaged = true;
+    outcome.damage_offset = error->offset;
+    outcome.damage = error->message;
+    if (e.kind == EntryKind::kBlock && e.code == tplxstream::kBlockRecords && !walk.in_damaged_block) {
+      walk.in_damaged_block = true;
+      return Step::kGoOn;
+    }
+    return Step::kStop;
+  }
+  if (walk.in_damaged_block && e.kind != EntryKind::kRecord && e.kind != EntryKind::kSubpath) return Step::kStop;
+  if (e.kind == EntryKind::kPjlLine) {
+    if (const std::string* text = tplxstream::FindField(e, "text")) ReadSheetLine(*text, &walk.sheet);
+    return Step::kGoOn;
+  }
+  if (e.kind != EntryKind::kRecord || e.record.empty()) return Step::kGoOn;
+  const std::vector<uint8_t>& r = e.record;
+  const uint8_t op = r[0];
+  if (op == tplxstream::kOpPageStart) return Step::kPageStart;
+  if (op == tplxstream::kOpPageEnd) return Step::kPageEnd;
+  // The state records hold between pages too; drawing needs a page.
+  switch (op) {
+    case tplxstream::kOpColour: SetColour(canvas, r); return Step::kGoOn;
+    case tplxstream::kOpRop: canvas.rop3 = r[1]; return Step::kGoOn;
+    case tplxstream::kOpBackgroundMode: canvas.opaque = r[1] == kOpaque; return Step::kGoOn;
+    case tplxstream::kOpLineWidth:
+      canvas.line.style_unit = r[1];
+      canvas.line.width = std::max<uint32_t>(U16(r, 2), 1);
+      canvas.line.style_mask = U32(r, 4);
+      return Step::kGoOn;
+    case tplxstream::kOpLineStylePhase: canvas.line.phase = r[1]; return Step::kGoOn;
+    case tplxstream::kOpLineEndCap: canvas.line.cap = r[1]; return Step::kGoOn;
+    case tplxstream::kOpLineJoin:
+      canvas.line.join = r[1];
+      canvas.line.miter_limit = U32(r, 4);
+      return Step::kGoOn;
+    case tplxstream::kOpClipReset: canvas.clip = DeviceClip{}; return Step::kGoOn;
+    case tplxstream::kOpBrush: SetBrush(canvas, r); return Step::kGoOn;
+    default: break;
+  }
+  if (pass == Pass::kScan) return Step::kGoOn;
+  if (pass == Pass::kOutside || !canvas.open()) {
+    canvas.Undrawn("drawing record outside a page");
+    return Step::kGoOn;
+  }
+  switch (op) {
+    case tplxstream::kOpRectangle: DrawRectangle(canvas, r, canvas.page_bounds().bottom); break;
+    case tplxstream::kOpPathBezier:
+    case tplxstream::kOpPath: DrawPath(canvas, r); break;
+    case tplxstream::kOpClipSpans: DrawSpans(canvas, r); break;
+    case tplxstream::kOpImage: DrawImage(canvas, r); break;
+    default: DrawText(canvas, r); break;
+  }
+  return Step::kGoOn;
+}
+
+// The most bytes of page rows drawn at once: a page larger than this is
+// drawn band by band, each band's records replayed from the page's start.
+constexpr uint64_t kBandBytes = 16ull << 20;
+
+// The sheet's picture at the asked resolution, made from the printable
+// area's rows band by band: each pixel the mean of the sheet's pixels it
+// covers (the margins white), or the nearest pixel when enlarging.
+class SheetScaler {
+ public:
+  SheetScaler(const SheetPlace& place, int32_t area_width, int32_t area_height, double sx, double sy)
+      : place_(place), area_width_(area_width), area_height_(area_height), sx_(sx), sy_(sy) {}
+
+  // Makes the white picture; false when it would have more pixels than a
+  // page may.
+  bool Start() {
+    const double width = std::max(1.0, std::ceil(place_.width / sx_));
+    const double height = std::max(1.0, std::ceil(place_.height / sy_));
+    if (width * height > double(kLargestPage)) return false;
+    out_.width = static_cast<int32_t>(width);
+    out_.height = static_cast<int32_t>(height);
+    out_.pixels.assign(static_cast<size_t>(out_.width) * static_cast<size_t>(out_.height), kWhite);
+    columns_.resize(static_cast<size_t>(out_.width));
+    for (int32_t ox = 0; ox < out_.width; ++ox) {
+      Range(ox, sx_, place_.width, &columns_[static_cast<size_t>(ox)].first, &columns_[static_cast<size_t>(ox)].second);
+    }
+    return true;
+  }
+  int32_t height() const { return out_.height; }
+
+  // The printable area's rows that the picture's rows [from, to) cover,
+  // [*top, *bottom); false when they cover none (they lie in a margin).
+  bool AreaRows(int32_t from, int32_t to, int32_t* top, int32_t* bottom) const {
+    int32_t first0, first1, last0, last1;
+    Range(from, sy_, place_.height, &first0, &first1);
+    Range(to - 1, sy_, place_.height, &last0, &last1);
+    *top = std::max(first0 - place_.top, 0);
+    *bottom = std::min(last1 - place_.top, area_height_);
+    return *top < *bottom;
+  }
+
+  // The picture's rows [from, to) from a band of the area's rows that
+  // starts at the area's row band_top and holds every row they cover.
+  void Fill(int32_t from, int32_t to, const Picture& band, int32_t band_top, const SheetState& sheet) {
+    if (sx_ == 1.0 && sy_ == 1.0) {
+      // At the stream's resolution the band's rows are copied onto the sheet.
+      for (int32_t oy = from; oy < to; ++oy) {
+        const int32_t by = oy - place_.top - band_top;
+        if (oy - place_.top < 0 || oy - place_.top >= area_height_ || by < 0 || by >= band.height) continue;
+        uint32_t* row = &out_.pixels[static_cast<size_t>(oy) * out_.width + place_.left];
+        for (int32_t x = 0; x < area_width_; ++x) row[x] = SheetColour(sheet, band.At(x, by));
+      }
+      return;
+    }
+    for (int32_t oy = from; oy < to; ++oy) {
+      int32_t y0, y1;
+      Range(oy, sy_, place_.height, &y0, &y1);
+      for (int32_t ox = 0; ox < out_.width; ++ox) {
+        const auto [x0, x1] = columns_[static_cast<size_t>(ox)];
+        uint64_t red = 0, green = 0, blue = 0;
+        for (int32_t y = y0; y < y1; ++y) {
+          const int32_t by = y - place_.top - band_top;
+          const bool in_rows = y - place_.top >= 0 && y - place_.top < area_height_ && by >= 0 && by < band.height;
+          for (int32_t x = x0; x < x1; ++x) {
+            const int32_t ax = x - place_.left;
+            const uint32_t p = in_rows && ax >= 0 && ax < area_width_ ? SheetColour(sheet, band.At(ax, by)) : kWhite;
+            red += p >> 16;
+            green += (p >> 8) & 0xFF;
+            blue += p & 0xFF;
+          }
+        }
+        const uint64_t n = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+        out_.pixels[static_cast<size_t>(oy) * out_.width + ox] = static_cast<uint32_t>(
+            (((red + n / 2) / n) << 16) | (((green + n / 2) / n) << 8) | ((blue + n / 2) / n));
+      }
+    }
+  }
+
+  Picture Take() { return std::move(out_); }
+
+ private:
+  // The sheet's pixels [*from, *to) along one axis that picture pixel o
+  // covers: at least one, within the sheet.
+  static void Range(int32_t o, double s, int32_t limit, int32_t* from, int32_t* to) {
+    *from = std::min(limit - 1, static_cast<int32_t>(std::floor(o * s)));
+    *to = std::min(limit, std::max(*from + 1, static_cast<int32_t>(std::floor((o + 1) * s))));
+  }
+
+  SheetPlace place_;
+  int32_t area_width_;
+  int32_t area_height_;
+  double sx_;
+  double sy_;
+  Picture out_;
+  std::vector<std::pair<int32_t, int32_t>> columns_;
+};
+
+// The picture's scale: sheet pixels a picture pixel along each axis (1 at
+// the stream's own resolution).
+void ScaleOf(uint32_t xres, uint32_t yres, uint32_t dpi, double* sx, double* sy) {
+  const bool same = dpi == 0 || xres == 0 || yres == 0 || (dpi == xres && dpi == yres);
+  *sx = same ? 1.0 : double(xres) / dpi;
+  *sy = same ? 1.0 : double(yres) / dpi;
+}
+
+}  // namespace
+
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
+                           const std::function<bool(RenderedPage&)>& on_page) {
+  return RenderStream(stream, RenderOptions{}, on_page);
+}
+
+RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
                            const std::function<bool(RenderedPage&)>& on_page) {
   RenderOutcome outcome;
   outcome.refused = JobPixelRefusal(stream);
   if (!outcome.refused.empty()) return outcome;
   PageCanvas canvas(outcome);
-  SheetState sheet;
-  int32_t height = 0;
+  WalkState walk;
   int number = 0;
-  const auto finish = [&](bool complete) {
-    RenderedPage page = canvas.Take();
-    PrintOnSheet(sheet, &page);
-    page.number = ++number;
-    page.complete = complete;
-    ++outcome.pages;
-    if (!on_page(page)) outcome.stopped = true;
-  };
-  // A records block cut or damaged leaves its whole records drawable: the
-  // walk goes on through them and stops at the first record (or other
-  // entry) that is damaged itself.
-  bool in_damaged_block = false;
-  for (const Entry& e : stream.entries) {
-    const auto error = std::find_if(e.issues.begin(), e.issues.end(), [](const tplxstream::Issue& i) {
-      return i.severity == tplxstream::Severity::kError;
-    });
-    if (error != e.issues.end()) {
-      outcome.damaged = true;
-      outcome.damage_offset = error->offset;
-      outcome.damage = error->message;
-      if (e.kind == EntryKind::kBlock && e.code == tplxstream::kBlockRecords && !in_damaged_block) {
-        in_damaged_block = true;
-        continue;
-      }
+  const std::vector<Entry>& entries = stream.entries;
+  size_t i = 0;
+  while (i < entries.size()) {
+    const Step step = TakeEntry(entries[i], Pass::kOutside, canvas, walk, outcome);
+    if (step == Step::kStop) break;
+    if (step != Step::kPageStart) {
+      ++i;
+      continue;
+    }
+    const std::vector<uint8_t>& r = entries[i].record;
+    ++i;
+    const uint32_t w = U32(r, 4), h = U32(r, 8);
+    const uint32_t xres = U16(r, 12), yres = U16(r, 14);
+    if (w == 0 || h == 0) {
+      canvas.Undrawn("page-start: page empty (page not drawn)");
+      continue;
+    }
+    if (uint64_t{w} * h > kLargestPage) {
+      outcome.refused = "page " + std::to_string(number + 1) + " of " + std::to_string(w) + " x " +
+                        std::to_string(h) + " pixels would take " +
+                        std::to_string(uint64_t{w} * h * kBytesPerPixel / 1'000'000) + " MB to draw, more than the " +
+                        std::to_string(kLargestPageBytes / 1'000'000) + " MB the renderer allows";
       break;
     }
-    if (in_damaged_block && e.kind != EntryKind::kRecord && e.kind != EntryKind::kSubpath) break;
-    if (e.kind == EntryKind::kPjlLine) {
-      if (const std::string* text = tplxstream::FindField(e, "text")) ReadSheetLine(*text, &sheet);
-      continue;
+    // The page's records run to its page-end record, the next page-start
+    // record, the damage or the stream's end; a pass over them that draws
+    // nothing finds where, and the sheet the page's PJL lines leave.
+    const DeviceState start_state = canvas;
+    const WalkState start_walk = walk;
+    size_t end = i;
+    Step last = Step::kGoOn;
+    for (; end < entries.size(); ++end) {
+      last = TakeEntry(entries[end], Pass::kScan, canvas, walk, outcome);
+      if (last != Step::kGoOn) break;
     }
-    if (e.kind != EntryKind::kRecord || e.record.empty()) continue;
-    const std::vector<uint8_t>& r = e.record;
-    const uint8_t op = r[0];
-    if (op == tplxstream::kOpPageStart) {
-      if (canvas.open()) finish(true);
-      if (outcome.stopped) break;
-      const uint32_t w = U32(r, 4), h = U32(r, 8);
-      if (w == 0 || h == 0) {
-        canvas.Undrawn("page-start: page empty (page not drawn)");
-        continue;
+    const SheetState sheet = walk.sheet;
+    const int32_t width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
+
+    RenderedPage page;
+    page.number = ++number;
+    page.xres = xres;
+    page.yres = yres;
+    page.complete = last == Step::kPageEnd || last == Step::kPageStart || !outcome.damaged;
+    const SheetPlace place = PlaceOnSheet(sheet, xres, yres, width, height);
+    page.sheet_left = place.left;
+    page.sheet_top = place.top;
+    double sx = 1, sy = 1;
+    ScaleOf(xres, yres, options.dpi, &sx, &sy);
+    SheetScaler scaler(place, width, height, sx, sy);
+    if (scaler.Start()) {
+      // The picture's rows in groups whose page rows fit in a band; each
+      // band replays the page's records from the state at its start.
+      const uint64_t band_bytes = options.band_bytes != 0 ? options.band_bytes : kBandBytes;
+      const int32_t band_rows = static_cast<int32_t>(
+          std::clamp<uint64_t>(band_bytes / (uint64_t{w} * 4), 1, static_cast<uint64_t>(height)));
+      bool first_band = true;
+      for (int32_t from = 0; from < scaler.height();) {
+        int32_t to = from + 1, top = 0, bottom = 0;
+        const bool drawn = scaler.AreaRows(from, to, &top, &bottom);
+        while (to < scaler.height() && scaler.AreaRows(from, to + 1, &top, &bottom) == drawn &&
+               (!drawn || bottom - top <= band_rows)) {
+          ++to;
+        }
+        scaler.AreaRows(from, to, &top, &bottom);
+        if (!drawn) {
+          scaler.Fill(from, to, Picture{}, 0, sheet);
+          from = to;
+          continue;
+        }
+        static_cast<DeviceState&>(canvas) = start_state;
+        walk = start_walk;
+        canvas.CountUndrawn(first_band);
+        canvas.Open(width, height, xres, yres, top, bottom);
+        for (size_t k = i; k < end; ++k) TakeEntry(entries[k], Pass::kDraw, canvas, walk, outcome);
+        const Picture band = canvas.TakeBand();
+        scaler.Fill(from, to, band, top, sheet);
+        first_band = false;
+        from = to;
       }
-      if (uint64_t{w} * h > kLargestPage) {
-        outcome.refused = "page " + std::to_string(number + 1) + " of " + std::to_string(w) + " x " +
-                          std::to_string(h) + " pixels would take " +
-                          std::to_string(uint64_t{w} * h * kBytesPerPixel / 1'000'000) +
-                          " MB to draw, more than the " + std::to_string(kLargestPageBytes / 1'000'000) +
-                          " MB the renderer allows";
-        break;
-      }
-      height = static_cast<int32_t>(h);
-      canvas.Open(static_cast<int32_t>(w), height, U16(r, 12), U16(r, 14));
-      continue;
+      canvas.CountUndrawn(true);
+      page.picture = scaler.Take();
+      const bool scaled = sx != 1.0 || sy != 1.0;
+      DrawStamp(sheet.stamp, scaled ? options.dpi : xres, scaled ? options.dpi : yres, &page.picture);
     }
-    if (op == tplxstream::kOpPageEnd) {
-      if (canvas.open()) finish(true);
-      if (outcome.stopped) break;
-      continue;
+    // The state after the page is what its last band's replay left; the
+    // entry that ended the page was taken in by the scan.
+    ++outcome.pages;
+    if (!on_page(page)) {
+      outcome.stopped = true;
+      break;
     }
-    // The state records hold between pages too; drawing needs a page.
-    switch (op) {
-      case tplxstream::kOpColour: SetColour(canvas, r); continue;
-      case tplxstream::kOpRop: canvas.rop3 = r[1]; continue;
-      case tplxstream::kOpBackgroundMode: canvas.opaque = r[1] == kOpaque; continue;
-      case tplxstream::kOpLineWidth:
-        canvas.line.style_unit = r[1];
-        canvas.line.width = std::max<uint32_t>(U16(r, 2), 1);
-        canvas.line.style_mask = U32(r, 4);
-        continue;
-      case tplxstream::kOpLineStylePhase: canvas.line.phase = r[1]; continue;
-      case tplxstream::kOpLineEndCap: canvas.line.cap = r[1]; continue;
-      case tplxstream::kOpLineJoin:
-        canvas.line.join = r[1];
-        canvas.line.miter_limit = U32(r, 4);
-        continue;
-      case tplxstream::kOpClipReset: canvas.clip = DeviceClip{}; continue;
-      case tplxstream::kOpBrush: SetBrush(canvas, r); continue;
-      default: break;
-    }
-    if (!canvas.open()) {
-      canvas.Undrawn("drawing record outside a page");
-      continue;
-    }
-    switch (op) {
-      case tplxstream::kOpRectangle: DrawRectangle(canvas, r, height); break;
-      case tplxstream::kOpPathBezier:
-      case tplxstream::kOpPath: DrawPath(canvas, r); break;
-      case tplxstream::kOpClipSpans: DrawSpans(canvas, r); break;
-      case tplxstream::kOpImage: DrawImage(canvas, r); break;
-      default: DrawText(canvas, r); break;
-    }
+    if (last == Step::kStop) break;
+    i = last == Step::kPageEnd ? end + 1 : end;
   }
-  if (canvas.open() && !outcome.stopped) finish(!outcome.damaged);
   return outcome;
 }
 
 uint64_t LargestPicturePixels() { return kLargestPage; }
 
 Picture ScalePicture(const Picture& picture, uint32_t xres, uint32_t yres, uint32_t dpi) {
-  if (dpi == 0 || xres == 0 || yres == 0 || (dpi == xres && dpi == yres)) return picture;
-  const double sx = double(xres) / dpi, sy = double(yres) / dpi;
-  const double width = std::max(1.0, std::ceil(picture.width / sx));
-  const double height = std::max(1.0, std::ceil(picture.height / sy));
+  double sx = 1, sy = 1;
+  ScaleOf(xres, yres, dpi, &sx, &sy);
+  if (sx == 1.0 && sy == 1.0) return picture;
+  SheetScaler scaler(SheetPlace{picture.width, picture.height, 0, 0}, picture.width, picture.height, sx, sy);
   // An enlargement (a --dpi far above the stream's) is held to the bound of
   // a page drawn.
-  if (width * height > double(kLargestPage)) return Picture{};
-  Picture out;
-  out.width = static_cast<int32_t>(width);
-  out.height = static_cast<int32_t>(height);
-  out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), kWhite);
-  const auto range = [](int32_t o, double s, int32_t limit, int32_t* from, int32_t* to) {
-    *from = std::min(limit - 1, static_cast<int32_t>(std::floor(o * s)));
-    *to = std::min(limit, std::max(*from + 1, static_cast<int32_t>(std::floor((o + 1) * s))));
-  };
-  for (int32_t oy = 0; oy < out.height; ++oy) {
-    int32_t y0, y1;
-    range(oy, sy, picture.height, &y0, &y1);
-    for (int32_t ox = 0; ox < out.width; ++ox) {
-      int32_t x0, x1;
-      range(ox, sx, picture.width, &x0, &x1);
-      uint64_t red = 0, green = 0, blue = 0;
-      for (int32_t y = y0; y < y1; ++y) {
-        for (int32_t x = x0; x < x1; ++x) {
-          const uint32_t p = picture.At(x, y);
-          red += p >> 16;
-          green += (p >> 8) & 0xFF;
-          blue += p & 0xFF;
-        }
-      }
-      const uint64_t n = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
-      out.pixels[static_cast<size_t>(oy) * out.width + ox] = static_cast<uint32_t>(
-          (((red + n / 2) / n) << 16) | (((green + n / 2) / n) << 8) | ((blue + n / 2) / n));
-    }
-  }
-  return out;
+  if (!scaler.Start()) return Picture{};
+  scaler.Fill(0, scaler.height(), picture, 0, SheetState{});
+  return scaler.Take();
 }
 
 }  // namespace tplxrender

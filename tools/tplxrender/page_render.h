@@ -20,9 +20,17 @@ struct RenderedPage {
   uint32_t xres = 0;       // dots an inch, from the page-start record
   uint32_t yres = 0;
   bool complete = true;    // false for a page cut by damage in the stream
-  Picture picture;         // the whole sheet when the job names its paper
-  int32_t sheet_left = 0;  // where the printable area lies on the sheet
-  int32_t sheet_top = 0;
+  // The whole sheet when the job names its paper, at the resolution asked
+  // for (RenderOptions); no pixels when that would be more than
+  // LargestPicturePixels().
+  Picture picture;
+  int32_t sheet_left = 0;  // where the printable area lies on the sheet,
+  int32_t sheet_top = 0;   // in the stream's pixels
+};
+
+struct RenderOptions {
+  uint32_t dpi = 0;         // the pictures' resolution; 0: the stream's
+  uint64_t band_bytes = 0;  // the most bytes of a page's rows drawn at once; 0: 16 MiB
 };
 
 struct RenderOutcome {
@@ -38,10 +46,16 @@ struct RenderOutcome {
 };
 
 // Draws every page of the stream (decoded with keep_records set) and hands
-// each finished picture (on its sheet and in grey as the job's PJL says:
-// page_sheet.h) to on_page, which returns false to stop. Drawing
+// each finished picture (on its sheet, in grey and with the stamp as the
+// job's PJL says: page_sheet.h, page_stamp.h) to on_page, which returns false to stop. Drawing
 // stops at the first error the decoder found; the page under way is then
-// handed on as it stands, marked incomplete.
+// handed on as it stands, marked incomplete. A page is drawn at the
+// stream's resolution in bands of rows of a few megabytes, each made into
+// the picture's rows at the resolution asked for as it is drawn, so that
+// the memory a page takes is about its picture's.
+RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
+                           const std::function<bool(RenderedPage&)>& on_page);
+// The same at the stream's resolution.
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
                            const std::function<bool(RenderedPage&)>& on_page);
 

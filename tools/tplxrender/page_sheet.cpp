@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tplxrender {
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 // Sheet sizes, portrait, in tenths of a millimetre.
 struct Paper {
@@ -58,6 +55,10 @@ void ReadSheetLine(const std::string& quoted, SheetState* sheet) {
     sheet->landscape = value == "LANDSCAPE" || value == "REVERSE_LANDSCAPE";
   } else if (SetValue(line, "RENDERMODE", &value)) {
     sheet->grey = value == "GRAYSCALE";
+  } else {
+    for (const char* name : {"WATERMARK", "WMKTEXT", "WMKPOINT", "WMKDENSITY"}) {
+      if (SetValue(line, name, &value)) ReadStampSetting(name, value, &sheet->stamp);
+    }
   }
 }
 
@@ -73,29 +74,20 @@ bool SheetSize(const SheetState& sheet, uint32_t xres, uint32_t yres, int32_t* w
   return false;
 }
 
-void PrintOnSheet(const SheetState& sheet, RenderedPage* page) {
-  Picture& p = page->picture;
-  if (sheet.grey) {
-    for (uint32_t& c : p.pixels) c = Grey(c);
+SheetPlace PlaceOnSheet(const SheetState& sheet, uint32_t xres, uint32_t yres, int32_t width, int32_t height) {
+  SheetPlace place{width, height, 0, 0};
+  int32_t sheet_width = 0, sheet_height = 0;
+  if (!SheetSize(sheet, xres, yres, &sheet_width, &sheet_height) || sheet_width < width || sheet_height < height ||
+      (sheet_width == width && sheet_height == height)) {
+    return place;
   }
-  int32_t width = 0, height = 0;
-  if (!SheetSize(sheet, page->xres, page->yres, &width, &height) || width < p.width || height < p.height ||
-      (width == p.width && height == p.height)) {
-    return;
-  }
-  Picture whole;
-  whole.width = width;
-  whole.height = height;
-  whole.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kWhite);
-  const int32_t left = (width - p.width) / 2;
-  const int32_t top = (height - p.height) / 2;
-  for (int32_t y = 0; y < p.height; ++y) {
-    std::memcpy(&whole.pixels[static_cast<size_t>(top + y) * width + left], &p.pixels[static_cast<size_t>(y) * p.width],
-                static_cast<size_t>(p.width) * sizeof(uint32_t));
-  }
-  page->sheet_left = left;
-  page->sheet_top = top;
-  p = std::move(whole);
+  place.width = sheet_width;
+  place.height = sheet_height;
+  place.left = (sheet_width - width) / 2;
+  place.top = (sheet_height - height) / 2;
+  return place;
 }
+
+uint32_t SheetColour(const SheetState& sheet, uint32_t colour) { return sheet.grey ? Grey(colour) : colour; }
 
 }  // namespace tplxrender

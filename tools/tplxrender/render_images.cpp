@@ -79,11 +79,18 @@ void DrawImage(PageCanvas& c, const std::vector<uint8_t>& r) {
   clip.all = false;
   clip.rects = c.ClipRects(normal);
   if (clip.rects.empty()) return;
+  // The band's bitmap starts at the page's row band_top: the target and its
+  // clip move up by as much, which leaves each pixel's source unchanged.
+  const LONG up = c.band_top();
+  for (RECTL& rect : clip.rects) {
+    rect.top -= up;
+    rect.bottom -= up;
+  }
   raster::Brush brush;
   brush.color = c.fg;
   raster::StretchArgs a;
   a.target = &c.bitmap();
-  a.targetRect = target;
+  a.targetRect = RECTL{target.left, target.top - up, target.right, target.bottom - up};
   a.source = &bitmap;
   a.sourceRect = RECTL{src_x, src_y, static_cast<LONG>(width), static_cast<LONG>(rows)};
   a.brush = &brush;

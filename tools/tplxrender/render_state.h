@@ -4,6 +4,7 @@
 // pixels with that state through the raster core's raster operations.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -82,16 +83,10 @@ struct Paint {
   uint32_t colour = 0;
 };
 
-class PageCanvas {
- public:
-  PageCanvas(RenderOutcome& outcome) : outcome_(outcome) {}
-
-  // ---- Pages.
-  void Open(int32_t width, int32_t height, uint32_t xres, uint32_t yres);
-  bool open() const { return open_; }
-  RenderedPage Take();
-
-  // ---- State records.
+// The state the records set, which holds from record to record and from
+// page to page: a page drawn band by band replays its records from a copy
+// of what held at its start.
+struct DeviceState {
   uint32_t fg = 0;
   uint32_t bg = kWhite;
   uint32_t third = 0;
@@ -103,6 +98,24 @@ class PageCanvas {
   DeviceClip clip;
   DeviceFont font;
   std::map<std::pair<uint32_t, uint16_t>, GlyphBitmap> glyphs;  // (download font id, code)
+};
+
+// A page being drawn, or one band of its rows: the page's coordinates stay
+// those of the whole page, and only the band's rows are held and painted.
+class PageCanvas : public DeviceState {
+ public:
+  PageCanvas(RenderOutcome& outcome) : outcome_(outcome) {}
+
+  // ---- Pages: the rows [band_top, band_bottom) of a page width x height
+  // (the whole page by default).
+  void Open(int32_t width, int32_t height, uint32_t xres, uint32_t yres, int32_t band_top = 0,
+            int32_t band_bottom = INT32_MAX);
+  bool open() const { return open_; }
+  // The band's pixels (its rows only), the canvas closed.
+  Picture TakeBand();
+  RenderedPage Take();
+  // Whether records not drawn are counted (one band of a page counts them).
+  void CountUndrawn(bool count) { count_undrawn_ = count; }
 
   // ---- Drawing: spans of pixels (right exclusive), cut to the page and
   // the clip, painted under the raster operation.
@@ -113,15 +126,22 @@ class PageCanvas {
   // A one-pixel frame (the box drawn for a character of a face the
   // renderer lacks).
   void FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour);
-  // The page's bitmap, for the raster core's stretching.
+  // The band's bitmap, for the raster core's stretching: its row 0 is the
+  // page's row band_top().
   const standin::raster::Bitmap& bitmap() const { return bitmap_; }
-  RECTL bounds() const { return RECTL{0, 0, width_, height_}; }
-  // The clip within a rectangle as disjoint rectangles (rows of equal runs
-  // gathered), for the raster core's block transfers.
+  int32_t band_top() const { return band_top_; }
+  // What drawing produces spans for: the band's rows of the page.
+  RECTL bounds() const { return RECTL{0, band_top_, width_, band_bottom_}; }
+  // The whole page, which a clip covers whatever band is drawn.
+  RECTL page_bounds() const { return RECTL{0, 0, width_, height_}; }
+  // The clip within a rectangle and the band as disjoint rectangles (rows
+  // of equal runs gathered), for the raster core's block transfers.
   std::vector<RECTL> ClipRects(const RECTL& within) const;
 
   // A record the renderer does not draw, counted under its reason.
-  void Undrawn(const std::string& what) { ++outcome_.undrawn[what]; }
+  void Undrawn(const std::string& what) {
+    if (count_undrawn_) ++outcome_.undrawn[what];
+  }
 
  private:
   void PaintRun(int32_t y, int32_t left, int32_t right, const Paint& paint);
@@ -130,6 +150,9 @@ class PageCanvas {
   bool open_ = false;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int32_t band_top_ = 0;
+  int32_t band_bottom_ = 0;
+  bool count_undrawn_ = true;
   uint32_t xres_ = 0;
   uint32_t yres_ = 0;
   std::vector<uint32_t> pixels_;

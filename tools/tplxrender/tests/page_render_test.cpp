@@ -2,19 +2,25 @@
 // by pixel, for fills, the raster operation, clips, brushes, paths, images
 // and text; a damaged stream; a page too large to draw, or to enlarge to a
 // --dpi; a job whose pages together pass its pixels; and the PNG files it
-// writes.
+// writes. A page drawn band by band is the page drawn whole, and a large
+// page made into a small picture takes the memory of a band and the
+// picture, not of the page (the test program counts what operator new
+// holds).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,6 +31,32 @@
 #include "standin/faces.h"
 #include "stream_bytes.h"
 #include "stream_decoder.h"
+
+// The bytes operator new holds now and at most since the last reset, for
+// the memory test.
+std::atomic<int64_t> g_heap_now{0};
+std::atomic<int64_t> g_heap_peak{0};
+
+void* CountedNew(size_t n) {
+  void* p = std::malloc(n != 0 ? n : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  const int64_t now = g_heap_now += static_cast<int64_t>(malloc_usable_size(p));
+  for (int64_t peak = g_heap_peak.load(); now > peak && !g_heap_peak.compare_exchange_weak(peak, now);) {
+  }
+  return p;
+}
+void CountedDelete(void* p) {
+  if (p == nullptr) return;
+  g_heap_now -= static_cast<int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
+
+void* operator new(size_t n) { return CountedNew(n); }
+void* operator new[](size_t n) { return CountedNew(n); }
+void operator delete(void* p) noexcept { CountedDelete(p); }
+void operator delete[](void* p) noexcept { CountedDelete(p); }
+void operator delete(void* p, size_t) noexcept { CountedDelete(p); }
+void operator delete[](void* p, size_t) noexcept { CountedDelete(p); }
 
 namespace {
 
@@ -39,8 +71,8 @@ constexpr int32_t kWidth = 200;
 constexpr int32_t kHeight = 120;
 
 // ---- Records, each with its fields as the driver writes them.
-std::vector<uint8_t> PageStart(int32_t w = kWidth, int32_t h = kHeight) {
-  return Bytes().U8(0x60).Zeros(3).U32(w).U32(h).U16(100).U16(100);
+std::vector<uint8_t> PageStart(int32_t w = kWidth, int32_t h = kHeight, uint16_t dpi = 100) {
+  return Bytes().U8(0x60).Zeros(3).U32(w).U32(h).U16(dpi).U16(dpi);
 }
 std::vector<uint8_t> PageEnd() { return Bytes().U8(0x61).Zeros(3); }
 // Colour record: foreground, with a background when given (opaque).
@@ -137,12 +169,13 @@ std::vector<uint8_t> PageBlocks(const std::vector<std::vector<uint8_t>>& records
 }
 
 std::vector<tplxrender::RenderedPage> Render(const std::vector<uint8_t>& stream,
-                                             tplxrender::RenderOutcome* outcome = nullptr) {
+                                             tplxrender::RenderOutcome* outcome = nullptr,
+                                             const tplxrender::RenderOptions& render = {}) {
   tplxstream::DecodeOptions options;
   options.keep_records = true;
   const tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), options);
   std::vector<tplxrender::RenderedPage> pages;
-  tplxrender::RenderOutcome o = tplxrender::RenderStream(decoded, [&](tplxrender::RenderedPage& p) {
+  tplxrender::RenderOutcome o = tplxrender::RenderStream(decoded, render, [&](tplxrender::RenderedPage& p) {
     pages.push_back(std::move(p));
     return true;
   });
@@ -386,10 +419,55 @@ TEST(PageRender, APageIsDrawnOnItsSheetAndAGreyscaleJobInGrey) {
     ASSERT_GE(p.width, c.left + 10);
     ASSERT_GE(p.height, c.top + 10);
     EXPECT_EQ(p.At(c.left, c.top), c.grey ? 0x4C4C4Cu : kRed) << "the printable area's corner";
-    if (c.left > 0) EXPECT_EQ(p.At(c.left - 1, c.top), kWhite) << "the margin";
+    if (c.left > 0) {
+      EXPECT_EQ(p.At(c.left - 1, c.top), kWhite) << "the margin";
+    }
     int coloured = 0;
     for (uint32_t px : p.pixels) coloured += ((px >> 16) & 0xFF) != (px & 0xFF) || ((px >> 8) & 0xFF) != (px & 0xFF);
     EXPECT_EQ(coloured == 0, c.grey);
+  }
+}
+
+TEST(PageRender, TheStampTheJobAsksForIsDrawnCentredAtItsSizeAndDensity) {
+  struct Case {
+    const char* name;
+    const char* job;
+    bool drawn;
+    uint32_t darkest;  // the darkest level of the stamp's pixels
+  } cases[] = {
+      {"off", "@PJL SET WATERMARK = OFF \r\n@PJL SET WMKTEXT = IIII \r\n", false, 0xFF},
+      {"on, no text", "@PJL SET WATERMARK = ON \r\n", false, 0xFF},
+      {"on, black", "@PJL SET WATERMARK = ON \r\n@PJL SET WMKTEXT = IIII \r\n@PJL SET WMKPOINT = 36 \r\n"
+                    "@PJL SET WMKDENSITY = 100 \r\n", true, 0x00},
+      {"on, half density", "@PJL SET WATERMARK = ON \r\n@PJL SET WMKTEXT = IIII \r\n@PJL SET WMKPOINT = 36 \r\n"
+                           "@PJL SET WMKDENSITY = 50 \r\n", true, 0x7F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> stream = tplxtest::Join({Block(0xF3, Text(c.job)), Block(0xF4, Text("")),
+                                                        Block(0xF5, Bytes().Append(PageStart()).Append(PageEnd())),
+                                                        Block(0xF1, {})});
+    const std::vector<tplxrender::RenderedPage> pages = Render(stream);
+    ASSERT_EQ(pages.size(), 1u);
+    const tplxrender::Picture& p = pages[0].picture;
+    // Where the stamp's pixels lie, and how dark they are.
+    int32_t left = p.width, right = -1, top = p.height, bottom = -1;
+    uint32_t darkest = 0xFF;
+    for (int32_t y = 0; y < p.height; ++y) {
+      for (int32_t x = 0; x < p.width; ++x) {
+        if (p.At(x, y) == kWhite) continue;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        darkest = std::min(darkest, p.At(x, y) & 0xFF);
+      }
+    }
+    EXPECT_EQ(right >= 0, c.drawn);
+    EXPECT_EQ(darkest, c.darkest);
+    if (!c.drawn || right < 0) continue;
+    // 36 points at 100 dpi: capitals about 36 pixels high (0.73 em of 50),
+    // the four strokes centred across and down the page.
+    EXPECT_NEAR(bottom - top + 1, 36, 2);
+    EXPECT_NEAR((left + right) / 2.0, kWidth / 2.0, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, kHeight / 2.0, 8);
   }
 }
 
@@ -428,6 +506,78 @@ TEST(PageRender, ScalingAveragesThePixelsCovered) {
   ASSERT_EQ(half.height, 1);
   EXPECT_EQ(half.At(0, 0), 0x808080u);
   EXPECT_EQ(half.At(1, 0), kRed);
+}
+
+// A page of every kind of record, on a letter sheet: fills, a clip path,
+// a stretched image, text and downloaded glyphs, two pages.
+std::vector<uint8_t> EveryKindOnASheet(int32_t w, int32_t h, uint16_t dpi) {
+  Bytes seq;
+  for (int page = 0; page < 2; ++page) {
+    seq.Append(PageStart(w, h, dpi)).Append(SolidBrush()).Append(Colour(page == 0 ? kRed : kBlue));
+    seq.Append(Fill(3, 3, w / 2, h / 3)).Append(Path(5, true, {{w / 4, h / 5}, {w - 5, h / 2}, {w / 5, h - 7}}));
+    seq.Append(PatternBrush(0xF0F0F0F0)).Append(Fill(0, 0, w, h)).Append(ClipReset()).Append(SolidBrush());
+    seq.Append(Image2x2(kRed, kGreen, kBlue, kWhite, w / 3, h / 4, w / 2, h / 2));
+    seq.Append(Colour(0x000000)).Append(LineWidth(3)).Append(Path(0, false, {{2, h - 2}, {w - 2, 2}}));
+    seq.Append(Font("Standin Sans", static_cast<uint16_t>(h / 6))).Append(TextBox(w / 8, h / 2, w / 2, h / 2 + h / 6, 'A'));
+    seq.Append(DownloadFont(9)).Append(GlyphDownload('g')).Append(GlyphRun(w / 2, h / 3, {{0, 0, 'g'}, {9, 5, 'g'}}));
+    seq.Append(PageEnd());
+  }
+  return tplxtest::Join({Block(0xF3, Text("@PJL SET RENDERMODE = COLOR \r\n")),
+                         Block(0xF4, Text("@PJL SET PAPER = LETTER \r\n")), Block(0xF5, seq), Block(0xF1, {})});
+}
+
+TEST(PageRender, APageDrawnBandByBandIsThePageDrawnWhole) {
+  // Bands of one row, of a few and of the whole page, at the stream's
+  // resolution and made smaller; the picture of a scaled page is the
+  // whole page's picture scaled.
+  const std::vector<uint8_t> stream = EveryKindOnASheet(166, 216, 20);
+  tplxrender::RenderOutcome whole_outcome;
+  const std::vector<tplxrender::RenderedPage> whole = Render(stream, &whole_outcome);
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_TRUE(whole_outcome.undrawn.empty()) << whole_outcome.undrawn.begin()->first;
+  EXPECT_EQ(whole[0].picture.width, 170) << "the page on its letter sheet";
+  struct Case {
+    const char* name;
+    uint32_t dpi;
+    uint64_t band_bytes;
+  } cases[] = {
+      {"one row a band", 0, 1},          {"seven rows a band", 0, 166 * 4 * 7}, {"half a page a band", 0, 166 * 4 * 108},
+      {"one row a band at 7 dpi", 7, 1}, {"thirteen rows a band at 9 dpi", 9, 166 * 4 * 13},
+      {"enlarged, one row a band", 30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tplxrender::RenderOutcome outcome;
+    const std::vector<tplxrender::RenderedPage> banded = Render(stream, &outcome, {c.dpi, c.band_bytes});
+    ASSERT_EQ(banded.size(), 2u);
+    EXPECT_EQ(outcome.undrawn, whole_outcome.undrawn) << "records not drawn are counted once";
+    for (size_t i = 0; i < 2; ++i) {
+      const tplxrender::Picture expected = tplxrender::ScalePicture(whole[i].picture, 20, 20, c.dpi);
+      EXPECT_EQ(banded[i].picture.width, expected.width);
+      EXPECT_EQ(banded[i].picture.height, expected.height);
+      EXPECT_TRUE(banded[i].picture.pixels == expected.pixels) << "page " << i + 1;
+    }
+  }
+}
+
+TEST(PageRender, ALargePageMadeSmallTakesTheMemoryOfABandAndItsPicture) {
+  // A letter page at 600 dpi takes 134 MB drawn whole; at 100 dpi its
+  // picture is 3.7 MB, and the bands 16 MiB.
+  const std::vector<uint8_t> stream = EveryKindOnASheet(4900, 6400, 600);
+  tplxstream::DecodeOptions options;
+  options.keep_records = true;
+  const tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), options);
+  int pages = 0;
+  g_heap_peak = g_heap_now.load();
+  const int64_t before = g_heap_now.load();
+  tplxrender::RenderStream(decoded, {100, 0}, [&](tplxrender::RenderedPage& page) {
+    EXPECT_EQ(page.picture.width, 850);
+    EXPECT_EQ(page.picture.height, 1100);
+    ++pages;
+    return true;
+  });
+  EXPECT_EQ(pages, 2);
+  EXPECT_LT(g_heap_peak.load() - before, int64_t{32} << 20) << "bytes held at most while the pages were drawn";
 }
 
 TEST(Png, WritesWhatItReadsBackAndKeepsPlainPagesSmall) {
