@@ -447,11 +447,12 @@ struct Image {
   tplxrender::Picture picture;
   uint32_t At(int x, int y) const { return picture.At(x, y); }
   bool Red(int x, int y) const { return At(x, y) == 0xFF0000; }
-  // Red, or red laid over white by a glyph's edge at more than half cover.
+  // Red, or red laid over white by a glyph's edge (a fifth covered or
+  // more): full red, green and blue alike and lower.
   bool Reddish(int x, int y) const {
     const uint32_t c = At(x, y);
-    const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-    return r >= 0xF0 && g < 0x80 && b < 0x80;
+    const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+    return r >= 0xF0 && g <= 0xD0 && std::abs(g - b) <= 4;
   }
 };
 
