@@ -53,10 +53,13 @@ command -v g++ >/dev/null || need+=(g++)
 [ "$clang" = 0 ] || command -v ld.lld >/dev/null || need+=(lld)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 # The pictures of the host programs (PNG files) and the real faces of the
-# stand-in's text (FreeType, DejaVu Sans at the path CMakeLists.txt pins).
+# stand-in's text (FreeType; DejaVu Sans, Liberation and IPA Gothic at the
+# paths CMakeLists.txt pins).
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
+[ -f /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf ] || need+=(fonts-liberation2)
+[ -f /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf ] || need+=(fonts-ipafont-gothic)
 case " ${TPLX_CMAKE_ARGS:-} " in
   *" -DTPLX_BENCH=OFF "*) ;;
   *) [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev) ;;

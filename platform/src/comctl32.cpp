@@ -370,6 +370,16 @@ INT_PTR RunSheet(const PROPSHEETHEADERW& header, Sheet& sheet) {
     item.pszText = title.data();
     made = SendMessageW(sheet.tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item)) == static_cast<LRESULT>(i);
   }
+  // The pages share the size of the largest, known from their templates
+  // before any is made: a page looks the same whichever was shown first.
+  for (size_t i = 0; made && i < sheet.pages.size(); ++i) {
+    const PROPSHEETPAGEW* record = reinterpret_cast<PageObject*>(sheet.pages[i].handle)->page();
+    SIZE size{};
+    if (DialogTemplateSize(record->hInstance, record->pszTemplate, &size)) {
+      sheet.pageSize.cx = std::max<LONG>(sheet.pageSize.cx, size.cx);
+      sheet.pageSize.cy = std::max<LONG>(sheet.pageSize.cy, size.cy);
+    }
+  }
   if (made) LayOut(sheet);
   int start = 0;
   if (header.dwFlags & PSH_USEPSTARTPAGE) {

@@ -15,6 +15,14 @@ namespace {
 
 thread_local std::vector<HWND> tModal;  // the thread's modal dialogs, innermost last
 
+// The host's watcher of modal dialogs as they end.
+std::mutex& WatcherLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+ModalDialogWatcher gDialogWatcher = nullptr;
+void* gDialogWatcherData = nullptr;
+
 // ---- Reading a classic DLGTEMPLATE.
 
 class TemplateReader {
@@ -264,6 +272,7 @@ HWND MakeDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure,
     w->isDialog = true;
     w->modal = modal;
     w->dialogFont = font;
+    if (IS_INTRESOURCE(name)) w->templateId = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     if (w->extra.size() >= DLGWINDOWEXTRA) {
       auto p = reinterpret_cast<LONG_PTR>(procedure);
       std::memcpy(w->extra.data() + DWLP_DLGPROC, &p, sizeof p);
@@ -317,6 +326,24 @@ bool DialogTemplateCaption(HINSTANCE instance, LPCWSTR name, std::u16string* cap
   return true;
 }
 
+bool DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size) {
+  HRSRC found = FindResourceW(instance, name, RT_DIALOG);
+  if (found == nullptr) return false;
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
+  DialogTemplate dialog;
+  if (data == nullptr || !ReadDialogTemplate(data, SizeofResource(instance, found), &dialog)) return false;
+  DWORD style = dialog.style;
+  DWORD exStyle = dialog.exStyle;
+  if (style & DS_CONTROL) {
+    style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)) | WS_CHILD;
+    exStyle |= WS_EX_CONTROLPARENT;
+  }
+  RECT r = dialog.box;
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  *size = SIZE{r.right - r.left, r.bottom - r.top};
+  return true;
+}
+
 HWND InnermostModal() { return tModal.empty() ? nullptr : tModal.back(); }
 
 INT_PTR RunModalDialog(HWND dialog, HWND owner) {
@@ -356,6 +383,16 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner) {
     if (!Ended(dialog, &result)) EndDialog(dialog, IDCANCEL);
   }
   Ended(dialog, &result);
+  if (IsWindow(dialog)) {
+    ModalDialogWatcher watcher = nullptr;
+    void* data = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(WatcherLock());
+      watcher = gDialogWatcher;
+      data = gDialogWatcherData;
+    }
+    if (watcher != nullptr) watcher(dialog, data);
+  }
   std::erase(tModal, dialog);
   if (ownerDisabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
@@ -367,6 +404,23 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 }  // namespace standin::user
+
+namespace standin {
+
+void SetModalDialogWatcher(ModalDialogWatcher watcher, void* data) {
+  std::lock_guard<std::mutex> guard(user::WatcherLock());
+  user::gDialogWatcher = watcher;
+  user::gDialogWatcherData = data;
+}
+
+WORD DialogTemplateId(HWND dialog) {
+  user::UserState& s = user::State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  user::Window* w = user::Find(s, dialog, false);
+  return w != nullptr ? w->templateId : 0;
+}
+
+}  // namespace standin
 
 using namespace standin::user;
 

@@ -80,6 +80,7 @@ struct Window {
   INT_PTR result = 0;
   HWND savedFocus = nullptr;
   int defaultId = IDOK;
+  WORD templateId = 0;  // dialogs made from a template given by id
   HFONT dialogFont = nullptr;  // made from the template's FONT; deleted with the dialog
   std::shared_ptr<ControlModel> model;
 };
@@ -216,6 +217,10 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner);
 // The caption of a dialog template resource; false when the module has no
 // such dialog or its template cannot be read (user_dialogs.cpp).
 bool DialogTemplateCaption(HINSTANCE instance, LPCWSTR name, std::u16string* caption);
+// The size of the window a dialog template makes (its box with the frame
+// of its style, as a child when it says DS_CONTROL); false when there is
+// no such template.
+bool DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
 
 // The innermost open or save dialog of the calling thread, or null
 // (comdlg32.cpp).

@@ -1,9 +1,14 @@
-// The real face on the display side. A dialog whose template names a
+// The real faces on the display side. A dialog whose template names a
 // dialog face draws its label and button caption in that face at the
 // template's size: the pixels are compared with the same text rendered by
 // FreeType (the face file the build pins, no hinting) and laid over the
 // control's background the same way, on the ink's bounding box, so that
-// the controls' placing of the text is not restated here.
+// the controls' placing of the text is not restated here. Groups:
+// - Face names: the dialog faces, the common faces of pages and dialogs
+//   and the Japanese ones map to their distribution face (the dialog
+//   faces to the Japanese face under code page 932); others to none.
+// - Text in a named face is that face's glyphs; Japanese text in a face
+//   without them is the Japanese face's, never boxes.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include "standin/world.h"
 #include "win/gdi.h"
 #include "win/loader.h"
+#include "win/printdc.h"
 #include "win/user.h"
 
 namespace display_faces_test {
@@ -59,12 +65,13 @@ Ink InkOf(const standin::Pixels& p, COLORREF background, LONG inset) {
 // background: each glyph at its pen on a whole pixel, pens advancing by
 // the unhinted advance rounded to the pixel, coverage c moving a channel
 // from the background b to black as (b * 255 - b * c + 127) / 255.
-standin::Pixels FreeTypeText(const std::u16string& text, double em, COLORREF background) {
+standin::Pixels FreeTypeText(const std::u16string& text, double em, COLORREF background,
+                             const char* faceFile = standin::RealFaceFile()) {
   standin::Pixels p;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library) != 0) return p;
-  if (FT_New_Face(library, standin::RealFaceFile(), 0, &face) == 0 &&
+  if (FT_New_Face(library, faceFile, 0, &face) == 0 &&
       FT_Set_Char_Size(face, std::lround(em * 64), std::lround(em * 64), 72, 72) == 0) {
     p.width = static_cast<LONG>(em * text.size() + 20);
     p.height = static_cast<LONG>(em * 3);
@@ -150,6 +157,99 @@ TEST(RealFace, DialogLabelAndButtonCaptionAreFreeTypesGlyphs) {
     ASSERT_GT(expected.width, 30) << "readable text has width";
     EXPECT_EQ(drawn.width, expected.width);
     EXPECT_EQ(drawn.height, expected.height);
+    EXPECT_TRUE(drawn == expected) << "the pixels differ from FreeType's";
+  }
+}
+
+TEST(RealFace, FaceNamesMapToTheirDistributionFaces) {
+  using standin::RealFaceId;
+  standin::TempWorld world;
+  struct Case {
+    const char* acp;
+    std::u16string name;
+    RealFaceId face;
+  } cases[] = {
+      {"1252", u"MS Shell Dlg", RealFaceId::DejaVuSans},
+      {"1252", u"ms shell dlg 2", RealFaceId::DejaVuSans},
+      {"1252", u"DejaVu Sans", RealFaceId::DejaVuSans},
+      {"1252", u"Arial", RealFaceId::LiberationSans},
+      {"1252", u"Times New Roman", RealFaceId::LiberationSerif},
+      {"1252", u"Courier New", RealFaceId::LiberationMono},
+      {"1252", u"MS Gothic", RealFaceId::IpaGothic},
+      {"1252", u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", RealFaceId::IpaGothic},
+      {"1252", u"MS PGothic", RealFaceId::IpaPGothic},
+      {"1252", u"Sans", RealFaceId::None},
+      {"1252", u"Arial Black", RealFaceId::None},
+      {"1252", u"", RealFaceId::None},
+      {"932", u"MS Shell Dlg", RealFaceId::IpaPGothic},
+      {"932", u"Tahoma", RealFaceId::IpaPGothic},
+      {"932", u"Arial", RealFaceId::LiberationSans},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.acp) + " " + std::to_string(c.name.size()));
+    standin::SetProfileValue("acp", c.acp);
+    EXPECT_EQ(standin::RealFaceOf(c.name), c.face);
+  }
+  // The files are the pinned ones, each a face FreeType opens.
+  for (int id = 0; id < standin::kRealFaceCount; ++id) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    EXPECT_EQ(FT_New_Face(library, standin::RealFaceFile(static_cast<RealFaceId>(id)), 0, &face), 0) << id;
+    if (face != nullptr) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+}
+
+// The ink of a text drawn with TextOutW in a font of that face and an em
+// of 11 pixels, black on white, on a memory DC.
+Ink DrawnInk(const std::u16string& face, const std::u16string& text) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 40);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, 300, 40, WHITENESS);
+  LOGFONTW logFont{};
+  logFont.lfHeight = -11;
+  face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&logFont);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, 0);
+  TextOutW(dc, 10, 10, text.c_str(), static_cast<int>(text.size()));
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  SelectObject(dc, oldBitmap);
+  DeleteDC(dc);
+  Ink ink = InkOf(standin::BitmapPixels(bitmap), 0xFFFFFF, 0);
+  DeleteObject(bitmap);
+  return ink;
+}
+
+TEST(RealFace, TextIsDrawnInItsFacesGlyphsAndJapaneseNeverAsBoxes) {
+  using standin::RealFaceId;
+  standin::TempWorld world;
+  struct Case {
+    const char* acp;
+    std::u16string face;
+    std::u16string text;
+    RealFaceId drawnIn;
+  } cases[] = {
+      {"1252", u"Arial", u"Custom Size", RealFaceId::LiberationSans},
+      {"1252", u"Courier New", u"User Code", RealFaceId::LiberationMono},
+      {"932", u"MS Shell Dlg", u"\u7D66\u7D19\u65B9\u6CD5", RealFaceId::IpaPGothic},  // "paper source"
+      {"932", u"MS Gothic", u"\u7D66\u7D19\u65B9\u6CD5", RealFaceId::IpaGothic},
+      // A face without Japanese glyphs draws them in the Japanese face.
+      {"1252", u"DejaVu Sans", u"\u7D66\u7D19\u65B9\u6CD5", RealFaceId::IpaPGothic},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.acp) + " " + std::to_string(static_cast<int>(c.drawnIn)));
+    standin::SetProfileValue("acp", c.acp);
+    Ink drawn = DrawnInk(c.face, c.text);
+    Ink expected = InkOf(FreeTypeText(c.text, 11, 0xFFFFFF, standin::RealFaceFile(c.drawnIn)), 0xFFFFFF, 0);
+    ASSERT_GT(expected.width, 20);
+    EXPECT_EQ(drawn.width, expected.width);
     EXPECT_TRUE(drawn == expected) << "the pixels differ from FreeType's";
   }
 }

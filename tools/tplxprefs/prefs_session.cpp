@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
+#include <vector>
 
 #include "devmode_build.h"
 #include "devmode_text.h"
@@ -110,9 +112,16 @@ HMODULE LoadInterfaceDll(HANDLE printer, std::string* file, std::string* error) 
 
 // What the session watches in the sheet while the script runs: the
 // property sheet's window and the last picture of each page shown, by tab.
+// The dialogs opened over the sheet are pictured as each closes, in the
+// order they closed.
+struct DialogPicture {
+  WORD templateId = 0;
+  standin::Pixels pixels;
+};
 struct SheetWatch {
   HWND sheet = nullptr;
   std::map<int, standin::Pixels> pictures;
+  std::vector<DialogPicture> dialogs;
   bool keepPictures = false;
   bool endedOpen = false;
 };
@@ -137,6 +146,22 @@ void WatchSheet(SheetWatch* watch) {
   if (HDC dc = GetDC(page)) ReleaseDC(page, dc);
   standin::Pixels pixels = standin::WindowClientPixels(page);
   if (index >= 0 && !pixels.colors.empty()) watch->pictures[index] = std::move(pixels);
+}
+
+// Takes the picture of a dialog as its modal loop ends: every dialog but
+// the sheet itself, whose pages are pictured one by one.
+void WatchClosingDialog(HWND dialog, void* data) {
+  auto* watch = static_cast<SheetWatch*>(data);
+  // The sheet is the dialog no window owns.
+  if (!watch->keepPictures || dialog == watch->sheet || GetWindow(dialog, GW_OWNER) == nullptr) return;
+  if (HDC dc = GetDC(dialog)) ReleaseDC(dialog, dc);
+  standin::Pixels pixels = standin::WindowClientPixels(dialog);
+  if (pixels.colors.empty()) return;
+  try {
+    watch->dialogs.push_back(DialogPicture{standin::DialogTemplateId(dialog), std::move(pixels)});
+  } catch (const std::bad_alloc&) {
+    // Not pictured; the session goes on.
+  }
 }
 
 // The script as it runs: a look at the sheet before each of the user's
@@ -309,13 +334,37 @@ tplxrender::Picture PictureOf(const standin::Pixels& pixels) {
   return picture;
 }
 
-// Writes each page's last picture as DIR/page-N-DIALOG.png; false with
+// Removes the dialog pictures (dialog-N-ID.png) an earlier run left in the
+// folder; nothing else.
+bool RemoveDialogFiles(const std::string& folder, std::string* error) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> old;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() > 4 && name.starts_with("dialog-") && name.ends_with(".png") &&
+        tplxrender::IsPageFileName("page-" + name.substr(7), tplxrender::PageFileKind::DialogPage)) {
+      old.push_back(it->path());
+    }
+  }
+  for (const std::filesystem::path& path : old) {
+    if (!std::filesystem::remove(path, ec) && ec) break;
+  }
+  if (ec) {
+    *error = "cannot clear the earlier dialog pictures in '" + folder + "': " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+// Writes each page's last picture as DIR/page-N-DIALOG.png and each
+// dialog's as DIR/dialog-N-ID.png (N: the order they closed in); false with
 // *error when one cannot be written.
 bool WritePictures(const SheetWatch& watch, const std::string& folder, std::ostream& out, std::string* error) {
   std::vector<standin::PropertySheetRecord> sheets = standin::PropertySheetJournal();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!tplxrender::RemovePageFiles(folder, tplxrender::PageFileKind::DialogPage, error)) return false;
+  if (!RemoveDialogFiles(folder, error)) return false;
   out << "page pictures:" << (watch.pictures.empty() ? " none (no page was shown)" : "") << "\n";
   for (const auto& [index, pixels] : watch.pictures) {
     WORD id = 0;
@@ -325,6 +374,13 @@ bool WritePictures(const SheetWatch& watch, const std::string& folder, std::ostr
     std::string path = folder + "/page-" + std::to_string(index + 1) + "-" + std::to_string(id) + ".png";
     if (!tplxrender::WritePng(path, PictureOf(pixels), error)) return false;
     out << "  " << path << " (" << pixels.width << " x " << pixels.height << ")\n";
+  }
+  if (!watch.dialogs.empty()) out << "dialog pictures:\n";
+  for (size_t n = 0; n < watch.dialogs.size(); ++n) {
+    const DialogPicture& d = watch.dialogs[n];
+    std::string path = folder + "/dialog-" + std::to_string(n + 1) + "-" + std::to_string(d.templateId) + ".png";
+    if (!tplxrender::WritePng(path, PictureOf(d.pixels), error)) return false;
+    out << "  " << path << " (" << d.pixels.width << " x " << d.pixels.height << ")\n";
   }
   return true;
 }
@@ -632,6 +688,7 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   watch.keepPictures = !options.imagesDir.empty();
   gReport = &out;
   standin::SetUiScript(prompt ? WatchedSteps(options, &watch) : std::vector<standin::UiStep>{});
+  standin::SetModalDialogWatcher(WatchClosingDialog, &watch);
   std::vector<uint8_t> inputCopy = input;  // the driver may not change the caller's input
   PDEVMODEW in = inputCopy.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(inputCopy.data());
   PDEVMODEW outDm = output.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(output.data());
@@ -650,6 +707,7 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   size_t stepsLeft = standin::UiStepsLeft();
   std::string failure = standin::UiScriptFailure();
   standin::SetUiScript({});
+  standin::SetModalDialogWatcher(nullptr, nullptr);
   gReport = nullptr;
   StoreSnapshot storesAfter = TakeSnapshot(printer);
 

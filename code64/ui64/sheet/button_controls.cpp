@@ -151,17 +151,21 @@ LRESULT DrawCaptionButton(SettingsContext* context, DialogRecord* dialog, Contro
   CaptionTextsBlock block = {};
   bool twoTexts = ReadCaptionTextsBlock(control, &block) != 0;
   int textWidth = 0;
+  int count = 0;
+  std::unique_ptr<uint16_t[]> values = AllowedValues(context, control, &count);
   if (twoTexts) {
     DrawItemFrame(context, dialog, control, nullptr, dc, &rect, kCaptionFrameStyle, pressed, focused);
     DrawCaptionTexts(context, control, dc, rect, block);
   } else {
-    SelectButtonCaptionForItem(context, control->controlId);
+    // An empty caption leaves the button to its picture; a button with no
+    // picture to show keeps its own caption instead of a blank face.
+    if (SelectButtonCaptionForItem(context, control->controlId) == kBuiltInCaption && count == 0) {
+      ClearButtonCaption(context);
+    }
     textWidth = DrawItemFrame(context, dialog, control, control->window, dc, &rect, kCaptionFrameStyle, pressed,
                               focused);
     ClearButtonCaption(context);
   }
-  int count = 0;
-  std::unique_ptr<uint16_t[]> values = AllowedValues(context, control, &count);
   for (int i = 0; i < count; ++i) {
     if (twoTexts) {
       // Relative to the rectangle, as the composer places pictures.

@@ -1330,27 +1330,43 @@ int DrawItemFrame(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   if (window != nullptr) {
     uint16_t id = context->work->ui.frameTextId;
     std::u16string text;
-    if (id == 0) {
-      text = u"...";
-    } else if (id != kBuiltInCaption) {
-      WCHAR* buffer = context->work->ui.textBuffer;
+    UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    WCHAR* buffer = context->work->ui.textBuffer;
+    if (id != 0 && id != kBuiltInCaption) {
       LoadResString(context, id, buffer, kTextBufferChars, 0);
       text = buffer;
+    }
+    if (id == 0 || (id != kBuiltInCaption && text.empty())) {
+      // A button without a caption string (or whose string the resources
+      // lack) shows the caption its template gave it: its window text,
+      // with its mnemonic; "..." when it has none.
+      int length = GetWindowTextW(window, buffer, kTextBufferChars);
+      if (length > 0) {
+        text.assign(buffer, static_cast<size_t>(length));
+        format &= ~static_cast<UINT>(DT_NOPREFIX);
+      } else {
+        text = u"...";
+      }
     }
     if (text == u"<" || text == u">") {
       Triangle(dc, r, text == u"<");
     } else if (!text.empty()) {
       HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
       HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+      // Measured as shown: a mnemonic's "&" takes no room.
+      std::u16string shown;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if ((format & DT_NOPREFIX) == 0 && text[i] == u'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+      }
       SIZE size = {};
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
       textWidth = size.cx;
       RECT box = r;
       int lines = size.cx > 0 && r.right > r.left ? 1 + size.cx / std::max<int>(1, r.right - r.left) : 1;
       int top = r.top + std::max<int>(0, ((r.bottom - r.top) - lines * size.cy) / 2);
       box.top = top;
       SetBkMode(dc, TRANSPARENT);
-      UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
       if (!IsWindowEnabled(window)) {
         RECT offset = {box.left + 1, box.top + 1, box.right + 1, box.bottom + 1};
         SetTextColor(dc, 0xFFFFFF);

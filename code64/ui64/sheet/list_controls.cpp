@@ -20,8 +20,10 @@
 #include "rules/condition_eval.h"
 #include "ui64/sheet/custom_settings.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/dialog_tables.h"
 #include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_types.h"
+#include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/picture_items.h"
@@ -305,6 +307,13 @@ LRESULT FillOwnerListItem(SettingsContext* context, DialogRecord* dialog, Contro
 
 LRESULT FillIconListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
   if (!HasLiveItem(context, control)) return 0;
+  // A list of several columns shows one cell a column: its columns are as
+  // wide as the list-cell table's cells.
+  const ListCellSizeRow* cell = FindListCellSize(control->controlId);
+  if (cell != nullptr && static_cast<int16_t>(cell->cellWidth) > 0 && control->window != nullptr &&
+      (GetWindowLongPtrW(control->window, GWL_STYLE) & LBS_MULTICOLUMN) != 0) {
+    SendMessageW(control->window, LB_SETCOLUMNWIDTH, cell->cellWidth, 0);
+  }
   // The count is read again before each entry: a fill can run while the
   // custom settings are being rewritten.
   FillEntries(context, control, kListBox, false,

@@ -454,6 +454,7 @@ void ComposePreview(SettingsContext* context, DialogRecord* dialog, ControlRecor
     if (layer.dc != nullptr) {
       LONG lw = Width(area);
       LONG lh = Height(area);
+      bool whole = false;
       if (filePicture || (flags & (kPictureOpaque | kPictureOnBackground | kPictureAnd | kPictureMergePaint)) != 0) {
         BitBlt(layer.dc, 0, 0, lw, lh, target, area.left, area.top, SRCCOPY);
       } else {
@@ -476,10 +477,16 @@ void ComposePreview(SettingsContext* context, DialogRecord* dialog, ControlRecor
             }
             DrawRaw(layer.dc, x, y, raw, background);
           }
+        } else {
+          // A picture of more than 8 bits a pixel has no key colour to
+          // cut out: it is put whole into what the target shows, instead of
+          // leaving the rest of the rectangle black.
+          whole = true;
+          BitBlt(layer.dc, 0, 0, lw, lh, target, area.left, area.top, SRCCOPY);
         }
         FreeRawPicture(raw);
       }
-      DWORD rop = SRCPAINT;
+      DWORD rop = whole ? SRCCOPY : SRCPAINT;
       if ((flags & kPictureOpaque) != 0) {
         rop = SRCCOPY;
       } else if ((flags & kPictureAnd) != 0) {

@@ -122,6 +122,16 @@ struct ComPropSheetRecord {
 };
 std::vector<ComPropSheetRecord> ComPropSheetJournal();
 
+// Called as the modal loop of a dialog (a dialog box, a property sheet, a
+// file dialog) ends, while the dialog still stands as the user last saw
+// it, with its window: a host takes its picture there. One watcher for the
+// process; null removes it. Runs on the thread of the loop.
+using ModalDialogWatcher = void (*)(HWND dialog, void* data);
+void SetModalDialogWatcher(ModalDialogWatcher watcher, void* data);
+// The resource id of the template a dialog was made from (0 for a
+// template given by name, or a window not made from one).
+WORD DialogTemplateId(HWND dialog);
+
 // Empties the file dialog, popup menu, property sheet and compstui journals.
 void ClearSessionJournals();
 

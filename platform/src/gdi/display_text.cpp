@@ -1,5 +1,5 @@
 // Text on display-side DCs: the synthetic font (its rules in win/gdi.h),
-// or for the dialog faces the real face (standin/faces.h), whose glyphs
+// or for the faces the stand-in has the real face (standin/faces.h), whose glyphs
 // are FreeType's coverage laid over the surface in the text colour;
 // metrics, extents, DrawTextW's layout, and the journal of every text call.
 #include <algorithm>
@@ -32,6 +32,7 @@ struct Metrics {
   bool italic;
   bool real;      // the real face, at an em of `em` pixels
   double em;
+  standin::RealFaceId face;
 };
 
 Metrics MetricsOf(const LOGFONTW& font) {
@@ -40,7 +41,8 @@ Metrics MetricsOf(const LOGFONTW& font) {
   int64_t h = std::min<int64_t>(std::abs(static_cast<int64_t>(font.lfHeight)), 0x10000);
   m.height = h == 0 ? kDefaultHeight : static_cast<LONG>(h);
   RealFaceMetrics face;
-  if (IsRealFace(std::u16string_view(font.lfFaceName)) && RealFaceMetricsIn(kFaceUnits, &face) &&
+  m.face = RealFaceOf(std::u16string_view(font.lfFaceName));
+  if (m.face != RealFaceId::None && RealFaceMetricsIn(m.face, kFaceUnits, &face) &&
       face.ascender + face.descender > 0) {
     // A negative height is the em, a positive one the cell.
     m.real = true;
@@ -63,7 +65,7 @@ Metrics MetricsOf(const LOGFONTW& font) {
 // advance rounded to the pixel.
 LONG AdvanceOf(const Metrics& m, char16_t c) {
   if (!m.real) return m.width;
-  return static_cast<LONG>(std::lround(RealFaceAdvance(c, kFaceUnits) * m.em / kFaceUnits));
+  return static_cast<LONG>(std::lround(RealFaceAdvance(m.face, c, kFaceUnits) * m.em / kFaceUnits));
 }
 
 int64_t WidthOf(const Metrics& m, const std::u16string& text) {
@@ -174,7 +176,7 @@ void DrawGlyphs(const Dc& dc, Surface& s, LONG x, LONG y, const std::u16string& 
       LONG px = static_cast<LONG>(std::lround(ox + along * std::cos(angle) + m.ascent * std::sin(angle)));
       LONG py = static_cast<LONG>(std::lround(oy - along * std::sin(angle) + m.ascent * std::cos(angle)));
       RealGlyph g;
-      if (RenderRealGlyph(text[i], m.em, m.em, angle, false, &g)) LayGlyph(dc, s, g, px, py);
+      if (RenderRealGlyph(m.face, text[i], m.em, m.em, angle, false, &g)) LayGlyph(dc, s, g, px, py);
     }
     pen += advances != nullptr ? advances[i] : AdvanceOf(m, text[i]);
   }
@@ -333,7 +335,7 @@ WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {
   lptm->tmAveCharWidth = m.width;
   lptm->tmMaxCharWidth = m.width;
   standin::RealFaceMetrics face;
-  if (m.real && standin::RealFaceMetricsIn(kFaceUnits, &face)) {
+  if (m.real && standin::RealFaceMetricsIn(m.face, kFaceUnits, &face)) {
     lptm->tmMaxCharWidth = static_cast<LONG>(std::lround(face.maxWidth * m.em / kFaceUnits));
   }
   lptm->tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;

@@ -1,5 +1,5 @@
-// The real face through FreeType (rules in standin/faces.h). One library
-// and one face for the process, opened on first use under a mutex, as
+// The real faces through FreeType (rules in standin/faces.h). One library
+// for the process and each face opened on first use, under one mutex, as
 // FreeType's objects are not to be shared between threads unguarded.
 // Glyphs load without hinting and without embedded bitmaps: their pixels
 // depend on the font file and the size only.
@@ -14,6 +14,9 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <utility>
+
+#include "win/strings.h"
 
 namespace standin {
 namespace {
@@ -21,14 +24,22 @@ namespace {
 constexpr double kLargestEm = 4096;  // pixels; far above any page's text
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 
+constexpr const char* kFaceFiles[kRealFaceCount] = {TPLX_FACE_FILE,          TPLX_SANS_FACE_FILE,
+                                                    TPLX_SERIF_FACE_FILE,    TPLX_MONO_FACE_FILE,
+                                                    TPLX_GOTHIC_FACE_FILE,   TPLX_PGOTHIC_FACE_FILE};
+// The face that draws what another face lacks: Japanese text.
+constexpr RealFaceId kFallbackFace = RealFaceId::IpaPGothic;
+constexpr UINT kJapaneseCodePage = 932;
+
 struct FaceState {
   std::mutex lock;
-  bool tried = false;
+  bool libraryTried = false;
   FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  // Metrics by the units asked in: every text call of the display side
-  // asks, and the mean width loads 26 glyphs.
-  std::map<LONG, RealFaceMetrics> metrics;
+  bool tried[kRealFaceCount] = {};
+  FT_Face faces[kRealFaceCount] = {};
+  // Metrics by face and the units asked in: every text call of the
+  // display side asks, and the mean width loads 26 glyphs.
+  std::map<std::pair<int, LONG>, RealFaceMetrics> metrics;
 };
 
 FaceState& State() {
@@ -36,18 +47,42 @@ FaceState& State() {
   return *state;
 }
 
+bool IsFace(RealFaceId face) { return static_cast<int>(face) >= 0 && static_cast<int>(face) < kRealFaceCount; }
+
 // The face, opened on first use; null when it cannot be. Caller holds the
 // lock.
-FT_Face OpenFace(FaceState& s) {
-  if (!s.tried) {
-    s.tried = true;
-    if (FT_Init_FreeType(&s.library) != 0) {
-      s.library = nullptr;
-    } else if (FT_New_Face(s.library, RealFaceFile(), 0, &s.face) != 0) {
-      s.face = nullptr;
-    }
+FT_Face OpenFace(FaceState& s, RealFaceId id = RealFaceId::DejaVuSans) {
+  if (!IsFace(id)) return nullptr;
+  if (!s.libraryTried) {
+    s.libraryTried = true;
+    if (FT_Init_FreeType(&s.library) != 0) s.library = nullptr;
   }
-  return s.face;
+  const auto n = static_cast<size_t>(id);
+  if (!s.tried[n] && s.library != nullptr) {
+    s.tried[n] = true;
+    if (FT_New_Face(s.library, kFaceFiles[n], 0, &s.faces[n]) != 0) s.faces[n] = nullptr;
+  }
+  return s.faces[n];
+}
+
+// The face that draws a character: the face itself when it has a glyph for
+// it, else the fallback face when that has one, else the face (its
+// missing-glyph box). Caller holds the lock.
+FT_Face FaceFor(FaceState& s, RealFaceId id, char32_t code) {
+  FT_Face face = OpenFace(s, id);
+  if (face == nullptr || FT_Get_Char_Index(face, code) != 0 || id == kFallbackFace) return face;
+  FT_Face fallback = OpenFace(s, kFallbackFace);
+  return fallback != nullptr && FT_Get_Char_Index(fallback, code) != 0 ? fallback : face;
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
 }
 
 bool SameName(std::u16string_view a, const char* b) {
@@ -60,6 +95,36 @@ bool SameName(std::u16string_view a, const char* b) {
 
 constexpr const char* kRealNames[] = {"DejaVu Sans", "MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Tahoma",
                                       "Segoe UI"};
+
+// The dialog faces, which follow the world's code page.
+constexpr std::u16string_view kDialogNames[] = {u"MS Shell Dlg", u"MS Shell Dlg 2", u"MS Sans Serif", u"Tahoma",
+                                                u"Segoe UI"};
+
+struct NamedFace {
+  std::u16string_view name;
+  RealFaceId face;
+};
+constexpr NamedFace kNamedFaces[] = {
+    {u"DejaVu Sans", RealFaceId::DejaVuSans},
+    {u"Arial", RealFaceId::LiberationSans},
+    {u"Helvetica", RealFaceId::LiberationSans},
+    {u"Liberation Sans", RealFaceId::LiberationSans},
+    {u"Times New Roman", RealFaceId::LiberationSerif},
+    {u"Times", RealFaceId::LiberationSerif},
+    {u"Liberation Serif", RealFaceId::LiberationSerif},
+    {u"Courier New", RealFaceId::LiberationMono},
+    {u"Courier", RealFaceId::LiberationMono},
+    {u"Liberation Mono", RealFaceId::LiberationMono},
+    {u"MS Gothic", RealFaceId::IpaGothic},
+    {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", RealFaceId::IpaGothic},  // MS Gothic, in Japanese
+    {u"IPAGothic", RealFaceId::IpaGothic},
+    {u"MS PGothic", RealFaceId::IpaPGothic},
+    {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", RealFaceId::IpaPGothic},  // MS PGothic, in Japanese
+    {u"MS UI Gothic", RealFaceId::IpaPGothic},
+    {u"Meiryo", RealFaceId::IpaPGothic},
+    {u"Meiryo UI", RealFaceId::IpaPGothic},
+    {u"IPAPGothic", RealFaceId::IpaPGothic},
+};
 
 LONG Scaled(FT_Long units, FT_UShort unitsPerEm, LONG to) {
   return static_cast<LONG>(std::lround(static_cast<double>(units) * to / unitsPerEm));
@@ -125,6 +190,18 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 
 }  // namespace
 
+RealFaceId RealFaceOf(std::u16string_view face) {
+  for (std::u16string_view name : kDialogNames) {
+    if (SameName(face, name)) return GetACP() == kJapaneseCodePage ? RealFaceId::IpaPGothic : RealFaceId::DejaVuSans;
+  }
+  for (const NamedFace& named : kNamedFaces) {
+    if (SameName(face, named.name)) return named.face;
+  }
+  return RealFaceId::None;
+}
+
+const char* RealFaceFile(RealFaceId face) { return IsFace(face) ? kFaceFiles[static_cast<size_t>(face)] : nullptr; }
+
 const char* RealFaceFile() { return TPLX_FACE_FILE; }
 
 bool IsRealFace(std::u16string_view face) {
@@ -142,14 +219,19 @@ bool IsRealFace(std::string_view face) {
 }
 
 bool RealFaceMetricsIn(LONG unitsPerEm, RealFaceMetrics* out) {
-  if (out == nullptr || unitsPerEm <= 0) return false;
+  return RealFaceMetricsIn(RealFaceId::DejaVuSans, unitsPerEm, out);
+}
+
+bool RealFaceMetricsIn(RealFaceId id, LONG unitsPerEm, RealFaceMetrics* out) {
+  if (out == nullptr || unitsPerEm <= 0 || !IsFace(id)) return false;
   FaceState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  if (auto known = s.metrics.find(unitsPerEm); known != s.metrics.end()) {
+  const std::pair<int, LONG> key{static_cast<int>(id), unitsPerEm};
+  if (auto known = s.metrics.find(key); known != s.metrics.end()) {
     *out = known->second;
     return true;
   }
-  FT_Face face = OpenFace(s);
+  FT_Face face = OpenFace(s, id);
   if (face == nullptr || face->units_per_EM == 0) return false;
   out->ascender = Scaled(face->ascender, face->units_per_EM, unitsPerEm);
   out->descender = Scaled(-face->descender, face->units_per_EM, unitsPerEm);
@@ -167,7 +249,7 @@ bool RealFaceMetricsIn(LONG unitsPerEm, RealFaceMetrics* out) {
   }
   out->aveWidth = count > 0 ? Scaled(sum / count, face->units_per_EM, unitsPerEm) : out->maxWidth / 2;
   try {
-    s.metrics[unitsPerEm] = *out;
+    s.metrics[key] = *out;
   } catch (const std::bad_alloc&) {
     // Not kept: asked again next time.
   }
@@ -184,12 +266,34 @@ LONG RealFaceAdvance(char32_t code, LONG unitsPerEm) {
   return Scaled(face->glyph->metrics.horiAdvance, face->units_per_EM, unitsPerEm);
 }
 
+LONG RealFaceAdvance(RealFaceId id, char32_t code, LONG unitsPerEm) {
+  if (unitsPerEm <= 0) return 0;
+  FaceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  FT_Face face = FaceFor(s, id, code);
+  if (face == nullptr || face->units_per_EM == 0) return 0;
+  if (FT_Load_Char(face, code, FT_LOAD_NO_SCALE) != 0) return 0;
+  return Scaled(face->glyph->metrics.horiAdvance, face->units_per_EM, unitsPerEm);
+}
+
+bool RealFaceHasGlyph(RealFaceId id, char32_t code) {
+  FaceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  FT_Face face = OpenFace(s, id);
+  return face != nullptr && FT_Get_Char_Index(face, code) != 0;
+}
+
 bool RenderRealGlyph(char32_t code, double emX, double emY, double angle, bool mono, RealGlyph* out) {
+  return RenderRealGlyph(RealFaceId::DejaVuSans, code, emX, emY, angle, mono, out);
+}
+
+bool RenderRealGlyph(RealFaceId id, char32_t code, double emX, double emY, double angle, bool mono,
+                     RealGlyph* out) {
   if (out == nullptr || !IsEmValid(emX, emY)) return false;
   *out = RealGlyph{};
   FaceState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  FT_Face face = OpenFace(s);
+  FT_Face face = FaceFor(s, id, code);
   if (face == nullptr) return false;
   FT_Matrix turn{0x10000, 0, 0, 0x10000};
   if (angle != 0) {

@@ -21,8 +21,8 @@
 //   stamp list of the sample driver ini.
 // - Pictures: a PNG file for each page shown; with the stamp switched on
 //   the basic page's page picture shows the sample's red "CONFIDENTIAL" on
-//   its paper, in the middle of the picture, and with it off no red at
-//   all; the Basic page's picture after the Presets page holds none of the
+//   its paper, in the middle of the picture (its face's glyphs, red and
+//   red over white at their edges), and with it off no red at all; the Basic page's picture after the Presets page holds none of the
 //   Presets page's pixels.
 // - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
 //   through the rendering DLL and drawn by tplxinspect --render, is
@@ -447,6 +447,13 @@ struct Image {
   tplxrender::Picture picture;
   uint32_t At(int x, int y) const { return picture.At(x, y); }
   bool Red(int x, int y) const { return At(x, y) == 0xFF0000; }
+  // Red, or red laid over white by a glyph's edge (a fifth covered or
+  // more): full red, green and blue alike and lower.
+  bool Reddish(int x, int y) const {
+    const uint32_t c = At(x, y);
+    const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+    return r >= 0xF0 && g <= 0xD0 && std::abs(g - b) <= 4;
+  }
 };
 
 Image ReadImage(const std::string& path) {
@@ -506,7 +513,7 @@ TEST_F(SamplePrinterTest, TheStampShowsRedOnTheBasicPagesPagePicture) {
     int outside = 0;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
-        if (!image.Red(x, y)) continue;
+        if (!image.Reddish(x, y)) continue;
         // The sample (50 x 69 on an upright page) lies in the middle.
         bool middle = std::abs(x - (left + width / 2)) <= 25 && std::abs(y - (top + height / 2)) <= 35;
         ++(middle ? inside : outside);
@@ -659,6 +666,179 @@ TEST_F(SamplePrinterTest, APageScriptPrintsReadableTextOnItsSheetAndAGreyJobInGr
   }
 }
 
+// A text as the dialogs draw it: FreeType's unhinted grey glyphs of the
+// face at an em of `em` pixels, pens advancing by the advance rounded to
+// the pixel; coverage 0-255, rows from the top.
+struct LaidText {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> coverage;
+};
+
+LaidText LayText(const std::u16string& text, const char* faceFile, int em) {
+  struct Placed {
+    int left, top, width, height;
+    std::vector<uint8_t> cover;
+  };
+  std::vector<Placed> glyphs;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {};
+  if (FT_New_Face(library, faceFile, 0, &face) == 0 && FT_Set_Char_Size(face, em * 64, em * 64, 72, 72) == 0) {
+    int pen = 0;
+    for (char16_t c : text) {
+      if (FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        continue;
+      }
+      const FT_Bitmap& b = face->glyph->bitmap;
+      Placed g{pen + face->glyph->bitmap_left, -face->glyph->bitmap_top, static_cast<int>(b.width),
+               static_cast<int>(b.rows), {}};
+      for (unsigned y = 0; y < b.rows; ++y) g.cover.insert(g.cover.end(), b.buffer + y * b.pitch, b.buffer + y * b.pitch + b.width);
+      glyphs.push_back(std::move(g));
+      pen += static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+    }
+  }
+  if (face != nullptr) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (glyphs.empty()) return {};
+  int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (const Placed& g : glyphs) {
+    left = std::min(left, g.left);
+    top = std::min(top, g.top);
+    right = std::max(right, g.left + g.width);
+    bottom = std::max(bottom, g.top + g.height);
+  }
+  LaidText laid{right - left, bottom - top, {}};
+  laid.coverage.assign(static_cast<size_t>(laid.width) * laid.height, 0);
+  for (const Placed& g : glyphs) {
+    for (int y = 0; y < g.height; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        uint8_t& cell = laid.coverage[static_cast<size_t>(g.top - top + y) * laid.width + (g.left - left + x)];
+        cell = std::max(cell, g.cover[static_cast<size_t>(y) * g.width + x]);
+      }
+    }
+  }
+  return laid;
+}
+
+int ColourDistance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return d;
+}
+
+// Whether the picture shows the text somewhere inside the area (picture
+// pixels): every pixel the glyphs cover well stands out from the
+// background, every pixel they leave is the background, whatever the two
+// colours are (dark text on a button, light text on a highlight).
+bool ShowsText(const Image& image, const Box& area, const std::u16string& text, const char* faceFile, int em) {
+  const LaidText laid = LayText(text, faceFile, em);
+  if (laid.width == 0) return false;
+  size_t blank = 0;
+  while (blank < laid.coverage.size() && laid.coverage[blank] != 0) ++blank;
+  if (blank == laid.coverage.size()) return false;
+  for (long oy = std::max(0L, area.top); oy + laid.height <= std::min<long>(area.bottom, image.height); ++oy) {
+    for (long ox = std::max(0L, area.left); ox + laid.width <= std::min<long>(area.right, image.width); ++ox) {
+      const uint32_t background = image.At(static_cast<int>(ox + static_cast<long>(blank % laid.width)),
+                                           static_cast<int>(oy + static_cast<long>(blank / laid.width)));
+      bool same = true;
+      for (int y = 0; same && y < laid.height; ++y) {
+        for (int x = 0; same && x < laid.width; ++x) {
+          const uint8_t cover = laid.coverage[static_cast<size_t>(y) * laid.width + x];
+          const int d = ColourDistance(image.At(static_cast<int>(ox + x), static_cast<int>(oy + y)), background);
+          if (cover >= 200) same = d > 150;
+          else if (cover == 0) same = d <= 24;
+        }
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+// The page shown in a window dump: the visible child dialog.
+constexpr const char* kShownPage = " style=50000440 ";
+
+// The rectangle of a control in its page's picture: its dumped rectangle
+// less the page's, the page's line being the first that holds `page`, the
+// control's the first after it that holds `control`.
+bool ControlBox(const std::string& dump, const std::string& page, const std::string& control, Box* box) {
+  Box p{}, c{};
+  size_t at = dump.find(page);
+  if (at == std::string::npos || !DumpedRect(dump.substr(at), page, &p) || !DumpedRect(dump.substr(at), control, &c)) {
+    return false;
+  }
+  *box = {c.left - p.left, c.top - p.top, c.right - p.left, c.bottom - p.top};
+  return true;
+}
+
+TEST_F(SamplePrinterTest, OwnerDrawnButtonsAndListsShowTheirTexts) {
+  // The dialog font: 8 points at 96 pixels an inch, an em of 11 pixels.
+  constexpr int kEm = 11;
+  Outcome o = Prefs({"--step", "dump", "--step", "page 2", "--step", "dump", "--step", "ok", "--images", Temp("texts")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const size_t second = o.output.find("window tree:", o.output.find("window tree:") + 1);
+  ASSERT_NE(second, std::string::npos) << o.output;
+  struct Shown {
+    const char* page;     // its line in the dump
+    const char* picture;  // its picture
+    const char* control;  // the control's line in the dump
+    std::u16string text;
+  } cases[] = {
+      {"\"Basic\"", "page-2-1002.png", " id=3503 ", u"Custom Size..."},
+      {"\"Basic\"", "page-2-1002.png", " id=3506 ", u"Print Type..."},
+      {"\"Basic\"", "page-2-1002.png", " id=3520 ", u"User Code..."},
+      {"\"Basic\"", "page-2-1002.png", " id=2037 ", u"Manage..."},
+      {"\"Presets\"", "page-1-1001.png", " id=2002 ", u"Manage..."},
+      {"\"Presets\"", "page-1-1001.png", " id=2003 ", u"Change..."},
+      // The custom settings list: each entry's name under its cell.
+      {"\"Presets\"", "page-1-1001.png", " id=2001 ", u"Standard"},
+      {"\"Presets\"", "page-1-1001.png", " id=2001 ", u"Two-sided"},
+  };
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(c.control);
+    // The first dump shows the Presets page, the second the Basic page.
+    const std::string dump = std::string(c.page) == "\"Basic\"" ? o.output.substr(second) : o.output.substr(0, second);
+    Box box{};
+    ASSERT_TRUE(ControlBox(dump, kShownPage, c.control, &box)) << dump;
+    Image image = ReadImage(Temp("texts") + "/" + c.picture);
+    ASSERT_GT(image.width, 0);
+    EXPECT_TRUE(ShowsText(image, box, c.text, standin::RealFaceFile(), kEm));
+  }
+  // And the check: a caption the button does not have is not found.
+  Box box{};
+  ASSERT_TRUE(ControlBox(o.output.substr(second), kShownPage, " id=3503 ", &box));
+  EXPECT_FALSE(ShowsText(ReadImage(Temp("texts") + "/page-2-1002.png"), box, u"User Code...", standin::RealFaceFile(), kEm));
+}
+
+TEST_F(SamplePrinterTest, EachDialogOpenedIsPicturedAndEveryPageHasOneSize) {
+  Outcome o = Prefs({"--step", "page 2", "--step", "click 3503", "--step", "ok", "--step", "click 3520", "--step",
+                     "cancel", "--step", "ok", "--images", Temp("dialogs")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "dialog pictures:")) << o.output;
+  // The custom size dialog, then the user code dialog, as they closed.
+  Image custom = ReadImage(Temp("dialogs") + "/dialog-1-1041.png");
+  EXPECT_GT(custom.width, 100);
+  int second = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Temp("dialogs"))) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("dialog-2-") && ReadImage(entry.path().string()).width > 100) ++second;
+  }
+  EXPECT_EQ(second, 1);
+  EXPECT_FALSE(std::filesystem::exists(Temp("dialogs") + "/dialog-3-0.png"));
+  // The Presets page, shown before the larger Basic page, has its size.
+  Image presets = ReadImage(Temp("dialogs") + "/page-1-1001.png");
+  Image basic = ReadImage(Temp("dialogs") + "/page-2-1002.png");
+  EXPECT_EQ(presets.width, basic.width);
+  EXPECT_EQ(presets.height, basic.height);
+  // A second run that shows the Presets page alone gives it the same size.
+  ASSERT_EQ(Prefs({"--step", "ok", "--images", Temp("alone")}).status, 0);
+  Image alone = ReadImage(Temp("alone") + "/page-1-1001.png");
+  EXPECT_EQ(alone.width, presets.width);
+  EXPECT_EQ(alone.height, presets.height);
+}
+
 TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
   EXPECT_EQ(PresetListValue("Count"), "3");
   // The model's chapter limits, not 0, are what the first save records.
@@ -717,6 +897,37 @@ TEST_F(SampleJapaneseWorldTest, TheStampListNamesTheStampsInJapanese) {
   };
   EXPECT_EQ(IniValue(world_.root(), ini, "jp", "StampCount"), "7");
   for (const Stamp& s : stamps) EXPECT_EQ(IniValue(world_.root(), ini, s.section, s.key), s.ansi) << s.shown;
+}
+
+// The Japanese basic page draws its labels and captions in the Japanese
+// face, glyph for glyph.
+TEST_F(SampleJapaneseWorldTest, TheBasicPageShowsItsLabelsInJapaneseGlyphs) {
+  constexpr int kEm = 11;
+  Outcome o = Prefs({"--step", "page 2", "--step", "dump", "--step", "ok", "--images", Temp("jp")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  Image image = ReadImage(Temp("jp") + "/page-2-1002.png");
+  ASSERT_GT(image.width, 0);
+  const char* face = standin::RealFaceFile(standin::RealFaceId::IpaPGothic);
+  struct Shown {
+    const char* control;
+    std::u16string text;
+  } cases[] = {
+      {" id=2007 ", u"トレイ自動選択"},       // the paper source's entry, in its field
+      {" id=3503 ", u"カスタムサイズ..."},    // an owner-drawn button's caption
+      {" id=3520 ", u"ユーザーコード..."},
+  };
+  const size_t at = o.output.find("window tree:");
+  ASSERT_NE(at, std::string::npos);
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(c.control);
+    Box box{};
+    ASSERT_TRUE(ControlBox(o.output.substr(at), kShownPage, c.control, &box)) << o.output;
+    EXPECT_TRUE(ShowsText(image, box, c.text, face, kEm));
+  }
+  // The label above the paper source: the page's first static.
+  Box label{};
+  ASSERT_TRUE(ControlBox(o.output.substr(at), kShownPage, " Static id=-1 ", &label));
+  EXPECT_TRUE(ShowsText(image, label, u"給紙方法", face, kEm));
 }
 
 TEST_F(SampleJapaneseWorldTest, ThePackagesCustomSettingsAreListedWithTheirJapaneseNames) {
