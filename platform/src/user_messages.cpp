@@ -392,6 +392,21 @@ RECT Union(const RECT& a, const RECT& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+void AddUpdate(UserState& s, Window& w, RECT r, bool erase);
+
+// Adds r (client pixels of w) to the update regions of the visible children
+// it covers.
+void AddChildUpdates(UserState& s, Window& w, const RECT& r, bool erase) {
+  for (HWND h : w.children) {
+    Window* c = Find(s, h, false);
+    if (c == nullptr || !(c->style & WS_VISIBLE)) continue;
+    RECT inset = FrameInsets(c->style, c->exStyle);
+    LONG dx = c->rect.left + inset.left;
+    LONG dy = c->rect.top + inset.top;
+    AddUpdate(s, *c, {r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}, erase);
+  }
+}
+
 // Adds r (client pixels, clipped to the client area) to the window's update
 // region and, without WS_CLIPCHILDREN, to the children it covers.
 void AddUpdate(UserState& s, Window& w, RECT r, bool erase) {
@@ -402,15 +417,7 @@ void AddUpdate(UserState& s, Window& w, RECT r, bool erase) {
   w.update = w.hasUpdate ? Union(w.update, r) : r;
   w.hasUpdate = true;
   w.erase = w.erase || erase;
-  if (w.style & WS_CLIPCHILDREN) return;
-  for (HWND h : w.children) {
-    Window* c = Find(s, h, false);
-    if (c == nullptr || !(c->style & WS_VISIBLE)) continue;
-    RECT inset = FrameInsets(c->style, c->exStyle);
-    LONG dx = c->rect.left + inset.left;
-    LONG dy = c->rect.top + inset.top;
-    AddUpdate(s, *c, {r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}, erase);
-  }
+  if (!(w.style & WS_CLIPCHILDREN)) AddChildUpdates(s, w, r, erase);
 }
 
 }  // namespace
@@ -509,7 +516,18 @@ WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   if (lpPaint->hdc == nullptr) SetLastError(error);
   const RECT& r = lpPaint->rcPaint;
   if (lpPaint->hdc != nullptr) IntersectClipRect(lpPaint->hdc, r.left, r.top, r.right, r.bottom);
-  if (erase) lpPaint->fErase = SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0;
+  if (erase) {
+    lpPaint->fErase = SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0;
+    // The background just painted covers the children there (the window
+    // does not clip them): a child painted since the area was invalidated
+    // (a page's control its procedure drew while the page was being
+    // shown) paints again after its parent, as the queue gives parents
+    // their WM_PAINT first.
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hWnd, false);
+    if (w != nullptr && !(w->style & WS_CLIPCHILDREN)) AddChildUpdates(s, *w, r, true);
+  }
   return lpPaint->hdc;
 }
 

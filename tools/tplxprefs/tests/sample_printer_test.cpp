@@ -24,6 +24,9 @@
 //   its paper, in the middle of the picture (its face's glyphs, red and
 //   red over white at their edges), and with it off no red at all; the Basic page's picture after the Presets page holds none of the
 //   Presets page's pixels.
+//   The tray status lines of the initial settings page, drawn while the
+//   page was being shown, are in its picture after the sheet and the page
+//   painted their backgrounds.
 // - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
 //   through the rendering DLL and drawn by tplxinspect --render, is
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
@@ -810,6 +813,36 @@ TEST_F(SamplePrinterTest, OwnerDrawnButtonsAndListsShowTheirTexts) {
   Box box{};
   ASSERT_TRUE(ControlBox(o.output.substr(second), kShownPage, " id=3503 ", &box));
   EXPECT_FALSE(ShowsText(ReadImage(Temp("texts") + "/page-2-1002.png"), box, u"User Code...", standin::RealFaceFile(), kEm));
+}
+
+TEST_F(SamplePrinterTest, TrayStatusLinesDrawnAsTheirPageIsShownStayInItsPicture) {
+  // The initial settings page, shown in place of the Presets page: the
+  // driver draws its tray lines while the page is being shown, before the
+  // sheet and the page paint their backgrounds over the place.
+  constexpr int kEm = 11;
+  Outcome o = Prefs({"--step", "page 8", "--step", "dump", "--step", "ok", "--images", Temp("trays")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const Image image = ReadImage(Temp("trays") + "/page-8-1010.png");
+  ASSERT_GT(image.width, 0);
+  struct Line {
+    const char* control;
+    std::u16string text;
+  } cases[] = {
+      {" id=2410 ", u"Tray 1"},
+      {" id=2412 ", u"Tray 2"},
+      {" id=2413 ", u"Tray 3"},
+      {" id=2411 ", u"Bypass Tray"},
+  };
+  for (const Line& c : cases) {
+    SCOPED_TRACE(c.control);
+    Box box{};
+    ASSERT_TRUE(ControlBox(o.output, kShownPage, c.control, &box)) << o.output;
+    // The text starts at the line's left edge: the faint left column of its
+    // first glyph lies outside the line (clipped), so the search starts a
+    // pixel further left.
+    box.left -= 1;
+    EXPECT_TRUE(ShowsText(image, box, c.text, standin::RealFaceFile(), kEm));
+  }
 }
 
 TEST_F(SamplePrinterTest, EachDialogOpenedIsPicturedAndEveryPageHasOneSize) {
