@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host.h"
@@ -62,6 +63,33 @@ std::string ConfigWriteReason(const std::string& root) {
   return "the file " + path + " could not be replaced";
 }
 
+// The bytes of the world's config.ini at `root`: false when it has none
+// (or it cannot be read).
+bool ReadConfig(const std::string& root, std::string* bytes) {
+  std::ifstream in(root + "/config.ini", std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Puts the world's config.ini back as ReadConfig found it (removes it when
+// there was none); false when the file cannot be written.
+bool RestoreConfig(const std::string& root, bool existed, const std::string& bytes) {
+  std::string path = root + "/config.ini";
+  bool done = true;
+  if (!existed) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    done = !ec;
+  } else {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    done = static_cast<bool>(out);
+  }
+  return done;
+}
+
 }  // namespace
 
 std::string WorldFolderReason(const std::string& root) {
@@ -100,15 +128,22 @@ int RunUser(Args args) {
   if (!IsValidUserName(args[0])) return Fail("bad user name '" + args[0] + "': use letters, digits, '.', '_', '-'");
   if (!RequireWorld()) return 1;
   std::string root = standin::CurrentWorldRoot();
+  // The world must take the new user's folders and objects before the
+  // user is stored: a world that cannot keeps its config.ini as it was.
+  std::string reason = WorldWriteReason();
+  if (!reason.empty()) return Fail("cannot make " + args[0] + " the current user of the world at " + root + ": " + reason);
+  std::string saved;
+  bool hadConfig = ReadConfig(root, &saved);
   standin::SetCurrentUser(args[0], admin);
   if (!StoredUserIs(root, args[0], admin)) {
     return Fail("cannot store the current user in " + root + "/config.ini: " + ConfigWriteReason(root));
   }
   // The new user's profile folders, as the world keeps them for every user.
   if (!standin::UseWorld(root)) {
-    std::string reason = WorldWriteReason();
+    reason = WorldWriteReason();
+    std::string restored = RestoreConfig(root, hadConfig, saved) ? "" : "; " + root + "/config.ini could not be put back";
     return Fail("cannot create the folders of user " + args[0] + " in the world at " + root +
-                (reason.empty() ? "" : ": " + reason));
+                (reason.empty() ? "" : ": " + reason) + restored);
   }
   std::printf("current user: %s (%s)\n", args[0].c_str(), admin ? "administrator" : "plain user");
   return 0;
