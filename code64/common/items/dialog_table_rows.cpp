@@ -185,7 +185,7 @@ ControlRecord kControls1011[] = {
     {.nameKey = 3135, .controlId = 2170, .controlType = 43, .helpId = 2170},
     {.nameKey = 3136, .controlId = 2173, .controlType = 41, .stringId = 31032, .helpId = 2173},
     {.nameKey = 3136, .controlId = 2175, .controlType = 41, .stringId = 31033, .helpId = 2175},
-    {.nameKey = 3137, .controlId = 2551, .controlType = 43, .helpId = 2551},
+    {.nameKey = 3137, .controlId = 2551, .controlType = 22, .stringId = 32649, .helpId = 2551},
     {.nameKey = 3138, .controlId = 2176, .controlType = 24, .stringId = 31034, .helpId = 2176},
 };
 static_assert(std::size(kControls1011) == 8);
