@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "host.h"
@@ -63,31 +62,49 @@ std::string ConfigWriteReason(const std::string& root) {
   return "the file " + path + " could not be replaced";
 }
 
-// The bytes of the world's config.ini at `root`: false when it has none
-// (or it cannot be read).
-bool ReadConfig(const std::string& root, std::string* bytes) {
-  std::ifstream in(root + "/config.ini", std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// The world's config.ini as it was before a change: its bytes when it is
+// a regular file, or that there was none; anything else (a folder, a file
+// that cannot be read) is left alone.
+struct SavedConfig {
+  enum Kind { kFile, kNone, kOther } kind = kOther;
+  std::string bytes;
+};
+
+SavedConfig SaveConfig(const std::string& root) {
+  SavedConfig saved;
+  std::string path = root + "/config.ini";
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    saved.kind = SavedConfig::kNone;
+    return saved;
+  }
+  if (ec || status.type() != std::filesystem::file_type::regular) return saved;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return saved;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) saved.bytes.append(buffer, n);
+  bool read = std::ferror(f) == 0;
+  std::fclose(f);
+  if (read) saved.kind = SavedConfig::kFile;
+  return saved;
 }
 
-// Puts the world's config.ini back as ReadConfig found it (removes it when
-// there was none); false when the file cannot be written.
-bool RestoreConfig(const std::string& root, bool existed, const std::string& bytes) {
+// Puts the world's config.ini back as SaveConfig found it (removes it when
+// there was none); false when that cannot be done.
+bool RestoreConfig(const std::string& root, const SavedConfig& saved) {
   std::string path = root + "/config.ini";
-  bool done = true;
-  if (!existed) {
-    std::error_code ec;
+  if (saved.kind == SavedConfig::kOther) return false;
+  std::error_code ec;
+  if (saved.kind == SavedConfig::kNone) {
     std::filesystem::remove(path, ec);
-    done = !ec;
-  } else {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    done = static_cast<bool>(out);
+    return !ec;
   }
-  return done;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool written = std::fwrite(saved.bytes.data(), 1, saved.bytes.size(), f) == saved.bytes.size();
+  return std::fclose(f) == 0 && written;
 }
 
 }  // namespace
@@ -132,8 +149,7 @@ int RunUser(Args args) {
   // user is stored: a world that cannot keeps its config.ini as it was.
   std::string reason = WorldWriteReason();
   if (!reason.empty()) return Fail("cannot make " + args[0] + " the current user of the world at " + root + ": " + reason);
-  std::string saved;
-  bool hadConfig = ReadConfig(root, &saved);
+  SavedConfig saved = SaveConfig(root);
   standin::SetCurrentUser(args[0], admin);
   if (!StoredUserIs(root, args[0], admin)) {
     return Fail("cannot store the current user in " + root + "/config.ini: " + ConfigWriteReason(root));
@@ -141,7 +157,7 @@ int RunUser(Args args) {
   // The new user's profile folders, as the world keeps them for every user.
   if (!standin::UseWorld(root)) {
     reason = WorldWriteReason();
-    std::string restored = RestoreConfig(root, hadConfig, saved) ? "" : "; " + root + "/config.ini could not be put back";
+    std::string restored = RestoreConfig(root, saved) ? "" : "; " + root + "/config.ini could not be put back";
     return Fail("cannot create the folders of user " + args[0] + " in the world at " + root +
                 (reason.empty() ? "" : ": " + reason) + restored);
   }
