@@ -2,7 +2,8 @@
 // - Item blocks: UI type words (modifier bars, unknown and over-long words),
 //   variants sharing their source's options and default index, "Identity"
 //   taking an earlier item's options, default and type bits, direct slots.
-// - Options and defaults: duplicates keep the first, ID lists, Boolean
+// - Options and defaults: duplicates keep the first, ID lists (value
+//   names, or option codes as numbers from 1 to 65535 in a table), Boolean
 //   texts, a default naming no option becoming index 0.
 // - Value records: "NumericValue" field order, "StringValue" with the bar
 //   directly after the kind word or after a blank, value statements on an
@@ -116,6 +117,33 @@ TEST(DescriptionItems, IdListsAndBooleans) {
   EXPECT_STREQ(Text(record, kBoolFalseText), "off");
   EXPECT_EQ(GetImageItemDefault(16, state->header), 1);
   FreeCompileState(state);
+}
+
+// An ID list's entry may be a number: the option code itself (1 to
+// 65535), alone or with a text; anything else that names no value refuses
+// the statement from there.
+TEST(DescriptionItems, IdListsTakeOptionCodesAsNumbers) {
+  struct Case {
+    const char* list;
+    const char* codes;
+    const char* rejected;
+  } cases[] = {
+      {"{ 264 V_TWO {300 \"plain\"} 65535 }", "264 2 300=plain 65535 ", ""},
+      {"{ 264 0 300 }", "264 ", "2:XPD_B"},
+      {"{ 264 65536 300 }", "264 ", "2:XPD_B"},
+      {"{ 264 -1 300 }", "264 ", "2:XPD_B"},
+      {"{ 264 12x 300 }", "264 ", "2:XPD_B"},
+      {"{ 99999999999999999999 }", "", "2:XPD_B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    DescriptionCompileState* state =
+        Compile(std::string("*OpenUI *XPD_B: PickOne\n*XPD_B: IDList ") + c.list + "\n*CloseUI\n");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(OptionCodes(Slot(state, 15)), c.codes);
+    EXPECT_EQ(Rejected(state), c.rejected);
+    FreeCompileState(state);
+  }
 }
 
 TEST(DescriptionItems, ValueRecords) {

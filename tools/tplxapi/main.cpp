@@ -161,7 +161,11 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const auto& command : commands) {
     if (command.empty()) continue;
-    int result = tplxapi::RunCommand(&session, command, std::cout);
+    // A command that was not understood is the user's error, and goes
+    // where errors go; the answers of the calls go to standard output.
+    std::ostringstream answer;
+    int result = tplxapi::RunCommand(&session, command, answer);
+    (result == tplxapi::kBadCommand ? std::cerr : std::cout) << answer.str() << std::flush;
     if (result == tplxapi::kBadCommand) status = kExitUsage;
     else if (result == tplxapi::kCallFailed && status == 0) status = kExitFailed;
   }

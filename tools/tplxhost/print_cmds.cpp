@@ -2,6 +2,8 @@
 // application and the graphics engine do (through a printer DC that loads
 // the printer's rendering DLL), lists the engine's calls into the driver,
 // and finds the job's stream where the output module wrote it.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +216,55 @@ std::string MissingDriverFileReason(const std::u16string& printer) {
   return "";
 }
 
+// The nearest folder that exists on the way to `path` (the path itself
+// when it is one); "" when none can be found.
+std::filesystem::path NearestExistingFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  if (ec) return {};
+  while (!p.empty()) {
+    if (std::filesystem::exists(p, ec)) return std::filesystem::is_directory(p, ec) ? p : std::filesystem::path();
+    if (!p.has_relative_path()) break;
+    p = p.parent_path();
+  }
+  return {};
+}
+
+// Why the stream cannot be copied to the file `path` (a folder, a folder
+// missing or not writable on the way); "" when it can be. Asked before the
+// job is printed, so that a wrong --out prints nothing.
+std::string OutFileReason(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path file(path);
+  if (std::filesystem::is_directory(file, ec)) return "--out " + path + " is a folder: give a file";
+  std::filesystem::path parent = std::filesystem::absolute(file, ec).parent_path();
+  if (ec || !std::filesystem::is_directory(parent, ec)) {
+    return "--out " + path + ": the folder " + parent.string() + " does not exist";
+  }
+  bool exists = std::filesystem::exists(file, ec);
+  if (exists ? access(path.c_str(), W_OK) != 0 : access(parent.c_str(), W_OK | X_OK) != 0) {
+    return "--out " + path + ": " + (exists ? "the file" : "the folder " + parent.string()) + " cannot be written";
+  }
+  return "";
+}
+
+// Why the page pictures cannot be written into the folder `path` (it is a
+// file, or the folder it would be made in is missing or not writable); ""
+// when they can be.
+std::string RenderFolderReason(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path folder(path);
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+    return "--render " + path + " is not a folder: give a folder for the page pictures";
+  }
+  std::filesystem::path existing = NearestExistingFolder(folder);
+  if (existing.empty()) return "--render " + path + ": a file stands in its path where a folder is needed";
+  if (access(existing.c_str(), W_OK | X_OK) != 0) {
+    return "--render " + path + ": the folder " + existing.string() + " cannot be written";
+  }
+  return "";
+}
+
 void PrintTrace() {
   std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
   if (trace.empty()) std::printf("  (none)\n");
@@ -278,6 +329,14 @@ int RunPrint(Args args) {
       return Fail("--out " + outPath + " is " + input + " of this run: the copy of the stream would overwrite it; " +
                   "give another file");
     }
+  }
+  if (!outPath.empty()) {
+    std::string reason = OutFileReason(outPath);
+    if (!reason.empty()) return Fail(reason);
+  }
+  if (!renderDir.empty()) {
+    std::string reason = RenderFolderReason(renderDir);
+    if (!reason.empty()) return Fail(reason);
   }
   tplxprint::PlayResult result;
   standin::ClearPrinterTrace();

@@ -247,6 +247,11 @@ int RunPrinter(Args args) {
     std::printf("printer '%s' deleted\n", args[0].c_str());
     return 0;
   }
+  // A known subcommand with the wrong arguments gets the usage alone; an
+  // unknown one is named first, so that a typing slip shows.
+  if (verb != "list" && verb != "show" && verb != "delete") {
+    std::fprintf(stderr, "tplxhost: unknown printer subcommand %s\n\n", Quoted(verb).c_str());
+  }
   return Usage(kPrinterUsage, false);
 }
 

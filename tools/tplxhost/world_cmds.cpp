@@ -62,6 +62,51 @@ std::string ConfigWriteReason(const std::string& root) {
   return "the file " + path + " could not be replaced";
 }
 
+// The world's config.ini as it was before a change: its bytes when it is
+// a regular file, or that there was none; anything else (a folder, a file
+// that cannot be read) is left alone.
+struct SavedConfig {
+  enum Kind { kFile, kNone, kOther } kind = kOther;
+  std::string bytes;
+};
+
+SavedConfig SaveConfig(const std::string& root) {
+  SavedConfig saved;
+  std::string path = root + "/config.ini";
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    saved.kind = SavedConfig::kNone;
+    return saved;
+  }
+  if (ec || status.type() != std::filesystem::file_type::regular) return saved;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return saved;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) saved.bytes.append(buffer, n);
+  bool read = std::ferror(f) == 0;
+  std::fclose(f);
+  if (read) saved.kind = SavedConfig::kFile;
+  return saved;
+}
+
+// Puts the world's config.ini back as SaveConfig found it (removes it when
+// there was none); false when that cannot be done.
+bool RestoreConfig(const std::string& root, const SavedConfig& saved) {
+  std::string path = root + "/config.ini";
+  if (saved.kind == SavedConfig::kOther) return false;
+  std::error_code ec;
+  if (saved.kind == SavedConfig::kNone) {
+    std::filesystem::remove(path, ec);
+    return !ec;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool written = std::fwrite(saved.bytes.data(), 1, saved.bytes.size(), f) == saved.bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
 }  // namespace
 
 std::string WorldFolderReason(const std::string& root) {
@@ -100,15 +145,21 @@ int RunUser(Args args) {
   if (!IsValidUserName(args[0])) return Fail("bad user name '" + args[0] + "': use letters, digits, '.', '_', '-'");
   if (!RequireWorld()) return 1;
   std::string root = standin::CurrentWorldRoot();
+  // The world must take the new user's folders and objects before the
+  // user is stored: a world that cannot keeps its config.ini as it was.
+  std::string reason = WorldWriteReason();
+  if (!reason.empty()) return Fail("cannot make " + args[0] + " the current user of the world at " + root + ": " + reason);
+  SavedConfig saved = SaveConfig(root);
   standin::SetCurrentUser(args[0], admin);
   if (!StoredUserIs(root, args[0], admin)) {
     return Fail("cannot store the current user in " + root + "/config.ini: " + ConfigWriteReason(root));
   }
   // The new user's profile folders, as the world keeps them for every user.
   if (!standin::UseWorld(root)) {
-    std::string reason = WorldWriteReason();
+    reason = WorldWriteReason();
+    std::string restored = RestoreConfig(root, saved) ? "" : "; " + root + "/config.ini could not be put back";
     return Fail("cannot create the folders of user " + args[0] + " in the world at " + root +
-                (reason.empty() ? "" : ": " + reason));
+                (reason.empty() ? "" : ": " + reason) + restored);
   }
   std::printf("current user: %s (%s)\n", args[0].c_str(), admin ? "administrator" : "plain user");
   return 0;

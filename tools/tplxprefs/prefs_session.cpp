@@ -649,7 +649,9 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   if (!input.empty()) inputValues = DescribeDevmode(input, &inputNote);
   if (!options.sets.empty()) {
     std::vector<std::string> set = DevmodeChanges(before, inputValues);
-    out << "input DEVMODE: " << (options.inFile.empty() ? "the printer's default" : options.inFile) << ", with\n";
+    out << "input DEVMODE: " << (options.inFile.empty() ? "the printer's default" : options.inFile);
+    // --set values that it holds already change nothing of it.
+    out << (set.empty() ? ", which already holds the values set\n" : ", with\n");
     for (const std::string& line : set) out << "  " << line << "\n";
   }
   // What was asked for: the values the input file gives otherwise than the

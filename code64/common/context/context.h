@@ -151,6 +151,10 @@ struct DialogUiState {
   uint16_t lastCommandId;
   // 1 while the mandatory dialog runs without a Cancel button.
   uint8_t mandatoryDialog;
+  // 1 while an icon list draws an entry with its custom setting's
+  // settings: a custom setting that cannot be read then falls back without
+  // a message (the user hears of it when choosing it).
+  uint8_t quietPresetLoad;
   // The What's This? popup menu and the window it was opened on.
   HMENU whatsThisMenu;
   HWND whatsThisWindow;

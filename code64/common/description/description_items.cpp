@@ -2,6 +2,7 @@
 // header texts of the description compiler.
 #include "description/description_items.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -260,6 +261,19 @@ bool ValueCode(const DescriptionCompileState* state, const char* name, uint16_t*
   const ValueNameEntry* v = FindValueNameByName(state->names, name);
   if (!v) return false;
   *code = static_cast<uint16_t>(v->code);
+  return true;
+}
+
+// An option code written as a decimal number from 1 to 65535.
+bool OptionCodeNumber(const char* word, uint16_t* code) {
+  uint32_t value = 0;
+  size_t digits = 0;
+  for (; word[digits] >= '0' && word[digits] <= '9'; ++digits) {
+    value = value * 10 + static_cast<uint32_t>(word[digits] - '0');
+    if (value > UINT16_MAX) return false;
+  }
+  if (digits == 0 || word[digits] != 0 || value == 0) return false;
+  *code = static_cast<uint16_t>(value);
   return true;
 }
 
@@ -970,8 +984,10 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
     return 1;
   }
   // An ID list: value names, or braced pairs of a value name and a text.
-  // The options read before a name that names no value are kept; the
-  // statement is refused from there.
+  // A number (1 to 65535) stands for that option code itself: the options
+  // of a control's own item, whose codes are the string ids of their texts,
+  // need no value name. The options read before a name that names no value
+  // are kept; the statement is refused from there.
   if (!CarriesOptions(type) || !ReadIdListStart(b)) return 1;
   for (;;) {
     SkipSpace(b);
@@ -982,7 +998,7 @@ int ParseItemOptionStatement(DescriptionCompileState* state, StatementBuffers* s
     char name[kNameSize];
     ReadName(b, name, sizeof name);
     uint16_t code = 0;
-    if (!ValueCode(state, name, &code)) return 0;
+    if (!ValueCode(state, name, &code) && !OptionCodeNumber(name, &code)) return 0;
     char* text = nullptr;
     if (pair) {
       if (!ReadQuotedField(state, b, &text) || !Expect(b, '}')) {

@@ -138,11 +138,11 @@ ControlRecord kControls1006[] = {
 static_assert(std::size(kControls1006) == 7);
 
 ControlRecord kControls1010[] = {
-    {.nameKey = 3124, .controlId = 2152, .controlType = 43, .helpId = 2152},
+    {.nameKey = 173, .controlId = 2152, .controlType = 22, .stringId = 32693, .helpId = 2152},
     {.nameKey = 3125, .controlId = 2159, .controlType = 1, .stringId = 31025, .helpId = 2159},
     {.nameKey = 3126, .controlId = 2160, .controlType = 24, .stringId = 31026, .helpId = 2160},
     {.nameKey = 3127, .controlId = 2570, .controlType = 24, .stringId = 31027, .helpId = 2570, .lockedMessageId = 31073},
-    {.nameKey = 3128, .controlId = 2877, .controlType = 43, .helpId = 2877},
+    {.nameKey = 383, .controlId = 2877, .controlType = 22, .stringId = 10100, .helpId = 2877},
     {.nameKey = 3129, .controlId = 2112, .controlType = 24, .stringId = 31028, .helpId = 2112},
     {.nameKey = 1775, .controlId = 2410, .controlType = 1, .stringId = 31074, .helpId = 2410},
     {.nameKey = 1776, .controlId = 2412, .controlType = 1, .stringId = 31075, .helpId = 2412},
@@ -185,7 +185,7 @@ ControlRecord kControls1011[] = {
     {.nameKey = 3135, .controlId = 2170, .controlType = 43, .helpId = 2170},
     {.nameKey = 3136, .controlId = 2173, .controlType = 41, .stringId = 31032, .helpId = 2173},
     {.nameKey = 3136, .controlId = 2175, .controlType = 41, .stringId = 31033, .helpId = 2175},
-    {.nameKey = 3137, .controlId = 2551, .controlType = 43, .helpId = 2551},
+    {.nameKey = 3137, .controlId = 2551, .controlType = 22, .stringId = 32649, .helpId = 2551},
     {.nameKey = 3138, .controlId = 2176, .controlType = 24, .stringId = 31034, .helpId = 2176},
 };
 static_assert(std::size(kControls1011) == 8);

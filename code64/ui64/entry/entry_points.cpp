@@ -1,6 +1,8 @@
 // The handlers of the interface DLL's exports.
 #include "ui64/entry/entry_points.h"
 
+#include <vector>
+
 #include "context/context.h"
 #include "devmode/settings_state.h"
 #include "items/settings_image.h"
@@ -19,6 +21,7 @@
 #include "ui64/entry/dll_exports.h"
 #include "ui64/sheet/sheet_setup.h"
 #include "win/loader.h"
+#include "win/spool.h"
 
 namespace {
 
@@ -99,7 +102,17 @@ BOOL ShowPrinterProperties(HWND window, HANDLE printer) {
   header.cbSize = sizeof(header);
   header.Flags = 0;
   header.hPrinter = printer;
-  header.pszPrinterName = nullptr;
+  // The printer's name, which the sheet's caption shows; a printer whose
+  // name cannot be read opens with none.
+  std::vector<BYTE> info;
+  DWORD needed = 0;
+  GetPrinterW(printer, 4, nullptr, 0, &needed);
+  if (needed >= sizeof(PRINTER_INFO_4W)) {
+    info.resize(needed);
+    if (GetPrinterW(printer, 4, info.data(), needed, &needed) != 0) {
+      header.pszPrinterName = reinterpret_cast<PRINTER_INFO_4W*>(info.data())->pPrinterName;
+    }
+  }
   if (SetPermissionData(printer, &kPermissionProbe, sizeof kPermissionProbe) == 0) header.Flags |= DPS_NOPERMISSION;
   DWORD result = 1;
   if (CallCommonPropertySheetUI(window, DrvDevicePropertySheets, reinterpret_cast<LPARAM>(&header), &result) < 0) {

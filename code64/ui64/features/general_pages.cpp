@@ -146,6 +146,11 @@ LRESULT InitPage(SettingsContext* context, DialogRecord* dialog, ControlRecord* 
       ReceiveJobControlValuesIfEnabled(context, kJobMaskUserCodeValue);
       return 0;
     case kControlPrintArea: {
+      // Shown as a switch, every click changes the print area.
+      if (command && HIWORD(wParam) == BN_CLICKED) {
+        ShowWarningMessage(context, dialog->window, kMessagePrintAreaChanged);
+        return 0;
+      }
       if (!command || HIWORD(wParam) != CBN_SELCHANGE || control->window == nullptr) return 0;
       LRESULT selected = SendMessageW(control->window, CB_GETCURSEL, 0, 0);
       if (selected < 0) return 0;

@@ -203,7 +203,7 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
     ReadPresetFile(context, path.get(), kPresetFallbackFlags);
   }
   int result = FinishPresetLoad(context, key);
-  if (refused) {
+  if (refused && context->work->ui.quietPresetLoad == 0) {
     ShowMessageWithArgs(context, nullptr, missing ? kMessageSettingFileMissing : kMessageSettingFileRefused,
                         shown.get() != nullptr ? shown.get() : u"");
   }

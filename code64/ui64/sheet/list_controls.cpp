@@ -529,7 +529,12 @@ LRESULT DrawIconListItem(SettingsContext* context, DialogRecord* dialog, Control
   EntryText(control, kListBox, static_cast<int>(item->itemID), key, kTextBufferChars);
   ULONG_PTR kept[std::size(kKeptWhileDrawn)];
   for (size_t i = 0; i < std::size(kKeptWhileDrawn); ++i) kept[i] = GetOptionById(context, kKeptWhileDrawn[i]);
+  // Drawn again at every paint: a custom setting whose file cannot be read
+  // is told of once, when it is chosen, not at each paint.
+  uint8_t quiet = context->work->ui.quietPresetLoad;
+  context->work->ui.quietPresetLoad = 1;
   LoadPresetByKey(context, key);
+  context->work->ui.quietPresetLoad = quiet;
   if (selected && item->itemAction != ODA_SELECT) {
     for (size_t i = 0; i < std::size(kKeptWhileDrawn); ++i) SetOptionById(context, kKeptWhileDrawn[i], kept[i]);
   }

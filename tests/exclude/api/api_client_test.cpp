@@ -17,7 +17,8 @@
 // - Program: tplx-api run as a person runs it: a set that changes the
 //   value lists it as changed; a failed call exits with 1 (a call on a
 //   handle before drv-enable says so), a bad command or none with 2,
-//   --help with 0; hostile scripts (table: a folder, an endless
+//   --help with 0; a command it cannot run is written on standard error
+//   (table), the other calls' answers on standard output; hostile scripts (table: a folder, an endless
 //   device, an empty file, a binary, a missing file) exit with 1 and say
 //   what is wrong, before any call; so do DEVMODE files that are no
 //   DEVMODE (table: a folder, an endless device, an empty, a 70 MB and a
@@ -202,13 +203,14 @@ std::string ShellQuoted(const std::string& s) {
 }
 
 // Runs tplx-api with `args`; `environment` ("NAME=VALUE ...") is set for it
-// alone.
-ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& environment = "") {
+// alone; `streams` says which of its outputs are read (both by default).
+ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& environment = "",
+                         const std::string& streams = " 2>&1") {
   std::string command = (environment.empty() ? "" : "env " + environment + " ") +
                         ShellQuoted(std::string(TPLX_BIN_DIR) + "/tplx-api");
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   ProgramResult r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  FILE* p = popen((command + streams).c_str(), "r");
   if (p == nullptr) return r;
   char buffer[4096];
   size_t n;
@@ -254,6 +256,34 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+// A command the program does not understand is an error: its message goes
+// to standard error, nothing of it to standard output, and the calls of
+// the commands around it still answer on standard output.
+TEST_F(ApiClient, ProgramWritesACommandItCannotRunOnStandardError) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"a misspelt command", {"--printer", kPrinter, "drv-vr"}, "unknown command or bad arguments: drv-vr"},
+      {"an unknown status id", {"--printer", kPrinter, "drv-status", "STATUS_BOGUS", "1"},
+       "unknown id 'STATUS_BOGUS' for drv-status"},
+      {"after a call that ran", {"--printer", kPrinter, "drv-ver", kPrinter, ",", "drv-vr"},
+       "unknown command or bad arguments: drv-vr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult err = RunProgram(c.args, "", " 2>&1 >/dev/null");
+    EXPECT_EQ(err.status, 2) << err.output;
+    EXPECT_NE(err.output.find(c.message), std::string::npos) << err.output;
+    ProgramResult out = RunProgram(c.args, "", " 2>/dev/null");
+    EXPECT_EQ(out.output.find(c.message), std::string::npos) << out.output;
+    EXPECT_EQ(out.output.find("unknown"), std::string::npos) << out.output;
+  }
+  ProgramResult out = RunProgram({"--printer", kPrinter, "drv-ver", kPrinter, ",", "drv-vr"}, "", " 2>/dev/null");
+  EXPECT_NE(out.output.find("TPLXDrvCheckAPIVer("), std::string::npos) << out.output;
 }
 
 // The world and the printer as a person names them: a folder that holds no

@@ -12,9 +12,9 @@
 //   was.
 // - Printer properties: an administrator's four pages, the directory entry
 //   refreshed at each callback and by the apply, TRUE after OK; a user who
-//   may not change the printer gets a read-only sheet without title, FALSE
-//   after Cancel. Run on the context the preferences left in the cache,
-//   OK applies the device sheet all the same.
+//   may not change the printer gets a read-only sheet titled with the
+//   printer's name, FALSE after Cancel. Run on the context the preferences
+//   left in the cache, OK applies the device sheet all the same.
 #include "ui64/entry/entry_points.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +248,7 @@ TEST_F(EntryPoints, PrinterProperties) {
   standin::SetCurrentUser("admin", true);
   EXPECT_EQ(noPermission, 1u);
   EXPECT_EQ(writable, 0u);
-  EXPECT_EQ(caption, u" Properties") << "no title";
+  EXPECT_EQ(caption, name_ + u" Properties") << "the printer's name as title";
 }
 
 // The printer properties right after the preferences take back the

@@ -11,7 +11,8 @@
 // - The tray-name edits: the focus moving from edit 3 to edit 4 sets item
 //   1051 to 3, 0, 4.
 // - The initial-settings page: a print area other than the stored one
-//   warns (10056) and lets the engine apply it.
+//   warns (10056) and lets the engine apply it; shown as a switch, each
+//   click warns.
 // - Notification 14 opens the hidden functions only from the preferences
 //   of a caller that asks for them, and marks the sheet changed after
 //   their OK only.
@@ -152,6 +153,20 @@ TEST_F(GeneralPages, NewPrintAreaWarnsAndIsApplied) {
   EXPECT_EQ(choose(0), 0);
   EXPECT_TRUE(standin::MessageBoxJournal().empty());
   DestroyWindow(area.window);
+}
+
+// The print area shown as a switch: each click changes it, and warns.
+TEST_F(GeneralPages, APrintAreaSwitchWarnsAtEachClick) {
+  ControlRecord* sample = Control(kDialogInit, kControlPrintArea);
+  ASSERT_NE(sample, nullptr);
+  for (int click = 0; click < 2; ++click) {
+    EXPECT_EQ(GeneralPageHandler(context_, Dialog(kDialogInit), sample, WM_COMMAND,
+                                 MAKEWPARAM(kControlPrintArea, BN_CLICKED), 0),
+              0)
+        << "the engine applies the click";
+    EXPECT_EQ(standin::MessageBoxJournal().size(), 1u) << "warning 10056";
+    standin::ClearMessageBoxJournal();
+  }
 }
 
 TEST_F(GeneralPages, HiddenFunctionsNotificationAsksForTheCaller) {

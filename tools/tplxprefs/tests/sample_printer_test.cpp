@@ -31,11 +31,15 @@
 //   through the rendering DLL and drawn by tplxinspect --render, is
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
 // - Lists: every shown list and combo box of every page of both sheets has
-//   entries and shows its item's value (the few that cannot are listed
-//   with the reason); a list hidden by its switch fills when shown, and so
-//   do the colour quality dialog's lists, each with its label, also for
-//   each object kind, its colour-matching list naming no stored entry
-//   while none is stored.
+//   entries (or is hidden or greyed by a rule) and shows its item's value
+//   (the few that need not are listed with the reason); a tray chosen on
+//   the printer-options page offers its paper and media and its lock
+//   switch, and keeps the media and lock chosen; every field of the device sheet and the
+//   text stamp dialog has its label, in English and in Japanese; the
+//   device sheet is captioned with the printer's name; a list hidden by
+//   its switch fills when shown, and so do the colour quality dialog's
+//   lists, each with its label, also for each object kind, its
+//   colour-matching list naming no stored entry while none is stored.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
@@ -61,6 +65,10 @@
 //   settings file is its key count and the settings unlike the DEVMODE the
 //   session started from; short binary printer data shows its bytes. A plain user's printer
 //   properties, every write refused, exit 3 naming the refusal.
+// - Host commands: a misspelt printer subcommand is named; an update
+//   whose --set values the default holds says so; a custom setting whose
+//   file is missing is told of once; a world that cannot take a new user
+//   keeps its config.ini.
 // - Printing what was chosen: print --devmode takes a DEVMODE saved by the
 //   preferences and refuses other files; DM_UPDATE stores the printer's
 //   default for an administrator, which the next print starts from.
@@ -292,9 +300,11 @@ TEST_F(SamplePrinterTest, AJobPasswordShowsOnlyAsSet) {
 }
 
 TEST_F(SamplePrinterTest, PropertiesWriteForAnAdministratorAndAreRefusedToAPlainUser) {
-  Outcome admin = Host({"props", "--printer", "TPLX Sample", "--step", "ok"});
+  Outcome admin = Host({"props", "--printer", "TPLX Sample", "--step", "dump", "--step", "ok"});
   ASSERT_EQ(admin.status, 0) << admin.output;
-  EXPECT_TRUE(Has(admin.output, "sheet: title null (no printer name in the header)")) << admin.output;
+  // The sheet is captioned with the printer's name.
+  EXPECT_TRUE(Has(admin.output, "sheet: title \"TPLX Sample\"")) << admin.output;
+  EXPECT_TRUE(Has(admin.output, "#32770 id=0 \"TPLX Sample Properties\"")) << admin.output;
   const char* pages[] = {"1. dialog 1011 ", "2. dialog 1046 ", "3. dialog 1015 ", "4. dialog 4019 "};
   EXPECT_TRUE(Has(admin.output, "pages (4):")) << admin.output;
   for (const char* page : pages) EXPECT_TRUE(Has(admin.output, page)) << page << "\n" << admin.output;
@@ -993,6 +1003,31 @@ TEST_F(SampleJapaneseWorldTest, ThePackagesCustomSettingsAreListedWithTheirJapan
   EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
 }
 
+// On a Japanese machine the labels of the device sheet's fields and of the
+// text stamp dialog, and a tray's media and lock choices, are Japanese.
+TEST_F(SampleJapaneseWorldTest, TheFieldsLabelsAndTrayChoicesAreJapanese) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> steps;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"props", {"page 2", "dump"}, {"Static id=-1 \"ユーザーコード\""}},
+      {"props", {"page 3", "dump"}, {"Static id=-1 \"排紙トレイ1の名前\"", "Static id=-1 \"排紙トレイ9の名前\""}},
+      {"prefs", {"page 3", "click 2091", "dump"}, {"Static id=-1 \"スタンプ名\"", "Static id=-1 \"スタンプ文字列\""}},
+      {"props",
+       {"page 1", "lvselect class=SysListView32 1", "select 2170 7", "lists", "dump"},
+       {"ComboBox id=2170 entries=12 selected=7 \"封筒\"", "Button id=2551 \"トレイロック\""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.command, "--printer", "TPLX Sample"};
+    for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
+    args.insert(args.end(), {"--step", "cancel"});
+    Outcome o = Host(args);
+    ASSERT_EQ(o.status, 0) << o.output;
+    for (const std::string& text : c.texts) EXPECT_TRUE(Has(o.output, text)) << text << "\n" << o.output;
+  }
+}
+
 TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
   // The detailed sheet opens on the default custom setting (its file is
   // read without a message); chapters are switched on there and stored
@@ -1205,17 +1240,14 @@ TEST_F(SamplePrinterTest, ItemsAreListedAndSetByName) {
 }  // namespace
 
 TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
-  // Lists that stay empty or unselected, and why.
+  // Every shown list has entries; these may show no selection, and why.
   struct Exception {
     int id;
     const char* reason;
   } exceptions[] = {
-      {2152, "print area: xdmExtPrintArea has no options in the description"},
-      {2877, "A4 fit: a text the page paints, bound to no item"},
       {2164, "installable options: a check list without a single selection"},
-      {2168, "tray paper: shows a tray's paper once a tray is chosen in the tray list"},
-      {2170, "tray media: item 1592 has no options in the description"},
-      {2551, "tray lock: item 1596 has no options in the description"},
+      {2168, "tray paper: a new printer's trays are loaded with no paper until one is chosen"},
+      {2170, "tray media: a new printer's trays are loaded with no media until one is chosen"},
   };
   auto excepted = [&](int id) {
     for (const Exception& e : exceptions) {
@@ -1244,17 +1276,20 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       ASSERT_EQ(o.status, 0) << o.output;
       for (const ShownList& list : ParseLists(o.output)) {
         if (list.shown) shownTexts[list.id] = list.text;
-        if (!list.shown || !list.enabled || excepted(list.id)) continue;
+        // A list hidden or greyed by a rule need not offer anything.
+        if (!list.shown || !list.enabled) continue;
         checked.push_back(list.id);
         EXPECT_GT(list.entries, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
+        if (excepted(list.id)) continue;
         EXPECT_GE(list.selected, 0) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
         EXPECT_FALSE(readsAPaper(list)) << sheet.command << " page " << page << " list " << list.id << "\n" << o.output;
       }
     }
   }
   // The lists that were empty before their controls were bound through
-  // their items' name keys are among those checked.
-  for (int id : {2007, 2017, 2041, 2053, 2064, 2089, 2117, 2813, 3521}) {
+  // their items' name keys, or before the description gave their options,
+  // are among those checked.
+  for (int id : {2007, 2017, 2041, 2053, 2064, 2089, 2117, 2813, 3521, 2168, 2170}) {
     EXPECT_NE(std::find(checked.begin(), checked.end(), id), checked.end()) << id;
   }
   // Lists whose options once had codes that end a list or name a paper or
@@ -1330,6 +1365,135 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
                             "Colour balance"}) {
     EXPECT_TRUE(Has(quality.output, "Static id=-1 \"" + std::string(label) + "\"")) << label << "\n" << quality.output;
   }
+}
+
+// A tray chosen in the printer-options page's tray list offers its paper
+// and media, and its lock as a switch; a media and lock chosen are kept for
+// that tray and shown again when the page reopens.
+TEST_F(SamplePrinterTest, EachTrayOffersItsPaperMediaAndLock) {
+  const std::vector<std::string> choose = {"--step", "page 1", "--step", "lvselect class=SysListView32 1"};
+  std::vector<std::string> args = {"props", "--printer", "TPLX Sample"};
+  args.insert(args.end(), choose.begin(), choose.end());
+  args.insert(args.end(), {"--step", "lists", "--step", "select 2170 Envelope", "--step", "check 2551 on",
+                           "--step", "ok"});
+  Outcome o = Host(args);
+  ASSERT_EQ(o.status, 0) << o.output;
+  struct Field {
+    int id;
+    long entries;
+  } fields[] = {{2168, 6}, {2170, 12}};
+  std::vector<ShownList> lists = ParseLists(o.output);
+  for (const Field& f : fields) {
+    auto it = std::find_if(lists.begin(), lists.end(), [&](const ShownList& l) { return l.id == f.id; });
+    ASSERT_NE(it, lists.end()) << f.id << "\n" << o.output;
+    EXPECT_EQ(it->entries, f.entries) << f.id << "\n" << o.output;
+  }
+  // Tray 2 keeps the envelope (code 276) and is locked.
+  EXPECT_TRUE(Has(o.output, "\"Tray2Media\": type 3, 2 bytes: 00 00 -> type 3, 2 bytes: 14 01")) << o.output;
+  EXPECT_TRUE(Has(o.output, "\"Tray2Lock\": type 3, 4 bytes: 00 00 00 00 (0) -> type 3, 4 bytes: 01 00 00 00 (1)"))
+      << o.output;
+  // Reopened, the tray shows its envelope, and its lock switched off
+  // unlocks that tray.
+  args = {"props", "--printer", "TPLX Sample"};
+  args.insert(args.end(), choose.begin(), choose.end());
+  args.insert(args.end(), {"--step", "lists", "--step", "check 2551 off", "--step", "ok"});
+  Outcome again = Host(args);
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_TRUE(Has(again.output, "ComboBox id=2170 entries=12 selected=7 \"Envelope\"")) << again.output;
+  EXPECT_TRUE(Has(again.output, "\"Tray2Lock\": type 3, 4 bytes: 01 00 00 00 (1) -> type 3, 4 bytes: 00 00 00 00 (0)"))
+      << again.output;
+}
+
+// Every field of the device sheet's pages and of the text stamp dialog has
+// its label, and the switches of the initial settings page and of a
+// tray's lock their texts.
+TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> steps;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"props", {"page 2"}, {"Static id=-1 \"User code\""}},
+      {"props",
+       {"page 3"},
+       {"Static id=-1 \"Name of output tray 1\"", "Static id=-1 \"Name of output tray 5\"",
+        "Static id=-1 \"Name of output tray 9\""}},
+      {"prefs",
+       {"page 3", "click 2091"},
+       {"Static id=-1 \"Stamp name\"", "Static id=-1 \"Stamp text\"", "Static id=-1 \"Font\""}},
+      {"prefs", {"page 8"}, {"Button id=2152 \"Use the extended print area\"", "Button id=2877 \"Fit to Letter\""}},
+      {"props", {"page 1"}, {"Button id=2551 \"Tray lock\""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.command, "--printer", "TPLX Sample"};
+    for (const std::string& step : c.steps) args.insert(args.end(), {"--step", step});
+    args.insert(args.end(), {"--step", "dump", "--step", "cancel"});
+    Outcome o = Host(args);
+    ASSERT_EQ(o.status, 0) << o.output;
+    for (const std::string& label : c.labels) EXPECT_TRUE(Has(o.output, label)) << label << "\n" << o.output;
+  }
+}
+
+// The host's commands on the sample printer, each saying what happened:
+// a misspelt printer subcommand is named; an update whose --set values the
+// printer's default holds already says so; a custom setting whose file is
+// missing is told of once.
+TEST_F(SamplePrinterTest, HostCommandsSayWhatHappened) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+    std::string saysNot;
+  } cases[] = {
+      {"a misspelt printer subcommand", {"printer", "lst"}, 1, "tplxhost: unknown printer subcommand 'lst'", ""},
+      {"a known printer subcommand with a wrong argument", {"printer", "list", "extra"}, 1, "usage: tplxhost printer",
+       "unknown printer subcommand"},
+      {"an update that asks what the default holds",
+       {"prefs", "--printer", "TPLX Sample", "--mode", "in_buffer,out_buffer,update", "--set", "dmCopies=1"}, 0,
+       "input DEVMODE: the printer's default, which already holds the values set\n", ", with\n"},
+      {"an update that changes the default",
+       {"prefs", "--printer", "TPLX Sample", "--mode", "in_buffer,out_buffer,update", "--set", "dmCopies=2"}, 0,
+       "input DEVMODE: the printer's default, with\n  dmCopies: 1 -> 2\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = Host(c.args);
+    EXPECT_EQ(o.status, c.status) << o.output;
+    EXPECT_TRUE(Has(o.output, c.says)) << o.output;
+    if (!c.saysNot.empty()) {
+      EXPECT_FALSE(Has(o.output, c.saysNot)) << o.output;
+    }
+  }
+
+  // The file of custom setting 1 gone: choosing it says so once, and the
+  // default's settings are shown instead.
+  std::filesystem::rename(world_.root() + "/drives/c/_tplx/ZTAEE1S1.ksr", Temp("ZTAEE1S1.ksr"));
+  Outcome chosen = Prefs({"--step", "select 2001 1", "--step", "ok"});
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  const std::string missing = "The settings file C:\\_tplx\\ZTAEE1S1.ksr of this preset cannot be found.";
+  size_t first = chosen.output.find(missing);
+  ASSERT_NE(first, std::string::npos) << chosen.output;
+  EXPECT_EQ(chosen.output.find(missing, first + 1), std::string::npos) << chosen.output;
+}
+
+// A world that cannot take a new user (the guard of its named objects'
+// folder cannot be opened) keeps its config.ini as it was, and the current
+// user with it.
+TEST_F(SamplePrinterTest, AUserTheWorldCannotTakeLeavesConfigUnchanged) {
+  const std::string config = world_.root() + "/config.ini";
+  std::ifstream before(config, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(Has(text, "user=admin")) << text;
+  std::filesystem::remove(world_.root() + "/objects/.guard");
+  std::filesystem::create_directories(world_.root() + "/objects/.guard");
+  Outcome o = Host({"user", "other", "--admin"});
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_TRUE(Has(o.output, "tplxhost: cannot make other the current user of the world at " + world_.root() +
+                                ": cannot create the lock file " + world_.root() + "/objects/.guard"))
+      << o.output;
+  std::ifstream after(config, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), text);
 }
 
 TEST_F(SamplePrinterTest, TheEverydaySettingsAreChosenOnThePagesUnderTheRules) {

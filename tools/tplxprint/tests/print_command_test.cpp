@@ -10,6 +10,8 @@
 //   value of the wrong form each give a clear message and exit status 1.
 // - Failures: an --out that is the script, by any path, or a file the
 //   script reads is refused and the input stays whole.
+// - Failures (table): an --out that is a folder or lies in a missing one,
+//   and a --render that is a file, are refused before the job is printed.
 // - HostileScripts (table): a folder, an endless device, an empty file, a
 //   binary, a missing file and a line of raw control bytes as the script:
 //   exit status 1 with what is wrong, raw bytes escaped, and nothing
@@ -101,10 +103,48 @@ TEST(NewUser, OutCopiesAndShowDecodesTheStream) {
   EXPECT_TRUE(std::filesystem::file_size(out) > 0);
   EXPECT_TRUE(Contains(r.output, "text=\"@PJL SET PAGE = 2 \" end=CRLF")) << r.output;
   EXPECT_TRUE(Contains(r.output, "end errors=0")) << r.output;
-  // A copy that cannot be written says why.
+  // A copy that cannot be written says why, before anything is printed.
   r = Host(world.root(), {"print", "--script", path, "--out", world.root()});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(Contains(r.output, "tplxhost: cannot write " + world.root() + ": ")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "tplxhost: --out " + world.root() + " is a folder: give a file")) << r.output;
+  EXPECT_FALSE(Contains(r.output, "printed ")) << r.output;
+}
+
+// An --out or --render that cannot take what it asks for is refused before
+// the job is printed: no job reaches the spool folder.
+TEST(Failures, AnOutOrRenderThatCannotBeWrittenIsRefusedBeforePrinting) {
+  PrintWorld world;
+  world.Set(u"Output", u"1");
+  std::string path = WriteScript(world.root(), "printer \"Stub\"\npage\nendpage\n");
+  const std::string file = world.root() + "/plain.txt";
+  std::ofstream(file) << "text";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--out a folder", {"--out", world.root()}, "--out " + world.root() + " is a folder: give a file"},
+      {"--out in a missing folder", {"--out", "/nonexistent/x"}, "--out /nonexistent/x: the folder /nonexistent does not exist"},
+      {"--out under a file", {"--out", file + "/x"}, "--out " + file + "/x: the folder " + file + " does not exist"},
+      {"--render a file", {"--render", file}, "--render " + file + " is not a folder: give a folder for the page pictures"},
+      {"--render under a file", {"--render", file + "/pages"}, "--render " + file + "/pages: a file stands in its path"},
+  };
+  const std::filesystem::path spool = world.root() + "/drives/c/spool/out";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"print", "--script", path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = Host(world.root(), args);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(Contains(r.output, "tplxhost: " + c.message)) << r.output;
+    EXPECT_FALSE(Contains(r.output, "printed ")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "Invalid argument")) << r.output;
+    std::error_code ec;
+    EXPECT_TRUE(!std::filesystem::exists(spool, ec) || std::filesystem::is_empty(spool, ec)) << spool;
+  }
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "text");
 }
 
 // An --out that is one of the run's inputs (by another path too) is
