@@ -9,6 +9,8 @@
 //    reaches the original.
 //  - Focus: WM_KILLFOCUS to the old window before WM_SETFOCUS to the new;
 //    capture routes the script's mouse input until released.
+//  - Painting: a parent's erase gives the children it covers their
+//    WM_PAINT again, unless the parent clips its children.
 //  - Geometry: a captioned window's client area, child rectangles in
 //    screen and client pixels, MapWindowPoints, the taskbar.
 #include <gtest/gtest.h>
@@ -81,6 +83,52 @@ TEST(UserMessages, QueueOrderFiltersAndPaint) {
   DestroyWindow(a);
   DestroyWindow(b);
   DestroyWindow(hidden);
+}
+
+TEST(UserMessages, AParentsEraseRepaintsTheChildrenItCovers) {
+  // A child painted while its parent still had to erase the place (a page's
+  // control drawn as the page is being shown) paints again after the
+  // parent's erase, unless the parent clips its children.
+  standin::SetUiScript({});
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"ErasingParent";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  RegisterClassExW(&wc);
+  struct Case {
+    const char* name;
+    DWORD parentStyle;
+    bool repaints;
+  } cases[] = {
+      {"the erase covers the child", WS_POPUP | WS_VISIBLE, true},
+      {"a parent that clips its children", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND parent = CreateWindowExW(0, u"ErasingParent", u"", c.parentStyle, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND child = CreateWindowExW(0, u"ErasingParent", u"", WS_CHILD | WS_VISIBLE, 10, 20, 30, 10, parent, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    Drain(nullptr);
+    InvalidateRect(parent, nullptr, TRUE);
+    // The child paints first, out of the queue's order.
+    PAINTSTRUCT ps{};
+    BeginPaint(child, &ps);
+    EndPaint(child, &ps);
+    ASSERT_EQ(GetUpdateRect(child, nullptr, FALSE), FALSE);
+    BeginPaint(parent, &ps);
+    EndPaint(parent, &ps);
+    RECT update{};
+    EXPECT_EQ(GetUpdateRect(child, &update, FALSE) != FALSE, c.repaints);
+    if (c.repaints) {
+      EXPECT_EQ(update.right, 30);
+      EXPECT_EQ(update.bottom, 10);
+    }
+    DestroyWindow(parent);
+  }
 }
 
 TEST(UserMessages, TimersOnTheWorldClock) {
