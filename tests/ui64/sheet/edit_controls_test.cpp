@@ -142,6 +142,16 @@ class EditControls : public dialogengine::DialogEngineTest {
     return type->command(context_, &dialog_, &control_, MAKEWPARAM(control_.controlId, code), 0);
   }
 
+  // The text limit of a control of `type` bound to item `id` on `node`,
+  // with `flags`, once its type has filled it; the control stays made.
+  LRESULT FilledLimit(uint16_t type, uint16_t id, const uint8_t* node, uint32_t flags) {
+    Make(type, id, node);
+    control_.flags = flags;
+    FindControlType(type)->fill(context_, &dialog_, &control_);
+    return LimitText();
+  }
+  LRESULT LimitText() const { return SendMessageW(control_.window, EM_GETLIMITTEXT, 0, 0); }
+
   DialogRecord dialog_ = {};
   ControlRecord control_;
 };
@@ -213,10 +223,7 @@ TEST_F(EditControls, TextLimits) {
   for (const Case& c : cases) {
     HandNode hand;
     MakeStringNode(&hand, 500, 0);
-    Make(61, kPresetName, c.record ? hand.node : nullptr);
-    control_.flags = c.flags;
-    FillEditItem(context_, &dialog_, &control_);
-    EXPECT_EQ(SendMessageW(control_.window, EM_GETLIMITTEXT, 0, 0), c.expected) << c.name;
+    EXPECT_EQ(FilledLimit(61, kPresetName, c.record ? hand.node : nullptr, c.flags), c.expected) << c.name;
     DestroyWindow(control_.window);
   }
 }
@@ -378,13 +385,10 @@ TEST_F(EditControls, TheTextLimitHoldsTheRangesLargestValue) {
   for (const Case& c : cases) {
     HandNode hand;
     MakeNumericNode(&hand, 0, c.digits, c.scale, c.minimum, c.maximum);
-    Make(63, c.item, hand.node);
-    if (c.length) control_.flags = kControlFlagLengthInUnits;
-    FillNumberItem(context_, &dialog_, &control_);
-    EXPECT_EQ(SendMessageW(control_.window, EM_GETLIMITTEXT, 0, 0), c.expected) << c.name;
+    EXPECT_EQ(FilledLimit(63, c.item, hand.node, c.length ? kControlFlagLengthInUnits : 0), c.expected) << c.name;
     Type(control_.window, u"1");
     Command(EN_UPDATE);
-    EXPECT_EQ(SendMessageW(control_.window, EM_GETLIMITTEXT, 0, 0), c.expected) << c.name;
+    EXPECT_EQ(LimitText(), c.expected) << c.name;
     DestroyWindow(control_.window);
   }
 }

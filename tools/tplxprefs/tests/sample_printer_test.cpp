@@ -102,31 +102,19 @@
 #include <vector>
 
 #include "png_file.h"
+#include "sample_host.h"
 #include "standin/faces.h"
 #include "standin/world.h"
+#include "support/host_process.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using hostprocess::Outcome;
+using hostprocess::Quote;
 
 class SamplePrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(Host({"user", "admin", "--admin"}).status, 0);
-    Outcome install = Host({"install", "--package", std::string(TPLX_SOURCE_DIR) + "/data/package.ini"});
-    ASSERT_EQ(install.status, 0) << install.output;
-    Outcome add = Host({"printer", "add", "TPLX Sample"});
-    ASSERT_EQ(add.status, 0) << add.output;
-  }
+  void SetUp() override { samplehost::AddSamplePrinter(world_.root()); }
 
   Outcome Host(const std::vector<std::string>& args) const { return Run("tplxhost", "--root", args); }
 
@@ -141,17 +129,7 @@ class SamplePrinterTest : public ::testing::Test {
   }
 
   Outcome Run(const std::string& program, const std::string& worldOption, const std::vector<std::string>& args) const {
-    std::string command = Quote(std::string(TPLX_BIN_DIR) + "/" + program) + " " + worldOption + " " +
-                          Quote(world_.root());
-    for (const std::string& a : args) command += " " + Quote(a);
-    Outcome o;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return o;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) o.output.append(buffer, n);
-    int status = pclose(p);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
+    return hostprocess::RunProgram(program, worldOption, world_.root(), args);
   }
 
   Outcome Prefs(std::vector<std::string> args) const {

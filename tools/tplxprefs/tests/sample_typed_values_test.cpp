@@ -13,52 +13,28 @@
 //   its blank in the settings file, and a second stamp named as one in the
 //   list gets a name of its own, by which it is chosen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "sample_host.h"
 #include "standin/world.h"
+#include "support/host_process.h"
 
 namespace sample_typed_values_test {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using hostprocess::Outcome;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class SampleTypedValuesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(Host({"user", "admin", "--admin"}).status, 0);
-    Outcome install = Host({"install", "--package", std::string(TPLX_SOURCE_DIR) + "/data/package.ini"});
-    ASSERT_EQ(install.status, 0) << install.output;
-    Outcome add = Host({"printer", "add", "TPLX Sample"});
-    ASSERT_EQ(add.status, 0) << add.output;
-  }
+  void SetUp() override { samplehost::AddSamplePrinter(world_.root()); }
 
   Outcome Host(const std::vector<std::string>& args) const {
-    std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(world_.root());
-    for (const std::string& a : args) command += " " + Quote(a);
-    Outcome o;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return o;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) o.output.append(buffer, n);
-    int status = pclose(p);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
+    return hostprocess::RunProgram("tplxhost", "--root", world_.root(), args);
   }
 
   // The preferences with one --step per entry.

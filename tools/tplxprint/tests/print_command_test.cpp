@@ -17,42 +17,22 @@
 //   exit status 1 with what is wrong, raw bytes escaped, and nothing
 //   printed (no job, no --out file).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "print_world.h"
+#include "support/host_process.h"
 
 namespace {
 
 using printtest::PrintWorld;
 
-struct Result {
-  int status = -1;
-  std::string output;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Result = hostprocess::Outcome;
 
 Result Host(const std::string& root, const std::vector<std::string>& args) {
-  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/tplxhost") + " --root " + Quote(root);
-  for (const std::string& a : args) command += " " + Quote(a);
-  Result r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return hostprocess::RunProgram("tplxhost", "--root", root, args);
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -1,0 +1,27 @@
+// The sample printer "TPLX Sample" set up on a test's world by tplxhost, as
+// a person sets it up: an administrator, the sample model's package
+// installed from data/, the printer added.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/host_process.h"
+
+namespace samplehost {
+
+// For a fixture's SetUp: a failure here is fatal to the test.
+inline void AddSamplePrinter(const std::string& root) {
+  auto host = [&](const std::vector<std::string>& args) {
+    return hostprocess::RunProgram("tplxhost", "--root", root, args);
+  };
+  ASSERT_EQ(host({"user", "admin", "--admin"}).status, 0);
+  hostprocess::Outcome install = host({"install", "--package", std::string(TPLX_SOURCE_DIR) + "/data/package.ini"});
+  ASSERT_EQ(install.status, 0) << install.output;
+  hostprocess::Outcome add = host({"printer", "add", "TPLX Sample"});
+  ASSERT_EQ(add.status, 0) << add.output;
+}
+
+}  // namespace samplehost
