@@ -829,6 +829,23 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
          return option == kFirstPresetOption + 4 ? 0 : 4;
        },
        u"A B D E2 F ", u"E"},
+      {"named store over the current C, deleted while the sheet was open",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         SetOptionById(context_, kItemPresetNo, kFirstPresetOption + 3);
+         LoadPresetByIndex(context_, 3);
+         standin::ClearMessageBoxJournal();
+         standin::SetUiScript({standin::UiCall([&] {
+                                 hold();
+                                 SetItemString(context_, FindItem(context_, 946), u"C2");
+                               }),
+                               standin::UiStepOf("key", {"22222", "SPACE"})});
+         Press(page, 2003);
+         RunPosted(page);
+         return ShowedMessage(kMessagePresetGone) ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
       {"maintenance closed with E chosen, held before the close",
        [&](const Hold& hold) {
          HWND page = OpenPage(1001);
