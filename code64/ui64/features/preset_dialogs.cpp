@@ -201,9 +201,26 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
   LRESULT selection = SendTo(control, CB_GETCURSEL, 0, 0);
   if (selection < 0 || selection >= kPresetCacheSlots || control->item == nullptr) return 1;
   ULONG_PTR data = static_cast<ULONG_PTR>(SendTo(control, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
+  // The custom setting the combo showed under this name, where it stands
+  // now: another program may have changed the list since the combo was
+  // filled. Gone or renamed meanwhile, nothing is loaded and the combos
+  // are filled again.
+  int n = static_cast<int>(selection);
+  std::unique_ptr<WCHAR[]> shown(new (std::nothrow) WCHAR[kTextChars]);
+  LRESULT length = SendTo(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(selection), 0);
+  if (n > 0 && shown != nullptr && length >= 0 && length < static_cast<LRESULT>(kTextChars) &&
+      SendTo(control, CB_GETLBTEXT, static_cast<WPARAM>(selection), reinterpret_cast<LPARAM>(shown.get())) >= 0) {
+    n = FindPresetByName(context, shown.get(), n);
+    if (n <= 0 || n >= kPresetCacheSlots) {
+      ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+      RefreshPresetCombos(context);
+      return 1;
+    }
+    data = data - static_cast<ULONG_PTR>(selection) + static_cast<ULONG_PTR>(n);
+  }
   if (data == GetItemOption(context, control->item)) return 1;
   ManagePresetCache(context, nullptr, kPresetCacheFree);
-  LoadPresetByIndex(context, static_cast<int>(selection));
+  LoadPresetByIndex(context, n);
   SetItemOption(context, control->item, data);
   RememberCurrentPreset(context, GetCurrentPresetIndex(context));
   ApplyIconList(context);
