@@ -201,26 +201,9 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
   LRESULT selection = SendTo(control, CB_GETCURSEL, 0, 0);
   if (selection < 0 || selection >= kPresetCacheSlots || control->item == nullptr) return 1;
   ULONG_PTR data = static_cast<ULONG_PTR>(SendTo(control, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
-  // The custom setting the combo showed under this name, where it stands
-  // now: another program may have changed the list since the combo was
-  // filled. Gone or renamed meanwhile, nothing is loaded and the combos
-  // are filled again.
-  int n = static_cast<int>(selection);
-  std::unique_ptr<WCHAR[]> shown(new (std::nothrow) WCHAR[kTextChars]);
-  LRESULT length = SendTo(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(selection), 0);
-  if (n > 0 && shown != nullptr && length >= 0 && length < static_cast<LRESULT>(kTextChars) &&
-      SendTo(control, CB_GETLBTEXT, static_cast<WPARAM>(selection), reinterpret_cast<LPARAM>(shown.get())) >= 0) {
-    n = FindPresetByName(context, shown.get(), n);
-    if (n <= 0 || n >= kPresetCacheSlots) {
-      ShowWarningMessage(context, dialog->window, kMessagePresetGone);
-      RefreshPresetCombos(context);
-      return 1;
-    }
-    data = data - static_cast<ULONG_PTR>(selection) + static_cast<ULONG_PTR>(n);
-  }
   if (data == GetItemOption(context, control->item)) return 1;
   ManagePresetCache(context, nullptr, kPresetCacheFree);
-  LoadPresetByIndex(context, n);
+  LoadPresetByIndex(context, static_cast<int>(selection));
   SetItemOption(context, control->item, data);
   RememberCurrentPreset(context, GetCurrentPresetIndex(context));
   ApplyIconList(context);
@@ -323,7 +306,10 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
   if (gone) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
 
   RestoreRefreshedItems(context);
-  if (n >= ReadPresetCount(context) || (gone && n < 0)) n = 0;
+  // (No custom setting was current: none stays current. The current one
+  // was itself deleted meanwhile: the default takes its place.)
+  bool wasNone = static_cast<int>(current) - static_cast<int>(kFirstPresetOption) < 0;
+  if (n >= ReadPresetCount(context) || (gone && n < 0 && !wasNone)) n = 0;
   MakePresetCurrent(context, n);
   RefreshPresetCombos(context);
   RefreshDialogItems(context, dialog, 0);

@@ -2,10 +2,8 @@
 // read-only):
 // - Module row 0 carries the dialogs: a tab's preset combo lists the
 //   presets, and choosing one through the dialog events loads it, makes it
-//   current and tells the sheet (found by the name it showed when another
-//   program changed the list since, refused as gone when deleted);
-//   notification 3 greys the maintenance buttons by the selected entry and
-//   the count.
+//   current and tells the sheet; notification 3 greys the maintenance
+//   buttons by the selected entry and the count.
 // - Maintenance: the default preset is never moved or deleted; moving
 //   exchanges the list's keys; deleting keeps the file and selects the
 //   entry that took the place (or the new last one); a refresh with two
@@ -310,35 +308,6 @@ TEST_F(PresetDialogs, RowZeroCarriesThePresetDialogs) {
   ASSERT_FALSE(gChanged.empty());
   for (WPARAM changed : gChanged) EXPECT_EQ(changed, reinterpret_cast<WPARAM>(page));
   SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFrameProc));
-}
-
-// Another program deletes an entry after the combo was filled: the entry
-// chosen is found by the name the combo showed and loaded where it stands
-// now; an entry itself deleted is refused as gone (10026) and the current
-// custom setting stays.
-TEST_F(PresetDialogs, ComboChoiceAfterAnotherProgramDeletedFindsTheEntryShown) {
-  FillList(5);
-  HWND page = OpenPage(1002);
-  RunPosted(page);
-  HWND combo = ControlWindow(1002, 2036);
-  struct Case {
-    const char16_t* deleted;  // by another program once the combo is filled
-    int entry;                // the combo's entry chosen
-    ULONG_PTR current;        // item 37 afterwards
-    bool gone;                // 10026 shown
-  } cases[] = {{u"Office", 3, kFirstPresetOption + 2, false}, {u"P4", 3, kFirstPresetOption + 2, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.deleted, c.deleted + 2));
-    RefreshPresetCombos(context_);
-    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), Count());
-    ASSERT_GT(RemovePresetListEntry(context_, samplepresets::PresetFile(1).c_str(), c.deleted), 0);
-    standin::ClearMessageBoxJournal();
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(c.entry), 0);
-    DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2036), WM_COMMAND, MAKEWPARAM(2036, CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(combo));
-    EXPECT_EQ(GetOptionById(context_, kItemPresetNo), c.current);
-    EXPECT_EQ(ShowedMessage(kMessagePresetGone), c.gone);
-  }
 }
 
 TEST_F(PresetDialogs, MaintenanceButtonsFollowTheSelection) {
