@@ -5,6 +5,7 @@
 // itself answers -1.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace processrace {
+
+// How long RunHeld waits for its step to reach the hold or exit.
+constexpr int kHoldWaitMs = 60000;
 
 inline std::vector<int> RunAtOnce(const std::vector<std::function<int()>>& steps) {
   int gate[2];
@@ -74,8 +78,9 @@ inline bool RunAndKill(const std::function<void()>& hold) {
 // given at a point of its choosing (a message box the person reads, a
 // selection made) and waits there while this process runs `meanwhile`,
 // as another program would; then the step goes on. Answers the step's exit
-// code (0-254); -1 when it did not exit by itself; -2 when it never held
-// (`meanwhile` does not run then).
+// code (0-254); -1 when it did not exit by itself (or was stuck before the
+// hold for kHoldWaitMs and killed); -2 when it never held (`meanwhile`
+// does not run then).
 inline int RunHeld(const std::function<int(const std::function<void()>& hold)>& step,
                    const std::function<void()>& meanwhile) {
   int held[2];
@@ -100,7 +105,13 @@ inline int RunHeld(const std::function<int(const std::function<void()>& hold)>& 
   close(held[1]);
   close(go[0]);
   char c = 0;
-  bool wasHeld = pid > 0 && read(held[0], &c, 1) == 1;
+  // A step that neither holds nor exits within a minute is stuck (a
+  // dead lock, a dialog no script answers): it is killed and answers -1,
+  // rather than the suite waiting for its own timeout.
+  pollfd wait = {held[0], POLLIN, 0};
+  bool ready = pid > 0 && poll(&wait, 1, kHoldWaitMs) == 1;
+  if (pid > 0 && !ready) kill(pid, SIGKILL);
+  bool wasHeld = ready && read(held[0], &c, 1) == 1;
   if (wasHeld) meanwhile();
   close(go[1]);
   close(held[0]);

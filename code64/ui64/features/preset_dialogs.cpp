@@ -160,6 +160,7 @@ void ApplyIconList(SettingsContext* context) {
 void MakePresetCurrent(SettingsContext* context, int n) {
   LoadPresetByIndex(context, n);
   SetOptionById(context, kItemPresetNo, n >= 0 ? PresetOption(n) : kNoPresetOption);
+  RememberCurrentPreset(context, n);
   ApplyIconList(context);
 }
 
@@ -204,6 +205,7 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
   ManagePresetCache(context, nullptr, kPresetCacheFree);
   LoadPresetByIndex(context, static_cast<int>(selection));
   SetItemOption(context, control->item, data);
+  RememberCurrentPreset(context, GetCurrentPresetIndex(context));
   ApplyIconList(context);
   RefreshPresetCombos(context);
   RefreshDialogItems(context, dialog, 0);
@@ -287,12 +289,27 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
   ApplyIconList(context);
 
   DispatchItemCommand(context, dialog, control, wParam, lParam);
-  ForgetShownPresets(context);
-
-  RestoreRefreshedItems(context);
   int n = listItem != nullptr ? static_cast<int>(GetItemOption(context, listItem)) - static_cast<int>(kFirstPresetOption)
                               : -1;
-  if (n >= ReadPresetCount(context)) n = 0;
+  // The entry the dialog showed selected becomes current wherever it
+  // stands now: the person may have read the dialog for a while after the
+  // list was last read. Gone or renamed meanwhile, the current custom
+  // setting stays the one it was.
+  const ShownPreset* shown = n > 0 ? FindShownPreset(context, n) : nullptr;
+  bool gone = false;
+  if (shown != nullptr && !shown->path.empty()) {
+    int now = FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
+    gone = now < 0;
+    n = gone ? FindCurrentPreset(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption)) : now;
+  }
+  ForgetShownPresets(context);
+  if (gone) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+
+  RestoreRefreshedItems(context);
+  // (No custom setting was current: none stays current. The current one
+  // was itself deleted meanwhile: the default takes its place.)
+  bool wasNone = static_cast<int>(current) - static_cast<int>(kFirstPresetOption) < 0;
+  if (n >= ReadPresetCount(context) || (gone && n < 0 && !wasNone)) n = 0;
   MakePresetCurrent(context, n);
   RefreshPresetCombos(context);
   RefreshDialogItems(context, dialog, 0);
@@ -323,6 +340,9 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
 
   context->work->ui.sheetOk = 0;
   context->work->ui.storedPreset = -1;
+  // A store over the current custom setting writes the entry shown here,
+  // wherever it stands when the person has finished in the sheet.
+  RememberCurrentPreset(context, current);
   OpenItemDialog(context, kItemDialogSubPages, kDetailFirstPage, dialog->window);
 
   if (context->work->ui.sheetOk == 0) {

@@ -179,6 +179,30 @@ bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHA
   return true;
 }
 
+bool RememberCurrentPreset(SettingsContext* context, int n) {
+  if (context == nullptr || context->work == nullptr) return false;
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kPresetNameChars]);
+  ShownPresetList* list = buffer != nullptr ? ShownList(context) : nullptr;
+  if (list == nullptr) return false;
+  list->currentPlace = -1;
+  try {
+    ScopedPresetListLock lock(context);
+    list->current = n >= 1 && n < ReadPresetCount(context) ? ReadListEntry(context, n, buffer.get()) : ShownPreset{};
+  } catch (const std::bad_alloc&) {
+    list->current = ShownPreset{};
+    return false;
+  }
+  if (!list->current.path.empty()) list->currentPlace = n;
+  return true;
+}
+
+int FindCurrentPreset(SettingsContext* context, int n) {
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return n;
+  const ShownPresetList* list = context->work->ui.shownPresets;
+  if (n < 1 || list->currentPlace != n) return n;
+  return FindPresetListEntry(context, list->current.path.c_str(), list->current.name.c_str());
+}
+
 const ShownPreset* FindStoreTarget(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return nullptr;
   const ShownPreset& target = context->work->ui.shownPresets->storeTarget;

@@ -34,6 +34,10 @@ struct ShownPresetList {
   bool listRead = false;
   std::vector<ShownPreset> entries;
   ShownPreset storeTarget;
+  // The custom setting that was current when the detailed sheet opened
+  // (or when a combo made it current) and its place then; -1: none.
+  int currentPlace = -1;
+  ShownPreset current;
 };
 
 // Reads the list under its lock as the maintenance dialog shows it from
@@ -57,6 +61,15 @@ const ShownPreset* FindStoreTarget(SettingsContext* context);
 // Remembers the entry of file `path` and name `name` as the one the last
 // store wrote. False when memory runs out.
 bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
+// Remembers entry n (read under the list's lock) as the current custom
+// setting the sheet shows; an n outside the list, or below 1, forgets it.
+// False when memory runs out.
+bool RememberCurrentPreset(SettingsContext* context, int n);
+// Under the list's lock: where the current custom setting the sheet showed
+// at place `n` stands now, found by its file and name; n itself when none
+// was remembered for that place (nothing shown to find again); -1 when it
+// is gone or was renamed.
+int FindCurrentPreset(SettingsContext* context, int n);
 
 // Kinds of ReadPresetText.
 constexpr int kPresetTextName = 1;

@@ -6,6 +6,7 @@
 
 #include "admin/admin_locks.h"
 #include "admin/default_section.h"
+#include "admin/preset_list.h"
 #include "context/context.h"
 #include "context/module_broadcast.h"
 #include "context/os_version.h"
@@ -110,11 +111,29 @@ bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window
     return false;
   }
   int current = GetCurrentPresetIndex(context);
-  int n = FindPresetByName(context, name, current);
-  // The entry the question below names is the one the store writes, found
-  // again by its file and name however the list changes meanwhile.
-  int chosen = n > 0 ? n : current;
-  RememberStoreTarget(context, chosen > 0 ? chosen : -1);
+  int n = -1;
+  {
+    // The current custom setting is the one the sheet showed, wherever
+    // other programs moved it while the person worked in the sheet; the
+    // look-up by name and the entry the question below names are read in
+    // the same step.
+    ScopedPresetListLock lock(context);
+    int shown = current;
+    current = FindCurrentPreset(context, shown);
+    if (current >= 0 || shown < 0) {
+      n = FindPresetByName(context, name, current);
+      // The entry the store writes, found again by its file and name
+      // however the list changes meanwhile.
+      int chosen = n > 0 ? n : current;
+      RememberStoreTarget(context, chosen > 0 ? chosen : -1);
+    }
+    if (shown >= 0 && current < 0) current = -2;
+  }
+  if (current == -2) {
+    // Deleted or renamed by another program: nothing is stored over it.
+    ShowWarningMessage(context, window, kMessagePresetGone);
+    return false;
+  }
   if (n == 0) {
     ShowWarningMessage(context, window, kMessageDefaultPresetKept);
     return false;
@@ -190,6 +209,13 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
     added = stored;
     RememberStoreTarget(context, -1);
     if (stored) SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
+  } else if (GetOptionById(context, kItemPresetNo) > kFirstPresetOption) {
+    // A custom setting without a record of what the dialogs showed (its
+    // entry has no file, or memory ran out): its place, read long before,
+    // may hold another entry by now, so nothing is written over it.
+    RememberStoreTarget(context, -1);
+    ShowWarningMessage(context, window, kMessagePresetGone);
+    stored = false;
   } else if (GetOptionById(context, kItemPresetNo) > kNoPresetOption) {
     RememberStoreTarget(context, -1);
     EnsureUserPresetFile(context, static_cast<int>(GetOptionById(context, kItemPresetNo) - kFirstPresetOption));

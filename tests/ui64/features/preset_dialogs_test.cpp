@@ -10,9 +10,11 @@
 //   presets of one name selects the later one; Refresh then OK or Cancel
 //   leaves the kept items (texts among them) as a close without Refresh;
 //   an OK refused for a shared name writes no file.
-// - The by-place actions (delete, rename, move, store over a preset), each
-//   in a process held at the person's moment while another program
-//   deletes an earlier entry: table of cases with the list each leaves.
+// - The by-place actions (delete, rename, move, store over a preset, the
+//   named store over the current one, the maintenance dialog's close on
+//   its chosen entry), each in a process held at the person's moment
+//   while another program deletes an earlier entry: table of cases with
+//   the list each leaves.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
 //   names, the list's limit of 16.
@@ -807,6 +809,54 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
          return standin::UiScriptFailure().empty() ? 0 : 3;
        },
        u"A B D E F ", u"E"},
+      {"named store renaming the current E to E2, held in the sheet",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         SetOptionById(context_, kItemPresetNo, kFirstPresetOption + 5);
+         LoadPresetByIndex(context_, 5);
+         ULONG_PTR option = 0;
+         standin::SetUiScript({standin::UiCall([&] {
+                                 hold();
+                                 SetItemString(context_, FindItem(context_, 946), u"E2");
+                               }),
+                               standin::UiStepOf("key", {"22222", "SPACE"}), standin::UiCall([&] {
+                                 option = GetOptionById(context_, kItemPresetNo);
+                               })});
+         Press(page, 2003);
+         RunPosted(page);
+         if (!standin::UiScriptFailure().empty()) return 3;
+         return option == kFirstPresetOption + 4 ? 0 : 4;
+       },
+       u"A B D E2 F ", u"E"},
+      {"named store over the current C, deleted while the sheet was open",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         SetOptionById(context_, kItemPresetNo, kFirstPresetOption + 3);
+         LoadPresetByIndex(context_, 3);
+         standin::ClearMessageBoxJournal();
+         standin::SetUiScript({standin::UiCall([&] {
+                                 hold();
+                                 SetItemString(context_, FindItem(context_, 946), u"C2");
+                               }),
+                               standin::UiStepOf("key", {"22222", "SPACE"})});
+         Press(page, 2003);
+         RunPosted(page);
+         return ShowedMessage(kMessagePresetGone) ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
+      {"maintenance closed with E chosen, held before the close",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         standin::SetUiScript({standin::UiStepOf("select", {"2139", "5"}), standin::UiCall([&] { hold(); }),
+                               standin::UiStepOf("ok", {})});
+         Press(page, 2002);
+         if (!standin::UiScriptFailure().empty()) return 3;
+         return GetOptionById(context_, kItemPresetNo) == kFirstPresetOption + 4 ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

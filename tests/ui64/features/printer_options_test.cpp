@@ -14,7 +14,8 @@
 // - The options and trays are one set: two applies at once (the bank tray
 //   installed with its trays; the single-step tray chosen) leave one whole
 //   set in printer data, three tries; an impossible combination read from
-//   the printer is settled by the table when the page opens.
+//   the printer is settled when the page opens: the table keeps one feed
+//   option, the description's tray-list rules then set the bank's trays.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -338,6 +339,30 @@ TEST_F(PrinterOptions, AnImpossibleCombinationIsSettledByTheTable) {
   EXPECT_EQ(Get(kItemUpperBin), 1u);
   EXPECT_EQ(Get(kFinishers[0]), 0u);
   EXPECT_EQ(SettleInstalledOptions(context_), 0);
+}
+
+// An impossible combination read from the printer, on the sample's page:
+// of the two feed options the table keeps the bank tray, and the bank's
+// two trays are then listed and available or left out and unavailable as
+// the description's tray-list rules say.
+TEST_F(PrinterOptions, AnImpossibleCombinationIsSettledWhenThePageOpens) {
+  const uint16_t set[] = {kItemBank, kItemOneStep, kItemTrayField0 + 2, kItemTrayField0 + 3};
+  struct Case {
+    const char* what;
+    std::vector<ULONG_PTR> read, settled;
+  } cases[] = {{"both feed options, the bank's trays off", {1, 1, 0, 0}, {1, 0, 1, 1}},
+               {"the single tray with the bank's trays on", {0, 1, 1, 1}, {0, 1, 0, 0}},
+               {"the bank with its trays", {1, 0, 1, 1}, {1, 0, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < std::size(set); ++i) Set(set[i], c.read[i]);
+    HWND page = OpenPage(kDialogPrinterOptions);
+    RunPosted(page);
+    std::vector<ULONG_PTR> after;
+    for (uint16_t id : set) after.push_back(Get(id));
+    EXPECT_EQ(after, c.settled);
+    DestroyWindow(page);
+  }
 }
 
 }  // namespace printer_options_test
