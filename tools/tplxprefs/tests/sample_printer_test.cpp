@@ -31,8 +31,9 @@
 //   entries (or is hidden or greyed by a rule) and shows its item's value
 //   (the few that need not are listed with the reason); a tray chosen on
 //   the printer-options page offers its paper and media and its lock
-//   switch, and keeps the media and lock chosen; every field of the device sheet and the
-//   text stamp dialog has its label, in English and in Japanese; the
+//   switch, and keeps the media and lock chosen; every field of the device sheet, the
+//   text stamp dialog and the custom size dialog has its label, in English
+//   and in Japanese; the
 //   device sheet is captioned with the printer's name; a list hidden by
 //   its switch fills when shown, and so do the colour quality dialog's
 //   lists, each with its label, also for each object kind, its
@@ -981,6 +982,9 @@ TEST_F(SampleJapaneseWorldTest, TheFieldsLabelsAndTrayChoicesAreJapanese) {
       {"props", {"page 2", "dump"}, {"Static id=-1 \"ユーザーコード\""}},
       {"props", {"page 3", "dump"}, {"Static id=-1 \"排紙トレイ1の名前\"", "Static id=-1 \"排紙トレイ9の名前\""}},
       {"prefs", {"page 3", "click 2091", "dump"}, {"Static id=-1 \"スタンプ名\"", "Static id=-1 \"スタンプ文字列\""}},
+      {"prefs",
+       {"page 2", "click 3503", "dump"},
+       {"Static id=-1 \"長さ\"", "Static id=-1 \"幅\"", "Static id=-1 \"給紙方法\""}},
       {"props",
        {"page 1", "lvselect class=SysListView32 1", "select 2170 7", "lists", "dump"},
        {"ComboBox id=2170 entries=12 selected=7 \"封筒\"", "Button id=2551 \"トレイロック\""}},
@@ -1388,6 +1392,9 @@ TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
       {"prefs",
        {"page 3", "click 2091"},
        {"Static id=-1 \"Stamp name\"", "Static id=-1 \"Stamp text\"", "Static id=-1 \"Font\""}},
+      {"prefs",
+       {"page 2", "click 3503"},
+       {"Static id=-1 \"Length\"", "Static id=-1 \"Width\"", "Static id=-1 \"Paper source\""}},
       {"prefs", {"page 8"}, {"Button id=2152 \"Use the extended print area\"", "Button id=2877 \"Fit to Letter\""}},
       {"props", {"page 1"}, {"Button id=2551 \"Tray lock\""}},
   };
