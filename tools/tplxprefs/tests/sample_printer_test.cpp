@@ -27,6 +27,8 @@
 //   The tray status lines of the initial settings page, drawn while the
 //   page was being shown, are in its picture after the sheet and the page
 //   painted their backgrounds.
+//   On the printer-options page a checked option's box shows its tick and
+//   an unchecked one's none, and each tray row shows its feed picture.
 // - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
 //   through the rendering DLL and drawn by tplxinspect --render, is
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
@@ -802,6 +804,44 @@ TEST_F(SamplePrinterTest, OwnerDrawnButtonsAndListsShowTheirTexts) {
   Box box{};
   ASSERT_TRUE(ControlBox(o.output.substr(second), kShownPage, " id=3503 ", &box));
   EXPECT_FALSE(ShowsText(ReadImage(Temp("texts") + "/page-2-1002.png"), box, u"User Code...", standin::RealFaceFile(), kEm));
+}
+
+TEST_F(SamplePrinterTest, ThePrinterOptionsListsDrawTheirCheckBoxesAndFeedPictures) {
+  Outcome o = Host({"props", "--printer", "TPLX Sample", "--step", "select 2164 1", "--step", "page 1", "--step", "dump",
+                    "--step", "ok", "--images", Temp("options")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const Image image = ReadImage(Temp("options") + "/page-1-1011.png");
+  ASSERT_GT(image.width, 0);
+  // The installable options: entries of 16 pixels inside the list's border,
+  // the second (the single paper tray, just installed) checked. Inside its
+  // box (clear of the box's frame and of the focus rectangle) a checked
+  // entry shows the black of its tick, an unchecked one none.
+  constexpr int kEntry = 16;
+  Box list{};
+  ASSERT_TRUE(ControlBox(o.output, kShownPage, " id=2164 ", &list)) << o.output;
+  auto tickPixels = [&](int entry) {
+    int black = 0;
+    const int top = static_cast<int>(list.top) + 1 + entry * kEntry;
+    for (int y = top + 3; y <= top + 11; ++y) {
+      for (int x = static_cast<int>(list.left) + 4; x <= static_cast<int>(list.left) + 12; ++x) {
+        if (image.At(x, y) == 0x000000) ++black;
+      }
+    }
+    return black;
+  };
+  EXPECT_EQ(tickPixels(0), 0);
+  EXPECT_GT(tickPixels(1), 10);
+  EXPECT_EQ(tickPixels(2), 0);
+  // The tray list's feed column: each tray's row shows the feed picture
+  // (a 16-pixel square of its own colour).
+  constexpr uint32_t kFeedColour = 0x2060A0;
+  Box trays{};
+  ASSERT_TRUE(ControlBox(o.output, kShownPage, " id=2166 ", &trays)) << o.output;
+  int feed = 0;
+  for (int y = static_cast<int>(trays.top); y < static_cast<int>(trays.bottom); ++y) {
+    for (int x = static_cast<int>(trays.left); x < static_cast<int>(trays.right); ++x) feed += image.At(x, y) == kFeedColour;
+  }
+  EXPECT_GE(feed, 2 * 14 * 14);
 }
 
 TEST_F(SamplePrinterTest, TrayStatusLinesDrawnAsTheirPageIsShownStayInItsPicture) {
