@@ -36,6 +36,7 @@ constexpr uint32_t kComboHasStrings = 0x0200; // CBS_HASSTRINGS
 constexpr uint32_t kEditAutoScroll = 0x0080;  // ES_AUTOHSCROLL
 constexpr uint32_t kEditMultiLine = 0x0004;   // ES_MULTILINE
 constexpr uint32_t kScrollVertical = 0x0001;  // SBS_VERT
+constexpr uint32_t kListViewOwnerReport = 0x040D;  // LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED
 
 // Labels: every type whose update handler only sets the window text.
 constexpr uint16_t kLabelTypes[] = {1, 4, 5, 6, 44, 45, 46, 64, 65, 83, 101, 102};

@@ -582,6 +582,11 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
         const uigen::ControlClass* row = uigen::FindControlClass(static_cast<uint16_t>(c.type));
         if (cls.empty()) cls = Utf8(row->className);
         style = row->style;
+        // A list view in place of the type's class is the driver's
+        // owner-drawn report: one row a selection, each row's cells drawn
+        // by the driver (LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+        // LVS_OWNERDRAWFIXED).
+        if (cls == "SysListView32") style = uigen::kListViewOwnerReport | uigen::kBorder | uigen::kTabStop;
         if (c.lines) style |= uigen::kEditMultiLine;
       } else if (cls == "Button") {
         style = uigen::kTabStop;

@@ -370,7 +370,9 @@ LRESULT DrawOptionEntry(SettingsContext* context, DialogRecord* page, ControlRec
     ExtTextOutW(dc, textArea.left, y, ETO_CLIPPED | ETO_OPAQUE, &textArea, text, static_cast<UINT>(length), nullptr);
     uint16_t picture = on ? (greyed ? kPictureOptionOnGreyed : kPictureOptionOn)
                           : (greyed ? kPictureOptionOffGreyed : kPictureOptionOff);
-    ComposePreview(context, page, control, dc, &area, 0, 0, picture, 0, 0);
+    // Laid over the entry as drawn: its key colour lets the entry's
+    // background show around the box.
+    ComposePreview(context, page, control, dc, &area, 0, 0, picture, kPictureOverlay, 0);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBackground);
   }

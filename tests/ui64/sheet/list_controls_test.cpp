@@ -223,7 +223,8 @@ class ListControls : public dialogengine::DialogEngineTest {
   // The picture composed at the entry's top-left corner, over the part of
   // the entry the picture covers.
   ::testing::AssertionResult ShowsCornerPicture(ControlRecord* control, const DRAWITEMSTRUCT& item,
-                                                PictureName picture, uint32_t flags) {
+                                                PictureName picture, uint32_t flags,
+                                                COLORREF background = GetSysColor(COLOR_WINDOW)) {
     BITMAP size = {};
     HBITMAP bitmap = LoadBitmapById(context_, static_cast<uint32_t>(picture));
     if (bitmap == nullptr) return ::testing::AssertionFailure() << "no picture " << picture;
@@ -232,7 +233,7 @@ class ListControls : public dialogengine::DialogEngineTest {
     const RECT& entry = item.rcItem;
     RECT region = {entry.left, entry.top, std::min(entry.left + size.bmWidth, entry.right),
                    std::min(entry.top + size.bmHeight, entry.bottom)};
-    return ShowsPicture(region, GetSysColor(COLOR_WINDOW), [&](HDC dc) {
+    return ShowsPicture(region, background, [&](HDC dc) {
       ComposePreview(context_, Dialog(kOthersPage), control, dc, &entry, 0, 0, picture, flags, 0);
     });
   }
@@ -590,8 +591,11 @@ TEST_F(ListControls, CheckListPicturesFollowStateAndRefusal) {
     if (c.greyed) checks->state |= 0x4;
     DRAWITEMSTRUCT item = DrawRecord(checks, c.entry, ODS_SELECTED);
     EXPECT_EQ(Draw(DrawPlainListItem, checks, item), 1) << c.name;
-    EXPECT_TRUE(ShowsCornerPicture(checks, item, c.picture, kSquareFlags)) << c.name;
+    // The check box lets the entry's own background show around it.
     bool grey = c.greyed || c.entry == 2;
+    EXPECT_TRUE(ShowsCornerPicture(checks, item, c.picture, kSquareFlags,
+                                   GetSysColor(grey ? COLOR_BTNFACE : COLOR_WINDOW)))
+        << c.name;
     EXPECT_EQ(standin::TextJournal().back().color, GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_MENUTEXT)) << c.name;
     checks->state &= ~0x4u;
   }

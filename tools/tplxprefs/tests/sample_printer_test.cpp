@@ -27,6 +27,8 @@
 //   The tray status lines of the initial settings page, drawn while the
 //   page was being shown, are in its picture after the sheet and the page
 //   painted their backgrounds.
+//   On the printer-options page a checked option's box shows its tick and
+//   an unchecked one's none, and each tray row shows its feed picture.
 // - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
 //   through the rendering DLL and drawn by tplxinspect --render, is
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
@@ -34,8 +36,9 @@
 //   entries (or is hidden or greyed by a rule) and shows its item's value
 //   (the few that need not are listed with the reason); a tray chosen on
 //   the printer-options page offers its paper and media and its lock
-//   switch, and keeps the media and lock chosen; every field of the device sheet and the
-//   text stamp dialog has its label, in English and in Japanese; the
+//   switch, and keeps the media and lock chosen; every field of the device
+//   sheet and of the text stamp, custom size, user paper sizes, print type
+//   and user code dialogs has its label, in English and in Japanese; the
 //   device sheet is captioned with the printer's name; a list hidden by
 //   its switch fills when shown, and so do the colour quality dialog's
 //   lists, each with its label, also for each object kind, its
@@ -803,6 +806,44 @@ TEST_F(SamplePrinterTest, OwnerDrawnButtonsAndListsShowTheirTexts) {
   EXPECT_FALSE(ShowsText(ReadImage(Temp("texts") + "/page-2-1002.png"), box, u"User Code...", standin::RealFaceFile(), kEm));
 }
 
+TEST_F(SamplePrinterTest, ThePrinterOptionsListsDrawTheirCheckBoxesAndFeedPictures) {
+  Outcome o = Host({"props", "--printer", "TPLX Sample", "--step", "select 2164 1", "--step", "page 1", "--step", "dump",
+                    "--step", "ok", "--images", Temp("options")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const Image image = ReadImage(Temp("options") + "/page-1-1011.png");
+  ASSERT_GT(image.width, 0);
+  // The installable options: entries of 16 pixels inside the list's border,
+  // the second (the single paper tray, just installed) checked. Inside its
+  // box (clear of the box's frame and of the focus rectangle) a checked
+  // entry shows the black of its tick, an unchecked one none.
+  constexpr int kEntry = 16;
+  Box list{};
+  ASSERT_TRUE(ControlBox(o.output, kShownPage, " id=2164 ", &list)) << o.output;
+  auto tickPixels = [&](int entry) {
+    int black = 0;
+    const int top = static_cast<int>(list.top) + 1 + entry * kEntry;
+    for (int y = top + 3; y <= top + 11; ++y) {
+      for (int x = static_cast<int>(list.left) + 4; x <= static_cast<int>(list.left) + 12; ++x) {
+        if (image.At(x, y) == 0x000000) ++black;
+      }
+    }
+    return black;
+  };
+  EXPECT_EQ(tickPixels(0), 0);
+  EXPECT_GT(tickPixels(1), 10);
+  EXPECT_EQ(tickPixels(2), 0);
+  // The tray list's feed column: each tray's row shows the feed picture
+  // (a 16-pixel square of its own colour).
+  constexpr uint32_t kFeedColour = 0x2060A0;
+  Box trays{};
+  ASSERT_TRUE(ControlBox(o.output, kShownPage, " id=2166 ", &trays)) << o.output;
+  int feed = 0;
+  for (int y = static_cast<int>(trays.top); y < static_cast<int>(trays.bottom); ++y) {
+    for (int x = static_cast<int>(trays.left); x < static_cast<int>(trays.right); ++x) feed += image.At(x, y) == kFeedColour;
+  }
+  EXPECT_GE(feed, 2 * 14 * 14);
+}
+
 TEST_F(SamplePrinterTest, TrayStatusLinesDrawnAsTheirPageIsShownStayInItsPicture) {
   // The initial settings page, shown in place of the Presets page: the
   // driver draws its tray lines while the page is being shown, before the
@@ -992,6 +1033,13 @@ TEST_F(SampleJapaneseWorldTest, TheFieldsLabelsAndTrayChoicesAreJapanese) {
       {"props", {"page 2", "dump"}, {"Static id=-1 \"ユーザーコード\""}},
       {"props", {"page 3", "dump"}, {"Static id=-1 \"排紙トレイ1の名前\"", "Static id=-1 \"排紙トレイ9の名前\""}},
       {"prefs", {"page 3", "click 2091", "dump"}, {"Static id=-1 \"スタンプ名\"", "Static id=-1 \"スタンプ文字列\""}},
+      {"prefs",
+       {"page 2", "click 3503", "dump"},
+       {"Static id=-1 \"長さ\"", "Static id=-1 \"幅\"", "Static id=-1 \"給紙方法\""}},
+      {"prefs",
+       {"page 2", "click 3504", "dump"},
+       {"Static id=-1 \"ユーザー用紙サイズ\"", "Static id=-1 \"名前\""}},
+      {"prefs", {"page 2", "click 3506", "dump"}, {"Static id=-1 \"ユーザーID\"", "Static id=-1 \"課金コード\""}},
       {"props",
        {"page 1", "lvselect class=SysListView32 1", "select 2170 7", "lists", "dump"},
        {"ComboBox id=2170 entries=12 selected=7 \"封筒\"", "Button id=2551 \"トレイロック\""}},
@@ -1302,6 +1350,8 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260, "Auto", 3},
       {"dithering of the colour quality dialog", {"page 7", "click 3522"}, 2258, "Automatic", 9},
       {"rendering intent of the colour quality dialog", {"page 7", "click 3522"}, 2574, "Perceptual", 4},
+      // The first user size is empty (its sizes 0): its tray is not chosen yet.
+      {"tray of the user paper sizes dialog", {"page 2", "click 3504"}, 2217, nullptr, 5},
       {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, nullptr, 6},
       {"colour matching of image objects", {"page 7", "click 3522"}, 2256, "Photo", 2,
        {"xdmAdjustMode=1", "xdmAdjustObject=2"}},
@@ -1399,6 +1449,18 @@ TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
       {"prefs",
        {"page 3", "click 2091"},
        {"Static id=-1 \"Stamp name\"", "Static id=-1 \"Stamp text\"", "Static id=-1 \"Font\""}},
+      {"prefs",
+       {"page 2", "click 3503"},
+       {"Static id=-1 \"Length\"", "Static id=-1 \"Width\"", "Static id=-1 \"Paper source\""}},
+      {"prefs",
+       {"page 2", "click 3504"},
+       {"Static id=-1 \"Length\"", "Static id=-1 \"Width\"", "Static id=-1 \"Paper source\"",
+        "Static id=-1 \"Custom sizes\"", "Static id=-1 \"Name\""}},
+      {"prefs",
+       {"page 2", "click 3506"},
+       {"Static id=-1 \"User ID\"", "Static id=-1 \"Owner\"", "Static id=-1 \"Document name\"",
+        "Static id=-1 \"Billing code\""}},
+      {"prefs", {"page 2", "click 3520"}, {"Static id=-1 \"User code\""}},
       {"prefs", {"page 8"}, {"Button id=2152 \"Use the extended print area\"", "Button id=2877 \"Fit to Letter\""}},
       {"props", {"page 1"}, {"Button id=2551 \"Tray lock\""}},
   };
