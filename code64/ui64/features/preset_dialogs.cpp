@@ -196,14 +196,55 @@ LRESULT FillPresetCombo(SettingsContext* context, ControlRecord* control) {
 }
 
 // A custom setting chosen in a tab's preset combo is loaded and becomes
-// current on every tab; the sheet is told that the page changed.
-LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
+// current on every tab; the sheet is told that the page changed. A
+// person's own choice (the combo's selection change) loads the entry the
+// combo showed under that name, where it stands now: another program may
+// have changed the list since the combo was filled. Gone or renamed
+// meanwhile, nothing is loaded and the combos are filled again. The
+// sheet's own refreshes select by place, as the combos were just filled.
+LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
+                            LPARAM lParam) {
   LRESULT selection = SendTo(control, CB_GETCURSEL, 0, 0);
   if (selection < 0 || selection >= kPresetCacheSlots || control->item == nullptr) return 1;
   ULONG_PTR data = static_cast<ULONG_PTR>(SendTo(control, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
-  if (data == GetItemOption(context, control->item)) return 1;
-  ManagePresetCache(context, nullptr, kPresetCacheFree);
-  LoadPresetByIndex(context, static_cast<int>(selection));
+  bool person = HIWORD(wParam) == CBN_SELCHANGE && control->window != nullptr &&
+                lParam == reinterpret_cast<LPARAM>(control->window);
+  if (!person || selection == 0) {
+    if (data == GetItemOption(context, control->item)) return 1;
+    ManagePresetCache(context, nullptr, kPresetCacheFree);
+    LoadPresetByIndex(context, static_cast<int>(selection));
+  } else {
+    std::unique_ptr<WCHAR[]> shown(new (std::nothrow) WCHAR[kTextChars]);
+    LRESULT length = SendTo(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(selection), 0);
+    if (shown == nullptr || length < 0 || length >= static_cast<LRESULT>(kTextChars) ||
+        SendTo(control, CB_GETLBTEXT, static_cast<WPARAM>(selection), reinterpret_cast<LPARAM>(shown.get())) < 0) {
+      RefreshPresetCombos(context);
+      return 1;
+    }
+    int n = -1;
+    {
+      // The look-up and the load read the list in one step.
+      ScopedPresetListLock lock(context);
+      n = FindPresetByName(context, shown.get(), static_cast<int>(selection));
+      if (n > 0 && n < kPresetCacheSlots) {
+        data = data - static_cast<ULONG_PTR>(selection) + static_cast<ULONG_PTR>(n);
+        if (data != GetItemOption(context, control->item)) {
+          ManagePresetCache(context, nullptr, kPresetCacheFree);
+          LoadPresetByIndex(context, n);
+        }
+      }
+    }
+    if (n <= 0 || n >= kPresetCacheSlots) {
+      ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+      RefreshPresetCombos(context);
+      return 1;
+    }
+    if (data == GetItemOption(context, control->item)) {
+      // The same custom setting, moved meanwhile: the combos show its place.
+      RefreshPresetCombos(context);
+      return 1;
+    }
+  }
   SetItemOption(context, control->item, data);
   RememberCurrentPreset(context, GetCurrentPresetIndex(context));
   ApplyIconList(context);
@@ -899,7 +940,7 @@ LRESULT PresetDialogProc(SettingsContext* context, DialogRecord* dialog, Control
   uint16_t id = control->controlId;
   if (IsOneOf(id, kPresetCombos)) {
     if (message == WM_INITDIALOG) return FillPresetCombo(context, control);
-    if (IsOwnCommand(control, message, wParam)) return ChoosePresetInCombo(context, dialog, control);
+    if (IsOwnCommand(control, message, wParam)) return ChoosePresetInCombo(context, dialog, control, wParam, lParam);
     return 0;
   }
   if (IsOneOf(id, kPresetNameEdits)) {

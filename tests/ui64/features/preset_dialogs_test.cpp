@@ -12,7 +12,8 @@
 //   an OK refused for a shared name writes no file.
 // - The by-place actions (delete, rename, move, store over a preset, the
 //   named store over the current one, the maintenance dialog's close on
-//   its chosen entry), each in a process held at the person's moment
+//   its chosen entry, a tab combo's choice: the entry shown loaded, or
+//   refused as gone), each in a process held at the person's moment
 //   while another program deletes an earlier entry: table of cases with
 //   the list each leaves.
 // - Import: names stored in the file or taken from the file name, the
@@ -844,6 +845,36 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
          Press(page, 2003);
          RunPosted(page);
          return ShowedMessage(kMessagePresetGone) ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
+      {"tab combo choosing E, held once the combo is filled",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1002);
+         RunPosted(page);
+         HWND combo = ControlWindow(1002, 2036);
+         standin::ClearMessageBoxJournal();
+         hold();
+         SendMessageW(combo, CB_SETCURSEL, 5, 0);
+         DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2036), WM_COMMAND, MAKEWPARAM(2036, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(combo));
+         if (ShowedMessage(kMessagePresetGone)) return 3;
+         return GetOptionById(context_, kItemPresetNo) == kFirstPresetOption + 4 ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
+      {"tab combo choosing C, deleted once the combo is filled",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1002);
+         RunPosted(page);
+         HWND combo = ControlWindow(1002, 2036);
+         ULONG_PTR before = GetOptionById(context_, kItemPresetNo);
+         standin::ClearMessageBoxJournal();
+         hold();
+         SendMessageW(combo, CB_SETCURSEL, 3, 0);
+         DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2036), WM_COMMAND, MAKEWPARAM(2036, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(combo));
+         if (!ShowedMessage(kMessagePresetGone)) return 3;
+         if (SendMessageW(combo, CB_GETCOUNT, 0, 0) != Count()) return 5;
+         return GetOptionById(context_, kItemPresetNo) == before ? 0 : 4;
        },
        u"A B D E F ", nullptr},
       {"maintenance closed with E chosen, held before the close",
