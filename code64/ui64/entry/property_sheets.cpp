@@ -245,6 +245,7 @@ LONG DestroyDocumentSheet(PROPSHEETUI_INFO* info, SettingsContext* context, cons
   ContextWorkArea* work = context->work;
   bool answersApply = bidi.AnswersApply();
   if (work->ui.sheetOk == 1) {
+    SettleHandedBackPreset(context);
     SettleDocumentJobValues(context);
     if ((work->documentFMode & (DM_UPDATE | DM_COPY)) != 0) RefreshDevmodeFromItems(context);
     if (answersApply) SetBidiExFlag(context);

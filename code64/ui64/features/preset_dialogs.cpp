@@ -214,6 +214,9 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
     ManagePresetCache(context, nullptr, kPresetCacheFree);
     LoadPresetByIndex(context, static_cast<int>(selection));
   } else {
+    // The current custom setting where it stands now: the comparison below
+    // is between places of the list as it stands.
+    SettleCurrentPreset(context);
     std::unique_ptr<WCHAR[]> shown(new (std::nothrow) WCHAR[kTextChars]);
     LRESULT length = SendTo(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(selection), 0);
     if (shown == nullptr || length < 0 || length >= static_cast<LRESULT>(kTextChars) ||
@@ -231,6 +234,7 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
         if (data != GetItemOption(context, control->item)) {
           ManagePresetCache(context, nullptr, kPresetCacheFree);
           LoadPresetByIndex(context, n);
+          RememberCurrentPreset(context, n);
         }
       }
     }
@@ -246,7 +250,7 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
     }
   }
   SetItemOption(context, control->item, data);
-  RememberCurrentPreset(context, GetCurrentPresetIndex(context));
+  if (!person || selection == 0) RememberCurrentPreset(context, GetCurrentPresetIndex(context));
   ApplyIconList(context);
   RefreshPresetCombos(context);
   RefreshDialogItems(context, dialog, 0);
@@ -324,6 +328,7 @@ void RestoreRefreshedItems(SettingsContext* context) {
 LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
                         LPARAM lParam) {
   SettingItem* listItem = FindItem(context, kItemMaintenanceSelection);
+  SettleCurrentPreset(context);
   ULONG_PTR current = GetOptionById(context, kItemPresetNo);
   if (listItem != nullptr) SetItemOption(context, listItem, current);
   LoadPresetByIndex(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption));
@@ -341,7 +346,9 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
   if (shown != nullptr && !shown->path.empty()) {
     int now = FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
     gone = now < 0;
-    n = gone ? FindCurrentPreset(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption)) : now;
+    // The current one found again (the dialog's refreshes may have found
+    // it moved or gone already).
+    n = gone ? SettleCurrentPreset(context) : now;
   }
   ForgetShownPresets(context);
   if (gone) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
@@ -364,6 +371,10 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
 // stored over, and a read-only one only the store under a new name); a
 // custom setting stored there becomes current.
 LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRecord* control) {
+  // The current custom setting where it stands now; a store over it writes
+  // the entry recorded, wherever it stands when the person has finished in
+  // the sheet.
+  SettleCurrentPreset(context);
   int countBefore = ReadPresetCount(context);
   int current = GetCurrentPresetIndex(context);
   if (current > 0 && current < countBefore && CanWritePreset(context, current) != 0) {
@@ -381,9 +392,6 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
 
   context->work->ui.sheetOk = 0;
   context->work->ui.storedPreset = -1;
-  // A store over the current custom setting writes the entry shown here,
-  // wherever it stands when the person has finished in the sheet.
-  RememberCurrentPreset(context, current);
   OpenItemDialog(context, kItemDialogSubPages, kDetailFirstPage, dialog->window);
 
   if (context->work->ui.sheetOk == 0) {
@@ -740,8 +748,11 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   if (ItemText(context, kItemPresetName) == shown->name && ItemText(context, kItemPresetComment) == shown->comment) {
     return 1;
   }
+  std::u16string name = ItemText(context, kItemPresetName);
   int saved = SavePresetAtEntry(context, shown->path.c_str(), shown->name.c_str(), false);
   if (saved == -1) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  // Renamed here, the current custom setting is still the one current.
+  if (saved > 0) FollowCurrentPresetName(context, shown->path.c_str(), shown->name.c_str(), name.c_str());
   RememberShownPresets(context);
   if (saved > 0) {
     SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(saved), 0);

@@ -17,6 +17,7 @@
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "ui64/services/user_lists.h"
+#include "ui64/sheet/custom_settings.h"
 #include "ui64/sheet/page_support.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -139,6 +140,9 @@ void PrepareDialogItems(SettingsContext* context, DialogRecord* dialog) {
   LoadFreeSizeList(context);
   MakeCursorsAndBrushes(context);
   LoadCurrentPresetTexts(context);
+  // The custom setting the sheet opens on is the one it hands back,
+  // wherever other programs move it meanwhile.
+  RememberCurrentPreset(context, GetCurrentPresetIndex(context));
   SelectPresetStamp(context);
   if (GetItemValue(context, kItemUseUserMacro) == 1) {
     LoadQualityByIndex(context, static_cast<int32_t>(GetItemValue(context, kItemUserPrintMacro)) - kFirstQualityValue);

@@ -18,8 +18,9 @@ struct SettingsContext;
 // a coupled scroll bar takes its partner's node; home id = control id when
 // 0), the change word cleared, the user paper list loaded, the cursors and
 // brushes made, the current custom setting's name and comment, stamp and
-// user quality set loaded, every change state cleared and a snapshot
-// pushed.
+// user quality set loaded, the current custom setting recorded by its
+// file and name (RememberCurrentPreset), every change state cleared and a
+// snapshot pushed.
 void PrepareDialogItems(SettingsContext* context, DialogRecord* dialog);
 
 // Options of item 37 (xdmPresetNo): custom setting n is 119 + n, 118 is

@@ -12,11 +12,15 @@
 #include "context/context.h"
 
 #include "files/settings_lists.h"
+#include "items/item_ids.h"
+#include "items/items.h"
 #include "items/name_tables.h"
 #include "modules/preset_cache.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
+#include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
+#include "win/strings.h"
 #include "win/user.h"
 
 namespace {
@@ -102,6 +106,9 @@ ShownPreset ReadListEntry(SettingsContext* context, int n, WCHAR* buffer) {
   return entry;
 }
 
+// The bit of place n in a record's set of places; none outside 0-31.
+uint32_t PlaceBit(int n) { return n >= 0 && n < 32 ? 1u << n : 0u; }
+
 // The context's record of what the dialogs showed, made on first use; null
 // when memory runs out.
 ShownPresetList* ShownList(SettingsContext* context) {
@@ -185,6 +192,9 @@ bool RememberCurrentPreset(SettingsContext* context, int n) {
   ShownPresetList* list = buffer != nullptr ? ShownList(context) : nullptr;
   if (list == nullptr) return false;
   list->currentPlace = -1;
+  list->currentPlaces = 0;
+  list->currentGone = false;
+  list->goneUntold = false;
   try {
     ScopedPresetListLock lock(context);
     list->current = n >= 1 && n < ReadPresetCount(context) ? ReadListEntry(context, n, buffer.get()) : ShownPreset{};
@@ -192,14 +202,76 @@ bool RememberCurrentPreset(SettingsContext* context, int n) {
     list->current = ShownPreset{};
     return false;
   }
-  if (!list->current.path.empty()) list->currentPlace = n;
+  if (!list->current.path.empty()) {
+    list->currentPlace = n;
+    list->currentPlaces = PlaceBit(n);
+  }
   return true;
+}
+
+void FollowCurrentPresetName(SettingsContext* context, const WCHAR* path, const WCHAR* was, const WCHAR* now) {
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return;
+  if (path == nullptr || was == nullptr || now == nullptr) return;
+  ShownPresetList* list = context->work->ui.shownPresets;
+  if (list->currentPlaces == 0 || list->currentGone || list->current.name != was ||
+      lstrcmpiW(list->current.path.c_str(), path) != 0) {
+    return;
+  }
+  try {
+    list->current.name = now;
+  } catch (const std::bad_alloc&) {
+    // Without its new name the record would find nothing: forgotten.
+    list->currentPlace = -1;
+    list->currentPlaces = 0;
+    list->current = ShownPreset{};
+  }
+}
+
+int SettleCurrentPreset(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return -1;
+  int n = GetCurrentPresetIndex(context);
+  // The default never moves, and none current leaves nothing to find.
+  if (n < 1) return n;
+  ShownPresetList* list = context->work->ui.shownPresets;
+  if (list == nullptr || (list->currentPlaces & PlaceBit(n)) == 0 || list->current.path.empty()) {
+    // Made current by its place alone: taken as the list shows it now.
+    bool untold = list != nullptr && list->goneUntold;
+    RememberCurrentPreset(context, n);
+    if (untold && context->work->ui.shownPresets != nullptr) context->work->ui.shownPresets->goneUntold = true;
+    return n;
+  }
+  if (!list->currentGone) {
+    ScopedPresetListLock lock(context);
+    int now = FindPresetListEntry(context, list->current.path.c_str(), list->current.name.c_str());
+    if (now >= 1 && now < kPresetCacheSlots) {
+      SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption) + static_cast<ULONG_PTR>(now));
+      list->currentPlace = now;
+      list->currentPlaces |= PlaceBit(now);
+      return now;
+    }
+    list->currentGone = true;
+    list->goneUntold = true;
+    list->currentPlace = -1;
+  }
+  // Deleted or renamed by another program: the settings stay as they are,
+  // but they are no stored custom setting any more.
+  SetOptionById(context, kItemPresetNo, kNoPresetOption);
+  LoadPresetByIndex(context, -1);
+  return kCurrentPresetGone;
+}
+
+bool TakeCurrentPresetGone(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return false;
+  bool untold = context->work->ui.shownPresets->goneUntold;
+  context->work->ui.shownPresets->goneUntold = false;
+  return untold;
 }
 
 int FindCurrentPreset(SettingsContext* context, int n) {
   if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return n;
   const ShownPresetList* list = context->work->ui.shownPresets;
-  if (n < 1 || list->currentPlace != n) return n;
+  if (n < 1 || (list->currentPlaces & PlaceBit(n)) == 0 || list->current.path.empty()) return n;
+  if (list->currentGone) return -1;
   return FindPresetListEntry(context, list->current.path.c_str(), list->current.name.c_str());
 }
 

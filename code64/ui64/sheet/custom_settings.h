@@ -34,10 +34,20 @@ struct ShownPresetList {
   bool listRead = false;
   std::vector<ShownPreset> entries;
   ShownPreset storeTarget;
-  // The custom setting that was current when the detailed sheet opened
-  // (or when a combo made it current) and its place then; -1: none.
+  // The current custom setting as it was when it became current (the
+  // sheet opened on it, a combo, a list or a store made it current) and
+  // its place as last found; -1: none recorded.
   int currentPlace = -1;
   ShownPreset current;
+  // Every place the recorded custom setting had while it was current (bit
+  // n for place n): a Cancel that puts the settings back as they were
+  // puts back one of them.
+  uint32_t currentPlaces = 0;
+  // The recorded custom setting was found gone (deleted or renamed by
+  // another program).
+  bool currentGone = false;
+  // ... and the person has not been told yet.
+  bool goneUntold = false;
 };
 
 // Reads the list under its lock as the maintenance dialog shows it from
@@ -63,11 +73,32 @@ const ShownPreset* FindStoreTarget(SettingsContext* context);
 bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
 // Remembers entry n (read under the list's lock) as the current custom
 // setting the sheet shows; an n outside the list, or below 1, forgets it.
-// False when memory runs out.
+// A custom setting found gone before is forgotten with its notice. False
+// when memory runs out.
 bool RememberCurrentPreset(SettingsContext* context, int n);
+// Renames the record of the current custom setting when the entry of file
+// `path` and name `was` is the one recorded: its new name `now` was
+// stored by this sheet.
+void FollowCurrentPresetName(SettingsContext* context, const WCHAR* path, const WCHAR* was, const WCHAR* now);
+// The current custom setting (item 37) found again, under the list's lock,
+// by the file and name recorded when it became current, however other
+// programs changed the list since: item 37 gets its place now. Gone or
+// renamed meanwhile, no custom setting stays current (item 37 none, the
+// name and comment fields emptied, the settings kept as they are) and the
+// record keeps that the person is yet to be told (TakeCurrentPresetGone).
+// Item 37 at a place the recorded custom setting had (put back by a
+// Cancel) names it again. A custom setting made current at another place
+// without a record is recorded as the list stands now. Returns its place
+// now (0, the default, never moves); -1 when none is current;
+// kCurrentPresetGone when it is gone.
+int SettleCurrentPreset(SettingsContext* context);
+constexpr int kCurrentPresetGone = -2;
+// Whether a current custom setting was found gone since the person was
+// last told: true once, then false until another one is found gone.
+bool TakeCurrentPresetGone(SettingsContext* context);
 // Under the list's lock: where the current custom setting the sheet showed
 // at place `n` stands now, found by its file and name; n itself when none
-// was remembered for that place (nothing shown to find again); -1 when it
+// was recorded at that place (nothing shown to find again); -1 when it
 // is gone or was renamed.
 int FindCurrentPreset(SettingsContext* context, int n);
 

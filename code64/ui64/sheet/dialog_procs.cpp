@@ -17,6 +17,7 @@
 #include "ui64/services/edit_state.h"
 #include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/custom_settings.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/engine_commands.h"
 #include "ui64/sheet/item_control.h"
@@ -144,12 +145,21 @@ void OnInitDialog(SettingsContext* context, DialogRecord* dialog, HWND window) {
 
 // A command that a control handled on the custom-settings page loads the
 // current custom setting again over the settings, keeping the paper and
-// colour choices the user made.
+// colour choices the user made. The preset list's own command makes the
+// entry chosen there current, as the list shows it; any other finds the
+// current one where it stands now (by its file and name), and loads
+// nothing when it is gone.
 void ReloadCurrentPreset(SettingsContext* context, DialogRecord* dialog, const ControlRecord& handler) {
   if (dialog->dialogId != kDialogPresets || handler.controlId == kControlPresetStore) return;
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlPresetList);
+  if (list == nullptr) return;
   int n = GetCurrentPresetIndex(context);
-  if (list == nullptr || n < 0) return;
+  if (handler.controlId == kControlPresetList) {
+    RememberCurrentPreset(context, n);
+  } else {
+    n = SettleCurrentPreset(context);
+  }
+  if (n < 0) return;
   ULONG_PTR kept[std::size(kKeptOnPresetReload)];
   for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) kept[i] = GetOptionById(context, kKeptOnPresetReload[i]);
   LoadPresetByIndex(context, n);

@@ -165,7 +165,14 @@ bool AddNewPreset(SettingsContext* context, HWND window) {
   if (nameRow == nullptr || GetItemString(context, nameRow, name) == nullptr) name[0] = 0;
   if (commentRow == nullptr || GetItemString(context, commentRow, comment) == nullptr) comment[0] = 0;
   WCHAR path[kUserKstNameChars];
-  int n = StoreNewPreset(context, name, comment, path);
+  int n = -1;
+  {
+    // The entry the store made is recorded as the current custom setting
+    // before another program may move it.
+    ScopedPresetListLock lock(context);
+    n = StoreNewPreset(context, name, comment, path);
+    if (n > 0) RememberCurrentPreset(context, n);
+  }
   if (n == kPresetStoreListFull) ShowWarningMessage(context, window, kMessagePresetListFull);
   if (n < 0) return false;
   RememberStoredEntry(context, path, name);
@@ -202,8 +209,15 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
   const ShownPreset* target = FindStoreTarget(context);
   if (GetOptionById(context, kItemPresetNo) > kFirstPresetOption && target != nullptr) {
     // The entry the name check chose, wherever it stands now; gone or
-    // renamed meanwhile, nothing is written.
-    int n = SavePresetAtEntry(context, target->path.c_str(), target->name.c_str(), true);
+    // renamed meanwhile, nothing is written. The entry written is recorded
+    // as the current custom setting in the same step, under the file and
+    // name the store gave it.
+    int n = -1;
+    {
+      ScopedPresetListLock lock(context);
+      n = SavePresetAtEntry(context, target->path.c_str(), target->name.c_str(), true);
+      if (n > 0) RememberCurrentPreset(context, n);
+    }
     if (n == -1) ShowWarningMessage(context, window, kMessagePresetGone);
     stored = n > 0;
     added = stored;
@@ -228,11 +242,11 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
     int n = static_cast<int>(GetOptionById(context, kItemPresetNo)) - static_cast<int>(kFirstPresetOption);
     // Custom setting 0 is the printer's default and is never overwritten.
     // A new one was written whole by its store, an existing one by its
-    // look-up.
+    // look-up. The combos' refresh finds the entry stored where it stands
+    // now, by the record the store made.
     if (n > 0 && n < kPresetCacheSlots) {
       if (!added) SavePresetByIndex(context, n);
       RefreshPresetCombos(context);
-      SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
     }
     if (received == IDC_SAVEANDOK || received == IDC_SAVENAMEDANDOK) {
       ClearChangeBits(context, kChangeSheetHasStore);

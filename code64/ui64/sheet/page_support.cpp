@@ -586,6 +586,10 @@ void RefreshStampPositionLists(SettingsContext* context) { ReattachItemControls(
 
 void RefreshPresetCombos(SettingsContext* context) {
   if (context == nullptr) return;
+  // The lists show the current custom setting where it stands now, found
+  // by its file and name: another program may have moved it since it
+  // became current, and the place it had may hold another one by now.
+  SettleCurrentPreset(context);
   // The maintenance dialog's list is filled again below: what it shows
   // from now on is the list as it stands.
   if (HasShownPresets(context)) RememberShownPresets(context);

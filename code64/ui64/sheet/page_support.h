@@ -46,8 +46,10 @@ void RefreshPresetPaperLists(SettingsContext* context);
 void RefreshPresetOutputLists(SettingsContext* context);
 void RefreshStampPositionLists(SettingsContext* context);
 // Re-attaches the preset lists, combo boxes and name edits of every open
-// page; the maintenance list and the preset icon list first go back to the
-// first preset when they show one past the stored presets.
+// page, once the current custom setting is found where it stands now
+// (SettleCurrentPreset); the maintenance list and the preset icon list
+// first go back to the first preset when they show one past the stored
+// presets.
 void RefreshPresetCombos(SettingsContext* context);
 // Empties and re-attaches the stamp-type list of the edit page when a stamp
 // is selected.

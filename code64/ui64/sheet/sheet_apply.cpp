@@ -32,6 +32,7 @@
 #include "ui64/services/interface_job_control.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/toolbar_plugin.h"
+#include "ui64/sheet/custom_settings.h"
 #include "ui64/sheet/item_dialogs.h"
 #include "win/compstui.h"
 #include "win/spool.h"
@@ -130,6 +131,7 @@ int CommitDeviceSettings(SettingsContext* context) {
 int ApplyDeviceSettings(SettingsContext* context) {
   if (!HasWork(context) || context->image == nullptr) return 1;
   if (!IsDeviceSheet(context)) {
+    SettleHandedBackPreset(context);
     StartJobControlIfEnabled(context);
     WriteJobControlValuesIfEnabled(context, kDocumentSheetRequests);
     // A user code typed in the sheet goes to the DLL before the DLL's code
@@ -142,6 +144,13 @@ int ApplyDeviceSettings(SettingsContext* context) {
   SettleDeviceNetworkKey(context);
   RefreshPresetsAfterPackInstall(context, kPresetRefreshDeviceApply);
   return SaveDeviceSettings(context);
+}
+
+void SettleHandedBackPreset(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  SettleCurrentPreset(context);
+  // Told once, whenever it was found gone since the person chose it.
+  if (TakeCurrentPresetGone(context)) ShowWarningMessage(context, nullptr, kMessagePresetGone);
 }
 
 void SettleDeviceNetworkKey(SettingsContext* context) {

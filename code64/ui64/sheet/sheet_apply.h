@@ -31,9 +31,17 @@ int CommitDeviceSettings(SettingsContext* context);
 // Device sheet: the network key sent in secure mode (else the key and its
 // field emptied and the empty key sent), secure mode off with
 // authentication off, the preset refresh after a package install, the
-// DEVMODE and font tables saved. Document sheet: the user values sent and
-// the user code read back, the DEVMODE updated and saved.
+// DEVMODE and font tables saved. Document sheet: the custom setting handed
+// back settled (SettleHandedBackPreset), the user values sent and the user
+// code read back, the DEVMODE updated and saved.
 int ApplyDeviceSettings(SettingsContext* context);
+// The custom setting the document sheet's OK hands back: the current one
+// found again by its file and name (SettleCurrentPreset), so that
+// xdmPresetNo names its place now however other programs changed the
+// list while the sheet was open; one found gone since it was chosen is
+// said so (message 10026) and none stays current. Nothing without a
+// context.
+void SettleHandedBackPreset(SettingsContext* context);
 // The device sheet's network key settled with the job-control DLL: sent
 // when secure mode holds one, else emptied (item, text buffer and the
 // sheet's field) and sent empty; secure mode off while authentication is

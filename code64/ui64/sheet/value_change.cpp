@@ -19,6 +19,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/custom_settings.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
@@ -103,6 +104,7 @@ void FollowCustomSetting(SettingsContext* context, DialogRecord* dialog, ULONG_P
   int n = static_cast<int>(now) - static_cast<int>(kFirstPresetOption);
   LoadPresetByIndex(context, n);
   SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(n + static_cast<int>(kFirstPresetOption)));
+  RememberCurrentPreset(context, n);
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlPresetList);
   if (list == nullptr) return;
   if (list->window != nullptr) SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(n), 0);

@@ -16,6 +16,12 @@
 //   refused as gone), each in a process held at the person's moment
 //   while another program deletes an earlier entry: table of cases with
 //   the list each leaves.
+// - The DEVMODE the sheet's OK hands back, in a process held after the
+//   person made a custom setting current (a combo's choice, a store over
+//   it, a new store; the tabs' lists filled again after the deletion)
+//   while another program deletes an earlier entry or the one chosen:
+//   table of cases with the place and name it carries, the sheet opened
+//   again on it selecting it, and 10026 for the one deleted.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
 //   names, the list's limit of 16.
@@ -26,6 +32,7 @@
 //   another program moved it; the icon list's popup menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -38,6 +45,7 @@
 #include "files/settings_file_items.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/settings_image.h"
 #include "outside/resource_strings.h"
 #include "standin/ui_script.h"
 #include "standin/user.h"
@@ -146,6 +154,45 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
       if (row.code == Control(1007, 2142)->controlType) row.command = ChooseFiles;
     }
     controltyperows::UseControlTypeRows(rows, kControlTypeCount);
+  }
+  // A-F listed after the default, each with a file of its own whose
+  // section carries a mark (its letter) that a save of the file drops.
+  static constexpr const char16_t* kLetters[] = {u"A", u"B", u"C", u"D", u"E", u"F"};
+  static std::u16string LetterFile(const std::u16string& name) { return u"C:\\kst\\" + name + u".kst"; }
+  void WriteLetterList() {
+    const std::u16string section = context_->work->printerName;
+    const std::u16string ini = GetSettingsFilePath(context_);
+    ClearPresetList(context_);
+    WriteIniString(section.c_str(), u"Count", u"1", ini.c_str());
+    for (const char16_t* name : kLetters) {
+      ASSERT_EQ(SaveSettingsFile(printer_, LetterFile(name).c_str(), kTransferPreset, context_), 1);
+      WriteIniString(section.c_str(), u"Mark", name, LetterFile(name).c_str());
+      AddPresetListEntry(context_, LetterFile(name).c_str(), name, u"");
+    }
+  }
+  // The names after the default, each followed by a blank.
+  std::u16string Listed() {
+    std::u16string text;
+    for (int n = 1; n < Count(); ++n) text += ListValue(context_, Key(n, u"Name")) + u" ";
+    return text;
+  }
+  // The document sheet's OK on its first page, `page` (dialog `pageId`),
+  // for a caller that asked for the DEVMODE (DM_OUT_BUFFER): the DEVMODE
+  // handed back; empty when the apply was refused.
+  std::vector<BYTE> HandBack(uint16_t pageId, HWND page) {
+    std::vector<BYTE> in(GetDevmodeSize());
+    std::vector<BYTE> out(GetDevmodeSize());
+    std::copy(context_->image, context_->image + in.size(), in.begin());
+    ContextWorkArea* work = context_->work;
+    work->devmodeIn = reinterpret_cast<DEVMODEW*>(in.data());
+    work->devmodeOut = reinterpret_cast<DEVMODEW*>(out.data());
+    work->documentFMode = DM_IN_BUFFER | DM_OUT_BUFFER;
+    LRESULT answer = ApplySheetPage(context_, Dialog(pageId), page);
+    work->devmodeIn = nullptr;
+    work->devmodeOut = nullptr;
+    work->documentFMode = 0;
+    if (answer != PSNRET_NOERROR) out.clear();
+    return out;
   }
   // Presets 3 to n - 1 added to the list (writable, under their files).
   void FillList(int n) {
@@ -717,23 +764,10 @@ TEST_F(PresetDialogs, RefusedEntryFocusesTheNameField) {
 // row names. Every preset file carries a mark that a save of it drops.
 TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
   const std::u16string section = context_->work->printerName;
-  const std::u16string ini = GetSettingsFilePath(context_);
-  const char16_t* names[] = {u"A", u"B", u"C", u"D", u"E", u"F"};
-  auto fileOf = [](const char16_t* name) { return u"C:\\kst\\" + std::u16string(name) + u".kst"; };
-  auto writeList = [&]() {
-    ClearPresetList(context_);
-    WriteIniString(section.c_str(), u"Count", u"1", ini.c_str());
-    for (const char16_t* name : names) {
-      ASSERT_EQ(SaveSettingsFile(printer_, fileOf(name).c_str(), kTransferPreset, context_), 1);
-      WriteIniString(section.c_str(), u"Mark", name, fileOf(name).c_str());
-      AddPresetListEntry(context_, fileOf(name).c_str(), name, u"");
-    }
-  };
-  auto listed = [&]() {
-    std::u16string text;
-    for (int n = 1; n < Count(); ++n) text += ListValue(context_, Key(n, u"Name")) + u" ";
-    return text;
-  };
+  const auto& names = kLetters;
+  auto fileOf = [](const char16_t* name) { return LetterFile(name); };
+  auto writeList = [&]() { WriteLetterList(); };
+  auto listed = [&]() { return Listed(); };
   auto mark = [&](const char16_t* name) {
     WCHAR text[16] = {};
     ReadIniString(section.c_str(), u"Mark", u"", text, 16, fileOf(name).c_str());
@@ -906,6 +940,115 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
     for (int n = 1; n < Count(); ++n) {
       std::u16string name = ListValue(context_, Key(n, u"Name"));
       EXPECT_EQ(ListValue(context_, Key(n)), fileOf(name.substr(0, 1).c_str()));
+    }
+  }
+}
+
+// The DEVMODE the document sheet's OK hands back names the custom setting
+// the person holds, wherever it stands then: each row makes one current
+// in a process of its own (chosen in a tab's combo, stored over, stored
+// new), which is held before the OK while another program deletes an
+// entry of A-F; the OK's DEVMODE carries the custom setting's place and
+// name as the list stands after the deletion, and the sheet opened again
+// on it selects it. A custom setting deleted itself is said so (10026)
+// and none is handed back as current. (Places count from the default at
+// 0: A-F are 1-6, a new store G is 7.)
+TEST_F(PresetDialogs, TheDevmodeHandedBackNamesTheCustomSettingHeld) {
+  using Hold = std::function<void()>;
+  // What a held step answers when it fails.
+  constexpr int kActRefused = 2;     // the person's action did not run as a person's would
+  constexpr int kApplyRefused = 3;   // the OK was refused
+  constexpr int kWrongPlace = 4;     // the DEVMODE names another place
+  constexpr int kWrongName = 5;      // the DEVMODE carries another name
+  constexpr int kReopenedOther = 6;  // opened again, the combo selects another entry
+  constexpr int kToldWrongly = 7;    // 10026 shown though the custom setting is there, or not shown
+  struct Case {
+    const char* what;
+    std::function<int(HWND page)> choose;  // on the first page, before the hold: 0 when it ran
+    std::function<void(HWND page)> after;  // the person's step after the deletion; null for none
+    const char16_t* deleted;
+    const char16_t* held;  // the name handed back; null when it is gone
+    int place;             // its place after the deletion
+  };
+  auto chooseInCombo = [&](const char16_t* name, int entry) {
+    return [this, name, entry](HWND) {
+      HWND tab = OpenPage(1002);
+      RunPosted(tab);
+      HWND combo = ControlWindow(1002, 2036);
+      SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+      DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2036), WM_COMMAND, MAKEWPARAM(2036, CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(combo));
+      return Ansi(kItemPresetName) == name ? 0 : kActRefused;
+    };
+  };
+  // Stored through the detailed sheet's store button under a name; over
+  // custom setting `current` (the one current) when it is not 0.
+  auto store = [&](const char16_t* name, int current) {
+    return [this, name, current](HWND page) {
+      SetOptionById(context_, kItemPresetNo, current > 0 ? kFirstPresetOption + current : kNoPresetOption);
+      LoadPresetByIndex(context_, current > 0 ? current : -1);
+      if (current > 0) standin::QueueMessageBoxAnswer(IDYES);
+      std::string typed(name, name + std::char_traits<char16_t>::length(name));
+      standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}), standin::UiStepOf("type", {"2452", typed}),
+                            standin::UiStepOf("ok", {})});
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(2003, BN_CLICKED), 0);
+      RunPosted(page);
+      if (!standin::UiScriptFailure().empty()) return kActRefused;
+      return GetCurrentPresetIndex(context_) > 0 && Ansi(kItemPresetName) == name ? 0 : kActRefused;
+    };
+  };
+  // The tab's name field left (its text kept): the tabs' lists are filled
+  // again.
+  auto leaveNameField = [this](HWND) {
+    HWND tab = OpenPage(1002);
+    RunPosted(tab);
+    DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2388), WM_COMMAND, MAKEWPARAM(2388, 0x200),
+                        reinterpret_cast<LPARAM>(ControlWindow(1002, 2388)));
+  };
+  const Case cases[] = {
+      {"E chosen in a tab's combo", chooseInCombo(u"E", 5), nullptr, u"C", u"E", 4},
+      {"E current and stored over, \"Replace it?\" answered Yes", store(u"E", 5), nullptr, u"C", u"E", 4},
+      {"G stored new", store(u"G", 0), nullptr, u"C", u"G", 6},
+      {"G stored new, the name field left after the deletion", store(u"G", 0), leaveNameField, u"C", u"G", 6},
+      {"E chosen in a tab's combo, E itself deleted", chooseInCombo(u"E", 5), nullptr, u"E", nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLetterList();
+    ASSERT_EQ(Listed(), u"A B C D E F ");
+    int answer = processrace::RunHeld(
+        [&](const Hold& hold) {
+          HWND page = OpenPage(1001);
+          RunPosted(page);
+          if (int chosen = c.choose(page); chosen != 0) return chosen;
+          standin::ClearMessageBoxJournal();
+          hold();
+          if (c.after) c.after(page);
+          std::vector<BYTE> devmode = HandBack(1001, page);
+          if (devmode.empty()) return kApplyRefused;
+          if (ShowedMessage(kMessagePresetGone) != (c.held == nullptr)) return kToldWrongly;
+          // The sheet opened again on the DEVMODE handed back, with nothing
+          // of this one's record: its combo selects by the place alone.
+          std::copy(devmode.begin(), devmode.end(), context_->image);
+          ForgetShownPresets(context_);
+          if (GetCurrentPresetIndex(context_) != c.place) return kWrongPlace;
+          if (Ansi(kItemPresetName) != (c.held != nullptr ? c.held : u"")) return kWrongName;
+          if (c.held == nullptr) return 0;
+          HWND tab = OpenPage(1002);
+          RunPosted(tab);
+          HWND combo = ControlWindow(1002, 2036);
+          WCHAR shown[64] = {};
+          LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+          if (selected < 0 || SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                                           reinterpret_cast<LPARAM>(shown)) < 0) {
+            return kReopenedOther;
+          }
+          return std::u16string(shown) == c.held ? 0 : kReopenedOther;
+        },
+        [&]() { ASSERT_GT(RemovePresetListEntry(context_, LetterFile(c.deleted).c_str(), c.deleted), 0); });
+    EXPECT_EQ(answer, 0);
+    if (c.held != nullptr) {
+      EXPECT_EQ(ListValue(context_, Key(c.place, u"Name")), c.held);
     }
   }
 }
