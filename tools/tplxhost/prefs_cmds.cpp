@@ -48,7 +48,8 @@ const char kPrefsUsage[] =
     "      --step 'page 2' --step dump --step ok\n"
     "\n"
     "Exit status: 0 when the driver answered (IDOK, IDCANCEL, TRUE, FALSE), 1 for\n"
-    "usage and script errors (\"file:line: message\"), 2 when it answered -1 or\n"
+    "usage and script errors (\"file:line: message\"; an empty option value, a\n"
+    "file that is not a DEVMODE of this driver), 2 when it answered -1 or\n"
     "could not be called (props: FALSE before any page was shown), 3 when props\n"
     "changed no store because every write was refused, or --mode update could not\n"
     "store the printer's default (a plain user: 'tplxhost user NAME --admin' makes\n"
@@ -59,13 +60,18 @@ int PrefsUsage(bool asked) {
   return Usage(text.c_str(), asked);
 }
 
-// The value of an option at args[i] (moving i past it); false with *error.
+// The value of an option at args[i] (moving i past it); false with *error
+// when it is missing or empty ("" names no printer, file or folder).
 bool ValueOf(const Args& args, size_t* i, std::string* value, std::string* error) {
   if (*i + 1 >= args.size()) {
     *error = args[*i] + " needs a value";
     return false;
   }
   *value = args[++*i];
+  if (value->empty()) {
+    *error = "option " + args[*i - 1] + " needs a value, not an empty one";
+    return false;
+  }
   return true;
 }
 
@@ -133,9 +139,10 @@ const char kItemsUsage[] =
     "Lists the settings a DEVMODE of printer P carries, one a line: the setting\n"
     "item's id, its name and its value, the public fields first. The DEVMODE is\n"
     "the printer's default (what an application and tplxhost print start from),\n"
-    "or FILE (as tplxhost prefs --out writes it). WORDs keep the lines whose name\n"
-    "holds one of them (any case): 'items --printer P WaterMark'. The ids and\n"
-    "names are what a page script's item line and prefs --set take.\n";
+    "or FILE, a DEVMODE of this driver (as tplxhost prefs --out writes it; any\n"
+    "other file is refused). WORDs keep the lines whose name holds one of them\n"
+    "(any case): 'items --printer P WaterMark'. The ids and names are what a page\n"
+    "script's item line and prefs --set take.\n";
 
 bool HasWord(const std::string& name, const std::vector<std::string>& words) {
   if (words.empty()) return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "devmode_build.h"
+#include "devmode_file.h"
 #include "devmode_text.h"
 #include "input_file.h"
 #include "list_entries.h"
@@ -409,16 +410,7 @@ HANDLE OpenForSession(std::u16string name, bool properties) {
 bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uint8_t>* base,
                   std::vector<uint8_t>* devmode, std::string* error) {
   if (!options.inFile.empty()) {
-    std::string bytes;
-    if (!hostkit::ReadInputFile(options.inFile, hostkit::kMaxDevmodeBytes, &bytes, error)) {
-      if (error->find(options.inFile) == std::string::npos) *error = options.inFile + ": " + *error;
-      return false;
-    }
-    devmode->assign(bytes.begin(), bytes.end());
-    if (!CheckDevmode(devmode, error)) {
-      *error = options.inFile + ": " + *error;
-      return false;
-    }
+    if (!tplxprint::ReadDevmodeFile(options.inFile, devmode, error)) return false;
   } else {
     *devmode = tplxprint::StoredDevmode(printer);
     if (devmode->empty()) {

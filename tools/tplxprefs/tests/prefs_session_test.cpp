@@ -247,7 +247,7 @@ TEST_F(PrefsSessionTest, FailuresSayWhatAndExitWithTheirStatus) {
   } cases[] = {
       {"wrong printer", u"Nobody", "", {"ok"}, tplxprefs::kExitUsage, "no printer \"Nobody\" in this world"},
       {"unreadable DEVMODE file", kPrinter, Temp("short.dm"), {"ok"}, tplxprefs::kExitUsage,
-       "a DEVMODE needs at least 76 bytes"},
+       "is not a DEVMODE: 5 bytes, a DEVMODE has at least 76"},
       {"missing DEVMODE file", kPrinter, Temp("none.dm"), {"ok"}, tplxprefs::kExitUsage, "none.dm"},
       {"DLL without the export", u"Bare", "", {"ok"}, tplxprefs::kExitNotCalled, "has no export DrvDocumentProperties"},
       {"control not on the page", kPrinter, "", {"type 4711 \"3\""}, tplxprefs::kExitUsage,

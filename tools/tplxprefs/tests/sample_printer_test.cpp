@@ -68,6 +68,9 @@
 //   settings file is its key count and the settings unlike the DEVMODE the
 //   session started from; short binary printer data shows its bytes. A plain user's printer
 //   properties, every write refused, exit 3 naming the refusal.
+// - Bad arguments (table): an empty option value, a path "" and a file
+//   that is no DEVMODE of this driver are refused by every host program
+//   and command that takes them, with why and the program's exit status.
 // - Host commands: a misspelt printer subcommand is named; an update
 //   whose --set values the default holds says so; a custom setting whose
 //   file is missing is told of once; a world that cannot take a new user
@@ -1515,6 +1518,83 @@ TEST_F(SamplePrinterTest, HostCommandsSayWhatHappened) {
   size_t first = chosen.output.find(missing);
   ASSERT_NE(first, std::string::npos) << chosen.output;
   EXPECT_EQ(chosen.output.find(missing, first + 1), std::string::npos) << chosen.output;
+}
+
+// Bad arguments of the host programs, each refused before anything runs
+// with a message saying why and the program's exit status: an empty value
+// names no file, folder, printer or script (taken as absent it would drop
+// what it asks for: no copy, no pictures, the printer's default); a
+// DEVMODE file is taken only when it is this driver's, by print, prefs and
+// items alike.
+TEST_F(SamplePrinterTest, BadArgumentsAreRefusedWithWhyAndAnExitStatus) {
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
+  const std::string readme = std::string(TPLX_SOURCE_DIR) + "/README.md";
+  // A public DEVMODE of the right size without a private part, and one of
+  // this driver's sizes whose private part lacks its signature.
+  auto devmodeFile = [&](const std::string& name, uint16_t extra) {
+    std::string bytes(220 + extra, '\0');
+    bytes[68] = static_cast<char>(220);
+    bytes[70] = static_cast<char>(extra & 0xFF);
+    bytes[71] = static_cast<char>(extra >> 8);
+    std::ofstream(Temp(name), std::ios::binary) << bytes;
+    return Temp(name);
+  };
+  const std::string bare = devmodeFile("bare.dm", 0);
+  const std::string unsigned_ = devmodeFile("unsigned.dm", 1016);
+  const std::string stream = Temp("stream.tplx");
+  std::ofstream(stream, std::ios::binary) << "not a stream";
+  const std::vector<std::string> print = {"print", "--printer", "TPLX Sample", "--script", script};
+  const std::vector<std::string> prefs = {"prefs", "--printer", "TPLX Sample"};
+  const std::vector<std::string> items = {"items", "--printer", "TPLX Sample"};
+  auto with = [](std::vector<std::string> base, const std::vector<std::string>& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+  };
+  const std::string notDriver = "is not a DEVMODE of this driver: ";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"tplxhost", with(print, {"--out", ""}), 1, "tplxhost: option --out needs a value, not an empty one"},
+      {"tplxhost", with(print, {"--render", ""}), 1, "tplxhost: option --render needs a value, not an empty one"},
+      {"tplxhost", with(print, {"--devmode", ""}), 1, "tplxhost: option --devmode needs a value, not an empty one"},
+      {"tplxhost", {"print", "--printer", "", "--script", script}, 1, "option --printer needs a value, not an empty one"},
+      {"tplxhost", with(print, {"--devmode", readme}), 1, "README.md' is not a DEVMODE: its dmSize "},
+      {"tplxhost", with(print, {"--devmode", bare}), 1,
+       notDriver + "dmSize 220 + dmDriverExtra 0, where this driver's are 220 + 1016"},
+      {"tplxhost", with(print, {"--devmode", unsigned_}), 1,
+       notDriver + "its private part does not open with the driver's signature \"TPLX\""},
+      {"tplxhost", with(prefs, {"--in", readme, "--step", "ok"}), 1, "README.md' is not a DEVMODE: its dmSize "},
+      {"tplxhost", with(prefs, {"--in", bare, "--step", "ok"}), 1, notDriver + "dmSize 220 + dmDriverExtra 0"},
+      {"tplxhost", with(prefs, {"--in", "", "--step", "ok"}), 1, "option --in needs a value, not an empty one"},
+      {"tplxhost", with(prefs, {"--out", "", "--step", "ok"}), 1, "option --out needs a value, not an empty one"},
+      {"tplxhost", with(prefs, {"--images", "", "--step", "ok"}), 1, "option --images needs a value, not an empty one"},
+      {"tplxhost", with(prefs, {"--script", ""}), 1, "option --script needs a value, not an empty one"},
+      {"tplxhost", with(items, {"--devmode", readme}), 1, "README.md' is not a DEVMODE: its dmSize "},
+      {"tplxhost", with(items, {"--devmode", unsigned_}), 1, notDriver + "its private part does not open"},
+      {"tplxhost", with(items, {"--devmode", ""}), 1, "option --devmode needs a value, not an empty one"},
+      {"tplxhost", {"compile", ""}, 1, "tplxhost: cannot read '': an empty path names no file"},
+      {"tplxhost", {"install", "--package", ""}, 1, "option --package needs a value, not an empty one"},
+      {"tplxinspect", {"--render", "", stream}, 2, "tplxinspect: --render needs a value, not an empty one"},
+      {"tplxinspect", {""}, 2, "tplxinspect: cannot open '': an empty path names no file"},
+      {"tplx-api", {"--printer", "TPLX Sample", "--script", ""}, 2,
+       "tplx-api: option --script needs a value, not an empty one"},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.program;
+    for (const std::string& a : c.args) shown += " '" + a + "'";
+    SCOPED_TRACE(shown);
+    const std::string program = c.program;
+    Outcome o = program == "tplxinspect" ? hostprocess::RunProgram(program, c.args)
+                : program == "tplx-api"  ? Run(program, "--world", c.args)
+                                         : Host(c.args);
+    EXPECT_EQ(o.status, c.status) << o.output;
+    EXPECT_TRUE(Has(o.output, c.says)) << o.output;
+    EXPECT_FALSE(Has(o.output, "page(s) as job")) << o.output;
+    EXPECT_FALSE(Has(o.output, "answer: ")) << o.output;
+  }
 }
 
 // A world that cannot take a new user (the guard of its named objects'
