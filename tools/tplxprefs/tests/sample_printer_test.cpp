@@ -63,8 +63,9 @@
 //   names of the package's files, in the machine's code page, and
 //   the stamp list's names are Japanese.
 // - The report: each value asked for is named with what the driver did
-//   (taken, dropped); no item shows without its name; a write refused
-//   again and again is one line with its count (--full lists each); a new
+//   (taken, dropped); no item shows without its name; the status bytes
+//   the driver sets from each call and its checks of the right to write
+//   printer data are left out (--full lists them, marked); a new
 //   settings file is its key count and the settings unlike the DEVMODE the
 //   session started from; short binary printer data shows its bytes. A plain user's printer
 //   properties, every write refused, exit 3 naming the refusal.
@@ -1104,8 +1105,9 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
 }
 
 // What was asked for on the command line comes back taken, changed or
-// dropped, each named; no line names an item by its number; a write
-// refused again and again is one line with its count.
+// dropped, each named; no line names an item by its number; what changes
+// no setting (the call's status bytes, the driver's checks of its right to
+// write printer data) shows only with --full.
 TEST_F(SamplePrinterTest, TheReportSaysWhatTheDriverDidWithEachValueAsked) {
   ASSERT_EQ(Host({"user", "bob"}).status, 0);
   Outcome o = Prefs({"--set", "xdmFuncSelectBooklet=1", "--set", "xdmFuncSelectPoster=1", "--set", "dmCopies=3",
@@ -1118,18 +1120,25 @@ TEST_F(SamplePrinterTest, TheReportSaysWhatTheDriverDidWithEachValueAsked) {
                             "  xdmFuncSelectWaterMark 1: taken\n"))
       << o.output;
   EXPECT_FALSE(std::regex_search(o.output, std::regex("\\bitem[0-9]+\\b"))) << o.output;
-  EXPECT_TRUE(Has(o.output, "\n  xdmCallSrc: ")) << o.output;
-  std::smatch bidi;
-  ASSERT_TRUE(std::regex_search(o.output, bidi, std::regex("\"BidiFlag\": ERROR_ACCESS_DENIED \\(5\\), ([0-9]+) times")))
+  // The status bytes the driver sets from each call and its checks of the
+  // right to write printer data (the bidi flag written back, refused to a
+  // plain user) change no setting: the report leaves them out, --full
+  // lists them marked, each refused check on a line of its own.
+  const std::string changes = o.output.substr(o.output.find("changed settings:\n"));
+  EXPECT_EQ(changes,
+            "changed settings:\n DEVMODE (the printer's default to the output):\n  dmCopies: 1 -> 3\n"
+            "  xdmFuncSelectWaterMark: 0 -> 1\n  xdmWmKind: 0 -> 1\n")
       << o.output;
-  EXPECT_EQ(o.output.find("\"BidiFlag\"", bidi.position(0) + 1), std::string::npos) << o.output;
   Outcome full = Prefs({"--set", "xdmFuncSelectBooklet=1", "--set", "xdmFuncSelectPoster=1", "--set", "dmCopies=3",
                         "--set", "60=1", "--full", "--step", "ok"});
-  size_t lines = 0;
-  for (size_t at = full.output.find("\"BidiFlag\""); at != std::string::npos; at = full.output.find("\"BidiFlag\"", at + 1)) {
-    ++lines;
-  }
-  EXPECT_EQ(std::to_string(lines), bidi[1].str()) << full.output;
+  EXPECT_TRUE(Has(full.output, "  xdmCallSrc: 1 -> 0 (who called, set by the driver on every call)\n")) << full.output;
+  EXPECT_TRUE(Has(full.output, "  xdmAdmin: 1 -> 0 (whether the caller is an administrator, set by the driver on "
+                               "every call)\n"))
+      << full.output;
+  const std::string check = "  printer data \"TPLX Sample\" \"BidiFlag\": ERROR_ACCESS_DENIED (5) (the driver's check "
+                            "whether this user may write the printer's data)\n";
+  EXPECT_TRUE(Has(full.output, " writes the stand-in refused:\n" + check)) << full.output;
+  EXPECT_FALSE(Has(full.output, "times (--full lists each)")) << full.output;
 }
 
 // A DEVMODE saved by the preferences is what a print starts from; a file
