@@ -5,8 +5,10 @@
 # inputs go to build-fuzz/fuzz-corpus/TARGET, findings (crash-*, leak-*,
 # timeout-*) to build-fuzz/findings/TARGET; the seeds in tests/fuzz/corpus
 # are only read. Needs clang and its libFuzzer runtime, which it installs
-# with apt-get when they are missing; CI builds and runs the targets with
-# g++ instead.
+# with apt-get when they are missing. CI (.ci/run) builds with clang too,
+# but without TPLX_FUZZ: there, as in the test command's g++ build, each
+# target is a plain program that the test suite runs on its seeds and a
+# few hundred seeded mutations.
 #   scripts/fuzz.sh TARGET [SECONDS]      e.g. scripts/fuzz.sh bcs_load_fuzz 60
 #   scripts/fuzz.sh --list
 set -euo pipefail

@@ -6,7 +6,8 @@
 //   and summarise its description (compiled when the printer is added by
 //   the interface DLL, taken from the .BCS cache by the summary), run the
 //   Exc example, report what the driver did with the preferences asked
-//   for, print what was chosen in the preferences, and compare the golden
+//   for, print what was chosen in the preferences, store the printer's
+//   default by DM_UPDATE, show the downloaded glyphs, and compare the golden
 //   streams; every file they write is under out/. Each picture the README
 //   shows is the one its command makes, pixel for pixel (the faces are
 //   pinned files; scripts/readme_pictures.sh remakes them). The "Run"
@@ -240,6 +241,11 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
   // job-control module.
   EXPECT_TRUE(Contains(r.output, "@PJL SET USERCODE = 1234 ")) << r.output;
   EXPECT_TRUE(Contains(r.output, "printer default: the output DEVMODE (DM_UPDATE)")) << r.output;
+  // The printer's default the update stored, as items shows it.
+  EXPECT_TRUE(std::regex_search(r.output, std::regex("\n +12  dmCopies +2\n"))) << r.output;
+  // The glyphs the glyph-download sample's job downloads, drawn as text.
+  EXPECT_TRUE(Contains(r.output, "name=glyph-download")) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, std::regex("\n +bits row=0 pixels=#+\n"))) << r.output;
   // Every output of the commands is under out/.
   EXPECT_TRUE(std::filesystem::exists(folder + "/out/stream.bin"));
   EXPECT_TRUE(std::filesystem::exists(folder + "/out/choice.devmode"));

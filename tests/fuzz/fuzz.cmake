@@ -1,8 +1,9 @@
 # Fuzz targets: one program a parser of outside input, each with its seed
 # folder tests/fuzz/corpus/<target>. With TPLX_FUZZ (clang; scripts/fuzz.sh)
 # a target is a libFuzzer program and every object under test carries
-# coverage; otherwise (g++, CI) the runner of fuzz_driver.cpp feeds it the
-# seeds and a few hundred seeded mutations. ctest runs each briefly either
+# coverage; otherwise (the test command's g++ build, CI's clang build) the
+# runner of fuzz_driver.cpp feeds it the seeds and a few hundred seeded
+# mutations. ctest runs each briefly either
 # way; libFuzzer keeps what it finds in the build folder, never in the
 # tree's seed folders.
 set(TPLX_FUZZ_ROUNDS 300 CACHE STRING "Mutations each fuzz target runs under ctest")

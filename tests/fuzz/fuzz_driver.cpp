@@ -1,9 +1,10 @@
-// The runner of a fuzz target where the compiler has no libFuzzer (the
-// g++ build and CI): every file of the seed folders given, then a bounded
-// number of seeded mutations of them (byte flips, cuts, splices of two
-// seeds, repeated and inserted chunks, boundary values), each handed to
-// the target's LLVMFuzzerTestOneInput. Under the sanitizers any read
-// outside a buffer, leak or undefined behaviour ends the run.
+// The runner of a fuzz target built without libFuzzer (the g++ build, and
+// CI's clang build without TPLX_FUZZ): every file of the seed folders
+// given, then a bounded number of seeded mutations of them (byte flips,
+// cuts, splices of two seeds, repeated and inserted chunks, boundary
+// values), each handed to the target's LLVMFuzzerTestOneInput. Under the
+// sanitizers any read outside a buffer, leak or undefined behaviour ends
+// the run.
 //   TARGET ROUNDS SEED_FOLDER...
 #include <algorithm>
 #include <cstddef>

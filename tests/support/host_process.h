@@ -23,11 +23,9 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// Runs the build's `program` on the world at `root`, named to it by
-// `worldOption` ("--root", "--world"), with each of `args` as one word.
-inline Outcome RunProgram(const std::string& program, const std::string& worldOption, const std::string& root,
-                          const std::vector<std::string>& args) {
-  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/" + program) + " " + worldOption + " " + Quote(root);
+// Runs the build's `program` with each of `args` as one word.
+inline Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::string command = Quote(std::string(TPLX_BIN_DIR) + "/" + program);
   for (const std::string& a : args) command += " " + Quote(a);
   Outcome o;
   FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -37,6 +35,15 @@ inline Outcome RunProgram(const std::string& program, const std::string& worldOp
   int status = pclose(p);
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return o;
+}
+
+// Runs the build's `program` on the world at `root`, named to it by
+// `worldOption` ("--root", "--world"), with each of `args` as one word.
+inline Outcome RunProgram(const std::string& program, const std::string& worldOption, const std::string& root,
+                          const std::vector<std::string>& args) {
+  std::vector<std::string> words = {worldOption, root};
+  words.insert(words.end(), args.begin(), args.end());
+  return RunProgram(program, words);
 }
 
 }  // namespace hostprocess

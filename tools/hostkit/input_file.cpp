@@ -55,6 +55,12 @@ std::string SizeText(size_t bytes) {
 
 bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error) {
   bytes->clear();
+  // An empty argument ("") names no file; said so rather than as the
+  // system's "No such file or directory".
+  if (path.empty()) {
+    *error = "an empty path names no file";
+    return false;
+  }
   bool standardInput = path == "-";
   // Non-blocking, so that opening a pipe with no writer does not hang; a
   // named pipe is refused below anyway.

@@ -22,8 +22,9 @@ constexpr size_t kMaxDevmodeBytes = size_t{2} * 0xFFFF;
 // which may also be a pipe. False, with *error saying why in a phrase
 // that follows "cannot read 'PATH': " ("No such file or directory", "it
 // is a folder, not a regular file", "it is larger than the 64 MiB ...
-// allowed"), when the file cannot be opened or read, is not a regular
-// file or holds more than `limit` bytes; *bytes is then empty.
+// allowed", "an empty path names no file"), when the path is empty, the
+// file cannot be opened or read, is not a regular file or holds more than
+// `limit` bytes; *bytes is then empty.
 bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
 
 // "64 MiB", "1 MiB", "512 KiB" or "100 bytes" for a limit in messages.

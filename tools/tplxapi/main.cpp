@@ -113,8 +113,11 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(true);
     if (arg == "--world" || arg == "--printer" || arg == "--script") {
-      if (i + 1 >= argc) {
-        std::cerr << "tplx-api: option " << arg << " needs a value\n";
+      // An empty value ("") names no world, printer or script: taken as
+      // absent, it would quietly work on another world or without the script.
+      if (i + 1 >= argc || argv[i + 1][0] == 0) {
+        std::cerr << "tplx-api: option " << arg << " needs a value" << (i + 1 < argc ? ", not an empty one" : "")
+                  << "\n";
         return Usage(false);
       }
       (arg == "--world" ? world : arg == "--printer" ? printer : script) = argv[++i];

@@ -30,7 +30,7 @@ int Fail(const std::string& message);
 int Usage(const char* text, bool asked);
 
 // Removes "--name VALUE" from args and gives VALUE; false when the option
-// is absent. A missing value sets *error.
+// is absent. A missing or empty value sets *error (and gives false).
 bool TakeOption(Args& args, const std::string& name, std::string* value, std::string* error);
 // Removes "--name" from args; true when it was there.
 bool TakeFlag(Args& args, const std::string& name);

@@ -41,6 +41,12 @@ bool TakeOption(Args& args, const std::string& name, std::string* value, std::st
     }
     *value = args[i + 1];
     args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    // An empty value ("") names no file, folder, printer or number: taken
+    // as absent, it would quietly drop what the option asks for.
+    if (value->empty()) {
+      *error = "option " + name + " needs a value, not an empty one";
+      return false;
+    }
     return true;
   }
   return false;

@@ -51,8 +51,10 @@ const char kUsage[] =
     "  items --printer P [--devmode FILE] [WORD]...\n"
     "                               list the settings of the printer's default DEVMODE (or FILE)\n"
     "\n"
-    "Every failure prints a message and exits with status 1 (prefs and props: 2 when\n"
-    "the driver failed or could not be called, 3 when every write was refused).\n";
+    "Every failure prints a message and exits with status 1: an unknown or empty\n"
+    "argument, a file that cannot be read or is not what its option takes, a world\n"
+    "or printer that is not there (prefs and props: 2 when the driver failed or\n"
+    "could not be called, 3 when the store the run was for refused its writes).\n";
 
 struct Group {
   const char* name;

@@ -36,19 +36,28 @@ const char kPrefsUsage[] =
     "changed: DEVMODE values, printer data, registry values and settings-file keys\n"
     "(a new settings file as its key count and the settings in which it differs\n"
     "from the input DEVMODE), and the writes the stand-in refused (one refused\n"
-    "again and again as one line with its count).\n"
+    "again and again as one line with its count). Left out unless --full: the\n"
+    "status bytes the driver sets from each call (xdmCallSrc: who called,\n"
+    "xdmAdmin: whether an administrator) and its writes of the bidi flag\n"
+    "(printer data \"BidiFlag\") back as it was, by which it learns whether the\n"
+    "user may write the printer's data.\n"
+    "  --in FILE     start from the DEVMODE in FILE (as --out writes it; nothing else)\n"
     "  --out FILE    write the output DEVMODE's bytes (only when one is handed back)\n"
     "  --dump        print the window tree when the sheet is up (the step dump too)\n"
-    "  --images DIR  save each page shown as DIR/page-N-DIALOG.png when the sheet closes,\n"
-    "                and each dialog opened over it as DIR/dialog-N-ID.png as it closes\n"
-    "  --full        list every key of a new settings file and every refused write\n"
+    "  --images DIR  save each page shown as DIR/page-N-DIALOG.png, pictured as it stood\n"
+    "                before the step that left it (another page, ok, cancel) or at the\n"
+    "                script's end, and each dialog opened over the sheet as\n"
+    "                DIR/dialog-N-ID.png as it closes\n"
+    "  --full        list every key of a new settings file, every refused write and the\n"
+    "                call's status bytes, those left out marked\n"
     "\n"
     "Example: three copies, the second page shown with its window tree, then OK:\n"
     "  tplxhost prefs --printer \"TPLX Sample\" --set dmCopies=3 \\\n"
     "      --step 'page 2' --step dump --step ok\n"
     "\n"
     "Exit status: 0 when the driver answered (IDOK, IDCANCEL, TRUE, FALSE), 1 for\n"
-    "usage and script errors (\"file:line: message\"), 2 when it answered -1 or\n"
+    "usage and script errors (\"file:line: message\"; an empty option value, a\n"
+    "file that is not a DEVMODE of this driver), 2 when it answered -1 or\n"
     "could not be called (props: FALSE before any page was shown), 3 when props\n"
     "changed no store because every write was refused, or --mode update could not\n"
     "store the printer's default (a plain user: 'tplxhost user NAME --admin' makes\n"
@@ -59,13 +68,18 @@ int PrefsUsage(bool asked) {
   return Usage(text.c_str(), asked);
 }
 
-// The value of an option at args[i] (moving i past it); false with *error.
+// The value of an option at args[i] (moving i past it); false with *error
+// when it is missing or empty ("" names no printer, file or folder).
 bool ValueOf(const Args& args, size_t* i, std::string* value, std::string* error) {
   if (*i + 1 >= args.size()) {
     *error = args[*i] + " needs a value";
     return false;
   }
   *value = args[++*i];
+  if (value->empty()) {
+    *error = "option " + args[*i - 1] + " needs a value, not an empty one";
+    return false;
+  }
   return true;
 }
 
@@ -133,9 +147,10 @@ const char kItemsUsage[] =
     "Lists the settings a DEVMODE of printer P carries, one a line: the setting\n"
     "item's id, its name and its value, the public fields first. The DEVMODE is\n"
     "the printer's default (what an application and tplxhost print start from),\n"
-    "or FILE (as tplxhost prefs --out writes it). WORDs keep the lines whose name\n"
-    "holds one of them (any case): 'items --printer P WaterMark'. The ids and\n"
-    "names are what a page script's item line and prefs --set take.\n";
+    "or FILE, a DEVMODE of this driver (as tplxhost prefs --out writes it; any\n"
+    "other file is refused). WORDs keep the lines whose name holds one of them\n"
+    "(any case): 'items --printer P WaterMark'. The ids and names are what a page\n"
+    "script's item line and prefs --set take.\n";
 
 bool HasWord(const std::string& name, const std::vector<std::string>& words) {
   if (words.empty()) return true;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host.h"
-#include "input_file.h"
+#include "devmode_file.h"
 #include "output_module.h"
 #include "page_files.h"
 #include "script_player.h"
@@ -105,46 +105,6 @@ bool FreezeClock(const std::string& text) {
   local.wSecond = static_cast<WORD>(second);
   standin::SetLocalTime(local);
   standin::SetTick(0);
-  return true;
-}
-
-// The largest DEVMODE file taken: a public part and a private part of at
-// most 64 KiB each.
-constexpr size_t kLargestDevmodeFile = 2 * 65536;
-
-// A DEVMODE file read whole and checked: the public fields up to
-// dmFields at least, a public size no larger than DEVMODEW's, and the
-// public and private sizes it declares adding up to the file's size.
-// False with *error saying why the file is not a DEVMODE.
-bool ReadDevmodeFile(const std::string& path, std::vector<uint8_t>* devmode, std::string* error) {
-  std::string bytes;
-  if (!hostkit::ReadInputFile(path, kLargestDevmodeFile, &bytes, error)) {
-    *error = "cannot read " + Quoted(path) + ": " + *error;
-    return false;
-  }
-  const size_t minimum = offsetof(DEVMODEW, dmFields) + 4;
-  std::string why;
-  if (bytes.size() < minimum) {
-    why = std::to_string(bytes.size()) + " bytes, a DEVMODE has at least " + std::to_string(minimum);
-  } else {
-    uint16_t size = 0;
-    uint16_t extra = 0;
-    std::memcpy(&size, bytes.data() + offsetof(DEVMODEW, dmSize), 2);
-    std::memcpy(&extra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), 2);
-    if (size < minimum || size > sizeof(DEVMODEW)) {
-      why = "its dmSize " + std::to_string(size) + " is no DEVMODE's (" + std::to_string(minimum) + " to " +
-            std::to_string(sizeof(DEVMODEW)) + ")";
-    } else if (size_t{size} + extra != bytes.size()) {
-      why = "dmSize " + std::to_string(size) + " + dmDriverExtra " + std::to_string(extra) + " is not its size of " +
-            std::to_string(bytes.size()) + " bytes";
-    }
-  }
-  if (!why.empty()) {
-    *error = Quoted(path) + " is not a DEVMODE: " + why +
-             " (tplxhost prefs --out FILE or tplx-api drv-devmode FLAGS FILE writes one)";
-    return false;
-  }
-  devmode->assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -322,7 +282,7 @@ int RunPrint(Args args) {
   }
   tplxprint::PlayOptions options;
   options.printer = ToUtf16(printer);
-  if (!devmodePath.empty() && !ReadDevmodeFile(devmodePath, &options.devmode, &error)) return Fail(error);
+  if (!devmodePath.empty() && !tplxprint::ReadDevmodeFile(devmodePath, &options.devmode, &error)) return Fail(error);
   if (!outPath.empty()) {
     std::string input = InputNamedByOut(outPath, scriptPath, devmodePath, script);
     if (!input.empty()) {

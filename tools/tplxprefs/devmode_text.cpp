@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "devmode_file.h"
 #include "items/item_ids.h"
 #include "items/item_table.h"
 #include "items/items.h"
@@ -162,14 +163,6 @@ bool IsTextType(uint32_t type) {
 
 bool IsSignedType(uint32_t type) { return type == kTypeS8 || type == kTypeS16 || type == kTypeI32; }
 
-// Whether the DEVMODE is this driver's: public and private sizes and the
-// signature of its private part.
-bool IsDriverDevmode(const std::vector<uint8_t>& b) {
-  return b.size() >= GetDevmodeSize() && Get16(b, kDmSizeOffset) == GetPublicDevmodeSize() &&
-         Get16(b, kDmDriverExtraOffset) == GetPrivateDevmodeSize() &&
-         std::memcmp(b.data() + kSignatureOffset, "TPLX", 4) == 0;
-}
-
 // The private items of block 1 (those past the public fields), by the
 // settings library's item table, in id order.
 std::vector<const SettingItemTemplate*> PrivateRows() {
@@ -254,7 +247,7 @@ bool SetItem(std::vector<uint8_t>* b, const SettingItemTemplate& t, const std::s
     *error = "setting item " + name + " is not carried in the DEVMODE";
     return false;
   }
-  if (!IsDriverDevmode(*b)) {
+  if (!tplxprint::IsDriverDevmode(*b)) {
     *error = "the DEVMODE is not this driver's: its setting items cannot be set";
     return false;
   }
@@ -385,7 +378,7 @@ std::vector<DevmodeValue> DescribeDevmode(const std::vector<uint8_t>& devmode, s
     if (f.offset + width <= publicSize) values.push_back({f.name, PublicText(devmode, f), id});
   }
   privateNote->clear();
-  if (!IsDriverDevmode(devmode)) {
+  if (!tplxprint::IsDriverDevmode(devmode)) {
     size_t extra = devmode.size() > publicSize ? devmode.size() - publicSize : 0;
     *privateNote = extra == 0 ? "no private part" : std::to_string(extra) + " private bytes, not this driver's";
     return values;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "devmode_build.h"
+#include "devmode_file.h"
 #include "devmode_text.h"
 #include "input_file.h"
 #include "list_entries.h"
@@ -241,33 +242,81 @@ void ReportDevmode(std::ostream& out, const std::vector<DevmodeValue>& values, c
   if (!privateNote.empty()) out << "  private part: " << privateNote << "\n";
 }
 
+// The driver's bidi flag in the printer's data: the driver writes it back
+// as it was to find out whether the caller may write the printer's data,
+// and when it may not keeps what it would store there in its own cache
+// file instead. A refusal of it is that answer (a plain user's is
+// expected), not a setting lost.
+constexpr char16_t kRightsCheckValue[] = u"BidiFlag";
+
+bool IsRightsCheck(const standin::RefusedWrite& r) {
+  return r.store == "printer data" && r.name == kRightsCheckValue;
+}
+
 // The refused writes, one line each; unless `full`, the writes of one value
-// refused again and again are one line with their count.
+// refused again and again are one line with their count, and the driver's
+// checks of its right to write the printer's data are left out.
 void ReportRefusals(std::ostream& out, bool full) {
-  std::vector<standin::RefusedWrite> refused = standin::RefusedWrites();
-  if (refused.empty()) return;
-  out << " writes the stand-in refused:\n";
   std::vector<std::string> lines;
   std::map<std::string, size_t> counts;
-  for (const standin::RefusedWrite& r : refused) {
+  for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
+    if (!full && IsRightsCheck(r)) continue;
     std::string line = "  " + r.store + " " + Shown(r.place) + (r.name.empty() ? "" : " " + Shown(r.name)) + ": " +
-                       ErrorName(r.error);
+                       ErrorName(r.error) +
+                       (IsRightsCheck(r) ? " (the driver's check whether this user may write the printer's data)" : "");
     if (full || counts[line]++ == 0) lines.push_back(line);
   }
+  if (lines.empty()) return;
+  out << " writes the stand-in refused:\n";
   for (const std::string& line : lines) {
     size_t times = full ? 1 : counts[line];
     out << line << (times > 1 ? ", " + std::to_string(times) + " times (--full lists each)" : "") << "\n";
   }
 }
 
-// The error of the refusals when every one had the same; 0 otherwise.
+// Whether the stand-in refused a write that ReportRefusals lists without
+// `full`.
+bool AnyRefusalShown() {
+  for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
+    if (!IsRightsCheck(r)) return true;
+  }
+  return false;
+}
+
+// The error of the refusals when every one had the same; 0 otherwise. The
+// driver's checks of its rights do not count.
 DWORD CommonRefusal() {
   DWORD common = 0;
   for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
+    if (IsRightsCheck(r)) continue;
     if (common != 0 && r.error != common) return 0;
     common = r.error;
   }
   return common;
+}
+
+// The status bytes the driver sets from the call itself on every call: who
+// called (the spooler's DEVMODE holds 1, an application's call without
+// DM_USER_DEFAULT 0) and whether the caller is an administrator. They
+// differ from a default that the spooler or an administrator made without
+// any setting having changed, so the report's changes show them only with
+// --full, each with what it records.
+struct CallStatusItem {
+  const char* name;
+  const char* note;
+};
+constexpr CallStatusItem kCallStatusItems[] = {
+    {"xdmCallSrc", "who called, set by the driver on every call"},
+    {"xdmAdmin", "whether the caller is an administrator, set by the driver on every call"},
+};
+
+// The call status item a "name: before -> after" line of DevmodeChanges
+// names; null for any other line.
+const CallStatusItem* CallStatusOf(const std::string& line) {
+  for (const CallStatusItem& item : kCallStatusItems) {
+    if (line.rfind(std::string(item.name) + ": ", 0) == 0) return &item;
+  }
+  return nullptr;
 }
 
 bool CurrentUserIsAdmin() {
@@ -409,16 +458,7 @@ HANDLE OpenForSession(std::u16string name, bool properties) {
 bool InputDevmode(const SessionOptions& options, HANDLE printer, std::vector<uint8_t>* base,
                   std::vector<uint8_t>* devmode, std::string* error) {
   if (!options.inFile.empty()) {
-    std::string bytes;
-    if (!hostkit::ReadInputFile(options.inFile, hostkit::kMaxDevmodeBytes, &bytes, error)) {
-      if (error->find(options.inFile) == std::string::npos) *error = options.inFile + ": " + *error;
-      return false;
-    }
-    devmode->assign(bytes.begin(), bytes.end());
-    if (!CheckDevmode(devmode, error)) {
-      *error = options.inFile + ": " + *error;
-      return false;
-    }
+    if (!tplxprint::ReadDevmodeFile(options.inFile, devmode, error)) return false;
   } else {
     *devmode = tplxprint::StoredDevmode(printer);
     if (devmode->empty()) {
@@ -756,7 +796,15 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   out << "changed settings:\n";
   bool any = false;
   if (haveOutput) {
-    std::vector<std::string> changes = DevmodeChanges(before, after);
+    std::vector<std::string> changes;
+    for (const std::string& line : DevmodeChanges(before, after)) {
+      const CallStatusItem* status = CallStatusOf(line);
+      if (status == nullptr) {
+        changes.push_back(line);
+      } else if (options.full) {
+        changes.push_back(line + " (" + status->note + ")");
+      }
+    }
     if (!changes.empty()) {
       out << " DEVMODE (" << (options.inFile.empty() ? "the printer's default" : "the input file") << " to the output):\n";
       for (const std::string& line : changes) out << "  " << line << "\n";
@@ -771,8 +819,7 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
       SnapshotChanges(storesBefore, storesAfter, options.full || before.empty() ? nullptr : &startedFrom);
   for (const std::string& line : stores) out << line << "\n";
   any = any || !stores.empty();
-  bool refused = !standin::RefusedWrites().empty();
-  if (refused) {
+  if (AnyRefusalShown() || (options.full && !standin::RefusedWrites().empty())) {
     ReportRefusals(out, options.full);
     any = true;
   }
@@ -788,10 +835,12 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   // The printer properties are there to change the printer's data: when
   // the driver wrote it and not one value changed, every write refused,
   // the run did not do what it was for, and the reason is told. (The
-  // preferences' own writes, such as the bidi flag, are incidental to
-  // them.)
+  // driver's checks of its right to write, the bidi flag written back as it
+  // was, are no setting's writes.)
   bool dataRefused = false;
-  for (const standin::RefusedWrite& r : standin::RefusedWrites()) dataRefused = dataRefused || r.store == "printer data";
+  for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
+    dataRefused = dataRefused || (r.store == "printer data" && !IsRightsCheck(r));
+  }
   if (properties && answer >= 0 && dataRefused && storesBefore.printerData == storesAfter.printerData) {
     DWORD error = CommonRefusal();
     std::string reason = error != 0 ? ErrorName(error) : std::string("for more than one reason");

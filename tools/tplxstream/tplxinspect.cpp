@@ -137,6 +137,9 @@ int Run(int argc, char** argv) {
     } else if (arg == "--render" || arg == "--dpi") {
       if (i + 1 >= argc) return Usage(arg + " wants a value");
       const std::string value = argv[++i];
+      // "" names no folder: taken as absent, the pictures would quietly
+      // become a listing.
+      if (value.empty()) return Usage(arg + " needs a value, not an empty one");
       if (arg == "--render") {
         render_dir = value;
       } else {

@@ -210,7 +210,6 @@ bool CheckHFStringLength(const BYTE* image) { return CheckTextLength(image, kHFS
 
 namespace {
 
-constexpr char kDriverSignature[4] = {'T', 'P', 'L', 'X'};
 constexpr size_t kZcomMarkSize = 8;
 constexpr size_t kZcomBlockSize = 32;
 

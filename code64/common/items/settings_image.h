@@ -18,7 +18,7 @@ constexpr size_t kDmSpecVersionOffset = 64;
 constexpr size_t kDmDriverVersionOffset = 66;
 constexpr size_t kDmSizeOffset = 68;
 constexpr size_t kDmDriverExtraOffset = 70;
-constexpr size_t kSignatureOffset = 220;         // "TPLX"
+constexpr size_t kSignatureOffset = 220;         // kDriverSignature
 constexpr size_t kBatchMergerOffset = 224;       // item 725, u32
 constexpr size_t kIniFileNameOffset = 228;       // item 718, 16 bytes
 constexpr size_t kControllerVersionOffset = 244; // item 719, 16 bytes
@@ -46,6 +46,9 @@ constexpr size_t kTrackIdOffset = 1040;          // item 598, 21 bytes
 constexpr size_t kLockPrnMethodOffset = 1178;    // item 689, u8
 constexpr size_t kStatusBytesOffset = 1218;      // items 726-743, one byte each
 constexpr size_t kHeaderTextSize = 16;
+
+// The four bytes at kSignatureOffset that open this driver's private part.
+constexpr char kDriverSignature[4] = {'T', 'P', 'L', 'X'};
 
 // Values of xdmOSKind.
 constexpr uint8_t kOsKindWin95 = 0;

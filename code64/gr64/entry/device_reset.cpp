@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char kDriverSignature[] = "TPLX";
 // The private word whose bit 3 is item 58, the duplex switch.
 constexpr size_t kDuplexWordOffset = 436;
 constexpr uint32_t kDuplexBit = 0x8;
@@ -140,7 +139,7 @@ uint32_t DevmodeBytes(const DEVMODEW* devmode) { return uint32_t{devmode->dmSize
 bool HoldsDriverPart(const DEVMODEW* devmode) {
   if (DevmodeBytes(devmode) < kResetDevmodeSize) return false;
   return std::memcmp(reinterpret_cast<const BYTE*>(devmode) + kSignatureOffset, kDriverSignature,
-                     sizeof kDriverSignature - 1) == 0;
+                     sizeof kDriverSignature) == 0;
 }
 
 uint32_t LoadWord(const DEVMODEW* devmode, size_t offset) {

@@ -1,7 +1,8 @@
 // The host programs' shared input handling. Groups:
 // - InputFile (table): a regular file is read whole; a folder, a device, a
-//   named pipe with no writer, a missing file and a file past the limit
-//   are refused with the reason, without reading (or hanging on) them.
+//   named pipe with no writer, a missing file, an empty path and a file
+//   past the limit are refused with the reason, without reading (or
+//   hanging on) them.
 // - ShownText (table): printable text and valid UTF-8 pass; control
 //   bytes, C1 controls and malformed UTF-8 come out as \xNN; a long
 //   quoted text keeps both ends and its size.
@@ -57,6 +58,7 @@ TEST_F(HostkitTest, InputFilesAreRegularAndBounded) {
       {"an endless device", "/dev/zero", false, "it is a device, not a regular file"},
       {"a pipe without writer", dir_ + "/fifo", false, "it is a pipe, not a regular file"},
       {"a missing file", dir_ + "/none.txt", false, "No such file or directory"},
+      {"an empty path", "", false, "an empty path names no file"},
       {"a file past the limit", dir_ + "/large.txt", false, "it is larger than the 2 KiB allowed"},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,9 @@
 //   --advanced calls the DLL's DrvAdvancedDocumentProperties.
 // - Printer properties: the title is null; an administrator's OK writes
 //   printer data; a plain user's "Permission" write is refused and shown.
+// - Refused writes: one refused again and again is one line with its
+//   count (--full lists each); the driver's writes of its bidi flag, its
+//   check of the right to write printer data, are left out unless --full.
 // - Passwords: an item set to a password shows only as set, in the
 //   DEVMODE and in the changes; its text is nowhere in the report.
 // - Failures (table): a wrong printer, an unreadable DEVMODE file, a DLL
@@ -210,6 +213,53 @@ TEST_F(PrefsSessionTest, PropertiesAsAnAdministratorWriteAndAsAPlainUserAreRefus
   EXPECT_FALSE(Says(" printer data:\n")) << report_;
 }
 
+// A step of these tests: writes the printer-data value named, as REG_DWORD
+// 1, through a handle that may only read, which the stand-in refuses.
+bool RunReadOnlyWriteStep(const standin::UiStep& step, std::string* error) {
+  HANDLE h = nullptr;
+  std::u16string printer = kPrinter;
+  PRINTER_DEFAULTSW read{nullptr, nullptr, PRINTER_READ};
+  if (!OpenPrinterW(printer.data(), &h, &read)) {
+    *error = "cannot open the printer";
+    return false;
+  }
+  std::u16string name(step.args[0].begin(), step.args[0].end());
+  DWORD one = 1;
+  SetPrinterDataW(h, name.c_str(), REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
+  ClosePrinter(h);
+  return true;
+}
+
+// Refused writes: one refused again and again is one line with its count
+// (--full lists each); the driver's bidi flag written to learn whether the
+// user may write the printer's data is no setting lost, left out unless
+// --full, where it is marked.
+TEST_F(PrefsSessionTest, RefusedWritesAreFoldedAndTheDriversRightsCheckLeftOut) {
+  static const bool registered = standin::RegisterUiStep({"write-read-only", 1, 1, RunReadOnlyWriteStep});
+  ASSERT_TRUE(registered);
+  const std::vector<std::string> steps = {"write-read-only Setting", "write-read-only Setting",
+                                          "write-read-only BidiFlag", "ok"};
+  EXPECT_EQ(Run({}, steps), tplxprefs::kExitAnswered) << messages_;
+  EXPECT_TRUE(Says(" writes the stand-in refused:\n"
+                   "  printer data \"Stub\" \"Setting\": ERROR_ACCESS_DENIED (5), 2 times (--full lists each)\n"))
+      << report_;
+  EXPECT_FALSE(Says("BidiFlag")) << report_;
+
+  tplxprefs::SessionOptions full;
+  full.full = true;
+  EXPECT_EQ(Run(full, steps), tplxprefs::kExitAnswered) << messages_;
+  EXPECT_TRUE(Says(" writes the stand-in refused:\n"
+                   "  printer data \"Stub\" \"Setting\": ERROR_ACCESS_DENIED (5)\n"
+                   "  printer data \"Stub\" \"Setting\": ERROR_ACCESS_DENIED (5)\n"
+                   "  printer data \"Stub\" \"BidiFlag\": ERROR_ACCESS_DENIED (5) (the driver's check whether this "
+                   "user may write the printer's data)\n"))
+      << report_;
+
+  // The check alone changes nothing.
+  EXPECT_EQ(Run({}, {"write-read-only BidiFlag", "cancel"}), tplxprefs::kExitAnswered) << messages_;
+  EXPECT_TRUE(Says("changed settings:\n none\n")) << report_;
+}
+
 TEST_F(PrefsSessionTest, PasswordItemsShowOnlyAsSet) {
   tplxprefs::SessionOptions options;
   options.sets = {{"xdmJOBPassword", "1234"}};
@@ -247,7 +297,7 @@ TEST_F(PrefsSessionTest, FailuresSayWhatAndExitWithTheirStatus) {
   } cases[] = {
       {"wrong printer", u"Nobody", "", {"ok"}, tplxprefs::kExitUsage, "no printer \"Nobody\" in this world"},
       {"unreadable DEVMODE file", kPrinter, Temp("short.dm"), {"ok"}, tplxprefs::kExitUsage,
-       "a DEVMODE needs at least 76 bytes"},
+       "is not a DEVMODE: 5 bytes, a DEVMODE has at least 76"},
       {"missing DEVMODE file", kPrinter, Temp("none.dm"), {"ok"}, tplxprefs::kExitUsage, "none.dm"},
       {"DLL without the export", u"Bare", "", {"ok"}, tplxprefs::kExitNotCalled, "has no export DrvDocumentProperties"},
       {"control not on the page", kPrinter, "", {"type 4711 \"3\""}, tplxprefs::kExitUsage,

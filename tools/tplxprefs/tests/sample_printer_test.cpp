@@ -63,11 +63,15 @@
 //   names of the package's files, in the machine's code page, and
 //   the stamp list's names are Japanese.
 // - The report: each value asked for is named with what the driver did
-//   (taken, dropped); no item shows without its name; a write refused
-//   again and again is one line with its count (--full lists each); a new
+//   (taken, dropped); no item shows without its name; the status bytes
+//   the driver sets from each call and its checks of the right to write
+//   printer data are left out (--full lists them, marked); a new
 //   settings file is its key count and the settings unlike the DEVMODE the
 //   session started from; short binary printer data shows its bytes. A plain user's printer
 //   properties, every write refused, exit 3 naming the refusal.
+// - Bad arguments (table): an empty option value, a path "" and a file
+//   that is no DEVMODE of this driver are refused by every host program
+//   and command that takes them, with why and the program's exit status.
 // - Host commands: a misspelt printer subcommand is named; an update
 //   whose --set values the default holds says so; a custom setting whose
 //   file is missing is told of once; a world that cannot take a new user
@@ -1101,8 +1105,9 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
 }
 
 // What was asked for on the command line comes back taken, changed or
-// dropped, each named; no line names an item by its number; a write
-// refused again and again is one line with its count.
+// dropped, each named; no line names an item by its number; what changes
+// no setting (the call's status bytes, the driver's checks of its right to
+// write printer data) shows only with --full.
 TEST_F(SamplePrinterTest, TheReportSaysWhatTheDriverDidWithEachValueAsked) {
   ASSERT_EQ(Host({"user", "bob"}).status, 0);
   Outcome o = Prefs({"--set", "xdmFuncSelectBooklet=1", "--set", "xdmFuncSelectPoster=1", "--set", "dmCopies=3",
@@ -1115,18 +1120,25 @@ TEST_F(SamplePrinterTest, TheReportSaysWhatTheDriverDidWithEachValueAsked) {
                             "  xdmFuncSelectWaterMark 1: taken\n"))
       << o.output;
   EXPECT_FALSE(std::regex_search(o.output, std::regex("\\bitem[0-9]+\\b"))) << o.output;
-  EXPECT_TRUE(Has(o.output, "\n  xdmCallSrc: ")) << o.output;
-  std::smatch bidi;
-  ASSERT_TRUE(std::regex_search(o.output, bidi, std::regex("\"BidiFlag\": ERROR_ACCESS_DENIED \\(5\\), ([0-9]+) times")))
+  // The status bytes the driver sets from each call and its checks of the
+  // right to write printer data (the bidi flag written back, refused to a
+  // plain user) change no setting: the report leaves them out, --full
+  // lists them marked, each refused check on a line of its own.
+  const std::string changes = o.output.substr(o.output.find("changed settings:\n"));
+  EXPECT_EQ(changes,
+            "changed settings:\n DEVMODE (the printer's default to the output):\n  dmCopies: 1 -> 3\n"
+            "  xdmFuncSelectWaterMark: 0 -> 1\n  xdmWmKind: 0 -> 1\n")
       << o.output;
-  EXPECT_EQ(o.output.find("\"BidiFlag\"", bidi.position(0) + 1), std::string::npos) << o.output;
   Outcome full = Prefs({"--set", "xdmFuncSelectBooklet=1", "--set", "xdmFuncSelectPoster=1", "--set", "dmCopies=3",
                         "--set", "60=1", "--full", "--step", "ok"});
-  size_t lines = 0;
-  for (size_t at = full.output.find("\"BidiFlag\""); at != std::string::npos; at = full.output.find("\"BidiFlag\"", at + 1)) {
-    ++lines;
-  }
-  EXPECT_EQ(std::to_string(lines), bidi[1].str()) << full.output;
+  EXPECT_TRUE(Has(full.output, "  xdmCallSrc: 1 -> 0 (who called, set by the driver on every call)\n")) << full.output;
+  EXPECT_TRUE(Has(full.output, "  xdmAdmin: 1 -> 0 (whether the caller is an administrator, set by the driver on "
+                               "every call)\n"))
+      << full.output;
+  const std::string check = "  printer data \"TPLX Sample\" \"BidiFlag\": ERROR_ACCESS_DENIED (5) (the driver's check "
+                            "whether this user may write the printer's data)\n";
+  EXPECT_TRUE(Has(full.output, " writes the stand-in refused:\n" + check)) << full.output;
+  EXPECT_FALSE(Has(full.output, "times (--full lists each)")) << full.output;
 }
 
 // A DEVMODE saved by the preferences is what a print starts from; a file
@@ -1515,6 +1527,83 @@ TEST_F(SamplePrinterTest, HostCommandsSayWhatHappened) {
   size_t first = chosen.output.find(missing);
   ASSERT_NE(first, std::string::npos) << chosen.output;
   EXPECT_EQ(chosen.output.find(missing, first + 1), std::string::npos) << chosen.output;
+}
+
+// Bad arguments of the host programs, each refused before anything runs
+// with a message saying why and the program's exit status: an empty value
+// names no file, folder, printer or script (taken as absent it would drop
+// what it asks for: no copy, no pictures, the printer's default); a
+// DEVMODE file is taken only when it is this driver's, by print, prefs and
+// items alike.
+TEST_F(SamplePrinterTest, BadArgumentsAreRefusedWithWhyAndAnExitStatus) {
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
+  const std::string readme = std::string(TPLX_SOURCE_DIR) + "/README.md";
+  // A public DEVMODE of the right size without a private part, and one of
+  // this driver's sizes whose private part lacks its signature.
+  auto devmodeFile = [&](const std::string& name, uint16_t extra) {
+    std::string bytes(220 + extra, '\0');
+    bytes[68] = static_cast<char>(220);
+    bytes[70] = static_cast<char>(extra & 0xFF);
+    bytes[71] = static_cast<char>(extra >> 8);
+    std::ofstream(Temp(name), std::ios::binary) << bytes;
+    return Temp(name);
+  };
+  const std::string bare = devmodeFile("bare.dm", 0);
+  const std::string unsigned_ = devmodeFile("unsigned.dm", 1016);
+  const std::string stream = Temp("stream.tplx");
+  std::ofstream(stream, std::ios::binary) << "not a stream";
+  const std::vector<std::string> print = {"print", "--printer", "TPLX Sample", "--script", script};
+  const std::vector<std::string> prefs = {"prefs", "--printer", "TPLX Sample"};
+  const std::vector<std::string> items = {"items", "--printer", "TPLX Sample"};
+  auto with = [](std::vector<std::string> base, const std::vector<std::string>& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+  };
+  const std::string notDriver = "is not a DEVMODE of this driver: ";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"tplxhost", with(print, {"--out", ""}), 1, "tplxhost: option --out needs a value, not an empty one"},
+      {"tplxhost", with(print, {"--render", ""}), 1, "tplxhost: option --render needs a value, not an empty one"},
+      {"tplxhost", with(print, {"--devmode", ""}), 1, "tplxhost: option --devmode needs a value, not an empty one"},
+      {"tplxhost", {"print", "--printer", "", "--script", script}, 1, "option --printer needs a value, not an empty one"},
+      {"tplxhost", with(print, {"--devmode", readme}), 1, "README.md' is not a DEVMODE: its dmSize "},
+      {"tplxhost", with(print, {"--devmode", bare}), 1,
+       notDriver + "dmSize 220 + dmDriverExtra 0, where this driver's are 220 + 1016"},
+      {"tplxhost", with(print, {"--devmode", unsigned_}), 1,
+       notDriver + "its private part does not open with the driver's signature \"TPLX\""},
+      {"tplxhost", with(prefs, {"--in", readme, "--step", "ok"}), 1, "README.md' is not a DEVMODE: its dmSize "},
+      {"tplxhost", with(prefs, {"--in", bare, "--step", "ok"}), 1, notDriver + "dmSize 220 + dmDriverExtra 0"},
+      {"tplxhost", with(prefs, {"--in", "", "--step", "ok"}), 1, "option --in needs a value, not an empty one"},
+      {"tplxhost", with(prefs, {"--out", "", "--step", "ok"}), 1, "option --out needs a value, not an empty one"},
+      {"tplxhost", with(prefs, {"--images", "", "--step", "ok"}), 1, "option --images needs a value, not an empty one"},
+      {"tplxhost", with(prefs, {"--script", ""}), 1, "option --script needs a value, not an empty one"},
+      {"tplxhost", with(items, {"--devmode", readme}), 1, "README.md' is not a DEVMODE: its dmSize "},
+      {"tplxhost", with(items, {"--devmode", unsigned_}), 1, notDriver + "its private part does not open"},
+      {"tplxhost", with(items, {"--devmode", ""}), 1, "option --devmode needs a value, not an empty one"},
+      {"tplxhost", {"compile", ""}, 1, "tplxhost: cannot read '': an empty path names no file"},
+      {"tplxhost", {"install", "--package", ""}, 1, "option --package needs a value, not an empty one"},
+      {"tplxinspect", {"--render", "", stream}, 2, "tplxinspect: --render needs a value, not an empty one"},
+      {"tplxinspect", {""}, 2, "tplxinspect: cannot open '': an empty path names no file"},
+      {"tplx-api", {"--printer", "TPLX Sample", "--script", ""}, 2,
+       "tplx-api: option --script needs a value, not an empty one"},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.program;
+    for (const std::string& a : c.args) shown += " '" + a + "'";
+    SCOPED_TRACE(shown);
+    const std::string program = c.program;
+    Outcome o = program == "tplxinspect" ? hostprocess::RunProgram(program, c.args)
+                : program == "tplx-api"  ? Run(program, "--world", c.args)
+                                         : Host(c.args);
+    EXPECT_EQ(o.status, c.status) << o.output;
+    EXPECT_TRUE(Has(o.output, c.says)) << o.output;
+    EXPECT_FALSE(Has(o.output, "page(s) as job")) << o.output;
+    EXPECT_FALSE(Has(o.output, "answer: ")) << o.output;
+  }
 }
 
 // A world that cannot take a new user (the guard of its named objects'
