@@ -383,9 +383,55 @@ bool Fail(DWORD error) {
 // negative while writes do not fail.
 std::atomic<int64_t> gWriteBudget{-1};
 
+// A size limit of LimitFileSize, and whether it has refused bytes.
+struct SizeLimit {
+  uint64_t bytes = 0;
+  bool refused = false;
+};
+
+// The size limits by host path; WriteFile looks them up only while
+// gFileLimitsSet is true.
+std::mutex gFileLimitLock;
+std::map<std::string, SizeLimit> gFileLimits;
+std::atomic<bool> gFileLimitsSet{false};
+
+// The bytes of a write of `count` bytes at `position` of the file that its
+// size limit lets through (all of them when it has none); a cut write is
+// marked on the limit.
+uint64_t BytesUnderSizeLimit(const FileObject& file, uint64_t position, uint64_t count) {
+  std::lock_guard<std::mutex> lock(gFileLimitLock);
+  auto it = gFileLimits.find(file.hostPath);
+  if (it == gFileLimits.end()) return count;
+  uint64_t room = position >= it->second.bytes ? 0 : it->second.bytes - position;
+  if (room >= count) return count;
+  it->second.refused = true;
+  return room;
+}
+
 }  // namespace
 
 void FailFileWritesAfter(int64_t bytes) { gWriteBudget.store(bytes < 0 ? -1 : bytes); }
+
+bool LimitFileSize(const std::u16string& windowsPath, int64_t bytes) {
+  std::string host;
+  if (!MapPath(windowsPath, &host)) return false;
+  std::lock_guard<std::mutex> lock(gFileLimitLock);
+  if (bytes < 0) {
+    gFileLimits.erase(host);
+  } else {
+    gFileLimits[host] = SizeLimit{static_cast<uint64_t>(bytes), false};
+  }
+  gFileLimitsSet.store(!gFileLimits.empty());
+  return true;
+}
+
+bool FileLimitRefusedBytes(const std::u16string& windowsPath) {
+  std::string host;
+  if (!gFileLimitsSet.load() || !MapPath(windowsPath, &host)) return false;
+  std::lock_guard<std::mutex> lock(gFileLimitLock);
+  auto it = gFileLimits.find(host);
+  return it != gFileLimits.end() && it->second.refused;
+}
 
 }  // namespace standin
 
@@ -484,6 +530,14 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
   int64_t budget = gWriteBudget.load();
   bool diskFull = budget >= 0 && budget < static_cast<int64_t>(nNumberOfBytesToWrite);
   DWORD limit = diskFull ? static_cast<DWORD>(budget) : nNumberOfBytesToWrite;
+  if (gFileLimitsSet.load()) {
+    off_t position = lpOverlapped != nullptr ? static_cast<off_t>(offset) : lseek(file->fd, 0, SEEK_CUR);
+    uint64_t allowed = BytesUnderSizeLimit(*file, position < 0 ? 0 : static_cast<uint64_t>(position), limit);
+    if (allowed < limit) {
+      diskFull = true;
+      limit = static_cast<DWORD>(allowed);
+    }
+  }
   DWORD done = 0;
   while (done < limit) {
     size_t want = limit - done;

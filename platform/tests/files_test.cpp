@@ -14,7 +14,8 @@
 //    follow a move; missing paths answer INVALID_FILE_ATTRIBUTES.
 //  - Times: SetFileTime/GetFileTime round trip on the 1601 epoch.
 //  - Failing writes: the test hook lets writes fail part-way as a full
-//    disk would, reporting what was written.
+//    disk would, reporting what was written; a size limit does so for one
+//    file.
 //  - Copy, move, delete and folders: their Windows errors.
 //  - Folder queries: size protocols, current folder, temp names.
 //  - 8-bit forms: paths in the ANSI code page reach the same files;
@@ -473,6 +474,36 @@ TEST(Files, WritesFailAfterTheHooksLimit) {
   standin::FailFileWritesAfter(-1);
   EXPECT_TRUE(WriteFile(h, "i", 1, &written, nullptr));
   CloseHandle(h);
+  EXPECT_EQ(ReadText(u"C:\\w.txt"), "abcdei");
+}
+
+// A size limit holds one file, by any spelling of its path, also through a
+// handle opened before it was set, and tells that it cut a write; other
+// files write on.
+TEST(Files, ASizeLimitHoldsOneFile) {
+  standin::TempWorld world;
+  HANDLE h = Open(u"C:\\w.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  HANDLE other = Open(u"C:\\o.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(h, "ab", 2, &written, nullptr));
+  ASSERT_TRUE(standin::LimitFileSize(u"c:\\W.TXT", 5));
+  EXPECT_TRUE(WriteFile(h, "c", 1, &written, nullptr));
+  EXPECT_FALSE(standin::FileLimitRefusedBytes(u"C:\\w.txt"));
+  SetLastError(0);
+  EXPECT_FALSE(WriteFile(h, "defg", 4, &written, nullptr));
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_TRUE(standin::FileLimitRefusedBytes(u"C:\\w.txt"));
+  EXPECT_FALSE(WriteFile(h, "h", 1, &written, nullptr));
+  EXPECT_EQ(written, 0u);
+  EXPECT_TRUE(WriteFile(other, "123456", 6, &written, nullptr));
+  EXPECT_EQ(written, 6u);
+  ASSERT_TRUE(standin::LimitFileSize(u"C:\\w.txt", -1));
+  EXPECT_TRUE(WriteFile(h, "i", 1, &written, nullptr));
+  CloseHandle(h);
+  CloseHandle(other);
   EXPECT_EQ(ReadText(u"C:\\w.txt"), "abcdei");
 }
 

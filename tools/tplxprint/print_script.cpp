@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "bmp_file.h"
 #include "input_file.h"
@@ -45,6 +46,14 @@ constexpr size_t kMaxBitmapBytes = size_t(1) << 29;
 // statement against kMaxRunStatements, so that a line of fills cannot run
 // for minutes.
 constexpr uint64_t kBitmapPixelsPerStatement = 16;
+// A text's glyphs are rasterised for it by the engine (their bits, kept
+// for the font's life) and taken up by the driver, once a page, when it
+// downloads them: each kGlyphPixelsPerStatement pixels of a glyph's cell
+// count as one statement against kMaxRunStatements, each glyph once a
+// page for the font statement in force, so that a few large glyphs cannot
+// run for minutes. A glyph's bits cost a few nanoseconds a pixel, a drawn
+// statement about a microsecond.
+constexpr uint64_t kGlyphPixelsPerStatement = 256;
 constexpr float kMaxPenWidth = 100000.0f;
 constexpr double kMaxFontSize = 10000.0;
 
@@ -380,13 +389,22 @@ class Parser {
   struct Block {
     StatementKind kind;
     int line;
+    uint64_t count;  // a repeat's count; 1 for a page
   };
+
+  // How often the statements of the open blocks run: the open repeats'
+  // counts multiplied.
+  uint64_t RunsOfOpenBlocks() const {
+    uint64_t runs = 1;
+    for (const Block& b : blocks_) runs = CappedProduct(runs, b.count);
+    return runs;
+  }
 
   // The whole script's pages and statements within their caps, repeats
   // multiplied; a fault names the statement at which the run passes one.
   void CheckRuns() {
     Runs runs;
-    runs.statements = bitmapWork_;
+    runs.statements = CappedSum(bitmapWork_, glyphWork_);
     for (const ::tplxprint::Statement& st : script_->body) {
       AddRuns(st, &runs);
       line_ = st.line;
@@ -395,8 +413,9 @@ class Parser {
                     " pages (nested repeats multiply their counts)"};
       }
       if (runs.statements > kMaxRunStatements) {
+        std::string glyphs = glyphWork_ == 0 ? "" : "; its texts' glyphs count as " + std::to_string(glyphWork_);
         throw Fault{"the script runs more than " + std::to_string(kMaxRunStatements) +
-                    " statements (nested repeats multiply their counts)"};
+                    " statements (nested repeats multiply their counts" + glyphs + ")"};
       }
     }
   }
@@ -775,7 +794,8 @@ class Parser {
     RequireOutsidePage(k);
     w.End();
     Add(StatementKind::Page);
-    blocks_.push_back(Block{StatementKind::Page, line_});
+    blocks_.push_back(Block{StatementKind::Page, line_, 1});
+    pageGlyphs_.clear();
   }
   void EndPage(Words& w, const std::string&) {
     if (!InPage()) throw Fault{"endpage without page"};
@@ -788,7 +808,7 @@ class Parser {
     int count = static_cast<int>(w.Int("the repeat count", 0, kMaxRepeat));
     w.End();
     Add(StatementKind::Repeat).count = count;
-    blocks_.push_back(Block{StatementKind::Repeat, line_});
+    blocks_.push_back(Block{StatementKind::Repeat, line_, static_cast<uint64_t>(count)});
   }
   void EndRepeat(Words& w, const std::string&) {
     if (blocks_.empty() || blocks_.back().kind != StatementKind::Repeat) {
@@ -1151,6 +1171,28 @@ class Parser {
     added.kind = DrawKind::Text;
     added.line = line_;
     added.state = state;
+    CountGlyphWork(added);
+  }
+
+  // Counts the rasterising of a text's glyphs against the statement cap
+  // before anything is drawn: each glyph the page has not yet asked of the
+  // font statement in force, at the font's largest cell, repeats
+  // multiplied.
+  void CountGlyphWork(const DrawOp& op) {
+    SIZEL cell = standin::LargestGlyphCell(op.state.font->params);
+    uint64_t cellPixels = uint64_t(cell.cx) * uint64_t(cell.cy);
+    uint64_t pixels = 0;
+    for (char16_t c : op.text) {
+      if (pageGlyphs_.insert({op.state.font.get(), c}).second) pixels = CappedSum(pixels, cellPixels);
+    }
+    uint64_t work = (pixels + kGlyphPixelsPerStatement - 1) / kGlyphPixelsPerStatement;
+    glyphWork_ = CappedSum(glyphWork_, CappedProduct(work, RunsOfOpenBlocks()));
+    if (CappedSum(bitmapWork_, glyphWork_) > kMaxRunStatements) {
+      throw Fault{"the text's glyphs (cells of " + std::to_string(cell.cx) + " x " + std::to_string(cell.cy) +
+                  " pixels) take the work past the " + std::to_string(kMaxRunStatements) +
+                  " statements a script may run (a statement for each " + std::to_string(kGlyphPixelsPerStatement) +
+                  " pixels of a glyph's cell, each glyph once a page, repeats multiplied)"};
+    }
   }
 
   static FontState DefaultFont() {
@@ -1172,6 +1214,9 @@ class Parser {
   std::map<std::string, int> bitmaps_;
   size_t bitmapBytes_ = 0;   // what the script's bitmaps hold
   uint64_t bitmapWork_ = 0;  // their fills and checkers, in statements
+  uint64_t glyphWork_ = 0;   // the texts' glyph rasterising, in statements
+  // The glyphs the current page's texts asked for, by font statement.
+  std::set<std::pair<const FontState*, char16_t>> pageGlyphs_;
   DrawState state_;
   bool inPath_ = false;
   int pathLine_ = 0;

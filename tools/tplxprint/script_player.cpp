@@ -5,6 +5,7 @@
 #include "script_player.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "devmode_build.h"
 #include "output_module.h"
 #include "standin/engine.h"
+#include "standin/files.h"
 #include "standin/printer.h"
 #include "win/windows.h"
 
@@ -23,13 +25,6 @@ constexpr size_t kStringRowSize = 526;
 constexpr size_t kStringRowChars = 261;
 constexpr uint16_t kStringRows[3][2] = {{731, 15000}, {733, 15001}, {735, 15002}};
 constexpr float kMiterLimit = 10.0f;
-// The bytes the output module has written for the job so far; 0 when it
-// writes no file (another module, or bytes it discards).
-uint64_t JobBytesWritten(DWORD jobId) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(outputmodule::JobFilePath(jobId).c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 
 // An engine object released by its delete function.
 template <class T, void (*Delete)(T*)>
@@ -82,6 +77,7 @@ class Player {
       DeleteDC(hdc_);
       hdc_ = nullptr;
     }
+    if (jobFileLimited_) standin::LimitFileSize(outputmodule::JobFilePath(jobId_), -1);
     Release();
     if (!ok) *error = error_;
     return ok;
@@ -92,7 +88,23 @@ class Player {
     if (error_.empty()) error_ = line > 0 ? s_.fileName + ":" + std::to_string(line) + ": " + message : message;
     return false;
   }
-  bool FailCall(int line) { return Fail(line, standin::PrinterFailure()); }
+  // A refused call; when the job's file refused bytes past the cap, that
+  // is why (the output module's write failed there).
+  bool FailCall(int line) {
+    if (JobCapStruck()) return FailJobCap(line);
+    return Fail(line, standin::PrinterFailure());
+  }
+
+  // Whether the job's file refused bytes past the cap: a driver may fail
+  // the call at hand, or go on with its writes failing.
+  bool JobCapStruck() const {
+    return jobFileLimited_ && standin::FileLimitRefusedBytes(outputmodule::JobFilePath(jobId_));
+  }
+  bool FailJobCap(int line) {
+    std::string where = pageOpen_ ? "on page " + std::to_string(pages_ + 1) : "at the end of the document";
+    return Fail(line, "the job would write more than the " + std::to_string(maxJobBytes_) +
+                          " bytes a script's job may write (" + where + "); the print stops there");
+  }
 
   bool Run(PlayResult* result) {
     std::string why;
@@ -121,9 +133,18 @@ class Player {
     if (job <= 0) return FailCall(0);
     result->jobId = static_cast<DWORD>(job);
     jobId_ = result->jobId;
+    // The output module writes the job's file from here on; it is held to
+    // the bytes the job may write as they are written, so that a write
+    // past them fails the driver's call at hand, whatever a page holds.
+    int64_t limit = static_cast<int64_t>(std::min<uint64_t>(maxJobBytes_, INT64_MAX));
+    if (!standin::LimitFileSize(outputmodule::JobFilePath(jobId_), limit)) {
+      return Fail(0, "the job's file cannot be held to the " + std::to_string(maxJobBytes_) +
+                         " bytes a script's job may write");
+    }
+    jobFileLimited_ = true;
     if (!RunBody(s_.body)) return false;
     result->pages = pages_;
-    if (EndDoc(hdc_) <= 0) return FailCall(0);
+    if (EndDoc(hdc_) <= 0 || JobCapStruck()) return FailCall(0);
     if (beforeDeleteDC_) beforeDeleteDC_(hdc_);
     return true;
   }
@@ -191,6 +212,7 @@ class Player {
   }
 
   bool RunPage(const Statement& page) {
+    pageOpen_ = true;
     if (StartPage(hdc_) <= 0) return FailCall(page.line);
     standin::PrinterDevice device;
     standin::QueryPrinterDevice(hdc_, &device);
@@ -216,13 +238,9 @@ class Player {
     int ended = EndPage(hdc_);
     standin::SetBandDrawer(hdc_, nullptr);
     if (ended <= 0) return error_.empty() ? FailCall(page.line) : false;
+    if (JobCapStruck()) return FailJobCap(page.line);
     ++pages_;
-    uint64_t written = JobBytesWritten(jobId_);
-    if (written > maxJobBytes_) {
-      return Fail(page.line, "the job has written " + std::to_string(written) + " bytes by page " +
-                                 std::to_string(pages_) + ", more than the " + std::to_string(maxJobBytes_) +
-                                 " a script's job may write");
-    }
+    pageOpen_ = false;
     return true;
   }
 
@@ -504,8 +522,10 @@ class Player {
   HDC hdc_ = nullptr;
   HANDLE transform_ = nullptr;
   int pages_ = 0;
+  bool pageOpen_ = false;  // between StartPage and the page's successful end
   DWORD jobId_ = 0;
   uint64_t maxJobBytes_;
+  bool jobFileLimited_ = false;  // the job's file is held to maxJobBytes_
   std::string error_;
   std::vector<SURFOBJ*> sources_;
   std::map<const FontState*, FONTOBJ*> fonts_;

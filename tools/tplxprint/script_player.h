@@ -19,8 +19,10 @@
 namespace tplxprint {
 
 // The most bytes a script's job may write to the output module's file of
-// the job: the script's caps allow 100,000 pages, and a raster page writes
-// tens of megabytes. The job stops, as failed, at the first page past it.
+// the job: the script's caps allow 100,000 pages, a raster page writes
+// tens of megabytes and one full-page image a hundred. The file is held to
+// it as it is written: the write that would pass it fails, and the print
+// stops, as failed, at the drawing call or page end that made it.
 inline constexpr uint64_t kMaxScriptJobBytes = uint64_t(4) << 30;
 
 struct PlayOptions {

@@ -188,6 +188,10 @@ struct FontParams {
 extern const char16_t* const kResidentFaceNames[4];
 FONTOBJ* CreateFont(const FontParams& params);
 void DeleteFont(FONTOBJ* font);
+// The largest glyph cell of a font made with these parameters (a real
+// face's own metrics), in device pixels: what one glyph's bits cover at
+// most, so that a caller can count a string's rasterising before it asks.
+SIZEL LargestGlyphCell(const FontParams& params);
 // Fonts take their iUniq from one counter of the process, as the system's
 // do; this starts it again at 1, as in a fresh process, so that a test that
 // prints several documents sees the same ids in each. False (nothing

@@ -27,6 +27,18 @@ std::vector<uint8_t> StoredFileSecurity(const std::u16string& windowsPath);
 // later write of at least one byte. A negative count turns this off.
 void FailFileWritesAfter(int64_t bytes);
 
+// Holds the file at a Windows path to `bytes` bytes for WriteFile in this
+// process: a write that would carry it past them writes the bytes up to
+// the limit, reports them and fails with ERROR_DISK_FULL, as a full disk
+// would, and so does every later write there. One limit a file, by the
+// host path the Windows path names (a handle opened before keeps to it
+// too); a negative count lifts it. False, with nothing set, for a path
+// outside the world.
+bool LimitFileSize(const std::u16string& windowsPath, int64_t bytes);
+// Whether the size limit of the file at a Windows path has cut or refused
+// a write since it was set; false for a file without a limit.
+bool FileLimitRefusedBytes(const std::u16string& windowsPath);
+
 // Calls `hook` (null: nothing) in every whole-file replacement this
 // process makes (ini files, registry hives, spooler files) after the new
 // contents are written to the temporary file and before it replaces the

@@ -237,6 +237,19 @@ Glyph* GlyphOf(Font& font, ULONG mode, HGLYPH code) {
   return result;
 }
 
+// The parameters with a real face's own metrics, as its font is made.
+FontParams WithFaceMetrics(const FontParams& params) {
+  FontParams made = params;
+  RealFaceMetrics real;
+  if (IsReal(params) && RealFaceMetricsIn(params.unitsPerEm, &real)) {
+    made.ascender = static_cast<SHORT>(real.ascender);
+    made.descender = static_cast<SHORT>(real.descender);
+    made.aveWidth = static_cast<SHORT>(real.aveWidth);
+    made.maxWidth = static_cast<SHORT>(real.maxWidth);
+  }
+  return made;
+}
+
 }  // namespace
 
 bool GlyphCellOf(const FONTOBJ* font, HGLYPH glyph, GlyphCell* cell, bool* fixedPitch) {
@@ -259,15 +272,8 @@ bool GlyphCellOf(const FONTOBJ* font, HGLYPH glyph, GlyphCell* cell, bool* fixed
 
 FONTOBJ* CreateFont(const FontParams& params) {
   auto record = std::make_unique<engine::Font>();
-  record->params = params;
   // The real face brings its own metrics, in the font's units.
-  RealFaceMetrics real;
-  if (engine::IsReal(params) && RealFaceMetricsIn(params.unitsPerEm, &real)) {
-    record->params.ascender = static_cast<SHORT>(real.ascender);
-    record->params.descender = static_cast<SHORT>(real.descender);
-    record->params.aveWidth = static_cast<SHORT>(real.aveWidth);
-    record->params.maxWidth = static_cast<SHORT>(real.maxWidth);
-  }
+  record->params = engine::WithFaceMetrics(params);
   engine::FillIfi(record->params, &record->ifi);
   record->obj.flFontType = params.fontType;
   record->obj.cxMax = static_cast<ULONG>(engine::CellOf(record->params, 0x100).advance);
@@ -277,6 +283,16 @@ FONTOBJ* CreateFont(const FontParams& params) {
   engine::FontState& state = engine::Fonts();
   record->obj.iUniq = params.uniqueZero ? 0 : state.nextUniq++;
   return state.fonts.Add(std::move(record));
+}
+
+SIZEL LargestGlyphCell(const FontParams& params) {
+  FontParams made = engine::WithFaceMetrics(params);
+  double sx = std::hypot(made.transform.eM11, made.transform.eM12);
+  double sy = std::hypot(made.transform.eM21, made.transform.eM22);
+  LONG widest = made.fixedPitch ? made.aveWidth : std::max(made.aveWidth, made.maxWidth);
+  LONG width = std::max<LONG>(1, std::lround(widest * sx));
+  LONG height = std::max<LONG>(1, std::lround(made.ascender * sy) + std::lround(made.descender * sy));
+  return SIZEL{width, height};
 }
 
 bool RestartFontIds() {

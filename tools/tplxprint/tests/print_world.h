@@ -1,8 +1,9 @@
 // A world for the printing tests: the recording stub rendering DLL (and,
-// when asked, the stub interface DLL with the document events), the
-// package's output module and the sample data file in the driver folder,
-// a driver of the sample model's name that uses them, and the printer
-// "Stub". The stubs' ini file and journal are reached from here.
+// when asked, the stub interface DLL with the document events) or the
+// sample model's own rendering DLL, the package's output module and the
+// sample data file in the driver folder, a driver of the sample model's
+// name that uses them, and the printer "Stub". The stubs' ini file and
+// journal are reached from here.
 #pragma once
 
 #include <filesystem>
@@ -26,12 +27,17 @@ namespace printtest {
 
 inline const std::u16string kPrinter = u"Stub";
 
+// The rendering DLL of the world's driver.
+enum class Renderer { kStub, kSampleModel };
+
 class PrintWorld {
  public:
-  explicit PrintWorld(bool documentEvents = false) {
+  explicit PrintWorld(bool documentEvents = false, Renderer renderer = Renderer::kStub) {
     std::u16string folder = standin::DriverFolder();
     std::string bin = TPLX_BIN_DIR;
-    EXPECT_TRUE(standin::InstallModule(bin + "/libtplxprint_stub_driver.so", folder + u"STUBDRV.DLL"));
+    const char16_t* rendering = renderer == Renderer::kStub ? u"STUBDRV.DLL" : u"ZTAEE100.DLL";
+    std::string renderingFile = renderer == Renderer::kStub ? "/libtplxprint_stub_driver.so" : "/ZTAEE100.DLL";
+    EXPECT_TRUE(standin::InstallModule(bin + renderingFile, folder + rendering));
     if (documentEvents) {
       EXPECT_TRUE(standin::InstallModule(bin + "/libtplxprint_stub_ui.so", folder + u"STUBUI.DLL"));
     }
@@ -41,7 +47,7 @@ class PrintWorld {
                                std::filesystem::copy_options::overwrite_existing);
     standin::DriverSetup driver;
     driver.name = u"ZANTO Aurel C2110 TPLX";
-    driver.driverFile = u"STUBDRV.DLL";
+    driver.driverFile = rendering;
     driver.configFile = u"STUBUI.DLL";
     driver.dataFile = u"ZTAEE1.XPD";
     EXPECT_TRUE(standin::AddDriver(driver));

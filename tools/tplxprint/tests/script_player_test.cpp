@@ -16,8 +16,16 @@
 // - Reset: ResetDCW between pages follows the DC's documented order and
 //   the new PDEV gets the changed DEVMODE.
 // - Output: the pages reach the output module as a job file; a job that
-//   writes past the bytes a script's job may write stops, as failed, at
-//   the page that passed them, with a message.
+//   would write past the bytes a script's job may write stops, as failed,
+//   with a message, also when its driver goes on after the failed write
+//   (the stub's page end).
+// - Hostile (table): on the sample model's rendering DLL, a page of
+//   full-page images past the job's bytes is refused at the image that
+//   passes them with the job's file held to them, and texts whose glyphs
+//   (large, turned by a matrix, or on repeated pages) would take the work
+//   past the statements a script may run are refused at the text's line
+//   before anything prints, and with other statements where the run
+//   passes them; a large text within the work prints.
 // - Failures: a driver that gives no PDEV or surface, or refuses a call,
 //   stops the document with a message naming the entry point and the last
 //   error; the DC and every surface are released.
@@ -377,16 +385,67 @@ TEST(Output, AJobPastItsBytesStopsAtThatPage) {
     std::string error;
   } cases[] = {
       {size, true, ""},
-      {1, false, "test.script:3: the job has written "},
+      {size - 1, false,
+       "test.script:7: the job would write more than the " + std::to_string(size - 1) +
+           " bytes a script's job may write (on page 2); the print stops there"},
+      {1, false,
+       "test.script:3: the job would write more than the 1 bytes a script's job may write (on page 1); "
+       "the print stops there"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
     Printed p = Print(kTwoPages, c.limit);
     EXPECT_EQ(p.ok, c.ok);
-    EXPECT_EQ(p.error.substr(0, c.error.size()), c.error);
-    if (!c.ok) {
-      EXPECT_NE(p.error.find("bytes by page 1, more than the 1 a script's job may write"), std::string::npos)
-          << p.error;
+    EXPECT_EQ(p.error, c.error);
+    // The job's file never holds more than the job may write.
+    EXPECT_LE(PrintWorld::ReadFile(outputmodule::JobFilePath(p.result.jobId)).size(), c.limit);
+  }
+}
+
+TEST(Hostile, ScriptsPastTheirBytesOrWorkAreRefusedAndBounded) {
+  PrintWorld world(false, printtest::Renderer::kSampleModel);
+  // A 12-megabyte image (2,000 x 2,000 at 24 bits), drawn three times on
+  // a page whose job may write 20 MB: the driver writes each image as it
+  // is drawn, and the second passes the bytes.
+  const std::string images =
+      "bitmap big 24 2000 2000 fill 0x336699\npage\nblit big 0 0\nblit big 0 0\nblit big 0 0\nendpage\n";
+  const std::string work =
+      "the work past the 10000000 statements a script may run (a statement for each 256 pixels of a glyph's "
+      "cell, each glyph once a page, repeats multiplied)";
+  struct Case {
+    const char* name;
+    std::string script;
+    uint64_t maxJobBytes;
+    std::string error;  // empty: prints
+  } cases[] = {
+      {"full-page images past the job's bytes", images, 20000000,
+       "test.script:4: the job would write more than the 20000000 bytes a script's job may write (on page 1); "
+       "the print stops there"},
+      {"a text of large glyphs",
+       "item 375 1\npage\nfont size 10000\ntext 0 9000 \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\nendpage\n",
+       tplxprint::kMaxScriptJobBytes, "test.script:4: the text's glyphs (cells of 10000 x 10000 pixels) take " + work},
+      {"a glyph made large by a matrix", "page\nfont matrix 0 -100 100 0\ntext 0 0 \"A\"\nendpage\n",
+       tplxprint::kMaxScriptJobBytes,
+       "test.script:3: the text's glyphs (cells of 100000 x 100000 pixels) take " + work},
+      {"glyphs again on every repeated page",
+       "repeat 200\npage\nfont size 1000\ntext 0 900 \"ABCDEFGHIJKLMNOPQRST\"\nendpage\nendrepeat\n",
+       tplxprint::kMaxScriptJobBytes, "test.script:4: the text's glyphs (cells of 1000 x 1000 pixels) take " + work},
+      {"statements and glyphs together past the work",
+       "repeat 9900\nrepeat 1000\nescape 4100\nendrepeat\nendrepeat\npage\nfont size 2000\n"
+       "text 0 1900 \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\nendpage\n",
+       tplxprint::kMaxScriptJobBytes,
+       "test.script:1: the script runs more than 10000000 statements (nested repeats multiply their counts; its "
+       "texts' glyphs count as 406250)"},
+      {"a large text within the work", "item 375 1\npage\nfont size 1000\ntext 0 900 \"Hello\"\nendpage\n",
+       tplxprint::kMaxScriptJobBytes, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Printed p = Print(c.script, c.maxJobBytes);
+    EXPECT_EQ(p.ok, c.error.empty()) << p.error;
+    EXPECT_EQ(p.error, c.error);
+    if (p.result.jobId != 0) {
+      EXPECT_LE(PrintWorld::ReadFile(outputmodule::JobFilePath(p.result.jobId)).size(), c.maxJobBytes);
     }
   }
 }
