@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,15 @@ inline ModuleAnswers& Answers() {
   return answers;
 }
 
+// Tests that run sessions on two threads at once reach the module rows from
+// both: what the rows record is kept under one lock.
+inline std::mutex& AnswersLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 inline int32_t TestModuleNotify(SettingsContext* /*context*/, uint32_t code, void* parameter, void* /*block*/) {
+  std::lock_guard<std::mutex> hold(AnswersLock());
   ModuleAnswers& answers = Answers();
   answers.codes.push_back(code);
   auto* words = static_cast<uint64_t*>(parameter);
