@@ -11,6 +11,9 @@
 //   preset-choice control's rule forbids (a file whose header is another
 //   model's is not read and stays), and numbers the rest without gaps;
 //   with "NumDeficonfiles" 0 it still rebuilds.
+// - Hostile counts (table): the rebuild over a "Count" far past the list
+//   reads the list's 16 places only, writes as "Count" the presets it
+//   kept, adds the default presets after them and empties no key.
 // - List entries with a drive letter, "..\", ".\..\" or a further
 //   separator create, change and delete nothing outside the driver and
 //   working folders, and the entries after them are still handled.
@@ -35,6 +38,7 @@
 #include "items/name_tables.h"
 #include "admin/file_conditions.h"
 #include "admin/preset_list.h"
+#include "standin/files.h"
 #include "support/presets_fixture.h"
 
 namespace {
@@ -218,6 +222,33 @@ TEST_F(DefaultPresetsTest, NoDefaultFilesChangesNothing) {
   EXPECT_EQ(ReadBytes(list_), list);
   EXPECT_EQ(RefreshPresetList(context_, 0), 1);
   EXPECT_EQ(Listed(), (std::vector<std::u16string>{work_ + u"Mine.ksr"}));
+}
+
+TEST_F(DefaultPresetsTest, HostileCountsRebuildTheListItHolds) {
+  struct Case {
+    const char* what;
+    std::u16string count;
+    std::vector<std::u16string> listed;
+  } cases[] = {
+      {"65535", u"65535", {work_ + u"Mine.ksr", work_ + u"noext", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
+      {"4000", u"4000", {work_ + u"Mine.ksr", work_ + u"noext", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
+      {"2^31 - 1", u"2147483647",
+       {work_ + u"Mine.ksr", work_ + u"noext", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
+      {"negative: no list", u"-3", {work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    List({work_ + u"Mine.ksr", work_ + u"noext"});
+    WriteKey(SettingsFile(), kSection, u"Count", c.count);
+    standin::ClearProfileWriteJournal();
+    EXPECT_EQ(RefreshPresetList(context_, 0), 1);
+    EXPECT_EQ(Listed(), c.listed);
+    for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) {
+      EXPECT_FALSE(write.value.empty()) << std::string(write.key.begin(), write.key.end());
+    }
+    Remove(SettingsFile());
+    WriteKey(SettingsFile(), kSection, u"DefaultKst", list_);
+  }
 }
 
 TEST_F(DefaultPresetsTest, EntriesOutsideThePackageFoldersAreRefused) {

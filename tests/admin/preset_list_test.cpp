@@ -11,6 +11,11 @@
 //   exchanging one not found writes nothing.
 // - Six processes adding at once: six entries, each where its add said.
 // - A program killed while it holds the list's lock stops no other.
+// - Hostile counts (table): whatever "Count" claims, the list reads as at
+//   most its 16 entries; an add to a list that reads full writes nothing
+//   (no "Count" + 1 past the claim); a store's steps (entries without a
+//   file dropped, then the add) leave "Count" at the entries kept plus one
+//   and empty no key that held nothing.
 #include "admin/preset_list.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/files.h"
 #include "support/presets_fixture.h"
 #include "support/process_race.h"
 
@@ -32,22 +38,29 @@ class PresetListTest : public presetsfixture::PresetsTest {
   // A list written as it stands: one letter per entry, its file
   // "C:\p\<letter>.kst"; "-" is an entry without a file (named "-").
   void WriteList(const std::u16string& file, const std::u16string& letters) {
-    Remove(file);
+    WriteClaimedList(file, letters, std::to_string(letters.size()));
+  }
+  // The same list under a "Count" that claims `count`, written in one go.
+  void WriteClaimedList(const std::u16string& file, const std::u16string& letters, const std::string& count) {
+    std::string text = "[Sample Printer]\r\n";
     for (size_t n = 0; n < letters.size(); ++n) {
-      std::u16string number(1, static_cast<char16_t>(u'0' + n));
-      std::u16string name(1, letters[n]);
-      std::u16string path = letters[n] == u'-' ? u"" : u"C:\\p\\" + name + u".kst";
-      WriteKey(file, kSection, u"PresetList" + number, path);
-      WriteKey(file, kSection, u"PresetList" + number + u"Name", name);
+      std::string number = std::to_string(n);
+      std::string name(1, static_cast<char>(letters[n]));
+      text += "PresetList" + number + "=" + (letters[n] == u'-' ? "" : "C:\\p\\" + name + ".kst") + "\r\n";
+      text += "PresetList" + number + "Name=" + name + "\r\n";
     }
-    WriteKey(file, kSection, u"Count", std::u16string(1, static_cast<char16_t>(u'0' + letters.size())));
+    WriteBytes(file, text + "Count=" + count + "\r\n");
+  }
+  static std::u16string Number(int n) {
+    std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
   }
   // The list as letters, read back by its keys.
   std::u16string ReadList(const std::u16string& file) {
     std::u16string count = ReadKey(file, kSection, u"Count");
     std::u16string letters;
     for (int n = 0; n < std::stoi(std::string(count.begin(), count.end())); ++n) {
-      std::u16string number(1, static_cast<char16_t>(u'0' + n));
+      std::u16string number = Number(n);
       std::u16string name = ReadKey(file, kSection, u"PresetList" + number + u"Name");
       std::u16string path = ReadKey(file, kSection, u"PresetList" + number);
       letters += path.empty() ? u'-' : name.empty() ? u'?' : name[0];
@@ -164,6 +177,47 @@ TEST_F(PresetListTest, EntriesAreFoundByFileAndName) {
   WriteList(file, u"ABDE");
   EXPECT_EQ(SwapPresetListEntries(context_, u"C:\\p\\E.kst", u"E", u"C:\\p\\D.kst", u"D"), 2);
   EXPECT_EQ(ReadList(file), u"ABED");
+}
+
+TEST_F(PresetListTest, HostileCountsAreHeldToTheList) {
+  struct Case {
+    const char* what;
+    std::u16string letters;
+    std::string count;
+    int read;               // ReadPresetCount
+    int files;              // CountPresetsWithFile
+    int added;              // an add straight away
+    std::u16string stored;  // the list after a store's drop and add of "N"
+    size_t emptied;         // keys the drop emptied
+  } cases[] = {
+      {"a list as it should be", u"ABC", "3", 3, 3, 3, u"ABCN", 0},
+      {"a full list", u"ABCDEFGHIJKLMNOP", "16", 16, 16, -1, u"ABCDEFGHIJKLMNOP", 0},
+      {"65535 over three entries", u"ABC", "65535", 16, 3, -1, u"ABCN", 0},
+      {"2^31 - 1 over three entries", u"ABC", "2147483647", 16, 3, -1, u"ABCN", 0},
+      {"negative", u"ABC", "-5", 0, 0, 0, u"N", 0},
+      {"20 over 20 entries with files", u"ABCDEFGHIJKLMNOPQRST", "20", 16, 16, -1, u"ABCDEFGHIJKLMNOPQRST", 0},
+      {"an entry without a file under 40", u"A-B", "40", 16, 2, -1, u"ABN", 2},
+  };
+  std::u16string file = SettingsFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteClaimedList(file, c.letters, c.count);
+    EXPECT_EQ(ReadPresetCount(context_), c.read);
+    EXPECT_EQ(CountPresetsWithFile(context_), c.files);
+    std::string before = ReadBytes(file);
+    EXPECT_EQ(AddPresetListEntry(context_, u"C:\\p\\N.kst", u"N", u""), c.added);
+    if (c.added < 0) EXPECT_EQ(ReadBytes(file), before);
+
+    WriteClaimedList(file, c.letters, c.count);
+    standin::ClearProfileWriteJournal();
+    DropPresetEntriesWithoutFile(context_);
+    size_t emptied = 0;
+    for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) emptied += write.value.empty() ? 1 : 0;
+    EXPECT_EQ(emptied, c.emptied);
+    AddPresetListEntry(context_, u"C:\\p\\N.kst", u"N", u"");
+    EXPECT_EQ(ReadList(file), c.stored);
+    EXPECT_LE(ReadPresetCount(context_), kPresetListMax);
+  }
 }
 
 TEST_F(PresetListTest, AProgramKilledHoldingTheLockStopsNoOther) {

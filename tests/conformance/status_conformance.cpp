@@ -554,7 +554,8 @@ void ChapterCountCases(const Drv& drv, Report* report) {
   report->Group("TPLXDrv chapter counts past the chapter table",
                 "The number of chapters comes from the user's settings file and can exceed the chapters the "
                 "driver keeps for a handle; every walk over them stops at the end of what is kept. A handle "
-                "opened on a file that counts 1000 chapters sets, refuses and reads as any other.");
+                "opened on a file that counts 1000 chapters sets, refuses and reads as any other, and reads "
+                "the count held to the 999 chapters a chapter table holds at most.");
   char path[300] = {};
   int needed = 0;
   if (drv.api->excGetIniFileName(kPrinter, sizeof path, path, &needed) != 0) return;
@@ -569,7 +570,7 @@ void ChapterCountCases(const Drv& drv, Report* report) {
   int32_t answer = other.api->getStatus(other.handle, STATUS_CHAPTER, chapter.data(), 2);
   Faults read;
   read.Equal(answer, 40, "answer");
-  read.Equal(U32At(chapter.data(), 12), 1000, "chapter count");
+  read.Equal(U32At(chapter.data(), 12), 999, "chapter count");
   chapter.Check(&read, 40);
   report->Case("TPLXDrvGetStatus(h3, STATUS_CHAPTER {chapter 0}, buf[40], 2)",
                Str(answer) + ", count " + Str(U32At(chapter.data(), 12)), read.list);

@@ -16,17 +16,27 @@
 //   wdmChapterNum is in a group; each returns 0 so later rows see them.
 // - Once: notification 12 loads the chapter settings (and the limits) the
 //   first time only and answers 1 afterwards.
+// - One read (table of section texts): the chapters loaded from one read of
+//   the section are what a read of each key gives (case, blanks, quotes,
+//   a key given twice, keys of other forms).
+// - Hostile counts (table): "ChapterMax" and wdmChapterNum as a settings
+//   file gives them are held to kChapterEntriesMax by the limits' read and
+//   the chapters' load, the array never grows past it, and a save puts
+//   every chapter's keys into the file in one rewrite, none on its own.
 #include "modules/chapters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "files/settings_files.h"
+#include "files/settings_lists.h"
 #include "files/stored_items.h"
 #include "items/items.h"
 #include "modules/feature_modules.h"
+#include "standin/files.h"
 #include "support/presets_fixture.h"
 
 namespace {
@@ -199,6 +209,88 @@ TEST_F(ChaptersTest, BlockAndFileTransfers) {
   count->stateGroup |= 0x4;
   ChapterModuleNotify(context_, 24, &presetRead, nullptr);
   EXPECT_EQ(GetChapterEntry(context_, 0)->startPage, 4);
+}
+
+TEST_F(ChaptersTest, OneReadGivesWhatKeyReadsGive) {
+  const struct {
+    const char* what;
+    std::string lines;
+  } cases[] = {
+      {"as the driver writes them",
+       "wdmChapterPage1=3\r\nwdmChapterKind1=3\r\nwdmChapterTray1=7\r\nwdmChapterPrint1=2\r\n"
+       "wdmChapterPageRange1=3-5\r\nwdmChapterPage2=9\r\nwdmChapterPageRange2=\r\n"},
+      {"any case, blanks around", "WDMCHAPTERPAGE1 = 4\r\n  wdmchapterkind2\t=\t1 \r\nwdmChapterPageRange3 = 6-8 \r\n"},
+      {"quotes", "wdmChapterPageRange1=\"1-2\"\r\nwdmChapterPage1='5'\r\nwdmChapterPageRange2=\"7\r\n"},
+      {"a key given twice", "wdmChapterPage1=6\r\nwdmChapterPage1=8\r\n"},
+      {"other forms", "wdmChapterPage01=6\r\nwdmChapterPage=6\r\nwdmChapterPage2x=6\r\nwdmChapterPage4=6\r\n"
+                      ";wdmChapterPage3=6\r\nwdmChapterPage3\r\nwdmChapterPageRange1=0123456789abcdefghij\r\n"},
+      {"numbers past their fields", "wdmChapterPage1=70000\r\nwdmChapterKind1=-1\r\nwdmChapterTray2=+12\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(SettingsFile(), "[Other]\r\nwdmChapterPage1=1\r\n[Sample Printer]\r\n" + c.lines);
+    Set(kChapterMax, 10);
+    Set(kChapterNum, 3);
+    for (int n = 0; n < 3; ++n) GetChapterEntry(context_, n)->startPage = 99;
+    EXPECT_EQ(LoadChapterEntries(context_, nullptr), 3);
+    for (int n = 0; n < 3; ++n) {
+      const ChapterEntry* entry = GetChapterEntry(context_, n);
+      EXPECT_EQ(entry->startPage, static_cast<uint16_t>(ReadChapterValue(context_, n, 1, nullptr))) << n;
+      EXPECT_EQ(entry->tray, static_cast<uint16_t>(ReadChapterValue(context_, n, 2, nullptr))) << n;
+      EXPECT_EQ(entry->kind, static_cast<uint8_t>(ReadChapterValue(context_, n, 3, nullptr))) << n;
+      EXPECT_EQ(entry->print, static_cast<uint8_t>(ReadChapterValue(context_, n, 4, nullptr))) << n;
+      WCHAR range[kChapterRangeChars] = {};
+      ReadChapterPageRange(context_, n, 5, nullptr, range);
+      EXPECT_EQ(std::u16string(entry->pageRange), std::u16string(range)) << n;
+    }
+  }
+}
+
+TEST_F(ChaptersTest, HostileCountsAreHeldAndSavedInOneRewrite) {
+  struct Case {
+    const char* what;
+    std::string chapterMax;  // the key of the printer's section
+    ULONG_PTR maxItem;       // the item as a stored-item load leaves it
+    ULONG_PTR numItem;       // wdmChapterNum as the file gives it
+    int chapters;            // chapters the file lists
+    ULONG_PTR max;           // wdmChapterMax held
+    ULONG_PTR num;           // wdmChapterNum held
+  } cases[] = {
+      {"the model's 20, five chapters", "20", 20, 5, 5, 20, 5},
+      {"65535 over 2000 chapters", "65535", 65535, 2000, 2000, 999, 999},
+      {"the bound itself", "999", 999, 999, 999, 999, 999},
+      {"past 16 bits", "70000", 70000 & 0xffff, 300, 300, 999, 300},
+      {"negative", "-1", 65535, 30, 30, 999, 30},
+      {"a count past the bound under 20", "20", 20, 65535, 20, 20, 999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "[Sample Printer]\r\nChapterMax=" + c.chapterMax + "\r\n";
+    for (int n = 1; n <= c.chapters; ++n) text += "wdmChapterPage" + std::to_string(n) + "=" + std::to_string(n) + "\r\n";
+    WriteBytes(SettingsFile(), text);
+    LoadChapterLimits(context_);
+    EXPECT_EQ(Get(kChapterMax), c.max);
+    EXPECT_EQ(GetChapterLimit(context_), static_cast<int>(c.max));
+
+    Set(kChapterMax, c.maxItem);
+    Set(kChapterNum, c.numItem);
+    LoadChapterEntries(context_, nullptr);
+    EXPECT_EQ(Get(kChapterMax), c.max);
+    EXPECT_EQ(Get(kChapterNum), c.num);
+    uint32_t capacity = 0;
+    ASSERT_NE(GetChapterArray(context_, &capacity), nullptr);
+    EXPECT_LE(capacity, static_cast<uint32_t>(kChapterEntriesMax) + 1);
+    int loaded = static_cast<int>(std::min(c.max, c.num));
+    EXPECT_EQ(GetChapterEntry(context_, loaded - 1)->startPage, loaded);
+
+    standin::ClearProfileWriteJournal();
+    SaveChapterEntries(context_, nullptr);
+    EXPECT_EQ(Key(u"wdmChapterPage", loaded), Number(loaded));
+    EXPECT_EQ(Key(u"wdmChapterKind", loaded), u"0");
+    for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) {
+      EXPECT_NE(write.key.rfind(u"wdmChapter", 0), 0u) << std::string(write.key.begin(), write.key.end());
+    }
+  }
 }
 
 TEST_F(ChaptersTest, SettingsLoadedOnce) {

@@ -17,6 +17,10 @@
 //   the file as it was (a read-only file, one held open) or, when only
 //   the batch's own rewrite failed, as the key writes leave it, with no
 //   temporary file behind.
+// - Section read (table): a section is read whole in one block, a large one
+//   too (past the first block), under its normalised name, with the keys
+//   and values as key reads give them; an absent or empty section or an
+//   over-long name gives none.
 #include "system/ini_access.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "context/library_memory.h"
 #include "standin/files.h"
 #include "support/files_fixture.h"
 #include "win/files.h"
@@ -53,6 +58,40 @@ TEST_F(IniAccess, BracketsBecomeCommas) {
   WCHAR name[] = u"[x]y[";
   NormalizeIniSectionName(name);
   EXPECT_EQ(std::u16string(name), u",x,y,");
+}
+
+TEST_F(IniAccess, SectionsAreReadWhole) {
+  std::string large;
+  for (int n = 0; n < 5000; ++n) large += "Key" + std::to_string(n) + "=" + std::to_string(n) + "\r\n";
+  const std::u16string tooLong(kIniSectionChars + 1, u'P');
+  const struct {
+    const char* what;
+    const char16_t* section;
+    std::string text;
+    std::u16string first;  // the first string read
+    size_t strings;
+  } cases[] = {
+      {"keys and values trimmed, comments left out", u"P", "[P]\r\n; note\r\n Key = 1 \r\nOther=\"two\"\r\n",
+       u"Key=1", 2},
+      {"brackets in the name", u"A[1]", "[A,1,]\r\nCount=3\r\n", u"Count=3", 1},
+      {"past the first block", u"P", "[P]\r\n" + large, u"Key0=0", 5000},
+      {"absent", u"Q", "[P]\r\nKey=1\r\n", u"", 0},
+      {"empty", u"P", "[P]\r\n[Q]\r\nKey=1\r\n", u"", 0},
+      {"a name too long", tooLong.c_str(), "[P]\r\nKey=1\r\n", u"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(file_, c.text);
+    uint32_t chars = 99;
+    WCHAR* lines = ReadIniSection(c.section, file_.c_str(), &chars);
+    size_t strings = 0;
+    for (const WCHAR* at = lines; at != nullptr && at < lines + chars; at += std::u16string(at).size() + 1) ++strings;
+    EXPECT_EQ(strings, c.strings);
+    EXPECT_EQ(lines != nullptr ? std::u16string(lines) : u"", c.first);
+    if (lines != nullptr) EXPECT_EQ(lines[chars], 0);
+    if (lines == nullptr) EXPECT_EQ(chars, 0u);
+    FreeMem(lines);
+  }
 }
 
 TEST_F(IniAccess, WritesAreInTheFileAtOnce) {

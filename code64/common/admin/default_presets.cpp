@@ -34,7 +34,6 @@ namespace {
 // "NumDeficonfiles" is read with this default: no list.
 constexpr int kNoDefaultList = 65535;
 constexpr int kMostDefaultFiles = 65534;
-constexpr int kMostListedPresets = 65535;
 constexpr uint32_t kKeyChars = 48;
 constexpr uint32_t kNameReadChars = 260;
 // File names of two presets agree in this many characters.
@@ -229,7 +228,7 @@ int AddDefaultPresets(const WCHAR* listFile, const WCHAR* section, uint32_t flag
     ClearPresetList(context);
   }
   const WCHAR* settingsFile = GetSettingsFilePath(context);
-  int listed = ReadIniInt(GetPresetSectionName(context), u"Count", 0, settingsFile);
+  int listed = ReadPresetCount(context);
   int total = ReadIniInt(section, u"NumDeficonfiles", kNoDefaultList, listFile);
   if (total == kNoDefaultList || total == 0) return 1;
   ScopedMem memory(AllocZero(sizeof(AddBuffers)));
@@ -313,8 +312,9 @@ int RefreshPresetListWith(SettingsContext* context, PresetDropConfirm confirmDro
   if (context == nullptr) return 0;
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* settingsFile = GetSettingsFilePath(context);
-  int count = ReadIniInt(section, u"Count", 0, settingsFile);
-  if (count < 0 || count > kMostListedPresets) return 0;
+  // The entries past the list's limit are no presets of the list, whatever
+  // "Count" claims: they are neither read nor tested.
+  int count = ReadPresetCount(context);
   WCHAR key[kKeyChars] = {};
   WCHAR listFile[kPresetPathChars] = {};
   ScopedMem entryMemory(count > 0 ? AllocZero(sizeof(PresetListEntry) * static_cast<size_t>(count)) : nullptr);

@@ -37,8 +37,9 @@ struct PresetListEntry {
 // into `out` (260 characters): 1 when not empty; 0 when empty or missing
 // or the model settings file's path has no drive letter.
 int ReadDefaultPresetFile(WCHAR* out, SettingsContext* context);
-// Rebuilds the printer's preset list from the presets that still apply,
-// then adds the default presets with flags 0xC1: 1, or 0 when the list
+// Rebuilds the printer's preset list from the presets that still apply
+// (the first kPresetListMax entries, whatever "Count" claims), then adds
+// the default presets with flags 0xC1: 1, or 0 when the list
 // could not be rebuilt (the list is then as it was) or the adding failed.
 // Runs the form in force of the table of replaceable operations, whose
 // default is LibraryRefreshPresetList (which ignores `confirm`).

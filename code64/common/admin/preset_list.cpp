@@ -15,8 +15,6 @@ namespace {
 
 // Characters a list value is read into (the longest is a comment).
 constexpr uint32_t kListValueChars = 1025;
-// Entries a list may hold before its count is taken as damaged.
-constexpr int kMostReadEntries = 1024;
 
 struct PresetEntry {
   std::u16string path;
@@ -44,11 +42,8 @@ void WriteListValue(SettingsContext* context, int n, int kind, const std::u16str
                  GetSettingsFilePath(context));
 }
 
-int ReadCount(SettingsContext* context) {
-  int count = ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
-  if (count < 0) return 0;
-  return count > kMostReadEntries ? kMostReadEntries : count;
-}
+// The list's count as every reader takes it: held to kPresetListMax.
+int ReadCount(SettingsContext* context) { return ReadPresetCount(context); }
 
 void WriteCount(SettingsContext* context, int count) {
   WriteIniString(GetPresetSectionName(context), u"Count", DecimalText(count).c_str(), GetSettingsFilePath(context));
@@ -78,8 +73,13 @@ void RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& st
     if (was == nullptr || was->comment != want.comment) WriteListValue(context, at, 2, want.comment);
   }
   WriteCount(context, static_cast<int>(kept.size()));
+  // A place past the list that holds nothing already is left as it is.
   for (size_t n = kept.size(); n < stored.size(); ++n) {
-    for (int kind = 0; kind < 3; ++kind) WriteListValue(context, static_cast<int>(n), kind, u"");
+    const PresetEntry& was = stored[n];
+    int at = static_cast<int>(n);
+    if (!was.path.empty()) WriteListValue(context, at, 0, u"");
+    if (!was.name.empty()) WriteListValue(context, at, 1, u"");
+    if (!was.comment.empty()) WriteListValue(context, at, 2, u"");
   }
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }
@@ -96,8 +96,8 @@ int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR*
   ScopedPresetListLock lock(context);
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
-  int n = ReadIniInt(section, u"Count", 0, file);
-  if (n < 0) n = 0;
+  int n = ReadCount(context);
+  if (n >= kPresetListMax) return -1;
   WCHAR key[kListNameChars];
   WriteIniString(section, FormatPresetKey(key, n, 0), path != nullptr ? path : u"", file);
   WriteIniString(section, FormatPresetKey(key, n, 1), name != nullptr ? name : u"", file);

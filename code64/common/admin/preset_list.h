@@ -1,16 +1,17 @@
 // The printer's preset list in the model settings file: adding an entry,
 // removing one by its file, dropping entries without a file and clearing
 // the list, each as one step under the list's cross-process lock.
+// Every operation reads at most the kPresetListMax entries ReadPresetCount
+// counts, whatever "Count" claims; a rewrite writes as "Count" the entries
+// it kept and empties only the places past them that held something.
 #pragma once
 
 #include "context/library_mutex.h"
+#include "modules/preset_cache.h"
 #include "system/ini_access.h"
 #include "win/types.h"
 
 struct SettingsContext;
-
-// Most presets a printer's list holds when default presets are added.
-constexpr int kPresetListMax = 16;
 
 // Holds the preset list of the context's model settings file for a scope:
 // the library mutex first (a settings-file save made under this lock
@@ -31,9 +32,11 @@ class ScopedPresetListLock {
 };
 
 // Under the list's lock: writes preset n's path, name and comment keys,
-// where n is "Count" (default 0), then "Count" = n + 1 (so a writer killed
-// midway leaves no entry counted), and drops the preset value caches.
-// Returns n, the entry this call made; -1 without a context.
+// where n is "Count" (default 0, held as ReadPresetCount holds it), then
+// "Count" = n + 1 (so a writer killed midway leaves no entry counted), and
+// drops the preset value caches. Returns n, the entry this call made; -1
+// without a context or when the list holds kPresetListMax entries already
+// (nothing is written).
 int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 // Under the list's lock: removes the entry (never entry 0) whose file is
 // `path` (case ignored) and whose name is `name`; with a null name, the

@@ -1,6 +1,7 @@
 // Lists kept in the model settings file and the user paper table.
 #include "files/settings_lists.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -496,7 +497,9 @@ void LoadChapterLimits(SettingsContext* context) {
     int modelLimit = driverIni[0] != 0 ? ReadIniInt(kChapterLimitsSection, key, 0, driverIni) : 0;
     return static_cast<ULONG_PTR>(ReadIniInt(section, key, modelLimit, file));
   };
-  SetItemValue(context, kItemChapterMax, limit(u"ChapterMax"));
+  // The item keeps 16 bits; what they give is held to the table's bound.
+  ULONG_PTR chapterMax = static_cast<uint16_t>(limit(u"ChapterMax"));
+  SetItemValue(context, kItemChapterMax, std::min<ULONG_PTR>(chapterMax, kChapterEntriesMax));
   SetItemValue(context, kItemChapterTrayMax, limit(u"ChapterTrayMax"));
 }
 

@@ -187,9 +187,15 @@ int IsCustomPaperInInches(SettingsContext* context);
 // The smallest 0.1 mm value that converts back to x hundredths of an inch.
 uint32_t ConvertHundredthInchToTenthMm(uint32_t x);
 uint32_t ConvertTenthMmToHundredthInch(uint32_t y);
+// Most chapters a printer's chapter table holds, whatever "ChapterMax" (a
+// 16-bit item, from a file every user may write) claims: the chapter
+// dialogs list one line per possible chapter, numbered in a column of
+// three digits. The count of chapters in use is held to it too.
+constexpr int kChapterEntriesMax = 999;
 // "ChapterMax" and "ChapterTrayMax" of the printer's section into items
 // 1015 and 1016; a key the section lacks takes the model's limit from
 // section "ChapterLimits" of the driver ini in the driver folder.
+// "ChapterMax" is held to kChapterEntriesMax.
 void LoadChapterLimits(SettingsContext* context);
 
 // ---- What the current items select in these lists.

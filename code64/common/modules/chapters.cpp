@@ -2,7 +2,9 @@
 // tray-kind table, validation of the chapters and the row's handlers.
 #include "modules/chapters.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "context/context.h"
 #include "context/library_memory.h"
@@ -18,6 +20,7 @@
 #include "items/text_convert.h"
 #include "rules/device_code_maps.h"
 #include "rules/item_actions.h"
+#include "win/strings.h"
 
 namespace {
 
@@ -50,6 +53,9 @@ constexpr int kDefaultTrayMap = 6;
 
 constexpr int kKeyChars = 40;
 constexpr int kNumberChars = 16;
+// Digits of a chapter's number in its keys: enough for kChapterEntriesMax.
+constexpr size_t kChapterKeyDigits = 3;
+static_assert(kChapterEntriesMax < 1000);
 
 struct TrayKindRow {
   uint32_t kind;
@@ -70,6 +76,76 @@ const WCHAR* const kFieldKeys[] = {nullptr, u"wdmChapterPage", u"wdmChapterTray"
 
 bool InRange(uint16_t id, uint16_t first, uint16_t last) { return id >= first && id <= last; }
 
+WCHAR AsciiUpper(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
+
+// The chapter (from 0) and field a key names: "<field key><n + 1>", the
+// field key in any case, n + 1 in decimal without leading zeros and below
+// `count` + 1; false for any other key.
+bool ParseChapterKey(std::u16string_view key, int count, int* n, int* field) {
+  // "wdmChapterPageRange" before "wdmChapterPage", whose key starts it.
+  for (int f : {kChapterFieldRange, kChapterFieldPage, kChapterFieldTray, kChapterFieldKind, kChapterFieldPrint}) {
+    std::u16string_view name(kFieldKeys[f]);
+    if (key.size() <= name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) same = AsciiUpper(key[i]) == AsciiUpper(name[i]);
+    if (!same) continue;
+    std::u16string_view digits = key.substr(name.size());
+    if (digits.front() == u'0' || digits.size() > kChapterKeyDigits) return false;
+    int number = 0;
+    for (WCHAR c : digits) {
+      if (c < u'0' || c > u'9') return false;
+      number = number * 10 + (c - u'0');
+    }
+    if (number > count) return false;
+    *n = number - 1;
+    *field = f;
+    return true;
+  }
+  return false;
+}
+
+// The chapters below `count` from a section's "key=value" strings
+// (ReadIniSection): each field from its key, read as a key read reads it
+// (without the quotes around it; a number as decimal text, the range cut
+// to its field); the first of a key given twice counts. A key the section
+// lacks leaves its field as it is. One pass over the section.
+void ReadChapterKeys(const WCHAR* lines, uint32_t chars, ChapterEntry* entries, int count) {
+  ScopedMem seenBlock(AllocZero(static_cast<size_t>(count)));
+  auto* seen = static_cast<uint8_t*>(seenBlock.get());
+  if (seen == nullptr) return;
+  const WCHAR* end = lines + chars;
+  for (const WCHAR* line = lines; line < end && *line != 0;) {
+    std::u16string_view text(line);
+    line += text.size() + 1;
+    size_t eq = text.find(u'=');
+    int n = 0;
+    int field = 0;
+    if (eq == std::u16string_view::npos || !ParseChapterKey(text.substr(0, eq), count, &n, &field)) continue;
+    auto bit = static_cast<uint8_t>(1u << field);
+    if ((seen[n] & bit) != 0) continue;
+    seen[n] = static_cast<uint8_t>(seen[n] | bit);
+    // The value as a key read gives it: without the quotes around it.
+    std::u16string_view value = text.substr(eq + 1);
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    ChapterEntry* entry = &entries[n];
+    if (field == kChapterFieldRange) {
+      size_t length = std::min<size_t>(value.size(), kChapterRangeChars - 1);
+      std::memset(entry->pageRange, 0, sizeof entry->pageRange);
+      std::memcpy(entry->pageRange, value.data(), length * sizeof(WCHAR));
+      continue;
+    }
+    WCHAR number[kNumberChars] = {};
+    std::memcpy(number, value.data(), std::min<size_t>(value.size(), kNumberChars - 1) * sizeof(WCHAR));
+    int parsed = _wtoi(number);
+    if (field == kChapterFieldPage) entry->startPage = static_cast<uint16_t>(parsed);
+    if (field == kChapterFieldKind) entry->kind = static_cast<uint8_t>(parsed);
+    if (field == kChapterFieldTray) entry->tray = static_cast<uint16_t>(parsed);
+    if (field == kChapterFieldPrint) entry->print = static_cast<uint8_t>(parsed);
+  }
+}
+
 // "<field key><n + 1>"; false for a field without a key.
 bool FormatChapterKey(WCHAR* out, int n, int field) {
   if (field < kChapterFieldPage || field > kChapterFieldRange) return false;
@@ -89,6 +165,23 @@ const WCHAR* FileOrModel(SettingsContext* context, const WCHAR* file) {
 
 int32_t ItemInt(SettingsContext* context, uint16_t id) { return static_cast<int32_t>(GetItemValue(context, id)); }
 
+// wdmChapterMax as the table takes it: its 16 bits, at most
+// kChapterEntriesMax.
+int HeldChapterMax(SettingsContext* context) {
+  return std::min<int>(static_cast<uint16_t>(ItemInt(context, kItemChapterMax)), kChapterEntriesMax);
+}
+
+// wdmChapterMax and wdmChapterNum come from settings files: both are held
+// to kChapterEntriesMax, so that every reader of the items sees the
+// table's bound and a save writes back the count it kept.
+void HoldChapterCounts(SettingsContext* context) {
+  for (uint16_t id : {kItemChapterMax, kItemChapterNum}) {
+    if (static_cast<uint16_t>(ItemInt(context, id)) > kChapterEntriesMax) {
+      SetItemValue(context, id, static_cast<ULONG_PTR>(kChapterEntriesMax));
+    }
+  }
+}
+
 // The array with room for wdmChapterMax + 1 entries: made at first use,
 // grown (entries kept, new ones zero) when wdmChapterMax has risen. Null
 // when there is no work area or nothing can be allocated; a failed growth
@@ -96,7 +189,7 @@ int32_t ItemInt(SettingsContext* context, uint16_t id) { return static_cast<int3
 ChapterEntry* ChapterArray(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return nullptr;
   ContextWorkArea* work = context->work;
-  int64_t wanted = static_cast<int64_t>(static_cast<uint16_t>(ItemInt(context, kItemChapterMax))) + 1;
+  int64_t wanted = static_cast<int64_t>(HeldChapterMax(context)) + 1;
   auto* entries = static_cast<ChapterEntry*>(work->chapterEntries);
   if (entries != nullptr && wanted <= static_cast<int64_t>(work->chapterCount)) return entries;
   auto* grown = static_cast<ChapterEntry*>(AllocZero(static_cast<size_t>(wanted) * sizeof(ChapterEntry)));
@@ -167,6 +260,8 @@ void OnSectionTransferred(SettingsContext* context, const FileTransferRecord* re
 
 }  // namespace
 
+int GetChapterLimit(SettingsContext* context) { return context != nullptr ? HeldChapterMax(context) : 0; }
+
 ChapterEntry* GetChapterEntry(SettingsContext* context, int n) {
   if (n < 0 || context == nullptr || context->work == nullptr) return nullptr;
   if (n >= static_cast<int>(GetOptionById(context, kItemChapterNum))) return nullptr;
@@ -212,43 +307,54 @@ void WriteChapterPageRange(SettingsContext* context, int n, int field, const WCH
 
 int LoadChapterEntries(SettingsContext* context, const WCHAR* file) {
   if (context == nullptr || context->work == nullptr) return 0;
+  HoldChapterCounts(context);
   int count = ItemInt(context, kItemChapterNum);
   if (count == 0) return count;
   ChapterEntry* entries = ChapterArray(context);
   if (entries == nullptr) return count;
-  int limit = static_cast<uint16_t>(ItemInt(context, kItemChapterMax));
+  int limit = HeldChapterMax(context);
   if (static_cast<uint32_t>(limit) > ChapterCapacity(context)) limit = static_cast<int>(ChapterCapacity(context));
-  for (int n = 0; n < limit; ++n) {
-    ChapterEntry* entry = &entries[n];
-    ClearEntry(entry);
-    if (n >= count) continue;
-    entry->startPage = static_cast<uint16_t>(ReadChapterValue(context, n, kChapterFieldPage, file));
-    entry->kind = static_cast<uint8_t>(ReadChapterValue(context, n, kChapterFieldKind, file));
-    entry->tray = static_cast<uint16_t>(ReadChapterValue(context, n, kChapterFieldTray, file));
-    entry->print = static_cast<uint8_t>(ReadChapterValue(context, n, kChapterFieldPrint, file));
-    ReadChapterPageRange(context, n, kChapterFieldRange, file, entry->pageRange);
-  }
+  for (int n = 0; n < limit; ++n) ClearEntry(&entries[n]);
+  int read = std::min(count, limit);
+  if (read <= 0) return count;
+  // One read of the section for all chapters: a key read per field would
+  // read the whole file again each time.
+  uint32_t chars = 0;
+  ScopedMem lines(ReadIniSection(GetPresetSectionName(context), FileOrModel(context, file), &chars));
+  if (lines.get() != nullptr) ReadChapterKeys(static_cast<const WCHAR*>(lines.get()), chars, entries, read);
   return count;
 }
 
 int SaveChapterEntries(SettingsContext* context, const WCHAR* file) {
+  if (context == nullptr) return 0;
+  // The keys of every entry go into the file together, in one rewrite.
+  IniKeyBatch batch(GetPresetSectionName(context), FileOrModel(context, file));
+  WCHAR key[kKeyChars];
+  WCHAR text[kNumberChars];
+  auto addValue = [&](int n, int field, int value) {
+    FormatChapterKey(key, n, field);
+    FormatDecimalW(text, kNumberChars, value);
+    batch.Add(key, text);
+  };
   for (int n = 0;; ++n) {
     ChapterEntry* entry = GetChapterEntry(context, n);
     if (entry == nullptr) break;
-    WriteChapterValue(context, n, kChapterFieldPage, entry->startPage, file);
-    WriteChapterValue(context, n, kChapterFieldKind, entry->kind, file);
-    WriteChapterValue(context, n, kChapterFieldTray, entry->tray, file);
-    WriteChapterValue(context, n, kChapterFieldPrint, entry->print, file);
+    addValue(n, kChapterFieldPage, entry->startPage);
+    addValue(n, kChapterFieldKind, entry->kind);
+    addValue(n, kChapterFieldTray, entry->tray);
+    addValue(n, kChapterFieldPrint, entry->print);
     // The range is kept terminated however it was filled.
     WCHAR range[kChapterRangeChars];
     std::memcpy(range, entry->pageRange, sizeof range);
     range[kChapterRangeChars - 1] = 0;
-    WriteChapterPageRange(context, n, kChapterFieldRange, range, file);
+    FormatChapterKey(key, n, kChapterFieldRange);
+    batch.Add(key, range);
     if (entry->startPage == 0) {
       SetItemValue(context, kItemChapterNum, static_cast<ULONG_PTR>(n));
       break;
     }
   }
+  batch.Commit();
   return 0;
 }
 
@@ -277,7 +383,7 @@ void ValidateChapterEntries(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return;
   ULONG_PTR savedTray = GetItemValue(context, kItemChapterTray);
   ULONG_PTR savedPrint = GetItemValue(context, kItemChapterPrint);
-  int limit = static_cast<uint16_t>(ItemInt(context, kItemChapterMax));
+  int limit = HeldChapterMax(context);
   int count = static_cast<uint16_t>(ItemInt(context, kItemChapterNum));
   for (int n = 0; n < limit && n < count; ++n) {
     ChapterEntry* entry = GetChapterEntry(context, n);

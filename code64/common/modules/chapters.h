@@ -36,9 +36,12 @@ constexpr int kChapterFieldKind = 3;
 constexpr int kChapterFieldPrint = 4;
 constexpr int kChapterFieldRange = 5;
 
+// The most chapters the table takes: wdmChapterMax (its 16 bits) held to
+// kChapterEntriesMax. Readers of the limit take it here.
+int GetChapterLimit(SettingsContext* context);
 // Entry n of the chapter array; null when n < 0, n is not below
 // wdmChapterNum or the array's capacity, there is no work area or the
-// array cannot be allocated. The array (wdmChapterMax + 1 entries) is made
+// array cannot be allocated. The array (GetChapterLimit + 1 entries) is made
 // at the first call and grows, keeping its entries, when wdmChapterMax has
 // risen since. The work area owns it.
 ChapterEntry* GetChapterEntry(SettingsContext* context, int n);
@@ -57,12 +60,15 @@ void ReadChapterPageRange(SettingsContext* context, int n, int field, const WCHA
 void WriteChapterValue(SettingsContext* context, int n, int field, int value, const WCHAR* file);
 void WriteChapterPageRange(SettingsContext* context, int n, int field, const WCHAR* text, const WCHAR* file);
 
-// Loads the chapters below wdmChapterNum from `file` (null: the model
-// settings file) and zeroes the rest of the entries below wdmChapterMax;
-// with wdmChapterNum 0 nothing. Returns wdmChapterNum.
+// First holds wdmChapterMax and wdmChapterNum to kChapterEntriesMax (a
+// count above it is stored as kChapterEntriesMax). Then loads the chapters
+// below wdmChapterNum from `file` (null: the model settings file) and
+// zeroes the rest of the entries below wdmChapterMax; with wdmChapterNum 0
+// nothing. Returns wdmChapterNum.
 int LoadChapterEntries(SettingsContext* context, const WCHAR* file);
 // Writes every entry up to and including the first whose start page is 0
-// and sets wdmChapterNum to that entry's number. 0.
+// and sets wdmChapterNum to that entry's number. 0. The keys of all
+// entries go into the file in one rewrite.
 int SaveChapterEntries(SettingsContext* context, const WCHAR* file);
 
 // The kind of a tray option code in the tray-kind table; 0 when absent.

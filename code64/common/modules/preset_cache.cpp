@@ -151,7 +151,7 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 int ReadPresetCount(SettingsContext* context) {
   if (context == nullptr) return 0;
   int count = ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
-  return count < 0 ? 0 : (count > kPresetCacheSlots ? kPresetCacheSlots : count);
+  return count < 0 ? 0 : (count > kPresetListMax ? kPresetListMax : count);
 }
 
 int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {

@@ -9,8 +9,13 @@
 
 struct SettingsContext;
 
-// Number of preset slots; slot n belongs to the key "PresetList<n>".
-constexpr int kPresetCacheSlots = 16;
+// Most entries a printer's preset list holds. Its "Count" comes from a
+// settings file every user may write: every reader holds it to this, and a
+// list this long takes no further entry.
+constexpr int kPresetListMax = 16;
+// Number of preset slots, one per entry of the list; slot n belongs to the
+// key "PresetList<n>".
+constexpr int kPresetCacheSlots = kPresetListMax;
 // Characters of a preset key buffer.
 constexpr int kPresetKeyChars = 32;
 
@@ -27,8 +32,8 @@ constexpr int kPresetCacheFree = 3;    // free every slot
 int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation);
 
 // The "Count" key of the printer's preset section of the model settings
-// file, held to 0 to kPresetCacheSlots (a list has no further keys); 0
-// when absent.
+// file, held to 0 to kPresetListMax (a list has no further entries); 0
+// when absent. Every reader of the list's count reads it here.
 int ReadPresetCount(SettingsContext* context);
 // Loads the preset of `key`: its settings file (preset 0's when the key
 // names none), the selected stamp, the cache slot, then notification 11.

@@ -63,6 +63,11 @@ std::u16string IniLockName(const WCHAR* file) {
 }
 
 
+// The first block ReadIniSection reads a section into, and the largest:
+// a section as large as the largest settings file read whole.
+constexpr uint32_t kIniSectionReadStartChars = 32768;
+constexpr uint32_t kIniSectionReadMostChars = 0x40000000;
+
 // The blanks the profile functions trim around keys and values.
 bool IsIniBlank(WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
 
@@ -297,6 +302,26 @@ uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defa
   SectionCopy copy(section);
   if (!copy.usable()) return CopyIniDefault(defaultValue, buffer, size);
   return GetPrivateProfileStringW(copy.name(), key, defaultValue, buffer, size, file);
+}
+
+WCHAR* ReadIniSection(const WCHAR* section, const WCHAR* file, uint32_t* chars) {
+  if (chars != nullptr) *chars = 0;
+  SectionCopy copy(section);
+  if (section == nullptr || chars == nullptr || !copy.usable()) return nullptr;
+  // The block doubles until the section fits: a cut one is answered with
+  // size - 2.
+  for (uint32_t size = kIniSectionReadStartChars; size <= kIniSectionReadMostChars; size *= 2) {
+    ScopedMem block(AllocZero(static_cast<size_t>(size) * sizeof(WCHAR)));
+    if (block.get() == nullptr) return nullptr;
+    auto* text = static_cast<WCHAR*>(block.get());
+    DWORD read = GetPrivateProfileSectionW(copy.name(), text, size, file);
+    if (read == 0) return nullptr;
+    if (read < size - 2) {
+      *chars = read;
+      return static_cast<WCHAR*>(block.release());
+    }
+  }
+  return nullptr;
 }
 
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {

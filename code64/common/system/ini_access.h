@@ -22,6 +22,15 @@ int ReadIniInt(const WCHAR* section, const WCHAR* key, int defaultValue, const W
 // size - 1 characters of the default, whose length is returned.
 uint32_t ReadIniString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultValue, WCHAR* buffer, uint32_t size,
                        const WCHAR* file);
+// GetPrivateProfileSectionW on the normalised section: its "key=value"
+// strings (blanks around key and value removed, comments left out), each
+// ended by a NUL, then a NUL, in a zero-filled block the caller frees with
+// FreeMem, and in *chars the characters before that last NUL. One read of
+// the file however many keys the section holds, for readers of many keys
+// of one section. Null (*chars 0) when the section is absent or empty, its
+// name is longer than kIniSectionChars, or no block large enough can be
+// had (the section is then read as a whole or not at all).
+WCHAR* ReadIniSection(const WCHAR* section, const WCHAR* file, uint32_t* chars);
 // WritePrivateProfileStringW on the normalised section (a null key or
 // value deletes, as the system call does), then the flush of the file's
 // profile cache, both under the file's ScopedIniFileLock; the first

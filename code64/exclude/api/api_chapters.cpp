@@ -35,7 +35,7 @@ struct ChapterSlots {
 bool GetSlots(SettingsContext* context, ChapterSlots* slots) {
   slots->entries = GetChapterArray(context, &slots->capacity);
   if (slots->entries == nullptr || slots->capacity == 0) return false;
-  uint32_t max = static_cast<uint16_t>(GetItemValue(context, kItemChapterMax));
+  auto max = static_cast<uint32_t>(GetChapterLimit(context));
   slots->limit = max < slots->capacity - 1 ? max : slots->capacity - 1;
   return true;
 }

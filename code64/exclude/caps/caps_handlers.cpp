@@ -21,6 +21,7 @@
 #include "system/registry_values.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "modules/chapters.h"
 #include "context/model_functions.h"
 #include "items/name_tables.h"
 #include "outside/capability_lists.h"
@@ -243,7 +244,7 @@ int32_t GetAuthenticationModeCaps(SettingsContext* context, uint32_t, void*) {
 
 int32_t GetChapterMaxCaps(SettingsContext* context, uint32_t, void*) {
   if (!IsSelectable(context, kItemChapterOn)) return 0;
-  return static_cast<int32_t>(GetItemValue(context, kItemChapterMax));
+  return GetChapterLimit(context);
 }
 
 int32_t GetPaperExtentLongCaps(SettingsContext* context, uint32_t capsId, void* buffer) {

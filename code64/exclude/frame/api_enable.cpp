@@ -13,6 +13,7 @@
 #include "context/library_memory.h"
 #include "devmode/default_settings.h"
 #include "items/snapshots.h"
+#include "modules/chapters.h"
 #include "modules/module_list.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -87,7 +88,7 @@ bool BuildApiState(SettingsContext* context) {
 bool BuildChapterEntries(SettingsContext* context) {
   ContextWorkArea* work = context->work;
   if (work->chapterEntries != nullptr) return true;
-  uint32_t count = static_cast<uint32_t>(GetItemValue(context, kItemChapterMax) & 0xffff) + 1;
+  uint32_t count = static_cast<uint32_t>(GetChapterLimit(context)) + 1;
   work->chapterEntries = AllocZero(static_cast<size_t>(count) * kChapterEntryBytes);
   if (work->chapterEntries == nullptr) return false;
   work->chapterCount = count;

@@ -15,6 +15,7 @@
 #include "items/byte_fields.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "modules/chapters.h"
 #include "context/model_functions.h"
 #include "rules/condition_eval.h"
 #include "status_effects.h"
@@ -68,7 +69,7 @@ struct SetSnapshots {
 // The chapter table's records that fit both wdmChapterMax + 1 and the
 // array's capacity.
 bool CopyChapterTable(SettingsContext* context, SetSnapshots* snapshots) {
-  uint32_t wanted = static_cast<uint32_t>(GetItemValue(context, kItemChapterMax) & 0xffff) + 1;
+  uint32_t wanted = static_cast<uint32_t>(GetChapterLimit(context)) + 1;
   snapshots->chapters = static_cast<uint8_t*>(AllocZero(static_cast<size_t>(wanted) * kChapterRecordBytes));
   if (snapshots->chapters == nullptr) return false;
   ContextWorkArea* work = context->work;

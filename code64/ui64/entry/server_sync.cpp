@@ -21,6 +21,7 @@
 #include "files/settings_lists.h"
 #include "files/stored_items.h"
 #include "items/items.h"
+#include "items/paper_values.h"
 #include "items/settings_image.h"
 #include "items/text_convert.h"
 #include "modules/preset_cache.h"
@@ -66,10 +67,11 @@ constexpr uint32_t kPresetReadFlags = 0x8004;
 constexpr uint32_t kQualityReadFlags = 0x10;
 // Characters of a copied ini value.
 constexpr uint32_t kValueChars = 1025;
-// The most entries of a preset, quality or stamp list a merge or a copy
-// takes from the server's file (stamp numbers stop below the scratch
-// stamp): the counts there are the server's word, and each entry costs
-// rewrites of the user's file. User paper sizes have their ten slots.
+// The most entries of a quality or stamp list a merge or a copy takes
+// from the server's file (stamp numbers stop below the scratch stamp): the
+// counts there are the server's word, and each entry costs rewrites of the
+// user's file. User paper sizes have their ten slots, the preset list its
+// own limit (kPresetListMax).
 constexpr int kMaxServerListEntries = kScratchStamp;
 
 constexpr char16_t kCountKey[] = u"Count";
@@ -303,13 +305,13 @@ void ConvertServerPrinterName(ServerSyncRecord* record) {
 bool IsFetchType(uint8_t type) { return type == kServerTypeClient || type == kServerTypeFull; }
 
 // Copies one list of the server's copied settings file ("PresetList<i>"
-// under "Count", "QualityList<i>" under "QualityCount"): each bare file
-// name after the last backslash of a server path into the printer copy
-// folder. False when a copy failed; `ended` when a value without a
-// backslash ended the copying.
+// under "Count", "QualityList<i>" under "QualityCount"), at most `limit`
+// entries: each bare file name after the last backslash of a server path
+// into the printer copy folder. False when a copy failed; `ended` when a
+// value without a backslash ended the copying.
 bool CopyListedFiles(ServerSyncRecord* record, const WCHAR* copied, const WCHAR* prefix, const char16_t* countKey,
-                     const char16_t* listKey, bool* ended) {
-  int count = ClampServerCount(ReadIniInt(record->serverPrinterName, countKey, 0, copied));
+                     const char16_t* listKey, int limit, bool* ended) {
+  int count = ClampServerCount(ReadIniInt(record->serverPrinterName, countKey, 0, copied), limit);
   for (int i = 0; i < count; ++i) {
     WCHAR value[kPathChars] = {};
     ReadIniString(record->serverPrinterName, IndexedKey(listKey, i).c_str(), u"", value, kPathChars, copied);
@@ -355,14 +357,14 @@ void CopyKey(const WCHAR* fromSection, const WCHAR* toSection, const WCHAR* key,
   FreeMem(value);
 }
 
-// Merges one list: its count, each path rewritten into the working folder
-// (a name that is not bare becomes an empty path) and the named suffix
-// keys.
+// Merges one list of at most `limit` entries: its count, each path
+// rewritten into the working folder (a name that is not bare becomes an
+// empty path) and the named suffix keys.
 void MergeList(ServerSyncRecord* record, const WCHAR* from, const WCHAR* to, const WCHAR* work,
-               SettingsContext* context, const char16_t* countKey, const char16_t* listKey,
+               SettingsContext* context, const char16_t* countKey, const char16_t* listKey, int limit,
                std::initializer_list<const char16_t*> suffixes) {
   const WCHAR* section = GetPresetSectionName(context);
-  int count = ClampServerCount(ReadIniInt(record->serverPrinterName, countKey, 0, from));
+  int count = ClampServerCount(ReadIniInt(record->serverPrinterName, countKey, 0, from), limit);
   WriteIniString(section, countKey, Decimal(count).c_str(), to);
   for (int i = 0; i < count; ++i) {
     std::u16string key = IndexedKey(listKey, i);
@@ -379,12 +381,16 @@ void MergeList(ServerSyncRecord* record, const WCHAR* from, const WCHAR* to, con
 
 // Reads each listed file of the user's list from the printer copy folder
 // (under the server's printer name) and saves it into the user's file.
+// Each entry is read over the settings as they were before the first, so
+// that none takes what the entry before it left. An entry whose copy is
+// missing or could not be read is not saved: its user file keeps what it
+// held. Returns the number of such entries.
 template <typename Save>
-void SaveListedFiles(ServerSyncRecord* record, SettingsContext* context, int count, const char16_t* listKey,
-                     uint32_t readFlags, const WCHAR* copyFolder, Save save) {
+int SaveListedFiles(ServerSyncRecord* record, SettingsContext* context, int count, const char16_t* listKey,
+                    uint32_t readFlags, const WCHAR* copyFolder, Save save) {
   const WCHAR* userFile = GetSettingsFilePath(context);
   WCHAR* name = context->work->printerName;
-  PushSettingsSnapshot(context);
+  int kept = 0;
   for (int i = 0; i < ClampServerCount(count); ++i) {
     std::u16string key = IndexedKey(listKey, i);
     WCHAR listed[kPathChars] = {};
@@ -392,14 +398,24 @@ void SaveListedFiles(ServerSyncRecord* record, SettingsContext* context, int cou
     const WCHAR* file = FindFileName(listed);
     WCHAR source[kPathChars] = {};
     if (!IsBareFileName(file) || !Join(source, {copyFolder, u"\\", file})) continue;
+    PushSettingsSnapshot(context);
     WCHAR own[kPrinterNameChars];
     std::memcpy(own, name, sizeof own);
-    if (CopyPathText(name, kPrinterNameChars, record->serverPrinterName))
-      ReadSettingsFile(context->printer, source, readFlags, context);
+    bool read = false;
+    if (CopyPathText(name, kPrinterNameChars, record->serverPrinterName)) {
+      SetSettingFileStatus(context, kSettingFileDone);
+      read = ReadSettingsFile(context->printer, source, readFlags, context) != 0 &&
+             GetSettingFileStatus(context) == kSettingFileDone;
+    }
     std::memcpy(name, own, sizeof own);
-    save(context, key.c_str());
+    if (read) {
+      save(context, key.c_str());
+    } else {
+      ++kept;
+    }
+    PopSettingsSnapshot(context, 1);
   }
-  PopSettingsSnapshot(context, 1);
+  return kept;
 }
 
 // Asks the server type and clears the saved server information: true when
@@ -588,9 +604,10 @@ int CopyServerDataFiles(ServerSyncRecord* record, SettingsContext* context) {
   WCHAR copied[kPathChars] = {};
   if (!BuildCopiedSettingsPath(copied, context)) return 0;
   bool ended = false;
-  if (!CopyListedFiles(record, copied, prefix, kCountKey, u"PresetList", &ended)) return 0;
+  if (!CopyListedFiles(record, copied, prefix, kCountKey, u"PresetList", kPresetListMax, &ended)) return 0;
   if (ended) return 1;
-  if (!CopyListedFiles(record, copied, prefix, kQualityCountKey, u"QualityList", &ended)) return 0;
+  if (!CopyListedFiles(record, copied, prefix, kQualityCountKey, u"QualityList", kMaxServerListEntries, &ended))
+    return 0;
   return 1;
 }
 
@@ -789,15 +806,16 @@ int MergeServerUserLists(ServerSyncRecord* record, SettingsContext* context) {
   }
 
   // The lists, their paths moved into the working folder.
-  MergeList(record, from, user, work.get(), context, kCountKey, u"PresetList", {u"Name", u"Comment"});
-  MergeList(record, from, user, work.get(), context, kQualityCountKey, u"QualityList", {u"Name"});
+  MergeList(record, from, user, work.get(), context, kCountKey, u"PresetList", kPresetListMax, {u"Name", u"Comment"});
+  MergeList(record, from, user, work.get(), context, kQualityCountKey, u"QualityList", kMaxServerListEntries,
+            {u"Name"});
 
   // The listed files, read from the printer copy and saved as the user's.
-  SaveListedFiles(record, context, ReadPresetCount(context), u"PresetList", kPresetReadFlags, copyFolder.get(),
-                  [](SettingsContext* c, const WCHAR* key) { SavePresetFile(c, key); });
-  SaveListedFiles(record, context, ReadQualityCount(context), u"QualityList", kQualityReadFlags, copyFolder.get(),
-                  [](SettingsContext* c, const WCHAR* key) { SaveQualityByKey(c, key); });
-  return 1;
+  int kept = SaveListedFiles(record, context, ReadPresetCount(context), u"PresetList", kPresetReadFlags,
+                             copyFolder.get(), [](SettingsContext* c, const WCHAR* key) { SavePresetFile(c, key); });
+  kept += SaveListedFiles(record, context, ReadQualityCount(context), u"QualityList", kQualityReadFlags,
+                          copyFolder.get(), [](SettingsContext* c, const WCHAR* key) { SaveQualityByKey(c, key); });
+  return kept == 0 ? kServerMergeDone : kServerMergeFilesKept;
 }
 
 int SyncDataFromServer(SettingsContext* context) {
@@ -822,12 +840,13 @@ int SyncDataFromServer(SettingsContext* context) {
   ConvertServerPrinterName(record);
   WCHAR copied[kPathChars] = {};
   if (!BuildCopiedSettingsPath(copied, context)) return 0;
-  if (ReadIniInt(kDorvelSection, kDorvelFlagKey, 0, copied) != 1 || MergeServerUserLists(record, context) != 1)
-    return 0;
+  if (ReadIniInt(kDorvelSection, kDorvelFlagKey, 0, copied) != 1) return 0;
+  int merged = MergeServerUserLists(record, context);
+  if (merged == 0) return 0;
   RefreshCachedSettingsFromPrinterCopy(record, context);
   WriteDorvelIni(context->printer, 2, context);
   WriteIniString(kDorvelSection, kDorvelFlagKey, u"2", copied);
-  return 1;
+  return merged;
 }
 
 int RunServerSync(uint32_t function, void* /*ignored*/, SettingsContext* context) {

@@ -35,6 +35,13 @@ constexpr char16_t kDorvelFlagKey[] = u"DorvelFlg";
 // Model functions of server synchronisation.
 constexpr uint32_t kServerSyncBasic = 0;
 constexpr uint32_t kServerSyncFull = 7;
+// Answers of the merge (MergeServerUserLists, SyncDataFromServer) beside
+// 0 (not done): done with every listed file taken; or done, but a listed
+// file whose copy was missing or could not be read was not taken, and the
+// user's file of that entry was left as it was (never saved with the
+// settings of another entry).
+constexpr int kServerMergeDone = 1;
+constexpr int kServerMergeFilesKept = 2;
 
 // Server synchronisation for model function 0 (basic) or 7 (full) when
 // the model has that function: the synchronisation's answer; 0 for any
@@ -50,7 +57,8 @@ int SyncServedPrinterDataBasic(SettingsContext* context);
 // DorvelIni = 1.
 int SyncServedPrinterData(SettingsContext* context);
 // The merge of a full fetch into the user's settings file: DorvelIni and
-// DorvelFlg become 2 when it is done.
+// DorvelFlg become 2 when it is done. 0 when not done, else the merge's
+// answer (kServerMergeDone or kServerMergeFilesKept).
 int SyncDataFromServer(SettingsContext* context);
 // Asks the server DLL to clear what it saved for this printer.
 int ClearServerSavedInformation(SettingsContext* context);
@@ -75,9 +83,12 @@ int DeleteExpandedFile(const WCHAR* path);
 // The server's printer data of data block 2 stored locally, then
 // PresetRefresh marked in printer data and the settings file. 1.
 int SaveServerPresetState(ServerSyncRecord* record, SettingsContext* context);
-// Merges the server's paper sizes, stamps, presets and quality sets from
-// the copied settings file into the user's: 1, 0 when the user's file is
-// the working folder's own.
+// Merges the server's paper sizes, stamps, presets (at most
+// kPresetListMax) and quality sets from the copied settings file into the
+// user's: kServerMergeDone, or kServerMergeFilesKept when the copy of a
+// listed preset or quality file was missing or unreadable (that entry's
+// own file is not written); 0 when the user's file is the working
+// folder's own.
 int MergeServerUserLists(ServerSyncRecord* record, SettingsContext* context);
 // The server's cached answers from the server copy or the printer copy of
 // ZT00C171.ini into the local cache: RefreshCachedPrinterSettings's answer.

@@ -197,7 +197,7 @@ LRESULT FillChapterList(SettingsContext* context, ControlRecord* control) {
   if (list == nullptr) return 1;
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   NotifyHooksEvent11(context);
-  auto lines = static_cast<int>(static_cast<uint16_t>(GetItemValue(context, kItemChapterMax)));
+  int lines = GetChapterLimit(context);
   for (int n = 0; n < lines; ++n) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kPlaceholderLine));
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   InvalidateRect(list, nullptr, TRUE);

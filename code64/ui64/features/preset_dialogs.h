@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "modules/preset_cache.h"
 #include "ui64/sheet/custom_settings.h"
 #include "win/types.h"
 
@@ -13,8 +14,8 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// Most custom settings a printer's list holds.
-constexpr int kPresetListLimit = 16;
+// Most custom settings a printer's list holds: the list's own limit.
+constexpr int kPresetListLimit = kPresetListMax;
 
 // Messages of the custom-settings dialogs (string ids of the UI resource
 // DLL): the name is used by another custom setting (or two share one);

@@ -40,9 +40,6 @@ namespace {
 constexpr uint32_t kPresetNameBytes = 37;
 constexpr uint32_t kPresetCommentBytes = 513;
 
-constexpr int kPresetCount = 16;
-// Entries of the list looked through for a file name at most.
-constexpr int kPresetListReadMost = 1024;
 constexpr uint32_t kLongTextChars = 1025;
 constexpr uint32_t kReadonlyChars = 16;
 
@@ -162,7 +159,7 @@ bool IsListedPresetFile(SettingsContext* context, const WCHAR* path) {
   TextBlock listed(kPathChars);
   if (listed.get() == nullptr) return true;
   int count = ReadPresetCount(context);
-  for (int n = 0; n < count && n < kPresetListReadMost; ++n) {
+  for (int n = 0; n < count; ++n) {
     WCHAR key[kListNameChars];
     ReadListPath(context, FormatPresetKey(key, n, 0), listed.get(), kPathChars);
     if (lstrcmpiW(listed.get(), path) == 0) return true;
@@ -211,7 +208,7 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
 }
 
 int InterfaceLoadPresetByIndex(SettingsContext* context, int n) {
-  if (n < 0 || n >= kPresetCount) {
+  if (n < 0 || n >= kPresetListMax) {
     EmptyPresetNameComment(context);
     return 0;
   }
@@ -220,7 +217,7 @@ int InterfaceLoadPresetByIndex(SettingsContext* context, int n) {
 }
 
 int LoadPresetDefaultToCache(SettingsContext* context, int n) {
-  if (!HasWork(context) || n < 0 || n >= kPresetCount) return 0;
+  if (!HasWork(context) || n < 0 || n >= kPresetListMax) return 0;
   WCHAR key[kListNameChars];
   FormatPresetKey(key, n, 0);
   TextBlock path(kPathChars);
@@ -247,7 +244,7 @@ int SavePresetWithNameComment(SettingsContext* context, const WCHAR* key) { retu
 int SavePresetFile(SettingsContext* context, const WCHAR* key) { return SavePreset(context, key, false); }
 
 int SavePresetByIndex(SettingsContext* context, int n) {
-  if (n < 0 || n >= kPresetCount) return 0;
+  if (n < 0 || n >= kPresetListMax) return 0;
   WCHAR key[kListNameChars];
   return SavePresetWithNameComment(context, FormatPresetKey(key, n, 0));
 }
@@ -258,7 +255,7 @@ int IsPresetWritable(SettingsContext* context, const WCHAR* file) {
 }
 
 int CanWritePreset(SettingsContext* context, int n) {
-  if (!HasWork(context) || n < 0 || n >= kPresetCount) return 0;
+  if (!HasWork(context) || n < 0 || n >= kPresetListMax) return 0;
   TextBlock path(kPathChars);
   if (path.get() == nullptr) return 0;
   WCHAR key[kListNameChars];
@@ -302,7 +299,7 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   // program that stores into this list.
   ScopedPresetListLock lock(context);
   DropPresetEntriesWithoutFile(context);
-  if (ReadPresetCount(context) >= kPresetCount) return kPresetStoreListFull;
+  if (ReadPresetCount(context) >= kPresetListMax) return kPresetStoreListFull;
   if (GetUserKstFileName(context, path.get()) == 0 || !IsWritableListPath(path.get())) return -1;
   // The entry is written only once its file is in place: a store killed
   // before leaves at most a file no entry names.
@@ -320,13 +317,13 @@ int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* 
   // delete or move may shift the entry between the look-up and the save.
   ScopedPresetListLock lock(context);
   int n = FindPresetListEntry(context, path, name);
-  if (n < 0 || n >= kPresetCount) return -1;
+  if (n < 0 || n >= kPresetListMax) return -1;
   if (userFile) EnsureUserPresetFile(context, n);
   return SavePresetByIndex(context, n) != 0 ? n : -2;
 }
 
 void EnsureUserPresetFile(SettingsContext* context, int n) {
-  if (!HasWork(context) || n < 0 || n >= kPresetCount) return;
+  if (!HasWork(context) || n < 0 || n >= kPresetListMax) return;
   WCHAR key[kListNameChars];
   FormatPresetKey(key, n, 0);
   // Listed under the lock, the name is taken for every other chooser.
@@ -347,7 +344,7 @@ int SavePresetList(SettingsContext* context) {
   if (path.get() == nullptr) return 0;
   PushSettingsSnapshot(context);
   int count = ReadPresetCount(context);
-  for (int n = 0; n < count && n < kPresetCount; ++n) {
+  for (int n = 0; n < count && n < kPresetListMax; ++n) {
     WCHAR key[kListNameChars];
     FormatPresetKey(key, n, 0);
     ReadListPath(context, key, path.get(), kPathChars);

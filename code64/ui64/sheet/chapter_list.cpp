@@ -268,8 +268,7 @@ int ValidatePageListChars(const WCHAR* text) {
 void InitPageList(SettingsContext* context, ParsedPageList* list) {
   if (list == nullptr) return;
   std::memset(list, 0, sizeof *list);
-  auto max = static_cast<int>(static_cast<uint16_t>(Value(context, kItemChapterMax)));
-  list->limit = std::min(max, kParsedPageMax);
+  list->limit = std::min(GetChapterLimit(context), kParsedPageMax);
 }
 
 uint16_t ParsePageRanges(WCHAR* text, ParsedPageList* list) {
@@ -341,7 +340,7 @@ uint16_t MergeChapterPages(SettingsContext* context, const ParsedPageList* list,
   ChapterEntry* live = GetChapterArray(context, &capacity);
   if (live == nullptr || capacity == 0) return kMessageChapterTooMany;
   // Room for wdmChapterMax entries and the closing one.
-  int limit = static_cast<int>(std::min<uint32_t>(static_cast<uint16_t>(Value(context, kItemChapterMax)), capacity - 1));
+  int limit = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(GetChapterLimit(context)), capacity - 1));
   int oldCount = UsedEntries(context, live, capacity);
   auto kind = static_cast<uint8_t>(Value(context, kItemChapterKind));
   auto tray = static_cast<uint16_t>(Value(context, kItemChapterTray));

@@ -26,8 +26,7 @@ namespace {
 
 // The control type of a scroll bar coupled to a partner control.
 constexpr uint16_t kControlTypeCoupledScroll = 23;
-// Custom setting n is option 119 + n, for n 0 to 15.
-constexpr uint32_t kPresetCount = 16;
+// Custom setting n is option 119 + n, for each n of the list.
 // Quality set n is stored as 32 + n.
 constexpr int32_t kFirstQualityValue = 32;
 constexpr int kPresetNameBytes = 37;
@@ -154,7 +153,7 @@ void PrepareDialogItems(SettingsContext* context, DialogRecord* dialog) {
 
 int GetCurrentPresetIndex(SettingsContext* context) {
   uint32_t n = static_cast<uint32_t>(GetOptionById(context, kItemPresetNo)) - kFirstPresetOption;
-  return n < kPresetCount ? static_cast<int>(n) : -1;
+  return n < static_cast<uint32_t>(kPresetListMax) ? static_cast<int>(n) : -1;
 }
 
 int IsAnyItemChanged(const SettingsContext* context) {

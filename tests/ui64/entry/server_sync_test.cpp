@@ -18,7 +18,13 @@
 //   only the count keys. The user's copy is current (equal install
 //   stamps); a user without a settings file gets the working folder's copy
 //   first, and nothing is merged when that cannot be made.
-// - The server's counts are bounded by the lists' sizes.
+// - The server's counts are bounded by the lists' sizes (the preset list's
+//   16).
+// - A listed file whose copy is missing, unreadable or another model's
+//   (table; a list value without a backslash ends the copying before it):
+//   its user file is left as it was, never saved with the settings of the
+//   entry before it; the entries around it are saved with their own, and
+//   the merge answers that a file was kept.
 // - Hostile lists: names after the last backslash that are no bare file
 //   names are neither copied nor listed (empty paths); good ones beside
 //   them are.
@@ -36,6 +42,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
+#include "context/model.h"
 #include "context/model_functions.h"
 #include "items/item_ids.h"
 #include "items/items.h"
@@ -172,12 +179,19 @@ class ServerSyncTest : public uiservices::UiServicesTest<kPackageModule> {
   }
   std::string IniLanguage() { return Narrow(CopyLanguageCode(context_)); }
   std::u16string CopiedSettings() { return std::u16string(kCopyFolder) + u"\\" + settingsName_; }
+  // The header lines that let this printer read a settings file: its own
+  // version, model and language.
+  std::string HeaderLines() const {
+    return "KstVersion=" + std::to_string(ModelNumber(context_->model, kModelSettingsFileVersion)) +
+           "\r\nKstMachine=" + std::to_string(ModelNumber(context_->model, kModelCode)) +
+           "\r\nKstLanguage=" + std::to_string(GetItemValue(context_, kItemLanguageId)) + "\r\n";
+  }
   // The server's files of a full fetch: the cache, the settings file with
-  // the given list lines, and every listed file.
+  // the given list lines, and every listed file, which this printer reads.
   void ServeSettings(const std::string& lists, const std::vector<std::string>& files) {
     ServerFile("ZT00C171.ini", "[Server Printer]\r\nBidiFlag=1\r\nBidiFunc=3\r\n");
     ServerFile(Narrow(settingsName_), "[Server Printer]\r\n" + lists);
-    for (const std::string& file : files) ServerFile(file, "[Server Printer]\r\n");
+    for (const std::string& file : files) ServerFile(file, "[Server Printer]\r\n" + HeaderLines());
   }
 
   std::string scriptPath_;
@@ -370,7 +384,8 @@ TEST_F(ServerSyncTest, MergeOfEmptyLists) {
 
 TEST_F(ServerSyncTest, ServerCountsAreBounded) {
   // The server's counts are its word: the user's file takes at most the ten
-  // paper slots and 256 list entries, whatever the server claims.
+  // paper slots and the preset list's 16 entries, whatever the server
+  // claims.
   ServeSettings("Count=100000\r\n", {});
   ASSERT_EQ(SyncServedPrinterData(context_), 1);
   std::u16string copied = CopiedSettings();
@@ -378,8 +393,70 @@ TEST_F(ServerSyncTest, ServerCountsAreBounded) {
   WritePrivateProfileStringW(language.c_str(), u"FreeSizeCount", u"5000", copied.c_str());
   ASSERT_EQ(SyncDataFromServer(context_), 1);
   std::u16string user(GetSettingsFilePath(context_));
-  EXPECT_EQ(IniValue(user, kPrinterName, u"Count"), "256");
+  EXPECT_EQ(IniValue(user, kPrinterName, u"Count"), "16");
   EXPECT_EQ(IniValue(user, language.c_str(), u"FreeSizeCount"), "10");
+}
+
+TEST_F(ServerSyncTest, AFileNotCopiedKeepsItsEntrysOwnFile) {
+  const std::string header = HeaderLines();
+  const std::u16string copy1 = std::u16string(kCopyFolder) + u"\\p1.ksd";
+  struct Case {
+    const char* what;
+    std::string second;               // the server's PresetList1
+    void (*spoil)(const std::u16string& copy);  // what becomes of p1's copy
+    int answer;
+    bool thirdSaved;
+  } cases[] = {
+      {"every copy read", "C:\\srv\\p1.ksd", [](const std::u16string&) {}, kServerMergeDone, true},
+      {"a value without a backslash ends the copying", "p1.ksd", [](const std::u16string&) {}, kServerMergeFilesKept,
+       false},
+      {"a copy missing", "C:\\srv\\p1.ksd", [](const std::u16string& copy) { DeleteFileW(copy.c_str()); },
+       kServerMergeFilesKept, true},
+      {"a copy that cannot be read",
+       "C:\\srv\\p1.ksd",
+       [](const std::u16string& copy) {
+         DeleteFileW(copy.c_str());
+         CreateDirectoryW(copy.c_str(), nullptr);
+       },
+       kServerMergeFilesKept, true},
+      {"a copy of another model", "C:\\srv\\p1.ksd",
+       [](const std::u16string& copy) {
+         std::ofstream(standin::HostPathOf(copy), std::ios::binary | std::ios::trunc)
+             << "[Server Printer]\r\nKstVersion=1\r\nKstMachine=1\r\nKstLanguage=1\r\ndmColor=2\r\n";
+       },
+       kServerMergeFilesKept, true},
+  };
+  const std::string mine = "[Printer U]\r\nmine=1\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetMarks();
+    ServeSettings("Count=3\r\nPresetList0=C:\\srv\\p0.ksd\r\nPresetList1=" + c.second +
+                      "\r\nPresetList2=C:\\srv\\p2.ksd\r\nQualityCount=0\r\n",
+                  {});
+    ServerFile("p0.ksd", "[Server Printer]\r\n" + header + "dmColor=1\r\n");
+    ServerFile("p1.ksd", "[Server Printer]\r\n" + header + "dmColor=2\r\n");
+    ServerFile("p2.ksd", "[Server Printer]\r\n" + header + "dmColor=2\r\n");
+    ASSERT_EQ(SyncServedPrinterData(context_), 1);
+    c.spoil(copy1);
+    // The user's own files of the second and third entries.
+    for (const char16_t* name : {u"C:\\_tplx\\p1.ksd", u"C:\\_tplx\\p2.ksd"})
+      std::ofstream(standin::HostPathOf(name), std::ios::binary | std::ios::trunc) << mine;
+
+    EXPECT_EQ(SyncDataFromServer(context_), c.answer);
+    EXPECT_EQ(Mark(u"DorvelIni"), 2);
+    EXPECT_EQ(IniValue(u"C:\\_tplx\\p0.ksd", kPrinterName, u"dmColor"), "1");
+    if (c.answer == kServerMergeDone) {
+      EXPECT_EQ(IniValue(u"C:\\_tplx\\p1.ksd", kPrinterName, u"dmColor"), "2");
+    } else {
+      EXPECT_EQ(HostText(u"C:\\_tplx\\p1.ksd"), mine);
+    }
+    if (c.thirdSaved) {
+      EXPECT_EQ(IniValue(u"C:\\_tplx\\p2.ksd", kPrinterName, u"dmColor"), "2");
+    } else {
+      EXPECT_EQ(HostText(u"C:\\_tplx\\p2.ksd"), mine);
+    }
+    RemoveDirectoryW(copy1.c_str());
+  }
 }
 
 TEST_F(ServerSyncTest, HostileListNamesStayInTheirFolders) {
