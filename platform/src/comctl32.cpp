@@ -104,7 +104,6 @@ constexpr int kMargin = 7;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonPitch = 6;
-constexpr int kTabStrip = 24;  // the tab row above a page
 
 struct SheetPage {
   HPROPSHEETPAGE handle = nullptr;
@@ -134,13 +133,19 @@ LRESULT NotifyPage(Sheet& sheet, HWND page, UINT code, LPARAM lParam = 0) {
   return SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
 }
 
-// Places the tab control, the pages and the buttons for the page size.
+// Places the tab control, the pages and the buttons for the page size:
+// the tab control is as large as its display area must be to hold a page
+// (TCM_ADJUSTRECT, its tab row measured in its font).
 void LayOut(Sheet& sheet) {
-  int tabWidth = sheet.pageSize.cx + 8;
-  int tabHeight = sheet.pageSize.cy + kTabStrip + 4;
+  RECT area{0, 0, sheet.pageSize.cx, sheet.pageSize.cy};
+  SendMessageW(sheet.tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&area));
+  int tabWidth = area.right - area.left;
+  int tabHeight = area.bottom - area.top;
   MoveWindow(sheet.tab, kMargin, kMargin, tabWidth, tabHeight, FALSE);
   for (SheetPage& p : sheet.pages) {
-    if (p.hwnd != nullptr) MoveWindow(p.hwnd, kMargin + 4, kMargin + kTabStrip, sheet.pageSize.cx, sheet.pageSize.cy, FALSE);
+    if (p.hwnd != nullptr) {
+      MoveWindow(p.hwnd, kMargin - area.left, kMargin - area.top, sheet.pageSize.cx, sheet.pageSize.cy, FALSE);
+    }
   }
   int right = kMargin + tabWidth;
   int y = kMargin + tabHeight + kMargin;
@@ -302,9 +307,18 @@ INT_PTR CALLBACK SheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   }
 }
 
+// A control of the frame, in the frame's font.
+HWND MakeFrameControl(HWND sheet, const char16_t* className, int id, const char16_t* text, DWORD style, int width,
+                      int height) {
+  HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, width, height,
+                                 sheet, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  auto font = SendMessageW(sheet, WM_GETFONT, 0, 0);
+  if (control != nullptr && font != 0) SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+  return control;
+}
+
 HWND MakeButton(HWND sheet, int id, const char16_t* text, DWORD style) {
-  return CreateWindowExW(0, u"Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, kButtonWidth,
-                         kButtonHeight, sheet, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  return MakeFrameControl(sheet, u"Button", id, text, style, kButtonWidth, kButtonHeight);
 }
 
 // The sheet's pages as handles: made from the header's records under
@@ -346,8 +360,11 @@ INT_PTR RunSheet(const PROPSHEETHEADERW& header, Sheet& sheet) {
   if (sheet.hwnd == nullptr) return -1;
   SetWindowLongPtrW(sheet.hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet));
   SetWindowLongPtrW(sheet.hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&SheetProc));
-  sheet.tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, sheet.hwnd,
-                              reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_SHEET_TAB)), nullptr, nullptr);
+  // The frame's tabs and buttons are drawn in the dialog font its pages
+  // name (the first page's template), as the pages' own controls are.
+  const PROPSHEETPAGEW* first = reinterpret_cast<PageObject*>(sheet.pages.front().handle)->page();
+  UseTemplateFont(sheet.hwnd, first->hInstance, first->pszTemplate);
+  sheet.tab = MakeFrameControl(sheet.hwnd, WC_TABCONTROLW, IDC_SHEET_TAB, u"", 0, 10, 10);
   bool made = sheet.tab != nullptr && MakeButton(sheet.hwnd, IDOK, u"OK", BS_DEFPUSHBUTTON) != nullptr &&
               MakeButton(sheet.hwnd, IDCANCEL, u"Cancel", BS_PUSHBUTTON) != nullptr;
   if (made && !(header.dwFlags & PSH_NOAPPLYNOW)) {

@@ -16,7 +16,17 @@
 namespace standin::user {
 namespace {
 
+// A tab: its text in the control's font with blanks either side and above
+// and below, at least kTabMinWidth wide and kTabHeight high.
 constexpr int kTabHeight = 20;
+constexpr int kTabMinWidth = 40;
+constexpr int kTabPaddingX = 6;
+constexpr int kTabPaddingY = 3;
+// The tabs' row starts this far below the control's top; the selected tab
+// stands out of the row by as much on its three sides.
+constexpr int kTabRaise = 2;
+// The frame round the display area below the tabs.
+constexpr int kTabFrame = 4;
 constexpr int kHeaderHeight = 20;
 
 // Copies text into a caller's buffer of cch characters, cut to fit.
@@ -33,8 +43,9 @@ std::u16string TextIn(LPCWSTR text) {
   return TextOf(text);
 }
 
+// A row's or cell's text; a selected one on the selection colour.
 void DrawLabel(HDC dc, const RECT& r, const std::u16string& text, bool selected) {
-  if (selected) FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (selected) FillSysColor(dc, r, COLOR_HIGHLIGHT);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT box{r.left + 2, r.top, r.right, r.bottom};
@@ -54,12 +65,40 @@ struct TabModel : ControlModel {
   int focus = -1;
 };
 
-RECT TabRect(const TabModel& m, int index) {
-  int x = 2;
-  for (int i = 0; i < index; ++i) x += std::max(40, 12 + 6 * static_cast<int>(m.tabs[static_cast<size_t>(i)].text.size()));
-  int width = std::max(40, 12 + 6 * static_cast<int>(m.tabs[static_cast<size_t>(index)].text.size()));
-  return {x, 2, x + width, 2 + kTabHeight};
+// The tabs' widths and the row's height, measured in the control's font.
+struct TabRow {
+  std::vector<int> widths;
+  int height = kTabHeight;
+};
+
+TabRow MeasureTabs(HWND hwnd, const TabModel& m) {
+  TabRow row;
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  HGDIOBJ old = dc != nullptr && font != nullptr ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICW tm{};
+  if (dc != nullptr && GetTextMetricsW(dc, &tm)) {
+    row.height = std::max(kTabHeight, static_cast<int>(tm.tmHeight) + 2 * kTabPaddingY + 1);
+  }
+  for (const Tab& tab : m.tabs) {
+    SIZE extent{};
+    if (dc == nullptr || !GetTextExtentPoint32W(dc, tab.text.c_str(), static_cast<int>(tab.text.size()), &extent)) {
+      extent.cx = 0;
+    }
+    row.widths.push_back(std::max(kTabMinWidth, static_cast<int>(extent.cx) + 2 * kTabPaddingX));
+  }
+  if (old != nullptr) SelectObject(dc, old);
+  if (dc != nullptr) DeleteDC(dc);
+  return row;
 }
+
+RECT TabRectIn(const TabRow& row, int index) {
+  int x = kTabRaise;
+  for (int i = 0; i < index; ++i) x += row.widths[static_cast<size_t>(i)];
+  return {x, kTabRaise, x + row.widths[static_cast<size_t>(index)], kTabRaise + row.height};
+}
+
+RECT TabRect(HWND hwnd, const TabModel& m, int index) { return TabRectIn(MeasureTabs(hwnd, m), index); }
 
 bool TabValid(const TabModel& m, WPARAM index) {
   return static_cast<int>(index) >= 0 && static_cast<int>(index) < static_cast<int>(m.tabs.size());
@@ -90,6 +129,23 @@ void ExcludeSiblingsAbove(HWND hwnd, HDC dc) {
   }
 }
 
+// One tab's raised sides: light along its left and top, dark down its
+// right; its bottom opens onto the display area.
+void DrawTabEdges(HDC dc, const RECT& r) {
+  RECT left{r.left, r.top + 1, r.left + 1, r.bottom};
+  RECT top{r.left + 1, r.top, r.right - 1, r.top + 1};
+  RECT shadow{r.right - 2, r.top + 1, r.right - 1, r.bottom};
+  RECT dark{r.right - 1, r.top + 1, r.right, r.bottom};
+  FillSysColor(dc, left, COLOR_BTNHIGHLIGHT);
+  FillSysColor(dc, top, COLOR_BTNHIGHLIGHT);
+  FillSysColor(dc, shadow, COLOR_BTNSHADOW);
+  FillSysColor(dc, dark, COLOR_3DDKSHADOW);
+}
+
+// The tabs as Windows draws them: the raised display area below the row,
+// each tab raised with its text centred in the control's font, the
+// selected one standing out of the row over the display area's edge, with
+// the focus rectangle while the control has the focus.
 void PaintTabs(HWND hwnd, const TabModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
@@ -98,13 +154,24 @@ void PaintTabs(HWND hwnd, const TabModel& m) {
     ExcludeSiblingsAbove(hwnd, dc);
     RECT client{};
     GetClientRect(hwnd, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    RECT page{client.left, kTabHeight + 2, client.right, client.bottom};
-    FrameBox(dc, page);
+    FillSysColor(dc, client, COLOR_BTNFACE);
+    TabRow row = MeasureTabs(hwnd, m);
+    RECT page{client.left, kTabRaise + row.height, client.right, client.bottom};
+    DrawRaisedEdge(dc, page);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     for (int i = 0; i < static_cast<int>(m.tabs.size()); ++i) {
-      RECT r = TabRect(m, i);
-      FrameBox(dc, r);
-      DrawLabel(dc, r, m.tabs[static_cast<size_t>(i)].text, i == m.sel);
+      RECT r = TabRectIn(row, i);
+      if (i == m.sel) r = {r.left - kTabRaise, r.top - kTabRaise, r.right + kTabRaise, r.bottom + 1};
+      FillSysColor(dc, r, COLOR_BTNFACE);
+      DrawTabEdges(dc, r);
+      const std::u16string& text = m.tabs[static_cast<size_t>(i)].text;
+      RECT label{r.left + 1, r.top + 1, r.right - 2, r.bottom};
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (i == m.sel && GetFocus() == hwnd) {
+        RECT focus{label.left + 2, label.top + 2, label.right - 2, label.bottom - 2};
+        DrawFocusRect(dc, &focus);
+      }
     }
   }
   EndPaint(hwnd, &ps);
@@ -360,8 +427,10 @@ void PaintListView(HWND hwnd, const ListViewModel& m) {
   if (dc != nullptr && HeaderHeight(hwnd) > 0) {
     int x = 0;
     for (const Column& c : m.columns) {
+      // A header item: a raised button face with the column's text.
       RECT r{x, 0, x + c.width, kHeaderHeight};
-      FrameBox(dc, r);
+      FillSysColor(dc, r, COLOR_BTNFACE);
+      DrawRaisedEdge(dc, r);
       DrawLabel(dc, r, c.text, false);
       x += c.width;
     }
@@ -569,7 +638,7 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONDOWN: {
       POINT pt = MousePoint(lParam);
       for (int i = 0; i < static_cast<int>(m->tabs.size()); ++i) {
-        if (!InRect(TabRect(*m, i), pt)) continue;
+        if (!InRect(TabRect(hwnd, *m, i), pt)) continue;
         if (GetFocus() != hwnd) SetFocus(hwnd);
         if (IsWindow(hwnd)) UserChooseTab(hwnd, *m, i);
         break;
@@ -646,17 +715,19 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case TCM_GETITEMRECT:
       if (!TabValid(*m, wParam) || lParam == 0) return FALSE;
-      *reinterpret_cast<RECT*>(lParam) = TabRect(*m, static_cast<int>(wParam));
+      *reinterpret_cast<RECT*>(lParam) = TabRect(hwnd, *m, static_cast<int>(wParam));
       return TRUE;
     case TCM_ADJUSTRECT: {
-      // The display area is the window less the tab row and a 4-pixel frame.
+      // The display area is the window less the tab row (its height in
+      // the control's font) and the frame.
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (r == nullptr) return 0;
       int grow = wParam != 0 ? 1 : -1;
-      r->left -= grow * 4;
-      r->right += grow * 4;
-      r->top -= grow * (kTabHeight + 4);
-      r->bottom += grow * 4;
+      int row = kTabRaise + MeasureTabs(hwnd, *m).height;
+      r->left -= grow * kTabFrame;
+      r->right += grow * kTabFrame;
+      r->top -= grow * (row + kTabFrame);
+      r->bottom += grow * kTabFrame;
       return 0;
     }
     case WM_PAINT:

@@ -14,6 +14,11 @@ namespace {
 
 // ---- Buttons.
 
+// The side of a check box's square and of a radio button's circle.
+constexpr int kCheckSide = 13;
+// Where a group box's text starts, right of the frame's left edge.
+constexpr int kGroupTextIndent = 8;
+
 struct ButtonModel : ControlModel {
   UINT check = BST_UNCHECKED;
   bool pushed = false;
@@ -97,6 +102,62 @@ void ClickButton(HWND hwnd) {
   if (IsWindow(hwnd)) NotifyCommand(hwnd, BN_CLICKED);
 }
 
+bool IsRadioType(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+
+std::u16string ButtonText(HWND hwnd) {
+  std::u16string text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(hwnd))) + 1, u'\0');
+  int length = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<size_t>(std::max(0, length)));
+  return text;
+}
+
+// A push button: its raised face (pressed, or framed as the default
+// button), the text centred and the focus rectangle inside the edges.
+void PaintPushButton(HWND hwnd, const ButtonModel& m, HDC dc, const RECT& client, const std::u16string& text) {
+  DrawPushFace(dc, client, m.pushed, ButtonType(hwnd) == BS_DEFPUSHBUTTON);
+  RECT box{client.left + 3, client.top + 3, client.right - 3, client.bottom - 3};
+  RECT label = box;
+  if (m.pushed) label = {box.left + 1, box.top + 1, box.right + 1, box.bottom + 1};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (m.focus) DrawFocusRect(dc, &box);
+}
+
+// A check box or radio button: the square or circle at the left, centred
+// vertically, the text after it and the focus rectangle around the text.
+void PaintCheckButton(HWND hwnd, const ButtonModel& m, HDC dc, const RECT& client, const std::u16string& text) {
+  bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  int side = std::min<int>(kCheckSide, client.bottom);
+  RECT mark{0, (client.bottom - side) / 2, side, (client.bottom - side) / 2 + side};
+  if (IsRadioType(ButtonType(hwnd))) {
+    DrawRadioButton(dc, mark, m.check == BST_CHECKED, enabled);
+  } else {
+    DrawCheckBox(dc, mark, m.check, enabled);
+  }
+  RECT box{side + 4, client.top, client.right, client.bottom};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (!m.focus) return;
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  int top = (client.bottom - extent.cy) / 2;
+  RECT focus{box.left - 1, top - 1, std::min<LONG>(box.left + extent.cx + 1, client.right), top + extent.cy + 1};
+  DrawFocusRect(dc, &focus);
+}
+
+// A group box: an etched frame from the middle of the text's line down,
+// the text over its top edge near the left.
+void PaintGroupBox(HWND /*hwnd*/, HDC dc, const RECT& client, const std::u16string& text, HBRUSH brush) {
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  RECT frame{client.left, client.top + extent.cy / 2, client.right, client.bottom};
+  DrawEtchedFrame(dc, frame);
+  if (text.empty()) return;
+  RECT label{client.left + kGroupTextIndent, client.top, client.left + kGroupTextIndent + extent.cx + 4,
+             client.top + extent.cy};
+  label.right = std::min(label.right, client.right);
+  FillRect(dc, &label, brush);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_CENTER | DT_TOP | DT_SINGLELINE);
+}
+
 void PaintButton(HWND hwnd, const ButtonModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
@@ -110,25 +171,16 @@ void PaintButton(HWND hwnd, const ButtonModel& m) {
     RECT client{};
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, brush);
-    RECT box = client;
-    if (push) {
-      FrameBox(dc, client);
-    } else if (IsCheckType(type)) {
-      int side = std::min<int>(13, client.bottom);
-      box = {0, (client.bottom - side) / 2, side, (client.bottom - side) / 2 + side};
-      FrameBox(dc, box);
-      if (m.check != BST_UNCHECKED) {
-        RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-        FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(m.check == BST_CHECKED ? BLACK_BRUSH : GRAY_BRUSH)));
-      }
-      box = {side + 4, client.top, client.right, client.bottom};
-    }
-    std::u16string text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(hwnd))) + 1, u'\0');
-    int length = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+    std::u16string text = ButtonText(hwnd);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    DrawTextW(dc, text.c_str(), length, &box, (push ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
-    if (m.focus) DrawFocusRect(dc, &box);
+    if (IsCheckType(type)) {
+      PaintCheckButton(hwnd, m, dc, client, text);
+    } else if (type == BS_GROUPBOX) {
+      PaintGroupBox(hwnd, dc, client, text, brush);
+    } else {
+      PaintPushButton(hwnd, m, dc, client, text);
+    }
   }
   EndPaint(hwnd, &ps);
 }
@@ -237,13 +289,26 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT colorMessage, int fallbackColor) 
   LRESULT answer = 0;
   if (parent != nullptr) answer = SendMessageW(parent, colorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
   if (answer != 0) return reinterpret_cast<HBRUSH>(answer);
-  return static_cast<HBRUSH>(GetStockObject(fallbackColor == COLOR_WINDOW ? WHITE_BRUSH : LTGRAY_BRUSH));
+  // The system colour's brush, as DefWindowProc answers the message.
+  return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(fallbackColor) + 1);
 }
 
 void SelectControlFont(HWND control, HDC dc) {
   if (dc == nullptr) return;
   auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
   if (font != nullptr) SelectObject(dc, font);
+}
+
+int FontLineHeight(HWND control) {
+  auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return kEntryHeight;
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICW tm{};
+  int height = GetTextMetricsW(dc, &tm) && tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : kEntryHeight;
+  if (old != nullptr) SelectObject(dc, old);
+  DeleteDC(dc);
+  return height;
 }
 
 int MeasureItem(HWND control, UINT type, UINT item, ULONG_PTR data, int height) {

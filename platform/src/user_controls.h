@@ -45,6 +45,9 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT colorMessage, int fallbackColor);
 // as the system's controls draw their texts; without one the DC keeps the
 // system font.
 void SelectControlFont(HWND control, HDC dc);
+// The height of a line of the control's font (its WM_GETFONT answer, else
+// the system font): the entry height of a list that is not owner-drawn.
+int FontLineHeight(HWND control);
 // WM_MEASUREITEM to the parent; answers the height it gave (the default
 // when it left the record alone or gave 0).
 int MeasureItem(HWND control, UINT type, UINT item, ULONG_PTR data, int height);
@@ -64,6 +67,31 @@ POINT MousePoint(LPARAM lParam);
 bool InRect(const RECT& r, POINT pt);
 // A one-pixel black frame just inside r.
 void FrameBox(HDC dc, const RECT& r);
+
+// ---- The frames and glyphs of the system's controls (user_paint.cpp),
+// drawn in the system colours; nothing without a DC.
+// Fills r with the system colour.
+void FillSysColor(HDC dc, const RECT& r, int colorIndex);
+// Two-pixel edges just inside r: raised (light above and left, dark below
+// and right) and sunken.
+void DrawRaisedEdge(HDC dc, const RECT& r);
+void DrawSunkenEdge(HDC dc, const RECT& r);
+// A group box's etched two-pixel frame just inside r.
+void DrawEtchedFrame(HDC dc, const RECT& r);
+// A push button's face over r: raised, flat with its shadow when pressed,
+// inside a black frame when it is the default button.
+void DrawPushFace(HDC dc, const RECT& r, bool pressed, bool isDefault);
+enum class Arrow { kUp, kDown, kLeft, kRight };
+// A triangle pointing the arrow's way, centred in the box; greyed with a
+// white shadow when not enabled.
+void DrawArrowGlyph(HDC dc, const RECT& box, Arrow arrow, bool enabled);
+// A scroll bar's or combo box's arrow button over r with its glyph.
+void DrawArrowButton(HDC dc, const RECT& r, Arrow arrow, bool enabled, bool pressed);
+// A check box's sunken square over box with its tick (BST_CHECKED, grey
+// for BST_INDETERMINATE).
+void DrawCheckBox(HDC dc, const RECT& box, UINT check, bool enabled);
+// A radio button's circle inside box, with its dot when checked.
+void DrawRadioButton(HDC dc, const RECT& box, bool checked, bool enabled);
 
 // The clipboard's CF_TEXT as wide text (converted from ANSI); empty
 // without text (user_edit.cpp).

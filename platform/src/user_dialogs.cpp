@@ -344,6 +344,28 @@ bool DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size) {
   return true;
 }
 
+bool UseTemplateFont(HWND dialog, HINSTANCE instance, LPCWSTR name) {
+  HRSRC found = FindResourceW(instance, name, RT_DIALOG);
+  if (found == nullptr) return false;
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
+  DialogTemplate parsed;
+  if (data == nullptr || !ReadDialogTemplate(data, SizeofResource(instance, found), &parsed)) return false;
+  HFONT font = MakeDialogFont(parsed);
+  if (font == nullptr) return false;
+  {
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, dialog, false);
+    if (w == nullptr || w->dialogFont != nullptr) {
+      DeleteObject(font);
+      return false;
+    }
+    w->dialogFont = font;
+  }
+  SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return true;
+}
+
 HWND InnermostModal() { return tModal.empty() ? nullptr : tModal.back(); }
 
 INT_PTR RunModalDialog(HWND dialog, HWND owner) {

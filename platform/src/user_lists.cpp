@@ -156,9 +156,9 @@ int KeyTarget(WPARAM key, int sel, int count, int page) {
   return std::clamp(target, 0, count - 1);
 }
 
+// An entry's text; a selected entry on the selection colour.
 void DrawEntryText(HDC dc, const RECT& r, const std::u16string& text, bool selected, bool enabled) {
-  HBRUSH fill = static_cast<HBRUSH>(GetStockObject(selected ? BLACK_BRUSH : WHITE_BRUSH));
-  if (selected) FillRect(dc, &r, fill);
+  if (selected) FillSysColor(dc, r, COLOR_HIGHLIGHT);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT box{r.left + 2, r.top, r.right, r.bottom};
@@ -552,6 +552,12 @@ void CloseUp(HWND combo, ComboModel& m, bool chosen) {
   }
 }
 
+// The closed combo box as Windows draws a drop-down list: a sunken edge,
+// the field filled with the control's brush (WM_CTLCOLOREDIT, or
+// WM_CTLCOLORSTATIC while disabled) and then the selection drawn in it
+// (by the owner for an owner-drawn combo, even without a selection),
+// highlighted while the combo has the focus and is closed, and the drop
+// button with its arrow at the right.
 void PaintCombo(HWND hwnd, const ComboModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
@@ -560,21 +566,24 @@ void PaintCombo(HWND hwnd, const ComboModel& m) {
   GetClientRect(hwnd, &client);
   int arrow = GetSystemMetrics(SM_CXVSCROLL);
   RECT field{2, 2, std::max<LONG>(2, client.right - arrow - 2), client.bottom - 2};
+  RECT button{field.right, 2, std::max<LONG>(field.right, client.right - 2), client.bottom - 2};
+  bool enabled = IsWindowEnabled(hwnd) != FALSE;
   bool focusShown = m.focus && !IsDropped(m);
+  if (dc != nullptr) {
+    FillRect(dc, &client, ControlBrush(hwnd, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
+                                       enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+    DrawSunkenEdge(dc, client);
+  }
   if (ComboOwnerDraw(hwnd)) {
     UINT state = ODS_COMBOBOXEDIT | WindowItemState(hwnd, false) | (focusShown ? ODS_SELECTED | ODS_FOCUS : 0);
     ULONG_PTR data = m.list.sel >= 0 ? m.list.entries[static_cast<size_t>(m.list.sel)].data : 0;
     DrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(m.list.sel), ODA_DRAWENTIRE, state, dc, field, data);
   } else if (dc != nullptr) {
-    FillRect(dc, &client, ControlBrush(hwnd, dc, WM_CTLCOLOREDIT, COLOR_WINDOW));
     std::u16string text = m.list.sel >= 0 ? m.list.entries[static_cast<size_t>(m.list.sel)].text : u"";
-    DrawEntryText(dc, field, text, focusShown, IsWindowEnabled(hwnd) != FALSE);
+    DrawEntryText(dc, field, text, focusShown, enabled);
+    if (focusShown) DrawFocusRect(dc, &field);
   }
-  if (dc != nullptr) {
-    RECT button{client.right - arrow, 0, client.right, client.bottom};
-    FillRect(dc, &button, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    FrameBox(dc, button);
-  }
+  DrawArrowButton(dc, button, Arrow::kDown, enabled, IsDropped(m));
   EndPaint(hwnd, &ps);
 }
 
@@ -726,6 +735,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CREATE:
       if (ListOwnerDraw(hwnd)) m->itemHeight = MeasureItem(hwnd, ODT_LISTBOX, 0, 0, kEntryHeight);
       return 0;
+    case WM_SETFONT: {
+      // Entries not drawn by the owner are a line of the font high.
+      LRESULT done = DefWindowProcW(hwnd, message, wParam, lParam);
+      if (!ListOwnerDraw(hwnd)) m->itemHeight = FontLineHeight(hwnd);
+      return done;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
@@ -833,6 +848,13 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, m->fieldHeight + 6,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
       return 0;
+    }
+    case WM_SETFONT: {
+      // The dropped list's entries not drawn by the owner are a line of
+      // the font high.
+      LRESULT done = DefWindowProcW(hwnd, message, wParam, lParam);
+      if (!ComboOwnerDraw(hwnd)) m->itemHeight = FontLineHeight(hwnd);
+      return done;
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (IsDropped(*m) ? DLGC_WANTALLKEYS : 0);

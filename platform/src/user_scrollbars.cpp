@@ -184,6 +184,10 @@ int KeyCode(WPARAM key) {
   }
 }
 
+// The track in the control's brush, the arrow buttons at both ends with
+// their glyphs (greyed when disabled) and the raised thumb where it has
+// room and the bar is enabled with a range to move in; a bar too short for
+// a thumb is its two arrow buttons, as a spin control shows them.
 void PaintBar(HWND hwnd, const ScrollModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
@@ -193,11 +197,13 @@ void PaintBar(HWND hwnd, const ScrollModel& m) {
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, brush);
     BarParts p = ScrollParts(hwnd, m, m.pos);
-    HBRUSH face = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    for (const RECT* r : {&p.lineUp, &p.lineDown, &p.thumb}) {
-      FillRect(dc, r, face);
-      FrameBox(dc, *r);
-    }
+    bool enabled = IsWindowEnabled(hwnd) != FALSE;
+    DrawArrowButton(dc, p.lineUp, p.vertical ? Arrow::kUp : Arrow::kLeft, enabled && !(m.arrows & ESB_DISABLE_LTUP),
+                    false);
+    DrawArrowButton(dc, p.lineDown, p.vertical ? Arrow::kDown : Arrow::kRight,
+                    enabled && !(m.arrows & ESB_DISABLE_RTDN), false);
+    bool room = p.vertical ? p.thumb.bottom > p.thumb.top : p.thumb.right > p.thumb.left;
+    if (room && enabled && m.max > m.min) DrawPushFace(dc, p.thumb, false, false);
   }
   EndPaint(hwnd, &ps);
 }
@@ -284,10 +290,9 @@ void PaintTrackbar(HWND hwnd, const TrackbarModel& m) {
     FillRect(dc, &client, brush);
     RECT channel = TrackVertical(hwnd) ? RECT{client.right / 2 - 2, kTrackMargin, client.right / 2 + 2, client.bottom - kTrackMargin}
                                        : RECT{kTrackMargin, client.bottom / 2 - 2, client.right - kTrackMargin, client.bottom / 2 + 2};
-    FrameBox(dc, channel);
-    RECT thumb = ThumbRect(hwnd, m);
-    FillRect(dc, &thumb, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    FrameBox(dc, thumb);
+    // The sunken channel and the raised thumb over it.
+    DrawSunkenEdge(dc, channel);
+    DrawPushFace(dc, ThumbRect(hwnd, m), false, false);
   }
   EndPaint(hwnd, &ps);
 }

@@ -222,6 +222,12 @@ bool DialogTemplateCaption(HINSTANCE instance, LPCWSTR name, std::u16string* cap
 // no such template.
 bool DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
 
+// Gives a dialog made without a template (a property sheet's frame) the
+// font a dialog template names, as its own: WM_GETFONT answers it and the
+// dialog deletes it when destroyed. False when there is no such template,
+// it names no font, or the dialog has a font of its own already.
+bool UseTemplateFont(HWND dialog, HINSTANCE instance, LPCWSTR name);
+
 // The innermost open or save dialog of the calling thread, or null
 // (comdlg32.cpp).
 HWND InnermostFileDialog();

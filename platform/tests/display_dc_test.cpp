@@ -102,7 +102,9 @@ TEST(GdiObjects, SystemColours) {
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
   EXPECT_EQ(GetSysColor(-1), 0u);
-  EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT + 1), 0u);
+  EXPECT_EQ(GetSysColor(COLOR_3DDKSHADOW), RGB(105, 105, 105));
+  EXPECT_EQ(GetSysColor(COLOR_3DLIGHT), RGB(227, 227, 227));
+  EXPECT_EQ(GetSysColor(COLOR_3DLIGHT + 1), 0u);
 }
 
 TEST(GdiObjects, BrushesLiveUntilDeletedOnce) {

@@ -7,7 +7,8 @@
 //    reaches the current page; PSM_PRESSBUTTON(PSBTN_OK) closes with OK.
 //  - The frame: OK, Cancel and Help are children of the sheet, adjacent,
 //    75 pixels wide, 6 apart; Apply appears without PSH_NOAPPLYNOW and is
-//    enabled by PSM_CHANGED.
+//    enabled by PSM_CHANGED; the frame's tab captions and buttons are drawn
+//    in the font its pages' template names.
 //  - compstui: INIT, GET_INFO_HEADER and DESTROY in order, the sheet's
 //    caption the header's title; SET_RESULT 1 gives result 1, none 0; INIT
 //    failing gives -1 and shows nothing; a missing compstui fails to load.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "standin/core.h"
+#include "standin/display.h"
 #include "standin/loader.h"
 #include "standin/ui_script.h"
 #include "standin/user.h"
@@ -252,6 +254,31 @@ TEST_F(PropertySheets, PagesByHandleAndApply) {
   EXPECT_NE(standin::UiScriptFailure().find("ui.txt:1: the property sheet has no page 9"), std::string::npos)
       << standin::UiScriptFailure();
   EXPECT_EQ(gLog, (std::vector<std::string>{"init 2", "active 2", "reset 2"}));
+}
+
+TEST_F(PropertySheets, TheFrameDrawsItsTabsAndButtonsInItsPagesFont) {
+  // Pages whose template names the dialog face: the frame's tab captions
+  // and buttons are drawn in it, as the pages' own controls are.
+  for (PROPSHEETPAGEW& p : pages_) p.pszTemplate = MAKEINTRESOURCEW(404);
+  standin::ClearTextJournal();
+  standin::SetUiScript(Steps("ok\n"));
+  PROPSHEETHEADERW header = Header(PSH_NOAPPLYNOW | PSH_HASHELP);
+  EXPECT_EQ(propertySheet_(&header), 1);
+  const std::vector<standin::TextDrawn> drawn = standin::TextJournal();
+  struct Shown {
+    const char* name;
+    std::u16string text;
+  } shown[] = {{"General tab", u"General"}, {"Paper tab", u"Paper"},     {"Advanced tab", u"Advanced"},
+               {"OK button", u"OK"},         {"Cancel button", u"Cancel"}, {"Help button", u"Help"}};
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.name);
+    std::vector<std::u16string> faces;
+    for (const standin::TextDrawn& t : drawn) {
+      if (t.text == s.text) faces.push_back(t.face);
+    }
+    ASSERT_FALSE(faces.empty());
+    for (const std::u16string& face : faces) EXPECT_EQ(face, u"MS Shell Dlg");
+  }
 }
 
 struct UiCallback {

@@ -22,6 +22,14 @@
 //    script and by LVM_SETITEMSTATE (LVN_ITEMCHANGED with state and
 //    lParam), tree messages to a list view answer 0.
 //  - Auto radio group and BN_CLICKED; the clipboard with no CF_TEXT.
+//  - Painting, as Windows draws its controls: a check box is a sunken
+//    square with its tick, a radio button a circle with its dot; scroll
+//    bars (a spin as short as a field too) show their arrows pointing each
+//    its way; a focused drop-down list shows its selection in the
+//    selection colours; an owner-drawn combo is cleared with its brush
+//    before its owner draws; tabs are as wide and high as their captions
+//    in the control's font; list entries are a line of their font high
+//    unless the owner measures them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -640,7 +648,7 @@ TEST_F(ControlsTest, TabPaintLeavesTheSiblingsAboveIt) {
   ASSERT_EQ(pixels.width, 300);
   auto at = [&](int x, int y) { return pixels.At(x, y); };
   EXPECT_EQ(at(60, 100), RGB(255, 0, 0)) << "the visible page keeps its pixels";
-  EXPECT_EQ(at(190, 100), RGB(192, 192, 192)) << "the tab control paints under a hidden page";
+  EXPECT_EQ(at(190, 100), GetSysColor(COLOR_BTNFACE)) << "the tab control paints under a hidden page";
   EXPECT_EQ(at(250, 100), at(190, 100));
 }
 
@@ -785,6 +793,237 @@ TEST_F(ControlsTest, AutoRadioUnchecksItsGroupAndOwnerDrawnButtonDraws) {
   (void)other;
   (void)box;
   (void)drawn;
+}
+
+// ---- Painting.
+
+// The control's client pixels once it painted itself.
+standin::Pixels Painted(HWND control) {
+  InvalidateRect(control, nullptr, TRUE);
+  UpdateWindow(control);
+  return standin::WindowClientPixels(control);
+}
+
+// The dialog face at a pixel height.
+HFONT DialogFont(int height) {
+  LOGFONTW font{};
+  font.lfHeight = -height;
+  font.lfWeight = FW_NORMAL;
+  std::u16string face = u"MS Shell Dlg";
+  std::copy(face.begin(), face.end(), font.lfFaceName);
+  return CreateFontIndirectW(&font);
+}
+
+// A line's height and a text's width in the font.
+SIZE TextExtent(HFONT font, const std::u16string& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  extent.cy = tm.tmHeight;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return extent;
+}
+
+// Where a text was last drawn, from the text journal; false when it was not.
+bool Drawn(const std::u16string& text, standin::TextDrawn* found) {
+  bool seen = false;
+  for (const standin::TextDrawn& t : standin::TextJournal()) {
+    if (t.text == text) {
+      *found = t;
+      seen = true;
+    }
+  }
+  return seen;
+}
+
+TEST_F(ControlsTest, CheckBoxesAreTickedSquaresAndRadioButtonsRound) {
+  // A 21-pixel button: its mark, 13 pixels a side, from pixel 4 down.
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF edge = GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF blank = GetSysColor(COLOR_WINDOW);
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  struct Case {
+    const char* name;
+    DWORD style;
+    UINT check;
+    COLORREF corner;  // the mark's top-left pixel: the square's sunken edge, or outside the circle
+    COLORREF centre;  // blank, or the tick or dot
+  } cases[] = {
+      {"check box", BS_AUTOCHECKBOX, BST_UNCHECKED, edge, blank},
+      {"ticked check box", BS_AUTOCHECKBOX, BST_CHECKED, edge, ink},
+      {"radio button", BS_AUTORADIOBUTTON, BST_UNCHECKED, face, blank},
+      {"chosen radio button", BS_AUTORADIOBUTTON, BST_CHECKED, face, ink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND button = Make(u"Button", c.style, 90, 0, 0, 100, 21, u"Choice");
+    SendMessageW(button, BM_SETCHECK, c.check, 0);
+    standin::Pixels pixels = Painted(button);
+    ASSERT_EQ(pixels.height, 21);
+    EXPECT_EQ(pixels.At(0, 4), c.corner);
+    EXPECT_EQ(pixels.At(6, 10), c.centre);
+    DestroyWindow(button);
+  }
+}
+
+TEST_F(ControlsTest, ScrollBarArrowsPointTheirWays) {
+  // The glyph in each half of the bar: its first line (row, or column of a
+  // horizontal bar) from the bar's start and its last one; the first
+  // arrow's tip comes first, the second arrow's base.
+  struct Case {
+    const char* name;
+    DWORD style;
+    int width, height;
+  } cases[] = {
+      {"spin beside a field", SBS_VERT, 16, 20},
+      {"vertical bar", SBS_VERT, 17, 120},
+      {"horizontal bar", SBS_HORZ, 120, 17},
+  };
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND bar = Make(u"ScrollBar", c.style, 41, 10, 10, c.width, c.height);
+    SendMessageW(bar, SBM_SETRANGE, 0, 10);
+    standin::Pixels pixels = Painted(bar);
+    ASSERT_EQ(pixels.width, c.width);
+    bool vertical = c.style == SBS_VERT;
+    int length = vertical ? c.height : c.width;
+    int across = vertical ? c.width : c.height;
+    auto inkAt = [&](int along, int side) { return pixels.At(vertical ? side : along, vertical ? along : side) == ink; };
+    auto lineWidth = [&](int along) {
+      int n = 0;
+      for (int side = 0; side < across; ++side) n += inkAt(along, side);
+      return n;
+    };
+    for (int half = 0; half < 2; ++half) {
+      int first = -1, last = -1;
+      for (int along = half * length / 2; along < (half + 1) * length / 2; ++along) {
+        if (lineWidth(along) == 0) continue;
+        if (first < 0) first = along;
+        last = along;
+      }
+      ASSERT_GE(first, 0) << "no glyph in half " << half;
+      ASSERT_LT(first, last) << "a glyph of one line in half " << half;
+      if (half == 0) {
+        EXPECT_LT(lineWidth(first), lineWidth(last)) << "the first arrow points to the bar's start";
+      } else {
+        EXPECT_GT(lineWidth(first), lineWidth(last)) << "the second arrow points to the bar's end";
+      }
+    }
+    DestroyWindow(bar);
+  }
+}
+
+TEST_F(ControlsTest, AFocusedDropDownListShowsItsSelectionInTheSelectionColours) {
+  struct Case {
+    const char* name;
+    bool focused;
+    int text;
+    int background;
+  } cases[] = {
+      {"without the focus", false, COLOR_WINDOWTEXT, COLOR_WINDOW},
+      {"with the focus", true, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT},
+  };
+  SetActiveWindow(host_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST, 42, 10, 10, 150, 100);
+    for (const char16_t* entry : {u"Letter", u"A4"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SetFocus(c.focused ? combo : host_);
+    standin::ClearTextJournal();
+    standin::Pixels pixels = Painted(combo);
+    standin::TextDrawn letter;
+    ASSERT_TRUE(Drawn(u"Letter", &letter));
+    EXPECT_EQ(letter.color, GetSysColor(c.text));
+    // Inside the field, left of its text and clear of the focus frame.
+    EXPECT_EQ(pixels.At(3, pixels.height / 2), GetSysColor(c.background));
+    DestroyWindow(combo);
+  }
+}
+
+TEST_F(ControlsTest, AnOwnerDrawnComboIsClearedBeforeItsOwnerDrawsIt) {
+  // The host draws nothing for the field without a selection: the field
+  // shows the control's brush, white, and not what lay there before.
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 43, 10, 10, 150, 100);
+  gHeard.clear();
+  standin::Pixels pixels = Painted(combo);
+  bool asked = false;
+  for (const Heard& h : HeardOf(WM_DRAWITEM)) asked = asked || (h.id == 43 && h.item == static_cast<UINT>(-1));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(pixels.At(pixels.width / 3, pixels.height / 2), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(ControlsTest, TabsHoldTheirCaptionsInTheControlsFont) {
+  const std::u16string captions[] = {u"General", u"Colour Adjustment"};
+  for (int height : {11, 20}) {
+    SCOPED_TRACE(height);
+    HFONT font = DialogFont(height);
+    HWND tabs = Make(WC_TABCONTROLW, 0, 53, 0, 0, 500, 200);
+    SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (const std::u16string& caption : captions) {
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<LPWSTR>(caption.c_str());
+      SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)),
+                   reinterpret_cast<LPARAM>(&item));
+    }
+    standin::ClearTextJournal();
+    Painted(tabs);
+    int previousRight = 0;
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      RECT tab{};
+      ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab)));
+      SIZE extent = TextExtent(font, captions[i]);
+      standin::TextDrawn drawn;
+      ASSERT_TRUE(Drawn(captions[i], &drawn));
+      // The whole caption lies inside its tab, and the tabs one beside the other.
+      EXPECT_GE(tab.left, previousRight);
+      EXPECT_GT(drawn.position.x, tab.left);
+      EXPECT_LT(drawn.position.x + extent.cx, tab.right);
+      EXPECT_GE(tab.bottom - tab.top, extent.cy);
+      previousRight = tab.right;
+    }
+    // The display area starts below the row.
+    RECT area{0, 0, 500, 200};
+    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    RECT first{};
+    SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    EXPECT_GE(area.top, first.bottom);
+    DestroyWindow(tabs);
+    DeleteObject(font);
+  }
+}
+
+TEST_F(ControlsTest, ListEntriesAreALineOfTheirFontHigh) {
+  struct Case {
+    const char* name;
+    const char16_t* className;
+    DWORD style;
+    int fontHeight;
+    bool fromFont;  // else the owner's measure (20)
+  } cases[] = {
+      {"list, small font", u"ListBox", 0, 11, true},
+      {"list, large font", u"ListBox", 0, 24, true},
+      {"combo box's list", u"ComboBox", CBS_DROPDOWNLIST, 24, true},
+      {"owner-drawn list", u"ListBox", LBS_OWNERDRAWFIXED, 24, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HFONT font = DialogFont(c.fontHeight);
+    HWND list = Make(c.className, c.style, 44, 0, 0, 150, 120);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    bool combo = std::u16string(c.className) == u"ComboBox";
+    LRESULT height = SendMessageW(list, combo ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT, 0, 0);
+    EXPECT_EQ(height, c.fromFont ? TextExtent(font, u"").cy : gMeasureHeight);
+    DestroyWindow(list);
+    DeleteObject(font);
+  }
 }
 
 TEST_F(ControlsTest, ClipboardWithoutTextPastesNothing) {

@@ -49,6 +49,8 @@
 //
 // Errors are reported as "<source>:<line>: <message>" with exit status 1,
 // and no output is written.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -533,13 +535,32 @@ constexpr int32_t kLeft = 30;    // room for the lock icon before each control
 constexpr int32_t kTop = 10;
 constexpr int32_t kRowGap = 6;
 
+// The icon list shows one row of its cells: the cells of the sample's
+// icon lists are 107 pixels high, inside the list's one-pixel border.
+constexpr uint32_t kIconListType = 50;
+constexpr int32_t kIconListHeight = 109;
+// A spin control sits at the right edge of its partner field, as wide as
+// an up-down control aligned to its buddy (UDS_ALIGNRIGHT) and as high
+// as the field, which gives up that width.
+constexpr int32_t kSpinWidth = 16;
+
 int32_t DefaultHeight(const Control& c) {
   if (!c.record) return 20;
   const uigen::ControlClass* row = uigen::FindControlClass(static_cast<uint16_t>(c.type));
   std::u16string name = row->className;
+  if (c.type == kIconListType) return kIconListHeight;
   if (name == u"ListBox" || c.type == 104 || c.type == 105 || c.lines) return 64;
   if (c.type == 23 || c.type == 81) return 40;
   return 20;
+}
+
+// A vertical scroll bar coupled to a partner field that the source does
+// not place itself: the field's spin.
+bool IsSpin(const Control& c) {
+  if (!c.record || c.partner == 0 || c.placed) return false;
+  const uigen::ControlClass* row = uigen::FindControlClass(static_cast<uint16_t>(c.type));
+  return row != nullptr && std::u16string(row->className) == u"ScrollBar" &&
+         (row->style & uigen::kScrollVertical) != 0;
 }
 
 std::string Utf8(const std::u16string& text) {
@@ -566,14 +587,40 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
     }
     int32_t y = placedBottom;
     int32_t width = d.size[0];
-    std::ostringstream items;
-    for (const Control& c : d.controls) {
-      int32_t box[4] = {kLeft, y, width - kLeft - 10, DefaultHeight(c)};
+    // The field of each spin (its partner, a control that is no spin).
+    std::vector<size_t> fieldOf(d.controls.size(), d.controls.size());
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+      if (!IsSpin(d.controls[i])) continue;
+      for (size_t k = 0; k < d.controls.size(); ++k) {
+        if (d.controls[k].id == static_cast<uint32_t>(d.controls[i].partner) && !IsSpin(d.controls[k])) {
+          fieldOf[i] = k;
+          break;
+        }
+      }
+    }
+    // Each control's box: placed by the source, else the next row; a spin
+    // with its field takes no row of its own and is put beside the field.
+    std::vector<std::array<int32_t, 4>> boxes;
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+      const Control& c = d.controls[i];
+      std::array<int32_t, 4> box = {kLeft, y, width - kLeft - 10, DefaultHeight(c)};
       if (c.placed) {
-        for (int i = 0; i < 4; ++i) box[i] = c.at[i];
-      } else {
+        for (int k = 0; k < 4; ++k) box[static_cast<size_t>(k)] = c.at[k];
+      } else if (fieldOf[i] == d.controls.size()) {
         y += box[3] + kRowGap;
       }
+      boxes.push_back(box);
+    }
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+      if (fieldOf[i] == d.controls.size()) continue;
+      std::array<int32_t, 4>& field = boxes[fieldOf[i]];
+      field[2] = std::max(kSpinWidth, field[2] - kSpinWidth);
+      boxes[i] = {field[0] + field[2], field[1], kSpinWidth, field[3]};
+    }
+    std::ostringstream items;
+    for (size_t n = 0; n < d.controls.size(); ++n) {
+      const Control& c = d.controls[n];
+      const std::array<int32_t, 4>& box = boxes[n];
       // The tabs' texts are loaded when the tabs are made: each must be there.
       for (const Page& page : c.pages) text(page.text, page.line);
       std::string cls = c.className;

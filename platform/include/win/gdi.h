@@ -109,9 +109,14 @@ WINBASEAPI int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPRO
 #define COLOR_BTNTEXT 18
 #define COLOR_INACTIVECAPTIONTEXT 19
 #define COLOR_BTNHIGHLIGHT 20
+#define COLOR_3DDKSHADOW 21
+#define COLOR_3DLIGHT 22
+#define COLOR_3DFACE COLOR_BTNFACE
+#define COLOR_3DSHADOW COLOR_BTNSHADOW
+#define COLOR_3DHIGHLIGHT COLOR_BTNHIGHLIGHT
 
 // The colour of a display element in the default scheme; 0 for an index
-// outside COLOR_SCROLLBAR to COLOR_BTNHIGHLIGHT.
+// outside COLOR_SCROLLBAR to COLOR_3DLIGHT.
 WINBASEAPI DWORD WINAPI GetSysColor(int nIndex);
 // A new solid brush of the colour (its high byte ignored), freed with
 // DeleteObject; null with ERROR_NOT_ENOUGH_MEMORY when it cannot be made.

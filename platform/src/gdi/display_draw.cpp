@@ -646,9 +646,9 @@ WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
 
 WINBASEAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   if (lprc == nullptr) return 0;
-  // A brush handle of 1 to COLOR_BTNHIGHLIGHT + 1 names a system colour.
+  // A brush handle of 1 to COLOR_3DLIGHT + 1 names a system colour.
   uintptr_t index = reinterpret_cast<uintptr_t>(hbr);
-  bool system = index >= 1 && index <= COLOR_BTNHIGHLIGHT + 1;
+  bool system = index >= 1 && index <= COLOR_3DLIGHT + 1;
   COLORREF systemColor = system ? GetSysColor(static_cast<int>(index - 1)) : 0;
   DrawTarget t;
   if (!LockTarget(hDC, &t)) return 0;

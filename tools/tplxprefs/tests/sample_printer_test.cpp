@@ -29,6 +29,10 @@
 //   painted their backgrounds.
 //   On the printer-options page a checked option's box shows its tick and
 //   an unchecked one's none, and each tray row shows its feed picture.
+//   The detailed settings sheet opened by Change... shows its tab captions
+//   and its buttons' captions, the Manage dialog's list each custom
+//   setting's name; the custom size dialog's spins sit against their
+//   fields' right edges, as high as the fields, an arrow in each half.
 // - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
 //   through the rendering DLL and drawn by tplxinspect --render, is
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
@@ -808,6 +812,100 @@ TEST_F(SamplePrinterTest, OwnerDrawnButtonsAndListsShowTheirTexts) {
   Box box{};
   ASSERT_TRUE(ControlBox(o.output.substr(second), kShownPage, " id=3503 ", &box));
   EXPECT_FALSE(ShowsText(ReadImage(Temp("texts") + "/page-2-1002.png"), box, u"User Code...", standin::RealFaceFile(), kEm));
+}
+
+// The rectangle of a control in the picture of the dialog it lies on (a
+// window of its own with a frame): its dumped rectangle less the client
+// origin, the dialog's line the first that holds `dialog`, the control's
+// the first after it that holds `control`. The frame's sides are as wide
+// as the window is wider than its picture, halved; its top takes the rest
+// of the height.
+bool DialogControlBox(const std::string& dump, const std::string& dialog, const std::string& control,
+                      const Image& picture, Box* box) {
+  Box d{}, c{};
+  size_t at = dump.find(dialog);
+  if (at == std::string::npos || picture.width <= 0 || !DumpedRect(dump.substr(at), dialog, &d) ||
+      !DumpedRect(dump.substr(at), control, &c)) {
+    return false;
+  }
+  const long side = (d.right - d.left - picture.width) / 2;
+  const long left = d.left + side;
+  const long top = d.bottom - side - picture.height;
+  *box = {c.left - left, c.top - top, c.right - left, c.bottom - top};
+  return true;
+}
+
+TEST_F(SamplePrinterTest, SheetsAndDialogsOpenedFromAPageShowTheirTexts) {
+  // The dialog font: 8 points at 96 pixels an inch, an em of 11 pixels.
+  constexpr int kEm = 11;
+  Outcome change = Prefs({"--step", "click 2003", "--step", "dump", "--step", "cancel", "--step", "ok", "--images",
+                          Temp("change")});
+  ASSERT_EQ(change.status, 0) << change.output;
+  Outcome manage = Prefs({"--step", "click 2002", "--step", "dump", "--step", "cancel", "--step", "ok", "--images",
+                          Temp("manage")});
+  ASSERT_EQ(manage.status, 0) << manage.output;
+  struct Shown {
+    const Outcome& run;
+    std::string picture;
+    const char* dialog;   // its line in the dump
+    const char* control;  // the control's line after it
+    std::u16string text;
+  } cases[] = {
+      // The detailed settings sheet opened by Change...: its tabs and its
+      // buttons, in the pages' dialog font.
+      {change, Temp("change") + "/dialog-1-0.png", "\"TPLX Sample\" style=9", " id=12320 ", u"Edit"},
+      {change, Temp("change") + "/dialog-1-0.png", "\"TPLX Sample\" style=9", " id=12320 ", u"Covers and Marks"},
+      {change, Temp("change") + "/dialog-1-0.png", "\"TPLX Sample\" style=9", " id=11111 ", u"Store"},
+      {change, Temp("change") + "/dialog-1-0.png", "\"TPLX Sample\" style=9", " id=2 ", u"Cancel"},
+      {change, Temp("change") + "/dialog-1-0.png", "\"TPLX Sample\" style=9", " id=9 ", u"Help"},
+      // The Manage dialog's list: each custom setting's name under its cell.
+      {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Standard"},
+      {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Two-sided"},
+  };
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + c.picture);
+    Image image = ReadImage(c.picture);
+    ASSERT_GT(image.width, 0);
+    Box box{};
+    ASSERT_TRUE(DialogControlBox(c.run.output, c.dialog, c.control, image, &box)) << c.run.output;
+    EXPECT_TRUE(ShowsText(image, box, c.text, standin::RealFaceFile(), kEm));
+  }
+}
+
+TEST_F(SamplePrinterTest, SpinsSitBesideTheirFieldsAndShowTheirArrows) {
+  Outcome o = Prefs({"--step", "page 2", "--step", "click 3503", "--step", "dump", "--step", "cancel", "--step", "ok",
+                     "--images", Temp("spins")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const Image image = ReadImage(Temp("spins") + "/dialog-1-1041.png");
+  ASSERT_GT(image.width, 0);
+  constexpr const char* kDialog = "\"Custom Size Entry\"";
+  struct Spin {
+    const char* spin;
+    const char* field;
+  } cases[] = {{" id=2682 ", " id=2685 "}, {" id=2689 ", " id=2692 "}};
+  for (const Spin& c : cases) {
+    SCOPED_TRACE(c.spin);
+    Box spin{}, field{};
+    ASSERT_TRUE(DialogControlBox(o.output, kDialog, c.spin, image, &spin)) << o.output;
+    ASSERT_TRUE(DialogControlBox(o.output, kDialog, c.field, image, &field)) << o.output;
+    // Against the field's right edge, as high as the field.
+    EXPECT_EQ(spin.left, field.right);
+    EXPECT_EQ(spin.top, field.top);
+    EXPECT_EQ(spin.bottom, field.bottom);
+    EXPECT_LT(spin.right - spin.left, 20);
+    // An arrow glyph, black, in each half.
+    const long middle = (spin.top + spin.bottom) / 2;
+    auto glyph = [&](long top, long bottom) {
+      for (long y = top; y < bottom; ++y) {
+        for (long x = spin.left; x < spin.right; ++x) {
+          if (image.At(static_cast<int>(x), static_cast<int>(y)) == 0x000000) return true;
+        }
+      }
+      return false;
+    };
+    EXPECT_TRUE(glyph(spin.top, middle));
+    EXPECT_TRUE(glyph(middle, spin.bottom));
+  }
 }
 
 TEST_F(SamplePrinterTest, ThePrinterOptionsListsDrawTheirCheckBoxesAndFeedPictures) {
