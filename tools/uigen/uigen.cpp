@@ -22,11 +22,14 @@
 //          [text=<string id>] [hint=<string id>] [info=<string id>]
 //          [locked=<string id>] [home=<id>] [partner=<id>] [group=<kind>]
 //          [flags=<n>] [extra=<u16>,...] [class=<window class>] [lines]
-//          [at=<x>,<y>,<cx>,<cy>]
+//          [at=<x>,<y>,<cx>,<cy>] [absent]
 //     a control record and its control: class and style follow the type
 //     (tools/uigen/control_classes.h); "lines" makes an edit multi-line;
 //     "extra" is the control's extra block as 16-bit words (its kind
-//     first, or the item ids of a type-49 list)
+//     first, or the item ids of a type-49 list); "absent" makes the record
+//     without a control in this model's templates (a variant of a control
+//     that the table keeps for the models whose templates hold it: the
+//     dialog engine passes over a record whose window is missing)
 //     PAGE text=<string id> [controls=<id>,...]
 //       (after a tab control, type 104) a page of its tabs: the text of its
 //       tab and the controls shown while it is selected; the pages make the
@@ -98,6 +101,7 @@ struct Control {
   int32_t partner = 0, group = 0;
   uint32_t flags = 0;
   bool lines = false;
+  bool absent = false;  // a record without a control in the templates
   bool placed = false;
   int32_t at[4] = {};
   std::vector<uint32_t> extra;
@@ -232,6 +236,8 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
       c.className = value;
     } else if (name == "lines" && eq == std::string::npos) {
       c.lines = true;
+    } else if (name == "absent" && eq == std::string::npos) {
+      c.absent = true;
     } else {
       throw Failure{line, "unknown field '" + f + "'"};
     }
@@ -243,6 +249,7 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
     if (uigen::FindControlClass(static_cast<uint16_t>(c.type)) == nullptr) {
       throw Failure{line, "type " + std::to_string(c.type) + " has no window class"};
     }
+    if (c.absent && c.placed) throw Failure{line, "an absent control has no place in the template"};
   }
   return c;
 }
@@ -568,6 +575,7 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
     int32_t width = d.size[0];
     std::ostringstream items;
     for (const Control& c : d.controls) {
+      if (c.absent) continue;
       int32_t box[4] = {kLeft, y, width - kLeft - 10, DefaultHeight(c)};
       if (c.placed) {
         for (int i = 0; i < 4; ++i) box[i] = c.at[i];
