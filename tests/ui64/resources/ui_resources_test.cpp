@@ -9,8 +9,10 @@
 //   item-name table. The file dialogs' records are the system's dialogs:
 //   their name keys name nothing, and those shown in the system's
 //   Explorer-style form have no template; the spool folder's template is
-//   checked as any other. The same check fails, naming the record, on small
-//   fixture tables and modules with one fault each. Every alert rule of the
+//   checked as any other. A record that the dialog source marks absent (a
+//   variant that other models' templates hold) must not be in this model's
+//   templates. The same check fails, naming the record, on small fixture
+//   tables and modules with one fault each. Every alert rule of the
 //   sample description names a message of the message table; a rule whose
 //   message has no row is named.
 // - Modules: what the interface DLL loads from each (strings, bitmaps,
@@ -18,11 +20,14 @@
 //   pages of the two property sheets in their order, and a missing module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/item_table.h"
@@ -57,6 +62,26 @@ constexpr uint16_t kExtraTwoTexts = 9;  // words 1 and 2: strings
 constexpr uint16_t kFileDialogFlags = 0xBF00;
 constexpr uint16_t kExplorerFileDialogFlags = 0x3F00;
 
+// The records of the dialog source without a control in the templates: the
+// words "absent" of its CONTROL lines, as {dialog id, control id}.
+using AbsentControls = std::set<std::pair<uint32_t, uint32_t>>;
+
+AbsentControls ReadAbsentControls(const std::string& path) {
+  AbsentControls absent;
+  std::ifstream in(path);
+  uint32_t dialog = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 2 && w[0] == "DIALOG") dialog = static_cast<uint32_t>(std::stoul(w[1]));
+    if (w.size() >= 2 && w[0] == "CONTROL" && std::find(w.begin(), w.end(), "absent") != w.end()) {
+      absent.insert({dialog, static_cast<uint32_t>(std::stoul(w[1]))});
+    }
+  }
+  return absent;
+}
+
 struct Modules {
   std::vector<std::pair<const char*, HMODULE>> languages;  // name, module
   HMODULE shared = nullptr;
@@ -82,7 +107,8 @@ struct Frame {
   ~Frame() { DestroyWindow(window); }
 };
 
-void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, std::vector<std::string>* faults) {
+void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, const AbsentControls* absent,
+                   std::vector<std::string>* faults) {
   Frame frame;
   HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), frame.window, nullptr, 0);
   if (dialog == nullptr) {
@@ -92,6 +118,10 @@ void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, 
   for (int i = 0; i < d.controlCount; ++i) {
     const ControlRecord& c = d.controls[i];
     HWND window = GetDlgItem(dialog, c.controlId);
+    if (absent != nullptr && absent->count({d.dialogId, c.controlId}) != 0) {
+      if (window != nullptr) faults->push_back(Where(d, &c) + ": absent, but in the template in " + language);
+      continue;
+    }
     if (window == nullptr) {
       faults->push_back(Where(d, &c) + ": not in the template in " + language);
       continue;
@@ -154,7 +184,7 @@ void CheckPicture(const DialogRecord& d, const ControlRecord& c, uint32_t id, co
 // Every fault of the dialog table against the modules and the item-name
 // table, each naming its dialog, control and id; empty when they agree.
 std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, int count, const Modules& m,
-                                                  const NameTables* names) {
+                                                  const NameTables* names, const AbsentControls* absent = nullptr) {
   std::vector<std::string> faults;
   for (int k = 0; k < count; ++k) {
     const DialogRecord& d = dialogs[k];
@@ -163,7 +193,7 @@ std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, i
     if (!fileDialog && FindItemNameByKey(names, d.nameKey) == nullptr) {
       faults.push_back(Where(d, nullptr) + ": name key " + std::to_string(d.nameKey) + " is not in the item names");
     }
-    for (const auto& [language, module] : m.languages) CheckTemplate(d, language, module, &faults);
+    for (const auto& [language, module] : m.languages) CheckTemplate(d, language, module, absent, &faults);
     for (int i = 0; i < d.controlCount; ++i) {
       const ControlRecord& c = d.controls[i];
       if (!fileDialog && FindItemNameByKey(names, c.nameKey) == nullptr) {
@@ -248,7 +278,9 @@ TEST_F(UiResourcesTest, TheDialogTableAgreesWithThePackageModules) {
   for (const auto& language : m.languages) ASSERT_NE(language.second, nullptr) << language.first;
   ASSERT_NE(m.shared, nullptr);
   const DialogTemplateTable* table = GetDialogTemplateTable();
-  std::vector<std::string> faults = CheckResourceConsistency(table->rows, table->count, m, nullptr);
+  AbsentControls absent = ReadAbsentControls(std::string(TPLX_SOURCE_DIR) + "/data/resources/dialogs.src");
+  EXPECT_TRUE(absent.count({1041, 2683}) != 0) << "the source's absent variants are read";
+  std::vector<std::string> faults = CheckResourceConsistency(table->rows, table->count, m, nullptr, &absent);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
@@ -301,6 +333,17 @@ TEST_F(UiResourcesTest, TheCheckNamesTheFaultyRecord) {
                            {.nameKey = 3005, .controlId = 2003, .controlType = 61}};
   DialogRecord dialog = {1, 3003, 0x1, "XPD_IDD_PRESET", 20101, sound, 0, 2, nullptr, 0};
   EXPECT_TRUE(CheckResourceConsistency(&dialog, 1, m, nullptr).empty());
+  // A record marked absent is named when its template holds it after all,
+  // and passes when the template lacks it.
+  AbsentControls absent = {{1, 2003}};
+  EXPECT_EQ(CheckResourceConsistency(&dialog, 1, m, nullptr, &absent),
+            (std::vector<std::string>{"dialog 1 XPD_IDD_PRESET control 2003: absent, but in the template in UIFAULTUS.DLL",
+                                      "dialog 1 XPD_IDD_PRESET control 2003: absent, but in the template in UIFAULTJP.DLL"}));
+  ControlRecord variant[] = {{.nameKey = 3004, .controlId = 2001, .controlType = 42},
+                             {.nameKey = 3004, .controlId = 2002, .controlType = 42}};
+  DialogRecord withVariant = {1, 3003, 0x1, "XPD_IDD_PRESET", 20101, variant, 0, 2, nullptr, 0};
+  absent = {{1, 2002}};
+  EXPECT_TRUE(CheckResourceConsistency(&withVariant, 1, m, nullptr, &absent).empty());
 }
 
 TEST_F(UiResourcesTest, EachModuleAndLanguageServesItsResources) {

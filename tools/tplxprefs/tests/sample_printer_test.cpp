@@ -17,8 +17,8 @@
 //   page a click installs an option (and switches its rivals off) and a
 //   tray's paper is chosen from the tray list.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
-// - A new printer's settings file carries the job-merge folder and the
-//   stamp list of the sample driver ini.
+// - A new printer's settings file carries the job-merge folder, the stamp
+//   list and the user paper sizes of the sample driver ini.
 // - Pictures: a PNG file for each page shown; with the stamp switched on
 //   the basic page's page picture shows the sample's red "CONFIDENTIAL" on
 //   its paper, in the middle of the picture (its face's glyphs, red and
@@ -408,7 +408,7 @@ std::string IniValue(const std::string& root, const std::string& file, const std
   return "<none>";
 }
 
-TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
+TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderTheStampsAndTheUserSizes) {
   const std::string ini = "_tplx/ZTAEE170.ini";
   EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergePath"), "<OS>\\Temp\\Kmp");
   EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergeFileExt"), "kmp");
@@ -420,6 +420,15 @@ TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmDensity"), "100");
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp5us", "wdmWmCharName"), "Approved");
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "xdmWmKind"), "3");
+  // Ten user paper sizes, each A4 upright fed by its short edge from the
+  // bypass tray (paper source 4).
+  EXPECT_EQ(IniValue(world_.root(), ini, "us", "FreeSizeCount"), "10");
+  for (const char* section : {"FreeSize0us", "FreeSize9us"}) {
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeWidth"), "9921") << section;
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeLength"), "14031") << section;
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeTray"), "4") << section;
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeOrient"), "1") << section;
+  }
 }
 
 TEST_F(SamplePrinterTest, EachPageShownIsSavedAsAPicture) {
@@ -1350,8 +1359,8 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260, "Auto", 3},
       {"dithering of the colour quality dialog", {"page 7", "click 3522"}, 2258, "Automatic", 9},
       {"rendering intent of the colour quality dialog", {"page 7", "click 3522"}, 2574, "Perceptual", 4},
-      // The first user size is empty (its sizes 0): its tray is not chosen yet.
-      {"tray of the user paper sizes dialog", {"page 2", "click 3504"}, 2217, nullptr, 5},
+      // The first user size is the package's: A4 from the bypass tray.
+      {"tray of the user paper sizes dialog", {"page 2", "click 3504"}, 2217, "Bypass Tray", 5},
       {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, nullptr, 6},
       {"colour matching of image objects", {"page 7", "click 3522"}, 2256, "Photo", 2,
        {"xdmAdjustMode=1", "xdmAdjustObject=2"}},
@@ -1615,8 +1624,15 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
   } cases[] = {
       {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"10\"", "ok"},
        "xdmPaperFreeSizeLength: 14031 -> 12000", nullptr},
+      // A custom size is fed by its short edge until the long edge's radio
+      // is chosen.
+      {"custom size 1041, the long edge", "prefs", {"page 2", "click 3503", "click 2702", "ok"},
+       "xdmPaperFreeSizeOrient: 2701 -> 2702", nullptr},
       {"user paper sizes 1017", "prefs", {"page 2", "click 3504", "type 2365 \"Mine\"", "ok"},
-       "[FreeSize0us] wdmFreeSizeName: \"Mine\"", nullptr},
+       "[FreeSize0us] wdmFreeSizeName: \"\" -> \"Mine\"", nullptr},
+      // A user size's tray is kept as the paper source it feeds from.
+      {"user paper sizes 1017, the tray", "prefs", {"page 2", "click 3504", "select 2217 1", "ok"},
+       "[FreeSize0us] wdmFreeSizeTray: \"4\" -> \"1\"", nullptr},
       {"units 1013", "prefs", {"page 2", "click 3505", "click 2182", "ok"}, "xdmDspUnit: 1 -> 0", nullptr},
       {"print type 1019", "prefs", {"page 2", "click 3506", "type 2243 \"Doc\"", "ok"},
        "xdmMergeFileName: \"\" -> \"Doc\"", nullptr},
