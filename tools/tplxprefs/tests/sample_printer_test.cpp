@@ -37,8 +37,10 @@
 //   (the few that need not are listed with the reason); a tray chosen on
 //   the printer-options page offers its paper and media and its lock
 //   switch, and keeps the media and lock chosen; every field of the device
-//   sheet and of the text stamp, custom size, user paper sizes, print type
-//   and user code dialogs has its label, in English and in Japanese; the
+//   sheet and of the dialogs opened over the sheets (stamps, overlay,
+//   custom size, user paper sizes, print type, user code, colour matching
+//   and its profiles, user settings, chapters with the heads of the list's
+//   columns, authentication) has its label, in English and in Japanese; the
 //   device sheet is captioned with the printer's name; a list hidden by
 //   its switch fills when shown, and so do the colour quality dialog's
 //   lists, each with its label, also for each object kind, its
@@ -1049,6 +1051,10 @@ TEST_F(SampleJapaneseWorldTest, TheFieldsLabelsAndTrayChoicesAreJapanese) {
        {"page 2", "click 3504", "dump"},
        {"Static id=-1 \"ユーザー用紙サイズ\"", "Static id=-1 \"名前\""}},
       {"prefs", {"page 2", "click 3506", "dump"}, {"Static id=-1 \"ユーザーID\"", "Static id=-1 \"課金コード\""}},
+      {"prefs",
+       {"page 5", "click 3514", "dump"},
+       {"Static id=-1 \"ページ\"", "Static id=-1 \"種類\"", "Static id=-1 \"給紙方法\"", "Static id=-1 \"番号\""}},
+      {"props", {"page 4", "click 3519", "dump"}, {"Static id=-1 \"ユーザー名\"", "Static id=-1 \"パスワード\""}},
       {"props",
        {"page 1", "lvselect class=SysListView32 1", "select 2170 7", "lists", "dump"},
        {"ComboBox id=2170 entries=12 selected=7 \"封筒\"", "Button id=2551 \"トレイロック\""}},
@@ -1441,9 +1447,10 @@ TEST_F(SamplePrinterTest, EachTrayOffersItsPaperMediaAndLock) {
       << again.output;
 }
 
-// Every field of the device sheet's pages and of the text stamp dialog has
-// its label, and the switches of the initial settings page and of a
-// tray's lock their texts.
+// Every field of the device sheet's pages and of the dialogs opened over
+// the sheets has its label (the chapter list the heads of its columns),
+// and the switches of the initial settings page and of a tray's lock
+// their texts.
 TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
   struct Case {
     const char* command;
@@ -1470,6 +1477,17 @@ TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
        {"Static id=-1 \"User ID\"", "Static id=-1 \"Owner\"", "Static id=-1 \"Document name\"",
         "Static id=-1 \"Billing code\""}},
       {"prefs", {"page 2", "click 3520"}, {"Static id=-1 \"User code\""}},
+      {"prefs", {"page 3", "click 2092"}, {"Static id=-1 \"Stamp name\"", "Static id=-1 \"Image file\""}},
+      {"prefs", {"page 3", "click 2407"}, {"Static id=-1 \"Overlay name\"", "Static id=-1 \"Overlay file\""}},
+      {"prefs", {"page 7", "click 3508"}, {"Static id=-1 \"Profile name\"", "Static id=-1 \"Profile file\""}},
+      {"prefs", {"page 7", "click 3509"}, {"Static id=-1 \"Profile name\"", "Static id=-1 \"Profile file\""}},
+      {"prefs", {"page 7", "click 3507"}, {"Static id=-1 \"Colour matching\"", "Static id=-1 \"Rendering intent\""}},
+      {"prefs", {"page 7", "click 2136"}, {"Static id=-1 \"Quality set name\"", "Static id=-1 \"Icon\""}},
+      {"prefs",
+       {"page 5", "click 3514"},
+       {"Static id=-1 \"Pages\"", "Static id=-1 \"Kind\"", "Static id=-1 \"Paper source\"",
+        "Static id=-1 \"Print\"", "Static id=-1 \"No.\""}},
+      {"props", {"page 4", "click 3519"}, {"Static id=-1 \"User name\"", "Static id=-1 \"Password\""}},
       {"prefs", {"page 8"}, {"Button id=2152 \"Use the extended print area\"", "Button id=2877 \"Fit to Letter\""}},
       {"props", {"page 1"}, {"Button id=2551 \"Tray lock\""}},
   };
