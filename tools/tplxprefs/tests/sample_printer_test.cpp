@@ -44,7 +44,9 @@
 //   device sheet is captioned with the printer's name; a list hidden by
 //   its switch fills when shown, and so do the colour quality dialog's
 //   lists, each with its label, also for each object kind, its
-//   colour-matching list naming no stored entry while none is stored.
+//   colour-matching list naming no stored entry while none is stored; the
+//   user paper sizes' tray list and the colour quality dialog's balance
+//   list show their settings.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
@@ -1344,10 +1346,10 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
   for (const Named& n : named) EXPECT_EQ(shownTexts[n.id], n.text) << n.id;
 
   // Lists hidden by their switch fill when it is switched on, and the
-  // lists of dialogs opened from a page. The colour quality dialog's mode
-  // list is cleared each time the dialog opens: it has its choices but no
-  // selection. Its colour-matching list holds the built-in modes and no
-  // line for a stored entry while none is stored.
+  // lists of dialogs opened from a page. The colour quality dialog's
+  // balance list shows the balance chosen, and its colour-matching list
+  // holds the built-in modes and no line for a stored entry while none is
+  // stored.
   struct Shown {
     const char* name;
     std::vector<std::string> steps;
@@ -1367,7 +1369,7 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       {"rendering intent of the colour quality dialog", {"page 7", "click 3522"}, 2574, "Perceptual", 4},
       // The first user size is the package's: A4 from the bypass tray.
       {"tray of the user paper sizes dialog", {"page 2", "click 3504"}, 2217, "Bypass Tray", 5},
-      {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, nullptr, 6},
+      {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, "Fine", 6},
       {"colour matching of image objects", {"page 7", "click 3522"}, 2256, "Photo", 2,
        {"xdmAdjustMode=1", "xdmAdjustObject=2"}},
       {"colour mode of line art objects", {"page 7", "click 3522"}, 2260, "Auto", 3,
@@ -1680,6 +1682,10 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
        nullptr},
       {"colour quality 1021", "prefs", {"page 7", "click 3522", "select 2260 2", "ok"}, "xdmColorMode: 0 -> 2",
        nullptr},
+      // Opened and closed with OK, the dialog changes nothing: the balance
+      // it shows stays chosen.
+      {"colour quality 1021, nothing changed", "prefs", {"page 7", "click 3522", "ok"}, nullptr,
+       "xdmBalanceMacro: "},
       {"colour quality 1021, dithering", "prefs", {"page 7", "click 3522", "select 2258 2", "ok"},
        "xdmDitherType: 257 -> 259", nullptr},
       {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624", nullptr},
