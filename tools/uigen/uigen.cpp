@@ -22,11 +22,14 @@
 //          [text=<string id>] [hint=<string id>] [info=<string id>]
 //          [locked=<string id>] [home=<id>] [partner=<id>] [group=<kind>]
 //          [flags=<n>] [extra=<u16>,...] [class=<window class>] [lines]
-//          [at=<x>,<y>,<cx>,<cy>]
+//          [at=<x>,<y>,<cx>,<cy>] [absent]
 //     a control record and its control: class and style follow the type
 //     (tools/uigen/control_classes.h); "lines" makes an edit multi-line;
 //     "extra" is the control's extra block as 16-bit words (its kind
-//     first, or the item ids of a type-49 list)
+//     first, or the item ids of a type-49 list); "absent" makes the record
+//     without a control in this model's templates (a variant of a control
+//     that the table keeps for the models whose templates hold it: the
+//     dialog engine passes over a record whose window is missing)
 //     PAGE text=<string id> [controls=<id>,...]
 //       (after a tab control, type 104) a page of its tabs: the text of its
 //       tab and the controls shown while it is selected; the pages make the
@@ -100,6 +103,7 @@ struct Control {
   int32_t partner = 0, group = 0;
   uint32_t flags = 0;
   bool lines = false;
+  bool absent = false;  // a record without a control in the templates
   bool placed = false;
   int32_t at[4] = {};
   std::vector<uint32_t> extra;
@@ -234,6 +238,8 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
       c.className = value;
     } else if (name == "lines" && eq == std::string::npos) {
       c.lines = true;
+    } else if (name == "absent" && eq == std::string::npos) {
+      c.absent = true;
     } else {
       throw Failure{line, "unknown field '" + f + "'"};
     }
@@ -245,6 +251,7 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
     if (uigen::FindControlClass(static_cast<uint16_t>(c.type)) == nullptr) {
       throw Failure{line, "type " + std::to_string(c.type) + " has no window class"};
     }
+    if (c.absent && c.placed) throw Failure{line, "an absent control has no place in the template"};
   }
   return c;
 }
@@ -587,12 +594,13 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
     }
     int32_t y = placedBottom;
     int32_t width = d.size[0];
-    // The field of each spin (its partner, a control that is no spin).
+    // The field of each spin the source does not place (its partner, a
+    // control that is no spin).
     std::vector<size_t> fieldOf(d.controls.size(), d.controls.size());
     for (size_t i = 0; i < d.controls.size(); ++i) {
-      if (!IsSpin(d.controls[i])) continue;
+      if (d.controls[i].absent || d.controls[i].placed || !IsSpin(d.controls[i])) continue;
       for (size_t k = 0; k < d.controls.size(); ++k) {
-        if (d.controls[k].id == static_cast<uint32_t>(d.controls[i].partner) && !IsSpin(d.controls[k])) {
+        if (!d.controls[k].absent && d.controls[k].id == static_cast<uint32_t>(d.controls[i].partner) && !IsSpin(d.controls[k])) {
           fieldOf[i] = k;
           break;
         }
@@ -604,6 +612,11 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
     for (size_t i = 0; i < d.controls.size(); ++i) {
       const Control& c = d.controls[i];
       std::array<int32_t, 4> box = {kLeft, y, width - kLeft - 10, DefaultHeight(c)};
+      // An absent record keeps its place in the table but takes no row.
+      if (c.absent) {
+        boxes.push_back(box);
+        continue;
+      }
       if (c.placed) {
         for (int k = 0; k < 4; ++k) box[static_cast<size_t>(k)] = c.at[k];
       } else if (fieldOf[i] == d.controls.size()) {
@@ -620,6 +633,7 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
     std::ostringstream items;
     for (size_t n = 0; n < d.controls.size(); ++n) {
       const Control& c = d.controls[n];
+      if (c.absent) continue;
       const std::array<int32_t, 4>& box = boxes[n];
       // The tabs' texts are loaded when the tabs are made: each must be there.
       for (const Page& page : c.pages) text(page.text, page.line);

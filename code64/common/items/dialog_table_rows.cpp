@@ -250,7 +250,8 @@ static_assert(std::size(kControls1013) == 2);
 
 uint16_t kExtra1017_2221[] = {3, 1, 10, 7955};
 ControlRecord kControls1017[] = {
-    {.nameKey = 939, .controlId = 2217, .controlType = 43, .helpId = 2217},
+    {.nameKey = 3071, .controlId = 2364, .controlType = 47, .helpId = 2364},
+    {.nameKey = 936, .controlId = 2365, .controlType = 61, .helpId = 2365},
     {.nameKey = 938, .controlId = 2220, .controlType = 63, .flags = 0x80000000, .helpId = 2220},
     {.nameKey = 938, .controlId = 2221, .controlType = 23, .flags = 0x80000000, .extra = kExtra1017_2221, .helpId = 2221, .partnerId = 2220},
     {.nameKey = 937, .controlId = 2224, .controlType = 63, .flags = 0x80000000, .helpId = 2224},
@@ -263,9 +264,8 @@ ControlRecord kControls1017[] = {
     {.nameKey = 937, .controlId = 2399, .controlType = 23, .flags = 0x80000000, .helpId = 2399, .partnerId = 2398},
     {.nameKey = 938, .controlId = 2400, .controlType = 63, .flags = 0x80000000, .helpId = 2400},
     {.nameKey = 938, .controlId = 2401, .controlType = 23, .flags = 0x80000000, .helpId = 2401, .partnerId = 2400},
+    {.nameKey = 939, .controlId = 2217, .controlType = 43, .helpId = 2217},
     {.nameKey = 3070, .controlId = 2227, .controlType = 24, .stringId = 31051, .helpId = 2227},
-    {.nameKey = 3071, .controlId = 2364, .controlType = 47, .helpId = 2364},
-    {.nameKey = 936, .controlId = 2365, .controlType = 61, .helpId = 2365},
 };
 static_assert(std::size(kControls1017) == 16);
 

@@ -16,7 +16,8 @@ constexpr OptionMapEntry kOptionMap7[] = {
     {2, 2027, 0},
     {0, 0, 0},
 };
-// Item 13 dmDefaultSource.
+// Item 13 dmDefaultSource, and item 939 wdmFreeSizeTray (the tray of a
+// user paper size, stored as the paper source it selects).
 constexpr OptionMapEntry kOptionMap13[] = {
     {1, 5601, 0},
     {2, 5602, 0},
@@ -1361,7 +1362,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {936, 936, 0xCA000021, 24, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmFreeSizeName"},
     {937, 937, 0xC6000004, 60, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmFreeSizeWidth"},
     {938, 938, 0xC6000004, 64, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmFreeSizeLength"},
-    {939, 939, 0xC5000002, 68, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmFreeSizeTray"},
+    {939, 939, 0xC5000002, 68, 0, nullptr, nullptr, kOptionMap13, 0, 0x0, u"wdmFreeSizeTray"},
     {940, 940, 0xC5000002, 70, 0, nullptr, nullptr, nullptr, 0, 0x0, u"wdmFreeSizeOrient"},
     {941, 941, 0xCA000021, 72, 1, nullptr, nullptr, nullptr, 0, 0x0, u"wdmSrcFreeSizeName"},
     {942, 942, 0xC6000004, 108, 1, nullptr, nullptr, nullptr, 0, 0x0, u"wdmSrcFreeSizeWidth"},

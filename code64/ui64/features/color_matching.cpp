@@ -212,8 +212,9 @@ void ClearChoice(SettingsContext* context, uint16_t dialogId, uint16_t controlId
   if (control->window != nullptr) SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-void BindIcmIntent(SettingsContext* context) {
-  RefreshOptionGroup(context, kEventNoAdjustChoice);
+// Control 2574 edits the rendering intent of the object kind being edited
+// (or the page's, without per-kind ICM).
+void BindIntentControl(SettingsContext* context) {
   if (GetItemValue(context, kItemAdjustMode) == 0) return;
   for (const ObjectKindRow& row : kObjectKindTable) {
     if (row.controlId != kControlIcmIntent) continue;
@@ -235,6 +236,11 @@ void BindIcmIntent(SettingsContext* context) {
     }
     BindControl(context, control, item);
   }
+}
+
+void BindIcmIntent(SettingsContext* context) {
+  RefreshOptionGroup(context, kEventNoAdjustChoice);
+  BindIntentControl(context);
 }
 
 // The dialog whose window is up: the context's current dialog.
@@ -382,15 +388,22 @@ void EmptyEntryFields(SettingsContext* context) {
 
 // ---- Pages 1021 and 4024.
 
+// The page opens on the settings as they stand: the controls are bound to
+// the whole page's items or to the object kind's, and the rendering intent
+// with them. The balance preset keeps its choice, which the refresh of a
+// changed object kind clears (event 100): opening the page and closing it
+// with OK changes nothing.
 void InitUserQualityPage(SettingsContext* context) {
   ULONG_PTR mode = GetItemValue(context, kItemAdjustMode);
+  ULONG_PTR object = GetItemValue(context, kItemAdjustObject);
   if (mode == 0) {
-    RefreshOptionGroup(context, kEventRefreshPage);
+    RefreshOptionGroup(context, kEventBindPage);
+  } else if (mode == 1 && object <= 2) {
+    RefreshOptionGroup(context, static_cast<uint16_t>(kEventBindText + object));
+  } else {
     return;
   }
-  if (mode != 1) return;
-  ULONG_PTR object = GetItemValue(context, kItemAdjustObject);
-  if (object <= 2) RefreshOptionGroup(context, static_cast<uint16_t>(kEventRefreshText + object));
+  BindIntentControl(context);
 }
 
 void FocusControl(SettingsContext* context, DialogRecord* dialog, uint16_t controlId) {

@@ -10,6 +10,9 @@
 //   it runs; the list's measuring; row 2 reaches these handlers.
 // - A choice in the list survives a close-up reported before it; the add
 //   and change dialogs store the entry on OK and nothing on Cancel.
+// - The colour quality dialog opens on the settings as they stand: bound
+//   to the object kind edited, its balance choice kept; a change of the
+//   object kind clears the balance choice.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -232,6 +235,34 @@ TEST_F(ColorMatchDialogs, RebindingPointsThePictureAtTheObjectKindsItems) {
   // The blocks are the process's: binding image again takes the same one.
   EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 103, nullptr), 1);
   EXPECT_EQ(picture->extra, imageBlock);
+}
+
+TEST_F(ColorMatchDialogs, TheQualityDialogOpensOnTheBalanceChosen) {
+  constexpr uint16_t kItemBalance = 178;  // xdmBalanceMacro
+  constexpr ULONG_PTR kFine = 18;
+  ControlRecord* dither = Control(1021, 2258);
+  ASSERT_NE(dither, nullptr);
+  struct Case {
+    const char* name;
+    ULONG_PTR mode, object;
+    uint16_t ditherItem;
+  } cases[] = {
+      {"the whole page", 0, 0, 137},
+      {"image objects", 1, 2, 990},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetItemValue(context_, kItemBalance, kFine);
+    SetItemValue(context_, kItemAdjustMode, c.mode);
+    SetItemValue(context_, kItemAdjustObject, c.object);
+    EXPECT_EQ(ColorMatchDialogProc(context_, Dialog(1021), nullptr, WM_INITDIALOG, 0, 0, nullptr), 0);
+    EXPECT_EQ(GetItemValue(context_, kItemBalance), kFine);
+    ASSERT_NE(dither->item, nullptr);
+    EXPECT_EQ(dither->item->id, c.ditherItem);
+  }
+  // Another object kind chosen in the dialog no longer has the balance.
+  EXPECT_EQ(InterfaceColorMatchModuleEvent(context_, 104, nullptr), 1);
+  EXPECT_NE(GetItemValue(context_, kItemBalance), kFine);
 }
 
 TEST_F(ColorMatchDialogs, ProfileButtonFlagsTheFileDialogOnlyWhileItRuns) {

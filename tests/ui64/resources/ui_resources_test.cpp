@@ -9,20 +9,29 @@
 //   item-name table. The file dialogs' records are the system's dialogs:
 //   their name keys name nothing, and those shown in the system's
 //   Explorer-style form have no template; the spool folder's template is
-//   checked as any other. The same check fails, naming the record, on small
-//   fixture tables and modules with one fault each. Every alert rule of the
+//   checked as any other. A record that the dialog source marks absent (a
+//   variant that other models' templates hold) must not be in this model's
+//   templates. The same check fails, naming the record, on small fixture
+//   tables and modules with one fault each. Every alert rule of the
 //   sample description names a message of the message table; a rule whose
 //   message has no row is named.
+// - Labels: in each language, every field of a dialog opened over the
+//   sheets (edit, list, combo box, list view, tree) has a text before it, a
+//   label or the caption of a check box, right above it or on its left, so
+//   that a person reads what the field holds.
 // - Modules: what the interface DLL loads from each (strings, bitmaps,
 //   icons, cursors, the context menu, the help module's job texts), the
 //   pages of the two property sheets in their order, and a missing module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/item_table.h"
@@ -57,6 +66,26 @@ constexpr uint16_t kExtraTwoTexts = 9;  // words 1 and 2: strings
 constexpr uint16_t kFileDialogFlags = 0xBF00;
 constexpr uint16_t kExplorerFileDialogFlags = 0x3F00;
 
+// The records of the dialog source without a control in the templates: the
+// words "absent" of its CONTROL lines, as {dialog id, control id}.
+using AbsentControls = std::set<std::pair<uint32_t, uint32_t>>;
+
+AbsentControls ReadAbsentControls(const std::string& path) {
+  AbsentControls absent;
+  std::ifstream in(path);
+  uint32_t dialog = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 2 && w[0] == "DIALOG") dialog = static_cast<uint32_t>(std::stoul(w[1]));
+    if (w.size() >= 2 && w[0] == "CONTROL" && std::find(w.begin(), w.end(), "absent") != w.end()) {
+      absent.insert({dialog, static_cast<uint32_t>(std::stoul(w[1]))});
+    }
+  }
+  return absent;
+}
+
 struct Modules {
   std::vector<std::pair<const char*, HMODULE>> languages;  // name, module
   HMODULE shared = nullptr;
@@ -82,7 +111,8 @@ struct Frame {
   ~Frame() { DestroyWindow(window); }
 };
 
-void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, std::vector<std::string>* faults) {
+void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, const AbsentControls* absent,
+                   std::vector<std::string>* faults) {
   Frame frame;
   HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), frame.window, nullptr, 0);
   if (dialog == nullptr) {
@@ -92,6 +122,10 @@ void CheckTemplate(const DialogRecord& d, const char* language, HMODULE module, 
   for (int i = 0; i < d.controlCount; ++i) {
     const ControlRecord& c = d.controls[i];
     HWND window = GetDlgItem(dialog, c.controlId);
+    if (absent != nullptr && absent->count({d.dialogId, c.controlId}) != 0) {
+      if (window != nullptr) faults->push_back(Where(d, &c) + ": absent, but in the template in " + language);
+      continue;
+    }
     if (window == nullptr) {
       faults->push_back(Where(d, &c) + ": not in the template in " + language);
       continue;
@@ -154,7 +188,7 @@ void CheckPicture(const DialogRecord& d, const ControlRecord& c, uint32_t id, co
 // Every fault of the dialog table against the modules and the item-name
 // table, each naming its dialog, control and id; empty when they agree.
 std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, int count, const Modules& m,
-                                                  const NameTables* names) {
+                                                  const NameTables* names, const AbsentControls* absent = nullptr) {
   std::vector<std::string> faults;
   for (int k = 0; k < count; ++k) {
     const DialogRecord& d = dialogs[k];
@@ -163,7 +197,7 @@ std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, i
     if (!fileDialog && FindItemNameByKey(names, d.nameKey) == nullptr) {
       faults.push_back(Where(d, nullptr) + ": name key " + std::to_string(d.nameKey) + " is not in the item names");
     }
-    for (const auto& [language, module] : m.languages) CheckTemplate(d, language, module, &faults);
+    for (const auto& [language, module] : m.languages) CheckTemplate(d, language, module, absent, &faults);
     for (int i = 0; i < d.controlCount; ++i) {
       const ControlRecord& c = d.controls[i];
       if (!fileDialog && FindItemNameByKey(names, c.nameKey) == nullptr) {
@@ -248,8 +282,120 @@ TEST_F(UiResourcesTest, TheDialogTableAgreesWithThePackageModules) {
   for (const auto& language : m.languages) ASSERT_NE(language.second, nullptr) << language.first;
   ASSERT_NE(m.shared, nullptr);
   const DialogTemplateTable* table = GetDialogTemplateTable();
-  std::vector<std::string> faults = CheckResourceConsistency(table->rows, table->count, m, nullptr);
+  AbsentControls absent = ReadAbsentControls(std::string(TPLX_SOURCE_DIR) + "/data/resources/dialogs.src");
+  EXPECT_TRUE(absent.count({1041, 2683}) != 0) << "the source's absent variants are read";
+  std::vector<std::string> faults = CheckResourceConsistency(table->rows, table->count, m, nullptr, &absent);
   for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// ---- Labels.
+
+// A label stands at most this far above or before its field.
+constexpr LONG kLabelGap = 8;
+
+RECT RectIn(HWND parent, HWND child) {
+  RECT rect = {};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+bool IsField(HWND window) {
+  std::u16string cls = ClassOf(window);
+  return cls == u"Edit" || cls == u"ComboBox" || cls == u"ListBox" || cls == u"SysListView32" ||
+         cls == u"SysTreeView32";
+}
+
+// A text a person reads: a label, or a check box's or radio button's
+// caption, that is not empty.
+bool IsLabel(HWND window) {
+  std::u16string cls = ClassOf(window);
+  LONG kind = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+  bool caption = cls == u"Static" || (cls == u"Button" && (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX ||
+                                                            kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON));
+  return caption && GetWindowTextLengthW(window) > 0;
+}
+
+// The window a person reads just before the field: the nearest one above
+// it that overlaps it across, or else the nearest one on its left that
+// overlaps it down; null when none is within kLabelGap.
+HWND WindowBefore(HWND dialog, HWND field) {
+  RECT f = RectIn(dialog, field);
+  HWND above = nullptr;
+  HWND left = nullptr;
+  LONG aboveBottom = f.top - kLabelGap - 1;
+  LONG leftRight = f.left - kLabelGap - 1;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == field) continue;
+    RECT r = RectIn(dialog, child);
+    if (r.bottom <= f.top && r.left < f.right && r.right > f.left && r.bottom > aboveBottom) {
+      above = child;
+      aboveBottom = r.bottom;
+    }
+    if (r.right <= f.left && r.top < f.bottom && r.bottom > f.top && r.right > leftRight) {
+      left = child;
+      leftRight = r.right;
+    }
+  }
+  return above != nullptr ? above : left;
+}
+
+// The fields without a label of the dialog's template in the module, each
+// named with its dialog, control id and language.
+std::vector<std::string> UnlabelledFields(const DialogRecord& d, const char* language, HMODULE module) {
+  std::vector<std::string> faults;
+  Frame frame;
+  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(d.dialogId), frame.window, nullptr, 0);
+  if (dialog == nullptr) return {Where(d, nullptr) + ": no template in " + language};
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsField(child)) continue;
+    HWND before = WindowBefore(dialog, child);
+    if (before == nullptr || !IsLabel(before)) {
+      faults.push_back(Where(d, nullptr) + " control " + std::to_string(GetDlgCtrlID(child)) + ": no label in " +
+                       language);
+    }
+  }
+  DestroyWindow(dialog);
+  return faults;
+}
+
+TEST_F(UiResourcesTest, EveryFieldOfADialogHasItsLabel) {
+  Modules m = Package();
+  const DialogTemplateTable* table = GetDialogTemplateTable();
+  // The print type's job password shows only for the print method that
+  // asks for it, in place of the field above it, whose label serves it;
+  // a label of its own would stand alone while it is hidden.
+  const std::set<std::pair<uint32_t, uint32_t>> servedByTheLabelAbove = {{1019, 2245}};
+  int dialogs = 0;
+  for (int i = 0; i < table->count; ++i) {
+    const DialogRecord& d = table->rows[i];
+    bool page = (d.flags & 0x33) != 0;
+    bool systemDialog = (d.flags & kExplorerFileDialogFlags) != 0;
+    if (page || systemDialog) continue;
+    ++dialogs;
+    for (const auto& [language, module] : m.languages) {
+      for (const std::string& fault : UnlabelledFields(d, language, module)) {
+        bool served = false;
+        for (const auto& [dialogId, controlId] : servedByTheLabelAbove) {
+          served = served || (d.dialogId == dialogId &&
+                              fault.find(" control " + std::to_string(controlId) + ":") != std::string::npos);
+        }
+        if (!served) ADD_FAILURE() << fault;
+      }
+    }
+  }
+  EXPECT_GT(dialogs, 30);
+}
+
+// The check finds a field without a label: fixture dialog 1's list and
+// edit box stand one under the other with nothing before them.
+TEST_F(UiResourcesTest, AFieldWithoutALabelIsNamed) {
+  HMODULE module = Load("UIFAULTUS.DLL");
+  ASSERT_NE(module, nullptr);
+  DialogRecord dialog = {1, 3003, 0x1, "XPD_IDD_PRESET", 20101, nullptr, 0, 0, nullptr, 0};
+  EXPECT_EQ(UnlabelledFields(dialog, "UIFAULTUS.DLL", module),
+            (std::vector<std::string>{"dialog 1 XPD_IDD_PRESET control 2001: no label in UIFAULTUS.DLL",
+                                      "dialog 1 XPD_IDD_PRESET control 2003: no label in UIFAULTUS.DLL"}));
 }
 
 TEST_F(UiResourcesTest, EveryAlertOfTheSampleHasItsMessage) {
@@ -301,6 +447,17 @@ TEST_F(UiResourcesTest, TheCheckNamesTheFaultyRecord) {
                            {.nameKey = 3005, .controlId = 2003, .controlType = 61}};
   DialogRecord dialog = {1, 3003, 0x1, "XPD_IDD_PRESET", 20101, sound, 0, 2, nullptr, 0};
   EXPECT_TRUE(CheckResourceConsistency(&dialog, 1, m, nullptr).empty());
+  // A record marked absent is named when its template holds it after all,
+  // and passes when the template lacks it.
+  AbsentControls absent = {{1, 2003}};
+  EXPECT_EQ(CheckResourceConsistency(&dialog, 1, m, nullptr, &absent),
+            (std::vector<std::string>{"dialog 1 XPD_IDD_PRESET control 2003: absent, but in the template in UIFAULTUS.DLL",
+                                      "dialog 1 XPD_IDD_PRESET control 2003: absent, but in the template in UIFAULTJP.DLL"}));
+  ControlRecord variant[] = {{.nameKey = 3004, .controlId = 2001, .controlType = 42},
+                             {.nameKey = 3004, .controlId = 2002, .controlType = 42}};
+  DialogRecord withVariant = {1, 3003, 0x1, "XPD_IDD_PRESET", 20101, variant, 0, 2, nullptr, 0};
+  absent = {{1, 2002}};
+  EXPECT_TRUE(CheckResourceConsistency(&withVariant, 1, m, nullptr, &absent).empty());
 }
 
 TEST_F(UiResourcesTest, EachModuleAndLanguageServesItsResources) {

@@ -17,8 +17,8 @@
 //   page a click installs an option (and switches its rivals off) and a
 //   tray's paper is chosen from the tray list.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
-// - A new printer's settings file carries the job-merge folder and the
-//   stamp list of the sample driver ini.
+// - A new printer's settings file carries the job-merge folder, the stamp
+//   list and the user paper sizes of the sample driver ini.
 // - Pictures: a PNG file for each page shown; with the stamp switched on
 //   the basic page's page picture shows the sample's red "CONFIDENTIAL" on
 //   its paper, in the middle of the picture (its face's glyphs, red and
@@ -41,12 +41,16 @@
 //   (the few that need not are listed with the reason); a tray chosen on
 //   the printer-options page offers its paper and media and its lock
 //   switch, and keeps the media and lock chosen; every field of the device
-//   sheet and of the text stamp, custom size, user paper sizes, print type
-//   and user code dialogs has its label, in English and in Japanese; the
+//   sheet and of the dialogs opened over the sheets (stamps, overlay,
+//   custom size, user paper sizes, print type, user code, colour matching
+//   and its profiles, user settings, chapters with the heads of the list's
+//   columns, authentication) has its label, in English and in Japanese; the
 //   device sheet is captioned with the printer's name; a list hidden by
 //   its switch fills when shown, and so do the colour quality dialog's
 //   lists, each with its label, also for each object kind, its
-//   colour-matching list naming no stored entry while none is stored.
+//   colour-matching list naming no stored entry while none is stored; the
+//   user paper sizes' tray list and the colour quality dialog's balance
+//   list show their settings.
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
@@ -416,7 +420,7 @@ std::string IniValue(const std::string& root, const std::string& file, const std
   return "<none>";
 }
 
-TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
+TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderTheStampsAndTheUserSizes) {
   const std::string ini = "_tplx/ZTAEE170.ini";
   EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergePath"), "<OS>\\Temp\\Kmp");
   EXPECT_EQ(IniValue(world_.root(), ini, "TPLX Sample", "DrvDefJobMergeFileExt"), "kmp");
@@ -428,6 +432,15 @@ TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderAndTheStampList) {
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmDensity"), "100");
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp5us", "wdmWmCharName"), "Approved");
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "xdmWmKind"), "3");
+  // Ten user paper sizes, each A4 upright fed by its short edge from the
+  // bypass tray (paper source 4).
+  EXPECT_EQ(IniValue(world_.root(), ini, "us", "FreeSizeCount"), "10");
+  for (const char* section : {"FreeSize0us", "FreeSize9us"}) {
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeWidth"), "9921") << section;
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeLength"), "14031") << section;
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeTray"), "4") << section;
+    EXPECT_EQ(IniValue(world_.root(), ini, section, "wdmFreeSizeOrient"), "1") << section;
+  }
 }
 
 TEST_F(SamplePrinterTest, EachPageShownIsSavedAsAPicture) {
@@ -1142,6 +1155,10 @@ TEST_F(SampleJapaneseWorldTest, TheFieldsLabelsAndTrayChoicesAreJapanese) {
        {"page 2", "click 3504", "dump"},
        {"Static id=-1 \"ユーザー用紙サイズ\"", "Static id=-1 \"名前\""}},
       {"prefs", {"page 2", "click 3506", "dump"}, {"Static id=-1 \"ユーザーID\"", "Static id=-1 \"課金コード\""}},
+      {"prefs",
+       {"page 5", "click 3514", "dump"},
+       {"Static id=-1 \"ページ\"", "Static id=-1 \"種類\"", "Static id=-1 \"給紙方法\"", "Static id=-1 \"番号\""}},
+      {"props", {"page 4", "click 3519", "dump"}, {"Static id=-1 \"ユーザー名\"", "Static id=-1 \"パスワード\""}},
       {"props",
        {"page 1", "lvselect class=SysListView32 1", "select 2170 7", "lists", "dump"},
        {"ComboBox id=2170 entries=12 selected=7 \"封筒\"", "Button id=2551 \"トレイロック\""}},
@@ -1439,10 +1456,10 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
   for (const Named& n : named) EXPECT_EQ(shownTexts[n.id], n.text) << n.id;
 
   // Lists hidden by their switch fill when it is switched on, and the
-  // lists of dialogs opened from a page. The colour quality dialog's mode
-  // list is cleared each time the dialog opens: it has its choices but no
-  // selection. Its colour-matching list holds the built-in modes and no
-  // line for a stored entry while none is stored.
+  // lists of dialogs opened from a page. The colour quality dialog's
+  // balance list shows the balance chosen, and its colour-matching list
+  // holds the built-in modes and no line for a stored entry while none is
+  // stored.
   struct Shown {
     const char* name;
     std::vector<std::string> steps;
@@ -1460,9 +1477,9 @@ TEST_F(SamplePrinterTest, EveryShownListOfEveryPageIsFilledAndShowsItsSetting) {
       {"colour mode of the colour quality dialog", {"page 7", "click 3522"}, 2260, "Auto", 3},
       {"dithering of the colour quality dialog", {"page 7", "click 3522"}, 2258, "Automatic", 9},
       {"rendering intent of the colour quality dialog", {"page 7", "click 3522"}, 2574, "Perceptual", 4},
-      // The first user size is empty (its sizes 0): its tray is not chosen yet.
-      {"tray of the user paper sizes dialog", {"page 2", "click 3504"}, 2217, nullptr, 5},
-      {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, nullptr, 6},
+      // The first user size is the package's: A4 from the bypass tray.
+      {"tray of the user paper sizes dialog", {"page 2", "click 3504"}, 2217, "Bypass Tray", 5},
+      {"colour balance of the colour quality dialog", {"page 7", "click 3522"}, 2632, "Fine", 6},
       {"colour matching of image objects", {"page 7", "click 3522"}, 2256, "Photo", 2,
        {"xdmAdjustMode=1", "xdmAdjustObject=2"}},
       {"colour mode of line art objects", {"page 7", "click 3522"}, 2260, "Auto", 3,
@@ -1542,9 +1559,10 @@ TEST_F(SamplePrinterTest, EachTrayOffersItsPaperMediaAndLock) {
       << again.output;
 }
 
-// Every field of the device sheet's pages and of the text stamp dialog has
-// its label, and the switches of the initial settings page and of a
-// tray's lock their texts.
+// Every field of the device sheet's pages and of the dialogs opened over
+// the sheets has its label (the chapter list the heads of its columns),
+// and the switches of the initial settings page and of a tray's lock
+// their texts.
 TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
   struct Case {
     const char* command;
@@ -1571,6 +1589,17 @@ TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
        {"Static id=-1 \"User ID\"", "Static id=-1 \"Owner\"", "Static id=-1 \"Document name\"",
         "Static id=-1 \"Billing code\""}},
       {"prefs", {"page 2", "click 3520"}, {"Static id=-1 \"User code\""}},
+      {"prefs", {"page 3", "click 2092"}, {"Static id=-1 \"Stamp name\"", "Static id=-1 \"Image file\""}},
+      {"prefs", {"page 3", "click 2407"}, {"Static id=-1 \"Overlay name\"", "Static id=-1 \"Overlay file\""}},
+      {"prefs", {"page 7", "click 3508"}, {"Static id=-1 \"Profile name\"", "Static id=-1 \"Profile file\""}},
+      {"prefs", {"page 7", "click 3509"}, {"Static id=-1 \"Profile name\"", "Static id=-1 \"Profile file\""}},
+      {"prefs", {"page 7", "click 3507"}, {"Static id=-1 \"Colour matching\"", "Static id=-1 \"Rendering intent\""}},
+      {"prefs", {"page 7", "click 2136"}, {"Static id=-1 \"Quality set name\"", "Static id=-1 \"Icon\""}},
+      {"prefs",
+       {"page 5", "click 3514"},
+       {"Static id=-1 \"Pages\"", "Static id=-1 \"Kind\"", "Static id=-1 \"Paper source\"",
+        "Static id=-1 \"Print\"", "Static id=-1 \"No.\""}},
+      {"props", {"page 4", "click 3519"}, {"Static id=-1 \"User name\"", "Static id=-1 \"Password\""}},
       {"prefs", {"page 8"}, {"Button id=2152 \"Use the extended print area\"", "Button id=2877 \"Fit to Letter\""}},
       {"props", {"page 1"}, {"Button id=2551 \"Tray lock\""}},
   };
@@ -1802,8 +1831,15 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
   } cases[] = {
       {"custom size 1041", "prefs", {"page 2", "click 3503", "type 2685 \"10\"", "ok"},
        "xdmPaperFreeSizeLength: 14031 -> 12000", nullptr},
+      // A custom size is fed by its short edge until the long edge's radio
+      // is chosen.
+      {"custom size 1041, the long edge", "prefs", {"page 2", "click 3503", "click 2702", "ok"},
+       "xdmPaperFreeSizeOrient: 2701 -> 2702", nullptr},
       {"user paper sizes 1017", "prefs", {"page 2", "click 3504", "type 2365 \"Mine\"", "ok"},
-       "[FreeSize0us] wdmFreeSizeName: \"Mine\"", nullptr},
+       "[FreeSize0us] wdmFreeSizeName: \"\" -> \"Mine\"", nullptr},
+      // A user size's tray is kept as the paper source it feeds from.
+      {"user paper sizes 1017, the tray", "prefs", {"page 2", "click 3504", "select 2217 1", "ok"},
+       "[FreeSize0us] wdmFreeSizeTray: \"4\" -> \"1\"", nullptr},
       {"units 1013", "prefs", {"page 2", "click 3505", "click 2182", "ok"}, "xdmDspUnit: 1 -> 0", nullptr},
       {"print type 1019", "prefs", {"page 2", "click 3506", "type 2243 \"Doc\"", "ok"},
        "xdmMergeFileName: \"\" -> \"Doc\"", nullptr},
@@ -1833,6 +1869,10 @@ TEST_F(SamplePrinterTest, EachFeatureDialogOpensByItsButtonAndKeepsTheValueChang
        nullptr},
       {"colour quality 1021", "prefs", {"page 7", "click 3522", "select 2260 2", "ok"}, "xdmColorMode: 0 -> 2",
        nullptr},
+      // Opened and closed with OK, the dialog changes nothing: the balance
+      // it shows stays chosen.
+      {"colour quality 1021, nothing changed", "prefs", {"page 7", "click 3522", "ok"}, nullptr,
+       "xdmBalanceMacro: "},
       {"colour quality 1021, dithering", "prefs", {"page 7", "click 3522", "select 2258 2", "ok"},
        "xdmDitherType: 257 -> 259", nullptr},
       {"cover 1030", "prefs", {"page 5", "click 3510", "select 2440 1", "ok"}, "xdmCoverInputTray: 2 -> 13624", nullptr},
