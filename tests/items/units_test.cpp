@@ -2,9 +2,10 @@
 // - Conversions: the primitive conversions and MulDiv forms, their
 //   argument order (MulDivUnsigned is a x c / b, MulDivOrMinusOne a x b /
 //   c), dpi 0 and values whose plain products would overflow 32 bits.
-// - UserDevice: the round trips between user and device units keep the
-//   largest even device value that does not convert back above the user
-//   value, and the smallest user value that reaches a device value.
+// - UserDevice: tenths of a millimetre go to the nearest 1/1200 inch (the
+//   sample's A4, 210 x 297 mm, is 9921 x 14031), hundredths of an inch
+//   exactly; a device value comes back as the smallest user value that
+//   reaches it, so a typed size survives the round trip.
 // - OnContext: the unit item decides metric or inch; signs are kept; the
 //   custom paper limits are rounded inwards in both unit systems.
 #include <gtest/gtest.h>
@@ -57,9 +58,13 @@ struct UnitCase {
 
 TEST(UserDevice, UserToDevice) {
   const UnitCase cases[] = {
-      {"210.0 mm: 9921 is odd, 9920 kept", kUnitTenthMm, 2100, 1200, 9920},
+      {"210.0 mm: the nearest 9921", kUnitTenthMm, 2100, 1200, 9921},
+      {"297.0 mm: the nearest 14031", kUnitTenthMm, 2970, 1200, 14031},
+      {"0.1 mm: 4.72 goes up to 5", kUnitTenthMm, 1, 1200, 5},
+      {"0.2 mm: 9.45 goes down to 9", kUnitTenthMm, 2, 1200, 9},
       {"8.50 inch", kUnitHundredthInch, 850, 1200, 10200},
-      {"metric wins over inch", kUnitTenthMm | kUnitHundredthInch, 2100, 1200, 9920},
+      {"metric wins over inch", kUnitTenthMm | kUnitHundredthInch, 2100, 1200, 9921},
+      {"297.0 mm scaled to 600 dpi", kUnitTenthMm, 2970, 600, 7015},
       {"scaled to 600 dpi", kUnitHundredthInch, 850, 600, 5100},
       {"dpi 0", kUnitTenthMm, 2100, 0, 0},
       {"no unit bit", 4, 2100, 1200, 0},
@@ -71,6 +76,7 @@ TEST(UserDevice, UserToDevice) {
 TEST(UserDevice, DeviceToUser) {
   const UnitCase cases[] = {
       {"9921 dots reach 210.0 mm", kUnitTenthMm, 9921, 1200, 2100},
+      {"5 dots are 0.1 mm, whose nearest they are", kUnitTenthMm, 5, 1200, 1},
       {"10200 dots are 8.50 inch", kUnitHundredthInch, 10200, 1200, 850},
       {"10201 dots need 8.51 inch", kUnitHundredthInch, 10201, 1200, 851},
       {"600 dpi device value", kUnitHundredthInch, 5100, 600, 850},
@@ -99,7 +105,7 @@ TEST_F(UnitsOnContext, UnitItemDecidesAndSignsAreKept) {
   UseInches(false);
   EXPECT_EQ(IsMetricUnits(context_), 1);
   EXPECT_EQ(GetItemInUserUnits(context_, 0, -9921), -2100);
-  EXPECT_EQ(SetItemFromUserUnits(context_, 0, -2100), -9920);
+  EXPECT_EQ(SetItemFromUserUnits(context_, 0, -2100), -9921);
   UseInches(true);
   EXPECT_EQ(IsMetricUnits(context_), 0);
   EXPECT_EQ(GetItemInUserUnits(context_, 0, -1200), -100);

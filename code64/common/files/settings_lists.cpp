@@ -283,6 +283,11 @@ int CountStampSections(const WCHAR* file, int count, SettingsContext* context) {
   return limit;
 }
 
+int CountStoredStamps(SettingsContext* context) {
+  if (!HasWork(context)) return 0;
+  return CountStampSections(GetSettingsFilePath(context), ReadStampCount(context), context);
+}
+
 void WriteStampCount(SettingsContext* context, int count) {
   if (!HasWork(context)) return;
   WriteIniString(GetStampSectionName(context), u"StampCount", Number(count).c_str(), GetSettingsFilePath(context));

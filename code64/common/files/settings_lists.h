@@ -106,6 +106,11 @@ int ClampListCount(int count, int limit);
 // lacks or leaves empty, so that a copy of the list makes up no stamp from
 // what an earlier one left in the items.
 int CountStampSections(const WCHAR* file, int count, SettingsContext* context);
+// The stamps the settings file really holds: its "StampCount" ended at the
+// first stamp whose section it lacks (CountStampSections), so that a list
+// shown or rewritten from it names no stamp made up of the last one's
+// settings.
+int CountStoredStamps(SettingsContext* context);
 void WriteStampCount(SettingsContext* context, int count);
 // Reads section "Stamp" n {lang} into the stamp items and selects stamp n
 // in item 118.

@@ -34,6 +34,8 @@ constexpr uint16_t kLengthEdits[3] = {2685, 2686, 2687};
 constexpr uint16_t kWidthEdits[3] = {2692, 2693, 2694};
 constexpr uint16_t kStoredLengthControls[6] = {2220, 2221, 2392, 2393, 2400, 2401};
 constexpr uint16_t kStoredWidthControls[6] = {2224, 2225, 2394, 2395, 2398, 2399};
+// The custom size input dialog's tray list.
+constexpr uint16_t kInputTrayList = 2697;
 // The custom size input dialog's orientation radios: upright, sideways.
 constexpr ULONG_PTR kOrientRadios[2] = {2701, 2702};
 // The controls whose range notification 51 turns on.
@@ -256,6 +258,25 @@ int GetPaperSizeLimits(SettingsContext* context, int16_t tray, int16_t orientati
   return 1;
 }
 
+namespace {
+
+// Whether the custom-size input edits the source paper's size: its tray
+// list is bound to the source or the output paper's tray (module commands
+// 200 and 201 bind it; the template binds the source's). The range is the
+// one of the tray the person chooses there. Without the list in the
+// dialog table, item 1049 says which.
+bool IsSourceSizeInput(SettingsContext* context) {
+  const DialogRecord* dialog = FindDialog(context, static_cast<uint16_t>(kDialogCustomSize));
+  const ControlRecord* tray = dialog != nullptr ? FindControlByCtrlId(context, dialog, kInputTrayList) : nullptr;
+  if (tray != nullptr && tray->item != nullptr) {
+    if (tray->item->id == kItemPaperFreeSizeTray) return true;
+    if (tray->item->id == kItemPrintFreeSizeTray) return false;
+  }
+  return GetItemValue(context, kItemInputFreeSizeType) == 1;
+}
+
+}  // namespace
+
 bool GetCustomSizeItems(SettingsContext* context, uint64_t dialogId, uint16_t* trayItem, uint16_t* orientItem) {
   if (dialogId == kDialogStoredSizes) {
     *trayItem = kItemFreeSizeTray;
@@ -263,7 +284,7 @@ bool GetCustomSizeItems(SettingsContext* context, uint64_t dialogId, uint16_t* t
     return true;
   }
   if (dialogId == kDialogCustomSize) {
-    bool paper = GetItemValue(context, kItemInputFreeSizeType) == 1;
+    bool paper = IsSourceSizeInput(context);
     *trayItem = paper ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray;
     *orientItem = paper ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient;
     return true;
@@ -296,11 +317,18 @@ int16_t CustomSizeOrientation(SettingsContext* context, uint16_t orientItem) {
 
 }  // namespace
 
-int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, int32_t* maximum, int32_t* minimum) {
-  if (context == nullptr || control == nullptr) return 0;
+int GetCustomSizeLimits(SettingsContext* context, uint64_t dialogId, int isLength, int32_t* maximum,
+                        int32_t* minimum) {
+  if (context == nullptr) return 0;
   uint16_t trayItem = 0;
   uint16_t orientItem = 0;
-  if (!GetCustomSizeItems(context, context->dialogId, &trayItem, &orientItem)) return 0;
+  if (!GetCustomSizeItems(context, dialogId, &trayItem, &orientItem)) return 0;
+  return GetPaperSizeLimits(context, CustomSizeTray(context, trayItem), CustomSizeOrientation(context, orientItem),
+                            maximum, minimum, isLength);
+}
+
+int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, int32_t* maximum, int32_t* minimum) {
+  if (context == nullptr || control == nullptr) return 0;
   uint16_t id = control->controlId;
   int isLength = 0;
   if (IsOneOf(id, kStoredLengthControls) || IsOneOf(id, kLengthSpins) || IsOneOf(id, kLengthEdits)) {
@@ -308,8 +336,7 @@ int GetCustomSizeRange(SettingsContext* context, const ControlRecord* control, i
   } else if (!IsOneOf(id, kStoredWidthControls) && !IsOneOf(id, kWidthSpins) && !IsOneOf(id, kWidthEdits)) {
     return 0;
   }
-  return GetPaperSizeLimits(context, CustomSizeTray(context, trayItem), CustomSizeOrientation(context, orientItem),
-                            maximum, minimum, isLength);
+  return GetCustomSizeLimits(context, context->dialogId, isLength, maximum, minimum);
 }
 
 int GetNumericRangeInUserUnits(SettingsContext* context, const ControlRecord* control, int32_t* minimum,

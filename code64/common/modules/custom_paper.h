@@ -36,9 +36,17 @@ int GetPaperSizeLimits(SettingsContext* context, int16_t tray, int16_t orientati
                        int32_t* minimum, int isLength);
 // The tray and orientation items on which the custom-size range of the
 // dialog `dialogId` rests: those of the stored user sizes (1017), or those
-// of the custom-size input (1041) by its source or print size. False, the
-// outs untouched, for any other dialog.
+// of the custom-size input (1041) by the paper its tray list is bound to
+// (source or output; item 1049 without the list). False, the outs
+// untouched, for any other dialog.
 bool GetCustomSizeItems(SettingsContext* context, uint64_t dialogId, uint16_t* trayItem, uint16_t* orientItem);
+// The custom-size limits (1/1200 inch) of the length (isLength non-zero)
+// or width for the tray and feed chosen in the dialog `dialogId` (its
+// items by GetCustomSizeItems, the tray as the paper source names it, the
+// feed 1 short edge or 2 long edge), as GetPaperSizeLimits gives them: 1
+// when found, else 0 and the outs untouched.
+int GetCustomSizeLimits(SettingsContext* context, uint64_t dialogId, int isLength, int32_t* maximum,
+                        int32_t* minimum);
 // The size range (1/1200 inch) of a length or width control of the
 // custom-size dialogs, by the tray and orientation items of the context's
 // current dialog: 1 when found, else 0 and the outs untouched.

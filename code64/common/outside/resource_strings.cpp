@@ -186,10 +186,7 @@ void DecorateSizeRange(SettingsContext* context, uint32_t stringId, WCHAR* buffe
   int isLength = stringId == 13273 || stringId == 13274 ? 1 : 0;
   int32_t maximum = 0;
   int32_t minimum = 0;
-  if (!GetPaperSizeLimits(context, static_cast<int16_t>(GetItemValue(context, trayItem)),
-                          static_cast<int16_t>(GetItemValue(context, orientItem)), &maximum, &minimum, isLength)) {
-    return;
-  }
+  if (!GetCustomSizeLimits(context, context->dialogId, isLength, &maximum, &minimum)) return;
   auto text = [&](int32_t v) {
     WCHAR number[kScaledNumberChars] = {};
     FormatScaledNumber(number, metric ? 10 : 100, GetItemInUserUnits(context, 0, v), context);

@@ -345,9 +345,6 @@ int GetCustomSizeRangeForDialog(SettingsContext* context, const DialogRecord* di
   if (context == nullptr || dialog == nullptr || control == nullptr || minimum == nullptr || maximum == nullptr) {
     return 0;
   }
-  uint16_t trayItem = 0;
-  uint16_t orientItem = 0;
-  if (!GetCustomSizeItems(context, dialog->dialogId, &trayItem, &orientItem)) return 0;
   uint16_t id = control->controlId;
   int isLength = 0;
   if (IsOneOf(id, kSlotLengthControls) || IsOneOf(id, kInputLengthControls)) {
@@ -355,8 +352,7 @@ int GetCustomSizeRangeForDialog(SettingsContext* context, const DialogRecord* di
   } else if (!IsOneOf(id, kSlotWidthControls) && !IsOneOf(id, kInputWidthControls)) {
     return 0;
   }
-  return GetPaperSizeLimits(context, static_cast<int16_t>(GetItemValue(context, trayItem)),
-                            static_cast<int16_t>(GetItemValue(context, orientItem)), maximum, minimum, isLength);
+  return GetCustomSizeLimits(context, dialog->dialogId, isLength, maximum, minimum);
 }
 
 int GetPaperSpinLimits(SettingsContext* context, const DialogRecord* dialog, const ControlRecord* control,

@@ -188,7 +188,9 @@ void LoadedStampName(SettingsContext* context, WCHAR* text) {
 LRESULT FillStampList(SettingsContext* context, ControlRecord* list) {
   if (SendMessageW(list->window, CB_GETCOUNT, 0, 0) > 0) return 1;
   PushSettingsSnapshot(context);
-  int count = ReadStampCount(context);
+  // The sections present, not a larger "StampCount": a stamp without its
+  // section would show and print the last one's settings.
+  int count = CountStoredStamps(context);
   WCHAR text[kStampTextChars] = {};
   for (int i = 0; i < count && i < kMaxStampEntries; ++i) {
     LoadStampEntry(context, i);

@@ -398,7 +398,7 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
     // Cancelled: the stamp the settings name is loaded again when it still
     // exists; otherwise the stamp is switched off.
     auto stamp = static_cast<int>(GetItemValue(context, kItemWmId));
-    if (GetItemValue(context, kItemFuncSelectWaterMark) != 0 && stamp >= 0 && stamp < ReadStampCount(context)) {
+    if (GetItemValue(context, kItemFuncSelectWaterMark) != 0 && stamp >= 0 && stamp < CountStoredStamps(context)) {
       ULONG_PTR kind = GetItemValue(context, kItemWmKind);
       if (kind >= 1 && kind <= 3) {
         LoadStampEntry(context, stamp);

@@ -448,7 +448,8 @@ int ReadDriverStampCount(SettingsContext* context) {
 
 void DeleteStampEntry(SettingsContext* context, int n) {
   if (!HasWork(context)) return;
-  int count = ReadStampCount(context);
+  // The entries the list shows: only stamps with a section move up.
+  int count = CountStoredStamps(context);
   if (n < 0 || n >= count) return;
   PushSettingsSnapshot(context);
   WriteStampCount(context, 0);

@@ -103,8 +103,9 @@ int ReadStampCount(const WCHAR* file, const WCHAR* section, SettingsContext* con
 // "StampCount" of the driver ini's language section.
 int ReadDriverStampCount(SettingsContext* context);
 // Removes stamp n: the later stamps move down one section and the count
-// drops by one; the old last section stays in the file, outside the
-// count. Nothing for n outside the count.
+// becomes the stamps left; the old last section stays in the file,
+// outside the count. Nothing for n outside the stamps the file holds
+// (CountStoredStamps).
 void DeleteStampEntry(SettingsContext* context, int n);
 // Writes every stamp again; the settings end as they began.
 void SaveStampList(SettingsContext* context);

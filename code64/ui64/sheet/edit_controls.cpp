@@ -196,10 +196,17 @@ void FormatFieldText(SettingsContext* context, const NumericValueRecord* record,
 // The number in the text with an overflow flag: the reader behind
 // ParseNumberText, which the length checks also ask whether the text was
 // too large.
-int32_t ParseNumber(const WCHAR* text, int32_t scale, SettingsContext* context, bool* overflow) {
-  *overflow = false;
+// The decimals of a scale: how often it divides by 10 while above 1 (1:
+// none, 10: one, 100: two).
+int DecimalsOfScale(int32_t scale) {
   int decimals = 0;
   for (int32_t s = scale; s > 1; s /= 10) ++decimals;
+  return decimals;
+}
+
+int32_t ParseNumber(const WCHAR* text, int32_t scale, SettingsContext* context, bool* overflow) {
+  *overflow = false;
+  int decimals = DecimalsOfScale(scale);
   WCHAR separator = IsEuropeanLanguage(context) != 0 ? u',' : u'.';
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   bool negative = false;
@@ -372,6 +379,18 @@ void ShowHeldNumber(SettingsContext* context, ControlRecord* control, const Nume
 int32_t ParseNumberText(const WCHAR* text, int32_t scale, SettingsContext* context) {
   bool overflow = false;
   return ParseNumber(text, scale, context, &overflow);
+}
+
+int NumberFieldDecimals(SettingsContext* context, const ControlRecord* control) {
+  if (context == nullptr || control == nullptr) return 0;
+  int32_t scale = 0;
+  if (IsLengthControl(control)) {
+    scale = UnitScale(context);
+  } else {
+    NumericValueRecord record = {};
+    if (ReadNumericValueRecord(control->node, &record) != 0) scale = record.scale;
+  }
+  return DecimalsOfScale(scale);
 }
 
 // ==== Edit boxes.

@@ -70,6 +70,12 @@ LRESULT HandleNumberMessage(SettingsContext* context, DialogRecord* dialog, Cont
 // nearer bound, which the field shows; the rules are not evaluated again.
 void HoldFocusedNumberInRange(SettingsContext* context, DialogRecord* dialog);
 
+// The decimals a numeric edit shows and takes: those of its scale (a
+// length field's tenths of a millimetre or hundredths of an inch, else
+// its Numeric record's scale); 0 for a whole-number field or one without
+// a record.
+int NumberFieldDecimals(SettingsContext* context, const ControlRecord* control);
+
 // The number in `text` times `scale`: as many decimals as the scale has
 // powers of ten are taken after the language's separator ("," in the
 // European languages, else "."), missing ones count as 0, further ones

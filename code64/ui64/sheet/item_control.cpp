@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "context/context.h"
@@ -33,6 +34,7 @@
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
+#include "ui64/sheet/edit_controls.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/pictures.h"
 #include "ui64/sheet/picture_items.h"
@@ -364,6 +366,58 @@ ControlRecord* ClickTarget(SettingsContext* context, ControlRecord* control, Dia
 
 // ---- Key filters.
 
+// The control characters an edit turns into commands, not text: select
+// all, copy, paste, cut and undo. The typing filters let them through;
+// what a paste brings in is checked when it arrives (WM_PASTE).
+constexpr WCHAR kCtrlA = 0x01;
+constexpr WCHAR kCtrlC = 0x03;
+constexpr WCHAR kCtrlV = 0x16;
+constexpr WCHAR kCtrlX = 0x18;
+constexpr WCHAR kCtrlZ = 0x1A;
+
+bool IsEditCommandKey(WCHAR c) { return c == kCtrlA || c == kCtrlC || c == kCtrlV || c == kCtrlX || c == kCtrlZ; }
+
+// The clipboard's text as a single-line edit takes it: up to the first
+// line break, through the ANSI code page. Empty without text.
+std::u16string PastedLine(HWND window) {
+  std::u16string line;
+  if (OpenClipboard(window) == FALSE) return line;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char* bytes = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+  if (bytes != nullptr) {
+    // The block may lack its terminator: its size bounds the scan. No
+    // trail byte of a double-byte character is a CR, LF or 0.
+    size_t size = GlobalSize(data);
+    size_t length = 0;
+    while (length < size && bytes[length] != 0 && bytes[length] != '\r' && bytes[length] != '\n') ++length;
+    int count = length <= static_cast<size_t>(std::numeric_limits<int>::max()) ? static_cast<int>(length) : 0;
+    int chars = count > 0 ? MultiByteToWideChar(CP_ACP, 0, bytes, count, nullptr, 0) : 0;
+    if (chars > 0) {
+      line.resize(static_cast<size_t>(chars));
+      MultiByteToWideChar(CP_ACP, 0, bytes, count, reinterpret_cast<LPWSTR>(line.data()), chars);
+    }
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return line;
+}
+
+// A paste into a number edit goes through the key filter: refused when a
+// character of the pasted line would be refused as typed.
+bool NumberPasteRefused(SettingsContext* context, ControlRecord* control, HWND window) {
+  std::u16string line = PastedLine(window);
+  SetAdjustmentEditItem(context, control);
+  bool refused = false;
+  for (WCHAR c : line) {
+    if (c < u' ' || IsNumberKeyAllowed(context, control, c) == 0) {
+      refused = true;
+      break;
+    }
+  }
+  ClearAdjustmentEditItem(context);
+  return refused;
+}
+
 // The window text without its selection, as 8-bit bytes.
 int EditBytesWithoutSelection(HWND window) {
   int length = GetWindowTextLengthW(window);
@@ -399,6 +453,12 @@ bool PasteRefused(SettingsContext* context, ControlRecord* control, HWND window)
   SettingItem* item = GetControlItemRow(context, control);
   StringValueRecord record = {};
   if (item == nullptr || ReadStringValueRecord(control->node, &record) == 0) return false;
+  // Letters and digits only, as typed.
+  if ((record.charKinds & kStringCharAscii) != 0) {
+    for (WCHAR c : PastedLine(window)) {
+      if (!IsLetterOrDigit(c)) return true;
+    }
+  }
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -807,9 +867,10 @@ LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_CHAR: {
       WCHAR c = static_cast<WCHAR>(wParam);
       if (type == kTypeCheckList) DispatchItemMessage(context, dialog, control, message, wParam, lParam);
+      if (IsEditCommandKey(c)) break;
       if (type == kTypeNumberEdit) {
         SetAdjustmentEditItem(context, control);
-        bool allowed = IsNumberKeyAllowed(context, c) != 0;
+        bool allowed = IsNumberKeyAllowed(context, control, c) != 0;
         ClearAdjustmentEditItem(context);
         if (!allowed) return 0;
       }
@@ -818,6 +879,7 @@ LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_PASTE:
       if (type == kTypeTextEdit && PasteRefused(context, control, window)) return 0;
+      if (type == kTypeNumberEdit && NumberPasteRefused(context, control, window)) return 0;
       break;
     case WM_KILLFOCUS:
       if (type == kTypeNumberEdit) DispatchItemMessage(context, dialog, control, message, wParam, lParam);
@@ -883,10 +945,10 @@ LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARA
   return CallSaved(control, window, message, wParam, lParam);
 }
 
-int IsNumberKeyAllowed(SettingsContext* context, WCHAR character) {
+int IsNumberKeyAllowed(SettingsContext* context, const ControlRecord* control, WCHAR character) {
   if ((character >= u'0' && character <= u'9') || character == VK_BACK) return 1;
   WCHAR separator = IsEuropeanLanguage(context) != 0 ? u',' : u'.';
-  if (character == separator) return 1;
+  if (character == separator && NumberFieldDecimals(context, control) > 0) return 1;
   if (character == u'-' && GetPendingSizeItem(context) != 0) return 1;
   return 0;
 }

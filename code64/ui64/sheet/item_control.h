@@ -45,9 +45,12 @@ constexpr uint32_t kNotifyArrowStep = 55;
 // DWLP_USER. Whatever it does not end goes to the control's saved window
 // procedure.
 LRESULT CALLBACK ItemControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// 1 when a number edit takes the character: digits, backspace, the
-// language's decimal separator, and "-" while an adjustment item is edited.
-int IsNumberKeyAllowed(SettingsContext* context, WCHAR character);
+// 1 when the number edit of `control` takes the character: digits,
+// backspace, the language's decimal separator when the field shows
+// decimals (a whole-number field takes none), and "-" while an adjustment
+// item is edited. A paste into a number edit passes only when each of its
+// characters would.
+int IsNumberKeyAllowed(SettingsContext* context, const ControlRecord* control, WCHAR character);
 // The procedure of the lock icons (a STATIC subclassed by
 // AttachLockIconProc): it paints the lock picture, shows the hand cursor
 // and explains the lock in a message box when clicked.

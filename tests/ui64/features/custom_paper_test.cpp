@@ -9,7 +9,8 @@
 // - Command 202 makes every length at least its width and stores the
 //   edited slot again; commands outside 200-205 are not this module's.
 // - The size range of a control follows its dialog's tray and orientation
-//   items; other controls and dialogs have none.
+//   items (in the input dialog those of the paper its controls edit);
+//   other controls and dialogs have none.
 // - The slot list shows the ten slot names; choosing a slot stores the
 //   edits into the previous one; Default resets every slot; a spin step
 //   stores into the current slot.
@@ -178,24 +179,28 @@ TEST_F(CustomPaperDialogs, SizeRangeOfTheDialogsControls) {
   Set(kItemPaperOrient, 1);
   Set(kItemPrintTray, 3);
   Set(kItemPrintOrient, 1);
+  // The input dialog's range is the one of the paper its controls edit,
+  // whatever item 1049 says.
   struct Case {
     const char* name;
     uint16_t dialog;
     uint16_t control;
-    int sourceInput;
-    int16_t tray;  // 0: no range
+    uint16_t binding;  // module command 200 (source) or 201 (output)
+    int sourceInput;   // item 1049
+    int16_t tray;      // 0: no range
     int16_t orientation;
     int isLength;
   } cases[] = {
-      {"user sizes: length edit", kDialogUserPaperSizes, 2220, 1, 1, 2, 1},
-      {"user sizes: width spin", kDialogUserPaperSizes, 2225, 1, 1, 2, 0},
-      {"input of the source paper", kDialogCustomSizeInput, 2682, 1, 2, 1, 1},
-      {"input of the output paper", kDialogCustomSizeInput, 2692, 0, 3, 1, 0},
-      {"a tray control", kDialogCustomSizeInput, 2697, 1, 0, 0, 0},
-      {"another dialog", kDialogDisplayUnit, 2182, 1, 0, 0, 0},
+      {"user sizes: length edit", kDialogUserPaperSizes, 2220, kEventBindSourcePaper, 1, 1, 2, 1},
+      {"user sizes: width spin", kDialogUserPaperSizes, 2225, kEventBindSourcePaper, 1, 1, 2, 0},
+      {"input of the source paper", kDialogCustomSizeInput, 2682, kEventBindSourcePaper, 0, 2, 1, 1},
+      {"input of the output paper", kDialogCustomSizeInput, 2692, kEventBindOutputPaper, 1, 3, 1, 0},
+      {"a tray control", kDialogCustomSizeInput, 2697, kEventBindSourcePaper, 1, 0, 0, 0},
+      {"another dialog", kDialogDisplayUnit, 2182, kEventBindSourcePaper, 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(InterfacePaperSizeModuleEvent(context_, c.binding, nullptr), 1);
     Set(kItemInputFreeSizeType, static_cast<ULONG_PTR>(c.sourceInput));
     const ControlRecord* control = FindControlByCtrlId(context_, Dialog(c.dialog), c.control);
     ASSERT_NE(control, nullptr);

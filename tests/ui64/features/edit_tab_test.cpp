@@ -1,7 +1,8 @@
 // The edit tab (1003) and its dialogs on the sample printer, whose stamp
 // list holds the five built-in entries and the user's own:
 // - The stamp list names each entry by its kind, an entry of another kind
-//   "read error"; the item data are the indexes.
+//   "read error"; the item data are the indexes. It holds the stamps the
+//   settings file has sections for, whatever larger "StampCount" it says.
 // - Delete: refused with message 10041 on a built-in entry (and greyed
 //   there through notification 3); after a confirmed deletion of the last
 //   entry, entry 0 is selected and stamps are off.
@@ -130,6 +131,28 @@ TEST_F(EditTab, TheListNamesEachEntryByItsKind) {
   EXPECT_EQ(texts[3], u"Logo");
   EXPECT_EQ(texts[6], u"Letterhead");
   for (int i = 0; i <= stored; ++i) EXPECT_EQ(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0), i);
+}
+
+// The list holds the stamps whose sections the settings file has: a
+// larger "StampCount" (the file is the user's to edit) makes up no entry
+// from the last stamp's settings; a smaller one is the list's end.
+TEST_F(EditTab, TheListHoldsTheStampsTheFileHasSectionsFor) {
+  int stored = ReadStampCount(context_);
+  ASSERT_GE(stored, 7);
+  struct Case {
+    int count;  // "StampCount"
+    int entries;
+  } cases[] = {{300, stored}, {stored + 3, stored}, {5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    WriteStampCount(context_, c.count);
+    HWND page = Open();
+    std::vector<std::u16string> texts = Texts(List()->window);
+    EXPECT_EQ(static_cast<int>(texts.size()), c.entries);
+    if (texts.size() > 6) EXPECT_EQ(texts[6], u"Letterhead");
+    DestroyWindow(page);
+  }
+  WriteStampCount(context_, stored);
 }
 
 TEST_F(EditTab, BuiltInEntriesAreNeverDeleted) {

@@ -12,7 +12,8 @@
 //   lists are never handed out, whatever printer they belong to, and stay
 //   as they were.
 // - "Readonly" survives SavePresetList; a stamp number beyond the count
-//   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down.
+//   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down, also
+//   under a count past the sections, which makes up none past them.
 // - A quality set's name by index: only "qualityname" of its per-user
 //   copy, empty (never the last set's) without one or without an entry.
 // - LoadFreeSizeTable's defaults.
@@ -281,6 +282,20 @@ TEST_F(UserLists, DeletingAStampMovesTheLaterOnesDown) {
   // The old last section stays, outside the count.
   EXPECT_EQ(ReadIniInt(u"Stamp2us", key.c_str(), -1, ini_.c_str()), 3);
   EXPECT_EQ(ReadStampCount(ini_.c_str(), u"us", context_), 2);
+}
+
+// A "StampCount" past the sections the file holds: only the stored
+// stamps move down, no section is made up past them, and the count
+// becomes the stamps left.
+TEST_F(UserLists, DeletingAStampUnderAnOverlargeCountMovesOnlyTheStoredOnes) {
+  WriteStampCount(context_, 0);
+  for (int n = 0; n < 3; ++n) SaveStampEntry(context_, n);
+  WriteStampCount(context_, 300);
+  DeleteStampEntry(context_, 0);
+  EXPECT_EQ(ReadStampCount(context_), 2);
+  WCHAR probe[4] = {};
+  EXPECT_EQ(GetPrivateProfileSectionW(u"Stamp3us", probe, 4, ini_.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileSectionW(u"Stamp255us", probe, 4, ini_.c_str()), 0u);
 }
 
 TEST_F(UserLists, QualityNameComesFromTheSetsOwnFileAlone) {

@@ -1,11 +1,13 @@
 // The item control procedure on the sample's basic page (dialog 1002)
 // made modeless, with control-type rows that subclass with it:
-// - Number keys: digits, backspace, the language's decimal separator, and
-//   "-" only while an adjustment item (702, 703, 709) is edited (table).
+// - Number keys: digits, backspace, the language's decimal separator in a
+//   field with decimals (none in a whole-number field), and "-" only while
+//   an adjustment item (702, 703, 709) is edited (table).
 // - A text edit of a 9-byte item under code page 932: 8 bytes fit, a
 //   double-byte character that would make 9 is swallowed while a single
 //   byte fits; a letters-and-digits node swallows "-"; a paste into a
-//   full edit is swallowed.
+//   full edit is swallowed. Select all, copy and paste pass the filters;
+//   a paste is checked as typing would be.
 // - Arrow keys on a number edit: at the maximum nothing changes and no
 //   notification 55 goes out; one below lands on it; flag 0x200000 stops
 //   stepping.
@@ -113,31 +115,42 @@ class ItemControl : public dialogengine::DialogEngineTest {
 };
 
 TEST_F(ItemControl, NumberKeys) {
+  // A length field shows tenths of a millimetre; a field of scale 0 (the
+  // copies) whole numbers.
   ControlRecord adjustment = {};
   adjustment.item = FindItem(context_, 702);
   ASSERT_NE(adjustment.item, nullptr);
+  adjustment.flags = kControlFlagLengthInUnits;
+  FakeNode wholeNode{kUiNumeric};
+  ControlRecord whole = {};
+  whole.node = wholeNode.node;
   struct Case {
     const char* name;
     WCHAR key;
     bool european;
     bool adjusting;
+    bool decimals;
     int allowed;
   } cases[] = {
-      {"digit", u'7', false, false, 1},
-      {"backspace", u'\b', false, false, 1},
-      {"point", u'.', false, false, 1},
-      {"comma outside Europe", u',', false, false, 0},
-      {"comma in Europe", u',', true, false, 1},
-      {"point in Europe", u'.', true, false, 0},
-      {"minus", u'-', false, false, 0},
-      {"minus while adjusting", u'-', false, true, 1},
-      {"letter", u'a', false, true, 0},
+      {"digit", u'7', false, false, true, 1},
+      {"backspace", u'\b', false, false, true, 1},
+      {"point", u'.', false, false, true, 1},
+      {"comma outside Europe", u',', false, false, true, 0},
+      {"comma in Europe", u',', true, false, true, 1},
+      {"point in Europe", u'.', true, false, true, 0},
+      {"minus", u'-', false, false, true, 0},
+      {"minus while adjusting", u'-', false, true, true, 1},
+      {"letter", u'a', false, true, true, 0},
+      {"digit in a whole number", u'7', false, false, false, 1},
+      {"point in a whole number", u'.', false, false, false, 0},
+      {"comma in a whole number in Europe", u',', true, false, false, 0},
+      {"paste key", u'\x16', false, false, false, 0},
   };
   for (const Case& c : cases) {
     SetItemValue(context_, kItemLanguageId, c.european ? 3 : 1);
     if (c.adjusting) SetAdjustmentEditItem(context_, &adjustment);
     else ClearAdjustmentEditItem(context_);
-    EXPECT_EQ(IsNumberKeyAllowed(context_, c.key), c.allowed) << c.name;
+    EXPECT_EQ(IsNumberKeyAllowed(context_, c.decimals ? &adjustment : &whole, c.key), c.allowed) << c.name;
   }
   ClearAdjustmentEditItem(context_);
 }
@@ -206,6 +219,38 @@ TEST_F(TextEdit, PasteIntoAFullEditIsSwallowed) {
   SendMessageW(control_->window, EM_SETSEL, 4, 4);
   SendMessageW(control_->window, WM_PASTE, 0, 0);
   EXPECT_EQ(Text(), u"1234xy");
+  standin::ClearClipboard();
+}
+
+// Select all, copy and paste are commands, not text: a full box still
+// copies, a letters-and-digits box still pastes; what a paste brings is
+// checked as typing would be.
+TEST_F(TextEdit, ClipboardKeysPassAndAPasteIsCheckedAsTyping) {
+  struct Case {
+    const char* name;
+    uint16_t charKinds;
+    std::u16string before;
+    const char* clipboard;
+    std::u16string after;
+  } cases[] = {
+      {"letters and digits pasted", 0x2, u"ab", "c1", u"c1"},
+      {"a sign refused in letters and digits", 0x2, u"ab", "c-1", u"ab"},
+      {"any text where any is typed", 0x0, u"ab", "c-1", u"c-1"},
+  };
+  for (const Case& c : cases) {
+    StoreU16(node_.record, kStrCharKind, c.charKinds);
+    standin::SetClipboardText(c.clipboard);
+    Type(c.before, u'\x01');  // Ctrl+A
+    SendMessageW(control_->window, WM_CHAR, u'\x16', 0);  // Ctrl+V
+    EXPECT_EQ(Text(), c.after) << c.name;
+  }
+  // Ctrl+C in a full box copies.
+  StoreU16(node_.record, kStrCharKind, 0x2);
+  Type(u"12345678", u'\x01');
+  SendMessageW(control_->window, WM_CHAR, u'\x03', 0);
+  SetWindowTextW(control_->window, u"");
+  SendMessageW(control_->window, WM_CHAR, u'\x16', 0);
+  EXPECT_EQ(Text(), u"12345678");
   standin::ClearClipboard();
 }
 

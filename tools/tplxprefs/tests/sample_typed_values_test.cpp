@@ -1,14 +1,16 @@
 // tplxhost prefs on the sample printer "TPLX Sample" with the real
 // interface DLL: what a person types into the sheet's fields is what the
 // driver keeps, or the nearest value it can keep. Groups:
-// - Copies typed on the basic page (table): the DEVMODE handed back and
-//   the number the box shows once the field is left; a number outside
-//   1-999 becomes the nearer bound, also when OK comes while the field
-//   still has the focus; a fourth digit is not taken.
+// - Copies typed or pasted on the basic page (table): the DEVMODE handed
+//   back and the number the box shows once the field is left; a number
+//   outside 1-999 becomes the nearer bound, also when OK comes while the
+//   field still has the focus; a fourth digit is not taken; a decimal
+//   point is never taken, and a paste holding one is refused whole.
 // - Custom size (button 3503) in inches and, after Units..., in
-//   millimetres (table): a length typed in the user's unit is stored in
-//   1/1200 inch, one outside the bypass tray's range becomes its bound and
-//   the field shows it; the dialog's tray list offers the trays.
+//   millimetres (table): a length typed in the user's unit is stored at
+//   the nearest 1/1200 inch, one outside the range of the tray and feed
+//   chosen becomes its bound and the field shows it; the dialog's tray
+//   list offers the trays.
 // - Text stamps (Text Stamp... on the edit page): the stamp's text keeps
 //   its blank in the settings file, and a second stamp named as one in the
 //   list gets a name of its own, by which it is chosen.
@@ -55,17 +57,20 @@ class SampleTypedValuesTest : public ::testing::Test {
 
 TEST_F(SampleTypedValuesTest, CopiesAreKeptAsTypedOrHeldToTheNearerBound) {
   struct Case {
+    const char* how;  // typed, or pasted over the box's text
     const char* typed;
     const char* shown;  // the box once the field is left, and dmCopies
   };
   const Case cases[] = {
-      {"12", "12"}, {"999", "999"}, {"1000", "100"}, {"0", "1"}, {"abc", "1"},
+      {"type", "12", "12"},   {"type", "999", "999"}, {"type", "1000", "100"}, {"type", "0", "1"},
+      {"type", "abc", "1"},   {"type", "1.5", "15"},  {"paste", "12", "12"},   {"paste", "1.5", "1"},
   };
   for (const Case& c : cases) {
-    Outcome o = Prefs({"page 2", "type 3501 \"" + std::string(c.typed) + "\"", "focus 3502",
+    std::string name = std::string(c.how) + " " + c.typed;
+    Outcome o = Prefs({"page 2", "key 3501 A ctrl", std::string(c.how) + " 3501 \"" + c.typed + "\"", "focus 3502",
                        "expect 3501 text \"" + std::string(c.shown) + "\"", "ok"});
-    EXPECT_EQ(o.status, 0) << c.typed << "\n" << o.output;
-    EXPECT_TRUE(Has(o.output, "\n  dmCopies " + std::string(c.shown) + "\n")) << c.typed << "\n" << o.output;
+    EXPECT_EQ(o.status, 0) << name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  dmCopies " + std::string(c.shown) + "\n")) << name << "\n" << o.output;
   }
   // OK while the field still has the focus: no zero copies either.
   Outcome focused = Prefs({"page 2", "type 3501 \"0\"", "ok"});
@@ -77,21 +82,29 @@ TEST_F(SampleTypedValuesTest, ACustomSizeIsTypedInTheUsersUnitAndKeptInRange) {
   struct Case {
     const char* name;
     bool millimetres;
+    const char* tray;  // the entry chosen in the tray list
+    const char* feed;  // the feed button clicked
     const char* typed;
     const char* shown;
     const char* stored;  // 1/1200 inch
   };
   const Case cases[] = {
-      {"8.5 inches", false, "8.5", "8.50inch", "10200"},
-      {"99 inches, past the longest bypass sheet", false, "99", "23.62inch", "28344"},
-      {"210.5 mm", true, "210.5", "210.5mm", "9944"},
-      {"9999 mm, past the longest bypass sheet", true, "9999", "600.0mm", "28346"},
-      {"10 mm, below the shortest", true, "10", "148.0mm", "6992"},
+      {"8.5 inches", false, "0", "2701", "8.5", "8.50inch", "10200"},
+      {"99 inches, past the longest bypass sheet", false, "0", "2701", "99", "23.62inch", "28344"},
+      {"210 mm, A4's width", true, "0", "2701", "210", "210.0mm", "9921"},
+      {"210.5 mm", true, "0", "2701", "210.5", "210.5mm", "9945"},
+      {"9999 mm, past the longest bypass sheet", true, "0", "2701", "9999", "600.0mm", "28346"},
+      {"9999 mm, past the longest bypass sheet fed long edge first", true, "0", "2702", "9999", "305.0mm", "14409"},
+      {"9999 mm, past tray 1's longest sheet", true, "\"Tray 1\"", "2701", "9999", "432.0mm", "20409"},
+      {"9999 mm, past tray 1's longest sheet fed long edge first", true, "\"Tray 1\"", "2702", "9999", "297.0mm",
+       "14031"},
+      {"10 mm, below the shortest", true, "0", "2701", "10", "148.0mm", "6992"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> steps = {"page 2"};
     if (c.millimetres) steps.insert(steps.end(), {"click 3505", "click 2182", "ok"});
-    steps.insert(steps.end(), {"click 3503", "type 2685 \"" + std::string(c.typed) + "\"", "focus 2692",
+    steps.insert(steps.end(), {"click 3503", "select 2697 " + std::string(c.tray), "check " + std::string(c.feed),
+                               "type 2685 \"" + std::string(c.typed) + "\"", "focus 2692",
                                "expect 2685 text \"" + std::string(c.shown) + "\"", "ok", "ok"});
     Outcome o = Prefs(steps);
     EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
