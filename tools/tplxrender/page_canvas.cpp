@@ -32,8 +32,8 @@ void PageCanvas::Open(int32_t width, int32_t height, uint32_t xres, uint32_t yre
   bitmap_.format = BMF_32BPP;
   bitmap_.scan0 = reinterpret_cast<BYTE*>(pixels_.data());
   bitmap_.delta = width_ * 4;
-  // A clip set from spans covers this page's rows only.
-  if (!clip.all) clip.rows.resize(static_cast<size_t>(height_));
+  // A clip path's runs are made for this band's rows.
+  if (!clip.all && clip.path != nullptr) MakeClipRows();
 }
 
 Picture PageCanvas::TakeBand() {
@@ -104,19 +104,25 @@ void PageCanvas::PaintRun(int32_t y, int32_t left, int32_t right, const Paint& p
 }
 
 void PageCanvas::PaintSpans(const std::vector<raster::Span>& spans, const Paint& paint) {
-  if (!open_) return;
+  // Each span is looked at, each pixel painted is spent.
+  if (!open_ || !Spend(spans.size())) return;
   for (const raster::Span& s : spans) {
     if (s.y < band_top_ || s.y >= band_bottom_) continue;
     const int32_t left = std::max<int32_t>(s.left, 0);
     const int32_t right = std::min<int32_t>(s.right, width_);
     if (left >= right) continue;
     if (clip.all) {
+      if (!Spend(static_cast<uint64_t>(right - left))) return;
       PaintRun(s.y, left, right, paint);
       continue;
     }
-    for (const auto& run : clip.rows[static_cast<size_t>(s.y)]) {
-      const int32_t l = std::max(left, run.first), r = std::min(right, run.second);
-      if (l < r) PaintRun(s.y, l, r, paint);
+    const auto [runs, count] = clip.Row(s.y);
+    if (!Spend(count)) return;
+    for (size_t k = 0; k < count; ++k) {
+      const int32_t l = std::max(left, runs[k].first), r = std::min(right, runs[k].second);
+      if (l >= r) continue;
+      if (!Spend(static_cast<uint64_t>(r - l))) return;
+      PaintRun(s.y, l, r, paint);
     }
   }
 }
@@ -130,11 +136,17 @@ void PageCanvas::FillRect(int32_t left, int32_t top, int32_t right, int32_t bott
 }
 
 void PageCanvas::PaintGlyph(const GlyphBitmap& glyph, int32_t x, int32_t y, uint32_t colour) {
+  if (!open_) return;
   const size_t row_bytes = (glyph.width + 7) / 8;
+  // Only the glyph's rows that lie in the band are looked at; each of
+  // their pixels is spent.
+  const int64_t first = std::max<int64_t>(0, int64_t{band_top_} - y);
+  const int64_t last = std::min<int64_t>(glyph.height, int64_t{band_bottom_} - y);
+  if (first >= last || row_bytes == 0 || !Spend(static_cast<uint64_t>(last - first) * glyph.width)) return;
   std::vector<raster::Span> spans;
-  for (uint32_t gy = 0; gy < glyph.height; ++gy) {
-    const uint8_t* row = glyph.bits.data() + gy * row_bytes;
-    if ((gy + 1) * row_bytes > glyph.bits.size()) break;
+  for (int64_t gy = first; gy < last; ++gy) {
+    if (static_cast<size_t>(gy + 1) * row_bytes > glyph.bits.size()) break;
+    const uint8_t* row = glyph.bits.data() + static_cast<size_t>(gy) * row_bytes;
     for (uint32_t gx = 0; gx < glyph.width;) {
       if (!((row[gx / 8] >> (7 - gx % 8)) & 1)) {
         ++gx;
@@ -142,8 +154,11 @@ void PageCanvas::PaintGlyph(const GlyphBitmap& glyph, int32_t x, int32_t y, uint
       }
       const uint32_t start = gx;
       while (gx < glyph.width && ((row[gx / 8] >> (7 - gx % 8)) & 1)) ++gx;
-      spans.push_back(raster::Span{y + static_cast<int32_t>(gy), x + static_cast<int32_t>(start),
-                                   x + static_cast<int32_t>(gx)});
+      // Runs beyond the page's right edge paint nothing, wherever they lie.
+      const int64_t left = int64_t{x} + start, right = int64_t{x} + gx;
+      if (right <= 0 || left >= width_) continue;
+      spans.push_back(raster::Span{static_cast<int32_t>(y + gy), static_cast<int32_t>(std::max<int64_t>(left, 0)),
+                                   static_cast<int32_t>(std::min<int64_t>(right, width_))});
     }
   }
   PaintSpans(spans, Paint{false, colour});
@@ -151,13 +166,16 @@ void PageCanvas::PaintGlyph(const GlyphBitmap& glyph, int32_t x, int32_t y, uint
 
 void PageCanvas::FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
   if (right <= left || bottom <= top) return;
+  // The frame's rows that lie in the band.
   std::vector<raster::Span> spans;
-  spans.push_back(raster::Span{top, left, right});
-  for (int32_t y = top + 1; y < bottom - 1; ++y) {
+  if (top >= band_top_ && top < band_bottom_) spans.push_back(raster::Span{top, left, right});
+  for (int32_t y = std::max(top + 1, band_top_); y < std::min(bottom - 1, band_bottom_); ++y) {
     spans.push_back(raster::Span{y, left, left + 1});
     spans.push_back(raster::Span{y, right - 1, right});
   }
-  if (bottom - 1 > top) spans.push_back(raster::Span{bottom - 1, left, right});
+  if (bottom - 1 > top && bottom - 1 >= band_top_ && bottom - 1 < band_bottom_) {
+    spans.push_back(raster::Span{bottom - 1, left, right});
+  }
   PaintSpans(spans, Paint{false, colour});
 }
 
@@ -173,8 +191,9 @@ std::vector<RECTL> PageCanvas::ClipRects(const RECTL& within) const {
   std::map<std::pair<int32_t, int32_t>, size_t> growing;
   for (int32_t y = area.top; y < area.bottom; ++y) {
     std::map<std::pair<int32_t, int32_t>, size_t> next;
-    for (const auto& run : clip.rows[static_cast<size_t>(y)]) {
-      const int32_t l = std::max<int32_t>(run.first, area.left), r = std::min<int32_t>(run.second, area.right);
+    const auto [runs, count] = clip.Row(y);
+    for (size_t k = 0; k < count; ++k) {
+      const int32_t l = std::max<int32_t>(runs[k].first, area.left), r = std::min<int32_t>(runs[k].second, area.right);
       if (l >= r) continue;
       auto it = growing.find({l, r});
       if (it != growing.end()) {
@@ -190,20 +209,52 @@ std::vector<RECTL> PageCanvas::ClipRects(const RECTL& within) const {
   return rects;
 }
 
-void ClipFromSpans(std::vector<raster::Span> spans, int32_t height, DeviceClip* clip) {
-  clip->all = false;
-  clip->rows.assign(static_cast<size_t>(std::max(height, 0)), {});
-  std::sort(spans.begin(), spans.end(),
-            [](const raster::Span& a, const raster::Span& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+void PageCanvas::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  clip = DeviceClip{};
+  clip.all = false;
+  clip.within = RECTL{left, std::max(top, 0), right, std::min(bottom, height_)};
+  clip.sides = {left, right};
+}
+
+void PageCanvas::SetClipPath(std::vector<raster::Polyline> figures) {
+  clip = DeviceClip{};
+  clip.all = false;
+  // The page it is set on bounds it, whichever page it is carried to.
+  clip.within = page_bounds();
+  clip.path = std::make_shared<const std::vector<raster::Polyline>>(std::move(figures));
+  MakeClipRows();
+}
+
+void PageCanvas::MakeClipRows() {
+  clip.top = band_top_;
+  clip.first.assign(static_cast<size_t>(band_bottom_ - band_top_) + 1, 0);
+  clip.runs.clear();
+  const RECTL rows{clip.within.left, std::max(clip.within.top, band_top_), clip.within.right,
+                   std::min(clip.within.bottom, band_bottom_)};
+  std::vector<raster::Span> spans;
+  if (rows.top < rows.bottom && Spend(EdgeRows(*clip.path, rows, 0))) {
+    raster::FillSpans(*clip.path, true, rows, &spans);
+  }
+  if (!Spend(spans.size())) spans.clear();
+  // The rasteriser gives its spans in order already.
+  const auto before = [](const raster::Span& a, const raster::Span& b) {
+    return a.y != b.y ? a.y < b.y : a.left < b.left;
+  };
+  if (!std::is_sorted(spans.begin(), spans.end(), before)) std::sort(spans.begin(), spans.end(), before);
+  clip.runs.reserve(spans.size());
+  size_t row = 0;  // rows before `row` have their first run set
   for (const raster::Span& s : spans) {
-    if (s.y < 0 || s.y >= height || s.left >= s.right) continue;
-    auto& row = clip->rows[static_cast<size_t>(s.y)];
-    if (!row.empty() && s.left <= row.back().second) {
-      row.back().second = std::max(row.back().second, s.right);
+    if (s.y < rows.top || s.y >= rows.bottom || s.left >= s.right) continue;
+    const size_t y = static_cast<size_t>(s.y - band_top_);
+    const bool same_row = row == y + 1;
+    for (; row <= y; ++row) clip.first[row] = static_cast<uint32_t>(clip.runs.size());
+    if (same_row && s.left <= clip.runs.back().second) {
+      clip.runs.back().second = std::max(clip.runs.back().second, s.right);
     } else {
-      row.emplace_back(s.left, s.right);
+      clip.runs.emplace_back(s.left, s.right);
     }
   }
+  for (; row < clip.first.size(); ++row) clip.first[row] = static_cast<uint32_t>(clip.runs.size());
 }
 
 }  // namespace tplxrender

@@ -76,13 +76,6 @@ bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptio
   *outcome = RenderStream(stream, RenderOptions{options.dpi}, [&](RenderedPage& page) {
     const uint32_t dpi = options.dpi != 0 ? options.dpi : page.xres;
     const Picture& picture = page.picture;
-    if (picture.width == 0) {
-      *error = "page " + std::to_string(page.number) + " at " + std::to_string(dpi) + " dpi would have more than " +
-               std::to_string(LargestPicturePixels() / 1'000'000) + " million pixels, more than the renderer " +
-               "allows: give a lower --dpi";
-      written = false;
-      return false;
-    }
     const std::string path = PageFileName(options.folder, page.number);
     if (!WritePng(path, picture, error)) {
       written = false;

@@ -33,13 +33,18 @@ constexpr uint8_t kPathModeMask = 0x07;
 constexpr uint8_t kPathClosed = 0x08;
 constexpr size_t kPathHeadSize = 28;
 constexpr int kFix = 16;  // 28.4 fixed point
-// Pages that would take more than this many bytes to draw and write are
-// refused (a damaged page-start record must not make the renderer
-// allocate gigabytes). A pixel takes 11 bytes on the way to its file: 4 in
-// the canvas, 4 in the picture handed to the file, 3 in the PNG's filtered
-// rows.
-constexpr uint64_t kLargestPageBytes = 2'000'000'000ull;
-constexpr uint64_t kBytesPerPixel = 11;
+// The most bytes of page rows drawn at once: a page larger than this is
+// drawn band by band, each band's records replayed from the page's start.
+constexpr uint64_t kBandBytes = 16ull << 20;
+// What a page holds while it is drawn, at most: its picture, whole (4
+// bytes a pixel; the PNG file is written from its rows) and a band of its
+// printable area's rows (kBandBytes, or the rows one row of the picture
+// covers when they are more), with the clip's runs of the band's rows. A
+// page past it is refused before anything is allocated for it: 500 MB
+// hold the picture of a 600-dpi A3 or Ledger sheet, not of a 1,200-dpi A4
+// or Letter one, which is drawn at a lower --dpi.
+constexpr uint64_t kLargestPageBytes = 500'000'000ull;
+constexpr uint64_t kBytesPerPixel = 4;
 constexpr uint64_t kLargestPage = kLargestPageBytes / kBytesPerPixel;
 
 enum PathMode { kStroke = 0, kFillAlternate, kFillWinding, kFillAlternateStroke, kFillWindingStroke, kClip };
@@ -83,17 +88,11 @@ void SetBrush(PageCanvas& c, const std::vector<uint8_t>& r) {
   c.brush.bits.assign(r.begin() + 6, r.begin() + 6 + count);
 }
 
-void SetRectClip(PageCanvas& c, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t height) {
-  std::vector<raster::Span> spans;
-  for (int32_t y = std::max(top, 0); y < std::min(bottom, height); ++y) spans.push_back(raster::Span{y, left, right});
-  ClipFromSpans(std::move(spans), height, &c.clip);
-}
-
-void DrawRectangle(PageCanvas& c, const std::vector<uint8_t>& r, int32_t height) {
+void DrawRectangle(PageCanvas& c, const std::vector<uint8_t>& r) {
   const uint8_t kind = r[2];
   const int32_t left = I32(r, 8), top = I32(r, 12), right = I32(r, 16), bottom = I32(r, 20);
   if (kind == kRectClip || kind == kRectClipAlt) {
-    SetRectClip(c, left, top, right, bottom, height);
+    c.SetClipRect(left, top, right, bottom);
   } else if (kind == kRectFill) {
     c.FillRect(left, top, right, bottom, Paint{true, c.fg});
   } else {
@@ -116,6 +115,21 @@ void DrawSpans(PageCanvas& c, const std::vector<uint8_t>& r) {
 }
 
 }  // namespace
+
+uint64_t EdgeRows(const std::vector<raster::Polyline>& figures, const RECTL& bounds, int64_t reach) {
+  uint64_t rows = 0;
+  for (const raster::Polyline& f : figures) {
+    for (size_t i = 0; i < f.points.size(); ++i) {
+      // Every edge, the closing one too: a fill closes each figure.
+      const POINTFIX& a = f.points[i];
+      const POINTFIX& b = f.points[(i + 1) % f.points.size()];
+      const int64_t top = std::max<int64_t>(bounds.top, (int64_t{std::min(a.y, b.y)} >> 4) - reach);
+      const int64_t bottom = std::min<int64_t>(bounds.bottom, (int64_t{std::max(a.y, b.y)} >> 4) + 1 + reach);
+      rows += 1 + static_cast<uint64_t>(std::max<int64_t>(bottom - top, 0));
+    }
+  }
+  return rows;
+}
 
 bool PathFigures(const std::vector<uint8_t>& r, size_t from, int32_t dx, int32_t dy, bool closed,
                  std::vector<raster::Polyline>* figures) {
@@ -150,29 +164,93 @@ bool PathFigures(const std::vector<uint8_t>& r, size_t from, int32_t dx, int32_t
 
 namespace {
 
+// The part [*from, *to] (0 to 1 along it) of the line (x0, y0)-(x1, y1)
+// that lies within the rectangle; false when none does.
+bool ClipLine(double x0, double y0, double x1, double y1, double left, double top, double right, double bottom,
+              double* from, double* to) {
+  const double p[4] = {x0 - x1, x1 - x0, y0 - y1, y1 - y0};
+  const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+  double t0 = 0, t1 = 1;
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  *from = t0;
+  *to = t1;
+  return t0 <= t1;
+}
+
 // The dashes of a styled pen: the figures cut into the pieces where the
 // style mask's bits (from bit 31 down, each style_unit pixels long) are
-// set, the pattern starting phase / 32 of its length in.
-std::vector<raster::Polyline> Dashes(const std::vector<raster::Polyline>& figures, const LineAttributes& line) {
+// set, the pattern starting phase / 32 of its length in. Steps are taken
+// only where a line comes near the page (within the pen's reach and two of
+// its patterns): the parts of a line further off are passed over whole,
+// the pattern carried on by their length, and end the dash they cut. Each
+// step is spent; none is taken when the job has not that many pixels left.
+std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Polyline>& figures,
+                                     const LineAttributes& line, int64_t reach) {
   std::vector<raster::Polyline> dashes;
   const double unit = std::max<uint32_t>(line.style_unit, 1);
   const double period = 32 * unit;
+  const RECTL page = c.page_bounds();
+  const double margin = double(reach) + 2 * period + 2;
+  const auto near = [&](double x0, double y0, double x1, double y1, double* from, double* to) {
+    return ClipLine(x0, y0, x1, y1, page.left - margin, page.top - margin, page.right + margin, page.bottom + margin,
+                    from, to);
+  };
+  std::vector<std::vector<POINTFIX>> lines;
+  double steps = 0;
+  for (const raster::Polyline& f : figures) {
+    std::vector<POINTFIX> points = f.points;
+    if (f.closed && !points.empty()) points.push_back(points.front());
+    for (size_t i = 1; i < points.size(); ++i) {
+      const double x0 = points[i - 1].x / double(kFix), y0 = points[i - 1].y / double(kFix);
+      const double x1 = points[i].x / double(kFix), y1 = points[i].y / double(kFix);
+      double from = 0, to = 0;
+      if (near(x0, y0, x1, y1, &from, &to)) steps += (to - from) * std::hypot(x1 - x0, y1 - y0) / unit + 2;
+    }
+    lines.push_back(std::move(points));
+  }
+  if (!c.Spend(static_cast<uint64_t>(std::min(steps, 1e18)))) return dashes;
   const auto bit_on = [&](double along) {
     const double at = std::fmod(along, period);
     const int bit = std::min(31, static_cast<int>(at / unit));
     return ((line.style_mask >> (31 - bit)) & 1) != 0;
   };
-  for (const raster::Polyline& f : figures) {
-    std::vector<POINTFIX> points = f.points;
-    if (f.closed && !points.empty()) points.push_back(points.front());
+  for (const std::vector<POINTFIX>& points : lines) {
     double along = line.phase * period / 32;
     raster::Polyline current;
+    const auto end_dash = [&]() {
+      if (current.points.empty()) return;
+      dashes.push_back(std::move(current));
+      current = raster::Polyline{};
+    };
     for (size_t i = 1; i < points.size(); ++i) {
       const double x0 = points[i - 1].x / double(kFix), y0 = points[i - 1].y / double(kFix);
       const double x1 = points[i].x / double(kFix), y1 = points[i].y / double(kFix);
       const double length = std::hypot(x1 - x0, y1 - y0);
+      double from = 0, to = 0;
+      if (!near(x0, y0, x1, y1, &from, &to)) {
+        end_dash();
+        along += length;
+        continue;
+      }
       double done = 0;
-      while (done < length) {
+      if (from > 0) {
+        end_dash();
+        done = from * length;
+        along += done;
+      }
+      const double stop = to < 1 ? to * length : length;
+      while (done < stop) {
         const double at = std::fmod(along, period);
         const double to_edge = unit - std::fmod(at, unit);
         const double step = std::min(to_edge, length - done);
@@ -184,22 +262,28 @@ std::vector<raster::Polyline> Dashes(const std::vector<raster::Polyline>& figure
         if (on) {
           if (current.points.empty()) current.points.push_back(point(done / length));
           current.points.push_back(point((done + step) / length));
-        } else if (!current.points.empty()) {
-          dashes.push_back(std::move(current));
-          current = raster::Polyline{};
+        } else {
+          end_dash();
         }
         done += step;
         along += step;
       }
+      if (to < 1) {
+        end_dash();
+        along += length - done;
+      }
     }
-    if (!current.points.empty()) dashes.push_back(std::move(current));
+    end_dash();
   }
   return dashes;
 }
 
 void Stroke(PageCanvas& c, const std::vector<raster::Polyline>& figures, uint32_t colour, const RECTL& bounds) {
+  // A pen covers its width's rows on either side of each line.
+  const int64_t reach = c.line.width <= 1 ? 1 : c.line.width / 2 + 1;
   const std::vector<raster::Polyline> lines =
-      c.line.style_mask == 0xFFFFFFFF ? figures : Dashes(figures, c.line);
+      c.line.style_mask == 0xFFFFFFFF ? figures : Dashes(c, figures, c.line, reach);
+  if (!c.Spend(EdgeRows(lines, bounds, reach))) return;
   std::vector<raster::Span> spans;
   if (c.line.width <= 1) {
     raster::CosmeticSpans(lines, bounds, &spans);
@@ -227,18 +311,14 @@ void DrawPath(PageCanvas& c, const std::vector<uint8_t>& r) {
   }
   const RECTL bounds = c.bounds();
   if (mode == kClip) {
-    // A clip holds for the whole page, whichever band is drawn.
-    const RECTL page = c.page_bounds();
-    std::vector<raster::Span> spans;
-    raster::FillSpans(figures, true, page, &spans);
-    ClipFromSpans(std::move(spans), page.bottom, &c.clip);
+    c.SetClipPath(std::move(figures));
     return;
   }
   if (mode > kClip) {
     c.Undrawn("path: unknown mode");
     return;
   }
-  if (mode != kStroke) {
+  if (mode != kStroke && c.Spend(EdgeRows(figures, bounds, 0))) {
     std::vector<raster::Span> spans;
     const bool winding = mode == kFillWinding || mode == kFillWindingStroke;
     raster::FillSpans(figures, winding, bounds, &spans);
@@ -246,34 +326,6 @@ void DrawPath(PageCanvas& c, const std::vector<uint8_t>& r) {
   }
   if (mode == kStroke) Stroke(c, figures, c.fg, bounds);
   if (mode == kFillAlternateStroke || mode == kFillWindingStroke) Stroke(c, figures, c.third, bounds);
-}
-
-// The most pixels the pages of one job may have together: each page is
-// held to kLargestPage, but a stream of small page-start records could
-// still ask for hours of drawing and gigabytes of files. Far above what a
-// document of the sample's papers and resolutions asks for.
-constexpr uint64_t kLargestJobPixels = 2'000'000'000ull;
-
-// Why the job is not drawn at all: the page whose page-start record takes
-// its pages past kLargestJobPixels, named before anything is drawn; empty
-// when the job stays within it.
-std::string JobPixelRefusal(const tplxstream::DecodedStream& stream) {
-  uint64_t total = 0;
-  int number = 0;
-  for (const Entry& e : stream.entries) {
-    if (e.kind != EntryKind::kRecord || e.record.size() < 12 || e.record[0] != tplxstream::kOpPageStart) continue;
-    ++number;
-    const uint64_t pixels = uint64_t{U32(e.record, 4)} * U32(e.record, 8);
-    // A page past its own limit is refused where it is drawn.
-    if (pixels > kLargestPage) break;
-    total += pixels;
-    if (total > kLargestJobPixels) {
-      return "page " + std::to_string(number) + " takes the job to " + std::to_string(total / 1'000'000) +
-             " million pixels, more than the " + std::to_string(kLargestJobPixels / 1'000'000) +
-             " million the renderer draws in one job (no page drawn)";
-    }
-  }
-  return {};
 }
 
 namespace {
@@ -346,7 +398,7 @@ Step TakeEntry(const Entry& e, Pass pass, PageCanvas& canvas, WalkState& walk, R
     return Step::kGoOn;
   }
   switch (op) {
-    case tplxstream::kOpRectangle: DrawRectangle(canvas, r, canvas.page_bounds().bottom); break;
+    case tplxstream::kOpRectangle: DrawRectangle(canvas, r); break;
     case tplxstream::kOpPathBezier:
     case tplxstream::kOpPath: DrawPath(canvas, r); break;
     case tplxstream::kOpClipSpans: DrawSpans(canvas, r); break;
@@ -355,10 +407,6 @@ Step TakeEntry(const Entry& e, Pass pass, PageCanvas& canvas, WalkState& walk, R
   }
   return Step::kGoOn;
 }
-
-// The most bytes of page rows drawn at once: a page larger than this is
-// drawn band by band, each band's records replayed from the page's start.
-constexpr uint64_t kBandBytes = 16ull << 20;
 
 // The sheet's picture at the asked resolution, made from the printable
 // area's rows band by band: each pixel the mean of the sheet's pixels it
@@ -460,7 +508,134 @@ void ScaleOf(uint32_t xres, uint32_t yres, uint32_t dpi, double* sx, double* sy)
   *sy = same ? 1.0 : double(yres) / dpi;
 }
 
+// A page as it is drawn: its printable area (the page-start record's
+// size), where that lies on the sheet the job's PJL names, and its picture
+// (the sheet at the resolution asked for).
+struct PageSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t xres = 0;
+  uint32_t yres = 0;
+  SheetPlace place;  // at the stream's resolution; set only when rows_fit
+  double sx = 1;
+  double sy = 1;
+  double picture_width = 0;
+  double picture_height = 0;
+  bool rows_fit = false;  // the area's band alone stays within kLargestPageBytes
+};
+
+// The bytes of a page's band: at least the area's rows that one row of the
+// picture covers.
+double RowBytes(uint32_t width, uint32_t height, double sy) {
+  const double band_rows = std::min(double(height), std::max(1.0, std::ceil(sy)));
+  return std::max(double(kBandBytes), band_rows * width * kBytesPerPixel);
+}
+
+PageSize SizeOfPage(uint32_t w, uint32_t h, uint32_t xres, uint32_t yres, const SheetState& sheet, uint32_t dpi) {
+  PageSize size;
+  size.width = w;
+  size.height = h;
+  size.xres = xres;
+  size.yres = yres;
+  ScaleOf(xres, yres, dpi, &size.sx, &size.sy);
+  // Sides past the bound are not placed (nor taken as the sheet's int32_t).
+  size.rows_fit = RowBytes(w, h, size.sy) <= double(kLargestPageBytes);
+  if (!size.rows_fit) return size;
+  size.place = PlaceOnSheet(sheet, xres, yres, static_cast<int32_t>(w), static_cast<int32_t>(h));
+  size.picture_width = std::max(1.0, std::ceil(size.place.width / size.sx));
+  size.picture_height = std::max(1.0, std::ceil(size.place.height / size.sy));
+  return size;
+}
+
+double PictureBytes(const PageSize& size) { return size.picture_width * size.picture_height * kBytesPerPixel; }
+
+// Why a page is not drawn at all (what it would hold passes
+// kLargestPageBytes), or empty.
+std::string PageRefusal(int number, const PageSize& size, uint32_t dpi) {
+  const std::string page = "page " + std::to_string(number);
+  const std::string limit = ", more than the " + std::to_string(kLargestPageBytes / 1'000'000) + " MB the renderer " +
+                            "holds for a page";
+  const double rows = RowBytes(size.width, size.height, size.sy);
+  if (!size.rows_fit || rows + PictureBytes(size) > double(kLargestPageBytes)) {
+    if (size.rows_fit && PictureBytes(size) > double(kLargestPageBytes) - rows) {
+      return page + " at " + std::to_string(dpi != 0 ? dpi : size.xres) + " dpi would be a picture of " +
+             std::to_string(static_cast<uint64_t>(size.picture_width)) + " x " +
+             std::to_string(static_cast<uint64_t>(size.picture_height)) + " pixels, " +
+             std::to_string(static_cast<uint64_t>((rows + PictureBytes(size)) / 1e6)) + " MB to draw" + limit +
+             ": give a lower --dpi";
+    }
+    return page + " of " + std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels would take " +
+           std::to_string(static_cast<uint64_t>(rows / 1e6)) + " MB of rows to draw" + limit;
+  }
+  return {};
+}
+
+// The pixels a page's sheet has, counted against the job's: the sheet at
+// the stream's resolution, which is drawn or walked over pixel by pixel,
+// or its picture when a --dpi above the stream's makes that larger.
+double SheetPixels(const PageSize& size) {
+  return std::max(double(size.place.width) * double(size.place.height), size.picture_width * size.picture_height);
+}
+
 }  // namespace
+
+// The most pixels one job draws: every page's sheet (SheetPixels) and
+// every pixel its records touch (painted, glyph pixels made or looked at,
+// rows of a clip, rows their edges cross, the steps of a styled pen, one
+// for each record of each band). Each page is held to kLargestPageBytes,
+// but a stream of small records could still ask for hours of drawing and
+// gigabytes of files; at this level a job that passes it is refused within
+// seconds. Far above what a document of the sample's papers and resolutions
+// asks for.
+constexpr uint64_t kLargestJobPixels = 2'000'000'000ull;
+
+// The job's sheets: their pixels together in *pixels; why the job is not
+// drawn at all when they pass kLargestJobPixels (the page that takes them
+// past it, named before anything is drawn), else empty. A page past its
+// own bound is refused where it is drawn, and the count ends there.
+std::string JobPixelRefusal(const tplxstream::DecodedStream& stream, uint32_t dpi, uint64_t job_pixels,
+                            uint64_t* pixels) {
+  SheetState sheet;
+  double total = 0;
+  int number = 0;
+  const std::vector<uint8_t>* pending = nullptr;
+  // A page's sheet is the one its PJL lines leave where it ends (at its
+  // page-end record, the next page-start record or the stream's end), as
+  // the walk finds it.
+  const auto count_pending = [&]() {
+    const std::vector<uint8_t>& r = *pending;
+    pending = nullptr;
+    const PageSize size = SizeOfPage(U32(r, 4), U32(r, 8), U16(r, 12), U16(r, 14), sheet, dpi);
+    ++number;
+    if (!PageRefusal(number, size, dpi).empty()) return false;
+    total += SheetPixels(size);
+    return true;
+  };
+  *pixels = 0;
+  for (const Entry& e : stream.entries) {
+    if (e.kind == EntryKind::kPjlLine) {
+      if (const std::string* text = tplxstream::FindField(e, "text")) ReadSheetLine(*text, &sheet);
+      continue;
+    }
+    if (e.kind != EntryKind::kRecord || e.record.empty()) continue;
+    const uint8_t op = e.record[0];
+    if (op != tplxstream::kOpPageStart && op != tplxstream::kOpPageEnd) continue;
+    if (pending != nullptr && !count_pending()) break;
+    if (total > double(job_pixels)) break;
+    // An empty page is not drawn.
+    if (op == tplxstream::kOpPageStart && e.record.size() >= 16 && U32(e.record, 4) != 0 && U32(e.record, 8) != 0) {
+      pending = &e.record;
+    }
+  }
+  if (pending != nullptr) count_pending();
+  if (total > double(job_pixels)) {
+    return "page " + std::to_string(number) + " takes the job to " + std::to_string(static_cast<uint64_t>(total / 1e6)) +
+           " million pixels, more than the " + std::to_string(job_pixels / 1'000'000) +
+           " million the renderer draws in one job (no page drawn)";
+  }
+  *pixels = static_cast<uint64_t>(total);
+  return {};
+}
 
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
                            const std::function<bool(RenderedPage&)>& on_page) {
@@ -470,9 +645,13 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
                            const std::function<bool(RenderedPage&)>& on_page) {
   RenderOutcome outcome;
-  outcome.refused = JobPixelRefusal(stream);
+  const uint64_t job_pixels = options.job_pixels != 0 ? options.job_pixels : kLargestJobPixels;
+  uint64_t sheet_pixels = 0;
+  outcome.refused = JobPixelRefusal(stream, options.dpi, job_pixels, &sheet_pixels);
   if (!outcome.refused.empty()) return outcome;
   PageCanvas canvas(outcome);
+  // What the records may touch: the job's pixels less its sheets'.
+  canvas.SetPixelsLeft(job_pixels - sheet_pixels);
   WalkState walk;
   int number = 0;
   const std::vector<Entry>& entries = stream.entries;
@@ -492,13 +671,6 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
       canvas.Undrawn("page-start: page empty (page not drawn)");
       continue;
     }
-    if (uint64_t{w} * h > kLargestPage) {
-      outcome.refused = "page " + std::to_string(number + 1) + " of " + std::to_string(w) + " x " +
-                        std::to_string(h) + " pixels would take " +
-                        std::to_string(uint64_t{w} * h * kBytesPerPixel / 1'000'000) + " MB to draw, more than the " +
-                        std::to_string(kLargestPageBytes / 1'000'000) + " MB the renderer allows";
-      break;
-    }
     // The page's records run to its page-end record, the next page-start
     // record, the damage or the stream's end; a pass over them that draws
     // nothing finds where, and the sheet the page's PJL lines leave.
@@ -511,6 +683,9 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
       if (last != Step::kGoOn) break;
     }
     const SheetState sheet = walk.sheet;
+    const PageSize size = SizeOfPage(w, h, xres, yres, sheet, options.dpi);
+    outcome.refused = PageRefusal(number + 1, size, options.dpi);
+    if (!outcome.refused.empty()) break;
     const int32_t width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
 
     RenderedPage page;
@@ -518,11 +693,10 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
     page.xres = xres;
     page.yres = yres;
     page.complete = last == Step::kPageEnd || last == Step::kPageStart || !outcome.damaged;
-    const SheetPlace place = PlaceOnSheet(sheet, xres, yres, width, height);
+    const SheetPlace place = size.place;
     page.sheet_left = place.left;
     page.sheet_top = place.top;
-    double sx = 1, sy = 1;
-    ScaleOf(xres, yres, options.dpi, &sx, &sy);
+    const double sx = size.sx, sy = size.sy;
     SheetScaler scaler(place, width, height, sx, sy);
     if (scaler.Start()) {
       // The picture's rows in groups whose page rows fit in a band; each
@@ -531,7 +705,7 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
       const int32_t band_rows = static_cast<int32_t>(
           std::clamp<uint64_t>(band_bytes / (uint64_t{w} * 4), 1, static_cast<uint64_t>(height)));
       bool first_band = true;
-      for (int32_t from = 0; from < scaler.height();) {
+      for (int32_t from = 0; from < scaler.height() && !canvas.spent();) {
         int32_t to = from + 1, top = 0, bottom = 0;
         const bool drawn = scaler.AreaRows(from, to, &top, &bottom);
         while (to < scaler.height() && scaler.AreaRows(from, to + 1, &top, &bottom) == drawn &&
@@ -548,13 +722,20 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
         walk = start_walk;
         canvas.CountUndrawn(first_band);
         canvas.Open(width, height, xres, yres, top, bottom);
-        for (size_t k = i; k < end; ++k) TakeEntry(entries[k], Pass::kDraw, canvas, walk, outcome);
+        // Each record taken in is spent, drawn or not.
+        for (size_t k = i; k < end && canvas.Spend(1); ++k) TakeEntry(entries[k], Pass::kDraw, canvas, walk, outcome);
         const Picture band = canvas.TakeBand();
         scaler.Fill(from, to, band, top, sheet);
         first_band = false;
         from = to;
       }
       canvas.CountUndrawn(true);
+      if (canvas.spent()) {
+        outcome.refused = "page " + std::to_string(number) + ": what its records touch takes the job past the " +
+                          std::to_string(job_pixels / 1'000'000) + " million pixels the renderer draws in one job " +
+                          "(drawing stopped there)";
+        break;
+      }
       page.picture = scaler.Take();
       const bool scaled = sx != 1.0 || sy != 1.0;
       DrawStamp(sheet.stamp, scaled ? options.dpi : xres, scaled ? options.dpi : yres, &page.picture);
@@ -571,8 +752,6 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
   }
   return outcome;
 }
-
-uint64_t LargestPicturePixels() { return kLargestPage; }
 
 Picture ScalePicture(const Picture& picture, uint32_t xres, uint32_t yres, uint32_t dpi) {
   double sx = 1, sy = 1;

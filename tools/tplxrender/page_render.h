@@ -21,8 +21,7 @@ struct RenderedPage {
   uint32_t yres = 0;
   bool complete = true;    // false for a page cut by damage in the stream
   // The whole sheet when the job names its paper, at the resolution asked
-  // for (RenderOptions); no pixels when that would be more than
-  // LargestPicturePixels().
+  // for (RenderOptions).
   Picture picture;
   int32_t sheet_left = 0;  // where the printable area lies on the sheet,
   int32_t sheet_top = 0;   // in the stream's pixels
@@ -31,6 +30,7 @@ struct RenderedPage {
 struct RenderOptions {
   uint32_t dpi = 0;         // the pictures' resolution; 0: the stream's
   uint64_t band_bytes = 0;  // the most bytes of a page's rows drawn at once; 0: 16 MiB
+  uint64_t job_pixels = 0;  // the most pixels the job draws; 0: the renderer's 2,000 million
 };
 
 struct RenderOutcome {
@@ -42,7 +42,11 @@ struct RenderOutcome {
   uint64_t damage_offset = 0;
   std::string damage;         // the decoder's message
   bool stopped = false;       // the page callback asked to stop
-  std::string refused;        // why drawing stopped at a page too large to draw
+  // Why drawing stopped, naming the page: one that would hold more than
+  // the renderer holds for a page, or a job that would draw more pixels
+  // than it draws in one job (its sheets, counted before any page is
+  // drawn, and what the records touch, counted as they are drawn).
+  std::string refused;
 };
 
 // Draws every page of the stream (decoded with keep_records set) and hands
@@ -52,20 +56,18 @@ struct RenderOutcome {
 // handed on as it stands, marked incomplete. A page is drawn at the
 // stream's resolution in bands of rows of a few megabytes, each made into
 // the picture's rows at the resolution asked for as it is drawn, so that
-// the memory a page takes is about its picture's.
+// the memory a page takes is about its picture's. A page too large to hold,
+// or the page where the job passes the pixels it may draw, is not handed
+// on: drawing stops there, and the outcome says why (refused).
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
                            const std::function<bool(RenderedPage&)>& on_page);
 // The same at the stream's resolution.
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
                            const std::function<bool(RenderedPage&)>& on_page);
 
-// The most pixels a page's picture may have: a page that would take more
-// memory to draw and write is refused.
-uint64_t LargestPicturePixels();
-
 // The picture at dpi dots an inch: each pixel the mean of the pixels it
 // covers (or the nearest pixel when enlarging); an empty picture (width
-// 0) when it would have more than LargestPicturePixels().
+// 0) when it would have more pixels than a page's picture may.
 Picture ScalePicture(const Picture& picture, uint32_t xres, uint32_t yres, uint32_t dpi);
 
 }  // namespace tplxrender

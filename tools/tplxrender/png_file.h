@@ -18,9 +18,12 @@ struct Picture {
 };
 
 // The PNG file of a picture, as bytes (empty for a picture without pixels
-// or when libpng fails).
+// or when libpng fails). Its rows are encoded straight from the picture's
+// pixels.
 std::vector<uint8_t> EncodePng(const Picture& picture);
-// Writes the PNG file; false with *error when the file cannot be written.
+// Writes the PNG file, row by row from the picture's pixels: nothing but
+// the picture is held. False with *error when the file cannot be written;
+// no part of it is left then.
 bool WritePng(const std::string& path, const Picture& picture, std::string* error);
 // Reads a PNG file of any colour type and depth as 8-bit RGB (transparent
 // pixels over white); false with *error for a damaged file or one that is

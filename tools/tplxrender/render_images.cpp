@@ -37,6 +37,20 @@ void DrawImage(PageCanvas& c, const std::vector<uint8_t>& r) {
     c.Undrawn("image: too large or cut short");
     return;
   }
+  const RECTL target{dx, dy, dx + dw, dy + dh};
+  const RECTL normal{std::min(target.left, target.right), std::min(target.top, target.bottom),
+                     std::max(target.left, target.right), std::max(target.top, target.bottom)};
+  raster::Clip clip;
+  clip.all = false;
+  clip.rects = c.ClipRects(normal);
+  // An image that paints nothing in this band is not made; one that does
+  // spends its pixels, as made and as painted.
+  if (clip.rects.empty()) return;
+  uint64_t painted = 0;
+  for (const RECTL& rect : clip.rects) {
+    painted += static_cast<uint64_t>(int64_t{rect.right} - rect.left) * static_cast<uint64_t>(int64_t{rect.bottom} - rect.top);
+  }
+  if (!c.Spend(uint64_t{width} * rows + clip.rects.size() + painted)) return;
   // The colour of each index: the palette, else the grey ramp.
   std::vector<uint32_t> colours;
   if (bpp != 24) {
@@ -72,13 +86,6 @@ void DrawImage(PageCanvas& c, const std::vector<uint8_t>& r) {
   bitmap.scan0 = reinterpret_cast<BYTE*>(source.data());
   bitmap.delta = static_cast<LONG>(width * 4);
 
-  const RECTL target{dx, dy, dx + dw, dy + dh};
-  const RECTL normal{std::min(target.left, target.right), std::min(target.top, target.bottom),
-                     std::max(target.left, target.right), std::max(target.top, target.bottom)};
-  raster::Clip clip;
-  clip.all = false;
-  clip.rects = c.ClipRects(normal);
-  if (clip.rects.empty()) return;
   // The band's bitmap starts at the page's row band_top: the target and its
   // clip move up by as much, which leaves each pixel's source unchanged.
   const LONG up = c.band_top();

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +52,31 @@ struct LineAttributes {
   uint32_t miter_limit = 0xA00;   // 8.8 fixed point
 };
 
-// The clip: everything, or per row the sorted, disjoint runs [left, right).
+// The clip: everything, a rectangle (its rows within the page it was set
+// on), or the inside of a clip path under the winding rule within the page
+// it was set on. A path's runs are made for the rows of the band being
+// drawn only: row y's sorted, disjoint runs [left, right) are
+// runs[first[y - top]] up to runs[first[y - top + 1]].
 struct DeviceClip {
   bool all = true;
-  std::vector<std::vector<std::pair<int32_t, int32_t>>> rows;
+  RECTL within{};
+  std::shared_ptr<const std::vector<standin::raster::Polyline>> path;
+  int32_t top = 0;
+  std::vector<uint32_t> first;
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  std::pair<int32_t, int32_t> sides{};  // a rectangle's run
+
+  // Row y's runs: a pointer to the first and their count (none outside the
+  // rows the clip holds or has made).
+  std::pair<const std::pair<int32_t, int32_t>*, size_t> Row(int32_t y) const {
+    if (path == nullptr) {
+      const bool in = y >= within.top && y < within.bottom && sides.first < sides.second;
+      return {&sides, in ? 1 : 0};
+    }
+    if (y < top || static_cast<size_t>(y - top) + 1 >= first.size()) return {nullptr, 0};
+    const size_t k = static_cast<size_t>(y - top);
+    return {runs.data() + first[k], first[k + 1] - first[k]};
+  }
 };
 
 struct DeviceFont {
@@ -97,7 +119,9 @@ struct DeviceState {
   LineAttributes line;
   DeviceClip clip;
   DeviceFont font;
-  std::map<std::pair<uint32_t, uint16_t>, GlyphBitmap> glyphs;  // (download font id, code)
+  // (download font id, code); shared, so that the copy each band replays
+  // from costs no bitmap bytes.
+  std::map<std::pair<uint32_t, uint16_t>, std::shared_ptr<const GlyphBitmap>> glyphs;
 };
 
 // A page being drawn, or one band of its rows: the page's coordinates stay
@@ -123,6 +147,11 @@ class PageCanvas : public DeviceState {
   void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const Paint& paint);
   // The 1 bits of a glyph bitmap whose top-left pixel lies at (x, y).
   void PaintGlyph(const GlyphBitmap& glyph, int32_t x, int32_t y, uint32_t colour);
+  // Whether rows [top, top + rows) of the page meet the band's: what lies
+  // wholly outside it is not made for this band.
+  bool MeetsBand(int64_t top, int64_t rows) const {
+    return open_ && top < band_bottom_ && top + rows > band_top_;
+  }
   // A one-pixel frame (the box drawn for a character of a face the
   // renderer lacks).
   void FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour);
@@ -137,14 +166,34 @@ class PageCanvas : public DeviceState {
   // The clip within a rectangle and the band as disjoint rectangles (rows
   // of equal runs gathered), for the raster core's block transfers.
   std::vector<RECTL> ClipRects(const RECTL& within) const;
+  // Sets the clip to a rectangle, or to the inside of the figures (its runs
+  // made for the band's rows, their edges' rows and the runs spent).
+  void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void SetClipPath(std::vector<standin::raster::Polyline> figures);
 
   // A record the renderer does not draw, counted under its reason.
   void Undrawn(const std::string& what) {
     if (count_undrawn_) ++outcome_.undrawn[what];
   }
 
+  // ---- The job's pixels: what the records may still touch (pixels
+  // painted, glyph pixels made or looked at, rows of a clip, edges walked
+  // along rows). Spend takes n of them and says whether there were that
+  // many; once there were not, nothing more is drawn (spent()).
+  void SetPixelsLeft(uint64_t pixels) { pixels_left_ = pixels; }
+  bool Spend(uint64_t n) {
+    if (spent_ || n > pixels_left_) {
+      spent_ = true;
+      return false;
+    }
+    pixels_left_ -= n;
+    return true;
+  }
+  bool spent() const { return spent_; }
+
  private:
   void PaintRun(int32_t y, int32_t left, int32_t right, const Paint& paint);
+  void MakeClipRows();
 
   RenderOutcome& outcome_;
   bool open_ = false;
@@ -153,6 +202,8 @@ class PageCanvas : public DeviceState {
   int32_t band_top_ = 0;
   int32_t band_bottom_ = 0;
   bool count_undrawn_ = true;
+  uint64_t pixels_left_ = UINT64_MAX;
+  bool spent_ = false;
   uint32_t xres_ = 0;
   uint32_t yres_ = 0;
   std::vector<uint32_t> pixels_;
@@ -161,13 +212,16 @@ class PageCanvas : public DeviceState {
   std::vector<ULONG> dest_row_;
 };
 
-// Sets a clip from spans (right exclusive); rows outside the page are dropped.
-void ClipFromSpans(std::vector<standin::raster::Span> spans, int32_t height, DeviceClip* clip);
-
 // The drawing records, by family.
 void DrawPath(PageCanvas& canvas, const std::vector<uint8_t>& r);
 void DrawImage(PageCanvas& canvas, const std::vector<uint8_t>& r);
 void DrawText(PageCanvas& canvas, const std::vector<uint8_t>& r);
+
+// The rows the edges of the figures cross within the bounds, each edge
+// reaching `reach` rows further up and down (a pen's width) and counting
+// one row at least: what the rasteriser walks along to make their spans,
+// spent before it does.
+uint64_t EdgeRows(const std::vector<standin::raster::Polyline>& figures, const RECTL& bounds, int64_t reach);
 
 // The figures of a path body (subpaths from byte from to the end), each
 // point moved by (dx, dy) in 1/16 pixel; Beziers flattened by the raster

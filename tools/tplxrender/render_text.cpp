@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "glyph_code.h"
 #include "record_sequence.h"
@@ -30,10 +31,18 @@ constexpr uint8_t kCodesPerChar = 0x80;
 constexpr size_t kCodesDataAt = 36;
 constexpr uint8_t kCompressionRaw = 0;
 constexpr uint8_t kCompressionCode = 2;
+// Glyph bitmaps of more bytes than this, downloaded or made by the
+// synthetic font at a huge em, are not drawn: no glyph of a page is that
+// big, and one of them alone would take a second to make.
 constexpr uint64_t kLargestGlyph = 16u << 20;
 constexpr double kUnitsPerEm = 1000;  // the synthetic font's em and ascender
 constexpr double kAscender = 800;
 constexpr int kFix = 16;
+// Pens further out than this from the page's corner are not drawn: the
+// coordinates of what they paint would not fit the raster core's.
+constexpr int64_t kFarthestPen = INT32_MAX / 2;
+
+bool IsOnPlane(int64_t x, int64_t y) { return std::abs(x) <= kFarthestPen && std::abs(y) <= kFarthestPen; }
 
 // The faces of the synthetic family: its own names (vertical forms with a
 // leading '@') and the printer's resident faces as code page 932 bytes.
@@ -93,28 +102,78 @@ GlyphBitmap RealGlyphBitmap(const DeviceFont& f, uint16_t code, int32_t* dx, int
   return g;
 }
 
-// The synthetic font's bitmaps of some codes, as the engine makes them.
-std::vector<GlyphBitmap> SyntheticGlyphs(const DeviceFont& f, const std::vector<uint16_t>& codes, bool fixed) {
-  standin::FontParams params;
-  params.fixedPitch = fixed;
-  params.transform = XFORML{static_cast<FLOATL>(f.em_width / kUnitsPerEm), 0, 0,
-                            static_cast<FLOATL>(f.em_height / kUnitsPerEm), 0, 0};
-  std::vector<GlyphBitmap> out(codes.size());
-  FONTOBJ* font = standin::CreateFont(params);
-  if (font == nullptr) return out;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    HGLYPH hg = codes[i];
+// The synthetic font at a font record's em, as the engine makes it: each
+// glyph's cell known before its bitmap is made, so that a glyph that
+// would paint nothing in the band is not made at all.
+class SyntheticFont {
+ public:
+  SyntheticFont(const DeviceFont& f, bool fixed) {
+    standin::FontParams params;
+    params.fixedPitch = fixed;
+    params.transform = XFORML{static_cast<FLOATL>(f.em_width / kUnitsPerEm), 0, 0,
+                              static_cast<FLOATL>(f.em_height / kUnitsPerEm), 0, 0};
+    font_ = standin::CreateFont(params);
+  }
+  ~SyntheticFont() {
+    if (font_ != nullptr) standin::DeleteFont(font_);
+  }
+  SyntheticFont(const SyntheticFont&) = delete;
+  SyntheticFont& operator=(const SyntheticFont&) = delete;
+
+  // The size of a code's bitmap (its cell); false when the font has none.
+  bool Cell(uint16_t code, uint32_t* width, uint32_t* height) {
+    HGLYPH hg = code;
     PVOID data = nullptr;
-    if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &hg, &data) != 1 || data == nullptr) continue;
+    if (font_ == nullptr || FONTOBJ_cGetGlyphs(font_, FO_HGLYPHS, 1, &hg, &data) != 1 || data == nullptr) return false;
+    const RECTL& ink = static_cast<const GLYPHDATA*>(data)->rclInk;
+    *width = static_cast<uint32_t>(std::max<int64_t>(int64_t{ink.right} - ink.left, 0));
+    *height = static_cast<uint32_t>(std::max<int64_t>(int64_t{ink.bottom} - ink.top, 0));
+    return true;
+  }
+
+  // The bitmap of a code (empty when the font has none).
+  GlyphBitmap Bitmap(uint16_t code) {
+    GlyphBitmap g;
+    HGLYPH hg = code;
+    PVOID data = nullptr;
+    if (font_ == nullptr || FONTOBJ_cGetGlyphs(font_, FO_GLYPHBITS, 1, &hg, &data) != 1 || data == nullptr) return g;
     const GLYPHBITS* bits = static_cast<const GLYPHDATA*>(data)->gdf.pgb;
-    if (bits == nullptr || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0) continue;
-    GlyphBitmap& g = out[i];
+    if (bits == nullptr || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0) return g;
     g.width = static_cast<uint32_t>(bits->sizlBitmap.cx);
     g.height = static_cast<uint32_t>(bits->sizlBitmap.cy);
     g.bits.assign(bits->aj, bits->aj + static_cast<size_t>((g.width + 7) / 8) * g.height);
+    return g;
   }
-  standin::DeleteFont(font);
-  return out;
+
+ private:
+  FONTOBJ* font_ = nullptr;
+};
+
+// Paints the synthetic glyph of a code with its top-left pixel at (x, y),
+// its cell's pixels spent, when it lies in the band.
+void PaintSyntheticGlyph(PageCanvas& c, SyntheticFont& font, uint16_t code, int64_t x, int64_t y) {
+  uint32_t width = 0, height = 0;
+  if (!font.Cell(code, &width, &height)) return;
+  if ((uint64_t{width} + 7) / 8 * height > kLargestGlyph) {
+    c.Undrawn("text: glyph too large to draw");
+    return;
+  }
+  if (!c.MeetsBand(y, height) || !IsOnPlane(x, y) || !c.Spend(uint64_t{width} * height)) return;
+  c.PaintGlyph(font.Bitmap(code), static_cast<int32_t>(x), static_cast<int32_t>(y), c.fg);
+}
+
+// Paints the real face's glyph of a code at the pen (x, y) on the baseline,
+// when it can reach the band (a glyph lies within two ems of its pen
+// whatever its angle); its em square is spent before FreeType makes it.
+void PaintRealGlyph(PageCanvas& c, uint16_t code, int64_t x, int64_t y) {
+  const int64_t reach = 2 * (int64_t{c.font.em_width} + c.font.em_height) + 2;
+  if (!c.MeetsBand(y - reach, 2 * reach) || !IsOnPlane(x, y) ||
+      !c.Spend(uint64_t{c.font.em_width} * c.font.em_height)) {
+    return;
+  }
+  int32_t dx = 0, dy = 0;
+  const GlyphBitmap g = RealGlyphBitmap(c.font, code, &dx, &dy);
+  if (IsOnPlane(x + dx, y + dy)) c.PaintGlyph(g, static_cast<int32_t>(x + dx), static_cast<int32_t>(y + dy), c.fg);
 }
 
 // Record 0x51: one character at its box, or its outline.
@@ -127,6 +186,7 @@ void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
       c.Undrawn("text-box: malformed outline");
       return;
     }
+    if (!c.Spend(EdgeRows(figures, c.bounds(), 0))) return;
     std::vector<raster::Span> spans;
     raster::FillSpans(figures, false, c.bounds(), &spans);
     c.PaintSpans(spans, Paint{false, c.fg});
@@ -134,9 +194,7 @@ void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
   }
   if (c.font.present && c.font.real) {
     // The glyph's pen on the baseline point.
-    int32_t dx = 0, dy = 0;
-    const GlyphBitmap g = RealGlyphBitmap(c.font, code, &dx, &dy);
-    c.PaintGlyph(g, x + dx, y + dy, c.fg);
+    PaintRealGlyph(c, code, x, y);
     return;
   }
   if (!c.font.present || !c.font.known) {
@@ -147,10 +205,10 @@ void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
   // text's angle; the synthetic glyph stands upright on that point.
   const double a = c.font.angle * M_PI / 180;
   const int32_t ascent = Ascent(c.font);
-  const int32_t gx = x + static_cast<int32_t>(std::lround(ascent * std::sin(a)));
-  const int32_t gy = y + static_cast<int32_t>(std::lround(ascent * std::cos(a)));
-  const std::vector<GlyphBitmap> g = SyntheticGlyphs(c.font, {code}, false);
-  c.PaintGlyph(g[0], gx, gy - ascent, c.fg);
+  const int64_t gx = x + std::lround(ascent * std::sin(a));
+  const int64_t gy = y + std::lround(ascent * std::cos(a));
+  SyntheticFont font(c.font, false);
+  PaintSyntheticGlyph(c, font, code, gx, gy - ascent);
 }
 
 // Record 0x52: characters from the first cell on by their advances.
@@ -159,42 +217,42 @@ void DrawCharacterCodes(PageCanvas& c, const std::vector<uint8_t>& r) {
   const bool per_char = (r[2] & kCodesPerChar) != 0;
   const uint32_t advances = per_char ? count : 1;
   if (kCodesDataAt + 2ull * advances + 2ull * count > r.size()) return;
-  std::vector<uint16_t> codes(count);
-  for (uint16_t i = 0; i < count; ++i) codes[i] = U16(r, kCodesDataAt + 2 * advances + 2 * i);
   const bool vertical = (c.font.flags & kFontVertical) != 0;
   const bool known = c.font.present && c.font.known;
-  // One advance for the whole string: a fixed-pitch font.
-  const std::vector<GlyphBitmap> glyphs =
-      known ? SyntheticGlyphs(c.font, codes, !per_char) : std::vector<GlyphBitmap>{};
-  int32_t x = I32(r, 24), y = I32(r, 28);
-  for (uint16_t i = 0; i < count; ++i) {
+  // One advance for the whole string: a fixed-pitch font. Each glyph is
+  // made when it is painted.
+  std::optional<SyntheticFont> font;
+  if (known) font.emplace(c.font, !per_char);
+  int64_t x = I32(r, 24), y = I32(r, 28);
+  for (uint16_t i = 0; i < count && !c.spent(); ++i) {
+    const uint16_t code = U16(r, kCodesDataAt + 2 * advances + 2 * i);
     const int16_t advance = I16(r, kCodesDataAt + 2 * (per_char ? i : 0));
     if (known) {
-      c.PaintGlyph(glyphs[i], x, y, c.fg);
+      PaintSyntheticGlyph(c, *font, code, x, y);
     } else if (c.font.present && c.font.real) {
       // The cell's top lies an ascent above the pen on the baseline.
-      int32_t dx = 0, dy = 0;
-      const GlyphBitmap g = RealGlyphBitmap(c.font, codes[i], &dx, &dy);
-      c.PaintGlyph(g, x + dx, y + Ascent(c.font) + dy, c.fg);
-    } else {
+      PaintRealGlyph(c, code, x, y + Ascent(c.font));
+    } else if (IsOnPlane(x, y)) {
+      const int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
       const int32_t w = advance != 0 ? std::abs(advance) : std::max(1, c.font.em_width / 2);
-      const int32_t left = advance < 0 ? x + advance : x;
+      const int32_t left = advance < 0 ? cx + advance : cx;
       if (vertical) {
-        c.FrameRect(x, left - x + y, x + c.font.em_width, left - x + y + w, c.fg);
+        c.FrameRect(cx, left - cx + cy, cx + c.font.em_width, left - cx + cy + w, c.fg);
       } else {
-        c.FrameRect(left, y, left + w, y + c.font.em_height, c.fg);
+        c.FrameRect(left, cy, left + w, cy + c.font.em_height, c.fg);
       }
     }
     (vertical ? y : x) += advance;
   }
 }
 
-// A glyph's bitmap from its data (raw rows or glyph code); false when it
-// cannot be decoded.
-bool GlyphFrom(const std::vector<uint8_t>& r, size_t at, uint32_t length, uint32_t width, uint32_t height,
-               uint8_t compression, GlyphBitmap* g) {
+// A glyph's bitmap from its data (raw rows or glyph code), its pixels
+// spent first; false when it cannot be decoded or the job has not the
+// pixels left.
+bool GlyphFrom(PageCanvas& c, const std::vector<uint8_t>& r, size_t at, uint32_t length, uint32_t width,
+               uint32_t height, uint8_t compression, GlyphBitmap* g) {
   const uint64_t size = uint64_t{(width + 7) / 8} * height;
-  if (at + uint64_t{length} > r.size() || size > kLargestGlyph) return false;
+  if (at + uint64_t{length} > r.size() || size > kLargestGlyph || !c.Spend(uint64_t{width} * height)) return false;
   g->width = width;
   g->height = height;
   g->bits.assign(static_cast<size_t>(size), 0);
@@ -218,22 +276,22 @@ void DrawGlyphRecord(PageCanvas& c, const std::vector<uint8_t>& r) {
       c.Undrawn("glyph-bitmap-cached: glyph not downloaded");
       return;
     }
-    c.PaintGlyph(it->second, x, y, c.fg);
+    c.PaintGlyph(*it->second, x, y, c.fg);
     return;
   }
-  GlyphBitmap g;
-  if (!GlyphFrom(r, 64, length, U32(r, 44), U32(r, 48), r[62], &g)) {
-    c.Undrawn("glyph-bitmap: bitmap not decoded");
+  auto g = std::make_shared<GlyphBitmap>();
+  if (!GlyphFrom(c, r, 64, length, U32(r, 44), U32(r, 48), r[62], g.get())) {
+    if (!c.spent()) c.Undrawn("glyph-bitmap: bitmap not decoded");
     return;
   }
-  c.PaintGlyph(g, x, y, c.fg);
+  c.PaintGlyph(*g, x, y, c.fg);
   if (r[0] == tplxstream::kOpGlyphBitmapCached) c.glyphs[key] = std::move(g);
 }
 
 void DownloadGlyph(PageCanvas& c, const std::vector<uint8_t>& r) {
-  GlyphBitmap g;
-  if (!GlyphFrom(r, 28, U32(r, 8), U32(r, 12), U32(r, 16), r[26], &g)) {
-    c.Undrawn("glyph-download: bitmap not decoded");
+  auto g = std::make_shared<GlyphBitmap>();
+  if (!GlyphFrom(c, r, 28, U32(r, 8), U32(r, 12), U32(r, 16), r[26], g.get())) {
+    if (!c.spent()) c.Undrawn("glyph-download: bitmap not decoded");
     return;
   }
   c.glyphs[{c.font.download_id, U16(r, 24)}] = std::move(g);
@@ -242,8 +300,8 @@ void DownloadGlyph(PageCanvas& c, const std::vector<uint8_t>& r) {
 void DrawGlyphRun(PageCanvas& c, const std::vector<uint8_t>& r) {
   const uint16_t count = U16(r, 32);
   if (36 + 6ull * count > r.size()) return;
-  int32_t x = I32(r, 24), y = I32(r, 28);
-  for (uint16_t i = 0; i < count; ++i) {
+  int64_t x = I32(r, 24), y = I32(r, 28);
+  for (uint16_t i = 0; i < count && !c.spent(); ++i) {
     const size_t k = 36 + 6 * i;
     x += I16(r, k);
     y += I16(r, k + 2);
@@ -252,7 +310,7 @@ void DrawGlyphRun(PageCanvas& c, const std::vector<uint8_t>& r) {
       c.Undrawn("glyph-run: glyph not downloaded");
       continue;
     }
-    c.PaintGlyph(it->second, x, y, c.fg);
+    if (IsOnPlane(x, y)) c.PaintGlyph(*it->second, static_cast<int32_t>(x), static_cast<int32_t>(y), c.fg);
   }
 }
 

@@ -23,6 +23,7 @@ struct RecordView {
   const SequenceMap* map = nullptr;
   Entry* entry = nullptr;
   std::vector<Entry>* children = nullptr;
+  RecordKeeping* keeping = nullptr;  // what the walk keeps of this stream's records
 
   // Stream offset of byte k of the record.
   uint64_t At(size_t k) const { return map->ToStream(seq_pos + k); }

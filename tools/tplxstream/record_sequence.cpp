@@ -138,7 +138,7 @@ RecordLength MeasureRecord(const uint8_t* p, size_t avail) {
 }
 
 SequenceOutcome DecodeRecordSequence(const uint8_t* seq, size_t n, const SequenceMap& map, std::string_view cut_note,
-                                     std::vector<PlacedEntry>& out, bool keep_records) {
+                                     std::vector<PlacedEntry>& out, RecordKeeping& keeping) {
   SequenceOutcome outcome;
   size_t pos = 0;
   while (pos < n) {
@@ -202,8 +202,9 @@ SequenceOutcome DecodeRecordSequence(const uint8_t* seq, size_t n, const Sequenc
     view.map = &map;
     view.entry = &e;
     view.children = &children;
+    view.keeping = &keeping;
     FindRecordKind(e.code)->decode(view);
-    if (keep_records) e.record.assign(seq + pos, seq + pos + m.length);
+    if (keeping.records) e.record.assign(seq + pos, seq + pos + m.length);
     const size_t tag = placed.tag;
     out.push_back(std::move(placed));
     for (Entry& c : children) out.push_back(PlacedEntry{tag, std::move(c)});
@@ -216,7 +217,8 @@ std::vector<Entry> DecodeRecords(const uint8_t* seq, size_t n) {
   SequenceMap map;
   map.Add(0, n, 0);
   std::vector<PlacedEntry> placed;
-  DecodeRecordSequence(seq, n, map, "runs past the end of the record data", placed);
+  RecordKeeping keeping;
+  DecodeRecordSequence(seq, n, map, "runs past the end of the record data", placed, keeping);
   std::vector<Entry> entries;
   entries.reserve(placed.size());
   for (PlacedEntry& p : placed) entries.push_back(std::move(p.entry));

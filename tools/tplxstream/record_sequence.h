@@ -87,6 +87,25 @@ struct PlacedEntry {
   Entry entry;
 };
 
+// The most bytes the glyph rows of one listing (--glyphs) take, their
+// indent and "bits row=" text counted. The walk keeps a glyph's decoded
+// bitmap in its entry only while the rows of the bitmaps kept stay within
+// it: each bitmap is already held to a bound of its own, but a stream of
+// many records, each a few bytes of glyph code, would otherwise hold
+// gigabytes of them. A glyph past it, and every later one, is decoded for
+// its checks and checksum and its bitmap dropped (Entry::data_omitted).
+constexpr uint64_t kMostGlyphRowBytes = 8'000'000;
+// The indent and "bits row=N pixels=" of a listed row, at most.
+constexpr uint64_t kGlyphRowFrame = 32;
+
+// What the walk keeps beside each record's fields, over the runs of one
+// stream.
+struct RecordKeeping {
+  bool records = false;          // each whole record's bytes (Entry::record)
+  uint64_t glyph_row_bytes = 0;  // listing bytes of the glyph bitmaps kept so far
+  bool glyphs_omitted = false;   // a glyph's bitmap has been dropped: so are all later ones
+};
+
 struct SequenceOutcome {
   bool stopped = false;  // the walk could not reach the end of the sequence
   bool cut = false;      // ... because the last record runs past it
@@ -96,10 +115,11 @@ struct SequenceOutcome {
 // each (fields, findings, bulk data), followed by its subpath entries. A
 // record that runs past the end gets an error made of its length and
 // cut_note ("runs past the end of the stream"); an unknown opcode or a size
-// below the record's fixed part ends the walk with an error. keep_records
-// copies each whole record's bytes into its entry.
+// below the record's fixed part ends the walk with an error. keeping says
+// whether each whole record's bytes are copied into its entry, and counts
+// the glyph bitmaps kept from run to run.
 SequenceOutcome DecodeRecordSequence(const uint8_t* seq, size_t n, const SequenceMap& map, std::string_view cut_note,
-                                     std::vector<PlacedEntry>& out, bool keep_records = false);
+                                     std::vector<PlacedEntry>& out, RecordKeeping& keeping);
 
 // The record entries (and subpath entries) of a bare record sequence of n
 // bytes, offsets counted from its first byte; for checking what a record

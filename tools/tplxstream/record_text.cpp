@@ -87,7 +87,26 @@ void FaceName(const RecordView& r, size_t at, size_t base) {
   r.Zero(at + n + 1, r.size, "padding");
 }
 
-// Decodes a glyph's bitmap (raw rows or glyph code) into the entry's data.
+// Keeps a decoded bitmap in the record's entry while the listing rows of
+// the bitmaps kept stay within kMostGlyphRowBytes; once one would pass
+// them, it and every later bitmap are dropped and marked so.
+void KeepGlyphRows(const RecordView& r, std::vector<uint8_t> bitmap) {
+  Entry& e = *r.entry;
+  RecordKeeping* keeping = r.keeping;
+  const uint64_t rows = e.row_bytes == 0 ? 0 : bitmap.size() / e.row_bytes;
+  const uint64_t listed = rows * (uint64_t{e.row_pixels} + kGlyphRowFrame);
+  if (keeping != nullptr &&
+      (keeping->glyphs_omitted || listed > kMostGlyphRowBytes - keeping->glyph_row_bytes)) {
+    keeping->glyphs_omitted = true;
+    e.data_omitted = true;
+    return;
+  }
+  if (keeping != nullptr) keeping->glyph_row_bytes += listed;
+  e.data = std::move(bitmap);
+}
+
+// Decodes a glyph's bitmap (raw rows or glyph code) for its checks and
+// checksum, and keeps it in the entry's data (KeepGlyphRows).
 void GlyphBitmap(const RecordView& r, size_t at, uint32_t data_length, uint32_t width, uint32_t height,
                  uint8_t compression) {
   const uint64_t row_bytes = (static_cast<uint64_t>(width) + 7) / 8;
@@ -131,7 +150,7 @@ void GlyphBitmap(const RecordView& r, size_t at, uint32_t data_length, uint32_t 
   r.entry->data_kind = DataKind::kGlyphBitmap;
   r.entry->row_bytes = static_cast<uint32_t>(row_bytes);
   r.entry->row_pixels = width;
-  r.entry->data = std::move(bitmap);
+  KeepGlyphRows(r, std::move(bitmap));
 }
 
 }  // namespace

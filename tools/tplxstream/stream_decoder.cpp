@@ -69,6 +69,7 @@ class StreamWalker {
  public:
   StreamWalker(const uint8_t* p, size_t n, const DecodeOptions& options) : p_(p), n_(n), options_(options) {
     out_.size = n;
+    keeping_.records = options.keep_records;
   }
 
   DecodedStream Run();
@@ -95,6 +96,7 @@ class StreamWalker {
   DecodedStream out_;
   std::vector<RunBlock> run_;
   PageState page_;
+  RecordKeeping keeping_;
 };
 
 Entry StreamWalker::BlockEntry(size_t pos, uint8_t type, uint64_t stated, const char* name) {
@@ -185,7 +187,7 @@ void StreamWalker::FlushRun(const std::string& cut_note) {
     map.Add(b.offset + kBlockHeaderSize, b.present, i);
   }
   std::vector<PlacedEntry> placed;
-  DecodeRecordSequence(seq.data(), seq.size(), map, cut_note, placed, options_.keep_records);
+  DecodeRecordSequence(seq.data(), seq.size(), map, cut_note, placed, keeping_);
 
   size_t next = 0;
   for (size_t i = 0; i < run_.size(); ++i) {

@@ -13,13 +13,6 @@ namespace tplxstream {
 namespace {
 
 constexpr uint32_t kHexBytesPerLine = 16;
-// The most bytes the glyph rows of one listing (--glyphs) take, their
-// indent and "bits row=" text counted: each decoded bitmap is already held
-// to a bound of its own, but a stream of many small records could still
-// list hundreds of megabytes of them. Further glyphs are listed without
-// their rows, and one line says so.
-constexpr uint64_t kMostGlyphRowBytes = 8'000'000;
-constexpr uint64_t kGlyphRowFrame = 32;  // indent and "bits row=N pixels=" of a row, at most
 
 const char* EntryTag(EntryKind k) {
   switch (k) {
@@ -83,23 +76,20 @@ void WriteSpans(std::ostream& out, const Entry& e, int depth) {
   }
 }
 
-// `listed` counts the bytes of glyph rows listed so far; a glyph whose rows
-// would take it past kMostGlyphRowBytes is not drawn, and the first such
+// A glyph's rows, # set and . clear; the decoder keeps no rows for a
+// glyph past the listing's bound (kMostGlyphRowBytes), and the first such
 // glyph says so.
-void WriteGlyph(std::ostream& out, const Entry& e, int depth, uint64_t* listed) {
-  if (e.row_bytes == 0) return;
-  const uint64_t rows = e.data.size() / e.row_bytes;
-  const uint64_t bytes = rows * (uint64_t{e.row_pixels} + kGlyphRowFrame);
-  if (*listed > kMostGlyphRowBytes || bytes > kMostGlyphRowBytes - *listed) {
-    if (*listed <= kMostGlyphRowBytes) {
+void WriteGlyph(std::ostream& out, const Entry& e, int depth, bool* omitted_said) {
+  if (e.data_omitted) {
+    if (!*omitted_said) {
       Indent(out, depth);
       out << "bits omitted=\"glyph rows past " << kMostGlyphRowBytes
           << " bytes of listing: this and later glyphs are not drawn\"\n";
+      *omitted_said = true;
     }
-    *listed = kMostGlyphRowBytes + 1;
     return;
   }
-  *listed += bytes;
+  if (e.row_bytes == 0) return;
   for (size_t row = 0; (row + 1) * e.row_bytes <= e.data.size(); ++row) {
     const uint8_t* bits = e.data.data() + row * e.row_bytes;
     std::string line;
@@ -109,7 +99,7 @@ void WriteGlyph(std::ostream& out, const Entry& e, int depth, uint64_t* listed) 
   }
 }
 
-void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, int depth, uint64_t* glyph_rows) {
+void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, int depth, bool* glyphs_omitted) {
   switch (e.data_kind) {
     case DataKind::kImageRows:
       if (options.rows) WriteHexRows(out, e, "row", e.row_bytes, depth);
@@ -124,7 +114,7 @@ void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, 
       if (options.rows) WriteHexRows(out, e, "bytes", kHexBytesPerLine, depth);
       break;
     case DataKind::kGlyphBitmap:
-      if (options.glyphs) WriteGlyph(out, e, depth, glyph_rows);
+      if (options.glyphs) WriteGlyph(out, e, depth, glyphs_omitted);
       break;
     case DataKind::kNone: break;
   }
@@ -134,14 +124,14 @@ void WriteData(std::ostream& out, const Entry& e, const FormatOptions& options, 
 
 void WriteListing(std::ostream& out, const DecodedStream& stream, const FormatOptions& options) {
   out << "stream size=" << stream.size << '\n';
-  uint64_t glyph_rows = 0;
+  bool glyphs_omitted = false;
   for (const Entry& e : stream.entries) {
     const int depth = EntryDepth(e.kind);
     Indent(out, depth);
     out << EntryTag(e.kind) << " offset=" << e.offset;
     for (const Field& f : e.fields) out << ' ' << f.key << '=' << f.value;
     out << '\n';
-    WriteData(out, e, options, depth + 1, &glyph_rows);
+    WriteData(out, e, options, depth + 1, &glyphs_omitted);
     for (const Issue& i : e.issues) WriteIssue(out, i, depth + 1);
   }
   out << "end errors=" << stream.errors << " warnings=" << stream.warnings << '\n';

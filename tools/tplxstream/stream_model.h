@@ -50,6 +50,7 @@ struct Entry {
   std::vector<uint8_t> data;  // image rows, pattern bits, decoded glyph bitmap, span or raw bytes
   uint32_t row_bytes = 0;     // bytes of one row (one span) of data
   uint32_t row_pixels = 0;    // glyph bitmaps: pixels of one row
+  bool data_omitted = false;  // glyph bitmaps: decoded and checked, but not kept (kMostGlyphRowBytes)
   // Records, when the decoding asked for them: the record's bytes in one
   // piece, also when they lie in several 0xF5 blocks (for the page
   // renderer, which reads the fields itself).

@@ -105,7 +105,10 @@ const char kHelp[] =
     "and glyph runs. Records that cannot be drawn are counted on standard\n"
     "error. In a damaged stream the pages before the first error are drawn,\n"
     "and the page it cuts as far as it goes; the offset is given on standard\n"
-    "error and the exit status is 1.\n";
+    "error and the exit status is 1. A page whose picture would take more than\n"
+    "500 MB (give a lower --dpi), or a job whose sheets, and the pixels its\n"
+    "records touch, pass 2000 million pixels, is refused naming the page: exit\n"
+    "status 2.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "tplxinspect: " << hostkit::ShownText(message) << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] [--render DIR [--dpi N]] FILE\n"

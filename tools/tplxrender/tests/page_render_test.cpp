@@ -690,17 +690,18 @@ TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessage) {
   std::string err;
   const std::string out = (dir_ / "pages").string();
   EXPECT_EQ(Run(PageBlocks({}, 20000, 25000), "--render '" + out + "'", &err), 2);
-  EXPECT_NE(err.find("page 1 of 20000 x 25000 pixels would take 5500 MB to draw, more than the 2000 MB the "
-                     "renderer allows"),
+  EXPECT_NE(err.find("page 1 at 100 dpi would be a picture of 20000 x 25000 pixels, 2016 MB to draw, more than the "
+                     "500 MB the renderer holds for a page: give a lower --dpi"),
             std::string::npos)
       << err;
   EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
 }
 
 // Pages each within the page bound that together pass the job's pixels
-// (16 pages of 13000 x 13900, 180.7 million pixels each, in a stream of a
-// few hundred bytes) are refused before any page is drawn, naming the page
-// that passes; as many pages of a real size are drawn.
+// (16 pages of 13000 x 13900, 180.7 million pixels each, drawn at 50 dpi,
+// in a stream of a few hundred bytes) are refused before any page is
+// drawn, naming the page that passes; as many pages of a real size are
+// drawn.
 TEST(PageRender, AJobPastItsPixelsIsRefusedBeforeAnyPageIsDrawn) {
   struct Case {
     int32_t w;
@@ -718,7 +719,7 @@ TEST(PageRender, AJobPastItsPixelsIsRefusedBeforeAnyPageIsDrawn) {
     for (int n = 0; n < 16; ++n) seq.Append(PageStart(c.w, c.h)).Append(PageEnd());
     tplxrender::RenderOutcome outcome;
     std::vector<tplxrender::RenderedPage> pages =
-        Render(tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})}), &outcome);
+        Render(tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})}), &outcome, {50, 0});
     EXPECT_EQ(outcome.refused, c.refused);
     EXPECT_EQ(pages.size(), c.refused.empty() ? 16u : 0u);
   }
@@ -731,11 +732,107 @@ TEST_F(InspectRender, ADpiThatEnlargesAPagePastTheBoundIsRefused) {
   std::string err;
   const std::string out = (dir_ / "pages").string();
   EXPECT_EQ(Run(PageBlocks({}, 5100, 6600), "--render '" + out + "' --dpi 4800", &err), 2);
-  EXPECT_NE(err.find("page 1 at 4800 dpi would have more than 181 million pixels, more than the renderer allows: "
-                     "give a lower --dpi"),
+  EXPECT_NE(err.find("page 1 at 4800 dpi would be a picture of 244800 x 316800 pixels, 310227 MB to draw, more "
+                     "than the 500 MB the renderer holds for a page: give a lower --dpi"),
             std::string::npos)
       << err;
   EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
+}
+
+// A glyph of width x height pixels downloaded as code (in glyph code: its
+// first bytes set, the rest zero).
+std::vector<uint8_t> BigGlyphDownload(uint16_t code, uint32_t width, uint32_t height) {
+  return Bytes().U8(0x54).U8(0).U8(8).U8(0).U32(28 + 4).U32(4).U32(width).U32(height).U32(0).U16(code).U8(2).U8(0)
+      .U8(0x00).U8(0xFF).U8(0x00).U8(0xFF);
+}
+
+// Streams of a few bytes to a few hundred kilobytes whose records ask for
+// far more than they are: a sheet at a resolution that makes it hundreds of
+// megabytes or billions of pixels, whole-page fills by the thousand, a glyph
+// placed ten thousand times, a styled pen walking a line far off the page,
+// text at a huge em, clips of a tall page, a page too tall to hold its
+// rows. Each is refused with a message that names its page: before
+// anything is drawn where its pages' sizes say so, else where what its
+// records touch takes the job past its pixels (here 20 million, as the
+// renderer's own 2,000 million take seconds of drawing to reach); pages
+// before it are drawn. None makes the renderer hold more than a few tens
+// of megabytes. A page of a real size with every kind of record is drawn
+// within the same budget.
+TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
+  const auto page = [](const std::string& pjl, const std::vector<uint8_t>& start,
+                       const std::vector<std::vector<uint8_t>>& records) {
+    Bytes seq;
+    seq.Append(start);
+    for (const auto& r : records) seq.Append(r);
+    seq.Append(PageEnd());
+    return tplxtest::Join({Block(0xF4, Text(pjl)), Block(0xF5, seq), Block(0xF1, {})});
+  };
+  const std::string a4 = "@PJL SET PAPER = A4 \r\n";
+  const std::vector<uint8_t> good = page("", PageStart(), {SolidBrush(), Colour(kRed), Fill(0, 0, 50, 50)});
+  std::vector<std::vector<uint8_t>> fills(1000, Fill(0, 0, 2000, 2000));
+  fills.insert(fills.begin(), SolidBrush());
+  std::vector<std::tuple<int16_t, int16_t, uint16_t>> placed(10000, {0, 0, 'g'});
+  std::vector<std::vector<uint8_t>> clips(1000, Path(5, true, {{0, 0}, {1, 1'000'000}, {0, 1'000'000}}));
+  const std::string records_past = "page 2: what its records touch takes the job past the 20 million pixels the "
+                                    "renderer draws in one job (drawing stopped there)";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stream;
+    uint32_t dpi;
+    std::string refused;
+    size_t pages;
+  } cases[] = {
+      {"two 1 x 1 pages on A4 at 1,200 dpi",
+       tplxtest::Join({page(a4, PageStart(1, 1, 1200), {}), page(a4, PageStart(1, 1, 1200), {})}), 0,
+       "page 1 at 1200 dpi would be a picture of 9921 x 14031 pixels, 573 MB to draw, more than the 500 MB the "
+       "renderer holds for a page: give a lower --dpi",
+       0},
+      {"a 1 x 1 page on A4 at 65,535 dpi drawn at 50", page(a4, PageStart(1, 1, 65535), {}), 50,
+       "page 1 takes the job to 415197 million pixels, more than the 20 million the renderer draws in one job (no "
+       "page drawn)",
+       0},
+      {"a page of 200 million x 1 pixels", page("", PageStart(200'000'000, 1), {}), 50,
+       "page 1 of 200000000 x 1 pixels would take 800 MB of rows to draw, more than the 500 MB the renderer holds "
+       "for a page",
+       0},
+      {"a thousand fills of a whole page", tplxtest::Join({good, page("", PageStart(2000, 2000), fills)}), 0,
+       records_past, 1},
+      {"a glyph of a million pixels placed ten thousand times",
+       tplxtest::Join({good, page("", PageStart(2000, 2000),
+                                  {Colour(kBlue), DownloadFont(3), BigGlyphDownload('g', 1024, 1024),
+                                   GlyphRun(0, 0, placed)})}),
+       0, records_past, 1},
+      {"a thousand clip paths over a page of a million rows",
+       tplxtest::Join({good, page("", PageStart(1, 1'000'000), clips)}), 0, records_past, 1},
+      // Drawn, at the cost of what lies on the page: the pen steps along
+      // the page's part of the line only, and the glyph is too large to
+      // make (counted as not drawn).
+      {"a styled pen along a line of 200 million pixels",
+       tplxtest::Join({good, page("", PageStart(), {LineWidth(1, 0xF0F0F0F0, 1),
+                                                    Path(0, false, {{-100'000'000, 50}, {100'000'000, 50}})})}),
+       0, "", 2},
+      {"text at an em of 60,000 pixels",
+       tplxtest::Join({good, page("", PageStart(), {Font("Standin Sans", 60000), TextBox(0, 0, 100, 100, 0xFFFF)})}),
+       0, "", 2},
+      {"a page of a real size", EveryKindOnASheet(166, 216, 20), 0, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tplxstream::DecodeOptions options;
+    options.keep_records = true;
+    const tplxstream::DecodedStream decoded = tplxstream::DecodeStream(c.stream.data(), c.stream.size(), options);
+    g_heap_peak = g_heap_now.load();
+    const int64_t before = g_heap_now.load();
+    size_t pages = 0;
+    const tplxrender::RenderOutcome outcome =
+        tplxrender::RenderStream(decoded, {c.dpi, 0, 20'000'000}, [&](tplxrender::RenderedPage&) {
+          ++pages;
+          return true;
+        });
+    EXPECT_EQ(outcome.refused, c.refused);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_LT(g_heap_peak.load() - before, int64_t{64} << 20) << "bytes held at most while the job was drawn";
+  }
 }
 
 }  // namespace
