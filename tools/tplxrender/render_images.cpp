@@ -4,6 +4,7 @@
 // the page by the raster operation (the image is the source operand, the
 // brush colour the pattern operand), within the clip.
 #include <algorithm>
+#include <cstdint>
 
 #include "gdi/raster_stretch.h"
 #include "render_state.h"
@@ -37,7 +38,14 @@ void DrawImage(PageCanvas& c, const std::vector<uint8_t>& r) {
     c.Undrawn("image: too large or cut short");
     return;
   }
-  const RECTL target{dx, dy, dx + dw, dy + dh};
+  // The far corner is computed wide: a record may place an image so far
+  // out that it lies past the page's 32-bit coordinates.
+  const int64_t right = int64_t{dx} + dw, bottom = int64_t{dy} + dh;
+  if (right < INT32_MIN || right > INT32_MAX || bottom < INT32_MIN || bottom > INT32_MAX) {
+    c.Undrawn("image: placed past the page's coordinates");
+    return;
+  }
+  const RECTL target{dx, dy, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
   const RECTL normal{std::min(target.left, target.right), std::min(target.top, target.bottom),
                      std::max(target.left, target.right), std::max(target.top, target.bottom)};
   raster::Clip clip;

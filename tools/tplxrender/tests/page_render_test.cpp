@@ -773,6 +773,12 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
   fills.insert(fills.begin(), SolidBrush());
   std::vector<std::tuple<int16_t, int16_t, uint16_t>> placed(10000, {0, 0, 'g'});
   std::vector<std::vector<uint8_t>> clips(1000, Path(5, true, {{0, 0}, {1, 1'000'000}, {0, 1'000'000}}));
+  // An image whose far corner lies past 32-bit coordinates.
+  std::vector<uint8_t> far_image = Image2x2(kRed, kRed, kRed, kRed, 0, 0, 1, 1);
+  for (size_t at : {size_t{40}, size_t{48}}) {
+    const uint32_t far = 2'000'000'000u;
+    for (size_t k = 0; k < 4; ++k) far_image[at + k] = static_cast<uint8_t>(far >> (8 * k));
+  }
   const std::string records_past = "page 2: what its records touch takes the job past the 20 million pixels the "
                                     "renderer draws in one job (drawing stopped there)";
   struct Case {
@@ -814,6 +820,8 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
       {"text at an em of 60,000 pixels",
        tplxtest::Join({good, page("", PageStart(), {Font("Standin Sans", 60000), TextBox(0, 0, 100, 100, 0xFFFF)})}),
        0, "", 2},
+      {"an image placed past 32-bit coordinates", tplxtest::Join({good, page("", PageStart(), {far_image})}), 0, "",
+       2},
       {"a page of a real size", EveryKindOnASheet(166, 216, 20), 0, "", 2},
   };
   for (const Case& c : cases) {
