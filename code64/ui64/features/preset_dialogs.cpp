@@ -380,7 +380,7 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
   if (current > 0 && current < countBefore && CanWritePreset(context, current) != 0) {
     // Entries without a file (a killed program's) take no place: the next
     // store drops them.
-    AddChangeBits(context, CountPresetsWithFile(context) >= kPresetListLimit ? kChangeOfferStoreNamed
+    AddChangeBits(context, CountPresetsWithFile(context) >= kPresetListMax ? kChangeOfferStoreNamed
                                                            : kChangeOfferStore | kChangeOfferStoreNamed);
   } else {
     AddChangeBits(context, kChangeOfferStore);
@@ -695,12 +695,12 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
 
 LRESULT ImportEntries(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
                       WPARAM wParam, LPARAM lParam) {
-  if (SendTo(list, LB_GETCOUNT, 0, 0) >= kPresetListLimit) return 1;
+  if (SendTo(list, LB_GETCOUNT, 0, 0) >= kPresetListMax) return 1;
   context->work->ui.sheetOk = 0;
   DispatchItemCommand(context, dialog, control, wParam, lParam);
   if (context->work->ui.sheetOk != 0) {
     for (const std::u16string& path : ChosenImportFiles(context)) {
-      if (ReadPresetCount(context) >= kPresetListLimit) break;
+      if (ReadPresetCount(context) >= kPresetListMax) break;
       ImportPresetFile(context, dialog, list, path);
     }
   }
@@ -865,7 +865,7 @@ LRESULT CheckSaveName(SettingsContext* context, DialogRecord* dialog) {
     if (found < 0) found = current;
     if (found >= 0 && found != current) return RefuseSaveName(context, dialog, kMessagePresetNameTaken);
   }
-  if (CountPresetsWithFile(context) >= kPresetListLimit && found < 0) {
+  if (CountPresetsWithFile(context) >= kPresetListMax && found < 0) {
     return RefuseSaveName(context, dialog, kMessagePresetListFull);
   }
   // The default custom setting is never stored over; its name is refused
@@ -995,7 +995,7 @@ int32_t PresetNotify(SettingsContext* context, uint32_t code, void* parameter, v
       enabled = entry > 0 && entry < count;
       break;
     case kControlLoad:
-      enabled = entries < kPresetListLimit;
+      enabled = entries < kPresetListMax;
       break;
     case kControlSave:
       enabled = entry >= 0;

@@ -6,16 +6,12 @@
 
 #include <cstdint>
 
-#include "modules/preset_cache.h"
 #include "ui64/sheet/custom_settings.h"
 #include "win/types.h"
 
 struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
-
-// Most custom settings a printer's list holds: the list's own limit.
-constexpr int kPresetListLimit = kPresetListMax;
 
 // Messages of the custom-settings dialogs (string ids of the UI resource
 // DLL): the name is used by another custom setting (or two share one);
