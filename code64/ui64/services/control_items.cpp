@@ -17,6 +17,7 @@
 #include "outside/print_notification.h"
 #include "outside/resource_strings.h"
 #include "rules/condition_eval.h"
+#include "ui64/services/bounded_format.h"
 #include "items/item_ids.h"
 #include "win/user.h"
 
@@ -308,6 +309,14 @@ void FormatItemValueText(SettingsContext* context, uint16_t itemId, WCHAR* buffe
     uint16_t stringId = MapOptionToStringId(static_cast<uint16_t>(value));
     text = ResourceText(context, stringId, length);
     if (text.empty()) text = Widen(std::to_string(stringId) + " is not string-ID");
+    if (text.find(u'%') != std::u16string::npos) {
+      // An option text with a number in it ("%d dpi") shows the option's
+      // own value there.
+      std::vector<WCHAR> formatted(static_cast<size_t>(length) + 1, 0);
+      const uint16_t number = static_cast<uint16_t>(value);
+      FormatBounded(formatted.data(), formatted.size(), text.c_str(), {nullptr, 0, &number, 1});
+      text = formatted.data();
+    }
   } else if (type == kUiLowString) {
     text = ItemText(context, row);
   } else if (type == kUiLowBoolean) {
@@ -316,6 +325,9 @@ void FormatItemValueText(SettingsContext* context, uint16_t itemId, WCHAR* buffe
     text = NumericText(context, node, row, value, length);
   } else if (row != nullptr && (itemId == kItemWmKind || itemId == kItemWmId)) {
     text = StampText(context, itemId, value, length);
+  } else if (row != nullptr && ItemValueType(row->typeWord) >= kTypeFirstBit) {
+    // A one-bit switch the description does not list reads as on or off.
+    text = ResourceText(context, value != 0 ? kStringOn : kStringOff, length);
   } else if (row != nullptr && !IsNumberItem(row)) {
     // The value of a text item is its address: the text is shown. A
     // password or a block shows nothing.

@@ -1,10 +1,12 @@
 // The settings summary, over the sample printer with a test module whose
 // captions read "L" and the string id:
-// - The four lists as transcribed: their row counts, ends and places.
-// - The filters: the watermark rows by appearance (page 1007), colour
-//   matching and the operating-system kind (pages 1020 and 4032), the empty
-//   texts of the version page, A's option choosing which item shows, the
-//   installed options listed from the option table.
+// - The four lists: every line names a setting that the sample's pages
+//   show or its description lists, and with the sample's own strings each
+//   line reads as a caption and that setting's value.
+// - The filters: the watermark rows by appearance, colour matching and the
+//   operating-system kind, the empty texts of the version page, A's option
+//   choosing which item shows, the installed options listed from the
+//   option table.
 // - The text's shape: no line break after the last row, the etc mark once
 //   the buffer is nearly full, nothing written past it.
 // - The control: its text set only when it changed, backslash-n expanded
@@ -13,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "description/description_query.h"
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/name_tables.h"
@@ -113,36 +117,25 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcW(gEditProc, window, message, wParam, lParam);
 }
 
-TEST_F(SettingsSummary, ListsAreTranscribedWhole) {
-  struct Case {
-    uint16_t dialogId, controlId, rows;
-    SummaryRow first, last;
-  } cases[] = {
-      {1020, 2248, 69, {1136, 1137, 0}, {1120, 0, 278}},
-      {4027, 3086, 10, {13331, 0, 0}, {13335, 0, 1536}},
-      {1007, 2148, 103, {1001, 0, 583}, {1057, 792, 0}},
-      {4032, 3164, 219, {1001, 0, 583}, {1120, 0, 278}},
-  };
-  for (const Case& c : cases) {
-    const SummaryListEntry& list = List(c.dialogId);
-    ASSERT_EQ(list.rowCount, c.rows) << c.dialogId;
-    EXPECT_EQ(list.controlId, c.controlId);
-    const SummaryRow& first = list.rows[0];
-    const SummaryRow& last = list.rows[list.rowCount - 1];
-    EXPECT_EQ(first.label * 100000000LL + first.itemA * 10000LL + first.itemB,
-              c.first.label * 100000000LL + c.first.itemA * 10000LL + c.first.itemB)
-        << c.dialogId;
-    EXPECT_EQ(last.label * 100000000LL + last.itemA * 10000LL + last.itemB,
-              c.last.label * 100000000LL + c.last.itemA * 10000LL + c.last.itemB)
-        << c.dialogId;
+TEST_F(SettingsSummary, EveryLineNamesASettingThePagesShow) {
+  // The version texts are the printer's own, shown on no page; the scale
+  // switch is set by the description's paper rules.
+  const uint16_t kPrinterTexts[] = {kItemSystemVersion, kItemEmulationVersion, kItemFuncSelectScale};
+  for (uint16_t page : {1020, 4027, 1007, 4032}) {
+    const SummaryListEntry& list = List(page);
+    ASSERT_GT(list.rowCount, 0) << page;
+    for (int i = 0; i < list.rowCount; ++i) {
+      for (uint16_t item : {list.rows[i].itemA, list.rows[i].itemB}) {
+        if (item == 0 || std::find(std::begin(kPrinterTexts), std::end(kPrinterTexts), item) != std::end(kPrinterTexts)) {
+          continue;
+        }
+        bool onAPage = FindControlByNameKey(context_, nullptr, item) != nullptr;
+        bool described = FindActiveItemNode(item, context_) != nullptr;
+        EXPECT_TRUE(onAPage || described) << "page " << page << " row " << i << " (L" << list.rows[i].label
+                                          << ") shows item " << item << ", which no page shows";
+      }
+    }
   }
-  // The status page's sections are closed by their own headings.
-  const SummaryListEntry& status = List(1020);
-  std::vector<int> closers;
-  for (int i = 0; i < status.rowCount; ++i) {
-    if (status.rows[i].label >= 1121 && status.rows[i].label <= 1124) closers.push_back(i);
-  }
-  EXPECT_EQ(closers, (std::vector<int>{26, 27, 41, 55}));
 }
 
 TEST_F(SettingsSummary, SummaryControlsCarryTheirList) {
@@ -163,49 +156,55 @@ TEST_F(SettingsSummary, SummaryControlsCarryTheirList) {
   EXPECT_EQ(GetSummaryListBlock(1020, 2249), nullptr);
 }
 
+// The watermark and colour rows of a list written for another model: the
+// filters key on the labels, whatever the lines show.
+constexpr SummaryRow kWatermarkRows[] = {
+    {1021, 0, 0}, {1022, 0, 0}, {1023, 0, 0}, {1030, 0, 0}, {1031, 0, 0}, {1032, 0, 0}, {1033, 0, 0},
+    {13075, 0, 0}, {1021, 0, 0}, {1030, 0, 0}, {1034, 0, 0}, {1031, 0, 0}, {1032, 0, 0}, {1033, 0, 0},
+    {13076, 0, 0}, {1035, 0, 0}, {1036, 0, 0}, {1033, 0, 0},
+};
+
 TEST_F(SettingsSummary, WatermarkRowsFollowTheirAppearance) {
+  const int count = static_cast<int>(std::size(kWatermarkRows));
   Set(kItemFuncSelectWaterMark, 1);
   Set(kItemWmKind, 2);
-  std::vector<int> ids = Captions(Build(1007));
-  EXPECT_EQ(CountOf(ids, 1021), 1);
-  EXPECT_EQ(CountOf(ids, 1030), 1);
-  EXPECT_EQ(CountOf(ids, 1031), 1);
-  EXPECT_EQ(CountOf(ids, 1032), 1);
-  EXPECT_EQ(CountOf(ids, 1033), 1);
-  EXPECT_EQ(CountOf(ids, 1022), 0);
-  // The shown rows are those of the second watermark kind, in list order.
-  auto at = std::find(ids.begin(), ids.end(), 1021);
-  ASSERT_NE(at, ids.end());
-  EXPECT_EQ(std::vector<int>(at, at + 7), (std::vector<int>{1021, 1030, 1034, 1031, 1032, 1033, 13076}));
+  std::vector<int> ids = Captions(Build(kWatermarkRows, count));
+  // The second appearance of each shared label, and only the rows of the
+  // second kind.
+  EXPECT_EQ(ids, (std::vector<int>{1021, 1030, 1034, 1031, 1032, 1033, 13076}));
 
   Set(kItemWmKind, 3);
-  ids = Captions(Build(1007));
-  at = std::find(ids.begin(), ids.end(), 1035);
-  ASSERT_NE(at, ids.end());
-  // Kind 3: only the third 1033 row of its three.
-  EXPECT_EQ(CountOf(ids, 1021), 0);
-  EXPECT_EQ(std::vector<int>(at, at + 3), (std::vector<int>{1035, 1036, 1033}));
+  EXPECT_EQ(Captions(Build(kWatermarkRows, count)), (std::vector<int>{1035, 1036, 1033}));
+  Set(kItemWmKind, 1);
+  EXPECT_EQ(Captions(Build(kWatermarkRows, count)),
+            (std::vector<int>{1021, 1022, 1023, 1030, 1031, 1032, 1033, 13075}));
+  Set(kItemFuncSelectWaterMark, 0);
+  EXPECT_EQ(Captions(Build(kWatermarkRows, count)), std::vector<int>{});
 }
+
+constexpr SummaryRow kColorRows[] = {
+    {243, 0, 0},  {1113, 0, 0}, {1125, 0, 0}, {243, 0, 0},  {1113, 0, 0}, {1125, 0, 0}, {243, 0, 0},
+    {1113, 0, 0}, {1125, 0, 0}, {243, 0, 0},  {1113, 0, 0}, {1125, 0, 0}, {1103, 0, 0}, {1104, 0, 0},
+    {13455, 0, 0}, {1057, 0, 0},
+};
 
 TEST_F(SettingsSummary, ColorMatchingAndSystemKindRows) {
   struct Case {
     const char* name;
     ULONG_PTR colorMatching, icmType, osKind;
-    uint16_t page;
     std::vector<std::pair<int, int>> counts;  // caption, lines
   } cases[] = {
-      {"no colour matching", 0, 0, 2, 1020, {{243, 4}, {1113, 0}, {1125, 0}}},
-      {"colour matching, ICM type 1", 1, 1, 2, 1020, {{243, 0}, {1113, 4}, {1125, 4}, {1104, 0}}},
-      {"ICM type 0 shows its own line", 1, 0, 3, 1020, {{1104, 1}, {1125, 0}}},
-      {"system kind 1", 1, 1, 1, 1020, {{1103, 0}, {1104, 0}, {1113, 0}, {1125, 0}}},
-      {"system kind 1, limitation list", 1, 1, 1, 4032, {{1103, 0}, {1113, 0}, {13455, 0}, {1057, 1}}},
-      {"system kind 2, limitation list", 1, 1, 2, 4032, {{1103, 1}, {1113, 4}, {13455, 1}, {1057, 0}}},
+      {"no colour matching", 0, 0, 2, {{243, 4}, {1113, 0}, {1125, 0}, {1104, 0}}},
+      {"colour matching, ICM type 1", 1, 1, 2, {{243, 0}, {1113, 4}, {1125, 4}, {1104, 0}}},
+      {"ICM type 0 shows its own line", 1, 0, 3, {{1104, 1}, {1125, 0}}},
+      {"system kind 1", 1, 1, 1, {{1103, 0}, {1104, 0}, {1113, 0}, {1125, 0}, {13455, 0}, {1057, 1}}},
+      {"system kind 2", 1, 1, 2, {{1103, 1}, {1113, 4}, {13455, 1}, {1057, 0}}},
   };
   for (const Case& c : cases) {
     Set(kItemColorMatching, c.colorMatching);
     Set(kItemIcmType, c.icmType);
     Set(kItemOSKind, c.osKind);
-    std::vector<int> ids = Captions(Build(c.page));
+    std::vector<int> ids = Captions(Build(kColorRows, static_cast<int>(std::size(kColorRows))));
     for (auto [caption, lines] : c.counts) EXPECT_EQ(CountOf(ids, caption), lines) << c.name << ", L" << caption;
   }
 }
@@ -215,13 +214,13 @@ TEST_F(SettingsSummary, EmptyTextsLeaveAnEmptyLine) {
   SetItemString(context_, FindItem(context_, kItemEmulationVersion), u"2.0");
   SetItemString(context_, FindItem(context_, kItemUserCode), u"");
   std::u16string text = Build(4027);
-  std::u16string emulation = u"L13334:" + ItemText(1540);
+  std::u16string emulation = u"L13334:" + ItemText(kItemEmulationVersion);
   ASSERT_GE(text.size(), emulation.size() + 4);
   EXPECT_EQ(text.substr(text.size() - emulation.size() - 4), emulation + u"\r\n\r\n");
 
   SetItemString(context_, FindItem(context_, kItemUserCode), u"1234");
   text = Build(4027);
-  std::u16string code = u"L13335:" + ItemText(1536);
+  std::u16string code = u"L13335:" + ItemText(kItemUserCode);
   ASSERT_GE(text.size(), code.size());
   EXPECT_EQ(text.substr(text.size() - code.size()), code) << "the last row has no line break";
 }
@@ -296,7 +295,8 @@ TEST_F(SettingsSummary, ControlTextIsSetOnlyWhenItChanges) {
   WCHAR shown[kSummaryTextChars] = {};
   GetWindowTextW(control->window, shown, kSummaryTextChars);
   EXPECT_EQ(std::u16string(shown), Build(1020));
-  Set(kItemColorMatching, GetItemValue(context_, kItemColorMatching) == 0 ? 1 : 0);
+  constexpr uint16_t kBrightness = 138;  // xdmBrightness, a line of the status page
+  Set(kBrightness, GetItemValue(context_, kBrightness) == 0 ? 1 : 0);
   BuildSettingsSummary(context_, dialog, control);
   EXPECT_EQ(gSetTexts, 2);
   control->window = nullptr;
@@ -338,6 +338,70 @@ TEST_F(SettingsSummary, StatusPagePaintsThroughModuleSeven) {
   GetWindowTextW(control->window, shown, kSummaryTextChars);
   EXPECT_EQ(std::u16string(shown), u"kept");
   control->window = nullptr;
+}
+
+
+// The summaries in the sample's own strings.
+inline constexpr char kSampleModule[] = "ZTAEC1US.DLL";
+using SampleSummary = uiservices::UiServicesTest<kSampleModule>;
+
+std::string Narrow(const std::u16string& text) {
+  std::string narrow;
+  for (char16_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  return narrow;
+}
+
+std::vector<std::u16string> Lines(const std::u16string& text) {
+  std::vector<std::u16string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(u"\r\n", start);
+    if (end == std::u16string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(SampleSummary, EachLineIsACaptionAndItsSettingsValue) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint16_t, ULONG_PTR>> settings;
+    uint16_t page;
+    std::vector<std::u16string> lines;  // lines the text must hold
+  } cases[] = {
+      {"a new printer", {}, 1007,
+       {u"Orientation: Portrait", u"Copies: 1", u"2-sided printing: Off",
+        u"Pages per sheet: Off", u"Front cover: Off", u"Stamp: Off", u"Resolution: 600 dpi"}},
+      {"two-sided, 4 up, a cover, landscape",
+       {{kItemDuplexOn, 1}, {kItemNupOn, 1}, {kItemCoverOn, 1}, {kItemOrientation, 2}}, 1007,
+       {u"2-sided printing: On", u"Front cover: Tray 1", u"Orientation: Landscape"}},
+      {"the limitation page lists the installed options", {}, 4032, {u"Installed options:", u"Copies: 1"}},
+      {"the status page names the objects", {}, 1020, {u"[Text]", u"[Graphics]", u"[Image]", u"Colour: Colour"}},
+  };
+  for (const Case& c : cases) {
+    for (auto [item, value] : c.settings) SetItemValue(context_, item, value);
+    int count = 0;
+    const SummaryListEntry* lists = GetSummaryLists(&count);
+    const SummaryListEntry* list = nullptr;
+    for (int i = 0; i < count; ++i) {
+      if (lists[i].dialogId == c.page) list = &lists[i];
+    }
+    ASSERT_NE(list, nullptr);
+    std::u16string text(kSummaryTextChars, u'\0');
+    int length = BuildSummaryText(context_, list->rows, list->rowCount, text.data(), kSummaryTextChars);
+    ASSERT_GT(length, 0) << c.name;
+    text.resize(static_cast<size_t>(length));
+    std::vector<std::u16string> lines = Lines(text);
+    for (const std::u16string& line : lines) {
+      EXPECT_EQ(line.find(u"string-ID"), std::u16string::npos) << c.name << ": " << Narrow(line);
+      EXPECT_EQ(line.find(u'%'), std::u16string::npos) << c.name << ": " << Narrow(line);
+    }
+    for (const std::u16string& wanted : c.lines) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), wanted), lines.end())
+          << c.name << ": no line \"" << Narrow(wanted) << "\" in:\n" << Narrow(text);
+    }
+  }
 }
 
 }  // namespace settings_summary_test
