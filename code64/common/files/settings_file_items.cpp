@@ -53,11 +53,6 @@ bool IsWideTextType(uint32_t type) {
 }
 bool IsBitType(uint32_t type) { return type >= kTypeFirstBit && type <= kTypeLastBit; }
 
-// The section an item goes under: its row's own, else the printer name.
-const WCHAR* ItemSection(SettingsContext* context, const SettingItem* row) {
-  return row->section != nullptr ? row->section : GetPrinterName(context);
-}
-
 // The number an item of another type takes from a file, by its byte size.
 ULONG_PTR CutToSize(uint32_t size, int32_t value) {
   switch (size) {
@@ -138,6 +133,10 @@ void FormatItemValue(const SettingsContext* context, const SettingItem* row, WCH
 }
 
 }  // namespace
+
+const WCHAR* ItemSection(SettingsContext* context, const SettingItem* row) {
+  return row->section != nullptr ? row->section : GetPrinterName(context);
+}
 
 int IsFreeTextItem(uint16_t id) { return id == kItemCopyProtectChar || id == kItemAuthUserName ? 1 : 0; }
 

@@ -38,6 +38,9 @@ int32_t ParseIniDecimal(const WCHAR* text);
 // nothing and answers 1.
 int ReadItemFromIni(SettingsContext* context, SettingItem* row, const WCHAR* path, const char* sectionStart,
                     uint32_t* hint);
+// The section of the settings file an item's key goes under: its row's
+// own, else the printer name.
+const WCHAR* ItemSection(SettingsContext* context, const SettingItem* row);
 // Writes the item's key line: appended to `output` when given, else into
 // the file under the row's section (null: the printer name), through the
 // output's batch when it has one (whose section must be the row's). 1 when

@@ -2,6 +2,7 @@
 #include "files/stored_items.h"
 
 #include <cstring>
+#include <optional>
 
 #include "context/context.h"
 #include "context/library_memory.h"
@@ -19,6 +20,7 @@
 #include "items/value_lists.h"
 #include "context/model_functions.h"
 #include "context/module_broadcast.h"
+#include "system/ini_access.h"
 #include "system/printer_queries.h"
 #include "win/spool.h"
 #include "items/item_ids.h"
@@ -290,6 +292,50 @@ int LoadStoredItemsByKind(HANDLE printer, int kind, SettingsContext* context) {
   return 1;
 }
 
+namespace {
+
+// The settings-file keys of one save, gathered in a batch per run of items
+// under one section and written by one read and one rewrite of the file
+// per run, instead of a rewrite of the whole file per item. Rows a module
+// claims are not gathered; each module writes its own.
+class SavedKeyRuns {
+ public:
+  explicit SavedKeyRuns(const WCHAR* file) : file_(file) {}
+  ~SavedKeyRuns() { Flush(); }
+  SavedKeyRuns(const SavedKeyRuns&) = delete;
+  SavedKeyRuns& operator=(const SavedKeyRuns&) = delete;
+
+  // Saves one item as SaveItem does, a key of the settings file gathered.
+  void Save(HANDLE printer, SettingsContext* context, SettingItem* row) {
+    if (row->storageClass != kStorageJob || file_ == nullptr) {
+      SaveItem(printer, context, row, file_);
+      return;
+    }
+    const WCHAR* section = ItemSection(context, row);
+    if (batch_.has_value() && section != section_) Flush();
+    if (!batch_.has_value()) {
+      section_ = section;
+      batch_.emplace(section, file_);
+    }
+    IniOutput output = {nullptr, nullptr, &*batch_};
+    WriteItemToIniFile(printer, context, row, file_, &output);
+  }
+
+  void Flush() {
+    if (!batch_.has_value()) return;
+    batch_->Commit();
+    batch_.reset();
+    section_ = nullptr;
+  }
+
+ private:
+  const WCHAR* file_;
+  const WCHAR* section_ = nullptr;
+  std::optional<IniKeyBatch> batch_;
+};
+
+}  // namespace
+
 int SaveChangedItems(HANDLE printer, SettingsContext* context, int block, uint32_t flags) {
   if (context == nullptr || context->items == nullptr || context->work == nullptr) return 1;
   bool force = (flags & kSaveForce) != 0;
@@ -302,6 +348,7 @@ int SaveChangedItems(HANDLE printer, SettingsContext* context, int block, uint32
     bool unchangedTest = context->work->contextKind == 0 && block == 2 && context->work->savedCopy != nullptr && !force;
     bool actionsPacked = false;
     const WCHAR* file = GetSettingsFilePath(context);
+    SavedKeyRuns keys(file);
     for (int index = 0; index < table->count; ++index) {
       SettingItem* row = &table->rows[index];
       uint16_t id = row->id;
@@ -327,8 +374,9 @@ int SaveChangedItems(HANDLE printer, SettingsContext* context, int block, uint32
         if (id == kActionGroup.first) actionsPacked = true;
         continue;
       }
-      SaveItem(printer, context, row, file);
+      keys.Save(printer, context, row);
     }
+    keys.Flush();
     if (actionsPacked) {
       SaveLockBitRange(printer, context, FindItem(context, kActionGroup.first), kPackedStoreFile, kActionGroup.type,
                        kActionGroup.name);
