@@ -15,6 +15,7 @@
 #include "builtin_modules.h"
 #include "standin/user.h"
 #include "standin/world.h"
+#include "system_texts.h"
 #include "user_state.h"
 #include "win/commctrl.h"
 #include "win/shell.h"
@@ -365,14 +366,14 @@ INT_PTR RunSheet(const PROPSHEETHEADERW& header, Sheet& sheet) {
   const PROPSHEETPAGEW* first = reinterpret_cast<PageObject*>(sheet.pages.front().handle)->page();
   UseTemplateFont(sheet.hwnd, first->hInstance, first->pszTemplate);
   sheet.tab = MakeFrameControl(sheet.hwnd, WC_TABCONTROLW, IDC_SHEET_TAB, u"", 0, 10, 10);
-  bool made = sheet.tab != nullptr && MakeButton(sheet.hwnd, IDOK, u"OK", BS_DEFPUSHBUTTON) != nullptr &&
-              MakeButton(sheet.hwnd, IDCANCEL, u"Cancel", BS_PUSHBUTTON) != nullptr;
+  bool made = sheet.tab != nullptr && MakeButton(sheet.hwnd, IDOK, standin::GetSystemText(standin::SystemText::kOk), BS_DEFPUSHBUTTON) != nullptr &&
+              MakeButton(sheet.hwnd, IDCANCEL, standin::GetSystemText(standin::SystemText::kCancel), BS_PUSHBUTTON) != nullptr;
   if (made && !(header.dwFlags & PSH_NOAPPLYNOW)) {
-    HWND apply = MakeButton(sheet.hwnd, IDAPPLY_NOW, u"&Apply", BS_PUSHBUTTON);
+    HWND apply = MakeButton(sheet.hwnd, IDAPPLY_NOW, standin::GetSystemText(standin::SystemText::kApply), BS_PUSHBUTTON);
     made = apply != nullptr;
     if (made) EnableWindow(apply, FALSE);
   }
-  if (made && (header.dwFlags & PSH_HASHELP)) made = MakeButton(sheet.hwnd, IDHELP, u"Help", BS_PUSHBUTTON) != nullptr;
+  if (made && (header.dwFlags & PSH_HASHELP)) made = MakeButton(sheet.hwnd, IDHELP, standin::GetSystemText(standin::SystemText::kHelp), BS_PUSHBUTTON) != nullptr;
   for (size_t i = 0; made && i < sheet.pages.size(); ++i) {
     const PROPSHEETPAGEW* record = reinterpret_cast<PageObject*>(sheet.pages[i].handle)->page();
     // A page without a title of its own shows its dialog template's caption.

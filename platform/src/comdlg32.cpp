@@ -13,6 +13,7 @@
 #include "paths.h"
 #include "unicode.h"
 #include "standin/user.h"
+#include "system_texts.h"
 #include "user_state.h"
 #include "win/commdlg.h"
 #include "win/files.h"
@@ -601,17 +602,17 @@ HWND MakeExplorerDialog(FileDialog& d, HWND owner) {
       MakeControl(hwnd, u"Static", u"", SS_LEFT, kFolderText, 10, 10, 380, 20) != nullptr &&
       MakeControl(hwnd, u"ListBox", u"", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, kFileList, 10, 35, 380,
                   170) != nullptr &&
-      MakeControl(hwnd, u"Static", u"File &name:", SS_LEFT, stc3, 10, 218, 80, 20) != nullptr &&
+      MakeControl(hwnd, u"Static", standin::GetSystemText(standin::SystemText::kFileName), SS_LEFT, stc3, 10, 218, 80, 20) != nullptr &&
       MakeControl(hwnd, u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kNameEdit, 95, 215, 210, 23) !=
           nullptr &&
-      MakeControl(hwnd, u"Static", u"Files of &type:", SS_LEFT, stc2, 10, 248, 80, 20) != nullptr &&
+      MakeControl(hwnd, u"Static", standin::GetSystemText(standin::SystemText::kFilesOfType), SS_LEFT, stc2, 10, 248, 80, 20) != nullptr &&
       MakeControl(hwnd, u"ComboBox", u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kTypeCombo, 95, 245, 210,
                   150) != nullptr &&
-      MakeControl(hwnd, u"Button", d.save ? u"&Save" : u"&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 315, 215, 75,
+      MakeControl(hwnd, u"Button", standin::GetSystemText(d.save ? standin::SystemText::kSaveButton : standin::SystemText::kOpenButton), BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 315, 215, 75,
                   23) != nullptr &&
-      MakeControl(hwnd, u"Button", u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 315, 245, 75, 23) != nullptr;
+      MakeControl(hwnd, u"Button", standin::GetSystemText(standin::SystemText::kCancel), BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 315, 245, 75, 23) != nullptr;
   if (made && (ofn.Flags & OFN_SHOWHELP)) {
-    made = MakeControl(hwnd, u"Button", u"&Help", BS_PUSHBUTTON | WS_TABSTOP, pshHelp, 315, 272, 75, 23) != nullptr;
+    made = MakeControl(hwnd, u"Button", standin::GetSystemText(standin::SystemText::kHelpKey), BS_PUSHBUTTON | WS_TABSTOP, pshHelp, 315, 272, 75, 23) != nullptr;
   }
   if (!made) {
     DestroyWindow(hwnd);
@@ -728,7 +729,7 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
     d->ofn = ofn;
     d->save = save;
     d->classic = (ofn->Flags & OFN_ENABLETEMPLATE) && !(ofn->Flags & OFN_EXPLORER);
-    d->caption = ofn->lpstrTitle != nullptr && *ofn->lpstrTitle != 0 ? ofn->lpstrTitle : save ? u"Save As" : u"Open";
+    d->caption = ofn->lpstrTitle != nullptr && *ofn->lpstrTitle != 0 ? ofn->lpstrTitle : standin::GetSystemText(save ? standin::SystemText::kSaveAsTitle : standin::SystemText::kOpenTitle);
     ReadTypes(*d);
     StartFolderAndName(*d);
     tDialogs.push_back(d);
