@@ -5,6 +5,7 @@
 #include "page_render.h"
 
 #include "page_sheet.h"
+#include "png_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -566,6 +567,14 @@ std::string PageRefusal(int number, const PageSize& size, uint32_t dpi) {
     }
     return page + " of " + std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels would take " +
            std::to_string(static_cast<uint64_t>(rows / 1e6)) + " MB of rows to draw" + limit;
+  }
+  // A picture no PNG file can hold is not drawn only to be refused when it
+  // is written.
+  if (size.picture_width > kLargestPngSide || size.picture_height > kLargestPngSide) {
+    return page + " at " + std::to_string(dpi != 0 ? dpi : size.xres) + " dpi would be a picture of " +
+           std::to_string(static_cast<uint64_t>(size.picture_width)) + " x " +
+           std::to_string(static_cast<uint64_t>(size.picture_height)) + " pixels, more than the " +
+           std::to_string(kLargestPngSide) + " pixels a side of a PNG file: give a lower --dpi";
   }
   return {};
 }

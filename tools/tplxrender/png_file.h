@@ -17,6 +17,10 @@ struct Picture {
   uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
 };
 
+// The longest side, in pixels, of a picture libpng writes or reads (its
+// own bound on a side).
+constexpr int32_t kLargestPngSide = 1'000'000;
+
 // The PNG file of a picture, as bytes (empty for a picture without pixels
 // or when libpng fails). Its rows are encoded straight from the picture's
 // pixels.

@@ -801,6 +801,10 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
        "page 1 of 200000000 x 1 pixels would take 800 MB of rows to draw, more than the 500 MB the renderer holds "
        "for a page",
        0},
+      {"a page of 1,000,001 x 1 pixels, wider than a PNG file", page("", PageStart(1'000'001, 1), {}), 0,
+       "page 1 at 100 dpi would be a picture of 1000001 x 1 pixels, more than the 1000000 pixels a side of a PNG "
+       "file: give a lower --dpi",
+       0},
       {"a thousand fills of a whole page", tplxtest::Join({good, page("", PageStart(2000, 2000), fills)}), 0,
        records_past, 1},
       {"a glyph of a million pixels placed ten thousand times",
