@@ -486,9 +486,12 @@ struct Canvas {
   uint32_t cx = 0, cy = 0;
   std::vector<uint32_t> pixels;
 
+  // The rectangle's pixels inside the canvas take the colour.
   void Fill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rgb) {
-    for (int32_t row = std::max(y, 0); row < y + h && row < static_cast<int32_t>(cy); ++row) {
-      for (int32_t col = std::max(x, 0); col < x + w && col < static_cast<int32_t>(cx); ++col) {
+    int64_t bottom = std::min<int64_t>(int64_t{y} + h, cy);
+    int64_t right = std::min<int64_t>(int64_t{x} + w, cx);
+    for (int64_t row = std::max(y, 0); row < bottom; ++row) {
+      for (int64_t col = std::max(x, 0); col < right; ++col) {
         pixels[static_cast<size_t>(row) * cx + static_cast<size_t>(col)] = rgb;
       }
     }
@@ -501,6 +504,7 @@ constexpr uint32_t kPageLine = 0x808080;  // the lines between the pages of a sh
 constexpr uint32_t kBoundEdge = 0x404040;
 constexpr uint32_t kMaxPagesAcross = 16;  // PAGES: columns or rows of a sheet
 constexpr uint32_t kMaxNumber = 9999;     // NUMBER: four digits
+constexpr uint32_t kMinFigureSide = 3;    // a frame and at least a pixel inside it
 
 // The digit face: five rows of three pixels, the high bit at the left.
 constexpr uint8_t kDigitRows[10][5] = {
@@ -584,6 +588,9 @@ void ReadFigures(Lexer& lex, Canvas* canvas) {
     Token t = lex.Peek();
     if (t.kind != Token::Word || (t.word != "PAGES" && t.word != "EDGE" && t.word != "NUMBER")) return;
     lex.Next();
+    if (canvas->cx < kMinFigureSide || canvas->cy < kMinFigureSide) {
+      throw Failure{t.line, "a figure needs a bitmap of at least 3 x 3 pixels"};
+    }
     if (t.word == "PAGES") {
       uint32_t cols = ReadNumber(lex, "a column count 1-16", kMaxPagesAcross);
       uint32_t rows = ReadNumber(lex, "a row count 1-16", kMaxPagesAcross);
