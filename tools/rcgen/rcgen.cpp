@@ -31,8 +31,22 @@
 //                                   <style> OR-ed with WS_CHILD | WS_VISIBLE
 //
 //   BITMAP <id> <cx> <cy> <rgb>     a synthetic RT_BITMAP: a 24-bit DIB of
-//                                   cx x cy pixels of one colour (0xRRGGBB)
-//                                   framed in one black pixel
+//     [<figure>]...                 cx x cy pixels of one colour (0xRRGGBB)
+//                                   framed in one black pixel, with the
+//                                   figures drawn over it in order:
+//     PAGES <cols> <rows> <order>   the inside split by grey lines into
+//                                   cols x rows pages (1-16 each), each
+//                                   numbered in black in the order
+//                                   RIGHT_DOWN, LEFT_DOWN, DOWN_RIGHT or
+//                                   DOWN_LEFT (the first word the way along
+//                                   a row or column, the second to the next)
+//     EDGE <side>                   a dark band with white holes along the
+//                                   side TOP, BOTTOM, LEFT or RIGHT (a bound
+//                                   edge)
+//     NUMBER <n>                    the number 0-9999 in white, as large as
+//                                   fits, in the middle
+//                                   The numbers are drawn in a 3 x 5 pixel
+//                                   digit face, scaled by whole pixels.
 //   ICON <id> <rgb>                 a synthetic icon group (RT_GROUP_ICON) of
 //                                   one 16 x 16 image (RT_ICON) of that colour
 //   CURSOR <id>                     a synthetic cursor group (RT_GROUP_CURSOR)
@@ -55,6 +69,7 @@
 //
 // Errors are reported as "<script>:<line>: <message>" with exit status 1,
 // and no output is written.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +101,16 @@ struct Failure {
 class Lexer {
  public:
   explicit Lexer(const std::string& source) : s_(source) {}
+
+  // The next token, left to be read again.
+  Token Peek() {
+    size_t pos = pos_;
+    int line = line_;
+    Token t = Next();
+    pos_ = pos;
+    line_ = line;
+    return t;
+  }
 
   Token Next() {
     SkipBlanks();
@@ -454,10 +479,165 @@ void PutFramedRows(std::vector<unsigned char>* b, uint32_t cx, uint32_t cy, uint
   }
 }
 
-std::vector<unsigned char> BitmapBytes(uint32_t cx, uint32_t cy, uint32_t rgb) {
+// ---- Figures drawn on a bitmap.
+
+// The pixels of a bitmap, rows from the top, 0xRRGGBB each.
+struct Canvas {
+  uint32_t cx = 0, cy = 0;
+  std::vector<uint32_t> pixels;
+
+  // The rectangle's pixels inside the canvas take the colour.
+  void Fill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rgb) {
+    int64_t bottom = std::min<int64_t>(int64_t{y} + h, cy);
+    int64_t right = std::min<int64_t>(int64_t{x} + w, cx);
+    for (int64_t row = std::max(y, 0); row < bottom; ++row) {
+      for (int64_t col = std::max(x, 0); col < right; ++col) {
+        pixels[static_cast<size_t>(row) * cx + static_cast<size_t>(col)] = rgb;
+      }
+    }
+  }
+};
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kPageLine = 0x808080;  // the lines between the pages of a sheet
+constexpr uint32_t kBoundEdge = 0x404040;
+constexpr uint32_t kMaxPagesAcross = 16;  // PAGES: columns or rows of a sheet
+constexpr uint32_t kMaxNumber = 9999;     // NUMBER: four digits
+constexpr uint32_t kMinFigureSide = 3;    // a frame and at least a pixel inside it
+
+// The digit face: five rows of three pixels, the high bit at the left.
+constexpr uint8_t kDigitRows[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+constexpr int32_t kDigitWidth = 3, kDigitHeight = 5, kDigitGap = 1;
+// A page's number takes at most this share of the page's height.
+constexpr double kPageNumberShare = 0.4;
+
+// Draws the number centred in the box, each face pixel a square of the
+// largest whole size that fits the box and leaves the number no higher
+// than `share` of it; nothing when even one pixel a face pixel does not fit.
+void DrawNumber(Canvas* canvas, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t number, uint32_t rgb,
+                double share) {
+  std::string digits = std::to_string(number);
+  auto count = static_cast<int32_t>(digits.size());
+  int32_t unitsWide = count * kDigitWidth + (count - 1) * kDigitGap;
+  int32_t scale = std::min(w / unitsWide, h / kDigitHeight);
+  scale = std::min(scale, std::max(1, static_cast<int32_t>(h * share) / kDigitHeight));
+  if (scale < 1) return;
+  int32_t left = x + (w - unitsWide * scale) / 2;
+  int32_t top = y + (h - kDigitHeight * scale) / 2;
+  for (int32_t d = 0; d < count; ++d) {
+    const uint8_t* rows = kDigitRows[digits[static_cast<size_t>(d)] - '0'];
+    int32_t at = left + d * (kDigitWidth + kDigitGap) * scale;
+    for (int32_t r = 0; r < kDigitHeight; ++r) {
+      for (int32_t c = 0; c < kDigitWidth; ++c) {
+        if (((rows[r] >> (kDigitWidth - 1 - c)) & 1) != 0) canvas->Fill(at + c * scale, top + r * scale, scale, scale, rgb);
+      }
+    }
+  }
+}
+
+// The page number of the page in column `col`, row `row` of a sheet of
+// cols x rows pages laid out in `order`.
+uint32_t PageNumber(const std::string& order, uint32_t cols, uint32_t rows, uint32_t col, uint32_t row) {
+  if (order == "LEFT_DOWN") return row * cols + (cols - 1 - col) + 1;
+  if (order == "DOWN_RIGHT") return col * rows + row + 1;
+  if (order == "DOWN_LEFT") return (cols - 1 - col) * rows + row + 1;
+  return row * cols + col + 1;  // RIGHT_DOWN
+}
+
+void DrawPages(Canvas* canvas, uint32_t cols, uint32_t rows, const std::string& order) {
+  // The inside of the frame, split as evenly as whole pixels allow.
+  auto inner = [](uint32_t side, uint32_t parts, uint32_t i) {
+    return static_cast<int32_t>(1 + (side - 2) * i / parts);
+  };
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (uint32_t col = 0; col < cols; ++col) {
+      int32_t x0 = inner(canvas->cx, cols, col), x1 = inner(canvas->cx, cols, col + 1);
+      int32_t y0 = inner(canvas->cy, rows, row), y1 = inner(canvas->cy, rows, row + 1);
+      if (col > 0) canvas->Fill(x0, y0, 1, y1 - y0, kPageLine);
+      if (row > 0) canvas->Fill(x0, y0, x1 - x0, 1, kPageLine);
+      DrawNumber(canvas, x0 + 2, y0 + 2, x1 - x0 - 3, y1 - y0 - 3, PageNumber(order, cols, rows, col, row), kBlack,
+                 kPageNumberShare);
+    }
+  }
+}
+
+void DrawEdge(Canvas* canvas, const std::string& side) {
+  constexpr int32_t kBand = 4;  // the band's width, inside the frame
+  constexpr int32_t kHoleStep = 6;
+  auto cx = static_cast<int32_t>(canvas->cx);
+  auto cy = static_cast<int32_t>(canvas->cy);
+  bool across = side == "TOP" || side == "BOTTOM";
+  int32_t x = side == "RIGHT" ? cx - 1 - kBand : 1;
+  int32_t y = side == "BOTTOM" ? cy - 1 - kBand : 1;
+  int32_t w = across ? cx - 2 : kBand;
+  int32_t h = across ? kBand : cy - 2;
+  canvas->Fill(x, y, w, h, kBoundEdge);
+  for (int32_t at = kHoleStep / 2; at + 2 <= (across ? w : h); at += kHoleStep) {
+    if (across) canvas->Fill(x + at, y + 1, 2, 2, kWhite);
+    else canvas->Fill(x + 1, y + at, 2, 2, kWhite);
+  }
+}
+
+// Reads the figures that follow a BITMAP statement and draws them.
+void ReadFigures(Lexer& lex, Canvas* canvas) {
+  for (;;) {
+    Token t = lex.Peek();
+    if (t.kind != Token::Word || (t.word != "PAGES" && t.word != "EDGE" && t.word != "NUMBER")) return;
+    lex.Next();
+    if (canvas->cx < kMinFigureSide || canvas->cy < kMinFigureSide) {
+      throw Failure{t.line, "a figure needs a bitmap of at least 3 x 3 pixels"};
+    }
+    if (t.word == "PAGES") {
+      uint32_t cols = ReadNumber(lex, "a column count 1-16", kMaxPagesAcross);
+      uint32_t rows = ReadNumber(lex, "a row count 1-16", kMaxPagesAcross);
+      if (cols == 0 || rows == 0) throw Failure{t.line, "a sheet without pages"};
+      Token order = lex.Next();
+      if (order.kind != Token::Word || (order.word != "RIGHT_DOWN" && order.word != "LEFT_DOWN" &&
+                                        order.word != "DOWN_RIGHT" && order.word != "DOWN_LEFT")) {
+        throw Failure{order.line, "expected RIGHT_DOWN, LEFT_DOWN, DOWN_RIGHT or DOWN_LEFT"};
+      }
+      DrawPages(canvas, cols, rows, order.word);
+    } else if (t.word == "EDGE") {
+      Token side = lex.Next();
+      if (side.kind != Token::Word ||
+          (side.word != "TOP" && side.word != "BOTTOM" && side.word != "LEFT" && side.word != "RIGHT")) {
+        throw Failure{side.line, "expected TOP, BOTTOM, LEFT or RIGHT"};
+      }
+      DrawEdge(canvas, side.word);
+    } else {
+      uint32_t number = ReadNumber(lex, "a number 0-9999", kMaxNumber);
+      DrawNumber(canvas, 2, 2, static_cast<int32_t>(canvas->cx) - 4, static_cast<int32_t>(canvas->cy) - 4, number,
+                 kWhite, 1.0);
+    }
+  }
+}
+
+// A bitmap of one colour framed in black, with its figures.
+Canvas FramedCanvas(uint32_t cx, uint32_t cy, uint32_t rgb) {
+  Canvas canvas{cx, cy, std::vector<uint32_t>(static_cast<size_t>(cx) * cy, kBlack)};
+  if (cx > 2 && cy > 2) canvas.Fill(1, 1, static_cast<int32_t>(cx) - 2, static_cast<int32_t>(cy) - 2, rgb);
+  return canvas;
+}
+
+std::vector<unsigned char> BitmapBytes(const Canvas& canvas) {
   std::vector<unsigned char> b;
-  PutDibHeader(&b, cx, cy, 1);
-  PutFramedRows(&b, cx, cy, rgb);
+  PutDibHeader(&b, canvas.cx, canvas.cy, 1);
+  uint32_t stride = (canvas.cx * 3 + 3) & ~3u;
+  // Bottom-up: the last row first.
+  for (uint32_t y = canvas.cy; y-- > 0;) {
+    size_t start = b.size();
+    for (uint32_t x = 0; x < canvas.cx; ++x) {
+      uint32_t c = canvas.pixels[static_cast<size_t>(y) * canvas.cx + x];
+      b.push_back(static_cast<unsigned char>(c & 0xFF));          // blue
+      b.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));   // green
+      b.push_back(static_cast<unsigned char>((c >> 16) & 0xFF));  // red
+    }
+    while (b.size() - start < stride) b.push_back(0);
+  }
   return b;
 }
 
@@ -575,7 +755,9 @@ Script ReadScript(const std::string& source, const std::filesystem::path& folder
       uint32_t cx = ReadNumber(lex, "a width 1-1024", 1024);
       uint32_t cy = ReadNumber(lex, "a height 1-1024", 1024);
       if (cx == 0 || cy == 0) throw Failure{t.line, "an empty bitmap"};
-      blob.bytes = BitmapBytes(cx, cy, ReadNumber(lex, "a colour 0xRRGGBB", 0xFFFFFF));
+      Canvas canvas = FramedCanvas(cx, cy, ReadNumber(lex, "a colour 0xRRGGBB", 0xFFFFFF));
+      ReadFigures(lex, &canvas);
+      blob.bytes = BitmapBytes(canvas);
       script.blobs.push_back(std::move(blob));
     } else if (t.word == "ICON" || t.word == "CURSOR") {
       bool cursor = t.word == "CURSOR";

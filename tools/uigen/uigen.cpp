@@ -22,9 +22,11 @@
 //          [text=<string id>] [hint=<string id>] [info=<string id>]
 //          [locked=<string id>] [home=<id>] [partner=<id>] [group=<kind>]
 //          [flags=<n>] [extra=<u16>,...] [class=<window class>] [lines]
-//          [at=<x>,<y>,<cx>,<cy>] [absent]
+//          [at=<x>,<y>,<cx>,<cy>] [height=<cy>] [absent]
 //     a control record and its control: class and style follow the type
 //     (tools/uigen/control_classes.h); "lines" makes an edit multi-line;
+//     "height" gives a control laid out in the flow (no "at") a height of
+//     its own, such as a list as high as the entries it is to show;
 //     "extra" is the control's extra block as 16-bit words (its kind
 //     first, or the item ids of a type-49 list); "absent" makes the record
 //     without a control in this model's templates (a variant of a control
@@ -106,6 +108,7 @@ struct Control {
   bool absent = false;  // a record without a control in the templates
   bool placed = false;
   int32_t at[4] = {};
+  int32_t height = 0;  // in the flow: the control's own height, 0 for its type's
   std::vector<uint32_t> extra;
   std::vector<Page> pages;
   std::vector<Link> links;
@@ -168,6 +171,9 @@ std::vector<uint32_t> NumberList(const std::string& text, int line, uint32_t max
   while (std::getline(in, part, ',')) values.push_back(Number(part, line, maximum));
   return values;
 }
+
+// The tallest control the flow lays out with a height of its own.
+constexpr uint32_t kMaxFlowHeight = 0x7FFF;
 
 void ReadBox(const std::string& text, int line, int32_t* box, size_t count) {
   std::vector<uint32_t> v = NumberList(text, line, 0x7FFF);
@@ -236,6 +242,9 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
     } else if (name == "class") {
       if (!IsSymbol(value)) throw Failure{line, "bad class '" + value + "'"};
       c.className = value;
+    } else if (name == "height") {
+      c.height = static_cast<int32_t>(Number(value, line, kMaxFlowHeight));
+      if (c.height == 0) throw Failure{line, "a height of 0"};
     } else if (name == "lines" && eq == std::string::npos) {
       c.lines = true;
     } else if (name == "absent" && eq == std::string::npos) {
@@ -253,6 +262,7 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
     }
     if (c.absent && c.placed) throw Failure{line, "an absent control has no place in the template"};
   }
+  if (c.placed && c.height != 0) throw Failure{line, "a placed control takes its height from at"};
   return c;
 }
 
@@ -552,6 +562,7 @@ constexpr int32_t kIconListHeight = 109;
 constexpr int32_t kSpinWidth = 16;
 
 int32_t DefaultHeight(const Control& c) {
+  if (c.height != 0) return c.height;
   if (!c.record) return 20;
   const uigen::ControlClass* row = uigen::FindControlClass(static_cast<uint16_t>(c.type));
   std::u16string name = row->className;

@@ -28,7 +28,7 @@ struct PageRow {
 static_assert(sizeof(RowsBlock) == 16 && sizeof(LinkRow) == 6 && sizeof(PageRow) == 16);
 
 ControlRecord kControls1001[] = {
-    {.nameKey = 37, .controlId = 2001, .controlType = 50, .helpId = 2001, .hintId = 31072},
+    {.nameKey = 37, .controlId = 2001, .controlType = 50, .helpId = 2001, .hintId = 31072, .partnerId = 2039},
     {.nameKey = 3005, .controlId = 2002, .controlType = 24, .stringId = 31002, .helpId = 2002},
     {.nameKey = 3006, .controlId = 2003, .controlType = 24, .stringId = 31003, .helpId = 2003},
     {.nameKey = 3007, .controlId = 2034, .controlType = 24, .stringId = 31004, .helpId = 2034},
@@ -221,7 +221,7 @@ ControlRecord kControls4019[] = {
 static_assert(std::size(kControls4019) == 8);
 
 ControlRecord kControls1007[] = {
-    {.nameKey = 4050, .controlId = 2139, .controlType = 50, .helpId = 2139},
+    {.nameKey = 4050, .controlId = 2139, .controlType = 50, .helpId = 2139, .partnerId = 2039},
     {.nameKey = 3047, .controlId = 2140, .controlType = 24, .stringId = 31039, .helpId = 2140},
     {.nameKey = 3048, .controlId = 2141, .controlType = 24, .stringId = 31040, .helpId = 2141},
     {.nameKey = 3049, .controlId = 2142, .controlType = 24, .stringId = 31041, .helpId = 2142},

@@ -100,6 +100,14 @@ LRESULT DrawUserSet(SettingsContext* context, DialogRecord* page, ControlRecord*
   int set = static_cast<int>(item->itemID);
   WCHAR name[kTextBufferChars] = {};
   if (set >= 0 && set < kSetCount) SetName(context, set, name, kTextBufferChars);
+  // A set nobody has named yet (every set of a new printer) shows the
+  // name of its slot, as the save dialog's icon list names it.
+  if (name[0] == 0 && set >= 0 && set < kSetCount) {
+    const WCHAR* slot = LoadOptionText(context, static_cast<uint16_t>(kUserSetIcon + set));
+    int at = 0;
+    for (; slot != nullptr && slot[at] != 0 && at < kTextBufferChars - 1; ++at) name[at] = slot[at];
+    name[at] = 0;
+  }
   auto icon = static_cast<uint16_t>((greyed ? kUserSetGreyIcon : kUserSetIcon) + item->itemID);
   return DrawOwnerEntry(context, page, list, item, name, icon, greyed);
 }

@@ -45,6 +45,8 @@ constexpr uint16_t kKeptWhileDrawn[] = {kItemSelectedTray, kItemMediaType, kItem
                                         kItemXdmColor};
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
+// The room between a picture list entry's picture cell and its name.
+constexpr LONG kNameGap = 4;
 // The sound of a refused custom setting.
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 
@@ -215,6 +217,14 @@ void DrawTextEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord
   SetTextColor(dc, color);
   DrawEntryText(dc, rect, picture != 0 ? rect.left + EntryHeight(rect) : rect.left, text);
   if (picture != 0) DrawPictureInSquare(context, dialog, control, dc, rect, picture);
+}
+
+// The width of a picture list's picture cell: the list-cell table's, else
+// a square of the entry's height.
+LONG PictureCellWidth(const ControlRecord* control, const RECT& rect) {
+  const ListCellSizeRow* cell = FindListCellSize(control->controlId);
+  if (cell != nullptr && static_cast<int16_t>(cell->cellWidth) > 0) return static_cast<int16_t>(cell->cellWidth);
+  return EntryHeight(rect);
 }
 
 // The brush of a list's WM_CTLCOLORLISTBOX, stored as the dialog's answer.
@@ -460,6 +470,18 @@ LRESULT DrawOwnerListItem(SettingsContext* context, DialogRecord* dialog, Contro
     DeleteObject(brush);
   }
   if ((control->flags & kControlFlagPictureList) != 0) {
+    // The option's name, where it has one, beside its picture: pictures
+    // alone do not tell every option apart (two page orders of one page
+    // count look alike at a glance). Drawn first, as the text fills the
+    // entry's background.
+    const WCHAR* name = LoadOptionText(context, static_cast<uint16_t>(item->itemData));
+    if (name != nullptr && name[0] != 0) {
+      COLORREF oldBack = SetBkColor(dc, back);
+      COLORREF oldText = SetTextColor(dc, EntryTextColor(control, item->itemState));
+      DrawEntryText(dc, item->rcItem, item->rcItem.left + PictureCellWidth(control, item->rcItem) + kNameGap, name);
+      SetTextColor(dc, oldText);
+      SetBkColor(dc, oldBack);
+    }
     // The picture sits at the entry's own top-left corner: the composer
     // places it relative to the rectangle it is given.
     PictureUiState& pictures = context->work->pictures;

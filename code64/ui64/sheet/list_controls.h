@@ -81,8 +81,9 @@ LRESULT HandleIconListCommand(SettingsContext* context, DialogRecord* dialog, Co
 // while the list is dropped. 1 for WM_DRAWITEM, else 0.
 LRESULT DrawComboItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                       WPARAM wParam, LPARAM lParam);
-// List of pictures: its list colour and its entries (the option's picture
-// with flag 0x8000000, else the entry's text). 1 when handled.
+// List of pictures: its list colour and its entries (with flag 0x8000000
+// the option's picture in the entry's picture cell and the option's name,
+// when it has one, beside it; else the entry's text). 1 when handled.
 LRESULT DrawOwnerListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                           WPARAM wParam, LPARAM lParam);
 // Check list: its list colour (1), its entries (1), and a click or space

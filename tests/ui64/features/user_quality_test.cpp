@@ -146,7 +146,14 @@ TEST_F(UserQuality, TheListDrawsEachSetsIconAndNameAndKeepsTheSettings) {
         << c.name;
     EXPECT_TRUE(Drew(c.text)) << c.name;
     SelectObject(dc, old);
-    EXPECT_EQ(standin::BitmapPixels(bitmap).At(21, 21), PictureColour(c.picture)) << c.name;
+    // The icon's colour in the entry's left square (the icon carries its
+    // set's number in white over it).
+    const auto pixels = standin::BitmapPixels(bitmap);
+    int iconPixels = 0;
+    for (int y = 0; y < 42; ++y) {
+      for (int x = 0; x < 52; ++x) iconPixels += pixels.At(x, y) == PictureColour(c.picture);
+    }
+    EXPECT_GT(iconPixels, 400) << c.name;
     DeleteObject(bitmap);
     DeleteDC(dc);
   }

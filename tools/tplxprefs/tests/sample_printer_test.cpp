@@ -33,6 +33,10 @@
 //   and its buttons' captions, the Manage dialog's list each custom
 //   setting's name; the custom size dialog's spins sit against their
 //   fields' right edges, as high as the fields, an arrow in each half.
+//   The lists of pictures (pages per sheet, binding edge, the user quality
+//   sets and the save dialog's icons, the custom-settings icon lists)
+//   show their first entries' names and, in each entry's picture cell, a
+//   colour of what the picture stands for.
 // - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
 //   through the rendering DLL and drawn by tplxinspect --render, is
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
@@ -882,6 +886,78 @@ TEST_F(SamplePrinterTest, SheetsAndDialogsOpenedFromAPageShowTheirTexts) {
     Box box{};
     ASSERT_TRUE(DialogControlBox(c.run.output, c.dialog, c.control, image, &box)) << c.run.output;
     EXPECT_TRUE(ShowsText(image, box, c.text, standin::RealFaceFile(), kEm));
+  }
+}
+
+TEST_F(SamplePrinterTest, TheListsOfPicturesShowEachEntrysPictureAndName) {
+  // The dialog font: 8 points at 96 pixels an inch, an em of 11 pixels.
+  constexpr int kEm = 11;
+  // Each list's first entries: the picture in the entry's picture cell
+  // (a cell of `cellWidth` x `cellHeight` pixels, down the list or across
+  // it) shows a colour of what it stands for (the lines between the pages
+  // of a sheet, a bound edge, the frame of an icon or of a page), and the
+  // list shows the entries' names. Cells are inset by 3 pixels, clear of
+  // the border and the focus rectangle.
+  struct Shown {
+    const char* name;
+    std::vector<std::string> args;  // the prefs run; a dump while the list is up
+    const char* picture;
+    const char* dialog;  // the dialog's line in the dump; null for a page
+    const char* control;
+    std::vector<std::u16string> texts;
+    int cellWidth, cellHeight;
+    bool across;
+    int cells;
+    uint32_t colour;
+  } cases[] = {
+      {"pages per sheet",
+       {"--set", "xdmFuncSelectNup=1", "--step", "page 3", "--step", "dump", "--step", "ok"},
+       "page-3-1003.png", nullptr, " id=2085 ", {u"2 in 1, left to right", u"2 in 1, right to left"},
+       77, 78, false, 2, 0x808080},
+      {"binding edge",
+       {"--set", "dmDuplex=2", "--step", "page 3", "--step", "dump", "--step", "ok"},
+       "page-3-1003.png", nullptr, " id=2087 ", {u"Left edge", u"Right edge", u"Top edge"},
+       64, 51, false, 3, 0x404040},
+      {"user quality sets",
+       {"--step", "page 7", "--step", "dump", "--step", "ok"},
+       "page-7-1006.png", nullptr, " id=2134 ", {u"User setting 1", u"User setting 4"},
+       42, 42, false, 4, 0x000000},
+      {"save user settings",
+       {"--step", "page 7", "--step", "click 2136", "--step", "dump", "--step", "cancel", "--step", "ok"},
+       "dialog-1-1033.png", "\"Save User Settings\"", " id=2457 ", {u"User setting 1", u"User setting 4"},
+       42, 42, false, 4, 0x000000},
+      {"custom settings", {"--step", "dump", "--step", "ok"},
+       "page-1-1001.png", nullptr, " id=2001 ", {u"Standard", u"Handout"}, 108, 86, true, 3, 0x000000},
+      {"managed custom settings",
+       {"--step", "click 2002", "--step", "dump", "--step", "cancel", "--step", "ok"},
+       "dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", {u"Standard", u"Two-sided"}, 108, 86, true, 2,
+       0x000000},
+  };
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Temp(std::string("lists-") + c.picture);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--images", folder});
+    Outcome o = Prefs(args);
+    ASSERT_EQ(o.status, 0) << o.output;
+    Image image = ReadImage(folder + "/" + c.picture);
+    ASSERT_GT(image.width, 0);
+    Box box{};
+    ASSERT_TRUE(c.dialog != nullptr ? DialogControlBox(o.output, c.dialog, c.control, image, &box)
+                                    : ControlBox(o.output, kShownPage, c.control, &box))
+        << o.output;
+    for (const std::u16string& text : c.texts) {
+      EXPECT_TRUE(ShowsText(image, box, text, standin::RealFaceFile(), kEm)) << std::string(text.begin(), text.end());
+    }
+    for (int n = 0; n < c.cells; ++n) {
+      const int left = static_cast<int>(box.left) + 1 + (c.across ? n * c.cellWidth : 0);
+      const int top = static_cast<int>(box.top) + 1 + (c.across ? 0 : n * c.cellHeight);
+      int shown = 0;
+      for (int y = top + 3; y < top + c.cellHeight - 3 && y < box.bottom; ++y) {
+        for (int x = left + 3; x < left + c.cellWidth - 3 && x < box.right; ++x) shown += image.At(x, y) == c.colour;
+      }
+      EXPECT_GE(shown, 30) << "entry " << n << "'s picture";
+    }
   }
 }
 
