@@ -154,9 +154,16 @@ TEST_F(ItemsTest, OptionMapsBothWays) {
   SetItemValue(context_, 94, 1);
   EXPECT_EQ(GetOptionById(context_, 94), 6343u);
   EXPECT_EQ(MapOptionToValue(context_, FindItem(context_, 94), 6343), 1u);
+  // The upright code, as the lists hold it, names the same value on a
+  // turned page (it was stored as a value of its own: 6330 as 186).
+  SetOptionById(context_, 94, 6330);
+  EXPECT_EQ(GetItemValue(context_, 94), 2u);
+  EXPECT_EQ(GetOptionById(context_, 94), 6344u);
   SetItemValue(context_, 7, 1);
-  EXPECT_EQ(GetOptionById(context_, 94), 6329u);
-  EXPECT_EQ(MapOptionToValue(context_, FindItem(context_, 94), 6343), 6343u);
+  EXPECT_EQ(GetOptionById(context_, 94), 6330u);
+  EXPECT_EQ(MapOptionToValue(context_, FindItem(context_, 94), 6343), 1u);
+  SetOptionById(context_, 92, 6252);
+  EXPECT_EQ(GetItemValue(context_, 92), 2u);
 
   // A value whose only entry has no option, and one without an entry,
   // pass through; so does a code without an entry.

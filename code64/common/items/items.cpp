@@ -200,6 +200,24 @@ const OptionMapEntry* SelectOptionList(SettingsContext* context, const SettingIt
   return end->reserved == 1 ? end + 1 : first;
 }
 
+// The map's list other than `list`: the second when `list` is the first
+// and a second follows it, else the first; null when the map has one list.
+const OptionMapEntry* OtherOptionList(const SettingItem* row, const OptionMapEntry* list) {
+  if (row == nullptr || row->extra == nullptr || row->extra->optionMap == nullptr) return nullptr;
+  const OptionMapEntry* first = row->extra->optionMap;
+  const OptionMapEntry* end = first;
+  while (end->code != kOptionListEnd) ++end;
+  if (end->reserved != 1) return nullptr;
+  return list == first ? end + 1 : first;
+}
+
+const OptionMapEntry* FindCodeEntry(const OptionMapEntry* list, ULONG_PTR code) {
+  for (const OptionMapEntry* e = list; e != nullptr && e->code != kOptionListEnd; ++e) {
+    if (e->code == static_cast<uint16_t>(code)) return e;
+  }
+  return nullptr;
+}
+
 const OptionMapEntry* FindValueEntry(const OptionMapEntry* list, ULONG_PTR value) {
   for (const OptionMapEntry* e = list; e != nullptr && e->code != kOptionListEnd; ++e) {
     if (e->value == static_cast<uint32_t>(value) && e->code != kNoOption) return e;
@@ -384,15 +402,22 @@ ULONG_PTR MapValueToOption(SettingsContext* context, const SettingItem* row, ULO
   return entry != nullptr ? entry->code : value;
 }
 
+ULONG_PTR MapValueToOtherOption(SettingsContext* context, const SettingItem* row, ULONG_PTR value) {
+  const OptionMapEntry* entry = FindValueEntry(OtherOptionList(row, SelectOptionList(context, row)), value);
+  return entry != nullptr ? entry->code : value;
+}
+
 int IsValueInOptionMap(SettingsContext* context, const SettingItem* row, ULONG_PTR value) {
   return FindValueEntry(SelectOptionList(context, row), value) != nullptr ? 1 : 0;
 }
 
 ULONG_PTR MapOptionToValue(SettingsContext* context, const SettingItem* row, ULONG_PTR code) {
   const OptionMapEntry* list = SelectOptionList(context, row);
-  for (const OptionMapEntry* e = list; e != nullptr && e->code != kOptionListEnd; ++e) {
-    if (e->code == static_cast<uint16_t>(code)) return e->value;
-  }
+  if (const OptionMapEntry* entry = FindCodeEntry(list, code)) return entry->value;
+  // A code of the map's other list (an option's upright picture while the
+  // page is turned, or its turned one on an upright page) names the same
+  // value; it is never stored as a value of its own.
+  if (const OptionMapEntry* entry = FindCodeEntry(OtherOptionList(row, list), code)) return entry->value;
   return code;
 }
 

@@ -81,10 +81,16 @@ uint32_t SetItemOption(SettingsContext* context, SettingItem* row, ULONG_PTR cod
 // The option code of the stored value in the selected list; the value
 // unchanged when there is no map or no entry with an option.
 ULONG_PTR MapValueToOption(SettingsContext* context, const SettingItem* row, ULONG_PTR value);
+// The option code of the stored value in the map's list other than the
+// selected one (an option's upright code while the page is turned, or its
+// turned code on an upright page); the value unchanged when the map has
+// one list or no entry with an option.
+ULONG_PTR MapValueToOtherOption(SettingsContext* context, const SettingItem* row, ULONG_PTR value);
 // 1 when the selected list holds the value with an option, else 0.
 int IsValueInOptionMap(SettingsContext* context, const SettingItem* row, ULONG_PTR value);
 // The stored value of the option code (its low 16 bits) in the selected
-// list; the code unchanged when no entry matches.
+// list, else in the map's other list (an option's upright and turned
+// codes name one value); the code unchanged when no entry matches.
 ULONG_PTR MapOptionToValue(SettingsContext* context, const SettingItem* row, ULONG_PTR code);
 
 // ---- Texts.

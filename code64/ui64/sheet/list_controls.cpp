@@ -349,9 +349,13 @@ void SelectOwnerComboItem(SettingsContext* context, DialogRecord* /*dialog*/, Co
 
 void SelectListItem(SettingsContext* context, DialogRecord* /*dialog*/, ControlRecord* control) {
   if (!HasLiveItem(context, control)) return;
-  auto value = static_cast<uint32_t>(GetControlItemOption(context, control));
+  // Entries and item compare by the value their options stand for: the
+  // entries carry the description's codes, which on a turned page are not
+  // the codes the item's value maps to.
+  SettingItem* row = GetControlItemRow(context, control);
+  ULONG_PTR value = MapOptionToValue(context, row, GetControlItemOption(context, control));
   Select(control, kListBox,
-         FindEntry(control, kListBox, [&](ULONG_PTR data) { return static_cast<uint32_t>(data) == value; }));
+         FindEntry(control, kListBox, [&](ULONG_PTR data) { return MapOptionToValue(context, row, data) == value; }));
 }
 
 // ---- Commands.

@@ -1295,6 +1295,23 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
   EXPECT_EQ(PresetListValue("Count"), "3");
 }
 
+// The pages-per-sheet and binding-edge lists hold the description's
+// upright options; on a landscape page the items map their values to the
+// turned pictures' codes. A value asked for is taken, and an entry chosen
+// stores its value, on either page (a landscape page dropped the N-up type
+// and stored the binding edge's code, 6330, as 186).
+TEST_F(SamplePrinterTest, OnALandscapePageTheLayoutListsKeepTheirValues) {
+  for (const char* orientation : {"1", "2"}) {
+    SCOPED_TRACE(orientation);
+    Outcome o = Prefs({"--set", "xdmFuncSelectNup=1", "--set", "dmDuplex=2", "--set",
+                       std::string("dmOrientation=") + orientation, "--set", "xdmNUPType=2", "--step", "page 3",
+                       "--step", "select 2087 1", "--step", "ok"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(Has(o.output, "  xdmNUPType 2: taken\n")) << o.output;
+    EXPECT_TRUE(Has(o.output, "  xdmDuplexType: 3 -> 2\n")) << o.output;
+  }
+}
+
 // What was asked for on the command line comes back taken, changed or
 // dropped, each named; no line names an item by its number; what changes
 // no setting (the call's status bytes, the driver's checks of its right to
