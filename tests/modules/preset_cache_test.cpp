@@ -207,3 +207,31 @@ TEST_F(PresetCacheTest, OnlyAPresetFileOfThisModelLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A custom setting's stamp is taken only when the settings file holds it:
+// a "StampCount" past the sections present does not make a missing stamp
+// (which would print as an empty one) selectable.
+TEST_F(PresetCacheTest, APresetsStampPastTheStoredOnesIsSwitchedOff) {
+  constexpr uint16_t kItemWmKind = 117;
+  SetItemValue(context_, kItemWmKind, 1);
+  for (int n = 0; n < 3; ++n) SaveStampEntry(context_, n);
+  WriteStampCount(context_, 300);
+  const ULONG_PTR present = 3;
+  ASSERT_EQ(CountStoredStamps(context_), 3);
+  struct Case {
+    ULONG_PTR stamp;
+    ULONG_PTR on, id;
+  } cases[] = {{2, 1, 2}, {present, 0, 0}, {20, 0, 0}};
+  for (const Case& c : cases) {
+    SetItemValue(context_, kItemWaterMark, 1);
+    SetItemValue(context_, kItemWmKind, 1);
+    SetItemValue(context_, kItemWmId, c.stamp);
+    SelectPresetStamp(context_);
+    EXPECT_EQ(GetItemValue(context_, kItemWaterMark), c.on) << c.stamp;
+    EXPECT_EQ(GetItemValue(context_, kItemWmId), c.id) << c.stamp;
+  }
+}
+
+}  // namespace

@@ -108,7 +108,7 @@ void FinishPlainRead(SettingsContext* context, uint32_t osKind, const uint32_t* 
   }
   int32_t stamp = GetSelectedStampNumber(context);
   if (stamp != -1) {
-    int count = ReadStampCount(context);
+    int count = CountStoredStamps(context);
     if (stamp >= count) {
       stamp = count;
       SetItemValue(context, kItemWmId, static_cast<uint32_t>(stamp));

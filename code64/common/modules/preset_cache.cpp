@@ -108,7 +108,7 @@ void UnpackSlot(SettingsContext* context, const BYTE* packed) {
 void SelectPresetStamp(SettingsContext* context) {
   ULONG_PTR stamp = GetOptionById(context, kItemWmId);
   bool stampOn = GetOptionById(context, kItemFuncSelectWaterMark) != 0;
-  int count = ReadStampCount(context);
+  int count = CountStoredStamps(context);
   if (stampOn && count > 0 && stamp < static_cast<ULONG_PTR>(count)) {
     ULONG_PTR kind = GetOptionById(context, kItemWmKind);
     if (kind >= kFirstStampKind && kind <= kLastStampKind) {

@@ -71,7 +71,7 @@ int32_t WithAdjustModeZero(SettingsContext* context, List list) {
 
 int32_t ListStoredStampValues(SettingsContext* context, uint32_t* buffer) {
   if (context == nullptr) return -1;
-  int32_t stamps = NonNegative(ReadStampCount(context));
+  int32_t stamps = NonNegative(CountStoredStamps(context));
   if (buffer == nullptr) return stamps + 1;
   buffer[0] = kCapsNoStampValue;
   PushSettingsSnapshot(context);
@@ -85,7 +85,7 @@ int32_t ListStoredStampValues(SettingsContext* context, uint32_t* buffer) {
 
 int32_t ListStoredStampNames(SettingsContext* context, char* buffer) {
   if (context == nullptr) return -1;
-  int32_t stamps = NonNegative(ReadStampCount(context));
+  int32_t stamps = NonNegative(CountStoredStamps(context));
   if (buffer == nullptr) return stamps + 1;
   WriteCapsNameEntry(Entry(buffer, 0), kCapsNameMedium, nullptr, 0);
   int32_t answer = stamps + 1;

@@ -407,7 +407,7 @@ int ExcGetWaterMarkListCore(ExcHandle* handle, int kind, int size, char* buffer,
     }
     // A settings file cannot hold more stamp slots than the stamp list
     // has; a larger count read from a damaged file is cut to them.
-    int count = std::min(ReadStampCount(context), kStampSlots);
+    int count = std::min(CountStoredStamps(context), kStampSlots);
     for (int n = 0; n < count && done; ++n) {
       LoadStampEntry(context, n);
       ULONG_PTR stampKind = GetItemValue(context, kItemWmKind);

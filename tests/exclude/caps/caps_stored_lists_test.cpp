@@ -101,6 +101,12 @@ TEST_F(CapsStoredLists, StampsPairValuesAndNamesAndLeaveTheSettings) {
   ASSERT_EQ(ListStoredStampNames(context_, nullptr), 4);
   EXPECT_EQ(Names(ListStoredStampNames, 4), (std::vector<std::string>{"", "Draft", "Logo", ""}));
   EXPECT_EQ(Image(), before);
+
+  // A "StampCount" past the sections present lists the stamps there are,
+  // as the preferences' stamp list does, not empty ones up to the count.
+  WriteStampCount(context_, 300);
+  EXPECT_EQ(ListStoredStampValues(context_, nullptr), 4);
+  EXPECT_EQ(Names(ListStoredStampNames, 4), (std::vector<std::string>{"", "Draft", "Logo", ""}));
 }
 
 TEST_F(CapsStoredLists, QualityEntriesLeaveTheSettings) {
