@@ -194,7 +194,7 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   if (refused) {
     // Preset 0 takes its place, and the user hears of it once, after the
     // load.
-    if (!missing) WriteListValue(context, key, u"");
+    if (!missing) ForgetRefusedPresetFile(context, key, path.get());
     SetSettingFileStatus(context, kSettingFileDone);
     ReadListPath(context, firstKey, path.get(), kPathChars);
     ReadPresetFile(context, path.get(), kPresetFallbackFlags);
@@ -205,6 +205,17 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
                         shown.get() != nullptr ? shown.get() : u"");
   }
   return result;
+}
+
+int ForgetRefusedPresetFile(SettingsContext* context, const WCHAR* key, const WCHAR* path) {
+  if (!HasWork(context) || key == nullptr || path == nullptr || path[0] == 0) return 0;
+  TextBlock listed(kPathChars);
+  if (listed.get() == nullptr) return 0;
+  ScopedPresetListLock lock(context);
+  ReadListPath(context, key, listed.get(), kPathChars);
+  if (lstrcmpiW(listed.get(), path) != 0) return 0;
+  WriteListValue(context, key, u"");
+  return 1;
 }
 
 int InterfaceLoadPresetByIndex(SettingsContext* context, int n) {

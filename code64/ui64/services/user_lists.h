@@ -24,12 +24,18 @@ char* GetPresetNameBuffer(SettingsContext* context);
 char* GetPresetCommentBuffer(SettingsContext* context);
 // Loads the preset of the key: from its cache slot when packed; else its
 // file (preset 0's when the key names none). A file that is refused is
-// replaced by preset 0's, the key is emptied and message 10023 is shown
+// replaced by preset 0's, the key is emptied (ForgetRefusedPresetFile)
+// and message 10023 is shown
 // once with the path; a file that does not exist is replaced the same way,
 // its key kept and message 10025 shown with the path. Then name and
 // comment, the stamp choice, the cache slot and notification 11. 1 once
 // the preset's items are in place.
 int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key);
+// Under the list's lock: empties the key's path when it still names
+// `path` (case ignored), as a refused load drops its entry's file; another
+// program may have moved the list since the load read it, and another
+// entry's file is never dropped. 1 when the path was emptied, else 0.
+int ForgetRefusedPresetFile(SettingsContext* context, const WCHAR* key, const WCHAR* path);
 // InterfaceLoadPresetByKey of n's key; outside 0-15 the name and comment
 // fields are emptied and nothing is loaded (0).
 int InterfaceLoadPresetByIndex(SettingsContext* context, int n);

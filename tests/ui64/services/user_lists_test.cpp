@@ -142,6 +142,18 @@ TEST_F(UserLists, UnreadablePresetFallsBackToPresetZero) {
   EXPECT_STREQ(GetPresetCommentBuffer(context_), "");
 }
 
+// A refused load drops its entry's file only while the entry still names
+// it: when another program moved the list meanwhile, the entry now in that
+// place keeps its file.
+TEST_F(UserLists, ARefusedFileIsDroppedOnlyFromTheEntryThatNamesIt) {
+  WriteIniString(section_.c_str(), Key(1).c_str(), u"C:\\kst\\other.kst", ini_.c_str());
+  EXPECT_EQ(ForgetRefusedPresetFile(context_, Key(1).c_str(), u"C:\\KST\\OTHER.kst"), 1);
+  EXPECT_EQ(ListValue(Key(1)), u"");
+  WriteIniString(section_.c_str(), Key(1).c_str(), u"C:\\kst\\moved-here.kst", ini_.c_str());
+  EXPECT_EQ(ForgetRefusedPresetFile(context_, Key(1).c_str(), u"C:\\kst\\other.kst"), 0);
+  EXPECT_EQ(ListValue(Key(1)), u"C:\\kst\\moved-here.kst");
+}
+
 // Six programs store a custom setting each at the same moment, each in a
 // process of its own: six entries, each under its own name with its own
 // file and settings, and each store answers the place of its own entry.
