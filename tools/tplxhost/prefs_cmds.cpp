@@ -59,9 +59,9 @@ const char kPrefsUsage[] =
     "usage and script errors (\"file:line: message\"; an empty option value, a\n"
     "file that is not a DEVMODE of this driver), 2 when it answered -1 or\n"
     "could not be called (props: FALSE before any page was shown), 3 when props\n"
-    "changed no store because every write was refused, or --mode update could not\n"
-    "store the printer's default (a plain user: 'tplxhost user NAME --admin' makes\n"
-    "the current user an administrator).\n\n";
+    "closed with OK changed no store because every write was refused, or --mode\n"
+    "update could not store the printer's default (a plain user: 'tplxhost user\n"
+    "NAME --admin' makes the current user an administrator).\n\n";
 
 int PrefsUsage(bool asked) {
   std::string text = std::string(kPrefsUsage) + tplxprefs::StepReference();

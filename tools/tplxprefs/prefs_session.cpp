@@ -833,15 +833,16 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     status = kExitNotCalled;
   }
   // The printer properties are there to change the printer's data: when
-  // the driver wrote it and not one value changed, every write refused,
-  // the run did not do what it was for, and the reason is told. (The
-  // driver's checks of its right to write, the bidi flag written back as it
-  // was, are no setting's writes.)
+  // the sheet was closed with OK (TRUE) and not one value changed, every
+  // write refused, the run did not do what it was for, and the reason is
+  // told. A cancelled sheet stored nothing by choice. (The driver's checks
+  // of its right to write, the bidi flag written back as it was, are no
+  // setting's writes.)
   bool dataRefused = false;
   for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
     dataRefused = dataRefused || (r.store == "printer data" && !IsRightsCheck(r));
   }
-  if (properties && answer >= 0 && dataRefused && storesBefore.printerData == storesAfter.printerData) {
+  if (properties && answer > 0 && dataRefused && storesBefore.printerData == storesAfter.printerData) {
     DWORD error = CommonRefusal();
     std::string reason = error != 0 ? ErrorName(error) : std::string("for more than one reason");
     err << "tplxhost: every write to the printer's data was refused (" << reason << ")";

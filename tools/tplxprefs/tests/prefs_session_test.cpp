@@ -211,6 +211,12 @@ TEST_F(PrefsSessionTest, PropertiesAsAnAdministratorWriteAndAsAPlainUserAreRefus
       << report_;
   EXPECT_TRUE(Says("printer data \"Stub\" \"StubDevice\": ERROR_ACCESS_DENIED (5)")) << report_;
   EXPECT_FALSE(Says(" printer data:\n")) << report_;
+
+  // A cancelled sheet was not for storing: the driver's answer, status 0,
+  // though its writes were refused as well.
+  messages_.clear();
+  EXPECT_EQ(Run(options, {"cancel"}), tplxprefs::kExitAnswered) << messages_;
+  EXPECT_EQ(messages_.find("every write to the printer's data was refused"), std::string::npos) << messages_;
 }
 
 // A step of these tests: writes the printer-data value named, as REG_DWORD
