@@ -251,7 +251,16 @@ constexpr ValueKindRow kValueKinds[] = {
 }  // namespace
 
 int WriteOptionLiteral(PjlText* out, const PjlValueItem& item) {
-  const char* literal = GetOptionText(FindNodeOption(item.node, static_cast<uint16_t>(item.value)));
+  const uint8_t* option = FindNodeOption(item.node, static_cast<uint16_t>(item.value));
+  if (option == nullptr && item.row != nullptr) {
+    // On a landscape page a layout item's value maps to its turned
+    // picture's code, while the description lists the option once, by its
+    // upright code: the value's code in the other list names it.
+    ULONG_PTR value = MapOptionToValue(item.context, item.row, item.value);
+    ULONG_PTR other = MapValueToOtherOption(item.context, item.row, value);
+    if (other != value) option = FindNodeOption(item.node, static_cast<uint16_t>(other));
+  }
+  const char* literal = GetOptionText(option);
   if (literal != nullptr && literal[0] != 0) {
     AppendCommandText(out, CommandTexts(item), literal, std::strlen(literal), PjlValueSource::kDescription);
   }

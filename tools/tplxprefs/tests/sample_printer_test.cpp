@@ -1297,18 +1297,25 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
 
 // The pages-per-sheet and binding-edge lists hold the description's
 // upright options; on a landscape page the items map their values to the
-// turned pictures' codes. A value asked for is taken, and an entry chosen
-// stores its value, on either page (a landscape page dropped the N-up type
-// and stored the binding edge's code, 6330, as 186).
+// turned pictures' codes. A value asked for is taken, an entry chosen
+// stores its value, and the job says both, on either page (a landscape
+// page dropped the N-up type, stored the binding edge's code, 6330, as
+// 186, and printed neither).
 TEST_F(SamplePrinterTest, OnALandscapePageTheLayoutListsKeepTheirValues) {
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
   for (const char* orientation : {"1", "2"}) {
     SCOPED_TRACE(orientation);
     Outcome o = Prefs({"--set", "xdmFuncSelectNup=1", "--set", "dmDuplex=2", "--set",
                        std::string("dmOrientation=") + orientation, "--set", "xdmNUPType=2", "--step", "page 3",
-                       "--step", "select 2087 1", "--step", "ok"});
+                       "--step", "select 2087 1", "--step", "ok", "--out", Temp("layout.dm")});
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_TRUE(Has(o.output, "  xdmNUPType 2: taken\n")) << o.output;
     EXPECT_TRUE(Has(o.output, "  xdmDuplexType: 3 -> 2\n")) << o.output;
+    Outcome printed =
+        Host({"print", "--printer", "TPLX Sample", "--script", script, "--devmode", Temp("layout.dm"), "--show"});
+    ASSERT_EQ(printed.status, 0) << printed.output;
+    EXPECT_TRUE(Has(printed.output, "\"@PJL SET NUP = 2IN1P2 \"")) << printed.output;
+    EXPECT_TRUE(Has(printed.output, "\"@PJL SET BINDING = RIGHT \"")) << printed.output;
   }
 }
 
