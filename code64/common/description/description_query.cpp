@@ -151,6 +151,28 @@ uint16_t GetOptionCode(const uint8_t* option) {
   return option ? static_cast<uint16_t>(LoadU64(option, kOptCode)) : 0;
 }
 
+namespace {
+
+const uint8_t* FindListedOption(const uint8_t* node, ULONG_PTR code) {
+  if (code > 0xFFFF) return nullptr;
+  for (const uint8_t* option = GetNodeOptions(node); option != nullptr; option = GetNextOption(option)) {
+    if (GetOptionCode(option) == code) return option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const uint8_t* FindDescribedOption(SettingsContext* context, const SettingItem* row, const uint8_t* node,
+                                   ULONG_PTR code) {
+  if (node == nullptr) return nullptr;
+  if (const uint8_t* option = FindListedOption(node, code)) return option;
+  if (row == nullptr) return nullptr;
+  ULONG_PTR value = MapOptionToValue(context, row, code);
+  ULONG_PTR other = MapValueToOtherOption(context, row, value);
+  return other != value ? FindListedOption(node, other) : nullptr;
+}
+
 int32_t CountListNodes(const uint8_t* list) {
   int32_t count = 0;
   for (const uint8_t* node = list; node; node = LoadLink(node, 0)) ++count;

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "win/types.h"
+
 struct CustomMediaItemRow;
+struct SettingItem;
 struct SettingsContext;
 
 // The item node of an id in a description header (pointer form): its direct
@@ -72,6 +75,15 @@ uint16_t GetNodeRawUiType(const uint8_t* node);
 // The next option of a list and an option's code (low 16 bits).
 const uint8_t* GetNextOption(const uint8_t* option);
 uint16_t GetOptionCode(const uint8_t* option);
+
+// The code of the option the node lists for an item's option `code`: the
+// same code's option when the node lists it, else the option of the code
+// the item's other option list gives the same value (the description
+// names a layout option once, by its upright code, while on a landscape
+// page the item maps its value to the turned picture's code). Null when
+// the node lists neither.
+const uint8_t* FindDescribedOption(SettingsContext* context, const SettingItem* row, const uint8_t* node,
+                                   ULONG_PTR code);
 
 // Length of a linked list whose link is its first field; 0 for null.
 int32_t CountListNodes(const uint8_t* list);

@@ -60,19 +60,6 @@ bool IsAlwaysAllowed(uint16_t id, ULONG_PTR value) {
 
 // The option code of a list value: false when the item's option map holds
 // no option for it. `mapped` is the code the map gave (0 without a map).
-// The description's code of a mapped list value: `code` when the node
-// lists it, else the value's code in the map's other list when the node
-// lists that one (the description names an option once, by its upright
-// code, on a turned page as on an upright one); 0 when the node lists
-// neither.
-ULONG_PTR DescribedOption(SettingsContext* context, const SettingItem* row, const uint8_t* node, ULONG_PTR value,
-                          ULONG_PTR code) {
-  if (code <= 0xFFFF && IsOptionInList(node, static_cast<uint32_t>(code)) != 0) return code;
-  ULONG_PTR other = MapValueToOtherOption(context, row, value);
-  if (other != value && other <= 0xFFFF && IsOptionInList(node, static_cast<uint32_t>(other)) != 0) return other;
-  return 0;
-}
-
 bool MapListValue(SettingsContext* context, const SettingItem* row, ULONG_PTR value, ULONG_PTR* code,
                   ULONG_PTR* mapped) {
   *code = value;
@@ -178,9 +165,9 @@ int CheckListValue(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsConte
   ULONG_PTR mapped = 0;
   if (!MapListValue(context, row, value, &code, &mapped)) return kCheckRefused;
   if (GetNodeOptions(node) == nullptr) return mapped != 0 ? kCheckAllowed : kCheckRefused;
-  code = DescribedOption(context, row, node, value, code);
-  if (code == 0) return kCheckRefused;
-  uint16_t option = static_cast<uint16_t>(code);
+  const uint8_t* described = FindDescribedOption(context, row, node, code);
+  if (described == nullptr) return kCheckRefused;
+  uint16_t option = GetOptionCode(described);
   if (id == kItemNupType) {
     ApplyNupRule(context, node, value, option);
     return kCheckAllowed;
@@ -310,9 +297,9 @@ int CheckSelectableValue(SettingItem* row, uint16_t id, ULONG_PTR value, Setting
   ULONG_PTR mapped = 0;
   if (!MapListValue(context, row, value, &code, &mapped)) return 0;
   if (GetNodeOptions(node) == nullptr) return mapped != 0 ? 1 : 0;
-  code = DescribedOption(context, row, node, value, code);
-  if (code == 0) return 0;
-  return IsOptionDisabled(node, static_cast<uint16_t>(code), context) != 0 ? 0 : 1;
+  const uint8_t* described = FindDescribedOption(context, row, node, code);
+  if (described == nullptr) return 0;
+  return IsOptionDisabled(node, GetOptionCode(described), context) != 0 ? 0 : 1;
 }
 
 int IsOptionInList(const uint8_t* node, uint32_t code) {

@@ -7,6 +7,7 @@
 #include "context/context.h"
 #include "context/library_memory.h"
 #include "description/description_layout.h"
+#include "description/description_query.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
 #include "gr64/device/escape_strings.h"
@@ -252,14 +253,9 @@ constexpr ValueKindRow kValueKinds[] = {
 
 int WriteOptionLiteral(PjlText* out, const PjlValueItem& item) {
   const uint8_t* option = FindNodeOption(item.node, static_cast<uint16_t>(item.value));
-  if (option == nullptr && item.row != nullptr) {
-    // On a landscape page a layout item's value maps to its turned
-    // picture's code, while the description lists the option once, by its
-    // upright code: the value's code in the other list names it.
-    ULONG_PTR value = MapOptionToValue(item.context, item.row, item.value);
-    ULONG_PTR other = MapValueToOtherOption(item.context, item.row, value);
-    if (other != value) option = FindNodeOption(item.node, static_cast<uint16_t>(other));
-  }
+  // A landscape page's layout value maps to its turned picture's code; the
+  // description may list the option by its upright one.
+  if (option == nullptr) option = FindDescribedOption(item.context, item.row, item.node, item.value);
   const char* literal = GetOptionText(option);
   if (literal != nullptr && literal[0] != 0) {
     AppendCommandText(out, CommandTexts(item), literal, std::strlen(literal), PjlValueSource::kDescription);
