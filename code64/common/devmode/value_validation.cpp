@@ -302,13 +302,6 @@ int CheckSelectableValue(SettingItem* row, uint16_t id, ULONG_PTR value, Setting
   return IsOptionDisabled(node, GetOptionCode(described), context) != 0 ? 0 : 1;
 }
 
-int IsOptionInList(const uint8_t* node, uint32_t code) {
-  for (const uint8_t* option = GetNodeOptions(node); option != nullptr; option = GetNextOption(option)) {
-    if (GetOptionCode(option) == code) return 1;
-  }
-  return 0;
-}
-
 int IsBooleanValue(ULONG_PTR value) { return value == 0 || value == 1 ? 1 : 0; }
 
 int IsInNumericRange(const uint8_t* node, ULONG_PTR value) {

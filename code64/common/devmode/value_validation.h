@@ -69,8 +69,6 @@ int ValidateSelectableValue(uint16_t id, ULONG_PTR value, SettingsContext* conte
 // and the two always-allowed values; else 0.
 int CheckSelectableValue(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context);
 
-// 1 when the code is an option of the node's list.
-int IsOptionInList(const uint8_t* node, uint32_t code);
 // 1 for 0 and 1.
 int IsBooleanValue(ULONG_PTR value);
 // 1 when the node has a value record whose range (signed, ends included)

@@ -8,6 +8,7 @@
 #include "items/items.h"
 #include "items/name_tables.h"
 #include "items/snapshots.h"
+#include "items/text_convert.h"
 #include "outside/resource_strings.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/user_lists.h"
@@ -103,10 +104,7 @@ LRESULT DrawUserSet(SettingsContext* context, DialogRecord* page, ControlRecord*
   // A set nobody has named yet (every set of a new printer) shows the
   // name of its slot, as the save dialog's icon list names it.
   if (name[0] == 0 && set >= 0 && set < kSetCount) {
-    const WCHAR* slot = LoadOptionText(context, static_cast<uint16_t>(kUserSetIcon + set));
-    int at = 0;
-    for (; slot != nullptr && slot[at] != 0 && at < kTextBufferChars - 1; ++at) name[at] = slot[at];
-    name[at] = 0;
+    CopyWideText(name, kTextBufferChars, LoadOptionText(context, static_cast<uint16_t>(kUserSetIcon + set)));
   }
   auto icon = static_cast<uint16_t>((greyed ? kUserSetGreyIcon : kUserSetIcon) + item->itemID);
   return DrawOwnerEntry(context, page, list, item, name, icon, greyed);
