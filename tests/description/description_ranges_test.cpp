@@ -53,11 +53,11 @@ TEST_F(DescriptionRangesTest, NumericControlRangeInUserUnits) {
   ASSERT_EQ(control.item->id, kItemScaleH);
   int32_t minimum = -1;
   int32_t maximum = -1;
-  // 20 to 400 in 1/1200 inch is 4.2 to 84.7 tenths of a millimetre: 5 to
-  // 84 whole ones.
+  // 20 to 400 in 1/1200 inch is 5 to 85 whole tenths of a millimetre: 85
+  // goes back to 400, the largest even 1/1200 inch not above it.
   EXPECT_EQ(GetNumericRangeInUserUnits(context_, &control, &minimum, &maximum), 1);
   EXPECT_EQ(minimum, 5);
-  EXPECT_EQ(maximum, 84);
+  EXPECT_EQ(maximum, 85);
 }
 
 TEST_F(DescriptionRangesTest, ScaleAndMarginPairs) {
@@ -101,7 +101,7 @@ TEST_F(DescriptionRangesTest, CustomLimitsAndExtents) {
   EXPECT_EQ(GetCustomPaperLimitsRaw(context_, minimum, maximum), 1);
   EXPECT_EQ(minimum[0], 4250);
   EXPECT_EQ(minimum[1], 6992);
-  EXPECT_EQ(maximum[0], 14409);
+  EXPECT_EQ(maximum[0], 14408);
   EXPECT_EQ(maximum[1], 28346);
   EXPECT_EQ(GetCustomPaperLimitsRaw(context_, minimum, nullptr), 0);
   EXPECT_EQ(GetMinCustomWidth(context_), 4250);

@@ -2,10 +2,12 @@
 // - Conversions: the primitive conversions and MulDiv forms, their
 //   argument order (MulDivUnsigned is a x c / b, MulDivOrMinusOne a x b /
 //   c), dpi 0 and values whose plain products would overflow 32 bits.
-// - UserDevice: tenths of a millimetre go to the nearest 1/1200 inch (the
-//   sample's A4, 210 x 297 mm, is 9921 x 14031), hundredths of an inch
-//   exactly; a device value comes back as the smallest user value that
-//   reaches it, so a typed size survives the round trip.
+// - UserDevice: a user value goes to the largest even 1/1200 inch that
+//   does not convert back above it (210 mm is 9920, the bounds 297, 305
+//   and 432 mm are 14030, 14408 and 20408), hundredths of an inch exactly;
+//   a device value comes back as the smallest user value that reaches it,
+//   so a typed size survives the round trip, and the odd values of the
+//   nearest unit (9921, 14409) read as the same millimetres.
 // - OnContext: the unit item decides metric or inch; signs are kept; the
 //   custom paper limits are rounded inwards in both unit systems.
 #include <gtest/gtest.h>
@@ -58,12 +60,14 @@ struct UnitCase {
 
 TEST(UserDevice, UserToDevice) {
   const UnitCase cases[] = {
-      {"210.0 mm: the nearest 9921", kUnitTenthMm, 2100, 1200, 9921},
-      {"297.0 mm: the nearest 14031", kUnitTenthMm, 2970, 1200, 14031},
-      {"0.1 mm: 4.72 goes up to 5", kUnitTenthMm, 1, 1200, 5},
-      {"0.2 mm: 9.45 goes down to 9", kUnitTenthMm, 2, 1200, 9},
+      {"210.0 mm: 9921 is odd, 9920 kept", kUnitTenthMm, 2100, 1200, 9920},
+      {"297.0 mm: 14031 is odd, 14030 kept", kUnitTenthMm, 2970, 1200, 14030},
+      {"305.0 mm: 14409 is odd, 14408 kept", kUnitTenthMm, 3050, 1200, 14408},
+      {"432.0 mm: 20409 is odd, 20408 kept", kUnitTenthMm, 4320, 1200, 20408},
+      {"0.1 mm: 4.72 is cut to 4", kUnitTenthMm, 1, 1200, 4},
+      {"0.2 mm: 9.45 is cut to 9, odd, so 8", kUnitTenthMm, 2, 1200, 8},
       {"8.50 inch", kUnitHundredthInch, 850, 1200, 10200},
-      {"metric wins over inch", kUnitTenthMm | kUnitHundredthInch, 2100, 1200, 9921},
+      {"metric wins over inch", kUnitTenthMm | kUnitHundredthInch, 2100, 1200, 9920},
       {"297.0 mm scaled to 600 dpi", kUnitTenthMm, 2970, 600, 7015},
       {"scaled to 600 dpi", kUnitHundredthInch, 850, 600, 5100},
       {"dpi 0", kUnitTenthMm, 2100, 0, 0},
@@ -75,8 +79,12 @@ TEST(UserDevice, UserToDevice) {
 
 TEST(UserDevice, DeviceToUser) {
   const UnitCase cases[] = {
+      {"9920 dots reach 210.0 mm", kUnitTenthMm, 9920, 1200, 2100},
       {"9921 dots reach 210.0 mm", kUnitTenthMm, 9921, 1200, 2100},
-      {"5 dots are 0.1 mm, whose nearest they are", kUnitTenthMm, 5, 1200, 1},
+      {"14408 dots reach 305.0 mm", kUnitTenthMm, 14408, 1200, 3050},
+      {"14409 dots reach 305.0 mm", kUnitTenthMm, 14409, 1200, 3050},
+      {"14031 dots reach 297.0 mm", kUnitTenthMm, 14031, 1200, 2970},
+      {"4 dots are 0.1 mm", kUnitTenthMm, 4, 1200, 1},
       {"10200 dots are 8.50 inch", kUnitHundredthInch, 10200, 1200, 850},
       {"10201 dots need 8.51 inch", kUnitHundredthInch, 10201, 1200, 851},
       {"600 dpi device value", kUnitHundredthInch, 5100, 600, 850},
@@ -105,7 +113,7 @@ TEST_F(UnitsOnContext, UnitItemDecidesAndSignsAreKept) {
   UseInches(false);
   EXPECT_EQ(IsMetricUnits(context_), 1);
   EXPECT_EQ(GetItemInUserUnits(context_, 0, -9921), -2100);
-  EXPECT_EQ(SetItemFromUserUnits(context_, 0, -2100), -9921);
+  EXPECT_EQ(SetItemFromUserUnits(context_, 0, -2100), -9920);
   UseInches(true);
   EXPECT_EQ(IsMetricUnits(context_), 0);
   EXPECT_EQ(GetItemInUserUnits(context_, 0, -1200), -100);

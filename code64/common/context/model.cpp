@@ -37,7 +37,7 @@ constexpr ModelRecord kModelRecord = {{
     N(16), N(32), T(u"01.00"), T(u"01.00"), T(u"US"),                        // 45-49
     T(u""), T(u"ZTAEE172.ini"), T(u"ZT00C140.dll"), T(u"ZTAEE140.DLL"), N(0),  // 50-54
     T(u"QRV41d64.dll"), T(u""), T(u"7.89"), N(332), N(4250),                 // 55-59
-    N(14409), N(6992), N(28346), T(u"ZTINST.INI"), ModelField{.list = &kModelList},  // 60-64
+    N(14408), N(6992), N(28346), T(u"ZTINST.INI"), ModelField{.list = &kModelList},  // 60-64
     N(0x100000001), N(0x100000001),                                          // 65-66
 }};
 

@@ -10,19 +10,20 @@ constexpr ItemMainControl kItemMainControls[kItemMainControlCount] = {
 };
 
 // Custom-size limits by tray and feed orientation, for every platform. The
-// metric maxima are whole millimetres at the nearest 1/1200 inch (297 mm
-// is 14031), where a size typed at the bound lands.
+// metric maxima are whole millimetres as lengths convert (297 mm is 14030,
+// the largest even 1/1200 inch not above it), so a size typed at the bound
+// fits it.
 constexpr SizeRangeRow kDefaultSizeRanges[] = {
-    {kSizeRangeBoth, 4, 1, 0, 28346, 6992, 14409, 4250, 28346, 6992, 14400, 4258},
-    {kSizeRangeBoth, 4, 2, 0, 14409, 6992, 14409, 6992, 14400, 6992, 14400, 6992},
-    {kSizeRangeBoth, 1, 1, 0, 20409, 8598, 14031, 8598, 20408, 8598, 14028, 8598},
-    {kSizeRangeBoth, 1, 2, 0, 14031, 8598, 14031, 6992, 14028, 8598, 14028, 6992},
-    {kSizeRangeBoth, 3, 1, 0, 20409, 8598, 14031, 8598, 20408, 8598, 14028, 8598},
-    {kSizeRangeBoth, 3, 2, 0, 14031, 8598, 14031, 6992, 14028, 8598, 14028, 6992},
-    {kSizeRangeBoth, 2, 1, 0, 20409, 6992, 14031, 6614, 20408, 6992, 14028, 6624},
-    {kSizeRangeBoth, 2, 2, 0, 14031, 6992, 14031, 6992, 14028, 6992, 14028, 6992},
-    {kSizeRangeBoth, 256, 1, 0, 20409, 6992, 14031, 6614, 20408, 6992, 14028, 6624},
-    {kSizeRangeBoth, 256, 2, 0, 14031, 6992, 14031, 6992, 14028, 6992, 14028, 6992},
+    {kSizeRangeBoth, 4, 1, 0, 28346, 6992, 14408, 4250, 28346, 6992, 14400, 4258},
+    {kSizeRangeBoth, 4, 2, 0, 14408, 6992, 14408, 6992, 14400, 6992, 14400, 6992},
+    {kSizeRangeBoth, 1, 1, 0, 20408, 8598, 14030, 8598, 20408, 8598, 14028, 8598},
+    {kSizeRangeBoth, 1, 2, 0, 14030, 8598, 14030, 6992, 14028, 8598, 14028, 6992},
+    {kSizeRangeBoth, 3, 1, 0, 20408, 8598, 14030, 8598, 20408, 8598, 14028, 8598},
+    {kSizeRangeBoth, 3, 2, 0, 14030, 8598, 14030, 6992, 14028, 8598, 14028, 6992},
+    {kSizeRangeBoth, 2, 1, 0, 20408, 6992, 14030, 6614, 20408, 6992, 14028, 6624},
+    {kSizeRangeBoth, 2, 2, 0, 14030, 6992, 14030, 6992, 14028, 6992, 14028, 6992},
+    {kSizeRangeBoth, 256, 1, 0, 20408, 6992, 14030, 6614, 20408, 6992, 14028, 6624},
+    {kSizeRangeBoth, 256, 2, 0, 14030, 6992, 14030, 6992, 14028, 6992, 14028, 6992},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 

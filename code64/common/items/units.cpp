@@ -24,13 +24,10 @@ uint32_t DotsToUser(uint32_t unitFlag, uint32_t dots) {
                                    : DotsToHundredthInch(dots, kInternalDpi);
 }
 
-// User value to 1/1200 inch by the unit flag, not cut to 32 bits: tenths
-// of a millimetre to the nearest 1/1200 inch (210.0 mm is 9921.26, so
-// 9921; halves go up), hundredths of an inch exactly.
+// User value to 1/1200 inch by the unit flag, truncated, not cut to 32
+// bits (210.0 mm is 9921.26, so 9921).
 uint64_t UserToDots64(uint32_t unitFlag, uint32_t user) {
-  if (unitFlag & kUnitTenthMm) {
-    return (static_cast<uint64_t>(user) * kInternalDpi * 2 + kTenthMmPerInch) / (2 * kTenthMmPerInch);
-  }
+  if (unitFlag & kUnitTenthMm) return SplitMulDiv(user, kTenthMmPerInch, kInternalDpi);
   return static_cast<uint64_t>(user) * (kInternalDpi / 100);
 }
 
@@ -91,9 +88,10 @@ int32_t MulDivOrMinusOne(int32_t a, int32_t b, int32_t c) {
 uint32_t UserToDeviceUnits(uint32_t unitFlag, uint32_t value, uint32_t dpi) {
   if (!HasUnitBit(unitFlag)) return 0;
   uint32_t flag = (unitFlag & kUnitTenthMm) ? kUnitTenthMm : kUnitHundredthInch;
-  // The nearest 1/1200 inch never converts back above the value: it lies
-  // at most half a unit above it, far less than a tenth of a millimetre.
+  // The largest even 1/1200 inch (a whole dot at 600 dpi) that does not
+  // convert back above the value: 210.0 mm is 9921.26, so 9920.
   auto n = static_cast<uint32_t>(UserToDots64(flag, value));
+  while (n > 0 && (DotsToUser(flag, n) > value || (n & 1u) != 0)) --n;
   return MulDivUnsigned(n, kInternalDpi, dpi);
 }
 

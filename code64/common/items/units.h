@@ -29,9 +29,9 @@ uint32_t MulDivUnsigned(uint32_t a, uint32_t b, uint32_t c);
 // a x b / c in signed arithmetic; -1 when c is 0.
 int32_t MulDivOrMinusOne(int32_t a, int32_t b, int32_t c);
 
-// A user value to device units of resolution dpi: the nearest 1/1200 inch
-// (hundredths of an inch convert exactly), scaled to dpi. 0 for a unit
-// flag without bit 0 or 1.
+// A user value to device units of resolution dpi: the largest even number
+// of 1/1200 inch that does not convert back above the value, scaled to
+// dpi. 0 for a unit flag without bit 0 or 1.
 uint32_t UserToDeviceUnits(uint32_t unitFlag, uint32_t value, uint32_t dpi);
 // A device value of resolution dpi to user units: the smallest user value
 // whose conversion back reaches it. 0 for a unit flag without bit 0 or 1.

@@ -7,10 +7,10 @@
 //   field still has the focus; a fourth digit is not taken; a decimal
 //   point is never taken, and a paste holding one is refused whole.
 // - Custom size (button 3503) in inches and, after Units..., in
-//   millimetres (table): a length typed in the user's unit is stored at
-//   the nearest 1/1200 inch, one outside the range of the tray and feed
-//   chosen becomes its bound and the field shows it; the dialog's tray
-//   list offers the trays.
+//   millimetres (table): a length typed in the user's unit is stored as
+//   the largest even 1/1200 inch not above it, one outside the range of
+//   the tray and feed chosen becomes its bound and the field shows it; the
+//   dialog's tray list offers the trays.
 // - Text stamps (Text Stamp... on the edit page): the stamp's text keeps
 //   its blank in the settings file, and a second stamp named as one in the
 //   list gets a name of its own, by which it is chosen.
@@ -91,13 +91,13 @@ TEST_F(SampleTypedValuesTest, ACustomSizeIsTypedInTheUsersUnitAndKeptInRange) {
   const Case cases[] = {
       {"8.5 inches", false, "0", "2701", "8.5", "8.50inch", "10200"},
       {"99 inches, past the longest bypass sheet", false, "0", "2701", "99", "23.62inch", "28344"},
-      {"210 mm, A4's width", true, "0", "2701", "210", "210.0mm", "9921"},
-      {"210.5 mm", true, "0", "2701", "210.5", "210.5mm", "9945"},
+      {"210 mm, A4's width", true, "0", "2701", "210", "210.0mm", "9920"},
+      {"210.5 mm", true, "0", "2701", "210.5", "210.5mm", "9944"},
       {"9999 mm, past the longest bypass sheet", true, "0", "2701", "9999", "600.0mm", "28346"},
-      {"9999 mm, past the longest bypass sheet fed long edge first", true, "0", "2702", "9999", "305.0mm", "14409"},
-      {"9999 mm, past tray 1's longest sheet", true, "\"Tray 1\"", "2701", "9999", "432.0mm", "20409"},
+      {"9999 mm, past the longest bypass sheet fed long edge first", true, "0", "2702", "9999", "305.0mm", "14408"},
+      {"9999 mm, past tray 1's longest sheet", true, "\"Tray 1\"", "2701", "9999", "432.0mm", "20408"},
       {"9999 mm, past tray 1's longest sheet fed long edge first", true, "\"Tray 1\"", "2702", "9999", "297.0mm",
-       "14031"},
+       "14030"},
       {"10 mm, below the shortest", true, "0", "2701", "10", "148.0mm", "6992"},
   };
   for (const Case& c : cases) {
