@@ -10,6 +10,7 @@
 #include "devmode/item_defaults.h"
 #include "items/item_ids.h"
 #include "items/items.h"
+#include "items/units.h"
 #include "rules/condition_eval.h"
 
 namespace {
@@ -203,6 +204,37 @@ void RepairPresetNo(SettingsContext* context, ULONG_PTR value) {
   SetOptionById(context, kItemPresetNo, 0);
 }
 
+// The custom paper sizes: their lengths may have been stored at the
+// nearest 1/1200 inch instead of the largest even unit not above the
+// millimetres typed (305 mm as 14409, where the range ends at 14408).
+bool IsCustomSizeItem(uint16_t id) {
+  return id == kItemPaperFreeSizeWidth || id == kItemPaperFreeSizeLength || id == kItemPrintFreeSizeWidth ||
+         id == kItemPrintFreeSizeLength;
+}
+
+bool IsSameTenthMm(int32_t a, int32_t b) {
+  if (a < 0 || b < 0) return false;
+  return DeviceToUserUnits(kUnitTenthMm, static_cast<uint32_t>(a), kInternalDpi) ==
+         DeviceToUserUnits(kUnitTenthMm, static_cast<uint32_t>(b), kInternalDpi);
+}
+
+// A custom size just outside its Numeric range that reads as the bound's
+// own tenth of a millimetre is the size the bound stands for: it is held
+// to the bound instead of being reset. True when it was.
+bool HoldCustomSizeAtBound(SettingsContext* context, SettingItem* row, uint16_t id, ULONG_PTR value,
+                           const uint8_t* node) {
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  if (!IsCustomSizeItem(id) || GetNodeNumericRange(node, &minimum, &maximum) != 1) return false;
+  int32_t v = static_cast<int32_t>(static_cast<uint32_t>(value));
+  int32_t bound = v > maximum ? maximum : minimum;
+  if ((v > maximum || v < minimum) && IsSameTenthMm(v, bound)) {
+    SetItemOption(context, row, static_cast<uint32_t>(bound));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int CheckItemValue(SettingItem* row, uint16_t id, ULONG_PTR value, SettingsContext* context, const uint8_t* node) {
@@ -243,6 +275,7 @@ int ValidateItemValue(uint16_t id, ULONG_PTR value, SettingsContext* context) {
   }
   uint32_t flags = RequestFlags(context);
   if (check == kCheckOptionDisabled && (flags & kRequestKeepDisabledValue) != 0) return kValueValid;
+  if (HoldCustomSizeAtBound(context, row, id, value, node)) return kValueValid;
   if ((flags & kRequestClampScale) != 0) {
     ClampScaleOrReset(context, row, id, value);
   } else {

@@ -47,8 +47,10 @@ int IsItemValueValid(uint16_t id, ULONG_PTR value, SettingsContext* context);
 // As IsItemValueValid, but a refused value is repaired and the answer is
 // 1: the preset item turns option codes into preset numbers and writes
 // option code 0 only for a number it cannot keep; any other item keeps a
-// disabled option under request flag 0x80000, is clamped (items 89 and 90)
-// under 0x40000000, else reset to its default.
+// disabled option under request flag 0x80000, a custom paper size (items
+// 340, 341, 344, 345) just outside its range that reads as the bound's own
+// tenth of a millimetre is held to the bound, the scales (items 89 and 90)
+// are clamped under 0x40000000, any other value is reset to its default.
 int ValidateItemValue(uint16_t id, ULONG_PTR value, SettingsContext* context);
 // As IsItemValueValid from the range check alone.
 int IsNumericValueValid(uint16_t id, ULONG_PTR value, SettingsContext* context);

@@ -11,6 +11,9 @@
 //   the largest even 1/1200 inch not above it, one outside the range of
 //   the tray and feed chosen becomes its bound and the field shows it; the
 //   dialog's tray list offers the trays.
+// - Sizes stored at the nearest 1/1200 inch (9921, 14409) come back as the
+//   same millimetres, without a message, kept or held to the bound they
+//   stand for, and such a DEVMODE prints.
 // - Text stamps (Text Stamp... on the edit page): the stamp's text keeps
 //   its blank in the settings file, and a second stamp named as one in the
 //   list gets a name of its own, by which it is chosen.
@@ -39,11 +42,41 @@ class SampleTypedValuesTest : public ::testing::Test {
     return hostprocess::RunProgram("tplxhost", "--root", world_.root(), args);
   }
 
-  // The preferences with one --step per entry.
-  Outcome Prefs(const std::vector<std::string>& steps) const {
+  // The preferences with one --step per entry (or the arguments as they
+  // stand when `asSteps` is false).
+  Outcome Prefs(const std::vector<std::string>& steps, bool asSteps = true) const {
     std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
-    for (const std::string& step : steps) args.insert(args.end(), {"--step", step});
+    for (const std::string& step : steps) {
+      if (asSteps) args.push_back("--step");
+      args.push_back(step);
+    }
     return Host(args);
+  }
+
+  // A DEVMODE file at `path` whose custom width and length are the given
+  // values as they lie in the file, whatever this build would store: one
+  // made with two values of the range that the rest of it does not hold,
+  // which are then replaced. Empty when it cannot be made.
+  std::string DevmodeHolding(const std::string& path, uint32_t width, uint32_t length) const {
+    const uint32_t marks[2] = {13577, 13579};
+    Outcome made = Host({"prefs", "--printer", "TPLX Sample", "--set", "xdmPaperFreeSizeWidth=13577", "--set",
+                         "xdmPaperFreeSizeLength=13579", "--step", "ok", "--out", path});
+    if (made.status != 0) return "";
+    std::string bytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const uint32_t values[2] = {width, length};
+    for (int i = 0; i < 2; ++i) {
+      const std::string mark(reinterpret_cast<const char*>(&marks[i]), sizeof marks[i]);
+      size_t at = bytes.find(mark);
+      if (at == std::string::npos || bytes.find(mark, at + 1) != std::string::npos) return "";
+      bytes.replace(at, sizeof values[i], std::string(reinterpret_cast<const char*>(&values[i]), sizeof values[i]));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return out ? path : "";
   }
 
   // The model settings file of the world, which holds the user's stamps.
@@ -113,6 +146,41 @@ TEST_F(SampleTypedValuesTest, ACustomSizeIsTypedInTheUsersUnitAndKeptInRange) {
   }
   Outcome trays = Prefs({"page 2", "click 3503", "lists", "cancel", "cancel"});
   EXPECT_TRUE(Has(trays.output, "ComboBox id=2697 entries=5 selected=0 \"Bypass Tray\"")) << trays.output;
+}
+
+TEST_F(SampleTypedValuesTest, SizesStoredAtTheNearestUnitReadBackAsTheSameMillimetres) {
+  struct Case {
+    const char* name;
+    uint32_t width;
+    uint32_t length;
+    const char* shownWidth;
+    const char* shownLength;
+    const char* storedWidth;
+    const char* storedLength;
+  };
+  const Case cases[] = {
+      {"A4 wide, 305 mm long: kept", 9921, 14409, "210.0mm", "305.0mm", "9921", "14409"},
+      {"305 mm wide, past the width's 14408: held to it", 14409, 14409, "305.0mm", "305.0mm", "14408", "14409"},
+  };
+  for (const Case& c : cases) {
+    std::string file = DevmodeHolding(world_.root() + "/odd.dm", c.width, c.length);
+    ASSERT_FALSE(file.empty()) << c.name;
+    Outcome o = Prefs({"--in", file, "--step", "page 2", "--step", "click 3505", "--step", "click 2182", "--step",
+                       "ok", "--step", "click 3503", "--step",
+                       "expect 2692 text \"" + std::string(c.shownWidth) + "\"", "--step",
+                       "expect 2685 text \"" + std::string(c.shownLength) + "\"", "--step", "ok", "--step", "ok"},
+                      false);
+    EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "message boxes: none")) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  xdmPaperFreeSizeWidth " + std::string(c.storedWidth) + "\n")) << c.name << "\n"
+                                                                                              << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  xdmPaperFreeSizeLength " + std::string(c.storedLength) + "\n"))
+        << c.name << "\n" << o.output;
+    Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script",
+                            std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script", "--devmode", file});
+    EXPECT_EQ(printed.status, 0) << c.name << "\n" << printed.output;
+    EXPECT_TRUE(Has(printed.output, "DrvEndDoc flags=0 -> TRUE")) << c.name << "\n" << printed.output;
+  }
 }
 
 TEST_F(SampleTypedValuesTest, AStampKeepsItsBlanksAndANameOfItsOwn) {
