@@ -49,6 +49,12 @@ constexpr uint16_t kInputTray = 2697;
 constexpr uint16_t kInputOrientRadios[] = {2701, 2702};
 constexpr uint16_t kInputOrient2Radios[] = {3073, 3074};
 constexpr uint16_t kInputDefault = 2704;
+// The labels of the input dialog's length and width that show the range of
+// the tray and feed chosen, and the range texts they take.
+constexpr uint16_t kInputLengthRangeLabel = 2688;
+constexpr uint16_t kInputWidthRangeLabel = 2695;
+constexpr uint16_t kStringLengthRange = 13273;
+constexpr uint16_t kStringWidthRange = 13275;
 
 // The first resource string of the slot names: slot n is 109 + n.
 constexpr uint16_t kFirstSlotName = 109;
@@ -96,6 +102,82 @@ void StoreIntoCurrentSlot(SettingsContext* context, DialogRecord* dialog) {
   SendToControl(list, LB_SETCURSEL, static_cast<WPARAM>(slot), 0);
   StoreFreeSizeFromEditItems(context, slot);
   InvalidateControl(list);
+}
+
+// ---- Holding sizes to the range of their tray and feed.
+
+// The first record of the dialog among the ids: the length or width that
+// the dialog's range asks for.
+const ControlRecord* FirstRecordOf(SettingsContext* context, const DialogRecord* dialog, const uint16_t* ids,
+                                   size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const ControlRecord* control = FindControlByCtrlId(context, dialog, ids[i]);
+    if (control != nullptr && control->item != nullptr) return control;
+  }
+  return nullptr;
+}
+
+// The control's item held to the control's range in the user's unit: a
+// value that shows outside it becomes the nearer bound. True when the item
+// changed.
+bool HoldSizeInRange(SettingsContext* context, const DialogRecord* dialog, const ControlRecord* control) {
+  if (control == nullptr || control->item == nullptr) return false;
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  if (!GetPaperSpinLimits(context, dialog, control, &minimum, &maximum) || minimum > maximum) return false;
+  uint16_t id = control->item->id;
+  int32_t shown = GetItemInUserUnits(context, id, 0);
+  if (shown >= minimum && shown <= maximum) return false;
+  SetItemFromUserUnits(context, id, shown < minimum ? minimum : maximum);
+  return true;
+}
+
+// The length and width being edited, held to the range of the dialog's
+// tray and feed; true when either changed.
+bool HoldEditedSize(SettingsContext* context, const DialogRecord* dialog, const uint16_t* lengths, size_t lengthCount,
+                    const uint16_t* widths, size_t widthCount) {
+  bool length = HoldSizeInRange(context, dialog, FirstRecordOf(context, dialog, lengths, lengthCount));
+  bool width = HoldSizeInRange(context, dialog, FirstRecordOf(context, dialog, widths, widthCount));
+  return length || width;
+}
+
+// OK of the user paper sizes: every slot's size held to the range of its
+// own tray and feed, as the slot list keeps them; the current slot stays in
+// the edit items.
+void HoldEverySlotInRange(SettingsContext* context, const DialogRecord* dialog) {
+  int current = CurrentSlot(context);
+  if (IsSlot(context, current)) StoreFreeSizeFromEditItems(context, current);
+  int count = SlotCount(context);
+  for (int i = 0; i < count; ++i) {
+    CopyFreeSizeToEditItems(context, static_cast<uint32_t>(i));
+    if (HoldEditedSize(context, dialog, kSlotLengthControls, std::size(kSlotLengthControls), kSlotWidthControls,
+                       std::size(kSlotWidthControls))) {
+      StoreFreeSizeFromEditItems(context, i);
+    }
+  }
+  if (IsSlot(context, current)) CopyFreeSizeToEditItems(context, static_cast<uint32_t>(current));
+}
+
+// OK of the custom size input: the size held to the range of the tray and
+// feed chosen, in inches too when those are what the dialog edits.
+void HoldInputSizeInRange(SettingsContext* context, const DialogRecord* dialog) {
+  HoldEditedSize(context, dialog, kInputLengthControls, std::size(kInputLengthControls), kInputWidthControls,
+                 std::size(kInputWidthControls));
+  if (IsInchInputOpen(context)) NormalizeInchPaperSize(context);
+}
+
+// A range label of the input dialog shows its text with the range of the
+// tray and feed chosen (the text's decoration reads them).
+void ShowRangeLabel(SettingsContext* context, const DialogRecord* dialog, uint16_t labelId, uint16_t stringId) {
+  HWND label = dialog->window != nullptr ? GetDlgItem(dialog->window, labelId) : nullptr;
+  if (label == nullptr) return;
+  WCHAR text[kTextBufferChars] = {};
+  WCHAR shown[kTextBufferChars] = {};
+  LoadResString(context, stringId, text, kTextBufferChars, 1);
+  GetWindowTextW(label, shown, kTextBufferChars);
+  int i = 0;
+  while (text[i] != 0 && text[i] == shown[i]) ++i;
+  if (text[i] != shown[i]) SetWindowTextW(label, text);
 }
 
 // ---- Slot list 2364.
@@ -380,7 +462,12 @@ int GetPaperSpinLimits(SettingsContext* context, const DialogRecord* dialog, con
 
 LRESULT FreeSizeDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                            WPARAM wParam, LPARAM lParam) {
-  if (context == nullptr || context->work == nullptr || dialog == nullptr || control == nullptr) return 0;
+  if (context == nullptr || context->work == nullptr || dialog == nullptr) return 0;
+  if (control == nullptr) {
+    // OK: the engine closes the dialog and saves the slots after this.
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) HoldEverySlotInRange(context, dialog);
+    return 0;
+  }
   uint16_t id = control->controlId;
   if (id == kControlSlotList) {
     switch (message) {
@@ -397,6 +484,11 @@ LRESULT FreeSizeDialogProc(SettingsContext* context, DialogRecord* dialog, Contr
   if (IsOneOf(id, kSlotEdits)) {
     if (!IsCommandFrom(control, message, wParam) || !IsEditNotification(wParam)) return 0;
     DispatchItemCommand(context, dialog, control, wParam, lParam);
+    // A size typed outside the range of the slot's tray and feed becomes
+    // the nearer bound once the field is left.
+    if (HIWORD(wParam) == EN_KILLFOCUS && (IsOneOf(id, kSlotLengthControls) || IsOneOf(id, kSlotWidthControls))) {
+      HoldSizeInRange(context, dialog, control);
+    }
     StoreIntoCurrentSlot(context, dialog);
     return 1;
   }
@@ -422,8 +514,19 @@ LRESULT FreeSizeDialogProc(SettingsContext* context, DialogRecord* dialog, Contr
 
 LRESULT FreeSizeInputProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                           WPARAM wParam, LPARAM lParam) {
-  if (context == nullptr || dialog == nullptr || control == nullptr) return 0;
+  if (context == nullptr || dialog == nullptr) return 0;
+  if (control == nullptr) {
+    // OK: the engine closes the dialog after this.
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) HoldInputSizeInRange(context, dialog);
+    return 0;
+  }
   uint16_t id = control->controlId;
+  if (message == WM_PAINT) {
+    // A refresh of the size controls shows their range as it stands now.
+    if (IsOneOf(id, kInputLengthControls)) ShowRangeLabel(context, dialog, kInputLengthRangeLabel, kStringLengthRange);
+    if (IsOneOf(id, kInputWidthControls)) ShowRangeLabel(context, dialog, kInputWidthRangeLabel, kStringWidthRange);
+    return 0;
+  }
   if (IsOneOf(id, kInputLengthControls) || IsOneOf(id, kInputWidthControls)) {
     if (IsCommandFrom(control, message, wParam) && IsEditNotification(wParam)) {
       DispatchItemCommand(context, dialog, control, wParam, lParam);

@@ -31,10 +31,17 @@ constexpr uint16_t kEventStoreCurrentSlot = 205;
 // FreeSizeDialogProc, page 1041 to FreeSizeInputProc; 0 for other pages.
 LRESULT PaperSizeDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                             WPARAM wParam, LPARAM lParam, void* privateBlock);
-// The user paper sizes dialog's control messages: 1 handled, else 0.
+// The user paper sizes dialog's control messages: 1 handled, else 0. A
+// size typed outside the range of the slot's tray and feed becomes the
+// nearer bound when its field is left; OK (no control) holds every slot's
+// size to its range and answers 0, so that the engine closes the dialog.
 LRESULT FreeSizeDialogProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                            WPARAM wParam, LPARAM lParam);
-// The custom size input dialog's control messages: 1 handled, else 0.
+// The custom size input dialog's control messages: 1 handled, else 0. A
+// refresh of the size controls shows their range in the labels 2688
+// (length, text 13273) and 2695 (width, 13275) of the template; OK (no
+// control) holds the size to the range of the tray and feed chosen and
+// answers 0, so that the engine closes the dialog.
 LRESULT FreeSizeInputProc(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                           WPARAM wParam, LPARAM lParam);
 // This DLL's event slot of row 3: commands 200-205 (answers 1), any other

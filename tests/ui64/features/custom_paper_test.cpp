@@ -14,6 +14,12 @@
 // - The slot list shows the ten slot names; choosing a slot stores the
 //   edits into the previous one; Default resets every slot; a spin step
 //   stores into the current slot.
+// - OK holds the sizes (table): the input dialog's length and width to the
+//   range of the tray and feed chosen when OK is pressed, in the user's
+//   unit (a value at the bound's own 0.1 mm is kept); the user paper
+//   sizes' every slot to the range of its own tray and feed; a size typed
+//   there outside its range becomes the nearer bound when its field is
+//   left.
 // - Row 3 of the module table reaches these handlers.
 #include <gtest/gtest.h>
 
@@ -236,6 +242,44 @@ TEST_F(CustomPaperDialogs, SpinLimitsFromTheNodeRoundInwards) {
   EXPECT_EQ(maximum, 1800);
 }
 
+TEST_F(CustomPaperDialogs, OkHoldsTheSizeToTheTrayAndFeedChosen) {
+  struct Case {
+    const char* name;
+    int16_t tray;
+    ULONG_PTR feed;  // the radio chosen: 2701 short edge first, 2702 long
+    uint16_t item;
+    int32_t typed;  // 1/1200 inch
+    int32_t held;
+  } cases[] = {
+      {"500 mm long on tray 1: its 432 mm", 1, 2701, kItemPaperFreeSizeLength, 23622, 20408},
+      {"500 mm long fed long edge first: 305 mm", 4, 2702, kItemPaperFreeSizeLength, 23622, 14408},
+      {"20 mm long on tray 1: its 182 mm", 1, 2701, kItemPaperFreeSizeLength, 944, 8598},
+      {"400 mm wide on tray 1: its 297 mm", 1, 2701, kItemPaperFreeSizeWidth, 18896, 14030},
+      {"210 mm wide on the bypass tray: kept", 4, 2701, kItemPaperFreeSizeWidth, 9920, 9920},
+      {"305 mm at the nearest unit shows the bound's 305.0 mm: kept", 4, 2702, kItemPaperFreeSizeLength, 14409,
+       14409},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowUnit(0);
+    Set(kItemPaperTray, static_cast<ULONG_PTR>(c.tray));
+    Set(kItemPaperOrient, c.feed);
+    Set(kItemPaperFreeSizeLength, kDefaultLength);
+    Set(kItemPaperFreeSizeWidth, kDefaultWidth);
+    Set(c.item, static_cast<ULONG_PTR>(c.typed));
+    EXPECT_EQ(PaperSizeDialogProc(context_, Dialog(kDialogCustomSizeInput), nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
+    EXPECT_EQ(Get(c.item), c.held);
+  }
+  // In inches: 99 inches long on the bypass tray becomes its 23.62 inches.
+  ShowUnit(1);
+  Set(kItemPaperTray, 4);
+  Set(kItemPaperOrient, 2701);
+  Set(kItemPaperFreeSizeLength, 118800);
+  PaperSizeDialogProc(context_, Dialog(kDialogCustomSizeInput), nullptr, WM_COMMAND, IDOK, 0, nullptr);
+  EXPECT_EQ(GetItemInUserUnits(context_, kItemPaperFreeSizeLength, 0), 2362);
+  EXPECT_EQ(Get(kItemInchLength), 2362);
+}
+
 class UserPaperSizes : public CustomPaperDialogs {
  protected:
   HWND OpenSizes() {
@@ -321,6 +365,66 @@ TEST_F(CustomPaperDialogs, RowThreeServesTheDialogs) {
   SetItemFromUserUnits(context_, kItemFreeSizeLength, 2000);
   BroadcastModuleEvent(context_, kEventLengthAtLeastWidth);
   EXPECT_GT(Get(kItemFreeSizeLength), Get(kItemFreeSizeWidth));
+}
+
+TEST_F(UserPaperSizes, OkHoldsEverySlotToTheRangeOfItsTray) {
+  struct Case {
+    int slot;
+    int16_t tray;
+    int32_t length;  // 0.1 mm, as typed
+    int32_t width;
+    int32_t heldLength;  // 1/1200 inch
+    int32_t heldWidth;
+  } cases[] = {
+      {0, 4, 99990, 2100, 28346, 9920},  // 9999 mm on the bypass tray: its 600 mm
+      {1, 4, 10, 2100, 6992, 9920},      // 1 mm: the shortest, 148 mm
+      {2, 1, 5000, 4000, 20408, 14030},  // tray 1: 432 by 297 mm
+      {3, 1, 2970, 2100, 14030, 9920},   // in range: kept
+  };
+  ShowUnit(0);
+  LoadFreeSizeTable(context_);
+  for (const Case& c : cases) {
+    CopyFreeSizeToEditItems(context_, static_cast<uint32_t>(c.slot));
+    Set(kItemSlotTray, static_cast<ULONG_PTR>(c.tray));
+    Set(kItemFreeSizeOrient, 1);
+    SetItemFromUserUnits(context_, kItemFreeSizeLength, c.length);
+    SetItemFromUserUnits(context_, kItemFreeSizeWidth, c.width);
+    StoreFreeSizeFromEditItems(context_, c.slot);
+  }
+  // Slot 2 is the one being edited.
+  context_->work->ui.freeSizeSlot = 2;
+  CopyFreeSizeToEditItems(context_, 2);
+  EXPECT_EQ(PaperSizeDialogProc(context_, Dialog(kDialogUserPaperSizes), nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    int32_t width = 0;
+    int32_t length = 0;
+    ASSERT_EQ(ReadUserPaperSlotSize(context_, c.slot, &width, &length), 1);
+    EXPECT_EQ(length, c.heldLength);
+    EXPECT_EQ(width, c.heldWidth);
+  }
+  EXPECT_EQ(Get(kItemFreeSizeLength), 20408);
+  EXPECT_EQ(context_->work->ui.freeSizeSlot, 2);
+}
+
+TEST_F(UserPaperSizes, ATypedSizeIsHeldWhenItsFieldIsLeft) {
+  ShowUnit(0);
+  LoadFreeSizeTable(context_);
+  context_->work->ui.freeSizeSlot = 0;
+  CopyFreeSizeToEditItems(context_, 0);
+  Set(kItemSlotTray, 4);
+  Set(kItemFreeSizeOrient, 1);
+  SetItemFromUserUnits(context_, kItemFreeSizeLength, 99990);
+  ControlRecord* edit = Control(kDialogUserPaperSizes, 2220);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(FreeSizeDialogProc(context_, Dialog(kDialogUserPaperSizes), edit, WM_COMMAND,
+                               MAKEWPARAM(2220, EN_KILLFOCUS), 0),
+            1);
+  EXPECT_EQ(Get(kItemFreeSizeLength), 28346);
+  int32_t width = 0;
+  int32_t length = 0;
+  ASSERT_EQ(ReadUserPaperSlotSize(context_, 0, &width, &length), 1);
+  EXPECT_EQ(length, 28346);
 }
 
 }  // namespace custom_paper_dialogs_test

@@ -46,9 +46,10 @@
 //   the printer-options page offers its paper and media and its lock
 //   switch, and keeps the media and lock chosen; every field of the device
 //   sheet and of the dialogs opened over the sheets (stamps, overlay,
-//   custom size, user paper sizes, print type, user code, colour matching
-//   and its profiles, user settings, chapters with the heads of the list's
-//   columns, authentication) has its label, in English and in Japanese; the
+//   custom size with the range of its length and width, user paper
+//   sizes, print type, user code, colour matching and its profiles, user
+//   settings, chapters with the heads of the list's columns,
+//   authentication) has its label, in English and in Japanese; the
 //   device sheet is captioned with the printer's name; a list hidden by
 //   its switch fills when shown, and so do the colour quality dialog's
 //   lists, each with its label, also for each object kind, its
@@ -1226,7 +1227,7 @@ TEST_F(SampleJapaneseWorldTest, TheFieldsLabelsAndTrayChoicesAreJapanese) {
       {"prefs", {"page 3", "click 2091", "dump"}, {"Static id=-1 \"スタンプ名\"", "Static id=-1 \"スタンプ文字列\""}},
       {"prefs",
        {"page 2", "click 3503", "dump"},
-       {"Static id=-1 \"長さ\"", "Static id=-1 \"幅\"", "Static id=-1 \"給紙方法\""}},
+       {"Static id=2688 \"長さ（148～600）\"", "Static id=2695 \"幅（90～305）\"", "Static id=-1 \"給紙方法\""}},
       {"prefs",
        {"page 2", "click 3504", "dump"},
        {"Static id=-1 \"ユーザー用紙サイズ\"", "Static id=-1 \"名前\""}},
@@ -1679,7 +1680,8 @@ TEST_F(SamplePrinterTest, EveryFieldHasItsLabel) {
        {"Static id=-1 \"Stamp name\"", "Static id=-1 \"Stamp text\"", "Static id=-1 \"Font\""}},
       {"prefs",
        {"page 2", "click 3503"},
-       {"Static id=-1 \"Length\"", "Static id=-1 \"Width\"", "Static id=-1 \"Paper source\""}},
+       {"Static id=2688 \"Length (5.83 to 23.62)\"", "Static id=2695 \"Width (3.55 to 12.00)\"",
+        "Static id=-1 \"Paper source\""}},
       {"prefs",
        {"page 2", "click 3504"},
        {"Static id=-1 \"Length\"", "Static id=-1 \"Width\"", "Static id=-1 \"Paper source\"",

@@ -11,6 +11,16 @@
 //   the largest even 1/1200 inch not above it, one outside the range of
 //   the tray and feed chosen becomes its bound and the field shows it; the
 //   dialog's tray list offers the trays.
+// - Custom size held when OK is pressed (table): a size typed in range
+//   and then put out of range by the tray or feed chosen after it is
+//   handed back as the bound of the tray and feed in force, and the
+//   dialog opened again shows what was stored; the labels above the fields
+//   name the range of the tray and feed chosen, in either unit, and follow
+//   a change of either.
+// - User paper sizes (button 3504) in millimetres (table): a length typed
+//   outside the slot's range is stored as the nearer bound, also when OK
+//   comes while the field has the focus, and shows the bound once the
+//   field is left.
 // - Sizes stored at the nearest 1/1200 inch (9921, 14409) come back as the
 //   same millimetres, without a message, kept or held to the bound they
 //   stand for, and such a DEVMODE prints.
@@ -146,6 +156,89 @@ TEST_F(SampleTypedValuesTest, ACustomSizeIsTypedInTheUsersUnitAndKeptInRange) {
   }
   Outcome trays = Prefs({"page 2", "click 3503", "lists", "cancel", "cancel"});
   EXPECT_TRUE(Has(trays.output, "ComboBox id=2697 entries=5 selected=0 \"Bypass Tray\"")) << trays.output;
+}
+
+// The Units... dialog's millimetres, as the first steps on the basic page.
+const std::vector<std::string> kMillimetres = {"page 2", "click 3505", "click 2182", "ok"};
+
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+TEST_F(SampleTypedValuesTest, ACustomSizeIsHeldToTheTrayAndFeedInForceOnOk) {
+  struct Case {
+    const char* name;
+    const char* chosenAfter;  // the step that changes the range after 500 mm is typed
+    const char* shown;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"tray 1 chosen after the length", "select 2697 1", "432.0mm", "20408"},
+      {"long edge first chosen after the length", "check 2702", "305.0mm", "14408"},
+      {"nothing chosen after it: the bypass tray takes 500 mm", "focus 2685", "500.0mm", "23622"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Prefs(Join(kMillimetres, {"click 3503", "type 2685 \"500\"", "focus 2692", c.chosenAfter, "ok",
+                                          "click 3503", "expect 2685 text \"" + std::string(c.shown) + "\"", "ok",
+                                          "ok"}));
+    EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  xdmPaperFreeSizeLength " + std::string(c.stored) + "\n")) << c.name << "\n"
+                                                                                               << o.output;
+  }
+}
+
+TEST_F(SampleTypedValuesTest, TheCustomSizeLabelsNameTheRangeInForce) {
+  struct Case {
+    const char* name;
+    bool millimetres;
+    std::vector<std::string> chosen;
+    const char* length;
+    const char* width;
+  };
+  const Case cases[] = {
+      {"the bypass tray", true, {}, "Length (148 to 600)", "Width (90 to 305)"},
+      {"tray 1", true, {"select 2697 1"}, "Length (182 to 432)", "Width (182 to 297)"},
+      {"tray 1 fed long edge first", true, {"select 2697 1", "check 2702"}, "Length (182 to 297)",
+       "Width (148 to 297)"},
+      {"the bypass tray in inches", false, {}, "Length (5.83 to 23.62)", "Width (3.55 to 12.00)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> steps = c.millimetres ? kMillimetres : std::vector<std::string>{"page 2"};
+    steps = Join(Join(steps, {"click 3503"}), c.chosen);
+    steps = Join(steps, {"expect 2688 text \"" + std::string(c.length) + "\"",
+                         "expect 2695 text \"" + std::string(c.width) + "\"", "cancel", "cancel"});
+    Outcome o = Prefs(steps);
+    EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
+  }
+}
+
+TEST_F(SampleTypedValuesTest, AUserPaperSizeIsHeldToItsRange) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool leaveField;  // the field is left before OK
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"9999 mm, OK in the field: the bypass tray's 600 mm", "9999", false, "28346"},
+      {"9999 mm, the field left first", "9999", true, "28346"},
+      {"1 mm: the shortest, 148 mm", "1", false, "6992"},
+      {"297 mm: kept", "297", false, "14030"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> steps = Join(kMillimetres, {"click 3504", "type 2220 \"" + std::string(c.typed) + "\""});
+    if (c.leaveField) steps = Join(steps, {"focus 2224", "expect 2220 text \"600.0\""});
+    Outcome o = Prefs(Join(steps, {"ok", "ok"}));
+    EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
+    std::string file = SettingsFile();
+    size_t section = file.find("[FreeSize0us]");
+    ASSERT_NE(section, std::string::npos) << c.name << "\n" << file;
+    size_t key = file.find("\nwdmFreeSizeLength=", section);
+    ASSERT_NE(key, std::string::npos) << c.name << "\n" << file;
+    EXPECT_EQ(file.substr(key, file.find('\r', key) - key), "\nwdmFreeSizeLength=" + std::string(c.stored))
+        << c.name;
+  }
 }
 
 TEST_F(SampleTypedValuesTest, SizesStoredAtTheNearestUnitReadBackAsTheSameMillimetres) {
