@@ -8,9 +8,10 @@
 //   point is never taken, and a paste holding one is refused whole.
 // - Custom size (button 3503) in inches and, after Units..., in
 //   millimetres (table): a length typed in the user's unit is stored as
-//   the largest even 1/1200 inch not above it, one outside the range of
-//   the tray and feed chosen becomes its bound and the field shows it; the
-//   dialog's tray list offers the trays.
+//   the largest even 1/1200 inch not above it and shows as typed when the
+//   dialog is opened again, one outside the range of the tray and feed
+//   chosen becomes its bound and the field shows it; the dialog's tray
+//   list offers the trays.
 // - Custom size held when OK is pressed (table): a size typed in range
 //   and then put out of range by the tray or feed chosen after it is
 //   handed back as the bound of the tray and feed in force, and the
@@ -135,6 +136,7 @@ TEST_F(SampleTypedValuesTest, ACustomSizeIsTypedInTheUsersUnitAndKeptInRange) {
       {"8.5 inches", false, "0", "2701", "8.5", "8.50inch", "10200"},
       {"99 inches, past the longest bypass sheet", false, "0", "2701", "99", "23.62inch", "28344"},
       {"210 mm, A4's width", true, "0", "2701", "210", "210.0mm", "9920"},
+      {"297 mm, A4's length", true, "0", "2701", "297", "297.0mm", "14030"},
       {"210.5 mm", true, "0", "2701", "210.5", "210.5mm", "9944"},
       {"9999 mm, past the longest bypass sheet", true, "0", "2701", "9999", "600.0mm", "28346"},
       {"9999 mm, past the longest bypass sheet fed long edge first", true, "0", "2702", "9999", "305.0mm", "14408"},
@@ -148,7 +150,9 @@ TEST_F(SampleTypedValuesTest, ACustomSizeIsTypedInTheUsersUnitAndKeptInRange) {
     if (c.millimetres) steps.insert(steps.end(), {"click 3505", "click 2182", "ok"});
     steps.insert(steps.end(), {"click 3503", "select 2697 " + std::string(c.tray), "check " + std::string(c.feed),
                                "type 2685 \"" + std::string(c.typed) + "\"", "focus 2692",
-                               "expect 2685 text \"" + std::string(c.shown) + "\"", "ok", "ok"});
+                               "expect 2685 text \"" + std::string(c.shown) + "\"", "ok",
+                               // Opened again, the field shows what was stored.
+                               "click 3503", "expect 2685 text \"" + std::string(c.shown) + "\"", "ok", "ok"});
     Outcome o = Prefs(steps);
     EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
     EXPECT_TRUE(Has(o.output, "\n  xdmPaperFreeSizeLength " + std::string(c.stored) + "\n")) << c.name << "\n"
