@@ -7,6 +7,7 @@
 
 #include "host.h"
 #include "devmode_text.h"
+#include "output_path.h"
 #include "prefs_session.h"
 
 namespace tplxhost {
@@ -129,6 +130,17 @@ int Run(Args args, tplxprefs::SessionCall call) {
   }
   if (printer.empty()) return PrefsUsage(false);
   if (!RequireWorld()) return 1;
+  // What the run writes is checked before the sheet opens: a wrong path
+  // found only after the sheet closed would leave the settings stored
+  // there (a custom setting kept) and the run failed.
+  if (!options.outFile.empty()) {
+    std::string reason = hostkit::OutputFileReason("--out", options.outFile);
+    if (!reason.empty()) return Fail(reason);
+  }
+  if (!options.imagesDir.empty()) {
+    std::string reason = hostkit::OutputFolderReason("--images", options.imagesDir, "the page pictures");
+    if (!reason.empty()) return Fail(reason);
+  }
   options.printer = ToUtf16(printer);
   int status = tplxprefs::RunSession(options, std::cout, std::cerr);
   std::cout.flush();
@@ -176,6 +188,11 @@ int RunItems(Args args) {
   if (!error.empty()) return Fail(error);
   if (!NoOptionsLeft(args, &error)) return Fail(error);
   if (printer.empty()) return Usage(kItemsUsage, false);
+  // An empty WORD is in every name: taken as given it would list every
+  // setting where the person meant to narrow the list.
+  for (const std::string& word : args) {
+    if (word.empty()) return Fail("an empty WORD names no setting: leave it out to list every setting");
+  }
   if (!RequireWorld()) return 1;
   std::vector<uint8_t> devmode;
   std::string source;
