@@ -282,7 +282,7 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
 
 // The README's commands that no test runs, by how they begin, and why:
 // they build the tree (this test's own build among it), run the whole
-// suite, measure a release build or write into the source tree. Their
+// suite, count instructions under callgrind or write into the source tree. Their
 // scripts must exist and parse.
 struct NotRun {
   const char* begins;
@@ -294,7 +294,7 @@ constexpr NotRun kNotRun[] = {
     {"cmake ", "configures or builds the whole tree"},
     {"ctest ", "runs every test of a build, this one among them"},
     {"scripts/fuzz.sh ", "builds a coverage build of its own and runs libFuzzer for a minute"},
-    {"bash bench/", "counts a release build's instructions under callgrind"},
+    {"bash bench/", "builds the benchmark programs and counts their instructions under callgrind for minutes"},
     {"bash scripts/golden_print.sh --write", "rewrites the goldens in the source tree"},
     {"cp ", "copies a picture into the source tree: the picture is compared instead"},
     {"bash scripts/readme_pictures.sh", "writes the README's pictures into the source tree"},
