@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host.h"
@@ -224,8 +225,8 @@ std::vector<PackageCopy> PlanCopies(const Package& pkg, const std::string& binFo
     c.name = name;
     c.source = from + "/" + name;
     c.missingWhat = missingWhat;
-    std::error_code ec;
-    c.present = std::filesystem::is_regular_file(c.source, ec);
+    struct stat st = {};
+    c.present = stat(c.source.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     copies.push_back(c);
   };
   for (const std::string& name : pkg.binaries) add(binFolder, name, "not built yet");
@@ -241,8 +242,8 @@ std::string CopyProblem(const std::vector<PackageCopy>& copies, const std::strin
     if (!c.present) continue;
     if (access(c.source.c_str(), R_OK) != 0) return "cannot read " + c.source + ": " + std::strerror(errno);
     std::string target = toFolder + "/" + c.name;
-    std::error_code ec;
-    if (std::filesystem::exists(target, ec) && !std::filesystem::is_regular_file(target, ec)) {
+    struct stat st = {};
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       return "cannot write " + target + " (a copy of " + c.source + "): something other than a file stands there";
     }
   }
