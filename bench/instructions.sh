@@ -103,9 +103,10 @@ echo "    (compile / load, each net = $((compile_work / (load_work > 0 ? load_wo
 sleep 2.5
 demo="$(count "$bin/tplxhost" demo)"
 row "tplxhost demo, warm cache" "$demo"
-# The target is the demo's own work: a process's start (the dynamic loader
-# and the C library) costs what the machine's system makes it cost, 2.2 M
-# on the machine the targets were set on (bench/README.md) and more on
-# others, which a whole-process target would count against the demo.
+# The target is the demo's own work: a process's start (the dynamic loader,
+# the C library and the shared libraries the programs link) is not, and
+# it differs by system: 2.2 M when the targets were set (bench/README.md),
+# 2.5 M in later runs, which a whole-process target counted against the
+# demo.
 row "tplxhost demo, warm, net of the process start" "$((demo - idle))" 5800000
 exit "$missed"
