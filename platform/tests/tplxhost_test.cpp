@@ -888,7 +888,8 @@ TEST_F(HostTest, HostileInputsFailClearly) {
 // folder, under the preferences, whose driver answers -1, and the printer
 // properties, which answer FALSE without a sheet; the files' lock, under
 // a plain user's write, which the world refuses before the user). A mistyped
-// --root is no world, and does not become one.
+// --root is no world, and does not become one; a --root that is a file, or
+// lies under one, is named as a file, by world create too.
 TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
   const std::string root = world_.root();
   struct Case {
@@ -933,6 +934,11 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
        1,
        "ERROR_ACCESS_DENIED (5); cannot create the lock file " + root + "/state/attributes.lock: Is a directory"},
       {"a mistyped --root", [] {}, {"--root", root + "/wrold", "printer", "list"}, 1, "no world at " + root + "/wrold"},
+      {"a --root that is a file", [&] { std::ofstream(root + "/a-file") << "x"; },
+       {"--root", root + "/a-file", "printer", "list"}, 1,
+       "tplxhost: no world at " + root + "/a-file: " + root + "/a-file is a file, not a folder"},
+      {"a world created under a file", [] {}, {"--root", root + "/a-file/world", "world", "create"}, 1,
+       "tplxhost: cannot create the world at " + root + "/a-file/world: " + root + "/a-file is a file, not a folder"},
   };
   for (const Case& c : cases) {
     c.prepare();
