@@ -58,7 +58,8 @@ const char kPrefsUsage[] =
     "\n"
     "Exit status: 0 when the driver answered (IDOK, IDCANCEL, TRUE, FALSE), 1 for\n"
     "usage and script errors (\"file:line: message\"; an empty option value, a\n"
-    "file that is not a DEVMODE of this driver), 2 when it answered -1 or\n"
+    "file that is not a DEVMODE of this driver, an --out or --images that cannot\n"
+    "be written, refused before the sheet opens), 2 when it answered -1 or\n"
     "could not be called (props: FALSE before any page was shown), 3 when props\n"
     "closed with OK changed no store because every write was refused, or --mode\n"
     "update could not store the printer's default (a plain user: 'tplxhost user\n"
@@ -161,8 +162,8 @@ const char kItemsUsage[] =
     "the printer's default (what an application and tplxhost print start from),\n"
     "or FILE, a DEVMODE of this driver (as tplxhost prefs --out writes it; any\n"
     "other file is refused). WORDs keep the lines whose name holds one of them\n"
-    "(any case): 'items --printer P WaterMark'. The ids and names are what a page\n"
-    "script's item line and prefs --set take.\n";
+    "(any case): 'items --printer P WaterMark'; an empty WORD is refused. The ids\n"
+    "and names are what a page script's item line and prefs --set take.\n";
 
 bool HasWord(const std::string& name, const std::vector<std::string>& words) {
   if (words.empty()) return true;
