@@ -1,8 +1,8 @@
 // Where a host program writes what a person tells it to: a file named by
 // an option (--out) or a folder of pictures (--render, --images). Each is
 // checked before the program acts, so that a wrong path changes nothing
-// (prints no job, stores no setting); a picture folder the program made
-// and wrote nothing into is taken away again.
+// (prints no job, stores no setting); a folder the program made and wrote
+// nothing into is taken away again.
 #pragma once
 
 #include <string>
@@ -23,9 +23,9 @@ std::string OutputFolderReason(const std::string& option, const std::string& pat
 // folder, "" when there is none: what makes a folder path unusable.
 std::string FileOnTheWay(const std::string& path);
 
-// A picture folder a program is about to fill: which of its folders the
-// program makes (those missing now), so that they can be taken away again
-// when nothing was written into them.
+// A folder a program is about to fill (page pictures, a driver folder):
+// which of its folders the program makes (those missing now), so that they
+// can be taken away again when nothing was written into them.
 struct MadeFolder {
   std::string path;          // the folder to fill
   std::string firstMissing;  // the outermost folder of its path missing now; "" when it exists

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "host.h"
+#include "output_path.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
@@ -368,6 +369,9 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   std::string problem = CopyProblem(copies, hostFolder);
   if (!problem.empty()) return Fail(problem + "; nothing installed");
 
+  // A copy that fails midway in a fresh world leaves no driver folder the
+  // install made.
+  hostkit::MadeFolder made = hostkit::NoteFolderToMake(hostFolder);
   if (std::filesystem::create_directories(hostFolder, ec), ec) {
     return Fail("cannot create the driver folder " + ToUtf8(folder) + " (" + hostFolder + "): " + ec.message());
   }
@@ -377,7 +381,11 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   std::vector<std::string> names = pkg.binaries;
   names.insert(names.end(), pkg.files.begin(), pkg.files.end());
   RemoveLeftPartials(hostFolder, names);
-  if (!StageCopies(&copies, hostFolder) || !PlaceCopies(&copies, hostFolder)) return 1;
+  if (!StageCopies(&copies, hostFolder)) {
+    hostkit::RemoveIfLeftEmpty(made);
+    return 1;
+  }
+  if (!PlaceCopies(&copies, hostFolder)) return 1;
   // A driver of the same name and environment is replaced: an update,
   // which the spooler tells each of its printers.
   bool update = false;
