@@ -886,7 +886,7 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     status = kExitUsage;
   }
   if (!failure.empty()) {
-    err << failure << "\n";
+    err << "tplxhost: " << failure << "\n";
     status = kExitUsage;
   }
   return status;
