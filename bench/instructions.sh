@@ -5,8 +5,13 @@
 # loading the generated description from its .BCS cache in a fresh
 # process, and a whole `tplxhost demo` with a warm cache. Each figure is a
 # whole process, start to exit (the cache load is also given net of the
-# world's set-up, against the compile's work net of the process start), and those with a target are
-# shown beside it; the script exits with status 1 when one misses its target.
+# world's set-up, against the compile's work net of the process start, and
+# the demo net of the process start), and those with a target are shown
+# beside it; the script exits with status 1 when one misses its target.
+# The targets are for the build the README's commands make (RelWithDebInfo,
+# g++): the script builds tplxbench and the demo's programs in BUILD_DIR
+# first (a new folder is configured as that build) and names the build the
+# figures are of.
 #   bash bench/instructions.sh [BUILD_DIR]     (default: build)
 # bench/peer_instructions.sh sets the compile beside a PPD parser.
 set -euo pipefail
@@ -16,9 +21,8 @@ bin="$build/bin"
 for tool in valgrind; do
   command -v "$tool" >/dev/null || { echo "instructions.sh: $tool is not installed (apt-get install valgrind)" >&2; exit 1; }
 done
-for program in tplxbench tplxhost; do
-  [ -x "$bin/$program" ] || { echo "instructions.sh: $bin/$program is missing; build with -DTPLX_BENCH=ON" >&2; exit 1; }
-done
+source bench/bench_build.sh
+bench_build instructions.sh "$build"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -97,5 +101,12 @@ echo "    (compile / load, each net = $((compile_work / (load_work > 0 ? load_wo
 # 2 s on every call, so that another process's fresh write is always seen;
 # counted right after the first demo, the same run costs 1 M more.
 sleep 2.5
-row "tplxhost demo, warm cache" "$(count "$bin/tplxhost" demo)" 8000000
+demo="$(count "$bin/tplxhost" demo)"
+row "tplxhost demo, warm cache" "$demo"
+# The target is the demo's own work: a process's start (the dynamic loader,
+# the C library and the shared libraries the programs link) is not, and
+# it differs by system: 2.2 M when the targets were set (bench/README.md),
+# 2.5 M in later runs, which a whole-process target counted against the
+# demo.
+row "tplxhost demo, warm, net of the process start" "$((demo - idle))" 5800000
 exit "$missed"

@@ -24,13 +24,17 @@
 # the target share.
 # Ghostscript and libcups's headers are installed with apt-get where they
 # are missing (as root). Exits with status 1 when a ratio misses its target.
+# The script builds tplxbench and the demo's programs in BUILD_DIR first (a
+# new folder is configured as the README's build, RelWithDebInfo) and names
+# the build the figures are of.
 #   bash bench/peer_instructions.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-${TPLX_BUILD_DIR:-build}}"
 bin="$build/bin"
 command -v valgrind >/dev/null || { echo "peer_instructions.sh: valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-[ -x "$bin/tplxbench" ] || { echo "peer_instructions.sh: $bin/tplxbench is missing; build with -DTPLX_BENCH=ON" >&2; exit 1; }
+source bench/bench_build.sh
+bench_build peer_instructions.sh "$build"
 install_missing() {
   local missing=()
   command -v gs >/dev/null || missing+=(ghostscript)

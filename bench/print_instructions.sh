@@ -21,8 +21,11 @@
 #                   mono and colour raster mode, the output module keeping
 #                   no byte (no callgrind; the 1,000 colour raster pages
 #                   take several minutes)
-# Use a release build (the sanitizer build is many times slower and counts
-# its checks).
+# The targets are for the build the README's commands make (RelWithDebInfo,
+# g++; the sanitizer build is many times slower and counts its checks):
+# the script builds tplxbench and the demo's programs in BUILD_DIR first (a
+# new folder is configured as that build) and names the build the figures
+# are of.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-${TPLX_BUILD_DIR:-build}}"
@@ -31,7 +34,8 @@ cases=("$@")
 [ "${#cases[@]}" -gt 0 ] || cases=(vector raster mono image memory)
 bin="$build/bin"
 command -v valgrind >/dev/null || { echo "print_instructions.sh: valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-[ -x "$bin/tplxbench" ] || { echo "print_instructions.sh: $bin/tplxbench is missing; build with -DTPLX_BENCH=ON" >&2; exit 1; }
+source bench/bench_build.sh
+bench_build print_instructions.sh "$build"
 
 # Targets. The raster pages' are the instructions Ghostscript spends on
 # the same page written as PostScript (its ppmraw and pbmraw devices), a

@@ -6,7 +6,8 @@
 # one left). Each add runs in a fresh world made the same way; the figures
 # are wall and CPU seconds (user + system) of the add alone, and with
 # --instructions the instructions callgrind counts for it (they do not
-# depend on the machine's load).
+# depend on the machine's load). The script builds the programs it runs in
+# BUILD_DIR first (bench/bench_build.sh).
 #   bash bench/printer_add.sh [--instructions] [BUILD_DIR] [STAMPS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,8 @@ fi
 build="${1:-${TPLX_BUILD_DIR:-build}}"
 stamps="${2:-300}"
 bin="$build/bin"
-[ -x "$bin/tplxhost" ] || { echo "printer_add.sh: $bin/tplxhost is missing" >&2; exit 1; }
+source bench/bench_build.sh
+bench_build printer_add.sh "$build"
 if [ "$instructions" = 1 ] && ! command -v valgrind >/dev/null; then
   echo "printer_add.sh: valgrind is not installed (apt-get install valgrind)" >&2
   exit 1

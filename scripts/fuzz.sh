@@ -9,6 +9,10 @@
 # but without TPLX_FUZZ: there, as in the test command's g++ build, each
 # target is a plain program that the test suite runs on its seeds and a
 # few hundred seeded mutations.
+# The first run of a target builds it first: a clang build of its own of
+# the libraries the target uses (about 230 steps; on four cores some
+# minutes, longer than the run itself), on every core unless
+# TPLX_FUZZ_JOBS says how many. Later runs rebuild only what changed.
 #   scripts/fuzz.sh TARGET [SECONDS]      e.g. scripts/fuzz.sh bcs_load_fuzz 60
 #   scripts/fuzz.sh --list
 set -euo pipefail
@@ -72,7 +76,11 @@ fi
 dir="${TPLX_FUZZ_BUILD_DIR:-build-fuzz}"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DTPLX_SANITIZE=ON -DTPLX_FUZZ=ON -DTPLX_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "${TPLX_FUZZ_JOBS:-4}" --target "$target"
+jobs="${TPLX_FUZZ_JOBS:-$(nproc)}"
+if [ ! -x "$dir/bin/$target" ]; then
+  echo "fuzz.sh: building $target in $dir/ first (a clang build with coverage: minutes, once; $jobs jobs)"
+fi
+cmake --build "$dir" -j "$jobs" --target "$target"
 found="$dir/fuzz-corpus/$target"
 findings="$dir/findings/$target"
 mkdir -p "$found" "$findings"

@@ -13,7 +13,9 @@
 #   bash scripts/readme_pictures.sh [BIN_DIR]
 #
 # BIN_DIR defaults to build/bin (after bash scripts/demo.sh); a sanitizer
-# build's bin folder (build-ci/bin) makes the same pictures, more slowly.
+# build's bin folder (build-ci/bin, after .ci/run) makes the same pictures,
+# more slowly. The programs of another folder's build are built by
+# TPLX_BUILD_DIR=FOLDER bash scripts/build.sh demo_programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in
@@ -28,7 +30,14 @@ fi
 source_dir=$PWD
 bin="${1:-build/bin}"
 if [ ! -x "$bin/tplxhost" ] || [ ! -x "$bin/tplxinspect" ]; then
-  echo "readme_pictures.sh: $bin holds no tplxhost and tplxinspect: build them first (bash scripts/demo.sh)" >&2
+  # The build that makes them: build/ is the demo's; another bin folder's
+  # build is the folder above it.
+  if [ "$bin" = build/bin ]; then
+    hint="bash scripts/demo.sh"
+  else
+    hint="TPLX_BUILD_DIR=$(dirname "$bin") bash scripts/build.sh demo_programs"
+  fi
+  echo "readme_pictures.sh: $bin holds no tplxhost and tplxinspect: build them first ($hint)" >&2
   exit 1
 fi
 bin=$(cd "$bin" && pwd)

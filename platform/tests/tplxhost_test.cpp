@@ -23,7 +23,9 @@
 //   the one of the world's code page, and the capability names follow its
 //   language: ZTAEE1US.CHM and English paper and tray names in a 1252
 //   world, ZTAEE1JP.CHM and Japanese ones in a 932 world. A --bin without
-//   the driver's modules adds no driver.
+//   the driver's modules (table: missing, empty; in a fresh world and over
+//   an installed driver) is refused before anything is written: exit 1,
+//   the driver folder and the drivers as they were.
 // - Compile: the installed printer's data file compiles with every keyword
 //   used and no statement rejected, and its summary says so.
 // - Update: installing the package again updates the driver and tells its
@@ -34,6 +36,7 @@
 // - InterfaceDll: a printer added reaches the package's interface DLL,
 //   which exports every entry the spooler calls: the printer keeps the
 //   DLL's default DEVMODE and DeviceCapabilitiesW lists its papers.
+// - A render refused before its first page leaves no folder it made.
 // - Failures: a wrong printer name, an unreadable or unsafe package, bad
 //   arguments and a plain user's write each give a clear message and
 //   exit status 1; a plain user is told how to become an administrator,
@@ -70,6 +73,7 @@
 #include <vector>
 
 #include "png_file.h"
+#include "standin/core.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
@@ -278,7 +282,7 @@ TEST(Readme, RunCommandsInstallAndListTheSamplePrinter) {
 
 // The README's commands that no test runs, by how they begin, and why:
 // they build the tree (this test's own build among it), run the whole
-// suite, measure a release build or write into the source tree. Their
+// suite, count instructions under callgrind or write into the source tree. Their
 // scripts must exist and parse.
 struct NotRun {
   const char* begins;
@@ -290,7 +294,7 @@ constexpr NotRun kNotRun[] = {
     {"cmake ", "configures or builds the whole tree"},
     {"ctest ", "runs every test of a build, this one among them"},
     {"scripts/fuzz.sh ", "builds a coverage build of its own and runs libFuzzer for a minute"},
-    {"bash bench/", "counts a release build's instructions under callgrind"},
+    {"bash bench/", "builds the benchmark programs and counts their instructions under callgrind for minutes"},
     {"bash scripts/golden_print.sh --write", "rewrites the goldens in the source tree"},
     {"cp ", "copies a picture into the source tree: the picture is compared instead"},
     {"bash scripts/readme_pictures.sh", "writes the README's pictures into the source tree"},
@@ -384,21 +388,72 @@ std::vector<std::u16string> CapabilityNames(const char16_t* printer, WORD capabi
   return names;
 }
 
-// An install from a bin folder that holds no build (a mistyped --bin) adds
-// no driver that cannot print: it names the driver's own files it lacks
-// and what to do, and the next printer add finds no driver.
-TEST(Install, ABinFolderWithoutTheDriversModulesAddsNoDriver) {
-  standin::TempWorld world;
-  standin::SetProfileValue("is_admin", "1");
-  Result r = Host({"install", "--bin", world.root() + "/nobuild"});
-  EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(Contains(r.output, "tplxhost: the driver's own files are not there (ZTAEE100.DLL, ZTAEE130.DLL): not "
-                                 "added; built files come from " + world.root() + "/nobuild (--bin; bash "
-                                 "scripts/build.sh demo_programs builds them), the others from "))
-      << r.output;
-  r = Host({"printer", "add", "Office"});
-  EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(Contains(r.output, "no driver is installed")) << r.output;
+// What an install may change, as it stands: each file of the driver folder
+// (name, size, last-write time) and each installed driver with its files.
+std::string InstallState() {
+  std::string state;
+  const std::string folder = standin::HostPathOf(standin::DriverFolder());
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      std::error_code e;
+      files.push_back(entry.path().filename().string() + " " + std::to_string(entry.file_size(e)) + " " +
+                      std::to_string(entry.last_write_time(e).time_since_epoch().count()));
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) state += "file " + f + "\n";
+  } else {
+    state += "no driver folder\n";
+  }
+  for (const standin::DriverSetup& d : standin::InstalledDrivers()) {
+    std::u16string entry = d.name + u" " + d.driverFile + u" " + d.configFile + u" " + d.dataFile;
+    state += "driver " + standin::Utf16ToUtf8(entry) + "\n";
+  }
+  return state;
+}
+
+// An install from a bin folder that holds no build (a mistyped --bin, a
+// folder without the driver's modules) is refused before anything is
+// written, in a fresh world and over an installed driver alike: it names
+// what is missing and what to do, exits 1 and leaves the driver folder and
+// the drivers as they were (no data file copied, no old driver reported
+// updated), so that the next printer add in a fresh world finds no driver.
+TEST(Install, ABinFolderWithoutTheDriversModulesChangesNothing) {
+  struct Case {
+    const char* name;
+    bool installed;   // the package installed before
+    bool binExists;   // the --bin folder exists (empty)
+    std::string says;
+  } cases[] = {
+      {"a missing --bin in a fresh world", false, false, "tplxhost: --bin ROOT/nobuild is not a folder: nothing installed"},
+      {"an empty --bin in a fresh world", false, true,
+       "tplxhost: the driver's own files are not there (ZTAEE100.DLL, ZTAEE130.DLL): nothing installed; built files "
+       "come from ROOT/nobuild (--bin; bash scripts/build.sh demo_programs builds them), the others from "},
+      {"a missing --bin over an installed driver", true, false, "is not a folder: nothing installed"},
+      {"an empty --bin over an installed driver", true, true,
+       "tplxhost: the driver's own files are not there (ZTAEE100.DLL, ZTAEE130.DLL): nothing installed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::TempWorld world;
+    standin::SetProfileValue("is_admin", "1");
+    if (c.installed) ASSERT_EQ(Host({"install"}).status, 0);
+    const std::string bin = world.root() + "/nobuild";
+    if (c.binExists) std::filesystem::create_directories(bin);
+    const std::string before = InstallState();
+    Result r = Host({"install", "--bin", bin});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(Contains(r.output, ReplaceAll(c.says, "ROOT", world.root()))) << r.output;
+    EXPECT_FALSE(Contains(r.output, "copied")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "updated")) << r.output;
+    EXPECT_EQ(InstallState(), before);
+    if (!c.installed) {
+      r = Host({"printer", "add", "Office"});
+      EXPECT_EQ(r.status, 1) << r.output;
+      EXPECT_TRUE(Contains(r.output, "no driver is installed")) << r.output;
+    }
+  }
 }
 
 TEST(Install, TheHelpFileAndTheNamesFollowTheWorldsCodePage) {
@@ -726,6 +781,24 @@ TEST(HostHelp, TheCommandListGivesEveryOptionOfEachCommand) {
   }
 }
 
+// A render refused before its first page (a --dpi that enlarges the page
+// past what the renderer draws) leaves no folder behind where it made one:
+// neither the picture folder nor the folders on its way.
+TEST_F(HostTest, ARefusedRenderLeavesNoFolderItMade) {
+  const std::string made = world_.root() + "/made";
+  Result r = Host({"print", "--printer", "Office", "--script", SourceDir() + "/data/samples/two_pages.script",
+                   "--render", made + "/pages", "--dpi", "4800"});
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_TRUE(Contains(r.output, "give a lower --dpi")) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(made)) << r.output;
+  // A folder that was there before stays, empty or not.
+  std::filesystem::create_directories(made);
+  r = Host({"print", "--printer", "Office", "--script", SourceDir() + "/data/samples/two_pages.script", "--render",
+            made, "--dpi", "4800"});
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(made)) << r.output;
+}
+
 TEST_F(HostTest, PlainUserIsRefusedWrites) {
   Result r = Host({"user", "bob"});
   ASSERT_EQ(r.status, 0) << r.output;
@@ -815,7 +888,8 @@ TEST_F(HostTest, HostileInputsFailClearly) {
 // folder, under the preferences, whose driver answers -1, and the printer
 // properties, which answer FALSE without a sheet; the files' lock, under
 // a plain user's write, which the world refuses before the user). A mistyped
-// --root is no world, and does not become one.
+// --root is no world, and does not become one; a --root that is a file, or
+// lies under one, is named as a file, by world create too.
 TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
   const std::string root = world_.root();
   struct Case {
@@ -860,6 +934,11 @@ TEST_F(HostTest, AWorldThatCannotBeWrittenIsNamed) {
        1,
        "ERROR_ACCESS_DENIED (5); cannot create the lock file " + root + "/state/attributes.lock: Is a directory"},
       {"a mistyped --root", [] {}, {"--root", root + "/wrold", "printer", "list"}, 1, "no world at " + root + "/wrold"},
+      {"a --root that is a file", [&] { std::ofstream(root + "/a-file") << "x"; },
+       {"--root", root + "/a-file", "printer", "list"}, 1,
+       "tplxhost: no world at " + root + "/a-file: " + root + "/a-file is a file, not a folder"},
+      {"a world created under a file", [] {}, {"--root", root + "/a-file/world", "world", "create"}, 1,
+       "tplxhost: cannot create the world at " + root + "/a-file/world: " + root + "/a-file is a file, not a folder"},
   };
   for (const Case& c : cases) {
     c.prepare();

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 
 #include "exclude/caps/all_caps.h"
 #include "input_file.h"
@@ -378,6 +380,18 @@ bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>* bytes, std::str
   return true;
 }
 
+// Writes a DEVMODE the driver answered to `path`; false with *error (the
+// system's reason) when the file cannot be written whole.
+bool WriteDevmodeFile(const std::string& path, const std::vector<BYTE>& bytes, std::string* error) {
+  errno = 0;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (file) file.close();
+  if (file) return true;
+  *error = errno != 0 ? std::strerror(errno) : "the write failed";
+  return false;
+}
+
 // ---- Status structures, decoded field by field.
 
 uint32_t U32At(const std::vector<BYTE>& r, size_t offset) {
@@ -628,8 +642,14 @@ bool PutStatusInputs(uint32_t id, const std::vector<std::string>& inputs, std::v
   }
 }
 
-void PrintDrv(std::ostream& out, const std::string& call, int32_t result) {
-  out << call << " -> " << result << " lasterror=" << GetLastError() << "\n";
+// The call and its answer; the last error only after a failure (`failed`:
+// the call answered its failure value), as after a success it holds what
+// an earlier call left there.
+void PrintDrv(std::ostream& out, const std::string& call, int32_t result, bool failed) {
+  DWORD error = GetLastError();
+  out << call << " -> " << result;
+  if (failed) out << " lasterror=" << error;
+  out << "\n";
 }
 
 // The STATUS_ name of a status id, or the number.
@@ -684,17 +704,17 @@ bool RunCapsCall(std::ostream& out, const ApiExports& a, uint32_t handle, uint32
   const AllCapsField* field = FindAllCapsField(id);
   if (field != nullptr && field->kind == kAllCapsList) {
     int32_t count = a.getCaps(handle, id, nullptr);
-    PrintDrv(out, "TPLXDrvGetCaps(" + label + ", count)", count);
+    PrintDrv(out, "TPLXDrvGetCaps(" + label + ", count)", count, count < 0);
     if (count <= 0 || count > kMostListEntries) return count >= 0;
     std::vector<BYTE> buffer(static_cast<size_t>(count) * field->entryBytes);
     int32_t r = a.getCaps(handle, id, buffer.data());
-    PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
+    PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r, r < 0);
     if (r > 0) PrintEntries(out, buffer.data(), field->entryBytes, static_cast<uint32_t>(std::min(r, count)));
     return r >= 0;
   }
   std::vector<BYTE> buffer(4096);
   int32_t r = a.getCaps(handle, id, buffer.data());
-  PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
+  PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r, r < 0);
   if (id == CAPS_SUPPORT && r > 0 && r <= 64) PrintSupportBitmap(out, buffer, r);
   if (field != nullptr && field->kind == kAllCapsPair) {
     int32_t pair[2] = {};
@@ -770,7 +790,7 @@ bool PrintAllCapsRecord(std::ostream& out, const ApiExports& a, uint32_t handle,
     if (values != nullptr) PrintEntries(out, values, f.entryBytes, entries, names, nameBytes);
   }
   int32_t freed = a.getCaps(handle, CAPS_ALLFREE, record);
-  PrintDrv(out, "TPLXDrvGetCaps(" + CapsLabel(CAPS_ALLFREE) + ")", freed);
+  PrintDrv(out, "TPLXDrvGetCaps(" + CapsLabel(CAPS_ALLFREE) + ")", freed, freed < 0);
   return freed >= 0;
 }
 
@@ -917,8 +937,10 @@ const char* CommandHelp() {
          "  drv-save | drv-restore | drv-lasterror\n";
 }
 
-int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out) {
+int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out, std::ostream& err) {
   if (w.empty()) return kBadCommand;
+  // Why the command failed, written to `err` under the command's name.
+  std::ostringstream why;
   const std::string& c = w[0];
   bool ok = true;
   const ApiExports& a = s->api;
@@ -947,10 +969,10 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     PrintExc(out, "ExcSetCommandBase", r, nullptr);
     out << "  change length=" << length << "\n";
     if (r < 0 && s->excHandle == nullptr) {
-      out << "  no Exc handle: open one first (exc-open PRINTER)\n";
+      why << "no Exc handle: open one first (exc-open PRINTER)\n";
     } else if (r < 0) {
       std::string hint = BaseHint(text);
-      out << "  the base was refused" << (hint.empty() ? " (its lines read well: a value the model does not know?)\n" : ":\n")
+      why << "the base was refused" << (hint.empty() ? " (its lines read well: a value the model does not know?)\n" : ":\n")
           << hint;
     }
   } else if (c == "exc-update" && n == 2) {
@@ -1001,19 +1023,19 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
   } else if (c == "drv-ver" && n == 2) {
     int32_t r = a.checkApiVer(Ansi(w[1]).c_str());
     ok = r != 0;
-    PrintDrv(out, "TPLXDrvCheckAPIVer(" + w[1] + ")", r);
+    PrintDrv(out, "TPLXDrvCheckAPIVer(" + w[1] + ")", r, !ok);
   } else if (c == "drv-enable" && n == 2) {
     s->apiHandle = a.enable(Ansi(w[1]).c_str());
     ok = s->apiHandle != 0;
-    PrintDrv(out, "TPLXDrvEnable(" + w[1] + ")", static_cast<int32_t>(s->apiHandle));
+    PrintDrv(out, "TPLXDrvEnable(" + w[1] + ")", static_cast<int32_t>(s->apiHandle), !ok);
   } else if (c == "drv-init" && n == 3 && Number(w[1], &v1) && Number(w[2], &v2)) {
     ApiClientInfo info = {sizeof(ApiClientInfo), static_cast<int32_t>(v2)};
     int32_t r = a.init(static_cast<int32_t>(v1), &info);
     // Flag 0 changes nothing and answers 0; any other flag answers 1.
     ok = v1 == 0 || r != 0;
-    PrintDrv(out, "TPLXDrvInit", r);
+    PrintDrv(out, "TPLXDrvInit", r, !ok);
   } else if (c == "drv-disable" && n == 1) {
-    PrintDrv(out, "TPLXDrvDisable", a.disable(s->apiHandle));
+    PrintDrv(out, "TPLXDrvDisable", a.disable(s->apiHandle), false);
     s->apiHandle = 0;
   } else if (c == "drv-handle" && n == 2 && Number(w[1], &v1)) {
     s->apiHandle = static_cast<uint32_t>(v1);
@@ -1022,8 +1044,8 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     uint32_t id = static_cast<uint32_t>(v1);
     if (id == CAPS_ALL) {
       int32_t r = a.getCaps(s->apiHandle, id, nullptr);
-      PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r);
       ok = r > 0;
+      PrintDrv(out, "TPLXDrvGetCaps(" + label + ")", r, !ok);
       if (r > 0) ok = PrintAllCapsRecord(out, a, s->apiHandle, r);
     } else {
       ok = RunCapsCall(out, a, s->apiHandle, id, label);
@@ -1034,12 +1056,12 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     std::memcpy(record.data(), &version, sizeof version);
     auto id = static_cast<uint32_t>(v1);
     if (!PutStatusInputs(id, std::vector<std::string>(w.begin() + 3, w.end()), &record)) {
-      out << "bad inputs for drv-status " << ShownText(w[1]) << "\n";
+      err << "bad inputs for drv-status " << ShownText(w[1]) << "\n";
       return kBadCommand;
     }
     int32_t r = a.getStatus(s->apiHandle, id, record.data(), version);
     ok = r >= 0;
-    PrintDrv(out, "TPLXDrvGetStatus(" + label + ")", r);
+    PrintDrv(out, "TPLXDrvGetStatus(" + label + ")", r, !ok);
     if (r < 0) PrintVersionHint(out, a, s->apiHandle, id, label);
     // Version 0 asks for the version-1 fields: the ids with several
     // structure versions then answer size 0 and the version field names
@@ -1054,7 +1076,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     std::memcpy(record.data(), &version, sizeof version);
     for (size_t i = 4; i < n; ++i) {
       if (!SetRecordField(&record, w[i])) {
-        out << "bad field: " << ShownText(w[i]) << "\n";
+        err << "bad field: " << ShownText(w[i]) << "\n";
         return kBadCommand;
       }
     }
@@ -1062,7 +1084,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     std::vector<BYTE> before = ReadStatusRecord(a, s->apiHandle, id, version);
     int32_t r = a.setStatus(s->apiHandle, id, record.data(), changed.data(), static_cast<int32_t>(v3));
     ok = r >= 0;
-    PrintDrv(out, "TPLXDrvSetStatus(" + label + ")", r);
+    PrintDrv(out, "TPLXDrvSetStatus(" + label + ")", r, !ok);
     // The driver's bitmap names what the set changed besides the value
     // asked for; whether that value itself changed, the status read
     // before and after the set tells.
@@ -1076,14 +1098,14 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     std::vector<BYTE> buffer(kDriverDevmodeBytes);
     int32_t r = a.getDevmode(s->apiHandle, static_cast<uint32_t>(v1), buffer.data());
     ok = r >= 0;
-    PrintDrv(out, "TPLXDrvGetDevmode(" + w[1] + ")", r);
+    PrintDrv(out, "TPLXDrvGetDevmode(" + w[1] + ")", r, !ok);
     if (r == static_cast<int32_t>(kDriverDevmodeBytes)) {
       PrintDevmodeW(out, buffer);
       if (n == 3) {
-        std::ofstream file(w[2], std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-        ok = file.good();
-        out << (file.good() ? "  saved to " : "  cannot save to ") << ShownText(w[2]) << "\n";
+        std::string error;
+        ok = WriteDevmodeFile(w[2], buffer, &error);
+        if (ok) out << "  saved to " << ShownText(w[2]) << "\n";
+        else why << "cannot save the DEVMODE to " << hostkit::Quoted(w[2]) << ": " << ShownText(error) << "\n";
       }
     }
   } else if (c == "drv-devmode-ex" && (n == 2 || n == 3) && Number(w[1], &v1)) {
@@ -1091,7 +1113,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     if (n == 3) {
       std::string error;
       if (!ReadDevmodeFile(w[2], &input, &error)) {
-        out << "cannot read a DEVMODE from " << hostkit::Quoted(w[2]) << ": " << ShownText(error) << "\n";
+        err << c << ": cannot read a DEVMODE from " << hostkit::Quoted(w[2]) << ": " << ShownText(error) << "\n";
         return kCallFailed;
       }
     }
@@ -1099,34 +1121,39 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out)
     int32_t r = a.getDevmodeEx(s->apiHandle, static_cast<uint32_t>(v1), buffer.data(),
                                input.empty() ? nullptr : input.data());
     ok = r >= 0;
-    PrintDrv(out, "TPLXDrvGetDevmodeEx(" + w[1] + ")", r);
+    PrintDrv(out, "TPLXDrvGetDevmodeEx(" + w[1] + ")", r, !ok);
     if (r == static_cast<int32_t>(kDriverDevmodeBytes)) PrintDevmodeW(out, buffer);
   } else if (c == "drv-save" && n == 1) {
     int32_t r = a.saveQuality(s->apiHandle);
     ok = r != 0;
-    PrintDrv(out, "TPLXDrvSaveQualityData", r);
+    PrintDrv(out, "TPLXDrvSaveQualityData", r, !ok);
   } else if (c == "drv-restore" && n == 1) {
     int32_t r = a.restoreQuality(s->apiHandle);
     ok = r != 0;
-    PrintDrv(out, "TPLXDrvRestoreQualityData", r);
+    PrintDrv(out, "TPLXDrvRestoreQualityData", r, !ok);
   } else if (c == "drv-lasterror" && n == 1) {
     int32_t r = a.getLastError(s->apiHandle);
     ok = r != -1;
-    PrintDrv(out, "TPLXDrvGetLastError", r);
+    PrintDrv(out, "TPLXDrvGetLastError", r, !ok);
   } else {
     if (n >= 2 && !IdWordKnown(c, w[1])) {
-      out << "unknown id " << hostkit::Quoted(w[1]) << " for " << c << " (a number or a name of "
+      err << "unknown id " << hostkit::Quoted(w[1]) << " for " << c << " (a number or a name of "
           << (c == "drv-caps" ? "the capability ids" : "the status ids") << ")\n";
       return kBadCommand;
     }
-    out << "unknown command or bad arguments: " << ShownText(c) << "\n";
+    err << "unknown command or bad arguments: " << ShownText(c) << "\n";
     return kBadCommand;
   }
   // The calls on a TPLXDrv handle fail without one: the usual first slip.
   bool onHandle = c.rfind("drv-", 0) == 0 && c != "drv-ver" && c != "drv-enable" && c != "drv-init" &&
                   c != "drv-handle" && c != "drv-disable";
-  if (!ok && onHandle && s->apiHandle == 0) out << "  no TPLXDrv handle: open one first (drv-enable PRINTER)\n";
-  return ok ? kCommandDone : kCallFailed;
+  if (!ok && onHandle && s->apiHandle == 0 && why.str().empty()) {
+    why << "no TPLXDrv handle: open one first (drv-enable PRINTER)\n";
+  }
+  if (ok) return kCommandDone;
+  if (why.str().empty()) why << "the call answered its failure value\n";
+  err << c << ": " << why.str();
+  return kCallFailed;
 }
 
 bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, std::string* error) {

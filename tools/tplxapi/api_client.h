@@ -65,9 +65,12 @@ constexpr int kCommandDone = 0;
 constexpr int kCallFailed = 1;
 constexpr int kBadCommand = 2;
 
-// Runs one command (its words) on the session and prints it to `out`:
-// kCommandDone, kCallFailed or kBadCommand.
-int RunCommand(Session* session, const std::vector<std::string>& words, std::ostream& out);
+// Runs one command (its words) on the session: each call and its answer
+// go to `out`; why the command failed or was not run goes to `err`, its
+// first line opening with the command's name for a failure; indented
+// lines go on the line before. Answers kCommandDone, kCallFailed or
+// kBadCommand.
+int RunCommand(Session* session, const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 // Prints the set bits of a changed-item bitmap as status names (numbers
 // for ids without one), "none" when no bit is set and setId is 0. A
 // non-zero setId is the id whose own value a set changed: it is listed

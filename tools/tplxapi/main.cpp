@@ -13,6 +13,7 @@
 
 #include "api_client.h"
 #include "input_file.h"
+#include "output_path.h"
 #include "shown_text.h"
 #include "standin/world.h"
 #include "world_choice.h"
@@ -27,8 +28,8 @@ const char kUsage[] =
     "\n"
     "Loads ZTAEE140 from the driver folder of printer NAME and runs the\n"
     "commands through its exports, printing each call, its result, the sizes\n"
-    "it needs, the decoded answer and, after an Exc call that failed, the last\n"
-    "error (the TPLXDrv calls show theirs always). Commands on the command\n"
+    "it needs, the decoded answer and, after a call that failed, the last\n"
+    "error; why a command failed goes to standard error. Commands on the command\n"
     "line are separated by \",\"; --script FILE (a text file of at most 1 MiB)\n"
     "holds one a line, \"#\" starting a comment. The world is DIR, else\n"
     "STANDIN_ROOT, else the world/ folder of the source tree around the\n"
@@ -143,6 +144,11 @@ int main(int argc, char** argv) {
   std::string error;
   std::error_code ec;
   if (!std::filesystem::is_directory(standin::CurrentWorldRoot() + "/spool", ec)) {
+    std::string file = hostkit::FileOnTheWay(standin::CurrentWorldRoot());
+    if (!file.empty()) {
+      return Fail("no world at " + standin::CurrentWorldRoot() + ": " + file +
+                  " is a file, not a folder (--world or STANDIN_ROOT names the world's folder)");
+    }
     return Fail("no world at " + standin::CurrentWorldRoot() +
                 ": run 'tplxhost world create' first, with --root or STANDIN_ROOT naming that folder");
   }
@@ -164,11 +170,17 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const auto& command : commands) {
     if (command.empty()) continue;
-    // A command that was not understood is the user's error, and goes
-    // where errors go; the answers of the calls go to standard output.
+    // The answers of the calls go to standard output; why a command failed
+    // or was not understood goes where errors go, under the program's name.
     std::ostringstream answer;
-    int result = tplxapi::RunCommand(&session, command, answer);
-    (result == tplxapi::kBadCommand ? std::cerr : std::cout) << answer.str() << std::flush;
+    std::ostringstream why;
+    int result = tplxapi::RunCommand(&session, command, answer, why);
+    std::cout << answer.str() << std::flush;
+    std::istringstream lines(why.str());
+    for (std::string line; std::getline(lines, line);) {
+      std::cerr << (line.rfind(' ', 0) == 0 ? "" : "tplx-api: ") << line << "\n";
+    }
+    std::cerr << std::flush;
     if (result == tplxapi::kBadCommand) status = kExitUsage;
     else if (result == tplxapi::kCallFailed && status == 0) status = kExitFailed;
   }

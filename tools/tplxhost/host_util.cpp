@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host.h"
+#include "output_path.h"
 #include "world_choice.h"
 #include "standin/core.h"
 #include "standin/spooler.h"
@@ -239,6 +240,12 @@ bool RequireWorld() {
   std::string root = standin::CurrentWorldRoot();
   std::error_code ec;
   if (std::filesystem::is_directory(root + "/spool", ec)) return true;
+  std::string file = hostkit::FileOnTheWay(root);
+  if (!file.empty()) {
+    Fail("no world at " + root + ": " + file + " is a file, not a folder (STANDIN_ROOT or --root names the " +
+         "world's folder)");
+    return false;
+  }
   Fail("no world at " + root + ": run 'tplxhost world create' first (STANDIN_ROOT or --root names the world)");
   return false;
 }

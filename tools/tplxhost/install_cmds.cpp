@@ -12,14 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host.h"
+#include "output_path.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
 #include "win/kernel.h"
@@ -33,8 +36,10 @@ const char kInstallUsage[] =
     "Copies the driver package described by FILE (default: the source tree's\n"
     "data/package.ini) into the world's driver folder and adds its driver.\n"
     "Built files are taken from DIR (default: this program's folder); files\n"
-    "not built or not written yet are reported and skipped, but without the\n"
-    "driver's own DLLs and data file the driver is not added.\n";
+    "not built or not written yet are reported and skipped. Everything is\n"
+    "checked before a file is written: without the driver's own DLLs and data\n"
+    "file, or without any built file in DIR, nothing is installed and the world\n"
+    "stays as it was (exit status 1).\n";
 
 struct Package {
   std::string folder;
@@ -202,40 +207,116 @@ void RemoveLeftPartials(const std::string& folder, const std::vector<std::string
   }
 }
 
-// Copies one file of the package; a missing source is reported, not fatal.
-bool CopyPackageFile(const std::string& from, const std::string& toFolder, const std::string& name,
-                     const char* missingWhat) {
-  std::error_code ec;
-  std::string source = from + "/" + name;
-  if (!std::filesystem::is_regular_file(source, ec)) {
-    std::printf("  %-14s %s: skipped\n", name.c_str(), missingWhat);
-    return true;
+// One file of the package: where it is copied from and whether it is
+// there to copy. A file that is not there is reported and skipped.
+struct PackageCopy {
+  std::string name;
+  std::string source;
+  const char* missingWhat;  // "not built yet", "not in the package yet"
+  bool present = false;
+  std::string partial;  // the staged copy beside its target, once written
+};
+
+// The package's files with their sources: the built files from the bin
+// folder, the others from the package file's folder.
+std::vector<PackageCopy> PlanCopies(const Package& pkg, const std::string& binFolder) {
+  std::vector<PackageCopy> copies;
+  auto add = [&](const std::string& from, const std::string& name, const char* missingWhat) {
+    PackageCopy c;
+    c.name = name;
+    c.source = from + "/" + name;
+    c.missingWhat = missingWhat;
+    struct stat st = {};
+    c.present = stat(c.source.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    copies.push_back(c);
+  };
+  for (const std::string& name : pkg.binaries) add(binFolder, name, "not built yet");
+  for (const std::string& name : pkg.files) add(pkg.folder, name, "not in the package yet");
+  return copies;
+}
+
+// Why the planned copies cannot be made, found before anything is
+// written: a source that cannot be read, a target that is not a file.
+// "" when they can be.
+std::string CopyProblem(const std::vector<PackageCopy>& copies, const std::string& toFolder) {
+  for (const PackageCopy& c : copies) {
+    if (!c.present) continue;
+    if (access(c.source.c_str(), R_OK) != 0) return "cannot read " + c.source + ": " + std::strerror(errno);
+    std::string target = toFolder + "/" + c.name;
+    struct stat st = {};
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return "cannot write " + target + " (a copy of " + c.source + "): something other than a file stands there";
+    }
   }
-  std::string target = toFolder + "/" + name;
-  // The source was found readable; what fails from here on is reading it
-  // whole or writing the target, which the message names.
-  std::filesystem::file_time_type time = std::filesystem::last_write_time(source, ec);
-  if (ec) {
-    Fail("cannot read " + source + ": " + ec.message());
-    return false;
-  }
-  // The copy is written beside the target and renamed over it, so that a
-  // process that has the old file loaded or mapped (a print, the
-  // preferences, another install) keeps reading it whole, and a copy
-  // broken off midway never stands in the driver folder.
-  std::string partial = target + ".part-" + std::to_string(getpid());
-  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
-  // A copy keeps the source's last-write time, as on Windows, so that
-  // installing the same files again leaves caches built from them current.
-  if (!ec) std::filesystem::last_write_time(partial, time, ec);
-  if (!ec) std::filesystem::rename(partial, target, ec);
-  if (ec) {
+  return "";
+}
+
+// Removes the staged copies of an install that stops before they are put
+// in place.
+void RemoveStaged(std::vector<PackageCopy>* copies) {
+  for (PackageCopy& c : *copies) {
+    if (c.partial.empty()) continue;
     std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    Fail("cannot write " + target + " (a copy of " + source + "): " + ec.message());
-    return false;
+    std::filesystem::remove(c.partial, ignored);
+    c.partial.clear();
   }
-  std::printf("  %-14s copied\n", name.c_str());
+}
+
+// Writes each file present beside its target in the driver folder. The
+// copies are written beside the targets and put in place only once every
+// one of them is written, so that an install that fails midway (a file
+// that cannot be read whole, a full disk) leaves the driver folder as it
+// was, and a process that has an old file loaded or mapped (a print, the
+// preferences, another install) keeps reading it whole. False, with the
+// staged copies removed and a message printed, when one cannot be written.
+bool StageCopies(std::vector<PackageCopy>* copies, const std::string& toFolder) {
+  for (PackageCopy& c : *copies) {
+    if (!c.present) continue;
+    std::string target = toFolder + "/" + c.name;
+    std::error_code ec;
+    std::filesystem::file_time_type time = std::filesystem::last_write_time(c.source, ec);
+    if (ec) {
+      RemoveStaged(copies);
+      Fail("cannot read " + c.source + ": " + ec.message() + "; nothing installed");
+      return false;
+    }
+    std::string partial = target + ".part-" + std::to_string(getpid());
+    std::filesystem::copy_file(c.source, partial, std::filesystem::copy_options::overwrite_existing, ec);
+    // A copy keeps the source's last-write time, as on Windows, so that
+    // installing the same files again leaves caches built from them current.
+    if (!ec) std::filesystem::last_write_time(partial, time, ec);
+    if (ec) {
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      RemoveStaged(copies);
+      Fail("cannot write " + target + " (a copy of " + c.source + "): " + ec.message() + "; nothing installed");
+      return false;
+    }
+    c.partial = partial;
+  }
+  return true;
+}
+
+// Puts the staged copies in place of their targets and reports each file
+// of the package, copied or skipped. False with a message when one cannot
+// be put in place (the files named before it are new, the others old).
+bool PlaceCopies(std::vector<PackageCopy>* copies, const std::string& toFolder) {
+  for (PackageCopy& c : *copies) {
+    if (!c.present) {
+      std::printf("  %-14s %s: skipped\n", c.name.c_str(), c.missingWhat);
+      continue;
+    }
+    std::string target = toFolder + "/" + c.name;
+    std::error_code ec;
+    std::filesystem::rename(c.partial, target, ec);
+    if (ec) {
+      RemoveStaged(copies);
+      Fail("cannot write " + target + " (a copy of " + c.source + "): " + ec.message());
+      return false;
+    }
+    c.partial.clear();
+    std::printf("  %-14s copied\n", c.name.c_str());
+  }
   return true;
 }
 
@@ -259,9 +340,40 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   std::u16string folder = standin::DriverFolder(pkg.driver.environment);
   if (folder.empty()) return Fail("unknown environment '" + ToUtf8(pkg.driver.environment) + "' in " + packagePath);
   std::string hostFolder = standin::HostPathOf(folder);
+  if (hostFolder.empty()) return Fail("cannot create the driver folder " + ToUtf8(folder));
+  const std::string buildHint = " (--bin; bash scripts/build.sh demo_programs builds them)";
   std::error_code ec;
-  if (hostFolder.empty() || (std::filesystem::create_directories(hostFolder, ec), ec)) {
-    return Fail("cannot create the driver folder " + ToUtf8(folder) + (ec ? " (" + hostFolder + "): " + ec.message() : ""));
+  if (!std::filesystem::is_directory(binFolder, ec)) {
+    return Fail("--bin " + binFolder + " is not a folder: nothing installed; built files come from the build's bin "
+                "folder" + buildHint);
+  }
+  // Everything is checked before anything is written: an install that
+  // cannot put the driver's own files in place, or copies no built file,
+  // leaves the world as it was (its driver folder, its driver).
+  std::vector<PackageCopy> copies = PlanCopies(pkg, binFolder);
+  std::string missing;
+  for (const std::u16string* own : {&pkg.driver.driverFile, &pkg.driver.configFile, &pkg.driver.dataFile}) {
+    std::string name = ToUtf8(*own);
+    auto planned = std::find_if(copies.begin(), copies.end(), [&](const PackageCopy& c) { return c.name == name; });
+    bool there = planned != copies.end() ? planned->present
+                                         : std::filesystem::is_regular_file(hostFolder + "/" + name, ec);
+    if (!there) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  if (!missing.empty()) {
+    return Fail("the driver's own files are not there (" + missing + "): nothing installed; built files come from " +
+                binFolder + buildHint + ", the others from " + pkg.folder);
+  }
+  bool anyBuilt = pkg.binaries.empty();
+  for (const PackageCopy& c : copies) anyBuilt = anyBuilt || (c.present && c.source.rfind(binFolder + "/", 0) == 0);
+  if (!anyBuilt) return Fail("no built file of the package is in " + binFolder + ": nothing installed" + buildHint);
+  std::string problem = CopyProblem(copies, hostFolder);
+  if (!problem.empty()) return Fail(problem + "; nothing installed");
+
+  // A copy that fails midway in a fresh world leaves no driver folder the
+  // install made.
+  hostkit::MadeFolder made = hostkit::NoteFolderToMake(hostFolder);
+  if (std::filesystem::create_directories(hostFolder, ec), ec) {
+    return Fail("cannot create the driver folder " + ToUtf8(folder) + " (" + hostFolder + "): " + ec.message());
   }
   auto localHelp = pkg.helpFiles.find(GetACP());
   if (localHelp != pkg.helpFiles.end()) pkg.driver.helpFile = localHelp->second;
@@ -269,26 +381,11 @@ int InstallPackage(const std::string& packagePath, const std::string& binFolder)
   std::vector<std::string> names = pkg.binaries;
   names.insert(names.end(), pkg.files.begin(), pkg.files.end());
   RemoveLeftPartials(hostFolder, names);
-  for (const std::string& name : pkg.binaries) {
-    if (!CopyPackageFile(binFolder, hostFolder, name, "not built yet")) return 1;
+  if (!StageCopies(&copies, hostFolder)) {
+    hostkit::RemoveIfLeftEmpty(made);
+    return 1;
   }
-  for (const std::string& name : pkg.files) {
-    if (!CopyPackageFile(pkg.folder, hostFolder, name, "not in the package yet")) return 1;
-  }
-  // The driver's own modules and data file are what every printer of it
-  // loads: without them in the driver folder (a --bin that holds no build)
-  // the driver is not added, where a module of another kind is only
-  // reported as skipped.
-  std::string missing;
-  for (const std::u16string* own : {&pkg.driver.driverFile, &pkg.driver.configFile, &pkg.driver.dataFile}) {
-    std::string name = ToUtf8(*own);
-    if (!std::filesystem::is_regular_file(hostFolder + "/" + name, ec)) missing += (missing.empty() ? "" : ", ") + name;
-  }
-  if (!missing.empty()) {
-    return Fail("the driver's own files are not there (" + missing + "): not added; built files come from " +
-                binFolder + " (--bin; bash scripts/build.sh demo_programs builds them), the others from " +
-                pkg.folder);
-  }
+  if (!PlaceCopies(&copies, hostFolder)) return 1;
   // A driver of the same name and environment is replaced: an update,
   // which the spooler tells each of its printers.
   bool update = false;

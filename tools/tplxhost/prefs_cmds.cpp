@@ -7,6 +7,7 @@
 
 #include "host.h"
 #include "devmode_text.h"
+#include "output_path.h"
 #include "prefs_session.h"
 
 namespace tplxhost {
@@ -57,7 +58,8 @@ const char kPrefsUsage[] =
     "\n"
     "Exit status: 0 when the driver answered (IDOK, IDCANCEL, TRUE, FALSE), 1 for\n"
     "usage and script errors (\"file:line: message\"; an empty option value, a\n"
-    "file that is not a DEVMODE of this driver), 2 when it answered -1 or\n"
+    "file that is not a DEVMODE of this driver, an --out or --images that cannot\n"
+    "be written, refused before the sheet opens), 2 when it answered -1 or\n"
     "could not be called (props: FALSE before any page was shown), 3 when props\n"
     "closed with OK changed no store because every write was refused, or --mode\n"
     "update could not store the printer's default (a plain user: 'tplxhost user\n"
@@ -129,6 +131,17 @@ int Run(Args args, tplxprefs::SessionCall call) {
   }
   if (printer.empty()) return PrefsUsage(false);
   if (!RequireWorld()) return 1;
+  // What the run writes is checked before the sheet opens: a wrong path
+  // found only after the sheet closed would leave the settings stored
+  // there (a custom setting kept) and the run failed.
+  if (!options.outFile.empty()) {
+    std::string reason = hostkit::OutputFileReason("--out", options.outFile);
+    if (!reason.empty()) return Fail(reason);
+  }
+  if (!options.imagesDir.empty()) {
+    std::string reason = hostkit::OutputFolderReason("--images", options.imagesDir, "the page pictures");
+    if (!reason.empty()) return Fail(reason);
+  }
   options.printer = ToUtf16(printer);
   int status = tplxprefs::RunSession(options, std::cout, std::cerr);
   std::cout.flush();
@@ -149,8 +162,8 @@ const char kItemsUsage[] =
     "the printer's default (what an application and tplxhost print start from),\n"
     "or FILE, a DEVMODE of this driver (as tplxhost prefs --out writes it; any\n"
     "other file is refused). WORDs keep the lines whose name holds one of them\n"
-    "(any case): 'items --printer P WaterMark'. The ids and names are what a page\n"
-    "script's item line and prefs --set take.\n";
+    "(any case): 'items --printer P WaterMark'; an empty WORD is refused. The ids\n"
+    "and names are what a page script's item line and prefs --set take.\n";
 
 bool HasWord(const std::string& name, const std::vector<std::string>& words) {
   if (words.empty()) return true;
@@ -176,6 +189,11 @@ int RunItems(Args args) {
   if (!error.empty()) return Fail(error);
   if (!NoOptionsLeft(args, &error)) return Fail(error);
   if (printer.empty()) return Usage(kItemsUsage, false);
+  // An empty WORD is in every name: taken as given it would list every
+  // setting where the person meant to narrow the list.
+  for (const std::string& word : args) {
+    if (word.empty()) return Fail("an empty WORD names no setting: leave it out to list every setting");
+  }
   if (!RequireWorld()) return 1;
   std::vector<uint8_t> devmode;
   std::string source;

@@ -2,8 +2,6 @@
 // application and the graphics engine do (through a printer DC that loads
 // the printer's rendering DLL), lists the engine's calls into the driver,
 // and finds the job's stream where the output module wrote it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "host.h"
 #include "devmode_file.h"
 #include "output_module.h"
+#include "output_path.h"
 #include "page_files.h"
 #include "script_player.h"
 #include "standin/core.h"
@@ -176,55 +175,6 @@ std::string MissingDriverFileReason(const std::u16string& printer) {
   return "";
 }
 
-// The nearest folder that exists on the way to `path` (the path itself
-// when it is one); "" when none can be found.
-std::filesystem::path NearestExistingFolder(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(path, ec);
-  if (ec) return {};
-  while (!p.empty()) {
-    if (std::filesystem::exists(p, ec)) return std::filesystem::is_directory(p, ec) ? p : std::filesystem::path();
-    if (!p.has_relative_path()) break;
-    p = p.parent_path();
-  }
-  return {};
-}
-
-// Why the stream cannot be copied to the file `path` (a folder, a folder
-// missing or not writable on the way); "" when it can be. Asked before the
-// job is printed, so that a wrong --out prints nothing.
-std::string OutFileReason(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path file(path);
-  if (std::filesystem::is_directory(file, ec)) return "--out " + path + " is a folder: give a file";
-  std::filesystem::path parent = std::filesystem::absolute(file, ec).parent_path();
-  if (ec || !std::filesystem::is_directory(parent, ec)) {
-    return "--out " + path + ": the folder " + parent.string() + " does not exist";
-  }
-  bool exists = std::filesystem::exists(file, ec);
-  if (exists ? access(path.c_str(), W_OK) != 0 : access(parent.c_str(), W_OK | X_OK) != 0) {
-    return "--out " + path + ": " + (exists ? "the file" : "the folder " + parent.string()) + " cannot be written";
-  }
-  return "";
-}
-
-// Why the page pictures cannot be written into the folder `path` (it is a
-// file, or the folder it would be made in is missing or not writable); ""
-// when they can be.
-std::string RenderFolderReason(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path folder(path);
-  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
-    return "--render " + path + " is not a folder: give a folder for the page pictures";
-  }
-  std::filesystem::path existing = NearestExistingFolder(folder);
-  if (existing.empty()) return "--render " + path + ": a file stands in its path where a folder is needed";
-  if (access(existing.c_str(), W_OK | X_OK) != 0) {
-    return "--render " + path + ": the folder " + existing.string() + " cannot be written";
-  }
-  return "";
-}
-
 void PrintTrace() {
   std::vector<standin::PrinterCall> trace = standin::PrinterTrace();
   if (trace.empty()) std::printf("  (none)\n");
@@ -291,11 +241,11 @@ int RunPrint(Args args) {
     }
   }
   if (!outPath.empty()) {
-    std::string reason = OutFileReason(outPath);
+    std::string reason = hostkit::OutputFileReason("--out", outPath);
     if (!reason.empty()) return Fail(reason);
   }
   if (!renderDir.empty()) {
-    std::string reason = RenderFolderReason(renderDir);
+    std::string reason = hostkit::OutputFolderReason("--render", renderDir, "the page pictures");
     if (!reason.empty()) return Fail(reason);
   }
   tplxprint::PlayResult result;
@@ -349,7 +299,10 @@ int RunPrint(Args args) {
     options.dpi = dpi;
     tplxrender::RenderOutcome outcome;
     std::ostringstream notes;
+    // A render refused before its first page leaves no empty folder behind.
+    hostkit::MadeFolder made = hostkit::NoteFolderToMake(renderDir);
     bool written = tplxrender::RenderToFolder(decoded, options, std::cout, notes, &outcome, &error);
+    hostkit::RemoveIfLeftEmpty(made);
     std::cout.flush();
     std::istringstream lines(notes.str());
     for (std::string line; std::getline(lines, line);) std::cerr << "tplxhost: " << line << "\n";

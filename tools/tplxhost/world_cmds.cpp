@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host.h"
+#include "output_path.h"
 #include "standin/security.h"
 #include "standin/world.h"
 
@@ -110,6 +111,8 @@ bool RestoreConfig(const std::string& root, const SavedConfig& saved) {
 }  // namespace
 
 std::string WorldFolderReason(const std::string& root) {
+  std::string file = hostkit::FileOnTheWay(root);
+  if (!file.empty()) return ": " + file + " is a file, not a folder (name a folder for the world, or move the file)";
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec) return ": " + ec.message();

@@ -3,6 +3,7 @@
 #include "prefs_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -434,10 +435,16 @@ bool WritePictures(const SheetWatch& watch, const std::string& folder, std::ostr
   return true;
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Writes the bytes to `path`; false with *error (the system's reason)
+// when the file cannot be written whole.
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  errno = 0;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
+  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (file) file.close();
+  if (file) return true;
+  *error = errno != 0 ? std::strerror(errno) : "the write failed";
+  return false;
 }
 
 // Opens the printer as the caller's purpose needs: the properties try full
@@ -866,10 +873,11 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     }
   }
   if (haveOutput && !options.outFile.empty()) {
-    if (WriteBytes(options.outFile, output)) {
+    std::string why;
+    if (WriteBytes(options.outFile, output, &why)) {
       out << "output DEVMODE written to " << options.outFile << "\n";
     } else {
-      err << "tplxhost: cannot write " << options.outFile << "\n";
+      err << "tplxhost: cannot write " << options.outFile << ": " << why << "\n";
       status = kExitUsage;
     }
   }
@@ -878,7 +886,7 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
     status = kExitUsage;
   }
   if (!failure.empty()) {
-    err << failure << "\n";
+    err << "tplxhost: " << failure << "\n";
     status = kExitUsage;
   }
   return status;

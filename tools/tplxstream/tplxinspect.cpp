@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "output_path.h"
 #include "shown_text.h"
 #include "page_files.h"
 #include "stream_decoder.h"
@@ -190,7 +191,10 @@ int Run(int argc, char** argv) {
     options.folder = render_dir;
     options.dpi = dpi;
     std::ostringstream notes;
+    // A render refused before its first page leaves no empty folder behind.
+    const hostkit::MadeFolder made = hostkit::NoteFolderToMake(render_dir);
     const bool written = tplxrender::RenderToFolder(stream, options, std::cout, notes, &outcome, &error);
+    hostkit::RemoveIfLeftEmpty(made);
     std::cout.flush();
     std::istringstream lines(notes.str());
     for (std::string line; std::getline(lines, line);) std::cerr << "tplxinspect: " << line << "\n";

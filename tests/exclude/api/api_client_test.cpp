@@ -17,8 +17,9 @@
 // - Program: tplx-api run as a person runs it: a set that changes the
 //   value lists it as changed; a failed call exits with 1 (a call on a
 //   handle before drv-enable says so), a bad command or none with 2,
-//   --help with 0; a command it cannot run is written on standard error
-//   (table), the other calls' answers on standard output; hostile scripts (table: a folder, an endless
+//   --help with 0; a command it cannot run, and why a command failed, are
+//   written on standard error (tables), the calls' answers on standard
+//   output, the last error only after a call that failed; hostile scripts (table: a folder, an endless
 //   device, an empty file, a binary, a missing file) exit with 1 and say
 //   what is wrong, before any call; so do DEVMODE files that are no
 //   DEVMODE (table: a folder, an endless device, an empty, a 70 MB and a
@@ -26,7 +27,7 @@
 //   name lists DUPLEX OFF after MEDIATYPE ENVELOPE and keeps TRAY ALL for
 //   the TRAY4 the sample does not offer.
 // - World and printer: a --world folder that holds no world is refused
-//   and not made one; a printer that world lacks is told with the command
+//   and not made one, a --world that is a file is named as one; a printer that world lacks is told with the command
 //   that lists that world's printers; the answers of a Japanese world are
 //   shown in UTF-8; a printer named beyond ASCII is found and reaches
 //   the ANSI exports in the world's code page.
@@ -73,9 +74,10 @@ class ApiClient : public ::testing::Test {
     tplxapi::UnloadApi(&session_);
     world_.reset();
   }
+  // The command's answers and its failure messages, in one text.
   std::string Run(const std::vector<std::string>& words, int expected = 0) {
     std::ostringstream out;
-    EXPECT_EQ(tplxapi::RunCommand(&session_, words, out), expected);
+    EXPECT_EQ(tplxapi::RunCommand(&session_, words, out, out), expected);
     return out.str();
   }
 
@@ -122,12 +124,12 @@ TEST_F(ApiClient, AllCapabilitiesRecordIsPrintedAndFreed) {
   EXPECT_EQ(out.find("TPLXDrvGetCaps(CAPS_ALL (2147483649)) -> -"), std::string::npos) << out;
   for (const char* line : {"  status ids:\n", "  CAPS_SETTINGSFILE (1) = 0\n", "  CAPS_MAXEXTENT (13) = 0, 0\n",
                            "  CAPS_PAPERSOURCES (2) / CAPS_PAPERSOURCENAMES (3): 0 entries\n", "  144 = 0\n",
-                           "TPLXDrvGetCaps(CAPS_ALLFREE (2147483650)) -> 1 "})
+                           "TPLXDrvGetCaps(CAPS_ALLFREE (2147483650)) -> 1\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   // A list is counted, fetched and printed entry by entry.
   Run({"drv-init", "1", "19"});
   std::string sources = Run({"drv-caps", "CAPS_PAPERSOURCENAMES"});
-  EXPECT_NE(sources.find("TPLXDrvGetCaps(CAPS_PAPERSOURCENAMES (3), count) -> 4 "), std::string::npos) << sources;
+  EXPECT_NE(sources.find("TPLXDrvGetCaps(CAPS_PAPERSOURCENAMES (3), count) -> 4\n"), std::string::npos) << sources;
   EXPECT_NE(sources.find("    [3] \""), std::string::npos) << sources;
   EXPECT_NE(Run({"drv-caps", "CAPS_ALLFREE"}, tplxapi::kCallFailed).find("-> -1 "), std::string::npos);
 }
@@ -172,7 +174,7 @@ TEST_F(ApiClient, StatusStructuresArePrintedByField) {
   EXPECT_NE(Run({"drv-lasterror"}).find("-> 7"), std::string::npos);
 
   std::string zero = Run({"drv-status", "STATUS_OUTPUTPAPERSIZE", "0"});
-  EXPECT_NE(zero.find("-> 0 "), std::string::npos) << zero;
+  EXPECT_NE(zero.find("-> 0\n"), std::string::npos) << zero;
   EXPECT_NE(zero.find("(version 0: version-1 fields, size 0, version field = newest)"), std::string::npos) << zero;
   EXPECT_NE(zero.find("version=3"), std::string::npos) << zero;
 
@@ -237,7 +239,7 @@ TEST_F(ApiClient, ProgramSetsASettingAndExitsWithWhatHappened) {
   } cases[] = {
       {"a call that fails", {"--printer", kPrinter, "drv-status", "6", "1"}, 1, "TPLXDrvGetStatus(STATUS_ORIENTATION (6)) -> -1"},
       {"a call on a handle before drv-enable", {"--printer", kPrinter, "drv-caps", "CAPS_PAPERSOURCENAMES"}, 1,
-       "  no TPLXDrv handle: open one first (drv-enable PRINTER)\n"},
+       "tplx-api: drv-caps: no TPLXDrv handle: open one first (drv-enable PRINTER)\n"},
       {"no command", {"--printer", kPrinter}, 2, "tplx-api: no command given\nusage: tplx-api"},
       {"an unknown command", {"--printer", kPrinter, "drv-frobnicate"}, 2, "unknown command or bad arguments: drv-frobnicate"},
       {"an unknown status id", {"--printer", kPrinter, "drv-status", "STATUS_BOGUS", "1"}, 2,
@@ -286,12 +288,60 @@ TEST_F(ApiClient, ProgramWritesACommandItCannotRunOnStandardError) {
   EXPECT_NE(out.output.find("TPLXDrvCheckAPIVer("), std::string::npos) << out.output;
 }
 
+// A command that ran and failed: its calls and answers (the last error
+// among them) on standard output, why it failed on standard error under
+// the program's name and the command's, exit status 1. A call that
+// succeeded shows no last error.
+TEST_F(ApiClient, ProgramWritesWhyACommandFailedOnStandardError) {
+  const std::string folder = world_->root() + "/saved";
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> open = {"--printer", kPrinter, "drv-enable", kPrinter, ",", "drv-init", "1", "19", ","};
+  auto with = [&](std::vector<std::string> command) {
+    std::vector<std::string> args = open;
+    args.insert(args.end(), command.begin(), command.end());
+    return args;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;   // on standard error
+    std::string answer;  // on standard output
+  } cases[] = {
+      {"a DEVMODE saved to a folder", with({"drv-devmode", "2", folder}),
+       "tplx-api: drv-devmode: cannot save the DEVMODE to '" + folder + "': Is a directory\n",
+       "TPLXDrvGetDevmode(2) -> 1236\n"},
+      {"a call that answers failure", {"--printer", kPrinter, "drv-status", "6", "1"},
+       "tplx-api: drv-status: no TPLXDrv handle: open one first (drv-enable PRINTER)\n",
+       "TPLXDrvGetStatus(STATUS_ORIENTATION (6)) -> -1 lasterror="},
+      {"a flag the driver refuses", with({"drv-devmode", "0"}),
+       "tplx-api: drv-devmode: the call answered its failure value\n", "TPLXDrvGetDevmode(0) -> -1 lasterror="},
+      {"a base the rules refuse", {"--printer", kPrinter, "exc-open", kPrinter, ",", "exc-base", "DUPLEX=ON"},
+       "tplx-api: exc-base: the base was refused:\n  line 1 is not", "ExcSetCommandBase -> -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult err = RunProgram(c.args, "", " 2>&1 >/dev/null");
+    EXPECT_EQ(err.status, 1) << err.output;
+    EXPECT_NE(err.output.find(c.error), std::string::npos) << err.output;
+    ProgramResult out = RunProgram(c.args, "", " 2>/dev/null");
+    EXPECT_NE(out.output.find(c.answer), std::string::npos) << out.output;
+    EXPECT_EQ(out.output.find("tplx-api:"), std::string::npos) << out.output;
+  }
+  // Every call of a run that succeeded: no last error anywhere.
+  ProgramResult r = RunProgram(with({"drv-ver", kPrinter, ",", "drv-status", "6", "1"}));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("TPLXDrvCheckAPIVer(" + std::string(kPrinter) + ") -> "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("lasterror"), std::string::npos) << r.output;
+}
+
 // The world and the printer as a person names them: a folder that holds no
 // world is refused and stays no world; a printer named with letters beyond
 // ASCII (UTF-8 on the command line) is found by --printer and reaches the
 // ANSI exports in the world's code page.
 TEST_F(ApiClient, ProgramTakesTheWorldAndPrinterAsNamed) {
   const std::string wrong = world_->root() + "/wrold";
+  const std::string file = world_->root() + "/a-file";
+  std::ofstream(file) << "not a world\n";
   const std::string accented = "B\xC3\xBCro Dru\xC3\xA7ker";  // "Büro Druçker"
   standin::PrinterSetup setup;
   setup.name = u"B\u00FCro Dru\u00E7ker";
@@ -305,11 +355,13 @@ TEST_F(ApiClient, ProgramTakesTheWorldAndPrinterAsNamed) {
   } cases[] = {
       {"a --world that holds no world", {"--world", wrong, "--printer", kPrinter, "drv-ver", kPrinter}, 1,
        "tplx-api: no world at " + wrong + ": run 'tplxhost world create' first"},
+      {"a --world that is a file", {"--world", file, "--printer", kPrinter, "drv-ver", kPrinter}, 1,
+       "tplx-api: no world at " + file + ": " + file + " is a file, not a folder"},
       {"a printer that --world lacks", {"--world", world_->root(), "--printer", "Nobody", "drv-ver", "Nobody"}, 1,
        "('tplxhost --root \"" + world_->root() + "\" printer list' lists them)"},
       {"a printer named beyond ASCII",
        {"--printer", accented, "drv-enable", accented, ",", "drv-init", "1", "19", ",", "exc-ini", accented}, 0,
-       "TPLXDrvEnable(" + accented + ") -> 1 "},
+       "TPLXDrvEnable(" + accented + ") -> 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,11 @@
 //   the start or before a blank, an open quote is refused.
 // - SourceTree: a folder inside a source tree finds the tree's world/;
 //   one outside finds none.
+// - OutputPath (table): a file to write that is a folder, lies in a
+//   missing folder or under a file is refused with why; a folder for
+//   pictures that is a file or lies under one likewise. Folders a program
+//   made for pictures and left empty are taken away, up to the first it
+//   made; a folder that was there, or holds a file, stays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "output_path.h"
 #include "script_words.h"
 #include "shown_text.h"
 #include "world_choice.h"
@@ -136,6 +142,55 @@ TEST_F(HostkitTest, SourceTreeFindsItsWorld) {
   EXPECT_EQ(hostkit::SourceTreeWorld(dir_ + "/tree/build/bin"), dir_ + "/tree/world");
   EXPECT_EQ(hostkit::SourceTreeWorld(dir_ + "/tree"), dir_ + "/tree/world");
   EXPECT_EQ(hostkit::SourceTreeWorld(dir_), "");
+}
+
+TEST_F(HostkitTest, OutputPathsAreCheckedBeforeTheProgramActs) {
+  std::filesystem::create_directories(dir_ + "/folder");
+  std::ofstream(dir_ + "/file") << "x";
+  struct Case {
+    const char* name;
+    std::string reason;
+    std::string expected;
+  } cases[] = {
+      {"a new file in a folder", hostkit::OutputFileReason("--out", dir_ + "/folder/new.bin"), ""},
+      {"a file that is there", hostkit::OutputFileReason("--out", dir_ + "/file"), ""},
+      {"a file that is a folder", hostkit::OutputFileReason("--out", dir_ + "/folder"),
+       "--out " + dir_ + "/folder is a folder: give a file"},
+      {"a file in a missing folder", hostkit::OutputFileReason("--out", dir_ + "/none/new.bin"),
+       "--out " + dir_ + "/none/new.bin: the folder " + dir_ + "/none does not exist"},
+      {"a file under a file", hostkit::OutputFileReason("--out", dir_ + "/file/new.bin"),
+       "--out " + dir_ + "/file/new.bin: " + dir_ + "/file is a file, not a folder"},
+      {"a new folder", hostkit::OutputFolderReason("--images", dir_ + "/none/deeper", "the pictures"), ""},
+      {"a folder that is a file", hostkit::OutputFolderReason("--images", dir_ + "/file", "the pictures"),
+       "--images " + dir_ + "/file is not a folder: give a folder for the pictures"},
+      {"a folder under a file", hostkit::OutputFolderReason("--images", dir_ + "/file/deeper", "the pictures"),
+       "--images " + dir_ + "/file/deeper: a file stands in its path where a folder is needed (" + dir_ + "/file)"},
+      {"no file on the way", hostkit::FileOnTheWay(dir_ + "/folder/none/deeper"), ""},
+      {"a file on the way", hostkit::FileOnTheWay(dir_ + "/file/deeper/still"), dir_ + "/file"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.reason, c.expected) << c.name;
+}
+
+TEST_F(HostkitTest, FoldersMadeForPicturesAndLeftEmptyAreTakenAway) {
+  // Made and left empty: every folder made goes, the one there stays.
+  hostkit::MadeFolder made = hostkit::NoteFolderToMake(dir_ + "/a/b/c");
+  EXPECT_EQ(made.firstMissing, dir_ + "/a");
+  std::filesystem::create_directories(dir_ + "/a/b/c");
+  hostkit::RemoveIfLeftEmpty(made);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_));
+  // Made and written into: it stays.
+  made = hostkit::NoteFolderToMake(dir_ + "/a/b");
+  std::filesystem::create_directories(dir_ + "/a/b");
+  std::ofstream(dir_ + "/a/b/page-1.png") << "png";
+  hostkit::RemoveIfLeftEmpty(made);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a/b/page-1.png"));
+  // There before, empty: it stays.
+  std::filesystem::create_directories(dir_ + "/kept");
+  made = hostkit::NoteFolderToMake(dir_ + "/kept");
+  EXPECT_EQ(made.firstMissing, "");
+  hostkit::RemoveIfLeftEmpty(made);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/kept"));
 }
 
 }  // namespace

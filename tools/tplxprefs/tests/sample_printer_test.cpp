@@ -84,7 +84,10 @@
 //   properties, every write refused, exit 3 naming the refusal.
 // - Bad arguments (table): an empty option value, a path "" and a file
 //   that is no DEVMODE of this driver are refused by every host program
-//   and command that takes them, with why and the program's exit status.
+//   and command that takes them, with why and the program's exit status;
+//   so are an empty WORD of items and an --out or --images of prefs that
+//   cannot be written, the latter before the sheet opens: a custom setting
+//   the steps would store is not stored (table).
 // - Host commands: a misspelt printer subcommand is named; an update
 //   whose --set values the default holds says so; a custom setting whose
 //   file is missing is told of once; a world that cannot take a new user
@@ -367,7 +370,7 @@ TEST_F(SamplePrinterTest, TheOutputTraysAreNamedInTheListAndByTheCapability) {
   EXPECT_TRUE(Has(page.output, "\n  xdmOutputTrayID 7\n")) << page.output;
 
   std::string answer = Capabilities({"CAPS_OUTPUTTRAYS", "CAPS_OUTPUTTRAYNAMES"});
-  EXPECT_TRUE(Has(answer, "(CAPS_OUTPUTTRAYS (6)) -> 3 lasterror=0\n    [0] 0\n    [1] 2\n    [2] 13\n")) << answer;
+  EXPECT_TRUE(Has(answer, "(CAPS_OUTPUTTRAYS (6)) -> 3\n    [0] 0\n    [1] 2\n    [2] 13\n")) << answer;
   EXPECT_TRUE(Has(answer, "    [1] \"Upper tray\"\n    [2] \"Inner tray\"\n")) << answer;
 }
 
@@ -1758,6 +1761,39 @@ TEST_F(SamplePrinterTest, HostCommandsSayWhatHappened) {
   EXPECT_EQ(chosen.output.find(missing, first + 1), std::string::npos) << chosen.output;
 }
 
+// A path the preferences cannot write is refused before the sheet opens:
+// the custom setting the steps would store is not stored, where a check
+// after the sheet closed would keep it and fail the run (and store it a
+// second time when run again with the path mended).
+TEST_F(SamplePrinterTest, AnOutputPathThatCannotBeWrittenIsRefusedBeforeTheSheet) {
+  const std::vector<std::string> store = {"--step", "click 2003",     "--step", "page 2", "--step", "check 2726 on",
+                                          "--step", "key 11111 SPACE", "--step", "type 2452 \"Draft\"",
+                                          "--step", "ok",              "--step", "cancel", "--step", "ok"};
+  std::ofstream(Temp("a-file")) << "x";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {"--out a folder", {"--out", world_.root()}, "tplxhost: --out " + world_.root() + " is a folder: give a file"},
+      {"--out under a file", {"--out", Temp("a-file/choice.dm")},
+       "tplxhost: --out " + Temp("a-file/choice.dm") + ": " + Temp("a-file") + " is a file, not a folder"},
+      {"--images under a file", {"--images", Temp("a-file/pictures")},
+       "tplxhost: --images " + Temp("a-file/pictures") + ": a file stands in its path where a folder is needed"},
+  };
+  ASSERT_EQ(PresetListValue("Count"), "3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), store.begin(), store.end());
+    Outcome o = Prefs(args);
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_TRUE(Has(o.output, c.says)) << o.output;
+    EXPECT_FALSE(Has(o.output, "message boxes:")) << "the sheet opened\n" << o.output;
+    EXPECT_EQ(PresetListValue("Count"), "3");
+  }
+}
+
 // Bad arguments of the host programs, each refused before anything runs
 // with a message saying why and the program's exit status: an empty value
 // names no file, folder, printer or script (taken as absent it would drop
@@ -1813,6 +1849,11 @@ TEST_F(SamplePrinterTest, BadArgumentsAreRefusedWithWhyAndAnExitStatus) {
       {"tplxhost", with(items, {"--devmode", readme}), 1, "README.md' is not a DEVMODE: its dmSize "},
       {"tplxhost", with(items, {"--devmode", unsigned_}), 1, notDriver + "its private part does not open"},
       {"tplxhost", with(items, {"--devmode", ""}), 1, "option --devmode needs a value, not an empty one"},
+      {"tplxhost", with(items, {"Copies", ""}), 1, "tplxhost: an empty WORD names no setting"},
+      {"tplxhost", with(prefs, {"--out", Temp("none/choice.dm"), "--step", "ok"}), 1,
+       "tplxhost: --out " + Temp("none/choice.dm") + ": the folder " + Temp("none") + " does not exist"},
+      {"tplxhost", with(prefs, {"--images", readme, "--step", "ok"}), 1,
+       "tplxhost: --images " + readme + " is not a folder: give a folder for the page pictures"},
       {"tplxhost", {"compile", ""}, 1, "tplxhost: cannot read '': an empty path names no file"},
       {"tplxhost", {"install", "--package", ""}, 1, "option --package needs a value, not an empty one"},
       {"tplxinspect", {"--render", "", stream}, 2, "tplxinspect: --render needs a value, not an empty one"},

@@ -106,7 +106,7 @@ TEST(Failures, AnOutOrRenderThatCannotBeWrittenIsRefusedBeforePrinting) {
   const Case cases[] = {
       {"--out a folder", {"--out", world.root()}, "--out " + world.root() + " is a folder: give a file"},
       {"--out in a missing folder", {"--out", "/nonexistent/x"}, "--out /nonexistent/x: the folder /nonexistent does not exist"},
-      {"--out under a file", {"--out", file + "/x"}, "--out " + file + "/x: the folder " + file + " does not exist"},
+      {"--out under a file", {"--out", file + "/x"}, "--out " + file + "/x: " + file + " is a file, not a folder"},
       {"--render a file", {"--render", file}, "--render " + file + " is not a folder: give a folder for the page pictures"},
       {"--render under a file", {"--render", file + "/pages"}, "--render " + file + "/pages: a file stands in its path"},
   };

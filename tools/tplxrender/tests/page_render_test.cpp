@@ -685,7 +685,8 @@ TEST(PageFiles, NamesOfTheRenderersOwnPictures) {
 
 // A page past what the renderer may take to draw (its canvas, the picture
 // for the file and the file's rows) is refused at its page-start with a
-// message, before anything is allocated for it: no picture, exit 2.
+// message, before anything is allocated for it: no picture, and no folder
+// made for the pictures left behind; exit 2.
 TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessage) {
   std::string err;
   const std::string out = (dir_ / "pages").string();
@@ -695,6 +696,7 @@ TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessage) {
             std::string::npos)
       << err;
   EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
+  EXPECT_FALSE(std::filesystem::exists(out)) << "the refused render left the folder it made";
 }
 
 // Pages each within the page bound that together pass the job's pixels
