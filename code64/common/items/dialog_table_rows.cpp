@@ -165,8 +165,8 @@ uint16_t kExtra1045_3408[] = {9, 32006, 32007, 0, 1, 0};
 ControlRecord kControls1045[] = {
     {.nameKey = 3154, .controlId = 2801, .controlType = 24, .stringId = 31030, .helpId = 2801},
     {.nameKey = 4000, .controlId = 3401, .controlType = 104, .extra = &kExtra1045_3401, .helpId = 0},
-    {.nameKey = 89, .controlId = 3402, .controlType = 63, .helpId = 0},
     {.nameKey = 89, .controlId = 3403, .controlType = 84, .extra = kExtra1045_3403, .helpId = 0},
+    {.nameKey = 89, .controlId = 3402, .controlType = 63, .helpId = 0},
     {.nameKey = 90, .controlId = 3404, .controlType = 63, .helpId = 0},
     {.nameKey = 4001, .controlId = 3405, .controlType = 21, .stringId = 32003, .extra = &kExtra1045_3405, .helpId = 0},
     {.nameKey = 4002, .controlId = 3406, .controlType = 21, .stringId = 32004, .extra = &kExtra1045_3406, .helpId = 0},

@@ -302,18 +302,6 @@ void RefreshEnableAndLock(SettingsContext* context, DialogRecord* dialog, Contro
   PlaceLockIcon(dialog->window, control);
 }
 
-// A label of the template (a text without an id of its own) placed right
-// before a control names that control: it is shown and hidden with it, so
-// that no label stands over the empty place of a hidden control.
-void ShowLabelWith(HWND window, bool show) {
-  HWND label = GetWindow(window, GW_HWNDPREV);
-  if (label == nullptr || static_cast<uint16_t>(GetDlgCtrlID(label)) != kTemplateLabelId) return;
-  WCHAR className[8] = {};
-  if (GetClassNameW(label, className, 8) != 6 || lstrcmpiW(className, u"Static") != 0) return;
-  bool visible = (GetWindowLongW(label, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (visible != show) ShowWindow(label, show ? SW_SHOW : SW_HIDE);
-}
-
 // One control: its window, refill, shown and enabled states, lock icon,
 // visibility and value.
 void RefreshControl(SettingsContext* context, DialogRecord* dialog, ControlRecord& control, int full, bool redraw,
@@ -419,6 +407,15 @@ void KeepFocusOnEnabledWindow(HWND focus) {
 }
 
 }  // namespace
+
+void ShowLabelWith(HWND window, bool show) {
+  HWND label = GetWindow(window, GW_HWNDPREV);
+  if (label == nullptr || static_cast<uint16_t>(GetDlgCtrlID(label)) != kTemplateLabelId) return;
+  WCHAR className[8] = {};
+  if (GetClassNameW(label, className, 8) != 6 || lstrcmpiW(className, u"Static") != 0) return;
+  bool visible = (GetWindowLongW(label, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible != show) ShowWindow(label, show ? SW_SHOW : SW_HIDE);
+}
 
 HWND FindLockIcon(HWND dialogWindow, const ControlRecord* control) {
   if (dialogWindow == nullptr || control == nullptr) return nullptr;
