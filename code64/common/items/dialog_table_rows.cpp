@@ -319,7 +319,7 @@ ControlRecord kControls1032[] = {
 };
 static_assert(std::size(kControls1032) == 1);
 
-uint16_t kExtra1038_2249[] = {1, 0, 0, 138, 139, 140, 141, 142, 143};
+uint16_t kExtra1038_2249[] = {1, 0, 0, 2264, 2267, 2270, 2273, 2275, 2277};
 ControlRecord kControls1038[] = {
     {.nameKey = 128, .controlId = 2633, .controlType = 43, .helpId = 2633},
     {.nameKey = 129, .controlId = 2635, .controlType = 43, .helpId = 2635},
@@ -555,7 +555,7 @@ static_assert(std::size(kControls4029) == 1);
 
 ControlRecord kControls1025[] = {
     {.nameKey = 1293, .controlId = 2815, .controlType = 61, .helpId = 0},
-    {.nameKey = 3911, .controlId = 2816, .controlType = 24, .stringId = 32669, .helpId = 0},
+    {.nameKey = 3911, .controlId = 2816, .controlType = 24, .stringId = 32669, .helpId = 2112},
 };
 static_assert(std::size(kControls1025) == 2);
 

@@ -380,9 +380,10 @@ constexpr OptionMapEntry kOptionMap171[] = {
     {1, 2183, 0},
     {0, 0, 0},
 };
-// Item 10442 xdmLockDstResolutionBoth (the locked resolution): codes that
-// are the string ids of the resolutions' names.
+// Item 10442 xdmLockDstResolutionBoth (the locked resolution, 0 none):
+// codes that are the string ids of the resolutions' names.
 constexpr OptionMapEntry kOptionMap10442[] = {
+    {0, 6850, 0},
     {600, 6851, 0},
     {1200, 6852, 0},
     {0, 0, 0},

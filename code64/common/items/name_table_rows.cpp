@@ -2277,6 +2277,7 @@ constexpr ValueNameEntry kValueNameRows[] = {
     {119, 119, 6726, 1, 0, "XDMSORT_STACK", 2},
     {119, 119, 6727, 1, 0, "XDMSORT_SHIFT", 4},
     {119, 119, 6728, 1, 0, "XDMSORT_ROTATE", 6},
+    {10442, 2042, 6850, 1, 0, "XDMLOCKRESO_NONE", 0},
     {10442, 2042, 6851, 1, 0, "XDMLOCKRESO_600", 600},
     {10442, 2042, 6852, 1, 0, "XDMLOCKRESO_1200", 1200},
     {128, 128, 6841, 1, 0, "XDMADJUST_PAGE", 0},
