@@ -460,17 +460,19 @@ const SweepExpectation kSweepExpectations[] = {
     {STATUS_TONERSAVE, 0, 0}, {STATUS_COLORMATCHINGMODE, 0, 0},
     // taken: the basic page's colour list carries dmColor's name key, so the id is offered.
     {STATUS_COLOR, 0, 0},
+    // taken: the colour adjustment page's items (-50 to 50, the whole page's while one setting stands for it).
+    {STATUS_ADJUSTMODE, 0, 0}, {STATUS_BRIGHTNESS, 0, 0}, {STATUS_CONTRAST, 0, 0}, {STATUS_SATURATION, 0, 0},
+    {STATUS_COLORBALANCE, 0, 0},
     // not offered: the sample's description does not offer the id's item.
-    {STATUS_PLANEUSE, -1, 2}, {STATUS_SATURATION, -1, 2},
-    {STATUS_COLORBALANCE, -1, 2}, {STATUS_COLORREVISION, -1, 2}, {STATUS_EMFSPOOL, -1, 2}, {STATUS_FOLD, -1, 2},
+    {STATUS_PLANEUSE, -1, 2}, {STATUS_COLORREVISION, -1, 2}, {STATUS_EMFSPOOL, -1, 2}, {STATUS_FOLD, -1, 2},
     {STATUS_FOLDING, -1, 2},
     // refused: the sample's rules disable the id's item (its gate is closed) or refuse the value.
     {STATUS_OUTPUTTRAY, -1, 7}, {STATUS_SHIFT, -1, 7}, {STATUS_STAPLE, -1, 7}, {STATUS_PUNCH, -1, 7},
     {STATUS_OUTPUTDIRECTION, -1, 7}, {STATUS_OUTPUTORDERLY, -1, 7}, {STATUS_WHITEPAPER, -1, 7},
     {STATUS_EMULATION, -1, 7}, {STATUS_EXTPRINTAREA, -1, 7}, {STATUS_PAPERROTATION, -1, 7},
     {STATUS_ACTIONMERGE, -1, 7}, {STATUS_ACTIONPROOF, -1, 7}, {STATUS_ACTIONSECURITY, -1, 7},
-    {STATUS_ACTIONSTORED, -1, 7}, {STATUS_ACTIONOVERLAY, -1, 7}, {STATUS_ADJUSTMODE, -1, 7},
-    {STATUS_COLORMODE, -1, 7}, {STATUS_BRIGHTNESS, -1, 7}, {STATUS_CONTRAST, -1, 7}, {STATUS_IMAGEPRINT, -1, 7}, {STATUS_AUTHENTICATION, -1, 7},
+    {STATUS_ACTIONSTORED, -1, 7}, {STATUS_ACTIONOVERLAY, -1, 7},
+    {STATUS_COLORMODE, -1, 7}, {STATUS_IMAGEPRINT, -1, 7}, {STATUS_AUTHENTICATION, -1, 7},
     {STATUS_AUTHMODE, -1, 7}, {STATUS_LOADSHARE, -1, 7}, {STATUS_INSERTMEDIATYPE, -1, 7}, {STATUS_EDGECORNER, -1, 7},
     {STATUS_MARGINOVERLAP, -1, 7}, {STATUS_CROPS, -1, 7}, {STATUS_CREEPMARGIN, -1, 7}, {STATUS_PAPERFACE, -1, 7},
     {STATUS_NEARSTANDARD, -1, 7}, {STATUS_ACTIONPAUSE, -1, 7}, {STATUS_ACTIONSAVE, -1, 7},

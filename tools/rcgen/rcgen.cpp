@@ -45,6 +45,15 @@
 //                                   edge)
 //     NUMBER <n>                    the number 0-9999 in white, as large as
 //                                   fits, in the middle
+//     BANDS                         colour bars: the inside's upper two
+//                                   thirds in eight bands (white, yellow,
+//                                   cyan, green, magenta, red, blue, black),
+//                                   the lower third a grey ramp from black
+//                                   to white
+//     INDEXED                       the bitmap written as an 8-bit DIB with
+//                                   a table of its colours (at most 256),
+//                                   as a picture the dialogs draw through
+//                                   a colour adjustment must be
 //                                   The numbers are drawn in a 3 x 5 pixel
 //                                   digit face, scaled by whole pixels.
 //   ICON <id> <rgb>                 a synthetic icon group (RT_GROUP_ICON) of
@@ -485,6 +494,7 @@ void PutFramedRows(std::vector<unsigned char>* b, uint32_t cx, uint32_t cy, uint
 struct Canvas {
   uint32_t cx = 0, cy = 0;
   std::vector<uint32_t> pixels;
+  bool indexed = false;  // written as an 8-bit DIB with a colour table
 
   // The rectangle's pixels inside the canvas take the colour.
   void Fill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rgb) {
@@ -582,11 +592,34 @@ void DrawEdge(Canvas* canvas, const std::string& side) {
   }
 }
 
+// Colour bars over a grey ramp: what a change of brightness, contrast,
+// saturation or colour balance does shows on each.
+void DrawBands(Canvas* canvas) {
+  static constexpr uint32_t kBands[] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+  constexpr uint32_t kBandCount = sizeof kBands / sizeof kBands[0];
+  auto cx = static_cast<int32_t>(canvas->cx);
+  auto cy = static_cast<int32_t>(canvas->cy);
+  int32_t width = cx - 2;
+  int32_t split = 1 + (cy - 2) * 2 / 3;
+  for (uint32_t i = 0; i < kBandCount; ++i) {
+    int32_t x0 = 1 + static_cast<int32_t>(static_cast<int64_t>(width) * i / kBandCount);
+    int32_t x1 = 1 + static_cast<int32_t>(static_cast<int64_t>(width) * (i + 1) / kBandCount);
+    canvas->Fill(x0, 1, x1 - x0, split - 1, kBands[i]);
+  }
+  for (int32_t x = 1; x < cx - 1; ++x) {
+    auto level = static_cast<uint32_t>(width > 1 ? 255 * (x - 1) / (width - 1) : 255);
+    canvas->Fill(x, split, 1, cy - 1 - split, level << 16 | level << 8 | level);
+  }
+}
+
 // Reads the figures that follow a BITMAP statement and draws them.
 void ReadFigures(Lexer& lex, Canvas* canvas) {
   for (;;) {
     Token t = lex.Peek();
-    if (t.kind != Token::Word || (t.word != "PAGES" && t.word != "EDGE" && t.word != "NUMBER")) return;
+    if (t.kind != Token::Word || (t.word != "PAGES" && t.word != "EDGE" && t.word != "NUMBER" && t.word != "BANDS" &&
+                                   t.word != "INDEXED")) {
+      return;
+    }
     lex.Next();
     if (canvas->cx < kMinFigureSide || canvas->cy < kMinFigureSide) {
       throw Failure{t.line, "a figure needs a bitmap of at least 3 x 3 pixels"};
@@ -608,6 +641,10 @@ void ReadFigures(Lexer& lex, Canvas* canvas) {
         throw Failure{side.line, "expected TOP, BOTTOM, LEFT or RIGHT"};
       }
       DrawEdge(canvas, side.word);
+    } else if (t.word == "BANDS") {
+      DrawBands(canvas);
+    } else if (t.word == "INDEXED") {
+      canvas->indexed = true;
     } else {
       uint32_t number = ReadNumber(lex, "a number 0-9999", kMaxNumber);
       DrawNumber(canvas, 2, 2, static_cast<int32_t>(canvas->cx) - 4, static_cast<int32_t>(canvas->cy) - 4, number,
@@ -621,6 +658,46 @@ Canvas FramedCanvas(uint32_t cx, uint32_t cy, uint32_t rgb) {
   Canvas canvas{cx, cy, std::vector<uint32_t>(static_cast<size_t>(cx) * cy, kBlack)};
   if (cx > 2 && cy > 2) canvas.Fill(1, 1, static_cast<int32_t>(cx) - 2, static_cast<int32_t>(cy) - 2, rgb);
   return canvas;
+}
+
+// A BITMAPINFOHEADER of a bottom-up 8-bit DIB of `colours` table entries.
+void PutIndexedDibHeader(std::vector<unsigned char>* b, uint32_t cx, uint32_t cy, uint32_t colours) {
+  PutDword(b, 40);
+  PutDword(b, cx);
+  PutDword(b, cy);
+  PutWord(b, 1);
+  PutWord(b, 8);
+  for (int i = 0; i < 4; ++i) PutDword(b, 0);
+  PutDword(b, colours);
+  PutDword(b, 0);
+}
+
+// The canvas as an 8-bit DIB with its colours in the table, in the order
+// they first appear; empty when it holds more than 256 colours.
+std::vector<unsigned char> IndexedBitmapBytes(const Canvas& canvas) {
+  std::vector<uint32_t> table;
+  std::map<uint32_t, uint8_t> index;
+  for (uint32_t c : canvas.pixels) {
+    if (index.count(c) != 0) continue;
+    if (table.size() == 256) return {};
+    index[c] = static_cast<uint8_t>(table.size());
+    table.push_back(c);
+  }
+  std::vector<unsigned char> b;
+  PutIndexedDibHeader(&b, canvas.cx, canvas.cy, static_cast<uint32_t>(table.size()));
+  for (uint32_t c : table) {
+    b.push_back(static_cast<unsigned char>(c & 0xFF));          // blue
+    b.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));   // green
+    b.push_back(static_cast<unsigned char>((c >> 16) & 0xFF));  // red
+    b.push_back(0);
+  }
+  uint32_t stride = (canvas.cx + 3) & ~3u;
+  for (uint32_t y = canvas.cy; y-- > 0;) {
+    size_t start = b.size();
+    for (uint32_t x = 0; x < canvas.cx; ++x) b.push_back(index[canvas.pixels[static_cast<size_t>(y) * canvas.cx + x]]);
+    while (b.size() - start < stride) b.push_back(0);
+  }
+  return b;
 }
 
 std::vector<unsigned char> BitmapBytes(const Canvas& canvas) {
@@ -757,7 +834,8 @@ Script ReadScript(const std::string& source, const std::filesystem::path& folder
       if (cx == 0 || cy == 0) throw Failure{t.line, "an empty bitmap"};
       Canvas canvas = FramedCanvas(cx, cy, ReadNumber(lex, "a colour 0xRRGGBB", 0xFFFFFF));
       ReadFigures(lex, &canvas);
-      blob.bytes = BitmapBytes(canvas);
+      blob.bytes = canvas.indexed ? IndexedBitmapBytes(canvas) : BitmapBytes(canvas);
+      if (blob.bytes.empty()) throw Failure{t.line, "an indexed bitmap of more than 256 colours"};
       script.blobs.push_back(std::move(blob));
     } else if (t.word == "ICON" || t.word == "CURSOR") {
       bool cursor = t.word == "CURSOR";

@@ -165,8 +165,8 @@ uint16_t kExtra1045_3408[] = {9, 32006, 32007, 0, 1, 0};
 ControlRecord kControls1045[] = {
     {.nameKey = 3154, .controlId = 2801, .controlType = 24, .stringId = 31030, .helpId = 2801},
     {.nameKey = 4000, .controlId = 3401, .controlType = 104, .extra = &kExtra1045_3401, .helpId = 0},
-    {.nameKey = 89, .controlId = 3402, .controlType = 63, .helpId = 0},
     {.nameKey = 89, .controlId = 3403, .controlType = 84, .extra = kExtra1045_3403, .helpId = 0},
+    {.nameKey = 89, .controlId = 3402, .controlType = 63, .helpId = 0},
     {.nameKey = 90, .controlId = 3404, .controlType = 63, .helpId = 0},
     {.nameKey = 4001, .controlId = 3405, .controlType = 21, .stringId = 32003, .extra = &kExtra1045_3405, .helpId = 0},
     {.nameKey = 4002, .controlId = 3406, .controlType = 21, .stringId = 32004, .extra = &kExtra1045_3406, .helpId = 0},
@@ -319,11 +319,10 @@ ControlRecord kControls1032[] = {
 };
 static_assert(std::size(kControls1032) == 1);
 
-uint16_t kExtra1038_2249[] = {1, 0, 0, 2637, 0, 0, 0, 0, 0};
+uint16_t kExtra1038_2249[] = {1, 0, 0, 2264, 2267, 2270, 2273, 2275, 2277};
 ControlRecord kControls1038[] = {
-    {.nameKey = 3078, .controlId = 2633, .controlType = 43, .helpId = 2633},
-    {.nameKey = 3079, .controlId = 2635, .controlType = 43, .helpId = 2635},
-    {.nameKey = 138, .controlId = 2637, .controlType = 85, .helpId = 2637},
+    {.nameKey = 128, .controlId = 2633, .controlType = 43, .helpId = 2633},
+    {.nameKey = 129, .controlId = 2635, .controlType = 43, .helpId = 2635},
     {.nameKey = 138, .controlId = 2264, .controlType = 85, .helpId = 0},
     {.nameKey = 138, .controlId = 2263, .controlType = 63, .helpId = 0},
     {.nameKey = 139, .controlId = 2267, .controlType = 85, .helpId = 0},
@@ -338,7 +337,7 @@ ControlRecord kControls1038[] = {
     {.nameKey = 143, .controlId = 2276, .controlType = 63, .helpId = 0},
     {.nameKey = 3156, .controlId = 2249, .controlType = 2, .extra = kExtra1038_2249, .helpId = 2249},
 };
-static_assert(std::size(kControls1038) == 16);
+static_assert(std::size(kControls1038) == 15);
 
 ControlRecord kControls1041[] = {
     {.nameKey = 341, .controlId = 2682, .controlType = 23, .flags = 0x80000000, .helpId = 2682, .partnerId = 2685},
@@ -556,8 +555,9 @@ static_assert(std::size(kControls4029) == 1);
 
 ControlRecord kControls1025[] = {
     {.nameKey = 1293, .controlId = 2815, .controlType = 61, .helpId = 0},
+    {.nameKey = 3911, .controlId = 2816, .controlType = 24, .stringId = 32669, .helpId = 2112},
 };
-static_assert(std::size(kControls1025) == 1);
+static_assert(std::size(kControls1025) == 2);
 
 ControlRecord kControls4027[] = {
     {.nameKey = 3912, .controlId = 3086, .controlType = 62, .helpId = 0},
@@ -590,7 +590,7 @@ const DialogRecord kDialogRows[] = {
     {4014, 4103, 0x0, "XPD_IDD_DIALOG_REVERSECOVER", 23114, kControls4014, 0, 3, nullptr, 0},
     {1020, 3073, 0x0, "XPD_IDD_DIALOG_STATUS", 20120, kControls1020, 0, 1, nullptr, 0},
     {1032, 3075, 0x0, "XPD_IDD_DIALOG_SAVE_PRESET", 20132, kControls1032, 0, 1, nullptr, 0},
-    {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 16, nullptr, 0},
+    {1038, 3077, 0x30, "XPD_IDD_DIALOG_USER_ICMMODE", 20138, kControls1038, 0, 15, nullptr, 0},
     {1041, 3080, 0x0, "XPD_IDD_DIALOG_FREESIZE_INPUT", 20141, kControls1041, 0, 18, nullptr, 0},
     {4004, 3101, 0x0, "XPD_IDD_DIALOG_USER_TTF", 23104, kControls4004, 0, 3, nullptr, 0},
     {1022, 3950, 0x0, "XPD_IDD_DIALOG_STAMP_CHAR", 20122, kControls1022, 0, 4, nullptr, 0},
@@ -624,7 +624,7 @@ const DialogRecord kDialogRows[] = {
     {4022, 3907, 0x0, "XPD_IDD_DIALOG_AUTHENTICATION", 0, kControls4022, 0, 2, nullptr, 0},
     {1065, 3908, 0x0, "XPD_IDD_DIALOG_HIDDEN_FUNC", 0, kControls1065, 0, 3, nullptr, 0},
     {4029, 3909, 0x0, "XPD_IDD_DIALOG_DISKLIMIT", 0, kControls4029, 0, 1, nullptr, 0},
-    {1025, 3910, 0x0, "XPD_IDD_DIALOG_VERSION", 0, kControls1025, 0, 1, nullptr, 0},
+    {1025, 3910, 0x0, "XPD_IDD_DIALOG_VERSION", 0, kControls1025, 0, 2, nullptr, 0},
     {4027, 3911, 0x0, "XPD_IDD_DIALOG_VERSION2", 0, kControls4027, 0, 1, nullptr, 0},
 };
 

@@ -318,6 +318,20 @@ constexpr OptionMapEntry kOptionMap133[] = {
     {215, 580, 0},
     {0, 0, 0},
 };
+// Item 128 xdmAdjustMode (the colour adjustment of the whole page or of
+// each object kind) and item 129 xdmAdjustObject (the object kind being
+// adjusted): codes that are the string ids of their names.
+constexpr OptionMapEntry kOptionMap128[] = {
+    {0, 6841, 0},
+    {1, 6842, 0},
+    {0, 0, 0},
+};
+constexpr OptionMapEntry kOptionMap129[] = {
+    {0, 6843, 0},
+    {1, 6844, 0},
+    {2, 6845, 0},
+    {0, 0, 0},
+};
 // Items 134 xdmColorMode and 985-987 wdmColorModeText, Line, Image (the
 // colour mode of the whole page and of each object kind): codes that are
 // the string ids of the modes' names; 255 stays unmapped.
@@ -364,6 +378,14 @@ constexpr OptionMapEntry kOptionMap171[] = {
     {0, 0, 1},
     {0, 2182, 0},
     {1, 2183, 0},
+    {0, 0, 0},
+};
+// Item 10442 xdmLockDstResolutionBoth (the locked resolution, 0 none):
+// codes that are the string ids of the resolutions' names.
+constexpr OptionMapEntry kOptionMap10442[] = {
+    {0, 6850, 0},
+    {600, 6851, 0},
+    {1200, 6852, 0},
     {0, 0, 0},
 };
 // Item 178 xdmBalanceMacro: codes of the option-text table that names the
@@ -551,8 +573,8 @@ constexpr SettingItemTemplate kItemRows[] = {
     {125, 125, 0x42000002, 550, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmCoverInputTray"},
     {126, 126, 0x44000001, 552, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmBackCoverType"},
     {127, 127, 0x42000002, 554, 1, nullptr, nullptr, nullptr, 0, 0x4, u"xdmBackCoverInputTray"},
-    {128, 128, 0x44000001, 556, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAdjustMode"},
-    {129, 129, 0x44000001, 557, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmAdjustObject"},
+    {128, 128, 0x44000001, 556, 1, nullptr, nullptr, kOptionMap128, 0, 0x10, u"xdmAdjustMode"},
+    {129, 129, 0x44000001, 557, 1, nullptr, nullptr, kOptionMap129, 0, 0x10, u"xdmAdjustObject"},
     {130, 130, 0x44000001, 558, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmColorMatching"},
     {131, 131, 0x44000001, 559, 1, nullptr, nullptr, nullptr, 0, 0x10, u"xdmICMType"},
     {132, 132, 0x44000001, 560, 1, nullptr, nullptr, kOptionMap132, 0, 0x10, u"xdmICMIntent"},
@@ -2465,7 +2487,7 @@ constexpr SettingItemTemplate kItemRows[] = {
     {10439, 2039, 0x95000001, 342, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmBidiFuncDataTwoColorPrint5"},
     {10440, 2040, 0x96000001, 342, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmBidiFuncDataTwoColorPrint6"},
     {10441, 2041, 0x97000001, 342, 1, nullptr, nullptr, nullptr, 0, 0x0, u"xdmBidiFuncDataTwoColorPrint7"},
-    {10442, 2042, 0x85000002, 344, 1, nullptr, u"LockResolutionBoth", nullptr, 0, 0x0, u"xdmLockDstResolutionBoth"},
+    {10442, 2042, 0x85000002, 344, 1, nullptr, u"LockResolutionBoth", kOptionMap10442, 0, 0x0, u"xdmLockDstResolutionBoth"},
 };
 static_assert(sizeof(kItemRows) / sizeof(kItemRows[0]) == 2042);
 

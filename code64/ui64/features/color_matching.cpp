@@ -42,6 +42,7 @@ constexpr uint16_t kItemIcmIntentLine = 980;
 constexpr uint16_t kItemIcmIntentImage = 981;
 
 constexpr uint16_t kDialogUserQuality = 1021;
+constexpr uint16_t kDialogColorAdjust = 1038;
 constexpr uint16_t kDialogSaveUser = 1033;
 constexpr uint16_t kDialogPrintQuality = 1006;
 constexpr uint16_t kDialogColorList = 4010;
@@ -449,7 +450,12 @@ LRESULT ColorMatchDialogProc(SettingsContext* context, DialogRecord* dialog, Con
       EmptyEntryFields(context);
       ClearChangeBits(context, kChangeEmptyEntry);
     }
-    if (message == WM_INITDIALOG && id == kDialogUserQuality) InitUserQualityPage(context);
+    // The colour adjustment page binds its sliders, fields and sample to
+    // the items of the adjustment chosen, as the colour quality dialog
+    // binds its lists: both edit the same object-kind table.
+    if (message == WM_INITDIALOG && (id == kDialogUserQuality || id == kDialogColorAdjust)) {
+      InitUserQualityPage(context);
+    }
     if (message == WM_INITDIALOG && id == kDialogDensity) RefreshOptionGroup(context, kEventNoDensityChoice);
     return 0;
   }

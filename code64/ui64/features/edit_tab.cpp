@@ -371,6 +371,13 @@ LRESULT OnStampNewOrChange(SettingsContext* context, DialogRecord* page, uint16_
       ++n;
     }
   } else if (n > 0) {
+    // Settings that never loaded a stamp (the stamp switched off) carry no
+    // kind: the entry the list shows is loaded first, so that its dialog
+    // opens on it.
+    auto kindNow = static_cast<int>(GetItemValue(context, kItemWmKind));
+    if (i >= 0 && kindNow != kStampKindText && kindNow != kStampKindImage && kindNow != kStampKindOverlay) {
+      LoadStampEntry(context, i);
+    }
     SetItemValue(context, kItemValidDefaultStamp, 1);
     uint16_t caption = 0;
     uint16_t dialog = 0;

@@ -17,9 +17,13 @@
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/page_support.h"
 #include "win/commctrl.h"
+#include "win/strings.h"
 #include "win/user.h"
 
 namespace {
+
+// The id of a template's labels (IDC_STATIC).
+constexpr uint16_t kTemplateLabelId = 0xFFFF;
 
 // Dialogs and controls the refresh treats apart.
 constexpr uint16_t kDialogPresetMaintenance = 1007;  // keeps the custom setting it edits
@@ -357,6 +361,7 @@ void RefreshControl(SettingsContext* context, DialogRecord* dialog, ControlRecor
   bool visible = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
   if (shown == 0 && !visible) ShowWindow(window, SW_SHOW);
   if (shown == kStateHidden && visible) ShowWindow(window, SW_HIDE);
+  ShowLabelWith(window, shown != kStateHidden);
 
   if (shown == 0 || (control.flags & kControlUpdateWhenHidden) != 0) {
     if (control.controlType != kTypeCoupledScroll || enable != kStateGreyed) {
@@ -402,6 +407,15 @@ void KeepFocusOnEnabledWindow(HWND focus) {
 }
 
 }  // namespace
+
+void ShowLabelWith(HWND window, bool show) {
+  HWND label = GetWindow(window, GW_HWNDPREV);
+  if (label == nullptr || static_cast<uint16_t>(GetDlgCtrlID(label)) != kTemplateLabelId) return;
+  WCHAR className[8] = {};
+  if (GetClassNameW(label, className, 8) != 6 || lstrcmpiW(className, u"Static") != 0) return;
+  bool visible = (GetWindowLongW(label, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible != show) ShowWindow(label, show ? SW_SHOW : SW_HIDE);
+}
 
 HWND FindLockIcon(HWND dialogWindow, const ControlRecord* control) {
   if (dialogWindow == nullptr || control == nullptr) return nullptr;

@@ -39,3 +39,9 @@ void TellSheetChanged(DialogRecord* page);
 // data is the control record and whose id is not the control's; null when
 // it has none.
 HWND FindLockIcon(HWND dialogWindow, const ControlRecord* control);
+
+// A label of the template (a text without an id of its own) placed right
+// before the control's window names that control: shows or hides it with
+// the control, so that no label stands over the empty place of a hidden
+// control. Nothing for a window without such a label.
+void ShowLabelWith(HWND window, bool show);

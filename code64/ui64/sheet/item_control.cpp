@@ -950,6 +950,13 @@ int IsNumberKeyAllowed(SettingsContext* context, const ControlRecord* control, W
   WCHAR separator = IsEuropeanLanguage(context) != 0 ? u',' : u'.';
   if (character == separator && NumberFieldDecimals(context, control) > 0) return 1;
   if (character == u'-' && GetPendingSizeItem(context) != 0) return 1;
+  // A field whose range reaches below zero (the colour adjustments) takes
+  // its sign.
+  NumericValueRecord record = {};
+  if (character == u'-' && control != nullptr && ReadNumericValueRecord(control->node, &record) != 0 &&
+      record.minimum < 0) {
+    return 1;
+  }
   return 0;
 }
 

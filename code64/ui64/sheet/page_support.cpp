@@ -69,6 +69,8 @@ constexpr uint16_t kStringFeedLong = 13725;
 constexpr uint16_t kStringFeedShort = 13724;
 constexpr uint16_t kStringPunchModel = 13814;
 constexpr uint16_t kStringTraySeparator = 854;
+// The paper or media of a tray that has none set.
+constexpr uint16_t kStringTrayNotSet = 32672;
 
 // Model functions that change page texts.
 constexpr uint32_t kModelFunctionNupText = 6;
@@ -452,16 +454,18 @@ void DrawTrayLine(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   }
 
   // The line's own text on the first page, else the name of the option the
-  // control's item holds, with the separator unless only that text shows.
+  // control's item holds, with the separator unless only that text shows
+  // (on the first page too, so that the paper does not run into the
+  // tray's name).
   if (dialog != nullptr && dialog->dialogId == kDialogInit) {
     GetWindowTextW(control->window, texts->first, kTextBufferChars);
   } else {
     LoadResString(context, static_cast<uint32_t>(GetControlItemOption(context, control)), texts->first,
                   kTextBufferChars, 1);
-    if (mode != kTrayPaintTextOnly) {
-      LoadResString(context, kStringTraySeparator, texts->paper, kTextBufferChars, 1);
-      AppendText(texts->first, texts->paper);
-    }
+  }
+  if (mode != kTrayPaintTextOnly) {
+    LoadResString(context, kStringTraySeparator, texts->paper, kTextBufferChars, 1);
+    AppendText(texts->first, texts->paper);
   }
   int height = client.bottom - client.top;
   SIZE extent = {};
@@ -476,9 +480,14 @@ void DrawTrayLine(SettingsContext* context, DialogRecord* dialog, ControlRecord*
     int tray = trayIndex;
     LoadTrayName(context, kControlOptionPaperSize, static_cast<uint16_t>(kItemTray1Paper + tray), texts->paper);
     LoadTrayName(context, kControlOptionPaperMedia, static_cast<uint16_t>(kItemTray1Media + tray), texts->media);
+    // A tray not yet loaded with a paper or media says so.
+    if (texts->paper[0] == 0) LoadResString(context, kStringTrayNotSet, texts->paper, kTextBufferChars, 1);
+    if (texts->media[0] == 0) LoadResString(context, kStringTrayNotSet, texts->media, kTextBufferChars, 1);
     SIZE slash = {};
     GetTextExtentPoint32W(dc, u"/", 1, &slash);
-    int textHeight = slash.cy;
+    // The feed icon takes a square as high as the line, clear of the texts
+    // on both sides.
+    int textHeight = height > slash.cy ? height : slash.cy;
     int reserved = 0;
     if (HasFeedIcon(tray)) {
       reserved = textHeight;

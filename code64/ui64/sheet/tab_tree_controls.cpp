@@ -9,6 +9,7 @@
 #include "items/name_tables.h"
 #include "outside/resource_strings.h"
 #include "ui64/sheet/control_types.h"
+#include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
 #include "win/commctrl.h"
 #include "win/strings.h"
@@ -44,6 +45,7 @@ bool ShowControl(DialogRecord* dialog, uint16_t id, int show) {
   HWND window = GetDlgItem(dialog->window, id);
   if (window == nullptr) return false;
   ShowWindow(window, show);
+  ShowLabelWith(window, show != SW_HIDE);
   return true;
 }
 
@@ -127,12 +129,16 @@ LRESULT FillTabItem(SettingsContext* context, DialogRecord* dialog, ControlRecor
   return 0;
 }
 
-LRESULT HandleTabMessage(SettingsContext* /*context*/, DialogRecord* dialog, ControlRecord* control, UINT message,
+LRESULT HandleTabMessage(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, UINT message,
                          WPARAM /*wParam*/, LPARAM lParam) {
   if (message != WM_NOTIFY || control == nullptr || lParam == 0) return 0;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header->code != TCN_SELCHANGE || header->hwndFrom != control->window) return 0;
   ShowTabPage(dialog, control, static_cast<int>(SendMessageW(control->window, TCM_GETCURSEL, 0, 0)));
+  // The page's controls were greyed and left unfilled while their tab was
+  // not selected: the refresh gives them their rules' states and values
+  // (and hides again those their rules hide).
+  if (context != nullptr) RefreshDialogItems(context, dialog, 1);
   return 0;
 }
 

@@ -151,9 +151,10 @@ TEST_F(ApiClient, SetStatusFromFieldsPrintsTheChangedItems) {
     SCOPED_TRACE(field);
     EXPECT_NE(Run({"drv-setstatus", "6", "1", "0", field}, 2).find("bad field"), std::string::npos);
   }
-  // The sample refuses this set (last error 7); both fields reach the call.
-  EXPECT_NE(Run({"drv-setstatus", "40", "1", "0", "adjust=-3", "u32@28=4294967295"}, tplxapi::kCallFailed)
-                .find("TPLXDrvSetStatus"),
+  // The sample takes a brightness of -3 (its range is -50 to 50); both
+  // fields reach the call.
+  EXPECT_NE(Run({"drv-setstatus", "40", "1", "0", "adjust=-3", "u32@28=4294967295"})
+                .find("TPLXDrvSetStatus(STATUS_BRIGHTNESS (40)) -> 0"),
             std::string::npos);
 
   std::vector<uint8_t> bitmap(64);

@@ -39,7 +39,7 @@ constexpr uint16_t kStapleOn = 63;        // xdmFuncSelectStaple
 constexpr uint16_t kColorMode = 134;      // xdmColorMode, "TypeUnknown"
 constexpr uint16_t kMarginOdd = 98;       // Numeric 0 to 2362
 constexpr uint16_t kJobPassword = 207;    // String of 8
-constexpr uint16_t kBrightness = 138;     // not described
+constexpr uint16_t kPlaneCyan = 144;      // xdmPlaneUseCMYKCyan: not described
 constexpr uint8_t kFill = 0xAA;
 
 class CapsFamilies : public apihandle::ApiHandleTest {
@@ -151,8 +151,8 @@ TEST_F(CapsFamilies, CommandNamesFollowTheCommandValues) {
   EXPECT_EQ(ConvertCommandNameList(context_, 7, names.data(), kOutputTray, kCapsNameShort, FailingValues, Names),
             -1);
   // No command values at all.
-  ASSERT_EQ(CapsCommandValueList(context_, 7, nullptr, kBrightness), 0);
-  EXPECT_EQ(ConvertCommandNameList(context_, 7, nullptr, kBrightness, kCapsNameShort, TwoValues, Names), -1);
+  ASSERT_EQ(CapsCommandValueList(context_, 7, nullptr, kPlaneCyan), 0);
+  EXPECT_EQ(ConvertCommandNameList(context_, 7, nullptr, kPlaneCyan, kCapsNameShort, TwoValues, Names), -1);
 
   // A name that does not fit its entry fails the list.
   gNames[0] = u"An upper tray with a long name";
@@ -235,21 +235,21 @@ TEST_F(CapsFamilies, NamelessOptionEntriesAreEmptyAndTerminated) {
 TEST_F(CapsFamilies, FamiliesAnswerFromTheSampleItems) {
   EXPECT_EQ(CapsPresence(context_, kColorMode), 0);
   EXPECT_EQ(CapsPresence(context_, kJobPassword), 1);
-  EXPECT_EQ(CapsPresence(context_, kBrightness), 0);
+  EXPECT_EQ(CapsPresence(context_, kPlaneCyan), 0);
   EXPECT_EQ((PresenceCapsHandler<kJobPassword>(context_, 46, nullptr)), 1);
 
   // 2362/1200 inch is 499.96 tenths of a millimetre.
   EXPECT_EQ(CapsLengthBound(context_, kMarginOdd, 1), 500);
   EXPECT_EQ((LengthBoundCapsHandler<kMarginOdd, 0>(context_, 27, nullptr)), 0);
   EXPECT_EQ(CapsPlainBound(context_, kMarginOdd, 1), 2362);
-  EXPECT_EQ(CapsLengthBound(context_, kBrightness, 1), -1);
+  EXPECT_EQ(CapsLengthBound(context_, kPlaneCyan, 1), -1);
   EXPECT_EQ(CapsPlainBound(context_, kJobPassword, 0), -1);
-  EXPECT_EQ(CapsRawBound(context_, kBrightness, 1), 65535);
+  EXPECT_EQ(CapsRawBound(context_, kPlaneCyan, 1), 65535);
   EXPECT_EQ((RawBoundCapsHandler<kMarginOdd, 1>(context_, 258, nullptr)), 2362);
 
   EXPECT_EQ(CapsTextLength(context_, kJobPassword), 8);
   EXPECT_EQ((TextLengthCapsHandler<kMarginOdd>(context_, 83, nullptr)), 0);
-  EXPECT_EQ(CapsTextLength(context_, kBrightness), 0);
+  EXPECT_EQ(CapsTextLength(context_, kPlaneCyan), 0);
 
   EXPECT_EQ((ConstantCapsHandler<1>(context_, 24, nullptr)), 1);
   EXPECT_EQ(CapsVersionAtLeast(GetApiVersion()), 1);

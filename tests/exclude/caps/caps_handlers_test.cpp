@@ -219,10 +219,10 @@ TEST_F(CapsHandlers, ThroughTheFrame) {
 
 TEST_F(CapsHandlers, GatesRunBeforeTheHandler) {
   SetApiVersions(kApiVersionMax, kApiVersionMax);
-  // Fold types always list 0; raw bounds of items without a node answer
-  // 65535.
-  for (uint32_t id : {CAPS_FOLDTYPES, CAPS_MAXSATURATION, CAPS_MINSATURATION, CAPS_MAXCOLORBALANCE,
-                      CAPS_MINCOLORBALANCE}) {
+  // Fold types always list 0, but the sample describes no folding. (The
+  // raw bounds of the colour adjustments, once used here too, have nodes
+  // of their own now.)
+  for (uint32_t id : {CAPS_FOLDTYPES}) {
     const CapsItem* row = GetCapsItem(id);
     ASSERT_NE(row, nullptr) << id;
     ASSERT_NE(row->handler, nullptr) << id;

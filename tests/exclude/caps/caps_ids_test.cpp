@@ -67,10 +67,11 @@ TEST_F(CapsIds, EveryIdByVersion) {
       {CAPS_JOBPASSWORDLENGTH, 8},
       {CAPS_TRAYINFO, 1},
       {CAPS_ECOCOLOR, 0},
-      {CAPS_MAXBRIGHTNESS, 65535},
-      {CAPS_MINBRIGHTNESS, 65535},
-      {CAPS_MAXCONTRAST, 65535},
-      {CAPS_MINCONTRAST, 65535},
+      // The colour adjustments run from -50 (a 16-bit word) to 50.
+      {CAPS_MAXBRIGHTNESS, 50},
+      {CAPS_MINBRIGHTNESS, 65486},
+      {CAPS_MAXCONTRAST, 50},
+      {CAPS_MINCONTRAST, 65486},
   };
   SetApiVersions(19, kApiVersionMax);
   std::map<uint32_t, int32_t> at19;

@@ -320,6 +320,18 @@ TEST_F(StatusGet, WhatASetWroteReadsBack) {
     if (!plain && !adjust) continue;
     uint32_t version = row->structureVersion;
     size_t count = plain ? std::size(kPlainCandidates) : std::size(kAdjustCandidates);
+    // A colour adjustment's value is the whole page's while one setting
+    // stands for the page; the adjustment mode set among the plain ids
+    // before may have left it at each object kind's, whose values the
+    // record reads elsewhere.
+    if (adjust) {
+      Record mode(1);
+      if (TPLXDrvGetStatus(handle_, STATUS_ADJUSTMODE, mode.data(), 1) >= 0 && mode.U32(4) != 0) {
+        mode.Put(4, 0u);
+        uint8_t bitmap[64] = {};
+        ASSERT_EQ(TPLXDrvSetStatus(handle_, STATUS_ADJUSTMODE, mode.data(), bitmap, 0), 0);
+      }
+    }
     for (size_t i = 0; i < count; ++i) {
       SCOPED_TRACE(testing::Message() << "id " << id << " candidate " << i);
       // Start from what the item holds now, so that switches and other

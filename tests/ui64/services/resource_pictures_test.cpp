@@ -70,7 +70,7 @@ TEST_F(ResourcePictures, EachIdComesFromTheModuleOfItsFirstRangeRow) {
 
   EXPECT_EQ(PictureColour(6229), Rgb(0x20A0A0));  // shared
   EXPECT_EQ(PictureColour(6228), Rgb(0x80C040));  // UI
-  EXPECT_EQ(PictureColour(6239), Rgb(0xC04080));  // UI
+  EXPECT_EQ(PictureColour(6239), Rgb(0xFFFFFF));  // UI: the colour sample's first bar
   EXPECT_EQ(PictureColour(8213), Rgb(0xA0A0FF));  // shared
   EXPECT_EQ(PictureColour(5000), CLR_INVALID);    // no row
   uint32_t size = 0;

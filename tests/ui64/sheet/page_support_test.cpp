@@ -241,13 +241,22 @@ TEST_F(TrayLines, TextsByMode) {
   SetOptionById(context_, kItemTray1Media, 0);
   DialogRecord* init = Dialog(1010);
   EXPECT_EQ(Paint(init, 0, kTrayPaintTextOnly), (std::vector<std::u16string>{u"Tray 1"}));
+  // The line's own text takes the separator before the paper.
   std::vector<std::u16string> full = Paint(init, 0, kTrayPaintFull);
   ASSERT_GE(full.size(), 3u);
-  EXPECT_EQ(full[0], u"Tray 1");
+  EXPECT_EQ(full[0], u"Tray 1: ");
   EXPECT_EQ(full[1], u"Letter");
   EXPECT_EQ(full[2].substr(0, 1), u"/");
   std::vector<std::u16string> noMedia = Paint(init, 0, kTrayPaintNoMedia);
-  EXPECT_EQ(noMedia, (std::vector<std::u16string>{u"Tray 1", u"Letter"}));
+  EXPECT_EQ(noMedia, (std::vector<std::u16string>{u"Tray 1: ", u"Letter"}));
+  // A tray without a paper or media says so.
+  SetItemValue(context_, kItemTray1Paper, 0);
+  SetItemValue(context_, kItemTray1Media, 0);
+  std::vector<std::u16string> unset = Paint(init, 0, kTrayPaintFull);
+  ASSERT_GE(unset.size(), 3u);
+  EXPECT_EQ(unset[1], u"not set");
+  EXPECT_EQ(unset[2], u"/not set");
+  SetOptionById(context_, kItemTray1Paper, 1);
 
   // Elsewhere the first text is the line item's option with the separator,
   // which the text-only mode leaves out.
@@ -285,7 +294,7 @@ TEST_F(TrayLines, GreyTextEraseAndMessages) {
   standin::ClearTextJournal();
   EXPECT_EQ(PaintTrayStatusControls(context_, Dialog(1010), nullptr, WM_ERASEBKGND), 1);
   ASSERT_FALSE(standin::TextJournal().empty());
-  EXPECT_EQ(standin::TextJournal()[0].text, u"Tray 1");
+  EXPECT_EQ(standin::TextJournal()[0].text, u"Tray 1: ");
   EXPECT_EQ(PaintTrayStatusControls(context_, Dialog(1010), nullptr, WM_PAINT), 0);
   EXPECT_EQ(PaintTrayStatusControls(context_, Dialog(1010), Control(1010, 2152), WM_PAINT), 0);
   line_->state |= 0x1;

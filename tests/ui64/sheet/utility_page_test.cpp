@@ -51,6 +51,8 @@ constexpr uint16_t kTree = 3411;
 constexpr uint16_t kStatusButton = 2801;
 constexpr uint16_t kItemScaleType = 87;
 constexpr uint16_t kScaleZoom = 62;  // option code of XDMSCALE_ZOOM
+constexpr uint16_t kScalePaper = 61;  // option code of XDMSCALE_PAPER
+constexpr uint16_t kItemScaleOn = 55;  // xdmFuncSelectScale
 constexpr uint16_t kItemScaleH = 89;
 constexpr uint16_t kItemScaleV = 90;
 constexpr uint16_t kItemPrintQuality = 14;
@@ -151,7 +153,8 @@ class UtilityPage : public dialogengine::DialogEngineTest {
 };
 
 TEST_F(UtilityPage, TabsShowOnePageAtATimeAndTheTreeListsEveryDialog) {
-  // The scale fields show only while the scale is a zoom.
+  // The scale fields show while the pages are scaled.
+  SetItemValue(context_, kItemScaleOn, 1);
   SetOptionById(context_, kItemScaleType, kScaleZoom);
   HWND page = Open();
   HWND tab = GetDlgItem(page, kTab);
@@ -192,6 +195,42 @@ TEST_F(UtilityPage, TabsShowOnePageAtATimeAndTheTreeListsEveryDialog) {
     ++entries;
   }
   EXPECT_EQ(entries, context_->dialogs->count);
+}
+
+// The scale fields, their labels and the buttons that step them are
+// hidden while the pages are not scaled, shown while they are, and take
+// typing and steps only at the zoom scale (at the paper scale the papers
+// give the percentages).
+TEST_F(UtilityPage, ScaleFieldsShowWhileScaledAndTakeTypingAtTheZoomScale) {
+  struct Case {
+    const char* name;
+    int scaleOn;
+    uint16_t scaleType;
+    bool shown;
+    bool enabled;
+  } cases[] = {
+      {"not scaled", 0, kScaleZoom, false, false},
+      {"scaled to the paper", 1, kScalePaper, true, false},
+      {"zoomed", 1, kScaleZoom, true, true},
+  };
+  for (const Case& c : cases) {
+    SetItemValue(context_, kItemScaleOn, static_cast<ULONG_PTR>(c.scaleOn));
+    SetOptionById(context_, kItemScaleType, c.scaleType);
+    HWND page = Open();
+    ASSERT_NE(page, nullptr) << c.name;
+    for (uint16_t id : {kScaleH, kScaleV, kLarger, kSmaller}) {
+      HWND window = GetDlgItem(page, id);
+      EXPECT_EQ(Shown(page, id), c.shown) << c.name << " " << id;
+      if (c.shown) EXPECT_EQ(IsWindowEnabled(window) != FALSE, c.enabled) << c.name << " " << id;
+    }
+    for (uint16_t id : {kScaleH, kScaleV}) {
+      HWND label = GetWindow(GetDlgItem(page, id), GW_HWNDPREV);
+      ASSERT_NE(label, nullptr) << c.name << " " << id;
+      EXPECT_EQ(static_cast<uint16_t>(GetDlgCtrlID(label)), 0xFFFF) << c.name << " " << id;
+      EXPECT_EQ((GetWindowLongW(label, GWL_STYLE) & WS_VISIBLE) != 0, c.shown) << c.name << " label of " << id;
+    }
+    DestroyWindow(page);
+  }
 }
 
 TEST_F(UtilityPage, RepeatButtonsStepBothScalesWithinTheirRange) {

@@ -104,6 +104,10 @@
 //   is handed to the package's job-control module on OK (not on Cancel)
 //   and the next print's job header carries it; the module keeps each
 //   user's values apart and a job password sealed.
+// - Buttons that promise a dialog: every shown, enabled button whose
+//   caption ends in "..." on the pages of both sheets, the detailed sheet
+//   and the dialogs they open opens a dialog, a sheet or a file dialog, or
+//   shows a message that says why it cannot.
 // - Authentication reaches the job: with it on in the printer's properties
 //   the job header names the user typed in its dialog; the password goes
 //   with the job only masked (secure authentication), never in the clear.
@@ -2147,5 +2151,134 @@ TEST_F(SamplePrinterTest, AnAuthenticationUserNameTypedInItsDialogReachesTheJob)
     for (const char* secret : {"s3cr3t", "733363723374", "netkey12"}) {
       EXPECT_FALSE(Has(stream, secret)) << c.name << ": " << secret;
     }
+  }
+}
+
+// A window of a "dump" step's tree.
+struct DumpedWindow {
+  int depth = 0;  // two blanks a level
+  std::string handle;
+  std::string className;
+  int id = 0;
+  std::string text;
+  bool visible = false;
+  bool enabled = false;
+  bool active = false;
+};
+
+std::vector<DumpedWindow> ParseDump(const std::string& report) {
+  std::vector<DumpedWindow> windows;
+  static const std::regex line(
+      R"re(\n( *)(0x[0-9a-f]+) (\S+) id=(-?\d+) "([^"\n]*)" style=\S+ ex=\S+ (visible|hidden) (enabled|disabled)( active)?)re");
+  for (std::sregex_iterator it(report.begin(), report.end(), line), end; it != end; ++it) {
+    windows.push_back({static_cast<int>((*it)[1].length() / 2), (*it)[2].str(), (*it)[3].str(), std::stoi((*it)[4]),
+                       (*it)[5].str(), (*it)[6] == "visible", (*it)[7] == "enabled", (*it)[8].matched});
+  }
+  return windows;
+}
+
+// The dialog in front in a dump: the last active window, and the shown
+// page inside it when it is a sheet; the index of the window whose
+// children are the controls, or -1.
+int FrontControlsParent(const std::vector<DumpedWindow>& windows) {
+  int active = -1;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i].active) active = static_cast<int>(i);
+  }
+  if (active < 0) return -1;
+  for (size_t i = static_cast<size_t>(active) + 1; i < windows.size() && windows[i].depth > windows[active].depth; ++i) {
+    if (windows[i].depth == windows[active].depth + 1 && windows[i].className == "#32770" && windows[i].visible) {
+      return static_cast<int>(i);
+    }
+  }
+  return active;
+}
+
+// The shown, enabled buttons of the dialog in front whose captions end
+// with "...", the mark of a button that opens something: id and caption.
+std::vector<std::pair<int, std::string>> OpeningButtons(const std::string& report) {
+  std::vector<DumpedWindow> windows = ParseDump(report);
+  std::vector<std::pair<int, std::string>> buttons;
+  int parent = FrontControlsParent(windows);
+  if (parent < 0) return buttons;
+  for (size_t i = static_cast<size_t>(parent) + 1; i < windows.size() && windows[i].depth > windows[parent].depth; ++i) {
+    const DumpedWindow& w = windows[i];
+    bool ellipsis = w.text.size() >= 3 && w.text.compare(w.text.size() - 3, 3, "...") == 0;
+    if (w.depth == windows[parent].depth + 1 && w.className == "Button" && w.visible && w.enabled && ellipsis) {
+      buttons.emplace_back(w.id, w.text);
+    }
+  }
+  return buttons;
+}
+
+// Every button a page or a dialog opened from it shows with a caption that
+// ends in "..." opens something when clicked: a dialog or sheet in front
+// of the one it is on, a file dialog, or a message that says why it
+// cannot. Pages of both sheets, the detailed sheet's pages and one level
+// of the dialogs each button opens are walked; the buttons that did
+// nothing before (printer status, version, user code, stamp, the
+// limitations' status) are among those clicked.
+TEST_F(SamplePrinterTest, EveryButtonThatPromisesADialogOpensOneOrSaysWhy) {
+  // The message a first printer-properties run shows whatever is clicked.
+  const std::string firstRun = "The printer's settings files will now be set up.";
+  auto opened = [&](const std::string& before, const Outcome& after) {
+    std::vector<DumpedWindow> was = ParseDump(before);
+    std::vector<DumpedWindow> now = ParseDump(after.output);
+    int a = FrontControlsParent(was);
+    int b = FrontControlsParent(now);
+    std::string frontBefore = a >= 0 ? was[a].handle : "";
+    std::string frontAfter = b >= 0 ? now[b].handle : "";
+    if (frontAfter != frontBefore) return true;
+    static const std::regex box(R"re(\n  \d+\. caption "[^"\n]*", text "([^"\n]*)")re");
+    for (std::sregex_iterator it(after.output.begin(), after.output.end(), box), end; it != end; ++it) {
+      if ((*it)[1] != firstRun) return true;
+    }
+    return Has(after.output, "property sheet opened from a page") ||
+           (Has(after.output, "file dialogs:") && !Has(after.output, "file dialogs: none"));
+  };
+  struct Start {
+    const char* command;
+    std::vector<std::string> steps;
+  };
+  std::vector<Start> starts;
+  for (int page = 1; page <= 9; ++page) starts.push_back({"prefs", {"page " + std::to_string(page)}});
+  for (int page = 1; page <= 3; ++page) starts.push_back({"prefs", {"click 2003", "page " + std::to_string(page)}});
+  for (int page = 1; page <= 4; ++page) starts.push_back({"props", {"page " + std::to_string(page)}});
+  auto run = [&](const char* command, std::vector<std::string> steps) {
+    std::vector<std::string> args = {command, "--printer", "TPLX Sample"};
+    steps.push_back("dump");
+    for (const std::string& step : steps) args.insert(args.end(), {"--step", step});
+    return Host(args);
+  };
+  std::vector<int> clicked;
+  for (const Start& start : starts) {
+    Outcome page = run(start.command, start.steps);
+    ASSERT_EQ(page.status, 0) << page.output;
+    for (const auto& [id, caption] : OpeningButtons(page.output)) {
+      std::vector<std::string> steps = start.steps;
+      steps.push_back("click " + std::to_string(id));
+      Outcome after = run(start.command, steps);
+      ASSERT_EQ(after.status, 0) << after.output;
+      clicked.push_back(id);
+      EXPECT_TRUE(opened(page.output, after)) << start.command << " " << steps.front() << ": " << caption << " (" << id
+                                              << ") opened nothing\n"
+                                              << after.output;
+      // The buttons of the dialog it opened, one level down.
+      if (ParseDump(after.output).empty()) continue;
+      for (const auto& [inner, innerCaption] : OpeningButtons(after.output)) {
+        if (inner == id) continue;
+        std::vector<std::string> deeper = steps;
+        deeper.push_back("click " + std::to_string(inner));
+        Outcome last = run(start.command, deeper);
+        ASSERT_EQ(last.status, 0) << last.output;
+        clicked.push_back(inner);
+        EXPECT_TRUE(opened(after.output, last)) << caption << " > " << innerCaption << " (" << inner
+                                                << ") opened nothing\n"
+                                                << last.output;
+      }
+    }
+  }
+  for (int id : {2801, 2112, 2816, 2570, 2090, 3157, 3517, 3518}) {
+    EXPECT_NE(std::find(clicked.begin(), clicked.end(), id), clicked.end()) << id;
   }
 }
