@@ -264,8 +264,8 @@ void DrawCharacterCodes(PageCanvas& c, const std::vector<uint8_t>& r) {
 }
 
 // A glyph's bitmap from its data (raw rows or glyph code), its pixels
-// spent first; false when it cannot be decoded or the job has not the
-// pixels left.
+// spent first; false when it cannot be decoded or the page has not the
+// work left.
 bool GlyphFrom(PageCanvas& c, const std::vector<uint8_t>& r, size_t at, uint32_t length, uint32_t width,
                uint32_t height, uint8_t compression, GlyphBitmap* g) {
   const uint64_t size = uint64_t{(width + 7) / 8} * height;
