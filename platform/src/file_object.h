@@ -4,12 +4,17 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "handles.h"
 #include "win/files.h"
 
 namespace standin {
+
+// A file's size limit (LimitFileSize, files.cpp).
+struct SizeLimit;
 
 struct FileObject : KernelObject {
   ~FileObject() override;
@@ -21,6 +26,14 @@ struct FileObject : KernelObject {
   bool writeAttributes = false;
   bool directory = false;
   std::string hostPath;  // as opened (the file may since have been renamed)
+  // The size limit WriteFile holds this handle's writes to (files.cpp):
+  // the limit as of limitGeneration, looked up again only when limits
+  // change, and the handle's file pointer as its writes left it (-1: not
+  // known, after a move or a read), so that a limited write asks the host
+  // for nothing more than the write itself.
+  std::atomic<SizeLimit*> limit{nullptr};
+  std::atomic<uint64_t> limitGeneration{0};
+  std::atomic<int64_t> limitPosition{-1};
 };
 
 // The file object of a handle, or null with ERROR_INVALID_HANDLE set.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <deque>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -280,6 +281,7 @@ bool IsShareModeValid(DWORD share) { return (share & ~(FILE_SHARE_READ | FILE_SH
 
 // Moves the file pointer of a handle; false with the last error set.
 bool MovePointer(FileObject* file, int64_t distance, DWORD method, int64_t* newPosition) {
+  file->limitPosition.store(-1);
   int64_t base = 0;
   if (method == FILE_CURRENT) {
     off_t cur = lseek(file->fd, 0, SEEK_CUR);
@@ -383,28 +385,45 @@ bool Fail(DWORD error) {
 // negative while writes do not fail.
 std::atomic<int64_t> gWriteBudget{-1};
 
-// A size limit of LimitFileSize, and whether it has refused bytes.
+}  // namespace
+
+// A size limit of LimitFileSize, and whether it has refused bytes. Each is
+// kept for the life of the process (one a job a printing host runs), so
+// that a handle may hold a plain pointer to the one it last looked up.
 struct SizeLimit {
   uint64_t bytes = 0;
-  bool refused = false;
+  std::atomic<bool> refused{false};
 };
 
-// The size limits by host path; WriteFile looks them up only while
-// gFileLimitsSet is true.
-std::mutex gFileLimitLock;
-std::map<std::string, SizeLimit> gFileLimits;
-std::atomic<bool> gFileLimitsSet{false};
+namespace {
 
-// The bytes of a write of `count` bytes at `position` of the file that its
-// size limit lets through (all of them when it has none); a cut write is
-// marked on the limit.
-uint64_t BytesUnderSizeLimit(const FileObject& file, uint64_t position, uint64_t count) {
+// The size limits by host path, and every limit ever set; WriteFile looks
+// a handle's limit up only while gFileLimitsSet is true, and again only
+// when gFileLimitGeneration has changed since it did.
+std::mutex gFileLimitLock;
+std::map<std::string, SizeLimit*> gFileLimits;
+std::deque<SizeLimit> gAllFileLimits;
+std::atomic<bool> gFileLimitsSet{false};
+std::atomic<uint64_t> gFileLimitGeneration{1};
+
+// The size limit of the handle's file, or null.
+SizeLimit* HandleSizeLimit(FileObject& file) {
+  const uint64_t generation = gFileLimitGeneration.load(std::memory_order_acquire);
+  if (file.limitGeneration.load(std::memory_order_acquire) == generation) return file.limit.load();
   std::lock_guard<std::mutex> lock(gFileLimitLock);
   auto it = gFileLimits.find(file.hostPath);
-  if (it == gFileLimits.end()) return count;
-  uint64_t room = position >= it->second.bytes ? 0 : it->second.bytes - position;
+  SizeLimit* limit = it != gFileLimits.end() ? it->second : nullptr;
+  file.limit.store(limit);
+  file.limitGeneration.store(gFileLimitGeneration.load(), std::memory_order_release);
+  return limit;
+}
+
+// The bytes of a write of `count` bytes at `position` of the file that its
+// size limit lets through; a cut write is marked on the limit.
+uint64_t BytesUnderSizeLimit(SizeLimit& limit, uint64_t position, uint64_t count) {
+  uint64_t room = position >= limit.bytes ? 0 : limit.bytes - position;
   if (room >= count) return count;
-  it->second.refused = true;
+  limit.refused.store(true);
   return room;
 }
 
@@ -419,9 +438,13 @@ bool LimitFileSize(const std::u16string& windowsPath, int64_t bytes) {
   if (bytes < 0) {
     gFileLimits.erase(host);
   } else {
-    gFileLimits[host] = SizeLimit{static_cast<uint64_t>(bytes), false};
+    SizeLimit& limit = gAllFileLimits.emplace_back();
+    limit.bytes = static_cast<uint64_t>(bytes);
+    gFileLimits[host] = &limit;
   }
   gFileLimitsSet.store(!gFileLimits.empty());
+  // Every handle looks its limit up again at its next write.
+  gFileLimitGeneration.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 
@@ -430,7 +453,7 @@ bool FileLimitRefusedBytes(const std::u16string& windowsPath) {
   if (!gFileLimitsSet.load() || !MapPath(windowsPath, &host)) return false;
   std::lock_guard<std::mutex> lock(gFileLimitLock);
   auto it = gFileLimits.find(host);
-  return it != gFileLimits.end() && it->second.refused;
+  return it != gFileLimits.end() && it->second->refused.load();
 }
 
 }  // namespace standin
@@ -494,6 +517,8 @@ WINBASEAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBy
   if ((file->access & kAccessRead) == 0) return Fail(ERROR_ACCESS_DENIED);
   char* out = static_cast<char*>(lpBuffer);
   uint64_t offset = lpOverlapped != nullptr ? OverlappedOffset(lpOverlapped) : 0;
+  // A read moves the file pointer a limited handle's writes count from.
+  file->limitPosition.store(-1);
   DWORD done = 0;
   while (done < nNumberOfBytesToRead) {
     size_t want = nNumberOfBytesToRead - done;
@@ -530,9 +555,14 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
   int64_t budget = gWriteBudget.load();
   bool diskFull = budget >= 0 && budget < static_cast<int64_t>(nNumberOfBytesToWrite);
   DWORD limit = diskFull ? static_cast<DWORD>(budget) : nNumberOfBytesToWrite;
-  if (gFileLimitsSet.load()) {
-    off_t position = lpOverlapped != nullptr ? static_cast<off_t>(offset) : lseek(file->fd, 0, SEEK_CUR);
-    uint64_t allowed = BytesUnderSizeLimit(*file, position < 0 ? 0 : static_cast<uint64_t>(position), limit);
+  // A limited handle counts its bytes itself: the file pointer is asked of
+  // the host only when its writes have not left it known.
+  SizeLimit* sizeLimit = gFileLimitsSet.load() ? HandleSizeLimit(*file) : nullptr;
+  int64_t position = -1;
+  if (sizeLimit != nullptr) {
+    position = lpOverlapped != nullptr ? static_cast<int64_t>(offset) : file->limitPosition.load();
+    if (position < 0) position = lseek(file->fd, 0, SEEK_CUR);
+    uint64_t allowed = BytesUnderSizeLimit(*sizeLimit, position < 0 ? 0 : static_cast<uint64_t>(position), limit);
     if (allowed < limit) {
       diskFull = true;
       limit = static_cast<DWORD>(allowed);
@@ -545,11 +575,15 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
                                         : write(file->fd, in + done, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      file->limitPosition.store(-1);
       if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = done;
       return Fail(ErrorFromErrno(errno));
     }
     done += static_cast<DWORD>(n);
   }
+  // Where this write leaves the file pointer (an overlapped write moves it
+  // to its end below), for the handle's next limited write.
+  file->limitPosition.store(sizeLimit != nullptr && position >= 0 ? position + static_cast<int64_t>(done) : -1);
   if (budget >= 0) gWriteBudget.store(budget - done);
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = done;
   if (lpOverlapped != nullptr) {

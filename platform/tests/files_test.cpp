@@ -507,6 +507,53 @@ TEST(Files, ASizeLimitHoldsOneFile) {
   EXPECT_EQ(ReadText(u"C:\\w.txt"), "abcdei");
 }
 
+// A limited handle counts the bytes it writes from where its file pointer
+// stands: after it is moved back, moved on, by a read or by an overlapped
+// write, the limit still holds at the file's size it names, and a new
+// limit on the same file replaces the old one for a handle already open.
+TEST(Files, ASizeLimitFollowsTheHandlesFilePointer) {
+  standin::TempWorld world;
+  HANDLE h = Open(u"C:\\p.txt", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(standin::LimitFileSize(u"C:\\p.txt", 6));
+  DWORD n = 0;
+  char buffer[8];
+  struct Step {
+    const char* name;
+    std::function<BOOL()> call;
+    bool ok;
+    DWORD bytes;  // written or read
+  } steps[] = {
+      {"four bytes", [&] { return WriteFile(h, "abcd", 4, &n, nullptr); }, true, 4},
+      {"back to the start", [&] { n = SetFilePointer(h, 0, nullptr, FILE_BEGIN); return n == 0 ? TRUE : FALSE; }, true, 0},
+      {"six bytes over them", [&] { return WriteFile(h, "ABCDEF", 6, &n, nullptr); }, true, 6},
+      {"one past the limit", [&] { return WriteFile(h, "g", 1, &n, nullptr); }, false, 0},
+      {"a read from byte 2", [&] {
+         SetFilePointer(h, 2, nullptr, FILE_BEGIN);
+         return ReadFile(h, buffer, 2, &n, nullptr);
+       }, true, 2},
+      {"two bytes from byte 4", [&] { return WriteFile(h, "ef", 2, &n, nullptr); }, true, 2},
+      {"an overlapped write at byte 5, cut", [&] {
+         OVERLAPPED o{};
+         o.Offset = 5;
+         return WriteFile(h, "xyz", 3, &n, &o);
+       }, false, 1},
+      {"a wider limit for the open handle", [&] {
+         standin::LimitFileSize(u"C:\\p.txt", 8);
+         return WriteFile(h, "78", 2, &n, nullptr);
+       }, true, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    n = 0;
+    EXPECT_EQ(step.call() != FALSE, step.ok);
+    EXPECT_EQ(n, step.bytes);
+  }
+  ASSERT_TRUE(standin::LimitFileSize(u"C:\\p.txt", -1));
+  CloseHandle(h);
+  EXPECT_EQ(ReadText(u"C:\\p.txt"), "ABCDex78");
+}
+
 TEST(Files, CopyMoveDeleteAndFolders) {
   standin::TempWorld world;
   WriteText(u"C:\\a.txt", "A");

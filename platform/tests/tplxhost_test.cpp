@@ -759,6 +759,33 @@ TEST_F(HostTest, FailuresExitWithStatusOne) {
   EXPECT_TRUE(Contains(help.output, "usage: tplxhost"));
 }
 
+// A print whose pictures leave out a page the renderer refuses (a --dpi
+// that makes each page's picture more than 64 times its pixels) names the
+// page and exits with status 2, as tplxinspect --render does; the same
+// print at the stream's resolution draws every page and exits 0.
+TEST_F(HostTest, APrintWhosePicturesRefuseAPageExitsWithStatusTwo) {
+  const std::string pages = world_.root() + "/pages";
+  struct Case {
+    const char* dpi;
+    int status;
+    size_t pictures;
+    const char* message;
+  } cases[] = {
+      {"4800", 2, 0, "page 1 at 4800 dpi would be a picture of"},
+      {"100", 0, 2, "page-2.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    Result r = Host({"print", "--printer", "Office", "--script", SourceDir() + "/data/samples/two_pages.script",
+                     "--render", pages, "--dpi", c.dpi});
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_TRUE(Contains(r.output, c.message)) << r.output;
+    size_t pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pages)) pictures += entry.path().extension() == ".png";
+    EXPECT_EQ(pictures, c.pictures);
+  }
+}
+
 // The program's list of commands gives every option of each command's own
 // usage lines (those up to the first blank line of `COMMAND --help`).
 TEST(HostHelp, TheCommandListGivesEveryOptionOfEachCommand) {

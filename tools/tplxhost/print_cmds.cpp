@@ -28,6 +28,10 @@
 namespace tplxhost {
 namespace {
 
+// The exit status of a print whose pictures left out a page the renderer
+// refused to draw (tplxinspect --render's).
+constexpr int kExitPageRefused = 2;
+
 const char kPrintUsage[] =
     "usage: tplxhost print [--printer P] --script FILE [--devmode FILE] [--out FILE] [--show]\n"
     "                      [--summary] [--render DIR [--dpi N]] [--time T]\n"
@@ -45,7 +49,8 @@ const char kPrintUsage[] =
     "  --summary    the decoded stream's summary (counts, bytes per page, findings)\n"
     "  --render DIR draw each page as the printer would put it on paper into\n"
     "               DIR/page-N.png (as tplxinspect --render does)\n"
-    "  --dpi N      with --render: pictures at N dots an inch\n"
+    "  --dpi N      with --render: pictures at N dots an inch (a page the renderer\n"
+    "               refuses is named on standard error and the exit status is 2)\n"
     "  --time T     freeze the world's clock at local time T (YYYY-MM-DDTHH:MM:SS)\n"
     "               and its tick at 0, so that the stream does not depend on the hour\n"
     "\n"
@@ -307,6 +312,8 @@ int RunPrint(Args args) {
     std::istringstream lines(notes.str());
     for (std::string line; std::getline(lines, line);) std::cerr << "tplxhost: " << line << "\n";
     if (!written) return Fail(error);
+    // A page refused is told as tplxinspect tells it.
+    if (!outcome.refused.empty()) return kExitPageRefused;
     if (outcome.damaged) return 1;
   }
   std::cout.flush();

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint32_t kColourMask = 0xFFFFFF;
 constexpr uint8_t kColourText = 0x40;
+constexpr uint8_t kRopSource = 0xCC;
+constexpr uint8_t kRopPattern = 0xF0;
 
 }  // namespace
 
@@ -36,24 +38,25 @@ void PageCanvas::Open(int32_t width, int32_t height, uint32_t xres, uint32_t yre
   if (!clip.all && clip.path != nullptr) MakeClipRows();
 }
 
+void PageCanvas::OpenState(int32_t width, int32_t height) {
+  open_ = true;
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  band_top_ = 0;
+  band_bottom_ = 1;
+  pixels_.clear();
+  bitmap_ = raster::Bitmap{};
+}
+
 Picture PageCanvas::TakeBand() {
   Picture band;
   band.width = width_;
   band.height = band_bottom_ - band_top_;
-  for (uint32_t& p : pixels_) p &= kColourMask;
   band.pixels = std::move(pixels_);
   pixels_.clear();
   bitmap_ = raster::Bitmap{};
   open_ = false;
   return band;
-}
-
-RenderedPage PageCanvas::Take() {
-  RenderedPage page;
-  page.xres = xres_;
-  page.yres = yres_;
-  page.picture = TakeBand();
-  return page;
 }
 
 void PageCanvas::PaintRun(int32_t y, int32_t left, int32_t right, const Paint& paint) {
@@ -66,6 +69,12 @@ void PageCanvas::PaintRun(int32_t y, int32_t left, int32_t right, const Paint& p
   std::vector<bool> skip;
   const bool solid = !paint.use_brush || !brush.pattern || brush.side == 0;
   const bool text = (colour_flags & kColourText) != 0;
+  if ((solid || text) && (rop3 == kRopSource || rop3 == kRopPattern)) {
+    // One colour copied: the raster operation's result is the colour.
+    uint32_t* row = pixels_.data() + static_cast<size_t>(y - band_top_) * static_cast<size_t>(width_) + left;
+    std::fill(row, row + n, (paint.use_brush && !text ? fg : paint.colour) & kColourMask);
+    return;
+  }
   if (solid || text) {
     std::fill(paint_row_.begin(), paint_row_.end(), paint.use_brush && !text ? fg : paint.colour);
   } else {
@@ -104,15 +113,18 @@ void PageCanvas::PaintRun(int32_t y, int32_t left, int32_t right, const Paint& p
 }
 
 void PageCanvas::PaintSpans(const std::vector<raster::Span>& spans, const Paint& paint) {
-  // Each span is looked at, each pixel painted is spent.
-  if (!open_ || !Spend(spans.size())) return;
+  // Each span is looked at, each pixel painted is spent: a colour copied
+  // costs least, a pattern or another raster operation more.
+  if (!open_ || pixels_.empty() || !Spend(spans.size())) return;
+  const bool solid = !paint.use_brush || !brush.pattern || brush.side == 0 || (colour_flags & kColourText) != 0;
+  const uint64_t weight = solid && (rop3 == kRopSource || rop3 == kRopPattern) ? 1 : kWorkRopPixel;
   for (const raster::Span& s : spans) {
     if (s.y < band_top_ || s.y >= band_bottom_) continue;
     const int32_t left = std::max<int32_t>(s.left, 0);
     const int32_t right = std::min<int32_t>(s.right, width_);
     if (left >= right) continue;
     if (clip.all) {
-      if (!Spend(static_cast<uint64_t>(right - left))) return;
+      if (!Spend(weight * static_cast<uint64_t>(right - left))) return;
       PaintRun(s.y, left, right, paint);
       continue;
     }
@@ -121,7 +133,7 @@ void PageCanvas::PaintSpans(const std::vector<raster::Span>& spans, const Paint&
     for (size_t k = 0; k < count; ++k) {
       const int32_t l = std::max(left, runs[k].first), r = std::min(right, runs[k].second);
       if (l >= r) continue;
-      if (!Spend(static_cast<uint64_t>(r - l))) return;
+      if (!Spend(weight * static_cast<uint64_t>(r - l))) return;
       PaintRun(s.y, l, r, paint);
     }
   }
@@ -142,7 +154,9 @@ void PageCanvas::PaintGlyph(const GlyphBitmap& glyph, int32_t x, int32_t y, uint
   // their pixels is spent.
   const int64_t first = std::max<int64_t>(0, int64_t{band_top_} - y);
   const int64_t last = std::min<int64_t>(glyph.height, int64_t{band_bottom_} - y);
-  if (first >= last || row_bytes == 0 || !Spend(static_cast<uint64_t>(last - first) * glyph.width)) return;
+  if (first >= last || row_bytes == 0 || !Spend(kWorkGlyphPixel * static_cast<uint64_t>(last - first) * glyph.width)) {
+    return;
+  }
   std::vector<raster::Span> spans;
   for (int64_t gy = first; gy < last; ++gy) {
     if (static_cast<size_t>(gy + 1) * row_bytes > glyph.bits.size()) break;
@@ -232,7 +246,7 @@ void PageCanvas::MakeClipRows() {
   const RECTL rows{clip.within.left, std::max(clip.within.top, band_top_), clip.within.right,
                    std::min(clip.within.bottom, band_bottom_)};
   std::vector<raster::Span> spans;
-  if (rows.top < rows.bottom && Spend(EdgeRows(*clip.path, rows, 0))) {
+  if (rows.top < rows.bottom && Spend(kWorkEdgeRow * EdgeRows(*clip.path, rows, 0))) {
     raster::FillSpans(*clip.path, true, rows, &spans);
   }
   if (!Spend(spans.size())) spans.clear();

@@ -63,6 +63,43 @@ bool RemovePageFiles(const std::string& folder, PageFileKind kind, std::string* 
   return true;
 }
 
+namespace {
+
+// Each page's picture written into its PNG file as its rows are made, and
+// listed when it is whole.
+class PageFileSink : public PageRowSink {
+ public:
+  PageFileSink(const PageFileOptions& options, std::ostream& out, std::string* error)
+      : options_(options), out_(out), error_(error) {}
+  bool Begin(const RenderedPage& page) override {
+    return written_ = file_.Open(PageFileName(options_.folder, page.number), page.picture.width, page.picture.height,
+                                 error_);
+  }
+  bool Rows(int32_t, int32_t count, const uint32_t* pixels) override {
+    return written_ = file_.Rows(pixels, count, error_);
+  }
+  bool End(const RenderedPage& page) override {
+    if (!(written_ = file_.Finish(error_))) return false;
+    const uint32_t dpi = options_.dpi != 0 ? options_.dpi : page.xres;
+    out_ << "page " << page.number << ": " << PageFileName(options_.folder, page.number) << " " << page.picture.width
+         << "x" << page.picture.height << " pixels at " << dpi << " dpi"
+         << (page.complete ? "" : " (cut short by the damage)") << "\n";
+    return true;
+  }
+  // A page refused while it was drawn leaves no part of its picture.
+  void Drop(const RenderedPage&) override { file_.Abandon(); }
+  bool written() const { return written_; }
+
+ private:
+  const PageFileOptions& options_;
+  std::ostream& out_;
+  std::string* error_;
+  PngFileWriter file_;
+  bool written_ = true;
+};
+
+}  // namespace
+
 bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptions& options, std::ostream& out,
                     std::ostream& err, RenderOutcome* outcome, std::string* error) {
   std::error_code ec;
@@ -72,30 +109,16 @@ bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptio
     return false;
   }
   if (!RemovePageFiles(options.folder, PageFileKind::Page, error)) return false;
-  bool written = true;
-  *outcome = RenderStream(stream, RenderOptions{options.dpi}, [&](RenderedPage& page) {
-    const uint32_t dpi = options.dpi != 0 ? options.dpi : page.xres;
-    const Picture& picture = page.picture;
-    const std::string path = PageFileName(options.folder, page.number);
-    if (!WritePng(path, picture, error)) {
-      written = false;
-      return false;
-    }
-    out << "page " << page.number << ": " << path << " " << picture.width << "x" << picture.height << " pixels at "
-        << dpi << " dpi" << (page.complete ? "" : " (cut short by the damage)") << "\n";
-    return true;
-  });
-  if (!written) return false;
-  if (!outcome->refused.empty()) {
-    *error = outcome->refused;
-    return false;
-  }
+  PageFileSink sink(options, out, error);
+  *outcome = RenderStream(stream, RenderOptions{options.dpi}, sink);
+  if (!sink.written()) return false;
+  for (const std::string& refused : outcome->refused) err << refused << "\n";
   for (const auto& [what, count] : outcome->undrawn) err << "not drawn: " << count << " x " << what << "\n";
   if (outcome->damaged) {
     err << "the stream is damaged at offset " << outcome->damage_offset << " (" << outcome->damage
         << "): drawing stopped there\n";
   }
-  if (outcome->pages == 0) out << "no page to draw\n";
+  if (outcome->pages == 0 && outcome->refused.empty()) out << "no page to draw\n";
   return true;
 }
 

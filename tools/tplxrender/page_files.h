@@ -16,11 +16,13 @@ struct PageFileOptions {
   uint32_t dpi = 0;    // 0: the stream's resolution
 };
 
-// Draws the stream (decoded with keep_records set) into the folder. Lists
-// each file written on out ("page N: PATH WxH pixels at D dpi") and on err
-// the records not drawn and the damage where drawing stopped. False with
-// *error when the folder or a file cannot be written; the outcome says
-// whether the stream was damaged.
+// Draws the stream (decoded with keep_records set) into the folder, each
+// picture written as its rows are made. Lists each file written on out
+// ("page N: PATH WxH pixels at D dpi") and on err the pages refused (why,
+// one line each: the pages after them are drawn), the records not drawn
+// and the damage where drawing stopped. False with *error when the folder
+// or a file cannot be written; the outcome says whether the stream was
+// damaged and which pages were refused.
 bool RenderToFolder(const tplxstream::DecodedStream& stream, const PageFileOptions& options, std::ostream& out,
                     std::ostream& err, RenderOutcome* outcome, std::string* error);
 

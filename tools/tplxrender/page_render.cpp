@@ -35,18 +35,20 @@ constexpr uint8_t kPathClosed = 0x08;
 constexpr size_t kPathHeadSize = 28;
 constexpr int kFix = 16;  // 28.4 fixed point
 // The most bytes of page rows drawn at once: a page larger than this is
-// drawn band by band, each band's records replayed from the page's start.
+// drawn band by band, each band's records replayed from the page's start,
+// and its picture's rows are handed on in groups of about as many bytes.
 constexpr uint64_t kBandBytes = 16ull << 20;
-// What a page holds while it is drawn, at most: its picture, whole (4
-// bytes a pixel; the PNG file is written from its rows) and a band of its
-// printable area's rows (kBandBytes, or the rows one row of the picture
-// covers when they are more), with the clip's runs of the band's rows. A
-// page past it is refused before anything is allocated for it: 500 MB
-// hold the picture of a 600-dpi A3 or Ledger sheet, not of a 1,200-dpi A4
-// or Letter one, which is drawn at a lower --dpi.
+// What a page holds while it is drawn, at most: a band of its printable
+// area's rows (kBandBytes, or the rows one row of the picture covers when
+// they are more), with the clip's runs of the band's rows; the picture's
+// rows go to the sink as they are made. A page past it is refused before
+// anything is allocated for it.
 constexpr uint64_t kLargestPageBytes = 500'000'000ull;
 constexpr uint64_t kBytesPerPixel = 4;
-constexpr uint64_t kLargestPage = kLargestPageBytes / kBytesPerPixel;
+// The colour of a band's pixel: its high byte is the raster core's own.
+constexpr uint32_t kColourMask = 0xFFFFFF;
+// The most pixels of a picture ScalePicture makes, held whole.
+constexpr uint64_t kLargestWholePicture = kLargestPageBytes / kBytesPerPixel;
 
 enum PathMode { kStroke = 0, kFillAlternate, kFillWinding, kFillAlternateStroke, kFillWindingStroke, kClip };
 
@@ -189,14 +191,24 @@ bool ClipLine(double x0, double y0, double x1, double y1, double left, double to
   return t0 <= t1;
 }
 
+// Where a styled pen's walk along a line stood: at the line's start, and
+// every kDashMarkSteps steps along it.
+constexpr uint32_t kDashMarkSteps = 32;
+
 // The dashes of a styled pen: the figures cut into the pieces where the
 // style mask's bits (from bit 31 down, each style_unit pixels long) are
 // set, the pattern starting phase / 32 of its length in. Steps are taken
 // only where a line comes near the page (within the pen's reach and two of
 // its patterns): the parts of a line further off are passed over whole,
-// the pattern carried on by their length, and end the dash they cut. Each
-// step is spent; none is taken when the job has not that many pixels left.
-std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Polyline>& figures,
+// the pattern carried on by their length, and end the dash they cut.
+// The first band that strokes a record walks every line near the page and
+// marks where the walk stood (DashMark); the bands after it walk only the
+// part of each line near their own rows (a miter's spike included), from
+// the mark before it, so that a line's steps are walked about once a page
+// and each band's dashes are, where they paint, those of the whole page.
+// Each step is spent; none is taken when the page has not that much work
+// left.
+std::vector<raster::Polyline> Dashes(PageCanvas& c, const uint8_t* record, const std::vector<raster::Polyline>& figures,
                                      const LineAttributes& line, int64_t reach) {
   std::vector<raster::Polyline> dashes;
   const double unit = std::max<uint32_t>(line.style_unit, 1);
@@ -207,6 +219,24 @@ std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Po
     return ClipLine(x0, y0, x1, y1, page.left - margin, page.top - margin, page.right + margin, page.bottom + margin,
                     from, to);
   };
+  const RECTL band = c.bounds();
+  const double spike = line.join == 2 ? std::max(1.0, line.miter_limit / 256.0) * line.width : 0;
+  // What can paint in the band's rows lies within the pen's reach of them,
+  // or a miter's spike.
+  const double band_top = band.top - reach - spike - 2, band_bottom = band.bottom + reach + spike + 2;
+  // The part [*t_in, *t_out] of a line near the band's rows; false for none.
+  const auto near_band = [&](double y0, double y1, double* t_in, double* t_out) {
+    if (std::max(y0, y1) < band_top || std::min(y0, y1) > band_bottom) return false;
+    *t_in = 0;
+    *t_out = 1;
+    if (y1 != y0) {
+      const double ta = (band_top - y0) / (y1 - y0), tb = (band_bottom - y0) / (y1 - y0);
+      *t_in = std::clamp(std::min(ta, tb), 0.0, 1.0);
+      *t_out = std::clamp(std::max(ta, tb), 0.0, 1.0);
+    }
+    return true;
+  };
+  const std::shared_ptr<const std::vector<DashMark>> marks = c.FindDashMarks(record);
   std::vector<std::vector<POINTFIX>> lines;
   double steps = 0;
   for (const raster::Polyline& f : figures) {
@@ -215,17 +245,23 @@ std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Po
     for (size_t i = 1; i < points.size(); ++i) {
       const double x0 = points[i - 1].x / double(kFix), y0 = points[i - 1].y / double(kFix);
       const double x1 = points[i].x / double(kFix), y1 = points[i].y / double(kFix);
-      double from = 0, to = 0;
-      if (near(x0, y0, x1, y1, &from, &to)) steps += (to - from) * std::hypot(x1 - x0, y1 - y0) / unit + 2;
+      double from = 0, to = 0, t_in = 0, t_out = 1;
+      if ((marks == nullptr || near_band(y0, y1, &t_in, &t_out)) && near(x0, y0, x1, y1, &from, &to)) {
+        steps += std::max(0.0, std::min(to, t_out) - std::max(from, t_in)) * std::hypot(x1 - x0, y1 - y0) / unit + 2 +
+                 (marks != nullptr ? kDashMarkSteps : 0);
+      }
     }
     lines.push_back(std::move(points));
   }
-  if (!c.Spend(static_cast<uint64_t>(std::min(steps, 1e18)))) return dashes;
+  if (!c.Spend(kWorkPenStep * static_cast<uint64_t>(std::min(steps, 1e17)))) return dashes;
+  std::vector<DashMark> made;
   const auto bit_on = [&](double along) {
     const double at = std::fmod(along, period);
     const int bit = std::min(31, static_cast<int>(at / unit));
     return ((line.style_mask >> (31 - bit)) & 1) != 0;
   };
+  size_t next_mark = 0;  // the first of the marks not yet passed
+  uint32_t k = 0;        // the line's place among all the figures' lines
   for (const std::vector<POINTFIX>& points : lines) {
     double along = line.phase * period / 32;
     raster::Polyline current;
@@ -234,10 +270,32 @@ std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Po
       dashes.push_back(std::move(current));
       current = raster::Polyline{};
     };
-    for (size_t i = 1; i < points.size(); ++i) {
+    for (size_t i = 1; i < points.size(); ++i, ++k) {
       const double x0 = points[i - 1].x / double(kFix), y0 = points[i - 1].y / double(kFix);
       const double x1 = points[i].x / double(kFix), y1 = points[i].y / double(kFix);
       const double length = std::hypot(x1 - x0, y1 - y0);
+      // Where this band's walk of the line starts (a mark of the first
+      // band's walk) and how far along the line it goes.
+      double limit = length;
+      const DashMark* resume = nullptr;
+      if (marks != nullptr) {
+        while (next_mark < marks->size() && (*marks)[next_mark].line < k) ++next_mark;
+        if (next_mark == marks->size() || (*marks)[next_mark].line != k) return {};
+        resume = &(*marks)[next_mark];
+        double t_in = 0, t_out = 1;
+        if (!near_band(y0, y1, &t_in, &t_out)) {
+          end_dash();
+          continue;
+        }
+        for (size_t m = next_mark + 1; m < marks->size() && (*marks)[m].line == k && (*marks)[m].done <= t_in * length;
+             ++m) {
+          resume = &(*marks)[m];
+        }
+        limit = t_out * length;
+        along = (*marks)[next_mark].along;
+      } else {
+        made.push_back(DashMark{k, along, 0});
+      }
       double from = 0, to = 0;
       if (!near(x0, y0, x1, y1, &from, &to)) {
         end_dash();
@@ -245,13 +303,18 @@ std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Po
         continue;
       }
       double done = 0;
-      if (from > 0) {
+      if (resume != nullptr && resume != &(*marks)[next_mark]) {
+        end_dash();
+        along = resume->along;
+        done = resume->done;
+      } else if (from > 0) {
         end_dash();
         done = from * length;
         along += done;
       }
       const double stop = to < 1 ? to * length : length;
-      while (done < stop) {
+      for (uint32_t n = 0; done < stop && done <= limit; ++n) {
+        if (marks == nullptr && n != 0 && n % kDashMarkSteps == 0) made.push_back(DashMark{k, along, done});
         const double at = std::fmod(along, period);
         const double to_edge = unit - std::fmod(at, unit);
         const double step = std::min(to_edge, length - done);
@@ -269,6 +332,13 @@ std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Po
         done += step;
         along += step;
       }
+      if (done < stop) {
+        // The walk stopped short where the line leaves the band's reach: a
+        // dash goes no further, and the next line's walk starts from its
+        // own mark.
+        end_dash();
+        continue;
+      }
       if (to < 1) {
         end_dash();
         along += length - done;
@@ -276,15 +346,17 @@ std::vector<raster::Polyline> Dashes(PageCanvas& c, const std::vector<raster::Po
     }
     end_dash();
   }
+  if (marks == nullptr) c.KeepDashMarks(record, std::make_shared<const std::vector<DashMark>>(std::move(made)));
   return dashes;
 }
 
-void Stroke(PageCanvas& c, const std::vector<raster::Polyline>& figures, uint32_t colour, const RECTL& bounds) {
+void Stroke(PageCanvas& c, const uint8_t* record, const std::vector<raster::Polyline>& figures, uint32_t colour,
+            const RECTL& bounds) {
   // A pen covers its width's rows on either side of each line.
   const int64_t reach = c.line.width <= 1 ? 1 : c.line.width / 2 + 1;
   const std::vector<raster::Polyline> lines =
-      c.line.style_mask == 0xFFFFFFFF ? figures : Dashes(c, figures, c.line, reach);
-  if (!c.Spend(EdgeRows(lines, bounds, reach))) return;
+      c.line.style_mask == 0xFFFFFFFF ? figures : Dashes(c, record, figures, c.line, reach);
+  if (!c.Spend(kWorkEdgeRow * EdgeRows(lines, bounds, reach))) return;
   std::vector<raster::Span> spans;
   if (c.line.width <= 1) {
     raster::CosmeticSpans(lines, bounds, &spans);
@@ -319,14 +391,14 @@ void DrawPath(PageCanvas& c, const std::vector<uint8_t>& r) {
     c.Undrawn("path: unknown mode");
     return;
   }
-  if (mode != kStroke && c.Spend(EdgeRows(figures, bounds, 0))) {
+  if (mode != kStroke && c.Spend(kWorkEdgeRow * EdgeRows(figures, bounds, 0))) {
     std::vector<raster::Span> spans;
     const bool winding = mode == kFillWinding || mode == kFillWindingStroke;
     raster::FillSpans(figures, winding, bounds, &spans);
     c.PaintSpans(spans, Paint{true, c.fg});
   }
-  if (mode == kStroke) Stroke(c, figures, c.fg, bounds);
-  if (mode == kFillAlternateStroke || mode == kFillWindingStroke) Stroke(c, figures, c.third, bounds);
+  if (mode == kStroke) Stroke(c, r.data(), figures, c.fg, bounds);
+  if (mode == kFillAlternateStroke || mode == kFillWindingStroke) Stroke(c, r.data(), figures, c.third, bounds);
 }
 
 namespace {
@@ -336,8 +408,22 @@ enum class Step { kGoOn, kPageStart, kPageEnd, kStop };
 
 // How an entry is taken in: outside a page (a drawing record is counted as
 // drawn nowhere), in the pass that finds a page's end and sheet (drawing
-// records are passed over), or drawing into the canvas's band.
-enum class Pass { kOutside, kScan, kDraw };
+// records are passed over), drawing into the canvas's band, or taking in
+// only the state a page's drawing records leave (fonts, downloaded glyphs,
+// clips) for a page that is not drawn, so that the pages after it are.
+enum class Pass { kOutside, kScan, kDraw, kState };
+
+// The state a drawing record leaves, without drawing it.
+void TakeDrawingState(PageCanvas& c, const std::vector<uint8_t>& r) {
+  const uint8_t op = r[0];
+  if (op == tplxstream::kOpRectangle) {
+    if (Has(r, 24) && (r[2] == kRectClip || r[2] == kRectClipAlt)) DrawRectangle(c, r);
+  } else if (op == tplxstream::kOpPath || op == tplxstream::kOpPathBezier) {
+    if (Has(r, kPathHeadSize) && (r[2] & kPathModeMask) == kClip) DrawPath(c, r);
+  } else if (op != tplxstream::kOpClipSpans && op != tplxstream::kOpImage) {
+    TakeTextState(c, r);
+  }
+}
 
 // The walk's own state beside the canvas's: the sheet the PJL lines name
 // and whether the walk is going through a damaged records block.
@@ -394,6 +480,10 @@ Step TakeEntry(const Entry& e, Pass pass, PageCanvas& canvas, WalkState& walk, R
     default: break;
   }
   if (pass == Pass::kScan) return Step::kGoOn;
+  if (pass == Pass::kState) {
+    TakeDrawingState(canvas, r);
+    return Step::kGoOn;
+  }
   if (pass == Pass::kOutside || !canvas.open()) {
     canvas.Undrawn("drawing record outside a page");
     return Step::kGoOn;
@@ -409,30 +499,25 @@ Step TakeEntry(const Entry& e, Pass pass, PageCanvas& canvas, WalkState& walk, R
   return Step::kGoOn;
 }
 
+
 // The sheet's picture at the asked resolution, made from the printable
 // area's rows band by band: each pixel the mean of the sheet's pixels it
-// covers (the margins white), or the nearest pixel when enlarging.
+// covers (the margins white), or the nearest pixel when enlarging. It holds
+// none of the picture's rows: each group of them is made into rows the
+// caller holds.
 class SheetScaler {
  public:
   SheetScaler(const SheetPlace& place, int32_t area_width, int32_t area_height, double sx, double sy)
-      : place_(place), area_width_(area_width), area_height_(area_height), sx_(sx), sy_(sy) {}
-
-  // Makes the white picture; false when it would have more pixels than a
-  // page may.
-  bool Start() {
-    const double width = std::max(1.0, std::ceil(place_.width / sx_));
-    const double height = std::max(1.0, std::ceil(place_.height / sy_));
-    if (width * height > double(kLargestPage)) return false;
-    out_.width = static_cast<int32_t>(width);
-    out_.height = static_cast<int32_t>(height);
-    out_.pixels.assign(static_cast<size_t>(out_.width) * static_cast<size_t>(out_.height), kWhite);
-    columns_.resize(static_cast<size_t>(out_.width));
-    for (int32_t ox = 0; ox < out_.width; ++ox) {
+      : place_(place), area_width_(area_width), area_height_(area_height), sx_(sx), sy_(sy) {
+    width_ = static_cast<int32_t>(std::max(1.0, std::ceil(place_.width / sx_)));
+    height_ = static_cast<int32_t>(std::max(1.0, std::ceil(place_.height / sy_)));
+    columns_.resize(static_cast<size_t>(width_));
+    for (int32_t ox = 0; ox < width_; ++ox) {
       Range(ox, sx_, place_.width, &columns_[static_cast<size_t>(ox)].first, &columns_[static_cast<size_t>(ox)].second);
     }
-    return true;
   }
-  int32_t height() const { return out_.height; }
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
 
   // The printable area's rows that the picture's rows [from, to) cover,
   // [*top, *bottom); false when they cover none (they lie in a margin).
@@ -445,44 +530,62 @@ class SheetScaler {
     return *top < *bottom;
   }
 
-  // The picture's rows [from, to) from a band of the area's rows that
-  // starts at the area's row band_top and holds every row they cover.
-  void Fill(int32_t from, int32_t to, const Picture& band, int32_t band_top, const SheetState& sheet) {
+  // The picture's rows [from, to) into out (white already, width() pixels
+  // a row) from a band of the area's rows that starts at the area's row
+  // band_top and holds every row they cover.
+  void Fill(int32_t from, int32_t to, const Picture& band, int32_t band_top, const SheetState& sheet, uint32_t* out) const {
     if (sx_ == 1.0 && sy_ == 1.0) {
       // At the stream's resolution the band's rows are copied onto the sheet.
       for (int32_t oy = from; oy < to; ++oy) {
         const int32_t by = oy - place_.top - band_top;
         if (oy - place_.top < 0 || oy - place_.top >= area_height_ || by < 0 || by >= band.height) continue;
-        uint32_t* row = &out_.pixels[static_cast<size_t>(oy) * out_.width + place_.left];
-        for (int32_t x = 0; x < area_width_; ++x) row[x] = SheetColour(sheet, band.At(x, by));
+        uint32_t* row = out + static_cast<size_t>(oy - from) * width_ + place_.left;
+        const uint32_t* in = band.pixels.data() + static_cast<size_t>(by) * band.width;
+        for (int32_t x = 0; x < area_width_; ++x) row[x] = SheetColour(sheet, in[x] & kColourMask);
       }
       return;
     }
+    // Each picture pixel sums the sheet's pixels it covers, row by row of
+    // the sheet: the area's pixels from the band, the margins' white.
+    std::vector<uint64_t> red(static_cast<size_t>(width_)), green(red.size()), blue(red.size());
     for (int32_t oy = from; oy < to; ++oy) {
       int32_t y0, y1;
       Range(oy, sy_, place_.height, &y0, &y1);
-      for (int32_t ox = 0; ox < out_.width; ++ox) {
-        const auto [x0, x1] = columns_[static_cast<size_t>(ox)];
-        uint64_t red = 0, green = 0, blue = 0;
-        for (int32_t y = y0; y < y1; ++y) {
-          const int32_t by = y - place_.top - band_top;
-          const bool in_rows = y - place_.top >= 0 && y - place_.top < area_height_ && by >= 0 && by < band.height;
-          for (int32_t x = x0; x < x1; ++x) {
-            const int32_t ax = x - place_.left;
-            const uint32_t p = in_rows && ax >= 0 && ax < area_width_ ? SheetColour(sheet, band.At(ax, by)) : kWhite;
-            red += p >> 16;
-            green += (p >> 8) & 0xFF;
-            blue += p & 0xFF;
+      std::fill(red.begin(), red.end(), 0);
+      std::fill(green.begin(), green.end(), 0);
+      std::fill(blue.begin(), blue.end(), 0);
+      for (int32_t y = y0; y < y1; ++y) {
+        const int32_t by = y - place_.top - band_top;
+        const bool in_rows = y - place_.top >= 0 && y - place_.top < area_height_ && by >= 0 && by < band.height;
+        const uint32_t* in = in_rows ? band.pixels.data() + static_cast<size_t>(by) * band.width : nullptr;
+        for (int32_t ox = 0; ox < width_; ++ox) {
+          const auto [x0, x1] = columns_[static_cast<size_t>(ox)];
+          // The columns of the area within [x0, x1); the others are white.
+          const int32_t a0 = in != nullptr ? std::clamp(x0 - place_.left, 0, area_width_) : 0;
+          const int32_t a1 = in != nullptr ? std::clamp(x1 - place_.left, 0, area_width_) : 0;
+          const uint64_t white = static_cast<uint64_t>(x1 - x0) - static_cast<uint64_t>(std::max(a1 - a0, 0));
+          uint64_t r = white * 0xFF, g = white * 0xFF, b = white * 0xFF;
+          for (int32_t ax = a0; ax < a1; ++ax) {
+            const uint32_t p = sheet.grey ? SheetColour(sheet, in[ax] & kColourMask) : in[ax] & kColourMask;
+            r += p >> 16;
+            g += (p >> 8) & 0xFF;
+            b += p & 0xFF;
           }
+          red[static_cast<size_t>(ox)] += r;
+          green[static_cast<size_t>(ox)] += g;
+          blue[static_cast<size_t>(ox)] += b;
         }
+      }
+      uint32_t* row = out + static_cast<size_t>(oy - from) * width_;
+      for (int32_t ox = 0; ox < width_; ++ox) {
+        const auto [x0, x1] = columns_[static_cast<size_t>(ox)];
         const uint64_t n = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
-        out_.pixels[static_cast<size_t>(oy) * out_.width + ox] = static_cast<uint32_t>(
-            (((red + n / 2) / n) << 16) | (((green + n / 2) / n) << 8) | ((blue + n / 2) / n));
+        const size_t k = static_cast<size_t>(ox);
+        row[ox] = static_cast<uint32_t>((((red[k] + n / 2) / n) << 16) | (((green[k] + n / 2) / n) << 8) |
+                                        ((blue[k] + n / 2) / n));
       }
     }
   }
-
-  Picture Take() { return std::move(out_); }
 
  private:
   // The sheet's pixels [*from, *to) along one axis that picture pixel o
@@ -497,7 +600,8 @@ class SheetScaler {
   int32_t area_height_;
   double sx_;
   double sy_;
-  Picture out_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
   std::vector<std::pair<int32_t, int32_t>> columns_;
 };
 
@@ -548,103 +652,83 @@ PageSize SizeOfPage(uint32_t w, uint32_t h, uint32_t xres, uint32_t yres, const 
   return size;
 }
 
-double PictureBytes(const PageSize& size) { return size.picture_width * size.picture_height * kBytesPerPixel; }
+// The work a page may do (kPageWorkPerPixel times its printable area).
+double PageWork(const PageSize& size) { return double(kPageWorkPerPixel) * size.width * size.height; }
+
+// The work of a page's sheet and picture, whatever its records: the sheet
+// at the stream's resolution is walked pixel by pixel to make the picture,
+// and each of the picture's pixels is written.
+double SheetWork(const PageSize& size) {
+  const bool scaled = size.sx != 1.0 || size.sy != 1.0;
+  return (scaled ? double(size.place.width) * size.place.height : 0.0) + size.picture_width * size.picture_height;
+}
 
 // Why a page is not drawn at all (what it would hold passes
-// kLargestPageBytes), or empty.
+// kLargestPageBytes, its picture passes a PNG file's side, or its sheet and
+// picture alone pass its work), or empty.
 std::string PageRefusal(int number, const PageSize& size, uint32_t dpi) {
   const std::string page = "page " + std::to_string(number);
-  const std::string limit = ", more than the " + std::to_string(kLargestPageBytes / 1'000'000) + " MB the renderer " +
-                            "holds for a page";
-  const double rows = RowBytes(size.width, size.height, size.sy);
-  if (!size.rows_fit || rows + PictureBytes(size) > double(kLargestPageBytes)) {
-    if (size.rows_fit && PictureBytes(size) > double(kLargestPageBytes) - rows) {
-      return page + " at " + std::to_string(dpi != 0 ? dpi : size.xres) + " dpi would be a picture of " +
-             std::to_string(static_cast<uint64_t>(size.picture_width)) + " x " +
-             std::to_string(static_cast<uint64_t>(size.picture_height)) + " pixels, " +
-             std::to_string(static_cast<uint64_t>((rows + PictureBytes(size)) / 1e6)) + " MB to draw" + limit +
-             ": give a lower --dpi";
-    }
+  if (!size.rows_fit) {
     return page + " of " + std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels would take " +
-           std::to_string(static_cast<uint64_t>(rows / 1e6)) + " MB of rows to draw" + limit;
+           std::to_string(static_cast<uint64_t>(RowBytes(size.width, size.height, size.sy) / 1e6)) +
+           " MB of rows to draw, more than the " + std::to_string(kLargestPageBytes / 1'000'000) +
+           " MB the renderer holds for a page";
   }
+  const std::string picture = page + " at " + std::to_string(dpi != 0 ? dpi : size.xres) + " dpi would be a picture of " +
+                              std::to_string(static_cast<uint64_t>(size.picture_width)) + " x " +
+                              std::to_string(static_cast<uint64_t>(size.picture_height)) + " pixels";
   // A picture no PNG file can hold is not drawn only to be refused when it
   // is written.
   if (size.picture_width > kLargestPngSide || size.picture_height > kLargestPngSide) {
-    return page + " at " + std::to_string(dpi != 0 ? dpi : size.xres) + " dpi would be a picture of " +
-           std::to_string(static_cast<uint64_t>(size.picture_width)) + " x " +
-           std::to_string(static_cast<uint64_t>(size.picture_height)) + " pixels, more than the " +
-           std::to_string(kLargestPngSide) + " pixels a side of a PNG file: give a lower --dpi";
+    return picture + ", more than the " + std::to_string(kLargestPngSide) +
+           " pixels a side of a PNG file: give a lower --dpi";
+  }
+  const std::string work = " than " + std::to_string(kPageWorkPerPixel) + " times the page's own " +
+                           std::to_string(size.width) + " x " + std::to_string(size.height) +
+                           " pixels, the most the renderer draws for a page";
+  if (size.picture_width * size.picture_height > PageWork(size)) return picture + ", more" + work + ": give a lower --dpi";
+  if (SheetWork(size) > PageWork(size)) {
+    return page + " lies on a sheet of " + std::to_string(size.place.width) + " x " + std::to_string(size.place.height) +
+           " pixels at " + std::to_string(size.xres) + " dpi, more" + work;
   }
   return {};
 }
 
-// The pixels a page's sheet has, counted against the job's: the sheet at
-// the stream's resolution, which is drawn or walked over pixel by pixel,
-// or its picture when a --dpi above the stream's makes that larger.
-double SheetPixels(const PageSize& size) {
-  return std::max(double(size.place.width) * double(size.place.height), size.picture_width * size.picture_height);
+// Why a page's drawing stopped where its records' work passed its own.
+std::string WorkRefusal(int number, const PageSize& size) {
+  return "page " + std::to_string(number) + ": what its records touch passes " + std::to_string(kPageWorkPerPixel) +
+         " times the page's own " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+         " pixels, the most the renderer draws for a page (page not drawn)";
 }
+
+// The whole picture of each page, gathered from its rows for on_page.
+class WholePictureSink : public PageRowSink {
+ public:
+  explicit WholePictureSink(const std::function<bool(RenderedPage&)>& on_page) : on_page_(on_page) {}
+  bool Begin(const RenderedPage& page) override {
+    page_ = page;
+    page_.picture.pixels.assign(static_cast<size_t>(page.picture.width) * static_cast<size_t>(page.picture.height),
+                                kWhite);
+    return true;
+  }
+  bool Rows(int32_t first, int32_t count, const uint32_t* pixels) override {
+    std::copy(pixels, pixels + static_cast<size_t>(count) * static_cast<size_t>(page_.picture.width),
+              page_.picture.pixels.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(first) * page_.picture.width));
+    return true;
+  }
+  bool End(const RenderedPage&) override {
+    RenderedPage page = std::move(page_);
+    page_ = RenderedPage{};
+    return on_page_(page);
+  }
+  void Drop(const RenderedPage&) override { page_ = RenderedPage{}; }
+
+ private:
+  const std::function<bool(RenderedPage&)>& on_page_;
+  RenderedPage page_;
+};
 
 }  // namespace
-
-// The most pixels one job draws: every page's sheet (SheetPixels) and
-// every pixel its records touch (painted, glyph pixels made or looked at,
-// rows of a clip, rows their edges cross, the steps of a styled pen, one
-// for each record of each band). Each page is held to kLargestPageBytes,
-// but a stream of small records could still ask for hours of drawing and
-// gigabytes of files; at this level a job that passes it is refused within
-// seconds. Far above what a document of the sample's papers and resolutions
-// asks for.
-constexpr uint64_t kLargestJobPixels = 2'000'000'000ull;
-
-// The job's sheets: their pixels together in *pixels; why the job is not
-// drawn at all when they pass kLargestJobPixels (the page that takes them
-// past it, named before anything is drawn), else empty. A page past its
-// own bound is refused where it is drawn, and the count ends there.
-std::string JobPixelRefusal(const tplxstream::DecodedStream& stream, uint32_t dpi, uint64_t job_pixels,
-                            uint64_t* pixels) {
-  SheetState sheet;
-  double total = 0;
-  int number = 0;
-  const std::vector<uint8_t>* pending = nullptr;
-  // A page's sheet is the one its PJL lines leave where it ends (at its
-  // page-end record, the next page-start record or the stream's end), as
-  // the walk finds it.
-  const auto count_pending = [&]() {
-    const std::vector<uint8_t>& r = *pending;
-    pending = nullptr;
-    const PageSize size = SizeOfPage(U32(r, 4), U32(r, 8), U16(r, 12), U16(r, 14), sheet, dpi);
-    ++number;
-    if (!PageRefusal(number, size, dpi).empty()) return false;
-    total += SheetPixels(size);
-    return true;
-  };
-  *pixels = 0;
-  for (const Entry& e : stream.entries) {
-    if (e.kind == EntryKind::kPjlLine) {
-      if (const std::string* text = tplxstream::FindField(e, "text")) ReadSheetLine(*text, &sheet);
-      continue;
-    }
-    if (e.kind != EntryKind::kRecord || e.record.empty()) continue;
-    const uint8_t op = e.record[0];
-    if (op != tplxstream::kOpPageStart && op != tplxstream::kOpPageEnd) continue;
-    if (pending != nullptr && !count_pending()) break;
-    if (total > double(job_pixels)) break;
-    // An empty page is not drawn.
-    if (op == tplxstream::kOpPageStart && e.record.size() >= 16 && U32(e.record, 4) != 0 && U32(e.record, 8) != 0) {
-      pending = &e.record;
-    }
-  }
-  if (pending != nullptr) count_pending();
-  if (total > double(job_pixels)) {
-    return "page " + std::to_string(number) + " takes the job to " + std::to_string(static_cast<uint64_t>(total / 1e6)) +
-           " million pixels, more than the " + std::to_string(job_pixels / 1'000'000) +
-           " million the renderer draws in one job (no page drawn)";
-  }
-  *pixels = static_cast<uint64_t>(total);
-  return {};
-}
 
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
                            const std::function<bool(RenderedPage&)>& on_page) {
@@ -653,17 +737,21 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream,
 
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
                            const std::function<bool(RenderedPage&)>& on_page) {
+  WholePictureSink sink(on_page);
+  return RenderStream(stream, options, sink);
+}
+
+RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
+                           PageRowSink& sink) {
   RenderOutcome outcome;
-  const uint64_t job_pixels = options.job_pixels != 0 ? options.job_pixels : kLargestJobPixels;
-  uint64_t sheet_pixels = 0;
-  outcome.refused = JobPixelRefusal(stream, options.dpi, job_pixels, &sheet_pixels);
-  if (!outcome.refused.empty()) return outcome;
   PageCanvas canvas(outcome);
-  // What the records may touch: the job's pixels less its sheets'.
-  canvas.SetPixelsLeft(job_pixels - sheet_pixels);
   WalkState walk;
   int number = 0;
   const std::vector<Entry>& entries = stream.entries;
+  const uint64_t band_bytes = options.band_bytes != 0 ? options.band_bytes : kBandBytes;
+  // The picture's rows of the group at hand; kept from group to group and
+  // page to page.
+  std::vector<uint32_t> rows;
   size_t i = 0;
   while (i < entries.size()) {
     const Step step = TakeEntry(entries[i], Pass::kOutside, canvas, walk, outcome);
@@ -691,14 +779,35 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
       last = TakeEntry(entries[end], Pass::kScan, canvas, walk, outcome);
       if (last != Step::kGoOn) break;
     }
+    const size_t next = last == Step::kPageEnd ? end + 1 : end;
     const SheetState sheet = walk.sheet;
     const PageSize size = SizeOfPage(w, h, xres, yres, sheet, options.dpi);
-    outcome.refused = PageRefusal(number + 1, size, options.dpi);
-    if (!outcome.refused.empty()) break;
+    ++number;
+    // Each page has its own work and its own made images and glyphs.
+    canvas.StartPage(static_cast<uint64_t>(std::min(PageWork(size), 1e19)));
+    // A page not drawn still leaves the state its records set.
+    const auto take_state = [&]() {
+      static_cast<DeviceState&>(canvas) = start_state;
+      walk = start_walk;
+      canvas.CountUndrawn(false);
+      canvas.OpenState(static_cast<int32_t>(std::min<uint32_t>(w, INT32_MAX)),
+                       static_cast<int32_t>(std::min<uint32_t>(h, INT32_MAX)));
+      for (size_t k = i; k < end; ++k) TakeEntry(entries[k], Pass::kState, canvas, walk, outcome);
+      canvas.TakeBand();
+      canvas.CountUndrawn(true);
+    };
+    std::string refused = PageRefusal(number, size, options.dpi);
+    if (!refused.empty()) {
+      outcome.refused.push_back(refused);
+      take_state();
+      if (last == Step::kStop) break;
+      i = next;
+      continue;
+    }
     const int32_t width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
 
     RenderedPage page;
-    page.number = ++number;
+    page.number = number;
     page.xres = xres;
     page.yres = yres;
     page.complete = last == Step::kPageEnd || last == Step::kPageStart || !outcome.damaged;
@@ -706,27 +815,36 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
     page.sheet_left = place.left;
     page.sheet_top = place.top;
     const double sx = size.sx, sy = size.sy;
-    SheetScaler scaler(place, width, height, sx, sy);
-    if (scaler.Start()) {
-      // The picture's rows in groups whose page rows fit in a band; each
-      // band replays the page's records from the state at its start.
-      const uint64_t band_bytes = options.band_bytes != 0 ? options.band_bytes : kBandBytes;
-      const int32_t band_rows = static_cast<int32_t>(
-          std::clamp<uint64_t>(band_bytes / (uint64_t{w} * 4), 1, static_cast<uint64_t>(height)));
-      bool first_band = true;
-      for (int32_t from = 0; from < scaler.height() && !canvas.spent();) {
-        int32_t to = from + 1, top = 0, bottom = 0;
-        const bool drawn = scaler.AreaRows(from, to, &top, &bottom);
-        while (to < scaler.height() && scaler.AreaRows(from, to + 1, &top, &bottom) == drawn &&
-               (!drawn || bottom - top <= band_rows)) {
-          ++to;
-        }
-        scaler.AreaRows(from, to, &top, &bottom);
-        if (!drawn) {
-          scaler.Fill(from, to, Picture{}, 0, sheet);
-          from = to;
-          continue;
-        }
+    const SheetScaler scaler(place, width, height, sx, sy);
+    page.picture.width = scaler.width();
+    page.picture.height = scaler.height();
+    canvas.Spend(static_cast<uint64_t>(SheetWork(size)));
+    if (!sink.Begin(page)) {
+      outcome.stopped = true;
+      break;
+    }
+    const bool scaled = sx != 1.0 || sy != 1.0;
+    const PreparedStamp stamp =
+        PrepareStamp(sheet.stamp, scaled ? options.dpi : xres, scaled ? options.dpi : yres, scaler.width(), scaler.height());
+    // The picture's rows in groups whose page rows fit in a band, and whose
+    // own pixels take about as many bytes; each band replays the page's
+    // records from the state at its start.
+    const int32_t band_rows = static_cast<int32_t>(
+        std::clamp<uint64_t>(band_bytes / (uint64_t{w} * kBytesPerPixel), 1, static_cast<uint64_t>(height)));
+    const int32_t group_rows = static_cast<int32_t>(std::clamp<uint64_t>(
+        band_bytes / (uint64_t(scaler.width()) * kBytesPerPixel), 1, static_cast<uint64_t>(scaler.height())));
+    bool first_band = true;
+    bool taken = true;
+    for (int32_t from = 0; from < scaler.height() && !canvas.spent() && taken;) {
+      int32_t to = from + 1, top = 0, bottom = 0;
+      const bool drawn = scaler.AreaRows(from, to, &top, &bottom);
+      while (to < scaler.height() && to - from < group_rows && scaler.AreaRows(from, to + 1, &top, &bottom) == drawn &&
+             (!drawn || bottom - top <= band_rows)) {
+        ++to;
+      }
+      scaler.AreaRows(from, to, &top, &bottom);
+      rows.assign(static_cast<size_t>(to - from) * static_cast<size_t>(scaler.width()), kWhite);
+      if (drawn) {
         static_cast<DeviceState&>(canvas) = start_state;
         walk = start_walk;
         canvas.CountUndrawn(first_band);
@@ -734,31 +852,38 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
         // Each record taken in is spent, drawn or not.
         for (size_t k = i; k < end && canvas.Spend(1); ++k) TakeEntry(entries[k], Pass::kDraw, canvas, walk, outcome);
         const Picture band = canvas.TakeBand();
-        scaler.Fill(from, to, band, top, sheet);
+        scaler.Fill(from, to, band, top, sheet, rows.data());
         first_band = false;
-        from = to;
       }
-      canvas.CountUndrawn(true);
-      if (canvas.spent()) {
-        outcome.refused = "page " + std::to_string(number) + ": what its records touch takes the job past the " +
-                          std::to_string(job_pixels / 1'000'000) + " million pixels the renderer draws in one job " +
-                          "(drawing stopped there)";
-        break;
-      }
-      page.picture = scaler.Take();
-      const bool scaled = sx != 1.0 || sy != 1.0;
-      DrawStamp(sheet.stamp, scaled ? options.dpi : xres, scaled ? options.dpi : yres, &page.picture);
+      if (canvas.spent()) break;
+      StampRows(stamp, from, to - from, scaler.width(), rows.data());
+      taken = sink.Rows(from, to - from, rows.data());
+      from = to;
     }
-    // The state after the page is what its last band's replay left; the
-    // entry that ended the page was taken in by the scan.
-    ++outcome.pages;
-    if (!on_page(page)) {
+    canvas.CountUndrawn(true);
+    if (!taken) {
+      sink.Drop(page);
       outcome.stopped = true;
       break;
     }
+    if (canvas.spent()) {
+      sink.Drop(page);
+      outcome.refused.push_back(WorkRefusal(number, size));
+      take_state();
+    } else {
+      // The state after the page is what its last band's replay left; the
+      // entry that ended the page was taken in by the scan.
+      ++outcome.pages;
+      if (!sink.End(page)) {
+        outcome.stopped = true;
+        break;
+      }
+    }
     if (last == Step::kStop) break;
-    i = last == Step::kPageEnd ? end + 1 : end;
+    i = next;
   }
+  // Nothing made for the last page is held past it.
+  canvas.StartPage(0);
   return outcome;
 }
 
@@ -766,12 +891,16 @@ Picture ScalePicture(const Picture& picture, uint32_t xres, uint32_t yres, uint3
   double sx = 1, sy = 1;
   ScaleOf(xres, yres, dpi, &sx, &sy);
   if (sx == 1.0 && sy == 1.0) return picture;
-  SheetScaler scaler(SheetPlace{picture.width, picture.height, 0, 0}, picture.width, picture.height, sx, sy);
+  const SheetScaler scaler(SheetPlace{picture.width, picture.height, 0, 0}, picture.width, picture.height, sx, sy);
   // An enlargement (a --dpi far above the stream's) is held to the bound of
-  // a page drawn.
-  if (!scaler.Start()) return Picture{};
-  scaler.Fill(0, scaler.height(), picture, 0, SheetState{});
-  return scaler.Take();
+  // a picture held whole.
+  if (double(scaler.width()) * scaler.height() > double(kLargestWholePicture)) return Picture{};
+  Picture out;
+  out.width = scaler.width();
+  out.height = scaler.height();
+  out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), kWhite);
+  scaler.Fill(0, scaler.height(), picture, 0, SheetState{}, out.pixels.data());
+  return out;
 }
 
 }  // namespace tplxrender

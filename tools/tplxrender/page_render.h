@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "png_file.h"
 #include "stream_model.h"
@@ -21,7 +22,7 @@ struct RenderedPage {
   uint32_t yres = 0;
   bool complete = true;    // false for a page cut by damage in the stream
   // The whole sheet when the job names its paper, at the resolution asked
-  // for (RenderOptions).
+  // for (RenderOptions). Handed to a PageRowSink, it holds its size only.
   Picture picture;
   int32_t sheet_left = 0;  // where the printable area lies on the sheet,
   int32_t sheet_top = 0;   // in the stream's pixels
@@ -30,35 +31,64 @@ struct RenderedPage {
 struct RenderOptions {
   uint32_t dpi = 0;         // the pictures' resolution; 0: the stream's
   uint64_t band_bytes = 0;  // the most bytes of a page's rows drawn at once; 0: 16 MiB
-  uint64_t job_pixels = 0;  // the most pixels the job draws; 0: the renderer's 2,000 million
 };
 
+// The work a page may do, as a multiple of its own pixels (the printable
+// area the page-start record gives): what its sheet and picture take, and
+// what its records touch, each kind weighed by what it costs (render_state.h).
+// A page of any real content (dense text, a full-page photograph, a dozen
+// overlapping fills, a few hundred styled lines) does a few times its
+// pixels; 64 times stops a page of records that ask for far more than they
+// are within a few seconds, whatever its size, while leaving every real
+// page drawn.
+constexpr uint64_t kPageWorkPerPixel = 64;
+
 struct RenderOutcome {
-  int pages = 0;
+  int pages = 0;            // pages drawn and handed on
   // Records that could not be drawn, by what they are ("image: unknown
   // compression", ...), with how many there were.
   std::map<std::string, uint32_t> undrawn;
   bool damaged = false;       // drawing stopped at the first error of the stream
   uint64_t damage_offset = 0;
   std::string damage;         // the decoder's message
-  bool stopped = false;       // the page callback asked to stop
-  // Why drawing stopped, naming the page: one that would hold more than
-  // the renderer holds for a page, or a job that would draw more pixels
-  // than it draws in one job (its sheets, counted before any page is
-  // drawn, and what the records touch, counted as they are drawn).
-  std::string refused;
+  bool stopped = false;       // the page sink asked to stop
+  // The pages not drawn, one line each naming the page and why: one that
+  // would hold more than the renderer holds for a page, or whose sheet,
+  // picture or records would do more than its work (kPageWorkPerPixel).
+  // The pages after a refused page are drawn all the same.
+  std::vector<std::string> refused;
+};
+
+// Where a page's picture goes as its rows are made: Begin with the page
+// (its picture's size set, no pixels), Rows for each group of the
+// picture's rows from the top (width pixels a row), End when the picture
+// is whole. A page refused while its rows are made is ended by Drop
+// instead. A false answer stops the drawing of the stream (stopped).
+class PageRowSink {
+ public:
+  virtual ~PageRowSink() = default;
+  virtual bool Begin(const RenderedPage& page) = 0;
+  virtual bool Rows(int32_t first, int32_t count, const uint32_t* pixels) = 0;
+  virtual bool End(const RenderedPage& page) = 0;
+  virtual void Drop(const RenderedPage& page) = 0;
 };
 
 // Draws every page of the stream (decoded with keep_records set) and hands
-// each finished picture (on its sheet, in grey and with the stamp as the
-// job's PJL says: page_sheet.h, page_stamp.h) to on_page, which returns false to stop. Drawing
-// stops at the first error the decoder found; the page under way is then
-// handed on as it stands, marked incomplete. A page is drawn at the
+// each picture's rows (on its sheet, in grey and with the stamp as the
+// job's PJL says: page_sheet.h, page_stamp.h) to the sink, page by page.
+// Drawing stops at the first error the decoder found; the page under way
+// is then handed on as it stands, marked incomplete. A page is drawn at the
 // stream's resolution in bands of rows of a few megabytes, each made into
-// the picture's rows at the resolution asked for as it is drawn, so that
-// the memory a page takes is about its picture's. A page too large to hold,
-// or the page where the job passes the pixels it may draw, is not handed
-// on: drawing stops there, and the outcome says why (refused).
+// the picture's rows at the resolution asked for as it is drawn and handed
+// on, so that a page takes a band and a few of its picture's rows whatever
+// its size, and the memory does not grow from page to page. A page that
+// would hold more than the renderer holds for a page, or do more than its
+// work, is not handed on (or is dropped where its work runs out): the
+// outcome says why (refused), and the next page is drawn.
+RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
+                           PageRowSink& sink);
+// The same with each page's whole picture handed to on_page, which returns
+// false to stop: for pages of a size a test or a comparison holds whole.
 RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const RenderOptions& options,
                            const std::function<bool(RenderedPage&)>& on_page);
 // The same at the stream's resolution.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "png_file.h"
 
@@ -24,8 +25,28 @@ struct StampState {
 // blanks and quotes trimmed) where it belongs to the stamp.
 void ReadStampSetting(const std::string& name, const std::string& value, StampState* stamp);
 
-// Draws the stamp on a sheet's picture of xdpi x ydpi dots an inch; nothing
-// when it is off, has no text or cannot be drawn at that size.
+// The stamp's glyphs made for a sheet's picture of width x height pixels at
+// xdpi x ydpi dots an inch, each with its coverage and place, to lay over
+// the picture's rows as they are made; none when the stamp is off, has no
+// text or cannot be drawn at that size.
+struct StampGlyph {
+  long left = 0;
+  long top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> coverage;  // width x height, 0 (none) to 255
+};
+struct PreparedStamp {
+  uint32_t grey = 0;  // the level the stamp darkens its pixels towards
+  std::vector<StampGlyph> glyphs;
+};
+PreparedStamp PrepareStamp(const StampState& stamp, uint32_t xdpi, uint32_t ydpi, int32_t width, int32_t height);
+
+// Lays the stamp over the picture's rows [first, first + count), held in
+// rows (width pixels each).
+void StampRows(const PreparedStamp& stamp, int32_t first, int32_t count, int32_t width, uint32_t* rows);
+
+// Draws the stamp on a whole sheet's picture of xdpi x ydpi dots an inch.
 void DrawStamp(const StampState& stamp, uint32_t xdpi, uint32_t ydpi, Picture* picture);
 
 }  // namespace tplxrender

@@ -70,25 +70,34 @@ void FlushPngBytes(png_structp) {}
 void PngFault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
-// The picture's rows handed to libpng one by one, straight from its pixels
-// (0x00RRGGBB: the bytes B, G, R and a filler byte in memory), so that
-// nothing but the picture is held however large it is. The file is what
-// libpng's simplified interface writes for 8-bit RGB (the sRGB chunk, its
-// default filters and compression), byte for byte. No object with a
-// destructor lives here: libpng's errors come back by longjmp.
-bool WritePngRows(png_structp png, png_infop info, const Picture& picture) {
+// The PNG file's header, as libpng's simplified interface writes it for
+// 8-bit RGB (the sRGB chunk, its default filters and compression), and the
+// transformations that take the pixels as they lie in memory (0x00RRGGBB:
+// the bytes B, G, R and a filler byte). No object with a destructor lives
+// in these functions: libpng's errors come back by longjmp.
+bool WritePngHead(png_structp png, png_infop info, int32_t width, int32_t height) {
   static_assert(std::endian::native == std::endian::little, "pixels are read as B, G, R, filler bytes");
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(png, info);
   png_set_bgr(png);
   png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (int32_t y = 0; y < picture.height; ++y) {
-    png_write_row(png, reinterpret_cast<png_const_bytep>(picture.pixels.data() +
-                                                         static_cast<size_t>(y) * static_cast<size_t>(picture.width)));
+  return true;
+}
+
+// Rows handed to libpng one by one, straight from the pixels.
+bool WritePngBody(png_structp png, const uint32_t* pixels, int32_t width, int32_t count) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int32_t y = 0; y < count; ++y) {
+    png_write_row(png, reinterpret_cast<png_const_bytep>(pixels + static_cast<size_t>(y) * static_cast<size_t>(width)));
   }
+  return true;
+}
+
+bool WritePngEnd(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_write_end(png, info);
   return true;
 }
@@ -103,7 +112,8 @@ bool EncodePngTo(const Picture& picture, PngSink* sink) {
   bool written = false;
   if (info != nullptr) {
     png_set_write_fn(png, sink, PutPngBytes, FlushPngBytes);
-    written = WritePngRows(png, info, picture);
+    written = WritePngHead(png, info, picture.width, picture.height) &&
+              WritePngBody(png, picture.pixels.data(), picture.width, picture.height) && WritePngEnd(png, info);
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   return written;
@@ -124,22 +134,99 @@ bool WritePng(const std::string& path, const Picture& picture, std::string* erro
     *error = "cannot encode the picture of '" + path + "'";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  PngFileWriter writer;
+  return writer.Open(path, picture.width, picture.height, error) &&
+         writer.Rows(picture.pixels.data(), picture.height, error) && writer.Finish(error);
+}
+
+struct PngFileWriter::State {
+  std::string path;
+  std::FILE* file = nullptr;
+  PngSink sink;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  int32_t width = 0;
+  int32_t rows_left = 0;
+};
+
+PngFileWriter::~PngFileWriter() { Abandon(); }
+
+void PngFileWriter::Abandon() {
+  if (state_ == nullptr) return;
+  if (state_->png != nullptr) png_destroy_write_struct(&state_->png, state_->info != nullptr ? &state_->info : nullptr);
+  if (state_->file != nullptr) {
+    std::fclose(state_->file);
+    std::remove(state_->path.c_str());
+  }
+  delete state_;
+  state_ = nullptr;
+}
+
+bool PngFileWriter::Open(const std::string& path, int32_t width, int32_t height, std::string* error) {
+  Abandon();
+  if (width <= 0 || height <= 0) {
+    *error = "cannot encode the picture of '" + path + "'";
+    return false;
+  }
+  state_ = new (std::nothrow) State;
+  if (state_ == nullptr) {
+    *error = "cannot write '" + path + "': out of memory";
+    return false;
+  }
+  state_->path = path;
+  state_->width = width;
+  state_->rows_left = height;
+  state_->file = std::fopen(path.c_str(), "wb");
+  if (state_->file == nullptr) {
+    delete state_;
+    state_ = nullptr;
     *error = "cannot write '" + path + "'";
     return false;
   }
-  PngSink sink;
-  sink.file = file;
-  const bool encoded = EncodePngTo(picture, &sink);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    // No half-written picture stays behind.
-    std::remove(path.c_str());
-    *error = encoded || sink.failed ? "cannot write '" + path + "'" : "cannot encode the picture of '" + path + "'";
+  state_->sink.file = state_->file;
+  state_->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFault, PngWarning);
+  if (state_->png != nullptr) state_->info = png_create_info_struct(state_->png);
+  if (state_->png != nullptr && state_->info != nullptr) {
+    png_set_write_fn(state_->png, &state_->sink, PutPngBytes, FlushPngBytes);
+    if (WritePngHead(state_->png, state_->info, width, height)) return true;
+  }
+  *error = state_->sink.failed ? "cannot write '" + path + "'" : "cannot encode the picture of '" + path + "'";
+  Abandon();
+  return false;
+}
+
+bool PngFileWriter::Rows(const uint32_t* pixels, int32_t count, std::string* error) {
+  if (state_ == nullptr) {
+    *error = "no PNG file is being written";
     return false;
   }
+  if (count < 0 || count > state_->rows_left || !WritePngBody(state_->png, pixels, state_->width, count)) {
+    *error = state_->sink.failed ? "cannot write '" + state_->path + "'" : "cannot encode the picture of '" + state_->path + "'";
+    Abandon();
+    return false;
+  }
+  state_->rows_left -= count;
   return true;
+}
+
+bool PngFileWriter::Finish(std::string* error) {
+  if (state_ == nullptr) {
+    *error = "no PNG file is being written";
+    return false;
+  }
+  const std::string path = state_->path;
+  const bool encoded = state_->rows_left == 0 && WritePngEnd(state_->png, state_->info);
+  png_destroy_write_struct(&state_->png, &state_->info);
+  const bool closed = std::fclose(state_->file) == 0;
+  state_->file = nullptr;
+  const bool failed = state_->sink.failed;
+  if (!encoded || !closed) {
+    std::remove(path.c_str());
+    *error = encoded || failed ? "cannot write '" + path + "'" : "cannot encode the picture of '" + path + "'";
+  }
+  delete state_;
+  state_ = nullptr;
+  return encoded && closed;
 }
 
 bool DecodePng(const uint8_t* p, size_t n, Picture* picture, std::string* error) {

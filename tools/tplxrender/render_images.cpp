@@ -5,6 +5,7 @@
 // brush colour the pattern operand), within the clip.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "gdi/raster_stretch.h"
 #include "render_state.h"
@@ -20,6 +21,42 @@ constexpr uint8_t kImageCodeMask = 0x0F;
 constexpr uint8_t kImageNoPalette = 0x20;
 // Images whose pixels would take more memory than this are not drawn.
 constexpr uint64_t kLargestImage = 256ull << 20;
+
+// The image's rows as 32-bit pixels: the colour of each index (the
+// palette, else the grey ramp) or the row's own colours.
+std::shared_ptr<const std::vector<uint32_t>> MakeImagePixels(const std::vector<uint8_t>& r, int bpp, uint32_t entries,
+                                                             uint64_t palette_end, uint64_t row_bytes, uint32_t width,
+                                                             uint32_t rows) {
+  std::vector<uint32_t> colours;
+  if (bpp != 24) {
+    const uint32_t n = 1u << bpp;
+    colours.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (entries != 0) {
+        const size_t k = kImageHeadSize + i * 3;  // blue, green, red
+        colours[i] = (uint32_t{r[k + 2]} << 16) | (uint32_t{r[k + 1]} << 8) | r[k];
+      } else {
+        const uint32_t g = i * 255 / (n - 1);
+        colours[i] = g * 0x010101;
+      }
+    }
+  }
+  auto made = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * rows);
+  std::vector<uint32_t>& source = *made;
+  for (uint32_t y = 0; y < rows; ++y) {
+    const uint8_t* row = r.data() + palette_end + y * row_bytes;
+    uint32_t* out = source.data() + static_cast<size_t>(y) * width;
+    for (uint32_t x = 0; x < width; ++x) {
+      switch (bpp) {
+        case 1: out[x] = colours[(row[x / 8] >> (7 - x % 8)) & 1]; break;
+        case 4: out[x] = colours[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F]; break;
+        case 8: out[x] = colours[row[x]]; break;
+        default: out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x]; break;
+      }
+    }
+  }
+  return made;
+}
 
 }  // namespace
 
@@ -52,46 +89,27 @@ void DrawImage(PageCanvas& c, const std::vector<uint8_t>& r) {
   clip.all = false;
   clip.rects = c.ClipRects(normal);
   // An image that paints nothing in this band is not made; one that does
-  // spends its pixels, as made and as painted.
+  // spends its pixels, as painted and (once a page) as made.
   if (clip.rects.empty()) return;
   uint64_t painted = 0;
   for (const RECTL& rect : clip.rects) {
     painted += static_cast<uint64_t>(int64_t{rect.right} - rect.left) * static_cast<uint64_t>(int64_t{rect.bottom} - rect.top);
   }
-  if (!c.Spend(uint64_t{width} * rows + clip.rects.size() + painted)) return;
-  // The colour of each index: the palette, else the grey ramp.
-  std::vector<uint32_t> colours;
-  if (bpp != 24) {
-    const uint32_t n = 1u << bpp;
-    colours.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-      if (entries != 0) {
-        const size_t k = kImageHeadSize + i * 3;  // blue, green, red
-        colours[i] = (uint32_t{r[k + 2]} << 16) | (uint32_t{r[k + 1]} << 8) | r[k];
-      } else {
-        const uint32_t g = i * 255 / (n - 1);
-        colours[i] = g * 0x010101;
-      }
-    }
+  if (!c.Spend(clip.rects.size() + kWorkRopPixel * painted)) return;
+  // The image's pixels are made once a page, in the first band it paints
+  // in, and kept for the bands after it (while the page's made things fit).
+  std::shared_ptr<const std::vector<uint32_t>> made = c.FindImage(r.data());
+  if (made == nullptr) {
+    if (!c.Spend(uint64_t{width} * rows)) return;
+    made = MakeImagePixels(r, bpp, entries, palette_end, row_bytes, width, rows);
+    c.KeepImage(r.data(), made);
   }
-  std::vector<uint32_t> source(static_cast<size_t>(width) * rows);
-  for (uint32_t y = 0; y < rows; ++y) {
-    const uint8_t* row = r.data() + palette_end + y * row_bytes;
-    uint32_t* out = source.data() + static_cast<size_t>(y) * width;
-    for (uint32_t x = 0; x < width; ++x) {
-      switch (bpp) {
-        case 1: out[x] = colours[(row[x / 8] >> (7 - x % 8)) & 1]; break;
-        case 4: out[x] = colours[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F]; break;
-        case 8: out[x] = colours[row[x]]; break;
-        default: out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x]; break;
-      }
-    }
-  }
+  const std::vector<uint32_t>& source = *made;
   raster::Bitmap bitmap;
   bitmap.width = static_cast<LONG>(width);
   bitmap.height = static_cast<LONG>(rows);
   bitmap.format = BMF_32BPP;
-  bitmap.scan0 = reinterpret_cast<BYTE*>(source.data());
+  bitmap.scan0 = reinterpret_cast<BYTE*>(const_cast<uint32_t*>(source.data()));
   bitmap.delta = static_cast<LONG>(width * 4);
 
   // The band's bitmap starts at the page's row band_top: the target and its

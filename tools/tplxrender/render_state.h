@@ -97,6 +97,30 @@ struct GlyphBitmap {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> bits;
+  int32_t dx = 0;  // a real face's glyph: its top-left pixel from the pen
+  int32_t dy = 0;
+};
+
+// What each kind of work weighs against a page's work (kPageWorkPerPixel),
+// in pixels painted with one colour copied (about a nanosecond each), as it
+// costs beside one: measured on the renderer's own steps in a release
+// build. A styled pen's step is dear: the pattern's place along a line
+// far off the page is a remainder of a large number.
+constexpr uint64_t kWorkRopPixel = 2;    // a pixel painted under a pattern or another raster operation
+constexpr uint64_t kWorkPenStep = 128;   // a step of a styled pen near the page (a dash's point made)
+constexpr uint64_t kWorkEdgeRow = 2;     // a row an edge of a filled or stroked figure or a clip crosses
+constexpr uint64_t kWorkGlyphPixel = 1;  // a pixel of a glyph's cell made, once a page
+// What one page holds of what it makes once for all its bands (images'
+// pixels, glyphs): past it, more are made again in each band they meet.
+constexpr uint64_t kPageCacheBytes = 64ull << 20;
+
+// Where a styled pen's walk along a line of a record's figures stood: the
+// line (its place among all the figures' lines), the pattern's place and
+// how far along the line the walk had come.
+struct DashMark {
+  uint32_t line = 0;
+  double along = 0;
+  double done = 0;
 };
 
 // What is painted: a solid colour, or the brush with the current colours.
@@ -134,10 +158,13 @@ class PageCanvas : public DeviceState {
   // (the whole page by default).
   void Open(int32_t width, int32_t height, uint32_t xres, uint32_t yres, int32_t band_top = 0,
             int32_t band_bottom = INT32_MAX);
+  // The canvas of a page that is not drawn, holding no rows: only the
+  // state its records set is taken in.
+  void OpenState(int32_t width, int32_t height);
   bool open() const { return open_; }
-  // The band's pixels (its rows only), the canvas closed.
+  // The band's pixels (its rows only; each pixel's high byte as the raster
+  // operations left it, for the reader to drop), the canvas closed.
   Picture TakeBand();
-  RenderedPage Take();
   // Whether records not drawn are counted (one band of a page counts them).
   void CountUndrawn(bool count) { count_undrawn_ = count; }
 
@@ -176,20 +203,65 @@ class PageCanvas : public DeviceState {
     if (count_undrawn_) ++outcome_.undrawn[what];
   }
 
-  // ---- The job's pixels: what the records may still touch (pixels
-  // painted, glyph pixels made or looked at, rows of a clip, edges walked
-  // along rows). Spend takes n of them and says whether there were that
-  // many; once there were not, nothing more is drawn (spent()).
-  void SetPixelsLeft(uint64_t pixels) { pixels_left_ = pixels; }
+  // ---- The page's work: what its records may still do, each kind weighed
+  // by what it costs (kWork...). Spend takes n and says whether there was
+  // that much left; once there was not, nothing more is drawn (spent()).
+  // StartPage gives a page its work and drops what the page before made.
+  void StartPage(uint64_t work) {
+    work_left_ = work;
+    spent_ = false;
+    dash_marks_.clear();
+    images_.clear();
+    glyphs_made_.clear();
+    cache_bytes_ = 0;
+  }
   bool Spend(uint64_t n) {
-    if (spent_ || n > pixels_left_) {
+    if (spent_ || n > work_left_) {
       spent_ = true;
       return false;
     }
-    pixels_left_ -= n;
+    work_left_ -= n;
     return true;
   }
   bool spent() const { return spent_; }
+
+  // ---- What is made once a page and used by each band it meets: a styled
+  // pen's pattern at its lines' starts, an image record's pixels, a glyph
+  // made or decoded, by the record (and the glyph's
+  // place in it); null when not made yet. Keep holds it while the page's
+  // made things stay within kPageCacheBytes.
+  std::shared_ptr<const std::vector<uint32_t>> FindImage(const uint8_t* record) const {
+    const auto it = images_.find(record);
+    return it != images_.end() ? it->second : nullptr;
+  }
+  void KeepImage(const uint8_t* record, std::shared_ptr<const std::vector<uint32_t>> pixels) {
+    const uint64_t bytes = pixels->size() * sizeof(uint32_t);
+    if (cache_bytes_ + bytes > kPageCacheBytes) return;
+    cache_bytes_ += bytes;
+    images_[record] = std::move(pixels);
+  }
+  // Where a styled pen's walk along the lines of a record's figures stood,
+  // as the first band that stroked them walked them.
+  std::shared_ptr<const std::vector<DashMark>> FindDashMarks(const uint8_t* record) const {
+    const auto it = dash_marks_.find(record);
+    return it != dash_marks_.end() ? it->second : nullptr;
+  }
+  void KeepDashMarks(const uint8_t* record, std::shared_ptr<const std::vector<DashMark>> marks) {
+    const uint64_t bytes = marks->size() * sizeof(DashMark) + sizeof(std::vector<DashMark>);
+    if (cache_bytes_ + bytes > kPageCacheBytes) return;
+    cache_bytes_ += bytes;
+    dash_marks_[record] = std::move(marks);
+  }
+  std::shared_ptr<const GlyphBitmap> FindGlyph(const uint8_t* record, uint32_t index) const {
+    const auto it = glyphs_made_.find({record, index});
+    return it != glyphs_made_.end() ? it->second : nullptr;
+  }
+  void KeepGlyph(const uint8_t* record, uint32_t index, std::shared_ptr<const GlyphBitmap> glyph) {
+    const uint64_t bytes = glyph->bits.size() + sizeof(GlyphBitmap);
+    if (cache_bytes_ + bytes > kPageCacheBytes) return;
+    cache_bytes_ += bytes;
+    glyphs_made_[{record, index}] = std::move(glyph);
+  }
 
  private:
   void PaintRun(int32_t y, int32_t left, int32_t right, const Paint& paint);
@@ -202,8 +274,12 @@ class PageCanvas : public DeviceState {
   int32_t band_top_ = 0;
   int32_t band_bottom_ = 0;
   bool count_undrawn_ = true;
-  uint64_t pixels_left_ = UINT64_MAX;
+  uint64_t work_left_ = UINT64_MAX;
   bool spent_ = false;
+  std::map<const uint8_t*, std::shared_ptr<const std::vector<DashMark>>> dash_marks_;
+  std::map<const uint8_t*, std::shared_ptr<const std::vector<uint32_t>>> images_;
+  std::map<std::pair<const uint8_t*, uint32_t>, std::shared_ptr<const GlyphBitmap>> glyphs_made_;
+  uint64_t cache_bytes_ = 0;
   uint32_t xres_ = 0;
   uint32_t yres_ = 0;
   std::vector<uint32_t> pixels_;
@@ -216,6 +292,9 @@ class PageCanvas : public DeviceState {
 void DrawPath(PageCanvas& canvas, const std::vector<uint8_t>& r);
 void DrawImage(PageCanvas& canvas, const std::vector<uint8_t>& r);
 void DrawText(PageCanvas& canvas, const std::vector<uint8_t>& r);
+// The state a text record sets (a font, a downloaded or cached glyph),
+// without drawing: for a page that is not drawn.
+void TakeTextState(PageCanvas& canvas, const std::vector<uint8_t>& r);
 
 // The rows the edges of the figures cross within the bounds, each edge
 // reaching `reach` rows further up and down (a pen's width) and counting

@@ -149,31 +149,48 @@ class SyntheticFont {
   FONTOBJ* font_ = nullptr;
 };
 
-// Paints the synthetic glyph of a code with its top-left pixel at (x, y),
-// its cell's pixels spent, when it lies in the band.
-void PaintSyntheticGlyph(PageCanvas& c, SyntheticFont& font, uint16_t code, int64_t x, int64_t y) {
+// Paints the synthetic glyph of a code with its top-left pixel at (x, y)
+// when it lies in the band: glyph `index` of the record, made (and its
+// cell's pixels spent) once a page.
+void PaintSyntheticGlyph(PageCanvas& c, SyntheticFont& font, const std::vector<uint8_t>& r, uint32_t index,
+                         uint16_t code, int64_t x, int64_t y) {
   uint32_t width = 0, height = 0;
   if (!font.Cell(code, &width, &height)) return;
   if ((uint64_t{width} + 7) / 8 * height > kLargestGlyph) {
     c.Undrawn("text: glyph too large to draw");
     return;
   }
-  if (!c.MeetsBand(y, height) || !IsOnPlane(x, y) || !c.Spend(uint64_t{width} * height)) return;
-  c.PaintGlyph(font.Bitmap(code), static_cast<int32_t>(x), static_cast<int32_t>(y), c.fg);
+  if (!c.MeetsBand(y, height) || !IsOnPlane(x, y)) return;
+  std::shared_ptr<const GlyphBitmap> g = c.FindGlyph(r.data(), index);
+  if (g == nullptr) {
+    if (!c.Spend(kWorkGlyphPixel * uint64_t{width} * height)) return;
+    g = std::make_shared<const GlyphBitmap>(font.Bitmap(code));
+    c.KeepGlyph(r.data(), index, g);
+  }
+  c.PaintGlyph(*g, static_cast<int32_t>(x), static_cast<int32_t>(y), c.fg);
 }
 
 // Paints the real face's glyph of a code at the pen (x, y) on the baseline,
 // when it can reach the band (a glyph lies within two ems of its pen
-// whatever its angle); its em square is spent before FreeType makes it.
-void PaintRealGlyph(PageCanvas& c, uint16_t code, int64_t x, int64_t y) {
+// whatever its angle): glyph `index` of the record, made once a page, its
+// em square spent before FreeType makes it.
+void PaintRealGlyph(PageCanvas& c, const std::vector<uint8_t>& r, uint32_t index, uint16_t code, int64_t x, int64_t y) {
   const int64_t reach = 2 * (int64_t{c.font.em_width} + c.font.em_height) + 2;
-  if (!c.MeetsBand(y - reach, 2 * reach) || !IsOnPlane(x, y) ||
-      !c.Spend(uint64_t{c.font.em_width} * c.font.em_height)) {
-    return;
+  if (!c.MeetsBand(y - reach, 2 * reach) || !IsOnPlane(x, y)) return;
+  std::shared_ptr<const GlyphBitmap> g = c.FindGlyph(r.data(), index);
+  if (g == nullptr) {
+    if (!c.Spend(kWorkGlyphPixel * uint64_t{c.font.em_width} * c.font.em_height)) return;
+    auto made = std::make_shared<GlyphBitmap>();
+    int32_t dx = 0, dy = 0;
+    *made = RealGlyphBitmap(c.font, code, &dx, &dy);
+    made->dx = dx;
+    made->dy = dy;
+    g = made;
+    c.KeepGlyph(r.data(), index, g);
   }
-  int32_t dx = 0, dy = 0;
-  const GlyphBitmap g = RealGlyphBitmap(c.font, code, &dx, &dy);
-  if (IsOnPlane(x + dx, y + dy)) c.PaintGlyph(g, static_cast<int32_t>(x + dx), static_cast<int32_t>(y + dy), c.fg);
+  if (IsOnPlane(x + g->dx, y + g->dy)) {
+    c.PaintGlyph(*g, static_cast<int32_t>(x + g->dx), static_cast<int32_t>(y + g->dy), c.fg);
+  }
 }
 
 // Record 0x51: one character at its box, or its outline.
@@ -186,7 +203,7 @@ void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
       c.Undrawn("text-box: malformed outline");
       return;
     }
-    if (!c.Spend(EdgeRows(figures, c.bounds(), 0))) return;
+    if (!c.Spend(kWorkEdgeRow * EdgeRows(figures, c.bounds(), 0))) return;
     std::vector<raster::Span> spans;
     raster::FillSpans(figures, false, c.bounds(), &spans);
     c.PaintSpans(spans, Paint{false, c.fg});
@@ -194,7 +211,7 @@ void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
   }
   if (c.font.present && c.font.real) {
     // The glyph's pen on the baseline point.
-    PaintRealGlyph(c, code, x, y);
+    PaintRealGlyph(c, r, 0, code, x, y);
     return;
   }
   if (!c.font.present || !c.font.known) {
@@ -208,7 +225,7 @@ void DrawTextBox(PageCanvas& c, const std::vector<uint8_t>& r) {
   const int64_t gx = x + std::lround(ascent * std::sin(a));
   const int64_t gy = y + std::lround(ascent * std::cos(a));
   SyntheticFont font(c.font, false);
-  PaintSyntheticGlyph(c, font, code, gx, gy - ascent);
+  PaintSyntheticGlyph(c, font, r, 0, code, gx, gy - ascent);
 }
 
 // Record 0x52: characters from the first cell on by their advances.
@@ -228,10 +245,10 @@ void DrawCharacterCodes(PageCanvas& c, const std::vector<uint8_t>& r) {
     const uint16_t code = U16(r, kCodesDataAt + 2 * advances + 2 * i);
     const int16_t advance = I16(r, kCodesDataAt + 2 * (per_char ? i : 0));
     if (known) {
-      PaintSyntheticGlyph(c, *font, code, x, y);
+      PaintSyntheticGlyph(c, *font, r, i, code, x, y);
     } else if (c.font.present && c.font.real) {
       // The cell's top lies an ascent above the pen on the baseline.
-      PaintRealGlyph(c, code, x, y + Ascent(c.font));
+      PaintRealGlyph(c, r, i, code, x, y + Ascent(c.font));
     } else if (IsOnPlane(x, y)) {
       const int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
       const int32_t w = advance != 0 ? std::abs(advance) : std::max(1, c.font.em_width / 2);
@@ -247,12 +264,14 @@ void DrawCharacterCodes(PageCanvas& c, const std::vector<uint8_t>& r) {
 }
 
 // A glyph's bitmap from its data (raw rows or glyph code), its pixels
-// spent first; false when it cannot be decoded or the job has not the
-// pixels left.
+// spent first; false when it cannot be decoded or the page has not the
+// work left.
 bool GlyphFrom(PageCanvas& c, const std::vector<uint8_t>& r, size_t at, uint32_t length, uint32_t width,
                uint32_t height, uint8_t compression, GlyphBitmap* g) {
   const uint64_t size = uint64_t{(width + 7) / 8} * height;
-  if (at + uint64_t{length} > r.size() || size > kLargestGlyph || !c.Spend(uint64_t{width} * height)) return false;
+  if (at + uint64_t{length} > r.size() || size > kLargestGlyph || !c.Spend(kWorkGlyphPixel * uint64_t{width} * height)) {
+    return false;
+  }
   g->width = width;
   g->height = height;
   g->bits.assign(static_cast<size_t>(size), 0);
@@ -265,7 +284,20 @@ bool GlyphFrom(PageCanvas& c, const std::vector<uint8_t>& r, size_t at, uint32_t
          tplxstream::DecodeGlyphCode(r.data() + at, length, g->bits.data(), g->bits.size(), &error);
 }
 
-void DrawGlyphRecord(PageCanvas& c, const std::vector<uint8_t>& r) {
+// The glyph a record downloads or draws, decoded (and its pixels spent)
+// once a page; null when it cannot be decoded or the page has not the work
+// left.
+std::shared_ptr<const GlyphBitmap> DecodedGlyph(PageCanvas& c, const std::vector<uint8_t>& r, size_t at,
+                                                uint32_t length, uint32_t width, uint32_t height, uint8_t compression) {
+  std::shared_ptr<const GlyphBitmap> g = c.FindGlyph(r.data(), 0);
+  if (g != nullptr) return g;
+  auto made = std::make_shared<GlyphBitmap>();
+  if (!GlyphFrom(c, r, at, length, width, height, compression, made.get())) return nullptr;
+  c.KeepGlyph(r.data(), 0, made);
+  return made;
+}
+
+void DrawGlyphRecord(PageCanvas& c, const std::vector<uint8_t>& r, bool draw) {
   const int32_t x = I32(r, 36), y = I32(r, 40);
   const uint32_t length = U32(r, 52);
   const uint16_t code = U16(r, 60);
@@ -276,21 +308,22 @@ void DrawGlyphRecord(PageCanvas& c, const std::vector<uint8_t>& r) {
       c.Undrawn("glyph-bitmap-cached: glyph not downloaded");
       return;
     }
-    c.PaintGlyph(*it->second, x, y, c.fg);
+    if (draw) c.PaintGlyph(*it->second, x, y, c.fg);
     return;
   }
-  auto g = std::make_shared<GlyphBitmap>();
-  if (!GlyphFrom(c, r, 64, length, U32(r, 44), U32(r, 48), r[62], g.get())) {
+  if (!draw && r[0] != tplxstream::kOpGlyphBitmapCached) return;
+  std::shared_ptr<const GlyphBitmap> g = DecodedGlyph(c, r, 64, length, U32(r, 44), U32(r, 48), r[62]);
+  if (g == nullptr) {
     if (!c.spent()) c.Undrawn("glyph-bitmap: bitmap not decoded");
     return;
   }
-  c.PaintGlyph(*g, x, y, c.fg);
+  if (draw) c.PaintGlyph(*g, x, y, c.fg);
   if (r[0] == tplxstream::kOpGlyphBitmapCached) c.glyphs[key] = std::move(g);
 }
 
 void DownloadGlyph(PageCanvas& c, const std::vector<uint8_t>& r) {
-  auto g = std::make_shared<GlyphBitmap>();
-  if (!GlyphFrom(c, r, 28, U32(r, 8), U32(r, 12), U32(r, 16), r[26], g.get())) {
+  std::shared_ptr<const GlyphBitmap> g = DecodedGlyph(c, r, 28, U32(r, 8), U32(r, 12), U32(r, 16), r[26]);
+  if (g == nullptr) {
     if (!c.spent()) c.Undrawn("glyph-download: bitmap not decoded");
     return;
   }
@@ -323,10 +356,20 @@ void DrawText(PageCanvas& c, const std::vector<uint8_t>& r) {
     case tplxstream::kOpTextBox: DrawTextBox(c, r); break;
     case tplxstream::kOpCharacterCodes: DrawCharacterCodes(c, r); break;
     case tplxstream::kOpGlyphBitmapCached:
-    case tplxstream::kOpGlyphBitmap: DrawGlyphRecord(c, r); break;
+    case tplxstream::kOpGlyphBitmap: DrawGlyphRecord(c, r, true); break;
     case tplxstream::kOpGlyphDownload: DownloadGlyph(c, r); break;
     case tplxstream::kOpGlyphRun: DrawGlyphRun(c, r); break;
     default: c.Undrawn(std::string(tplxstream::RecordName(r[0]) ? tplxstream::RecordName(r[0]) : "unknown")); break;
+  }
+}
+
+void TakeTextState(PageCanvas& c, const std::vector<uint8_t>& r) {
+  switch (r[0]) {
+    case tplxstream::kOpFont: SetFont(c, r, kFontFaceAt); break;
+    case tplxstream::kOpDownloadFont: SetFont(c, r, kDownloadFontFaceAt); break;
+    case tplxstream::kOpGlyphBitmapCached: DrawGlyphRecord(c, r, false); break;
+    case tplxstream::kOpGlyphDownload: DownloadGlyph(c, r); break;
+    default: break;
   }
 }
 

@@ -1,8 +1,8 @@
 // tplxinspect: shows a TPLX print stream as text (blocks, PJL lines, the
 // settings block, records with their fields, raw pass-through segments)
 // and checks its framing, or draws its pages into PNG files. Exit status:
-// 0 clean or warnings only, 1 errors in the stream, 2 bad usage or a file
-// that cannot be read or written.
+// 0 clean or warnings only, 1 errors in the stream, 2 bad usage, a file
+// that cannot be read or written, or a page the renderer refused to draw.
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -26,6 +26,7 @@ namespace {
 constexpr int kExitClean = 0;
 constexpr int kExitStreamErrors = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitPageRefused = 2;
 
 const char kHelp[] =
     "usage: tplxinspect [OPTIONS] FILE\n"
@@ -106,10 +107,13 @@ const char kHelp[] =
     "and glyph runs. Records that cannot be drawn are counted on standard\n"
     "error. In a damaged stream the pages before the first error are drawn,\n"
     "and the page it cuts as far as it goes; the offset is given on standard\n"
-    "error and the exit status is 1. A page whose picture would take more than\n"
-    "500 MB (give a lower --dpi), or a job whose sheets, and the pixels its\n"
-    "records touch, pass 2000 million pixels, is refused naming the page: exit\n"
-    "status 2.\n";
+    "error and the exit status is 1. Each page is drawn on its own, in memory\n"
+    "that does not grow with the pages or the resolution. A page whose band of\n"
+    "rows would take more than 500 MB, whose picture would pass a PNG file's\n"
+    "side, or whose sheet, picture or records would do more than 64 times its\n"
+    "own pixels of work, is refused naming the page (give a lower --dpi where\n"
+    "the picture is at fault); the pages after it are drawn, and the exit\n"
+    "status is 2.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "tplxinspect: " << hostkit::ShownText(message) << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] [--render DIR [--dpi N]] FILE\n"
@@ -202,6 +206,7 @@ int Run(int argc, char** argv) {
       std::cerr << "tplxinspect: " << error << "\n";
       return kExitUsage;
     }
+    if (!outcome.refused.empty()) return kExitPageRefused;
     return stream.errors > 0 ? kExitStreamErrors : kExitClean;
   }
   if (summary) {

@@ -560,6 +560,35 @@ TEST(PageRender, APageDrawnBandByBandIsThePageDrawnWhole) {
   }
 }
 
+// A styled pen's dashes are walked once a page and each band walks only
+// the part of a line near its rows, from where the first band's walk
+// stood: the dashes, thin and wide (a mitred triangle), along lines that
+// cross many bands, that lie in one and that start far off the page, are
+// those of the page drawn whole, at any band size.
+TEST(PageRender, AStyledPensDashesAreThoseOfTheWholePageInEveryBand) {
+  constexpr int32_t w = 300, h = 400;
+  Bytes seq;
+  seq.Append(PageStart(w, h, 20)).Append(Colour(kBlue));
+  seq.Append(LineWidth(1, 0xF0F0F0F0, 1)).Append(Path(0, false, {{1, 1}, {w - 3, h / 2}, {4, h - 3}, {w - 1, h - 5}}));
+  seq.Append(Bytes().U8(0x36).U8(2).Zeros(2).U32(0xA00));
+  seq.Append(LineWidth(7, 0xFF00FF00, 2)).Append(Path(0, true, {{w / 6, h / 6}, {w / 3, h / 7}, {w / 4, h - 9}}));
+  seq.Append(LineWidth(1, 0xCCCCCCCC, 3)).Append(Path(0, false, {{-900'000, h / 9}, {w - 3, h / 9}, {w / 2, h + 900}}));
+  seq.Append(PageEnd());
+  const std::vector<uint8_t> stream = tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})});
+  const std::vector<tplxrender::RenderedPage> whole = Render(stream);
+  ASSERT_EQ(whole.size(), 1u);
+  int inked = 0;
+  for (uint32_t p : whole[0].picture.pixels) inked += p != kWhite;
+  EXPECT_GT(inked, 1000);
+  for (const uint64_t rows : {6, 37, 150}) {
+    SCOPED_TRACE(rows);
+    tplxrender::RenderOutcome outcome;
+    const std::vector<tplxrender::RenderedPage> banded = Render(stream, &outcome, {0, w * 4 * rows});
+    ASSERT_EQ(banded.size(), 1u);
+    EXPECT_TRUE(banded[0].picture.pixels == whole[0].picture.pixels);
+  }
+}
+
 TEST(PageRender, ALargePageMadeSmallTakesTheMemoryOfABandAndItsPicture) {
   // A letter page at 600 dpi takes 134 MB drawn whole; at 100 dpi its
   // picture is 3.7 MB, and the bands 16 MiB.
@@ -683,59 +712,116 @@ TEST(PageFiles, NamesOfTheRenderersOwnPictures) {
   }
 }
 
-// A page past what the renderer may take to draw (its canvas, the picture
-// for the file and the file's rows) is refused at its page-start with a
-// message, before anything is allocated for it: no picture, and no folder
-// made for the pictures left behind; exit 2.
-TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessage) {
+// A page whose picture at the --dpi asked for would take more work than
+// the page may do (a 10-dpi page drawn at 100 dpi: 100 times its pixels)
+// is refused with a message before anything is made for it; the page
+// after it is drawn, and the exit status says a page was refused.
+TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessageAndTheNextDrawn) {
   std::string err;
   const std::string out = (dir_ / "pages").string();
-  EXPECT_EQ(Run(PageBlocks({}, 20000, 25000), "--render '" + out + "'", &err), 2);
-  EXPECT_NE(err.find("page 1 at 100 dpi would be a picture of 20000 x 25000 pixels, 2016 MB to draw, more than the "
-                     "500 MB the renderer holds for a page: give a lower --dpi"),
+  Bytes seq;
+  seq.Append(PageStart(200, 250, 10)).Append(PageEnd()).Append(PageStart()).Append(PageEnd());
+  EXPECT_EQ(Run(tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})}), "--render '" + out + "' --dpi 100",
+                &err),
+            2);
+  EXPECT_NE(err.find("page 1 at 100 dpi would be a picture of 2000 x 2500 pixels, more than 64 times the page's own "
+                     "200 x 250 pixels, the most the renderer draws for a page: give a lower --dpi"),
             std::string::npos)
       << err;
   EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
-  EXPECT_FALSE(std::filesystem::exists(out)) << "the refused render left the folder it made";
+  EXPECT_TRUE(std::filesystem::exists(tplxrender::PageFileName(out, 2)));
 }
 
-// Pages each within the page bound that together pass the job's pixels
-// (16 pages of 13000 x 13900, 180.7 million pixels each, drawn at 50 dpi,
-// in a stream of a few hundred bytes) are refused before any page is
-// drawn, naming the page that passes; as many pages of a real size are
-// drawn.
-TEST(PageRender, AJobPastItsPixelsIsRefusedBeforeAnyPageIsDrawn) {
-  struct Case {
-    int32_t w;
-    int32_t h;
-    std::string refused;
-  } cases[] = {
-      {13000, 13900,
-       "page 12 takes the job to 2168 million pixels, more than the 2000 million the renderer draws in one job "
-       "(no page drawn)"},
-      {kWidth, kHeight, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.w);
+// A job of many pages is drawn whole, page after page: no count of a
+// job's pixels stops it, and the memory it holds does not grow with its
+// pages (pages of a Letter sheet at 300 dpi, each 8.4 million pixels).
+TEST(PageRender, EveryPageOfALongJobIsDrawnInMemoryThatStaysFlat) {
+  const auto job = [](int pages) {
     Bytes seq;
-    for (int n = 0; n < 16; ++n) seq.Append(PageStart(c.w, c.h)).Append(PageEnd());
-    tplxrender::RenderOutcome outcome;
-    std::vector<tplxrender::RenderedPage> pages =
-        Render(tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})}), &outcome, {50, 0});
-    EXPECT_EQ(outcome.refused, c.refused);
-    EXPECT_EQ(pages.size(), c.refused.empty() ? 16u : 0u);
+    for (int n = 0; n < pages; ++n) {
+      seq.Append(PageStart(2490, 3240, 300)).Append(SolidBrush()).Append(Colour(kRed)).Append(Fill(0, 0, 2490, 100));
+      seq.Append(PageEnd());
+    }
+    return tplxtest::Join({Block(0xF4, Text("@PJL SET PAPER = LETTER \r\n")), Block(0xF5, seq), Block(0xF1, {})});
+  };
+  int64_t peak[2] = {0, 0};
+  const int counts[2] = {2, 24};
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<uint8_t> stream = job(counts[k]);
+    tplxstream::DecodeOptions options;
+    options.keep_records = true;
+    const tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), options);
+    g_heap_peak = g_heap_now.load();
+    const int64_t before = g_heap_now.load();
+    int drawn = 0;
+    const tplxrender::RenderOutcome outcome =
+        tplxrender::RenderStream(decoded, {50, 0}, [&](tplxrender::RenderedPage& page) {
+          EXPECT_EQ(page.number, drawn + 1);
+          EXPECT_EQ(page.picture.At(200, 10), kRed);
+          ++drawn;
+          return true;
+        });
+    EXPECT_TRUE(outcome.refused.empty()) << outcome.refused.front();
+    EXPECT_EQ(drawn, counts[k]);
+    peak[k] = g_heap_peak.load() - before;
   }
+  EXPECT_LT(peak[1], peak[0] + (int64_t{1} << 20)) << "bytes held at most for 24 pages beside 2";
 }
 
-// A page small enough to draw but enlarged past that bound by --dpi (a
-// Letter page of 600 dpi at 4800) is refused the same way, before the
-// enlarged picture is allocated.
+// A page's picture reaches the sink row group by row group, top to bottom,
+// and a page of 33 million pixels drawn at the stream's resolution holds a
+// band and a group of rows, not its picture (134 MB).
+TEST(PageRender, APicturesRowsGoToTheSinkAsTheyAreMade) {
+  class RowCounter : public tplxrender::PageRowSink {
+   public:
+    bool Begin(const tplxrender::RenderedPage& page) override {
+      EXPECT_TRUE(page.picture.pixels.empty());
+      width = page.picture.width;
+      height = page.picture.height;
+      next = 0;
+      return true;
+    }
+    bool Rows(int32_t first, int32_t count, const uint32_t* pixels) override {
+      EXPECT_EQ(first, next);
+      for (size_t k = 0; k < static_cast<size_t>(count) * width; ++k) inked += pixels[k] != kWhite;
+      next = first + count;
+      ++groups;
+      return true;
+    }
+    bool End(const tplxrender::RenderedPage&) override {
+      EXPECT_EQ(next, height);
+      ++pages;
+      return true;
+    }
+    void Drop(const tplxrender::RenderedPage&) override { ADD_FAILURE() << "no page is dropped"; }
+    int32_t width = 0, height = 0, next = 0;
+    int groups = 0, pages = 0;
+    uint64_t inked = 0;
+  } rows;
+  const std::vector<uint8_t> stream = EveryKindOnASheet(4900, 6400, 600);
+  tplxstream::DecodeOptions options;
+  options.keep_records = true;
+  const tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), options);
+  g_heap_peak = g_heap_now.load();
+  const int64_t before = g_heap_now.load();
+  const tplxrender::RenderOutcome outcome = tplxrender::RenderStream(decoded, {}, rows);
+  EXPECT_EQ(rows.pages, 2);
+  EXPECT_EQ(rows.width, 5100);
+  EXPECT_GT(rows.groups, 10);
+  EXPECT_GT(rows.inked, 1'000'000u) << "the pages' fills";
+  EXPECT_LT(g_heap_peak.load() - before, int64_t{48} << 20) << "bytes held at most while the pages were drawn";
+  EXPECT_TRUE(outcome.refused.empty());
+}
+
+// A page enlarged by --dpi past a PNG file's side, or past the work a page
+// may do (a Letter page of 100 dpi at 4800), is refused the same way,
+// before anything is made for it.
 TEST_F(InspectRender, ADpiThatEnlargesAPagePastTheBoundIsRefused) {
   std::string err;
   const std::string out = (dir_ / "pages").string();
   EXPECT_EQ(Run(PageBlocks({}, 5100, 6600), "--render '" + out + "' --dpi 4800", &err), 2);
-  EXPECT_NE(err.find("page 1 at 4800 dpi would be a picture of 244800 x 316800 pixels, 310227 MB to draw, more "
-                     "than the 500 MB the renderer holds for a page: give a lower --dpi"),
+  EXPECT_NE(err.find("page 1 at 4800 dpi would be a picture of 244800 x 316800 pixels, more than 64 times the page's "
+                     "own 5100 x 6600 pixels, the most the renderer draws for a page: give a lower --dpi"),
             std::string::npos)
       << err;
   EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
@@ -751,15 +837,14 @@ std::vector<uint8_t> BigGlyphDownload(uint16_t code, uint32_t width, uint32_t he
 // Streams of a few bytes to a few hundred kilobytes whose records ask for
 // far more than they are: a sheet at a resolution that makes it hundreds of
 // megabytes or billions of pixels, whole-page fills by the thousand, a glyph
-// placed ten thousand times, a styled pen walking a line far off the page,
-// text at a huge em, clips of a tall page, a page too tall to hold its
-// rows. Each is refused with a message that names its page: before
-// anything is drawn where its pages' sizes say so, else where what its
-// records touch takes the job past its pixels (here 20 million, as the
-// renderer's own 2,000 million take seconds of drawing to reach); pages
-// before it are drawn. None makes the renderer hold more than a few tens
-// of megabytes. A page of a real size with every kind of record is drawn
-// within the same budget.
+// placed ten thousand times, a styled pen walking a line far off the page
+// or along it forty thousand times, text at a huge em, clips of a tall page,
+// a page too tall to hold its rows. Each such page is refused with a
+// message that names it: before anything is drawn where its size says so,
+// else where what its records touch passes its work (kPageWorkPerPixel
+// times its pixels); the pages before and after it are drawn. None makes
+// the renderer hold more than a few tens of megabytes. A page of a real
+// size with every kind of record is drawn.
 TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
   const auto page = [](const std::string& pjl, const std::vector<uint8_t>& start,
                        const std::vector<std::vector<uint8_t>>& records) {
@@ -770,65 +855,76 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
     return tplxtest::Join({Block(0xF4, Text(pjl)), Block(0xF5, seq), Block(0xF1, {})});
   };
   const std::string a4 = "@PJL SET PAPER = A4 \r\n";
-  const std::vector<uint8_t> good = page("", PageStart(), {SolidBrush(), Colour(kRed), Fill(0, 0, 50, 50)});
+  const std::vector<uint8_t> good =
+      page("", PageStart(), {ClipReset(), SolidBrush(), Colour(kRed), Fill(0, 0, 50, 50)});
   std::vector<std::vector<uint8_t>> fills(1000, Fill(0, 0, 2000, 2000));
   fills.insert(fills.begin(), SolidBrush());
   std::vector<std::tuple<int16_t, int16_t, uint16_t>> placed(10000, {0, 0, 'g'});
   std::vector<std::vector<uint8_t>> clips(1000, Path(5, true, {{0, 0}, {1, 1'000'000}, {0, 1'000'000}}));
+  // Dotted lines a pixel above the page, across all of it and far beyond.
+  std::vector<std::vector<uint8_t>> dotted(40000, Path(0, false, {{-4'000'000, -1}, {4'000'000, -1}}));
+  dotted.insert(dotted.begin(), LineWidth(1, 0xAAAAAAAA, 1));
   // An image whose far corner lies past 32-bit coordinates.
   std::vector<uint8_t> far_image = Image2x2(kRed, kRed, kRed, kRed, 0, 0, 1, 1);
   for (size_t at : {size_t{40}, size_t{48}}) {
     const uint32_t far = 2'000'000'000u;
     for (size_t k = 0; k < 4; ++k) far_image[at + k] = static_cast<uint8_t>(far >> (8 * k));
   }
-  const std::string records_past = "page 2: what its records touch takes the job past the 20 million pixels the "
-                                    "renderer draws in one job (drawing stopped there)";
+  const auto records_past = [](int n, const char* size) {
+    return "page " + std::to_string(n) + ": what its records touch passes 64 times the page's own " + size +
+           " pixels, the most the renderer draws for a page (page not drawn)";
+  };
   struct Case {
     const char* name;
     std::vector<uint8_t> stream;
     uint32_t dpi;
-    std::string refused;
+    std::vector<std::string> refused;
     size_t pages;
   } cases[] = {
       {"two 1 x 1 pages on A4 at 1,200 dpi",
        tplxtest::Join({page(a4, PageStart(1, 1, 1200), {}), page(a4, PageStart(1, 1, 1200), {})}), 0,
-       "page 1 at 1200 dpi would be a picture of 9921 x 14031 pixels, 573 MB to draw, more than the 500 MB the "
-       "renderer holds for a page: give a lower --dpi",
+       {"page 1 at 1200 dpi would be a picture of 9921 x 14031 pixels, more than 64 times the page's own 1 x 1 "
+        "pixels, the most the renderer draws for a page: give a lower --dpi",
+        "page 2 at 1200 dpi would be a picture of 9921 x 14031 pixels, more than 64 times the page's own 1 x 1 "
+        "pixels, the most the renderer draws for a page: give a lower --dpi"},
        0},
-      {"a 1 x 1 page on A4 at 65,535 dpi drawn at 50", page(a4, PageStart(1, 1, 65535), {}), 50,
-       "page 1 takes the job to 415197 million pixels, more than the 20 million the renderer draws in one job (no "
-       "page drawn)",
-       0},
-      {"a page of 200 million x 1 pixels", page("", PageStart(200'000'000, 1), {}), 50,
-       "page 1 of 200000000 x 1 pixels would take 800 MB of rows to draw, more than the 500 MB the renderer holds "
-       "for a page",
-       0},
+      {"a 1 x 1 page on A4 at 65,535 dpi drawn at 50", tplxtest::Join({page(a4, PageStart(1, 1, 65535), {}), good}),
+       50,
+       {"page 1 at 50 dpi would be a picture of 414 x 585 pixels, more than 64 times the page's own 1 x 1 pixels, "
+        "the most the renderer draws for a page: give a lower --dpi"},
+       1},
+      {"a page of 200 million x 1 pixels", tplxtest::Join({page("", PageStart(200'000'000, 1), {}), good}), 50,
+       {"page 1 of 200000000 x 1 pixels would take 800 MB of rows to draw, more than the 500 MB the renderer holds "
+        "for a page"},
+       1},
       {"a page of 1,000,001 x 1 pixels, wider than a PNG file", page("", PageStart(1'000'001, 1), {}), 0,
-       "page 1 at 100 dpi would be a picture of 1000001 x 1 pixels, more than the 1000000 pixels a side of a PNG "
-       "file: give a lower --dpi",
+       {"page 1 at 100 dpi would be a picture of 1000001 x 1 pixels, more than the 1000000 pixels a side of a PNG "
+        "file: give a lower --dpi"},
        0},
-      {"a thousand fills of a whole page", tplxtest::Join({good, page("", PageStart(2000, 2000), fills)}), 0,
-       records_past, 1},
+      {"a thousand fills of a whole page", tplxtest::Join({good, page("", PageStart(2000, 2000), fills), good}), 0,
+       {records_past(2, "2000 x 2000")}, 2},
       {"a glyph of a million pixels placed ten thousand times",
        tplxtest::Join({good, page("", PageStart(2000, 2000),
                                   {Colour(kBlue), DownloadFont(3), BigGlyphDownload('g', 1024, 1024),
-                                   GlyphRun(0, 0, placed)})}),
-       0, records_past, 1},
+                                   GlyphRun(0, 0, placed)}),
+                       good}),
+       0, {records_past(2, "2000 x 2000")}, 2},
       {"a thousand clip paths over a page of a million rows",
-       tplxtest::Join({good, page("", PageStart(1, 1'000'000), clips)}), 0, records_past, 1},
+       tplxtest::Join({good, page("", PageStart(1, 1'000'000), clips), good}), 0, {records_past(2, "1 x 1000000")}, 2},
+      {"forty thousand dotted lines a pixel above the page",
+       tplxtest::Join({good, page("", PageStart(2000, 2000), dotted), good}), 0, {records_past(2, "2000 x 2000")}, 2},
       // Drawn, at the cost of what lies on the page: the pen steps along
       // the page's part of the line only, and the glyph is too large to
       // make (counted as not drawn).
       {"a styled pen along a line of 200 million pixels",
        tplxtest::Join({good, page("", PageStart(), {LineWidth(1, 0xF0F0F0F0, 1),
                                                     Path(0, false, {{-100'000'000, 50}, {100'000'000, 50}})})}),
-       0, "", 2},
+       0, {}, 2},
       {"text at an em of 60,000 pixels",
        tplxtest::Join({good, page("", PageStart(), {Font("Standin Sans", 60000), TextBox(0, 0, 100, 100, 0xFFFF)})}),
-       0, "", 2},
-      {"an image placed past 32-bit coordinates", tplxtest::Join({good, page("", PageStart(), {far_image})}), 0, "",
-       2},
-      {"a page of a real size", EveryKindOnASheet(166, 216, 20), 0, "", 2},
+       0, {}, 2},
+      {"an image placed past 32-bit coordinates", tplxtest::Join({good, page("", PageStart(), {far_image})}), 0, {}, 2},
+      {"a page of a real size", EveryKindOnASheet(166, 216, 20), 0, {}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -839,8 +935,10 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
     const int64_t before = g_heap_now.load();
     size_t pages = 0;
     const tplxrender::RenderOutcome outcome =
-        tplxrender::RenderStream(decoded, {c.dpi, 0, 20'000'000}, [&](tplxrender::RenderedPage&) {
+        tplxrender::RenderStream(decoded, {c.dpi, 0}, [&](tplxrender::RenderedPage& p) {
           ++pages;
+          // The pages beside a page refused for its records are drawn.
+          if (c.refused.size() == 1 && c.pages == 2) EXPECT_EQ(p.picture.At(5, 5), kRed) << "page " << p.number;
           return true;
         });
     EXPECT_EQ(outcome.refused, c.refused);
