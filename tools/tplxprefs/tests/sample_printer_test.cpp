@@ -13,7 +13,8 @@
 // - Passwords: a job password set on the command line shows only as set.
 // - Printer properties: an administrator sees the four device pages and
 //   the printer data the driver writes; a plain user's "Permission" write
-//   is refused and no printer-data value changes. On the printer-options
+//   is refused, every control of the four pages is greyed and OK changes
+//   no printer-data value and exits with 0. On the printer-options
 //   page a click installs an option (and switches its rivals off) and a
 //   tray's paper is chosen from the tray list.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
@@ -117,6 +118,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -308,18 +310,31 @@ TEST_F(SamplePrinterTest, PropertiesWriteForAnAdministratorAndAreRefusedToAPlain
   EXPECT_TRUE(Has(admin.output, " printer data:\n")) << admin.output;
   EXPECT_TRUE(Has(admin.output, "  + \"Permission\": dword 1\n")) << admin.output;
 
-  // A plain user's every write of printer data is refused: the run did not
-  // do what it was for, says why and how to become an administrator.
+  // A plain user may not change the printer: its probe write is refused,
+  // the sheet is read-only (every control of every page greyed, only the
+  // labels and the sheet's own buttons enabled), and its OK writes nothing
+  // and is no failure.
   ASSERT_EQ(Host({"user", "bob"}).status, 0);
-  Outcome plain = Host({"props", "--printer", "TPLX Sample", "--step", "ok"});
-  EXPECT_EQ(plain.status, 3) << plain.output;
-  EXPECT_TRUE(Has(plain.output, "every write to the printer's data was refused (ERROR_ACCESS_DENIED (5)): the "
-                                "current user 'bob' is not an administrator (make it one with 'tplxhost user bob "
-                                "--admin')"))
-      << plain.output;
-  EXPECT_TRUE(Has(plain.output, "  printer data \"TPLX Sample\" \"Permission\": ERROR_ACCESS_DENIED (5)\n"))
+  Outcome plain = Host({"props", "--printer", "TPLX Sample", "--step", "dump", "--step", "page 2", "--step", "dump",
+                        "--step", "page 3", "--step", "dump", "--step", "page 4", "--step", "dump", "--step", "ok"});
+  EXPECT_EQ(plain.status, 0) << plain.output;
+  EXPECT_TRUE(Has(plain.output, "answer: TRUE (1)")) << plain.output;
+  EXPECT_FALSE(Has(plain.output, "every write to the printer's data was refused")) << plain.output;
+  EXPECT_TRUE(Has(plain.output, " writes the stand-in refused:\n  printer data \"TPLX Sample\" \"Permission\": "
+                                "ERROR_ACCESS_DENIED (5) (the driver's check whether this user may change "
+                                "the printer)\n"))
       << plain.output;
   EXPECT_FALSE(Has(plain.output, " printer data:\n")) << plain.output;
+  EXPECT_FALSE(Has(plain.output, "\"Tray1Field\"")) << plain.output;
+  size_t controls = 0;
+  std::istringstream lines(plain.output);
+  for (std::string line; std::getline(lines, line);) {
+    bool page = line.rfind("    0x", 0) == 0;  // a window of a page
+    if (!page || line.find(" Static id=-1 ") != std::string::npos) continue;
+    ++controls;
+    EXPECT_NE(line.find(" disabled "), std::string::npos) << line;
+  }
+  EXPECT_GT(controls, 20u) << plain.output;
 }
 
 TEST_F(SamplePrinterTest, ThePrinterOptionsPageInstallsTheBankAndLoadsATray) {
