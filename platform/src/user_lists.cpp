@@ -174,7 +174,11 @@ struct ListBoxModel : ControlModel {
   int itemHeight = kEntryHeight;
   int columnWidth = 0;
   bool pressedOnEntry = false;
+  int wheel = 0;  // wheel distance not yet a notch
 };
+
+// Lines a notch of the wheel scrolls (the system's default).
+constexpr int kWheelLines = 3;
 
 bool ListHasStrings(HWND hwnd) {
   DWORD style = StyleOf(hwnd);
@@ -305,6 +309,15 @@ void PaintList(HWND hwnd, const ListBoxModel& m) {
     }
   }
   EndPaint(hwnd, &ps);
+}
+
+// The list's own vertical bar: with WS_VSCROLL, shown while the entries
+// do not fit (or greyed with LBS_DISABLENOSCROLL), its position the top
+// entry. A multi-column list scrolls across and shows no vertical bar.
+void SyncListBar(HWND hwnd, const ListBoxModel& m) {
+  DWORD style = StyleOf(hwnd);
+  bool wanted = (style & WS_VSCROLL) != 0 && !MultiColumn(hwnd);
+  SetOwnScrollBar(hwnd, wanted, m.list.Count(), ListRows(hwnd, m), m.top, (style & LBS_DISABLENOSCROLL) != 0);
 }
 
 // A selection made by the user: LBN_SELCHANGE with LBS_NOTIFY.
@@ -726,11 +739,9 @@ LRESULT ComboMessage(HWND hwnd, ComboModel& m, UINT message, WPARAM wParam, LPAR
   }
 }
 
-}  // namespace
 
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<ListBoxModel> m = ModelOf<ListBoxModel>(hwnd);
-  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT ListBoxMessage(HWND hwnd, const std::shared_ptr<ListBoxModel>& m, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       if (ListOwnerDraw(hwnd)) m->itemHeight = MeasureItem(hwnd, ODT_LISTBOX, 0, 0, kEntryHeight);
@@ -806,6 +817,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case SB_BOTTOM:
           top = m->list.Count();
           break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          top = MultiColumn(hwnd) ? HIWORD(wParam) * step : HIWORD(wParam);
+          break;
         default:
           return 0;
       }
@@ -823,13 +838,42 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
+    case WM_MOUSEWHEEL: {
+      // Each notch scrolls three lines (a page when fewer fit), a column
+      // of a multi-column list.
+      m->wheel += static_cast<int16_t>(HIWORD(wParam));
+      int notches = m->wheel / WHEEL_DELTA;
+      m->wheel -= notches * WHEEL_DELTA;
+      if (notches == 0) return 0;
+      int rows = ListRows(hwnd, *m);
+      int lines = MultiColumn(hwnd) ? rows : std::min(kWheelLines, rows);
+      int top = std::clamp(m->top - notches * lines, 0, std::max(0, m->list.Count() - 1));
+      ListMessage(hwnd, *m, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+      return 0;
+    }
     case WM_PAINT:
       PaintList(hwnd, *m);
+      PaintOwnScrollBar(hwnd);
       return 0;
     default:
       return ListMessage(hwnd, *m, message, wParam, lParam);
   }
 }
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<ListBoxModel> m = ModelOf<ListBoxModel>(hwnd);
+  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT answer = ListBoxMessage(hwnd, m, message, wParam, lParam);
+  // Entries, the top entry or the entries' height may have changed: the
+  // bar follows.
+  if (message != WM_PAINT && message != WM_NCHITTEST && message != WM_DESTROY && message != WM_NCDESTROY) {
+    SyncListBar(hwnd, *m);
+  }
+  return answer;
+}
+
 
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ComboModel> m = ModelOf<ComboModel>(hwnd);

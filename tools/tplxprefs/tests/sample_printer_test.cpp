@@ -17,6 +17,8 @@
 //   no printer-data value and exits with 0. On the printer-options
 //   page a click installs an option (and switches its rivals off) and a
 //   tray's paper is chosen from the tray list.
+// - Lists longer than their box: User Paper Sizes' tenth size is reached
+//   with the mouse by the list's bar, which its picture shows.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
 // - A new printer's settings file carries the job-merge folder, the stamp
 //   list and the user paper sizes of the sample driver ini.
@@ -974,6 +976,29 @@ TEST_F(SamplePrinterTest, TheListsOfPicturesShowEachEntrysPictureAndName) {
       EXPECT_GE(shown, 30) << "entry " << n << "'s picture";
     }
   }
+}
+
+TEST_F(SamplePrinterTest, TheTenthUserPaperSizeIsReachedByScrollingItsList) {
+  // User Paper Sizes' list holds ten sizes and shows three whole rows of
+  // 16 pixels beside its bar: three presses on the bar's track below the
+  // thumb bring the last page into view, and a click on its third row
+  // chooses the tenth size. The picture shows the bar, its arrows black.
+  Outcome o = Prefs({"--step", "page 2", "--step", "click 3504", "--step", "scroll 2364 pagedown", "--step",
+                     "scroll 2364 pagedown", "--step", "scroll 2364 pagedown", "--step", "dump", "--step",
+                     "click 2364 at 10,40", "--step", "lists", "--step", "cancel", "--step", "cancel", "--images",
+                     Temp("usersizes")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  EXPECT_TRUE(Has(o.output, "ListBox id=2364 entries=10 selected=9 ")) << o.output;
+  const Image image = ReadImage(Temp("usersizes") + "/dialog-1-1017.png");
+  ASSERT_GT(image.width, 0);
+  Box list{};
+  ASSERT_TRUE(DialogControlBox(o.output, "\"Custom Size\"", " id=2364 ", image, &list)) << o.output;
+  int ink = 0;
+  for (long y = list.top; y < list.bottom; ++y) {
+    for (long x = list.right - 18; x < list.right; ++x) ink += image.At(static_cast<int>(x), static_cast<int>(y)) == 0;
+  }
+  EXPECT_GE(ink, 10) << "the bar's arrows";
 }
 
 TEST_F(SamplePrinterTest, SpinsSitBesideTheirFieldsAndShowTheirArrows) {
