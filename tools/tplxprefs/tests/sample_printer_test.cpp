@@ -34,8 +34,9 @@
 //   an unchecked one's none, and each tray row shows its feed picture.
 //   The detailed settings sheet opened by Change... shows its tab captions
 //   and its buttons' captions, the Manage dialog's list each custom
-//   setting's name; the custom size dialog's spins sit against their
-//   fields' right edges, as high as the fields, an arrow in each half.
+//   setting's name, the third ("Handout") whole; the custom size dialog's
+//   spins sit against their fields' right edges, as high as the fields,
+//   an arrow in each half.
 //   The lists of pictures (pages per sheet, binding edge, the user quality
 //   sets and the save dialog's icons, the custom-settings icon lists)
 //   show their first entries' names and, in each entry's picture cell, a
@@ -895,6 +896,7 @@ TEST_F(SamplePrinterTest, SheetsAndDialogsOpenedFromAPageShowTheirTexts) {
       // The Manage dialog's list: each custom setting's name under its cell.
       {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Standard"},
       {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Two-sided"},
+      {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Handout"},
   };
   for (const Shown& c : cases) {
     SCOPED_TRACE(std::string(c.control) + c.picture);
@@ -947,8 +949,8 @@ TEST_F(SamplePrinterTest, TheListsOfPicturesShowEachEntrysPictureAndName) {
        "page-1-1001.png", nullptr, " id=2001 ", {u"Standard", u"Handout"}, 108, 86, true, 3, 0x000000},
       {"managed custom settings",
        {"--step", "click 2002", "--step", "dump", "--step", "cancel", "--step", "ok"},
-       "dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", {u"Standard", u"Two-sided"}, 108, 86, true, 2,
-       0x000000},
+       "dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", {u"Standard", u"Two-sided", u"Handout"}, 108, 86,
+       true, 3, 0x000000},
   };
   for (const Shown& c : cases) {
     SCOPED_TRACE(c.name);
