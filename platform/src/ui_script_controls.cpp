@@ -190,14 +190,19 @@ bool RunScroll(const UiStep& step, std::string* error) {
   HWND target = UiFindTarget(step.args[0], error);
   if (target == nullptr) return false;
   std::u16string kind = ClassKeyOf(target);
-  // A scroll bar, a trackbar, or a window showing its own bar (a list).
+  const std::string& how = step.args[1];
+  // A scroll bar, a trackbar, or a window showing its own bar (a list):
+  // its horizontal one for the steps across, else its vertical one when
+  // it shows one.
+  bool across = how == "left" || how == "right" || how == "pageleft" || how == "pageright";
+  bool bar = kind == u"scrollbar" || kind == ClassKey(TRACKBAR_CLASSW);
   BarParts parts;
-  if (!BarPartsOf(target, &parts)) {
-    bool bar = kind == u"scrollbar" || kind == ClassKey(TRACKBAR_CLASSW);
+  bool found = bar ? BarPartsOf(target, &parts)
+                   : (!across && OwnBarPartsOf(target, true, &parts)) || OwnBarPartsOf(target, false, &parts);
+  if (!found) {
     *error = step.args[0] + (bar ? " is no scroll bar or trackbar" : " shows no scroll bar");
     return false;
   }
-  const std::string& how = step.args[1];
   if (how == "thumb") {
     char* end = nullptr;
     long position = step.args.size() == 3 ? std::strtol(step.args[2].c_str(), &end, 10) : 0;

@@ -374,7 +374,7 @@ void ScrollRowsTo(HWND hwnd, ListViewModel& m, int top) {
 // (never with LVS_NOSCROLL), its position the first row shown.
 void SyncListViewBar(HWND hwnd, const ListViewModel& m) {
   bool wanted = (StyleOf(hwnd) & LVS_NOSCROLL) == 0;
-  SetOwnScrollBar(hwnd, wanted, static_cast<int>(m.rows.size()), RowsPerPage(hwnd, m), m.top, false);
+  SetOwnScrollBar(hwnd, true, wanted, static_cast<int>(m.rows.size()), RowsPerPage(hwnd, m), m.top, false);
 }
 
 // The row a navigation key moves the focus to, or -1 for another key:

@@ -1,5 +1,10 @@
 // The list box, the combo box and the combo box's dropped list.
 //
+// A list box with WS_VSCROLL shows its own vertical bar while its entries
+// do not fit, a multi-column one with WS_HSCROLL a horizontal bar over its
+// columns (user_controls.h); both scroll by their bars, the wheel and the
+// keys as Windows' do.
+//
 // Both controls keep their entries (a text, or only item data in an
 // owner-drawn control without LBS_HASSTRINGS/CBS_HASSTRINGS) and one
 // selection. Programmatic messages never notify. A list box selects on the
@@ -311,13 +316,25 @@ void PaintList(HWND hwnd, const ListBoxModel& m) {
   EndPaint(hwnd, &ps);
 }
 
-// The list's own vertical bar: with WS_VSCROLL, shown while the entries
-// do not fit (or greyed with LBS_DISABLENOSCROLL), its position the top
-// entry. A multi-column list scrolls across and shows no vertical bar.
+// The list's own bar: with WS_VSCROLL, a vertical bar shown while the
+// entries do not fit (or greyed with LBS_DISABLENOSCROLL), its position
+// the top entry. A multi-column list scrolls across: with WS_HSCROLL a
+// horizontal bar over its columns, its page the columns shown whole.
 void SyncListBar(HWND hwnd, const ListBoxModel& m) {
   DWORD style = StyleOf(hwnd);
-  bool wanted = (style & WS_VSCROLL) != 0 && !MultiColumn(hwnd);
-  SetOwnScrollBar(hwnd, wanted, m.list.Count(), ListRows(hwnd, m), m.top, (style & LBS_DISABLENOSCROLL) != 0);
+  bool keep = (style & LBS_DISABLENOSCROLL) != 0;
+  if (!MultiColumn(hwnd)) {
+    SetOwnScrollBar(hwnd, false, false, 0, 1, 0, false);
+    SetOwnScrollBar(hwnd, true, (style & WS_VSCROLL) != 0, m.list.Count(), ListRows(hwnd, m), m.top, keep);
+    return;
+  }
+  SetOwnScrollBar(hwnd, true, false, 0, 1, 0, false);
+  int rows = ListRows(hwnd, m);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int columns = (m.list.Count() + rows - 1) / rows;
+  int shown = std::max(1, static_cast<int>(client.right) / ColumnWidth(hwnd, m));
+  SetOwnScrollBar(hwnd, false, (style & WS_HSCROLL) != 0, columns, shown, m.top / rows, keep);
 }
 
 // A selection made by the user: LBN_SELCHANGE with LBS_NOTIFY.
@@ -399,9 +416,18 @@ LRESULT ListMessage(HWND hwnd, ListBoxModel& m, UINT message, WPARAM wParam, LPA
     case LB_SETTOPINDEX: {
       if (!m.list.Valid(wParam) && !(wParam == 0 && m.list.Count() == 0)) return LB_ERR;
       int top = static_cast<int>(wParam);
-      // A single-column list never scrolls past its last full page.
+      // A list never scrolls past its last full page: a single-column list
+      // past its last rows, a multi-column one past its last columns that
+      // fill the width.
       if (!MultiColumn(hwnd)) top = std::min(top, std::max(0, m.list.Count() - ListRows(hwnd, m)));
-      if (MultiColumn(hwnd)) top = (top / ListRows(hwnd, m)) * ListRows(hwnd, m);
+      if (MultiColumn(hwnd)) {
+        int rows = ListRows(hwnd, m);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        int shown = std::max(1, static_cast<int>(client.right) / ColumnWidth(hwnd, m));
+        int columns = (m.list.Count() + rows - 1) / rows;
+        top = std::min(top / rows, std::max(0, columns - shown)) * rows;
+      }
       m.top = top;
       InvalidateRect(hwnd, nullptr, TRUE);
       return LB_OKAY;
@@ -739,7 +765,6 @@ LRESULT ComboMessage(HWND hwnd, ComboModel& m, UINT message, WPARAM wParam, LPAR
   }
 }
 
-
 LRESULT ListBoxMessage(HWND hwnd, const std::shared_ptr<ListBoxModel>& m, UINT message, WPARAM wParam,
                        LPARAM lParam) {
   switch (message) {
@@ -795,8 +820,15 @@ LRESULT ListBoxMessage(HWND hwnd, const std::shared_ptr<ListBoxModel>& m, UINT m
     }
     case WM_VSCROLL:
     case WM_HSCROLL: {
+      // A multi-column list moves by columns: a line is a column, a page
+      // the columns shown whole.
       int step = MultiColumn(hwnd) ? ListRows(hwnd, *m) : 1;
-      int page = MultiColumn(hwnd) ? step : ListRows(hwnd, *m);
+      int page = ListRows(hwnd, *m);
+      if (MultiColumn(hwnd)) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        page = step * std::max(1, static_cast<int>(client.right) / ColumnWidth(hwnd, *m));
+      }
       int top = m->top;
       switch (LOWORD(wParam)) {
         case SB_LINEUP:
@@ -873,7 +905,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   }
   return answer;
 }
-
 
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ComboModel> m = ModelOf<ComboModel>(hwnd);

@@ -412,13 +412,14 @@ void AddChildUpdates(UserState& s, Window& w, const RECT& r, bool erase) {
     LONG dx = c->rect.left + inset.left;
     LONG dy = c->rect.top + inset.top;
     RECT own{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
-    // The window's own scroll bar is drawn with its client area: a change
-    // over the bar repaints the whole window.
+    // The window's own scroll bars are drawn with its client area: a
+    // change over a bar repaints the whole window.
     SIZE size = ClientSize(*c);
-    if (c->vbar.shown && own.right > size.cx && own.left < size.cx + GetSystemMetrics(SM_CXVSCROLL) &&
-        own.bottom > 0 && own.top < size.cy) {
-      own = {0, 0, size.cx, size.cy};
-    }
+    bool overV = c->vbar.shown && own.right > size.cx && own.left < size.cx + GetSystemMetrics(SM_CXVSCROLL) &&
+                 own.bottom > 0 && own.top < size.cy;
+    bool overH = c->hbar.shown && own.bottom > size.cy && own.top < size.cy + GetSystemMetrics(SM_CYHSCROLL) &&
+                 own.right > 0 && own.left < size.cx;
+    if (overV || overH) own = {0, 0, size.cx, size.cy};
     AddUpdate(s, *c, own, erase);
   }
 }

@@ -13,9 +13,10 @@
 // A trackbar moves its own position on user input and then reports it
 // (WM_HSCROLL, or WM_VSCROLL with TBS_VERT), TB_ENDTRACK at the end.
 //
-// A window's own vertical bar (a list control's, user_state.h) is drawn
-// and pressed as the control is, in the strip right of the window's
-// client area; it tells the window itself (WM_VSCROLL, lParam 0).
+// A window's own bars (a list control's, user_state.h) are drawn and
+// pressed as the control is, in the strip right of (vertical) or below
+// (horizontal) the window's client area; they tell the window itself
+// (WM_VSCROLL or WM_HSCROLL, lParam 0).
 #include <algorithm>
 
 #include "user_controls.h"
@@ -221,22 +222,25 @@ void PaintBar(HWND hwnd, const ScrollModel& m) {
   EndPaint(hwnd, &ps);
 }
 
-// ---- A window's own vertical bar.
+// ---- A window's own bars.
 
-// The own bar of a window as the window system keeps it, with the
-// window's client size and the client area's corner in the window.
+// An own bar of a window as the window system keeps it, with the window's
+// client size and the client area's corner in the window.
 struct OwnBar {
+  bool vertical = true;
   OwnScrollBar bar;
   SIZE client{};
   POINT clientInWindow{};
 };
 
-bool ReadOwnBar(HWND hwnd, OwnBar* own) {
+bool ReadOwnBar(HWND hwnd, bool vertical, OwnBar* own) {
   UserState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   Window* w = Find(s, hwnd, false);
-  if (w == nullptr || !w->vbar.shown) return false;
-  own->bar = w->vbar;
+  const OwnScrollBar* bar = w == nullptr ? nullptr : vertical ? &w->vbar : &w->hbar;
+  if (bar == nullptr || !bar->shown) return false;
+  own->vertical = vertical;
+  own->bar = *bar;
   own->client = ClientSize(*w);
   RECT inset = WindowInsets(*w);
   own->clientInWindow = {inset.left, inset.top};
@@ -256,27 +260,31 @@ ScrollModel BarModel(const OwnScrollBar& bar) {
 void Shift(RECT* r, LONG dx, LONG dy) { *r = {r->left + dx, r->top + dy, r->right + dx, r->bottom + dy}; }
 
 // The bar's parts at the position, in the window's client pixels (right
-// of the client area), shifted by (dx, dy).
+// of or below the client area), shifted by (dx, dy).
 BarParts OwnParts(const OwnBar& own, int pos, LONG dx = 0, LONG dy = 0) {
-  BarParts p = PartsAlong(BarModel(own.bar), true, own.client.cy, GetSystemMetrics(SM_CXVSCROLL), pos);
-  for (RECT* r : {&p.lineUp, &p.lineDown, &p.pageUp, &p.pageDown, &p.thumb}) Shift(r, own.client.cx + dx, dy);
+  LONG thickness = GetSystemMetrics(own.vertical ? SM_CXVSCROLL : SM_CYHSCROLL);
+  BarParts p = PartsAlong(BarModel(own.bar), own.vertical, own.vertical ? own.client.cy : own.client.cx, thickness,
+                          pos);
+  LONG x = own.vertical ? own.client.cx : 0;
+  LONG y = own.vertical ? 0 : own.client.cy;
+  for (RECT* r : {&p.lineUp, &p.lineDown, &p.pageUp, &p.pageDown, &p.thumb}) Shift(r, x + dx, y + dy);
   return p;
 }
 
-// The press loop of the own bar: as TrackPress, the window itself told
-// by WM_VSCROLL (lParam 0) with the position in the high word.
-void TrackOwnPress(HWND hwnd, POINT pt) {
+// The press loop of an own bar: as TrackPress, the window itself told by
+// WM_VSCROLL or WM_HSCROLL (lParam 0) with the position in the high word.
+void TrackOwnPress(HWND hwnd, bool vertical, POINT pt) {
   OwnBar own;
-  if (!ReadOwnBar(hwnd, &own) || !own.bar.enabled) return;
+  if (!ReadOwnBar(hwnd, vertical, &own) || !own.bar.enabled) return;
   ScrollModel m = BarModel(own.bar);
   BarParts parts = OwnParts(own, own.bar.pos);
   Part part = PartAt(m, parts, pt);
   if (part == Part::kNone) return;
-  auto tell = [hwnd](int code, int position) {
-    SendMessageW(hwnd, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
+  auto tell = [hwnd, vertical](int code, int position) {
+    SendMessageW(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
   };
   SetCapture(hwnd);
-  int grab = pt.y - parts.thumb.top;
+  int grab = Along(parts, pt) - Along(parts, POINT{parts.thumb.left, parts.thumb.top});
   int trackPos = own.bar.pos;
   int code = CodeOf(part);
   if (code >= 0) {
@@ -294,8 +302,9 @@ void TrackOwnPress(HWND hwnd, POINT pt) {
     if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) break;
     if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
       at = MousePoint(msg.lParam);
-      if (part == Part::kThumb && ReadOwnBar(hwnd, &own)) {
-        int p = PositionAt(BarModel(own.bar), OwnParts(own, own.bar.pos), at.y - grab);
+      if (part == Part::kThumb && ReadOwnBar(hwnd, vertical, &own)) {
+        BarParts now = OwnParts(own, own.bar.pos);
+        int p = PositionAt(BarModel(own.bar), now, Along(now, at) - grab);
         if (p != trackPos) {
           trackPos = p;
           tell(SB_THUMBTRACK, p);
@@ -306,7 +315,9 @@ void TrackOwnPress(HWND hwnd, POINT pt) {
     if (msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == kRepeatTimer) {
       SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
       // Repeated only while the pointer stays over the part pressed.
-      if (ReadOwnBar(hwnd, &own) && PartAt(BarModel(own.bar), OwnParts(own, own.bar.pos), at) == part) tell(code, 0);
+      if (ReadOwnBar(hwnd, vertical, &own) && PartAt(BarModel(own.bar), OwnParts(own, own.bar.pos), at) == part) {
+        tell(code, 0);
+      }
       continue;
     }
     TranslateMessage(&msg);
@@ -596,7 +607,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-void SetOwnScrollBar(HWND hwnd, bool wanted, int count, int page, int pos, bool keepShown) {
+void SetOwnScrollBar(HWND hwnd, bool vertical, bool wanted, int count, int page, int pos, bool keepShown) {
   OwnScrollBar want;
   bool needed = wanted && count > page;
   want.shown = needed || (wanted && keepShown);
@@ -610,7 +621,7 @@ void SetOwnScrollBar(HWND hwnd, bool wanted, int count, int page, int pos, bool 
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = Find(s, hwnd, false);
     if (w == nullptr) return;
-    OwnScrollBar& bar = w->vbar;
+    OwnScrollBar& bar = vertical ? w->vbar : w->hbar;
     changed = bar.shown != want.shown || (want.shown && (bar.enabled != want.enabled || bar.max != want.max ||
                                          bar.page != want.page || bar.pos != want.pos));
     bar = want;
@@ -621,21 +632,40 @@ void SetOwnScrollBar(HWND hwnd, bool wanted, int count, int page, int pos, bool 
 }
 
 void PaintOwnScrollBar(HWND hwnd) {
-  OwnBar own;
-  if (!ReadOwnBar(hwnd, &own)) return;
+  OwnBar bars[2];
+  bool shown[2] = {ReadOwnBar(hwnd, true, &bars[0]), ReadOwnBar(hwnd, false, &bars[1])};
+  if (!shown[0] && !shown[1]) return;
   HDC dc = GetWindowDC(hwnd);
   if (dc == nullptr) return;
-  LONG x = own.clientInWindow.x + own.client.cx;
-  LONG y = own.clientInWindow.y;
-  RECT track{x, y, x + GetSystemMetrics(SM_CXVSCROLL), y + own.client.cy};
-  FillSysColor(dc, track, COLOR_SCROLLBAR);
-  bool enabled = own.bar.enabled && IsWindowEnabled(hwnd) != FALSE;
-  DrawBarParts(dc, OwnParts(own, own.bar.pos, own.clientInWindow.x, own.clientInWindow.y), BarModel(own.bar),
-               enabled);
+  LONG across = GetSystemMetrics(SM_CXVSCROLL);
+  for (int i = 0; i < 2; ++i) {
+    if (!shown[i]) continue;
+    const OwnBar& own = bars[i];
+    LONG x = own.clientInWindow.x;
+    LONG y = own.clientInWindow.y;
+    RECT track = own.vertical ? RECT{x + own.client.cx, y, x + own.client.cx + across, y + own.client.cy}
+                              : RECT{x, y + own.client.cy, x + own.client.cx, y + own.client.cy + across};
+    FillSysColor(dc, track, COLOR_SCROLLBAR);
+    bool enabled = own.bar.enabled && IsWindowEnabled(hwnd) != FALSE;
+    DrawBarParts(dc, OwnParts(own, own.bar.pos, x, y), BarModel(own.bar), enabled);
+  }
+  if (shown[0] && shown[1]) {
+    // The square where the two bars meet, in the face colour.
+    LONG x = bars[0].clientInWindow.x + bars[0].client.cx;
+    LONG y = bars[0].clientInWindow.y + bars[0].client.cy;
+    FillSysColor(dc, RECT{x, y, x + across, y + across}, COLOR_BTNFACE);
+  }
   ReleaseDC(hwnd, dc);
 }
 
-void TrackOwnScrollBar(HWND hwnd, POINT clientPoint) { TrackOwnPress(hwnd, clientPoint); }
+void TrackOwnScrollBar(HWND hwnd, bool vertical, POINT clientPoint) { TrackOwnPress(hwnd, vertical, clientPoint); }
+
+bool OwnBarPartsOf(HWND window, bool vertical, BarParts* parts) {
+  OwnBar own;
+  if (!ReadOwnBar(window, vertical, &own)) return false;
+  *parts = OwnParts(own, own.bar.pos);
+  return true;
+}
 
 bool BarPartsOf(HWND bar, BarParts* parts) {
   std::u16string kind = ClassKey(WindowClassName(bar));
@@ -645,12 +675,7 @@ bool BarPartsOf(HWND bar, BarParts* parts) {
     *parts = ScrollParts(bar, *m, m->pos);
     return true;
   }
-  if (kind != ClassKey(TRACKBAR_CLASSW)) {
-    OwnBar own;
-    if (!ReadOwnBar(bar, &own)) return false;
-    *parts = OwnParts(own, own.bar.pos);
-    return true;
-  }
+  if (kind != ClassKey(TRACKBAR_CLASSW)) return OwnBarPartsOf(bar, true, parts) || OwnBarPartsOf(bar, false, parts);
   std::shared_ptr<TrackbarModel> m = ModelOf<TrackbarModel>(bar);
   if (m == nullptr) return false;
   BarParts p;
@@ -678,10 +703,11 @@ bool BarPointOf(HWND bar, int position, POINT* clientPoint) {
   std::u16string kind = ClassKey(WindowClassName(bar));
   if (kind != u"scrollbar" && kind != ClassKey(TRACKBAR_CLASSW)) {
     OwnBar own;
-    if (!ReadOwnBar(bar, &own)) return false;
+    if (!ReadOwnBar(bar, p.vertical, &own)) return false;
     BarParts at = OwnParts(own, Clamp(BarModel(own.bar), position));
-    along = at.thumb.top + (p.thumb.bottom - p.thumb.top) / 2;
-    across = (p.thumb.left + p.thumb.right) / 2;
+    along = p.vertical ? at.thumb.top + (p.thumb.bottom - p.thumb.top) / 2
+                       : at.thumb.left + (p.thumb.right - p.thumb.left) / 2;
+    across = p.vertical ? (p.thumb.left + p.thumb.right) / 2 : (p.thumb.top + p.thumb.bottom) / 2;
   } else if (kind == u"scrollbar") {
     std::shared_ptr<ScrollModel> m = ModelOf<ScrollModel>(bar);
     BarParts at = ScrollParts(bar, *m, Clamp(*m, position));

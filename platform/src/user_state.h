@@ -46,11 +46,11 @@ struct ControlModel {
   virtual ~ControlModel() = default;
 };
 
-// A window's own vertical scroll bar, as a list control shows it: a strip
-// along the right edge inside the frame, taken from the client area while
-// it is shown. Its range, page and position are the control's to set
-// (user_window_bar.cpp); a shown bar that is not enabled draws greyed
-// arrows and no thumb.
+// A window's own scroll bar, as a list control shows it: a strip along
+// the right edge (vertical) or the bottom edge (horizontal) inside the
+// frame, taken from the client area while it is shown. Its range, page
+// and position are the control's to set (user_scrollbars.cpp); a shown
+// bar that is not enabled draws greyed arrows and no thumb.
 struct OwnScrollBar {
   bool shown = false;
   bool enabled = true;
@@ -98,6 +98,7 @@ struct Window {
   HFONT dialogFont = nullptr;  // made from the template's FONT; deleted with the dialog
   std::shared_ptr<ControlModel> model;
   OwnScrollBar vbar;
+  OwnScrollBar hbar;
 };
 
 struct Timer {
@@ -193,8 +194,8 @@ std::u16string TextOf(LPCWSTR text);
 // Geometry under the lock: the frame insets of a style, the window's
 // client origin in screen pixels and its client size.
 RECT FrameInsets(DWORD style, DWORD exStyle);
-// The frame insets of the window with its own scroll bar while shown: the
-// distance from each edge of its rectangle to its client area.
+// The frame insets of the window with its own scroll bars while shown:
+// the distance from each edge of its rectangle to its client area.
 RECT WindowInsets(const Window& w);
 POINT ClientOrigin(UserState& s, const Window& w);
 SIZE ClientSize(const Window& w);
@@ -209,10 +210,10 @@ ThreadQueue& QueueOf(UserState& s, std::thread::id thread);
 // Drops the queued messages, timers and update of a dying window, under the lock.
 void ForgetWindowMessages(UserState& s, HWND hwnd);
 
-// Runs a press on the window's own vertical bar at a client point until
-// the button is released (user_scrollbars.cpp; DefWindowProcW's
-// WM_NCLBUTTONDOWN on HTVSCROLL).
-void TrackOwnScrollBar(HWND hwnd, POINT clientPoint);
+// Runs a press on the window's own vertical or horizontal bar at a client
+// point until the button is released (user_scrollbars.cpp;
+// DefWindowProcW's WM_NCLBUTTONDOWN on HTVSCROLL or HTHSCROLL).
+void TrackOwnScrollBar(HWND hwnd, bool vertical, POINT clientPoint);
 
 // Registers the system classes once (user_controls.cpp).
 void EnsureSystemClasses(UserState& s);

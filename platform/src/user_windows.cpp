@@ -74,6 +74,7 @@ RECT FrameInsets(DWORD style, DWORD exStyle) {
 RECT WindowInsets(const Window& w) {
   RECT inset = FrameInsets(w.style, w.exStyle);
   if (w.vbar.shown) inset.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (w.hbar.shown) inset.bottom += GetSystemMetrics(SM_CYHSCROLL);
   return inset;
 }
 
@@ -1239,6 +1240,10 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
           pt.y >= o.y && pt.y < o.y + size.cy) {
         return HTVSCROLL;
       }
+      if (w->hbar.shown && pt.y >= o.y + size.cy && pt.y < o.y + size.cy + GetSystemMetrics(SM_CYHSCROLL) &&
+          pt.x >= o.x && pt.x < o.x + size.cx) {
+        return HTHSCROLL;
+      }
       RECT r = w->rect;
       if (w->parent != nullptr) {
         POINT po{};
@@ -1309,11 +1314,11 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       // A press on the window's own scroll bar is tracked until the
-      // release, the window told by WM_VSCROLL.
-      if (wParam == HTVSCROLL) {
+      // release, the window told by WM_VSCROLL or WM_HSCROLL.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
         POINT pt{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
         ScreenToClient(hWnd, &pt);
-        TrackOwnScrollBar(hWnd, pt);
+        TrackOwnScrollBar(hWnd, wParam == HTVSCROLL, pt);
       }
       return 0;
     case WM_MOUSEWHEEL: {

@@ -19,7 +19,8 @@
 //  - A list box's and a list view's own vertical bar: shown only with
 //    WS_VSCROLL (a list view unless LVS_NOSCROLL) while the entries do not
 //    fit, greyed with LBS_DISABLENOSCROLL, taking its width from the
-//    client area; its arrows, track and thumb, the wheel and the keys
+//    client area (a multi-column list box's bar runs across, with
+//    WS_HSCROLL); its arrows, track and thumb, the wheel and the keys
 //    (arrows, Page Up/Down, Home/End, which move the selection and keep
 //    it in view) scroll as Windows' lists do.
 //  - Tab click (TCN_SELCHANGING, TCN_SELCHANGE); the tab control paints
@@ -840,6 +841,40 @@ TEST_F(ControlsTest, AListBoxScrollsByItsBarTheWheelAndTheKeys) {
   Run("scroll 300 thumb 19\nclick 300 at 10,2\n");
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), last);
   EXPECT_EQ(standin::UiScriptFailure(), "");
+}
+
+TEST_F(ControlsTest, AMultiColumnListScrollsAcrossByItsBar) {
+  // Columns 50 wide in a list 120 wide: two whole columns shown. With
+  // WS_HSCROLL the bar takes its height from the bottom of the client area
+  // and moves a column a line, the whole columns shown a page.
+  HWND list = Make(u"ListBox", LBS_MULTICOLUMN | WS_HSCROLL, 300, 10, 10, 120, 80);
+  SendMessageW(list, LB_SETCOLUMNWIDTH, 50, 0);
+  AddEntries(list, 20);
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.bottom, 80 - GetSystemMetrics(SM_CYHSCROLL));
+  EXPECT_EQ(client.right, 120);
+  int rows = static_cast<int>(client.bottom) / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GE(rows, 1);
+  int columns = (20 + rows - 1) / rows;
+  ASSERT_GT(columns, 3);
+  SetActiveWindow(host_);
+  struct Step {
+    const char* script;
+    int column;
+  } steps[] = {
+      {"scroll 300 right", 1}, {"scroll 300 pageright", 3}, {"scroll 300 left", 2}, {"scroll 300 thumb 0", 0},
+  };
+  for (const Step& step : steps) {
+    Run(std::string(step.script) + "\n");
+    EXPECT_EQ(ListTop(list), step.column * rows) << step.script;
+  }
+  // Without WS_HSCROLL no bar: the columns that do not fit are cut.
+  HWND bare = Make(u"ListBox", LBS_MULTICOLUMN, 301, 200, 10, 120, 80);
+  SendMessageW(bare, LB_SETCOLUMNWIDTH, 50, 0);
+  AddEntries(bare, 20);
+  GetClientRect(bare, &client);
+  EXPECT_EQ(client.bottom, 80);
 }
 
 TEST_F(ControlsTest, AListViewScrollsByItsBarTheWheelAndTheKeys) {

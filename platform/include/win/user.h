@@ -205,6 +205,7 @@
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTHSCROLL 6
 #define HTVSCROLL 7
 #define HTBORDER 18
 

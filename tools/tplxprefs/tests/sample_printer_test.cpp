@@ -34,9 +34,10 @@
 //   an unchecked one's none, and each tray row shows its feed picture.
 //   The detailed settings sheet opened by Change... shows its tab captions
 //   and its buttons' captions, the Manage dialog's list each custom
-//   setting's name, the third ("Handout") whole; the custom size dialog's
-//   spins sit against their fields' right edges, as high as the fields,
-//   an arrow in each half.
+//   setting's name, the third ("Handout") whole, and a fourth stored one
+//   after a press on the list's bar; the custom size dialog's spins sit
+//   against their fields' right edges, as high as the fields, an arrow in
+//   each half.
 //   The lists of pictures (pages per sheet, binding edge, the user quality
 //   sets and the save dialog's icons, the custom-settings icon lists)
 //   show their first entries' names and, in each entry's picture cell, a
@@ -1317,6 +1318,19 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
     ++keyLines;
   }
   EXPECT_LT(keyLines, 40u) << stored.output;
+
+  // The fourth custom setting lies past the Manage list's three cells: a
+  // press on its bar's right arrow brings its name into view, whole, and
+  // the first out of it.
+  Outcome scrolled = Prefs({"--step", "click 2002", "--step", "scroll 2139 right", "--step", "dump", "--step",
+                            "cancel", "--step", "ok", "--images", Temp("fourth")});
+  ASSERT_EQ(scrolled.status, 0) << scrolled.output;
+  const Image image = ReadImage(Temp("fourth") + "/dialog-1-1007.png");
+  ASSERT_GT(image.width, 0);
+  Box box{};
+  ASSERT_TRUE(DialogControlBox(scrolled.output, "\"Manage Presets\"", " id=2139 ", image, &box)) << scrolled.output;
+  EXPECT_TRUE(ShowsText(image, box, u"Draft", standin::RealFaceFile(), 11));
+  EXPECT_FALSE(ShowsText(image, box, u"Standard", standin::RealFaceFile(), 11));
 
   Outcome chosen = Prefs({"--step", "select 2001 3", "--step", "ok"});
   ASSERT_EQ(chosen.status, 0) << chosen.output;
