@@ -192,6 +192,27 @@ bool RunPress(const UiStep& step, std::string* error) {
   return true;
 }
 
+// wheel <target> up|down [<notches>] [at x,y] [ctrl] [shift]: the pointer
+// moved over the target, the wheel turned by notches (one by default).
+bool RunWheel(const UiStep& step, std::string* error) {
+  std::vector<std::string> args = step.args;
+  DWORD modifiers = 0;
+  bool hasPoint = false;
+  POINT at{};
+  if (!TakeOptions(&args, &modifiers, &hasPoint, &at, error)) return false;
+  long notches = 1;
+  if (args.size() < 2 || args.size() > 3 || (args[1] != "up" && args[1] != "down") ||
+      (args.size() == 3 && (!ParseInt(args[2], &notches) || notches < 1 || notches > 100))) {
+    *error = "wheel needs a target, up or down and a number of notches from 1 to 100";
+    return false;
+  }
+  HWND target = UiFindTarget(args[0], error);
+  if (target == nullptr) return false;
+  int notch = args[1] == "up" ? WHEEL_DELTA : -WHEEL_DELTA;
+  for (long i = 0; i < notches; ++i) UiWheel(target, notch, modifiers, hasPoint ? &at : nullptr);
+  return true;
+}
+
 bool RunRelease(const UiStep& step, std::string* error) {
   std::vector<std::string> args = step.args;
   DWORD modifiers = 0;
@@ -475,7 +496,7 @@ void RegisterBuiltIns(ScriptState& s) {
   const UiStepKind kinds[] = {
       {"click", 1, 6, RunClick},   {"rclick", 1, 6, RunRClick},   {"dblclick", 1, 6, RunDblClick},
       {"rdblclick", 1, 6, RunRDblClick}, {"press", 1, 6, RunPress}, {"release", 0, 2, RunRelease},
-      {"hover", 1, 3, RunHover},   {"key", 1, 4, RunKey},         {"chars", 1, 2, RunChars},
+      {"hover", 1, 3, RunHover},   {"wheel", 2, 7, RunWheel},   {"key", 1, 4, RunKey},         {"chars", 1, 2, RunChars},
       {"focus", 1, 1, RunFocus},   {"advance", 1, 1, RunAdvance}, {"expect", 2, 3, RunExpect},
       {"answer", 1, 1, RunAnswer}, {"expect-box", 1, 2, RunExpectBox}, {"menu", 1, 1, RunMenu},
       {"ok", 0, 0, RunOk}, {"cancel", 0, 0, RunCancel}, {"help", 0, 0, RunHelp},
@@ -776,6 +797,14 @@ void UiRelease(DWORD modifiers) {
 }
 
 void UiHover(HWND window, const POINT* at) { MoveTo(ScreenPoint(window, at), 0); }
+
+void UiWheel(HWND window, int distance, DWORD modifiers, const POINT* at) {
+  POINT pt = ScreenPoint(window, at);
+  MoveTo(pt, modifiers);
+  InputEvent e = Mouse(WM_MOUSEWHEEL, pt, modifiers);
+  e.key = static_cast<WPARAM>(static_cast<uint16_t>(static_cast<int16_t>(distance)));
+  QueueInput({e});
+}
 
 void UiKey(UINT virtualKey, DWORD modifiers) {
   InputEvent down;

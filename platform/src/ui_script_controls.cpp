@@ -1,5 +1,6 @@
 // The UI script's steps on controls: select, choose, type, paste, check,
-// scroll, tab and lvselect (standin/ui_script.h). Each finds where a
+// scroll (also on a list's own bar), tab and lvselect
+// (standin/ui_script.h). Each finds where a
 // person would point or which keys they would press, and queues that
 // input; the controls then answer it as they answer a person.
 #include <cstdlib>
@@ -189,12 +190,19 @@ bool RunScroll(const UiStep& step, std::string* error) {
   HWND target = UiFindTarget(step.args[0], error);
   if (target == nullptr) return false;
   std::u16string kind = ClassKeyOf(target);
+  const std::string& how = step.args[1];
+  // A scroll bar, a trackbar, or a window showing its own bar (a list):
+  // its horizontal one for the steps across, else its vertical one when
+  // it shows one.
+  bool across = how == "left" || how == "right" || how == "pageleft" || how == "pageright";
+  bool bar = kind == u"scrollbar" || kind == ClassKey(TRACKBAR_CLASSW);
   BarParts parts;
-  if ((kind != u"scrollbar" && kind != ClassKey(TRACKBAR_CLASSW)) || !BarPartsOf(target, &parts)) {
-    *error = step.args[0] + " is no scroll bar or trackbar";
+  bool found = bar ? BarPartsOf(target, &parts)
+                   : (!across && OwnBarPartsOf(target, true, &parts)) || OwnBarPartsOf(target, false, &parts);
+  if (!found) {
+    *error = step.args[0] + (bar ? " is no scroll bar or trackbar" : " shows no scroll bar");
     return false;
   }
-  const std::string& how = step.args[1];
   if (how == "thumb") {
     char* end = nullptr;
     long position = step.args.size() == 3 ? std::strtol(step.args[2].c_str(), &end, 10) : 0;

@@ -327,7 +327,11 @@ struct ListViewModel : ControlModel {
   int top = 0;
   int rowHeight = kEntryHeight;
   DWORD exStyle = 0;
+  int wheel = 0;  // wheel distance not yet a notch
 };
+
+// Lines a notch of the wheel scrolls (the system's default).
+constexpr int kWheelLines = 3;
 
 bool RowValid(const ListViewModel& m, WPARAM index) {
   return static_cast<int>(index) >= 0 && static_cast<int>(index) < static_cast<int>(m.rows.size());
@@ -355,6 +359,54 @@ void EnsureRowVisible(HWND hwnd, ListViewModel& m, int index) {
   if (index < m.top) m.top = index;
   if (index >= m.top + page) m.top = index - page + 1;
   InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The first row shown moved to `top`, never past the last full page.
+void ScrollRowsTo(HWND hwnd, ListViewModel& m, int top) {
+  int count = static_cast<int>(m.rows.size());
+  top = std::clamp(top, 0, std::max(0, count - RowsPerPage(hwnd, m)));
+  if (top == m.top) return;
+  m.top = top;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The list view's own vertical bar: shown while the rows do not fit
+// (never with LVS_NOSCROLL), its position the first row shown.
+void SyncListViewBar(HWND hwnd, const ListViewModel& m) {
+  bool wanted = (StyleOf(hwnd) & LVS_NOSCROLL) == 0;
+  SetOwnScrollBar(hwnd, true, wanted, static_cast<int>(m.rows.size()), RowsPerPage(hwnd, m), m.top, false);
+}
+
+// The row a navigation key moves the focus to, or -1 for another key:
+// Page Down to the last row shown, then a page further; Page Up alike.
+int RowKeyTarget(HWND hwnd, const ListViewModel& m, WPARAM key, int at) {
+  int count = static_cast<int>(m.rows.size());
+  int page = RowsPerPage(hwnd, m);
+  int bottom = std::min(count - 1, m.top + page - 1);
+  int target = -1;
+  switch (key) {
+    case VK_UP:
+      target = at - 1;
+      break;
+    case VK_DOWN:
+      target = at + 1;
+      break;
+    case VK_HOME:
+      target = 0;
+      break;
+    case VK_END:
+      target = count - 1;
+      break;
+    case VK_NEXT:
+      target = at < bottom ? bottom : at + std::max(1, page - 1);
+      break;
+    case VK_PRIOR:
+      target = at > m.top ? m.top : at - std::max(1, page - 1);
+      break;
+    default:
+      return -1;
+  }
+  return std::clamp(target, 0, count - 1);
 }
 
 // One item's state change with its notifications: LVN_ITEMCHANGING (a
@@ -797,9 +849,10 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<ListViewModel> m = ModelOf<ListViewModel>(hwnd);
-  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+namespace {
+
+LRESULT ListViewHandle(HWND hwnd, const std::shared_ptr<ListViewModel>& m, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       if ((StyleOf(hwnd) & LVS_OWNERDRAWFIXED) && (StyleOf(hwnd) & LVS_TYPEMASK) == LVS_REPORT) {
@@ -819,15 +872,49 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     }
     case WM_KEYDOWN: {
-      int count = static_cast<int>(m->rows.size());
-      if (count == 0) return 0;
-      int at = FocusedRow(*m);
-      int target = -1;
-      if (wParam == VK_UP) target = std::max(0, at - 1);
-      if (wParam == VK_DOWN) target = std::min(count - 1, at + 1);
-      if (wParam == VK_HOME) target = 0;
-      if (wParam == VK_END) target = count - 1;
+      if (m->rows.empty()) return 0;
+      int target = RowKeyTarget(hwnd, *m, wParam, FocusedRow(*m));
       if (target >= 0) UserChooseRow(hwnd, *m, target);
+      return 0;
+    }
+    case WM_VSCROLL: {
+      int page = RowsPerPage(hwnd, *m);
+      int top = m->top;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+          --top;
+          break;
+        case SB_LINEDOWN:
+          ++top;
+          break;
+        case SB_PAGEUP:
+          top -= page;
+          break;
+        case SB_PAGEDOWN:
+          top += page;
+          break;
+        case SB_TOP:
+          top = 0;
+          break;
+        case SB_BOTTOM:
+          top = static_cast<int>(m->rows.size());
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          top = HIWORD(wParam);
+          break;
+        default:
+          return 0;
+      }
+      ScrollRowsTo(hwnd, *m, top);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // Each notch scrolls three rows (a page when fewer fit).
+      m->wheel += static_cast<int16_t>(HIWORD(wParam));
+      int notches = m->wheel / WHEEL_DELTA;
+      m->wheel -= notches * WHEEL_DELTA;
+      if (notches != 0) ScrollRowsTo(hwnd, *m, m->top - notches * std::min(kWheelLines, RowsPerPage(hwnd, *m)));
       return 0;
     }
     case WM_SETFOCUS:
@@ -836,10 +923,24 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_PAINT:
       PaintListView(hwnd, *m);
+      PaintOwnScrollBar(hwnd);
       return 0;
     default:
       return ListViewMessage(hwnd, *m, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<ListViewModel> m = ModelOf<ListViewModel>(hwnd);
+  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT answer = ListViewHandle(hwnd, m, message, wParam, lParam);
+  // Rows or the first row shown may have changed: the bar follows.
+  if (message != WM_PAINT && message != WM_NCHITTEST && message != WM_DESTROY && message != WM_NCDESTROY) {
+    SyncListViewBar(hwnd, *m);
+  }
+  return answer;
 }
 
 bool ListViewRowCentre(HWND listView, int index, POINT* clientPoint) {

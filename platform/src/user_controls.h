@@ -103,7 +103,8 @@ std::u16string ClipboardText();
 HWND DroppedListOf(HWND combo);
 bool DroppedEntryCentre(HWND combo, int index, POINT* clientPoint);
 bool ListEntryCentre(HWND listbox, int index, POINT* clientPoint);
-// The client rectangles of a scroll bar's or trackbar's parts.
+// The client rectangles of a scroll bar's or trackbar's parts, or of the
+// own bar a window shows (right of its client area); false for none.
 struct BarParts {
   bool vertical = false;
   RECT lineUp{};    // the up or left arrow (empty for a trackbar)
@@ -117,6 +118,22 @@ struct BarParts {
 bool BarPartsOf(HWND bar, BarParts* parts);
 // The client point where the thumb's leading edge shows position.
 bool BarPointOf(HWND bar, int position, POINT* clientPoint);
+// ---- A window's own scroll bars (user_scrollbars.cpp), as the list
+// controls show theirs.
+// Sets the vertical or horizontal bar for `count` entries (rows, or
+// columns across) of which `page` fit, the first shown at `pos`: shown
+// and enabled while they do not all fit (and `wanted`, the control's
+// style asks for a bar), else shown greyed when keepShown
+// (LBS_DISABLENOSCROLL) and hidden otherwise. A bar shown takes its room
+// from the client area; the window is repainted on every change.
+void SetOwnScrollBar(HWND hwnd, bool vertical, bool wanted, int count, int page, int pos, bool keepShown);
+// Draws the bars shown into the window's frame: called by the control's
+// WM_PAINT once its client area is drawn.
+void PaintOwnScrollBar(HWND hwnd);
+// The client rectangles of the parts of the window's own vertical or
+// horizontal bar (right of or below its client area); false when that
+// bar is not shown.
+bool OwnBarPartsOf(HWND window, bool vertical, BarParts* parts);
 // A list-view row's rectangle, scrolled into view.
 bool ListViewRowCentre(HWND listView, int index, POINT* clientPoint);
 

@@ -1,5 +1,10 @@
 // The list box, the combo box and the combo box's dropped list.
 //
+// A list box with WS_VSCROLL shows its own vertical bar while its entries
+// do not fit, a multi-column one with WS_HSCROLL a horizontal bar over its
+// columns (user_controls.h); both scroll by their bars, the wheel and the
+// keys as Windows' do.
+//
 // Both controls keep their entries (a text, or only item data in an
 // owner-drawn control without LBS_HASSTRINGS/CBS_HASSTRINGS) and one
 // selection. Programmatic messages never notify. A list box selects on the
@@ -174,7 +179,11 @@ struct ListBoxModel : ControlModel {
   int itemHeight = kEntryHeight;
   int columnWidth = 0;
   bool pressedOnEntry = false;
+  int wheel = 0;  // wheel distance not yet a notch
 };
+
+// Lines a notch of the wheel scrolls (the system's default).
+constexpr int kWheelLines = 3;
 
 bool ListHasStrings(HWND hwnd) {
   DWORD style = StyleOf(hwnd);
@@ -307,6 +316,27 @@ void PaintList(HWND hwnd, const ListBoxModel& m) {
   EndPaint(hwnd, &ps);
 }
 
+// The list's own bar: with WS_VSCROLL, a vertical bar shown while the
+// entries do not fit (or greyed with LBS_DISABLENOSCROLL), its position
+// the top entry. A multi-column list scrolls across: with WS_HSCROLL a
+// horizontal bar over its columns, its page the columns shown whole.
+void SyncListBar(HWND hwnd, const ListBoxModel& m) {
+  DWORD style = StyleOf(hwnd);
+  bool keep = (style & LBS_DISABLENOSCROLL) != 0;
+  if (!MultiColumn(hwnd)) {
+    SetOwnScrollBar(hwnd, false, false, 0, 1, 0, false);
+    SetOwnScrollBar(hwnd, true, (style & WS_VSCROLL) != 0, m.list.Count(), ListRows(hwnd, m), m.top, keep);
+    return;
+  }
+  SetOwnScrollBar(hwnd, true, false, 0, 1, 0, false);
+  int rows = ListRows(hwnd, m);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int columns = (m.list.Count() + rows - 1) / rows;
+  int shown = std::max(1, static_cast<int>(client.right) / ColumnWidth(hwnd, m));
+  SetOwnScrollBar(hwnd, false, (style & WS_HSCROLL) != 0, columns, shown, m.top / rows, keep);
+}
+
 // A selection made by the user: LBN_SELCHANGE with LBS_NOTIFY.
 void UserSelect(HWND hwnd, ListBoxModel& m, int index) {
   SelectEntry(hwnd, m, index);
@@ -386,9 +416,18 @@ LRESULT ListMessage(HWND hwnd, ListBoxModel& m, UINT message, WPARAM wParam, LPA
     case LB_SETTOPINDEX: {
       if (!m.list.Valid(wParam) && !(wParam == 0 && m.list.Count() == 0)) return LB_ERR;
       int top = static_cast<int>(wParam);
-      // A single-column list never scrolls past its last full page.
+      // A list never scrolls past its last full page: a single-column list
+      // past its last rows, a multi-column one past its last columns that
+      // fill the width.
       if (!MultiColumn(hwnd)) top = std::min(top, std::max(0, m.list.Count() - ListRows(hwnd, m)));
-      if (MultiColumn(hwnd)) top = (top / ListRows(hwnd, m)) * ListRows(hwnd, m);
+      if (MultiColumn(hwnd)) {
+        int rows = ListRows(hwnd, m);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        int shown = std::max(1, static_cast<int>(client.right) / ColumnWidth(hwnd, m));
+        int columns = (m.list.Count() + rows - 1) / rows;
+        top = std::min(top / rows, std::max(0, columns - shown)) * rows;
+      }
       m.top = top;
       InvalidateRect(hwnd, nullptr, TRUE);
       return LB_OKAY;
@@ -726,11 +765,8 @@ LRESULT ComboMessage(HWND hwnd, ComboModel& m, UINT message, WPARAM wParam, LPAR
   }
 }
 
-}  // namespace
-
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<ListBoxModel> m = ModelOf<ListBoxModel>(hwnd);
-  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT ListBoxMessage(HWND hwnd, const std::shared_ptr<ListBoxModel>& m, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       if (ListOwnerDraw(hwnd)) m->itemHeight = MeasureItem(hwnd, ODT_LISTBOX, 0, 0, kEntryHeight);
@@ -784,8 +820,15 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_VSCROLL:
     case WM_HSCROLL: {
+      // A multi-column list moves by columns: a line is a column, a page
+      // the columns shown whole.
       int step = MultiColumn(hwnd) ? ListRows(hwnd, *m) : 1;
-      int page = MultiColumn(hwnd) ? step : ListRows(hwnd, *m);
+      int page = ListRows(hwnd, *m);
+      if (MultiColumn(hwnd)) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        page = step * std::max(1, static_cast<int>(client.right) / ColumnWidth(hwnd, *m));
+      }
       int top = m->top;
       switch (LOWORD(wParam)) {
         case SB_LINEUP:
@@ -806,6 +849,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case SB_BOTTOM:
           top = m->list.Count();
           break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          top = MultiColumn(hwnd) ? HIWORD(wParam) * step : HIWORD(wParam);
+          break;
         default:
           return 0;
       }
@@ -823,12 +870,40 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
+    case WM_MOUSEWHEEL: {
+      // Each notch scrolls three lines (a page when fewer fit), a column
+      // of a multi-column list.
+      m->wheel += static_cast<int16_t>(HIWORD(wParam));
+      int notches = m->wheel / WHEEL_DELTA;
+      m->wheel -= notches * WHEEL_DELTA;
+      if (notches == 0) return 0;
+      int rows = ListRows(hwnd, *m);
+      int lines = MultiColumn(hwnd) ? rows : std::min(kWheelLines, rows);
+      int top = std::clamp(m->top - notches * lines, 0, std::max(0, m->list.Count() - 1));
+      ListMessage(hwnd, *m, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+      return 0;
+    }
     case WM_PAINT:
       PaintList(hwnd, *m);
+      PaintOwnScrollBar(hwnd);
       return 0;
     default:
       return ListMessage(hwnd, *m, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<ListBoxModel> m = ModelOf<ListBoxModel>(hwnd);
+  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT answer = ListBoxMessage(hwnd, m, message, wParam, lParam);
+  // Entries, the top entry or the entries' height may have changed: the
+  // bar follows.
+  if (message != WM_PAINT && message != WM_NCHITTEST && message != WM_DESTROY && message != WM_NCDESTROY) {
+    SyncListBar(hwnd, *m);
+  }
+  return answer;
 }
 
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -101,6 +101,14 @@ bool ConvertInput(const InputEvent& e, MSG* out) {
     }
   }
   if (target == nullptr) return false;
+  if (e.message == WM_MOUSEWHEEL) {
+    // The wheel goes to the window under the pointer, its distance in the
+    // high word, the keys held in the low word, the point on the screen.
+    in.keys = e.modifiers | (in.keys & (MK_LBUTTON | MK_RBUTTON));
+    WPARAM wp = MAKEWPARAM(static_cast<WORD>(in.keys), static_cast<WORD>(static_cast<int16_t>(e.key)));
+    *out = Stamped(target, WM_MOUSEWHEEL, wp, MAKELPARAM(pt.x, pt.y), pt);
+    return true;
+  }
   LRESULT hit = HTCLIENT;
   UINT message = e.message;
   if (in.capture != target) {
@@ -400,10 +408,19 @@ void AddChildUpdates(UserState& s, Window& w, const RECT& r, bool erase) {
   for (HWND h : w.children) {
     Window* c = Find(s, h, false);
     if (c == nullptr || !(c->style & WS_VISIBLE)) continue;
-    RECT inset = FrameInsets(c->style, c->exStyle);
+    RECT inset = WindowInsets(*c);
     LONG dx = c->rect.left + inset.left;
     LONG dy = c->rect.top + inset.top;
-    AddUpdate(s, *c, {r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}, erase);
+    RECT own{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+    // The window's own scroll bars are drawn with its client area: a
+    // change over a bar repaints the whole window.
+    SIZE size = ClientSize(*c);
+    bool overV = c->vbar.shown && own.right > size.cx && own.left < size.cx + GetSystemMetrics(SM_CXVSCROLL) &&
+                 own.bottom > 0 && own.top < size.cy;
+    bool overH = c->hbar.shown && own.bottom > size.cy && own.top < size.cy + GetSystemMetrics(SM_CYHSCROLL) &&
+                 own.right > 0 && own.left < size.cx;
+    if (overV || overH) own = {0, 0, size.cx, size.cy};
+    AddUpdate(s, *c, own, erase);
   }
 }
 

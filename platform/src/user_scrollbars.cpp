@@ -12,6 +12,11 @@
 //
 // A trackbar moves its own position on user input and then reports it
 // (WM_HSCROLL, or WM_VSCROLL with TBS_VERT), TB_ENDTRACK at the end.
+//
+// A window's own bars (a list control's, user_state.h) are drawn and
+// pressed as the control is, in the strip right of (vertical) or below
+// (horizontal) the window's client area; they tell the window itself
+// (WM_VSCROLL or WM_HSCROLL, lParam 0).
 #include <algorithm>
 
 #include "user_controls.h"
@@ -44,13 +49,11 @@ RECT Along(bool vertical, int a, int b, int thickness) {
   return vertical ? RECT{0, a, thickness, b} : RECT{a, 0, b, thickness};
 }
 
-BarParts ScrollParts(HWND hwnd, const ScrollModel& m, int pos) {
+// The parts of a bar `length` pixels long and `thickness` across at the
+// position, from its start.
+BarParts PartsAlong(const ScrollModel& m, bool vertical, int length, int thickness, int pos) {
   BarParts p;
-  p.vertical = IsVertical(hwnd);
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  int length = p.vertical ? client.bottom : client.right;
-  int thickness = p.vertical ? client.right : client.bottom;
+  p.vertical = vertical;
   int arrow = std::min(GetSystemMetrics(p.vertical ? SM_CYVSCROLL : SM_CXHSCROLL), length / 2);
   int track = std::max(0, length - 2 * arrow);
   int range = m.max - m.min + 1;
@@ -68,6 +71,15 @@ BarParts ScrollParts(HWND hwnd, const ScrollModel& m, int pos) {
   p.trackStart = arrow;
   p.trackEnd = length - arrow - thumb;
   return p;
+}
+
+BarParts ScrollParts(HWND hwnd, const ScrollModel& m, int pos) {
+  bool vertical = IsVertical(hwnd);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int length = vertical ? client.bottom : client.right;
+  int thickness = vertical ? client.right : client.bottom;
+  return PartsAlong(m, vertical, length, thickness, pos);
 }
 
 // The position whose thumb starts at the pixel along the bar.
@@ -188,6 +200,15 @@ int KeyCode(WPARAM key) {
 // their glyphs (greyed when disabled) and the raised thumb where it has
 // room and the bar is enabled with a range to move in; a bar too short for
 // a thumb is its two arrow buttons, as a spin control shows them.
+void DrawBarParts(HDC dc, const BarParts& p, const ScrollModel& m, bool enabled) {
+  DrawArrowButton(dc, p.lineUp, p.vertical ? Arrow::kUp : Arrow::kLeft, enabled && !(m.arrows & ESB_DISABLE_LTUP),
+                  false);
+  DrawArrowButton(dc, p.lineDown, p.vertical ? Arrow::kDown : Arrow::kRight,
+                  enabled && !(m.arrows & ESB_DISABLE_RTDN), false);
+  bool room = p.vertical ? p.thumb.bottom > p.thumb.top : p.thumb.right > p.thumb.left;
+  if (room && enabled && m.max > m.min) DrawPushFace(dc, p.thumb, false, false);
+}
+
 void PaintBar(HWND hwnd, const ScrollModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
@@ -196,16 +217,117 @@ void PaintBar(HWND hwnd, const ScrollModel& m) {
     RECT client{};
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, brush);
-    BarParts p = ScrollParts(hwnd, m, m.pos);
-    bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    DrawArrowButton(dc, p.lineUp, p.vertical ? Arrow::kUp : Arrow::kLeft, enabled && !(m.arrows & ESB_DISABLE_LTUP),
-                    false);
-    DrawArrowButton(dc, p.lineDown, p.vertical ? Arrow::kDown : Arrow::kRight,
-                    enabled && !(m.arrows & ESB_DISABLE_RTDN), false);
-    bool room = p.vertical ? p.thumb.bottom > p.thumb.top : p.thumb.right > p.thumb.left;
-    if (room && enabled && m.max > m.min) DrawPushFace(dc, p.thumb, false, false);
+    DrawBarParts(dc, ScrollParts(hwnd, m, m.pos), m, IsWindowEnabled(hwnd) != FALSE);
   }
   EndPaint(hwnd, &ps);
+}
+
+// ---- A window's own bars.
+
+// An own bar of a window as the window system keeps it, with the window's
+// client size and the client area's corner in the window.
+struct OwnBar {
+  bool vertical = true;
+  OwnScrollBar bar;
+  SIZE client{};
+  POINT clientInWindow{};
+};
+
+bool ReadOwnBar(HWND hwnd, bool vertical, OwnBar* own) {
+  UserState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = Find(s, hwnd, false);
+  const OwnScrollBar* bar = w == nullptr ? nullptr : vertical ? &w->vbar : &w->hbar;
+  if (bar == nullptr || !bar->shown) return false;
+  own->vertical = vertical;
+  own->bar = *bar;
+  own->client = ClientSize(*w);
+  RECT inset = WindowInsets(*w);
+  own->clientInWindow = {inset.left, inset.top};
+  return true;
+}
+
+ScrollModel BarModel(const OwnScrollBar& bar) {
+  ScrollModel m;
+  m.min = bar.min;
+  m.max = bar.max;
+  m.page = bar.page;
+  m.pos = bar.pos;
+  m.arrows = bar.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
+  return m;
+}
+
+void Shift(RECT* r, LONG dx, LONG dy) { *r = {r->left + dx, r->top + dy, r->right + dx, r->bottom + dy}; }
+
+// The bar's parts at the position, in the window's client pixels (right
+// of or below the client area), shifted by (dx, dy).
+BarParts OwnParts(const OwnBar& own, int pos, LONG dx = 0, LONG dy = 0) {
+  LONG thickness = GetSystemMetrics(own.vertical ? SM_CXVSCROLL : SM_CYHSCROLL);
+  BarParts p = PartsAlong(BarModel(own.bar), own.vertical, own.vertical ? own.client.cy : own.client.cx, thickness,
+                          pos);
+  LONG x = own.vertical ? own.client.cx : 0;
+  LONG y = own.vertical ? 0 : own.client.cy;
+  for (RECT* r : {&p.lineUp, &p.lineDown, &p.pageUp, &p.pageDown, &p.thumb}) Shift(r, x + dx, y + dy);
+  return p;
+}
+
+// The press loop of an own bar: as TrackPress, the window itself told by
+// WM_VSCROLL or WM_HSCROLL (lParam 0) with the position in the high word.
+void TrackOwnPress(HWND hwnd, bool vertical, POINT pt) {
+  OwnBar own;
+  if (!ReadOwnBar(hwnd, vertical, &own) || !own.bar.enabled) return;
+  ScrollModel m = BarModel(own.bar);
+  BarParts parts = OwnParts(own, own.bar.pos);
+  Part part = PartAt(m, parts, pt);
+  if (part == Part::kNone) return;
+  auto tell = [hwnd, vertical](int code, int position) {
+    SendMessageW(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
+  };
+  SetCapture(hwnd);
+  int grab = Along(parts, pt) - Along(parts, POINT{parts.thumb.left, parts.thumb.top});
+  int trackPos = own.bar.pos;
+  int code = CodeOf(part);
+  if (code >= 0) {
+    tell(code, 0);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+  }
+  POINT at = pt;
+  for (;;) {
+    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    MSG msg{};
+    if (!GetMessageW(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+      break;
+    }
+    if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) break;
+    if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
+      at = MousePoint(msg.lParam);
+      if (part == Part::kThumb && ReadOwnBar(hwnd, vertical, &own)) {
+        BarParts now = OwnParts(own, own.bar.pos);
+        int p = PositionAt(BarModel(own.bar), now, Along(now, at) - grab);
+        if (p != trackPos) {
+          trackPos = p;
+          tell(SB_THUMBTRACK, p);
+        }
+      }
+      continue;
+    }
+    if (msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == kRepeatTimer) {
+      SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
+      // Repeated only while the pointer stays over the part pressed.
+      if (ReadOwnBar(hwnd, vertical, &own) && PartAt(BarModel(own.bar), OwnParts(own, own.bar.pos), at) == part) {
+        tell(code, 0);
+      }
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (!IsWindow(hwnd)) return;
+  KillTimer(hwnd, kRepeatTimer);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (part == Part::kThumb) tell(SB_THUMBPOSITION, trackPos);
+  if (IsWindow(hwnd)) tell(SB_ENDSCROLL, 0);
 }
 
 LRESULT SetScrollInfoOf(HWND hwnd, ScrollModel& m, WPARAM redraw, const SCROLLINFO* info) {
@@ -485,13 +607,75 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
+void SetOwnScrollBar(HWND hwnd, bool vertical, bool wanted, int count, int page, int pos, bool keepShown) {
+  OwnScrollBar want;
+  bool needed = wanted && count > page;
+  want.shown = needed || (wanted && keepShown);
+  want.enabled = needed;
+  want.max = std::max(0, count - 1);
+  want.page = static_cast<UINT>(std::max(1, page));
+  want.pos = needed ? std::clamp(pos, 0, std::max(0, count - page)) : 0;
+  bool changed = false;
+  {
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hwnd, false);
+    if (w == nullptr) return;
+    OwnScrollBar& bar = vertical ? w->vbar : w->hbar;
+    changed = bar.shown != want.shown || (want.shown && (bar.enabled != want.enabled || bar.max != want.max ||
+                                         bar.page != want.page || bar.pos != want.pos));
+    bar = want;
+  }
+  // The client area and the bar are drawn again; shown or hidden, the bar
+  // gives or takes the client area's width.
+  if (changed) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void PaintOwnScrollBar(HWND hwnd) {
+  OwnBar bars[2];
+  bool shown[2] = {ReadOwnBar(hwnd, true, &bars[0]), ReadOwnBar(hwnd, false, &bars[1])};
+  if (!shown[0] && !shown[1]) return;
+  HDC dc = GetWindowDC(hwnd);
+  if (dc == nullptr) return;
+  LONG across = GetSystemMetrics(SM_CXVSCROLL);
+  for (int i = 0; i < 2; ++i) {
+    if (!shown[i]) continue;
+    const OwnBar& own = bars[i];
+    LONG x = own.clientInWindow.x;
+    LONG y = own.clientInWindow.y;
+    RECT track = own.vertical ? RECT{x + own.client.cx, y, x + own.client.cx + across, y + own.client.cy}
+                              : RECT{x, y + own.client.cy, x + own.client.cx, y + own.client.cy + across};
+    FillSysColor(dc, track, COLOR_SCROLLBAR);
+    bool enabled = own.bar.enabled && IsWindowEnabled(hwnd) != FALSE;
+    DrawBarParts(dc, OwnParts(own, own.bar.pos, x, y), BarModel(own.bar), enabled);
+  }
+  if (shown[0] && shown[1]) {
+    // The square where the two bars meet, in the face colour.
+    LONG x = bars[0].clientInWindow.x + bars[0].client.cx;
+    LONG y = bars[0].clientInWindow.y + bars[0].client.cy;
+    FillSysColor(dc, RECT{x, y, x + across, y + across}, COLOR_BTNFACE);
+  }
+  ReleaseDC(hwnd, dc);
+}
+
+void TrackOwnScrollBar(HWND hwnd, bool vertical, POINT clientPoint) { TrackOwnPress(hwnd, vertical, clientPoint); }
+
+bool OwnBarPartsOf(HWND window, bool vertical, BarParts* parts) {
+  OwnBar own;
+  if (!ReadOwnBar(window, vertical, &own)) return false;
+  *parts = OwnParts(own, own.bar.pos);
+  return true;
+}
+
 bool BarPartsOf(HWND bar, BarParts* parts) {
-  if (WindowClassName(bar) == u"ScrollBar") {
+  std::u16string kind = ClassKey(WindowClassName(bar));
+  if (kind == u"scrollbar") {
     std::shared_ptr<ScrollModel> m = ModelOf<ScrollModel>(bar);
     if (m == nullptr) return false;
     *parts = ScrollParts(bar, *m, m->pos);
     return true;
   }
+  if (kind != ClassKey(TRACKBAR_CLASSW)) return OwnBarPartsOf(bar, true, parts) || OwnBarPartsOf(bar, false, parts);
   std::shared_ptr<TrackbarModel> m = ModelOf<TrackbarModel>(bar);
   if (m == nullptr) return false;
   BarParts p;
@@ -516,7 +700,15 @@ bool BarPointOf(HWND bar, int position, POINT* clientPoint) {
   if (!BarPartsOf(bar, &p)) return false;
   int along = 0;
   int across = 0;
-  if (WindowClassName(bar) == u"ScrollBar") {
+  std::u16string kind = ClassKey(WindowClassName(bar));
+  if (kind != u"scrollbar" && kind != ClassKey(TRACKBAR_CLASSW)) {
+    OwnBar own;
+    if (!ReadOwnBar(bar, p.vertical, &own)) return false;
+    BarParts at = OwnParts(own, Clamp(BarModel(own.bar), position));
+    along = p.vertical ? at.thumb.top + (p.thumb.bottom - p.thumb.top) / 2
+                       : at.thumb.left + (p.thumb.right - p.thumb.left) / 2;
+    across = p.vertical ? (p.thumb.left + p.thumb.right) / 2 : (p.thumb.top + p.thumb.bottom) / 2;
+  } else if (kind == u"scrollbar") {
     std::shared_ptr<ScrollModel> m = ModelOf<ScrollModel>(bar);
     BarParts at = ScrollParts(bar, *m, Clamp(*m, position));
     along = p.vertical ? at.thumb.top : at.thumb.left;

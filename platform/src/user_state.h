@@ -46,6 +46,20 @@ struct ControlModel {
   virtual ~ControlModel() = default;
 };
 
+// A window's own scroll bar, as a list control shows it: a strip along
+// the right edge (vertical) or the bottom edge (horizontal) inside the
+// frame, taken from the client area while it is shown. Its range, page
+// and position are the control's to set (user_scrollbars.cpp); a shown
+// bar that is not enabled draws greyed arrows and no thumb.
+struct OwnScrollBar {
+  bool shown = false;
+  bool enabled = true;
+  int min = 0;
+  int max = 0;
+  UINT page = 0;
+  int pos = 0;
+};
+
 struct Window {
   HWND handle = nullptr;
   std::u16string className;
@@ -83,6 +97,8 @@ struct Window {
   WORD templateId = 0;  // dialogs made from a template given by id
   HFONT dialogFont = nullptr;  // made from the template's FONT; deleted with the dialog
   std::shared_ptr<ControlModel> model;
+  OwnScrollBar vbar;
+  OwnScrollBar hbar;
 };
 
 struct Timer {
@@ -178,6 +194,9 @@ std::u16string TextOf(LPCWSTR text);
 // Geometry under the lock: the frame insets of a style, the window's
 // client origin in screen pixels and its client size.
 RECT FrameInsets(DWORD style, DWORD exStyle);
+// The frame insets of the window with its own scroll bars while shown:
+// the distance from each edge of its rectangle to its client area.
+RECT WindowInsets(const Window& w);
 POINT ClientOrigin(UserState& s, const Window& w);
 SIZE ClientSize(const Window& w);
 // Whether the window and every ancestor are visible / enabled.
@@ -190,6 +209,11 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool post
 ThreadQueue& QueueOf(UserState& s, std::thread::id thread);
 // Drops the queued messages, timers and update of a dying window, under the lock.
 void ForgetWindowMessages(UserState& s, HWND hwnd);
+
+// Runs a press on the window's own vertical or horizontal bar at a client
+// point until the button is released (user_scrollbars.cpp;
+// DefWindowProcW's WM_NCLBUTTONDOWN on HTVSCROLL or HTHSCROLL).
+void TrackOwnScrollBar(HWND hwnd, bool vertical, POINT clientPoint);
 
 // Registers the system classes once (user_controls.cpp).
 void EnsureSystemClasses(UserState& s);

@@ -71,8 +71,15 @@ RECT FrameInsets(DWORD style, DWORD exStyle) {
   return {edge, top, edge, edge};
 }
 
-POINT ClientOrigin(UserState& s, const Window& w) {
+RECT WindowInsets(const Window& w) {
   RECT inset = FrameInsets(w.style, w.exStyle);
+  if (w.vbar.shown) inset.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (w.hbar.shown) inset.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  return inset;
+}
+
+POINT ClientOrigin(UserState& s, const Window& w) {
+  RECT inset = WindowInsets(w);
   POINT p{w.rect.left + inset.left, w.rect.top + inset.top};
   if (w.parent != nullptr) {
     if (Window* parent = Find(s, w.parent, false)) {
@@ -85,7 +92,7 @@ POINT ClientOrigin(UserState& s, const Window& w) {
 }
 
 SIZE ClientSize(const Window& w) {
-  RECT inset = FrameInsets(w.style, w.exStyle);
+  RECT inset = WindowInsets(w);
   LONG cx = w.rect.right - w.rect.left - inset.left - inset.right;
   LONG cy = w.rect.bottom - w.rect.top - inset.top - inset.bottom;
   return {std::max<LONG>(cx, 0), std::max<LONG>(cy, 0)};
@@ -827,7 +834,7 @@ WINBASEAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int 
       }
     }
     if ((moved || sized) && !(uFlags & SWP_NOREDRAW)) InvalidateTree(s, hWnd);
-    RECT inset = FrameInsets(w->style, w->exStyle);
+    RECT inset = WindowInsets(*w);
     clientPos = {r.left + inset.left, r.top + inset.top};
     clientSize = ClientSize(*w);
   }
@@ -1229,6 +1236,14 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
       POINT o = ClientOrigin(s, *w);
       SIZE size = ClientSize(*w);
       if (pt.x >= o.x && pt.y >= o.y && pt.x < o.x + size.cx && pt.y < o.y + size.cy) return HTCLIENT;
+      if (w->vbar.shown && pt.x >= o.x + size.cx && pt.x < o.x + size.cx + GetSystemMetrics(SM_CXVSCROLL) &&
+          pt.y >= o.y && pt.y < o.y + size.cy) {
+        return HTVSCROLL;
+      }
+      if (w->hbar.shown && pt.y >= o.y + size.cy && pt.y < o.y + size.cy + GetSystemMetrics(SM_CYHSCROLL) &&
+          pt.x >= o.x && pt.x < o.x + size.cx) {
+        return HTHSCROLL;
+      }
       RECT r = w->rect;
       if (w->parent != nullptr) {
         POINT po{};
@@ -1296,6 +1311,21 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
     }
     case WM_MOUSEACTIVATE:
       return 1;  // MA_ACTIVATE
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      // A press on the window's own scroll bar is tracked until the
+      // release, the window told by WM_VSCROLL or WM_HSCROLL.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        POINT pt{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+        ScreenToClient(hWnd, &pt);
+        TrackOwnScrollBar(hWnd, wParam == HTVSCROLL, pt);
+      }
+      return 0;
+    case WM_MOUSEWHEEL: {
+      // A window that leaves the wheel alone passes it to its parent.
+      HWND parent = (GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) ? GetParent(hWnd) : nullptr;
+      return parent != nullptr ? SendMessageW(parent, Msg, wParam, lParam) : 0;
+    }
     default:
       return 0;
   }

@@ -780,8 +780,11 @@ TEST_F(HostTest, APrintWhosePicturesRefuseAPageExitsWithStatusTwo) {
                      "--render", pages, "--dpi", c.dpi});
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_TRUE(Contains(r.output, c.message)) << r.output;
+    // A render that drew no page takes away the folder it made.
     size_t pictures = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(pages)) pictures += entry.path().extension() == ".png";
+    if (std::filesystem::exists(pages)) {
+      for (const auto& entry : std::filesystem::directory_iterator(pages)) pictures += entry.path().extension() == ".png";
+    }
     EXPECT_EQ(pictures, c.pictures);
   }
 }

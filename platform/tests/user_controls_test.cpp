@@ -16,6 +16,13 @@
 //    returns only after the release (a subclass that passed the press on
 //    sees the whole exchange done). Trackbar: 16-bit range halves, user
 //    moves change the position.
+//  - A list box's and a list view's own vertical bar: shown only with
+//    WS_VSCROLL (a list view unless LVS_NOSCROLL) while the entries do not
+//    fit, greyed with LBS_DISABLENOSCROLL, taking its width from the
+//    client area (a multi-column list box's bar runs across, with
+//    WS_HSCROLL); its arrows, track and thumb, the wheel and the keys
+//    (arrows, Page Up/Down, Home/End, which move the selection and keep
+//    it in view) scroll as Windows' lists do.
 //  - Tab click (TCN_SELCHANGING, TCN_SELCHANGE); the tab control paints
 //    around the visible siblings above it (a property sheet's pages lie
 //    over it) and under hidden ones; list-view selection by
@@ -726,6 +733,187 @@ TEST_F(ControlsTest, ListViewSelectionNotifiesWithStateAndParam) {
   std::vector<standin::JournalEntry> unknown = standin::UnknownControlMessages();
   ASSERT_EQ(unknown.size(), 2u);
   EXPECT_EQ(unknown[0].message, TVM_INSERTITEMW);
+}
+
+// ---- The lists' own scroll bars.
+
+int ListTop(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); }
+int ViewTop(HWND view) { return static_cast<int>(SendMessageW(view, LVM_GETTOPINDEX, 0, 0)); }
+
+void AddEntries(HWND list, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::u16string text = u"entry " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+HWND MakeRows(HWND view, int count) {
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.pszText = const_cast<LPWSTR>(u"Name");
+  col.cx = 100;
+  SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+  for (int i = 0; i < count; ++i) {
+    std::u16string text = u"row " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = text.data();
+    SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  return view;
+}
+
+TEST_F(ControlsTest, AListShowsItsBarWhenItsStyleAsksAndItsEntriesDoNotFit) {
+  // A list box 100 x 64: its bar (17 wide) takes the right of the client
+  // area, answers the hit test there and is drawn with its arrows' ink
+  // while enabled; greyed (LBS_DISABLENOSCROLL) it has no ink.
+  struct Case {
+    const char* name;
+    DWORD style;
+    int entries;
+    bool shown;
+    bool enabled;
+  } cases[] = {
+      {"more entries than fit", WS_VSCROLL, 10, true, true},
+      {"no WS_VSCROLL", 0, 10, false, false},
+      {"every entry fits", WS_VSCROLL, 2, false, false},
+      {"every entry fits, LBS_DISABLENOSCROLL", WS_VSCROLL | LBS_DISABLENOSCROLL, 2, true, false},
+      {"multi-column", WS_VSCROLL | LBS_MULTICOLUMN, 10, false, false},
+  };
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = Make(u"ListBox", c.style, 300, 10, 10, 100, 64);
+    AddEntries(list, c.entries);
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, c.shown ? 100 - GetSystemMetrics(SM_CXVSCROLL) : 100);
+    POINT onBar{10 + 100 - 8, 10 + 32};
+    ClientToScreen(host_, &onBar);
+    LRESULT hit = SendMessageW(list, WM_NCHITTEST, 0, MAKELPARAM(onBar.x, onBar.y));
+    EXPECT_EQ(hit, c.shown ? HTVSCROLL : HTCLIENT);
+    InvalidateRect(host_, nullptr, TRUE);
+    UpdateWindow(host_);
+    UpdateWindow(list);
+    standin::Pixels pixels = standin::WindowClientPixels(host_);
+    int inked = 0;
+    for (int y = 10; y < 74; ++y) {
+      for (int x = 10 + 100 - 17; x < 110; ++x) inked += pixels.At(x, y) == ink;
+    }
+    EXPECT_EQ(inked > 0, c.enabled) << inked;
+    DestroyWindow(list);
+  }
+}
+
+TEST_F(ControlsTest, AListBoxScrollsByItsBarTheWheelAndTheKeys) {
+  HWND list = Make(u"ListBox", WS_VSCROLL | LBS_NOTIFY, 300, 10, 10, 100, 64);
+  AddEntries(list, 20);
+  int rows = 64 / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GE(rows, 3);
+  int last = 20 - rows;  // the top entry of the last page
+  SetActiveWindow(host_);
+  struct Step {
+    const char* script;
+    int top;
+  } steps[] = {
+      {"scroll 300 down", 1},       {"scroll 300 pagedown", 1 + rows}, {"scroll 300 up", rows},
+      {"scroll 300 thumb 19", last}, {"scroll 300 thumb 0", 0},         {"wheel 300 down 2", 6},
+      {"wheel 300 up", 3},           {"scroll 300 end", last},          {"scroll 300 home", 0},
+  };
+  for (const Step& step : steps) {
+    Run(std::string(step.script) + "\n");
+    EXPECT_EQ(ListTop(list), step.top) << step.script;
+  }
+  // The bar moved the view, never the selection... until Home and End,
+  // keys, which select as they scroll.
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+  Run("key 300 NEXT\n");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), rows - 1);
+  EXPECT_EQ(ListTop(list), 0);
+  Run("key 300 NEXT\n");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2 * rows - 2);
+  EXPECT_EQ(ListTop(list), rows - 1);
+  Run("key 300 PRIOR\nkey 300 DOWN\n");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), rows);
+
+  // A click after scrolling chooses the entry shown there.
+  Run("scroll 300 thumb 19\nclick 300 at 10,2\n");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), last);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+}
+
+TEST_F(ControlsTest, AMultiColumnListScrollsAcrossByItsBar) {
+  // Columns 50 wide in a list 120 wide: two whole columns shown. With
+  // WS_HSCROLL the bar takes its height from the bottom of the client area
+  // and moves a column a line, the whole columns shown a page.
+  HWND list = Make(u"ListBox", LBS_MULTICOLUMN | WS_HSCROLL, 300, 10, 10, 120, 80);
+  SendMessageW(list, LB_SETCOLUMNWIDTH, 50, 0);
+  AddEntries(list, 20);
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.bottom, 80 - GetSystemMetrics(SM_CYHSCROLL));
+  EXPECT_EQ(client.right, 120);
+  int rows = static_cast<int>(client.bottom) / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GE(rows, 1);
+  int columns = (20 + rows - 1) / rows;
+  ASSERT_GT(columns, 3);
+  SetActiveWindow(host_);
+  struct Step {
+    const char* script;
+    int column;
+  } steps[] = {
+      {"scroll 300 right", 1}, {"scroll 300 pageright", 3}, {"scroll 300 left", 2}, {"scroll 300 thumb 0", 0},
+  };
+  for (const Step& step : steps) {
+    Run(std::string(step.script) + "\n");
+    EXPECT_EQ(ListTop(list), step.column * rows) << step.script;
+  }
+  // Without WS_HSCROLL no bar: the columns that do not fit are cut.
+  HWND bare = Make(u"ListBox", LBS_MULTICOLUMN, 301, 200, 10, 120, 80);
+  SendMessageW(bare, LB_SETCOLUMNWIDTH, 50, 0);
+  AddEntries(bare, 20);
+  GetClientRect(bare, &client);
+  EXPECT_EQ(client.bottom, 80);
+}
+
+TEST_F(ControlsTest, AListViewScrollsByItsBarTheWheelAndTheKeys) {
+  HWND view = MakeRows(Make(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL, 61, 10, 10, 150, 100), 20);
+  int page = static_cast<int>(SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GE(page, 3);
+  RECT client{};
+  GetClientRect(view, &client);
+  EXPECT_EQ(client.right, 150 - GetSystemMetrics(SM_CXVSCROLL));
+  int last = 20 - page;
+  SetActiveWindow(host_);
+  struct Step {
+    const char* script;
+    int top;
+  } steps[] = {
+      {"scroll 61 down", 1},        {"scroll 61 pagedown", 1 + page}, {"scroll 61 thumb 19", last},
+      {"scroll 61 up", last - 1},    {"scroll 61 thumb 0", 0},         {"wheel 61 down", 3},
+      {"wheel 61 up 5", 0},
+  };
+  for (const Step& step : steps) {
+    Run(std::string(step.script) + "\n");
+    EXPECT_EQ(ViewTop(view), step.top) << step.script;
+  }
+  // Page Down goes to the last row shown, then a page further, scrolled.
+  Run("key 61 NEXT\n");
+  EXPECT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), page - 1);
+  Run("key 61 NEXT\n");
+  EXPECT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2 * page - 2);
+  EXPECT_EQ(ViewTop(view), page - 1);
+  Run("key 61 END\n");
+  EXPECT_EQ(ViewTop(view), last);
+
+  // With LVS_NOSCROLL, or rows that fit, no bar.
+  HWND quiet = MakeRows(Make(WC_LISTVIEWW, LVS_REPORT | LVS_NOSCROLL, 62, 200, 10, 150, 100), 20);
+  HWND few = MakeRows(Make(WC_LISTVIEWW, LVS_REPORT, 63, 400, 10, 150, 100), 2);
+  for (HWND v : {quiet, few}) {
+    GetClientRect(v, &client);
+    EXPECT_EQ(client.right, 150);
+  }
 }
 
 TEST_F(ControlsTest, TreeViewKeepsItsItems) {

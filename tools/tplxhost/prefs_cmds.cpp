@@ -63,7 +63,8 @@ const char kPrefsUsage[] =
     "could not be called (props: FALSE before any page was shown), 3 when props\n"
     "closed with OK changed no store because every write was refused, or --mode\n"
     "update could not store the printer's default (a plain user: 'tplxhost user\n"
-    "NAME --admin' makes the current user an administrator).\n\n";
+    "NAME --admin' makes the current user an administrator). A plain user's props\n"
+    "sheet is read-only: its OK writes nothing and exits with 0.\n\n";
 
 int PrefsUsage(bool asked) {
   std::string text = std::string(kPrefsUsage) + tplxprefs::StepReference();

@@ -254,6 +254,15 @@ bool IsRightsCheck(const standin::RefusedWrite& r) {
   return r.store == "printer data" && r.name == kRightsCheckValue;
 }
 
+// The printer properties' probe of the right to change the printer: the
+// value "Permission" written before the sheet opens. Its refusal makes the
+// sheet read-only, which the report shows; it is no setting lost.
+constexpr char16_t kPermissionProbeValue[] = u"Permission";
+
+bool IsPermissionProbe(const standin::RefusedWrite& r) {
+  return r.store == "printer data" && r.name == kPermissionProbeValue;
+}
+
 // The refused writes, one line each; unless `full`, the writes of one value
 // refused again and again are one line with their count, and the driver's
 // checks of its right to write the printer's data are left out.
@@ -264,7 +273,8 @@ void ReportRefusals(std::ostream& out, bool full) {
     if (!full && IsRightsCheck(r)) continue;
     std::string line = "  " + r.store + " " + Shown(r.place) + (r.name.empty() ? "" : " " + Shown(r.name)) + ": " +
                        ErrorName(r.error) +
-                       (IsRightsCheck(r) ? " (the driver's check whether this user may write the printer's data)" : "");
+                       (IsRightsCheck(r) ? " (the driver's check whether this user may write the printer's data)" : "") +
+                       (IsPermissionProbe(r) ? " (the driver's check whether this user may change the printer)" : "");
     if (full || counts[line]++ == 0) lines.push_back(line);
   }
   if (lines.empty()) return;
@@ -285,11 +295,12 @@ bool AnyRefusalShown() {
 }
 
 // The error of the refusals when every one had the same; 0 otherwise. The
-// driver's checks of its rights do not count.
+// driver's checks of its rights (the bidi flag, the permission probe) do
+// not count.
 DWORD CommonRefusal() {
   DWORD common = 0;
   for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
-    if (IsRightsCheck(r)) continue;
+    if (IsRightsCheck(r) || IsPermissionProbe(r)) continue;
     if (common != 0 && r.error != common) return 0;
     common = r.error;
   }
@@ -842,12 +853,13 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   // The printer properties are there to change the printer's data: when
   // the sheet was closed with OK (TRUE) and not one value changed, every
   // write refused, the run did not do what it was for, and the reason is
-  // told. A cancelled sheet stored nothing by choice. (The driver's checks
-  // of its right to write, the bidi flag written back as it was, are no
-  // setting's writes.)
+  // told. A cancelled sheet stored nothing by choice, and neither does a
+  // read-only sheet, whose OK writes nothing. (The driver's checks of its
+  // right to write, the bidi flag written back as it was and the probe
+  // "Permission", are no setting's writes.)
   bool dataRefused = false;
   for (const standin::RefusedWrite& r : standin::RefusedWrites()) {
-    dataRefused = dataRefused || (r.store == "printer data" && !IsRightsCheck(r));
+    dataRefused = dataRefused || (r.store == "printer data" && !IsRightsCheck(r) && !IsPermissionProbe(r));
   }
   if (properties && answer > 0 && dataRefused && storesBefore.printerData == storesAfter.printerData) {
     DWORD error = CommonRefusal();
@@ -922,13 +934,16 @@ const char* StepReference() {
          "  page N|\"TITLE\"                    choose the sheet's page N (from 1) or by tab title\n"
          "  click|rclick|dblclick TARGET [at X,Y] [ctrl] [shift]\n"
          "  press TARGET [at X,Y] | release | hover TARGET [at X,Y]\n"
+         "  wheel TARGET up|down [N] [at X,Y] turn the mouse wheel N notches (1) over TARGET\n"
          "  key [TARGET] KEY [ctrl] [shift]   UP DOWN LEFT RIGHT SPACE TAB ENTER ESCAPE BACK DELETE\n"
-         "                                    HOME END F1, a letter, a digit or a number\n"
+         "                                    HOME END PRIOR (Page Up) NEXT (Page Down) F1, a\n"
+         "                                    letter, a digit or a number\n"
          "  chars [TARGET] \"TEXT\" | focus TARGET | advance MS\n"
          "  select TARGET ENTRY               a list's entry or a combo box's (index or text)\n"
          "  choose TARGET ENTRY | type TARGET \"TEXT\" | paste TARGET [\"TEXT\"]\n"
          "  check TARGET [on|off|indeterminate] | tab TARGET ENTRY | lvselect TARGET ENTRY\n"
          "  scroll TARGET up|down|left|right|pageup|pagedown|home|end|thumb POS\n"
+         "                                    on a scroll bar, a trackbar or a list's own bar\n"
          "  answer OK|CANCEL|YES|NO|ABORT|RETRY|IGNORE   the next message box's answer\n"
          "  expect-box \"TEXT\" [\"CAPTION\"]    check the oldest message box not yet checked\n"
          "  expect TARGET text \"TEXT\" | expect TARGET enabled|disabled|visible|hidden|focused\n"

@@ -20,6 +20,7 @@ struct ControlClass {
 constexpr uint32_t kTabStop = 0x00010000;     // WS_TABSTOP
 constexpr uint32_t kBorder = 0x00800000;      // WS_BORDER
 constexpr uint32_t kVScroll = 0x00200000;     // WS_VSCROLL
+constexpr uint32_t kHScroll = 0x00100000;     // WS_HSCROLL
 constexpr uint32_t kButtonKind = 0x0000000F;  // BS_TYPEMASK
 constexpr uint32_t kOwnerDrawButton = 0x0B;   // BS_OWNERDRAW
 constexpr uint32_t kAutoCheckBox = 0x03;      // BS_AUTOCHECKBOX
@@ -52,7 +53,8 @@ constexpr ControlClass kControlClasses[] = {
     {47, u"ListBox", kListOwnerDraw | kListNotify | kVScroll | kBorder | kTabStop, kListOwnerDraw, kListOwnerDraw},
     {49, u"ListBox", kListOwnerDraw | kListNotify | kVScroll | kBorder | kTabStop, kListOwnerDraw, kListOwnerDraw},
     // The icon list keeps each entry's text: the key of its custom setting.
-    {50, u"ListBox", kListOwnerDraw | kListMultiColumn | kListHasStrings | kListNotify | kBorder | kTabStop,
+    // Its cells run across, with a bar under them while they do not fit.
+    {50, u"ListBox", kListOwnerDraw | kListMultiColumn | kListHasStrings | kListNotify | kHScroll | kBorder | kTabStop,
      kListOwnerDraw | kListMultiColumn | kListHasStrings, kListOwnerDraw | kListMultiColumn | kListHasStrings},
     {43, u"ComboBox", kComboDropList | kVScroll | kTabStop, kComboDropList, kComboKind | kComboOwnerDraw},
     // The owner-drawn combo box draws each entry's text.

@@ -553,9 +553,10 @@ constexpr int32_t kTop = 10;
 constexpr int32_t kRowGap = 6;
 
 // The icon list shows one row of its cells: the cells of the sample's
-// icon lists are 107 pixels high, inside the list's one-pixel border.
+// icon lists are 107 pixels high, inside the list's one-pixel border,
+// above the 17-pixel bar it shows while its cells do not fit across.
 constexpr uint32_t kIconListType = 50;
-constexpr int32_t kIconListHeight = 109;
+constexpr int32_t kIconListHeight = 126;
 // A spin control sits at the right edge of its partner field, as wide as
 // an up-down control aligned to its buddy (UDS_ALIGNRIGHT) and as high
 // as the field, which gives up that width.

@@ -323,11 +323,15 @@ LONG CompleteDeviceSheet(PROPSHEETUI_INFO* info, const DEVICEPROPERTYHEADER* hea
 LONG DestroyDeviceSheet(PROPSHEETUI_INFO* info, SettingsContext* context) {
   if (HasModelFunction(kModelFunctionGroundPattern) != 0) UnloadToolbarPlugin(context);
   if (context->work->ui.sheetOk == 1) {
-    SettleDeviceNetworkKey(context);
-    SaveDeviceSettings(context);
-    SaveDeviceSetupIfOn(context);
-    RefreshPresetsAfterPackInstall(context, kPresetRefreshDeviceApply);
-    if (RewriteBidiFlag(context) != 0) ClearBidiIniSection(context);
+    // A read-only sheet's OK writes nothing (the caller may not change the
+    // printer) and is no failure.
+    if (!IsReadOnlySheet(context)) {
+      SettleDeviceNetworkKey(context);
+      SaveDeviceSettings(context);
+      SaveDeviceSetupIfOn(context);
+      RefreshPresetsAfterPackInstall(context, kPresetRefreshDeviceApply);
+      if (RewriteBidiFlag(context) != 0) ClearBidiIniSection(context);
+    }
     ReportSheetResult(context);
   }
   UninitComForContext(context);

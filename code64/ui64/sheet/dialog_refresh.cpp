@@ -16,6 +16,7 @@
 #include "ui64/sheet/item_control.h"
 #include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/page_support.h"
+#include "ui64/sheet/sheet_apply.h"
 #include "win/commctrl.h"
 #include "win/strings.h"
 #include "win/user.h"
@@ -274,7 +275,11 @@ void RefreshEnableAndLock(SettingsContext* context, DialogRecord* dialog, Contro
   BOOL windowEnabled = IsWindowEnabled(window);
   bool disagree = (windowEnabled && enable == kStateGreyed) || (!windowEnabled && enable == 0);
   if (disagree) {
-    if (enabled || control.controlId != kControlNeverDisabled) EnableWindow(window, enabled ? TRUE : FALSE);
+    // The installable-options list stays enabled whatever its state says,
+    // except on a sheet that may change nothing.
+    if (enabled || control.controlId != kControlNeverDisabled || IsReadOnlySheet(context)) {
+      EnableWindow(window, enabled ? TRUE : FALSE);
+    }
     if (control.controlType == kTypeCoupledScroll) {
       EnableScrollBar(window, SB_CTL, enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
     }
@@ -351,8 +356,12 @@ void RefreshControl(SettingsContext* context, DialogRecord* dialog, ControlRecor
       control.controlId == kControlCancel) {
     control.state = (control.state & ~kShownMask) | kStateHidden;
   }
+  // A sheet opened without the right to change the printer shows every
+  // control greyed: it can be read, not changed.
   uint32_t enable = kStateGreyed;
-  if ((control.state & kShownMask) != kStateHidden) enable = GetControlConstraintState(context, dialog, &control) & 3;
+  if ((control.state & kShownMask) != kStateHidden && !IsReadOnlySheet(context)) {
+    enable = GetControlConstraintState(context, dialog, &control) & 3;
+  }
   control.state = (control.state & ~kEnableMask) | (enable << kEnableShift);
 
   RefreshEnableAndLock(context, dialog, control);

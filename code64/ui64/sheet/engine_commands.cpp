@@ -578,6 +578,12 @@ void SetupSheetExtraButton(SettingsContext* context, HWND sheet) {
 LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page) {
   if (context == nullptr || context->work == nullptr) return PSNRET_NOERROR;
   DialogUiState& ui = context->work->ui;
+  if (IsReadOnlySheet(context)) {
+    // Nothing on the sheet could be changed: its OK closes it and writes
+    // nothing.
+    ui.sheetOk = 1;
+    return PSNRET_NOERROR;
+  }
   ui.applyInProgress = 1;
   HoldFocusedNumberInRange(context, dialog);
   HWND sheet = GetParent(page);

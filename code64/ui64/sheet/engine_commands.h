@@ -58,7 +58,8 @@ INT_PTR RunEngineCommand(SettingsContext* context, DialogRecord* dialog, HWND wi
 // a store button. The offer bits are consumed.
 void SetupSheetExtraButton(SettingsContext* context, HWND sheet);
 // PSN_APPLY on a page: the dialog's own rules, then on the sheet's first
-// page the document or device apply. The PSNRET_ answer for the sheet.
+// page the document or device apply; on a read-only sheet (IsReadOnlySheet)
+// only the OK flag. The PSNRET_ answer for the sheet.
 LRESULT ApplySheetPage(SettingsContext* context, DialogRecord* dialog, HWND page);
 // Evaluates the dialog's own rules (those of its name key) with the OK
 // flag set for the duration: 1 when they refuse (a rule refused or the OK

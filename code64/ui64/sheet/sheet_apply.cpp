@@ -115,6 +115,10 @@ void TellHost(SettingsContext* context) {
 
 }  // namespace
 
+bool IsReadOnlySheet(const SettingsContext* context) {
+  return HasWork(context) && IsDeviceSheet(context) && context->work->sheetWritable == 0;
+}
+
 int CommitDeviceSettings(SettingsContext* context) {
   if (!HasWork(context) || context->image == nullptr) return 1;
   uint8_t presentUiMode = GetPresentUIMode(context);

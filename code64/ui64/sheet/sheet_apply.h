@@ -22,6 +22,10 @@ constexpr uint16_t kSheetKindDevice = 2;
 constexpr uint16_t kDeviceAuthDialogId = 4019;
 constexpr uint16_t kNetworkKeyControlId = 2988;
 
+// Whether the sheet is a device sheet opened without the right to change
+// the printer: it is shown read-only (every control greyed) and its OK
+// writes nothing. False without a context or work area.
+bool IsReadOnlySheet(const SettingsContext* context);
 // The dialog engine's step when a sheet applies: ApplyDeviceSettings, the
 // settings snapshot renewed, the job-control values received back, the
 // present-UI mode kept; then the host told (a device sheet also updates

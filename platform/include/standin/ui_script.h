@@ -33,12 +33,18 @@
 //   release [ctrl] [shift]                       left button up where the
 //                                                mouse is
 //   hover <target> [at <x>,<y>]                  move the mouse there
+//   wheel <target> up|down [<n>] [at <x>,<y>]    move the mouse there and
+//                                                turn the wheel n notches
+//                                                (1 by default) away from
+//                                                (up) or towards you
 //   key [<target>] <key> [ctrl] [shift]          press and release a key on
 //                                                the focus (the target is
 //                                                focused first); keys: UP,
 //                                                DOWN, LEFT, RIGHT, SPACE,
 //                                                TAB, ENTER, ESCAPE, BACK,
-//                                                DELETE, HOME, END, F1, a
+//                                                DELETE, HOME, END, PRIOR
+//                                                (Page Up), NEXT (Page
+//                                                Down), F1, a
 //                                                letter or digit, or a number
 //   chars [<target>] "<text>"                    type characters (WM_CHAR)
 //   focus <target>                               move the focus there
@@ -90,7 +96,9 @@
 //                   home|end|thumb <position>    press an arrow or the track,
 //                                                press Home or End, or drag
 //                                                the thumb to a position
-//                                                (scroll bars and trackbars)
+//                                                (scroll bars, trackbars,
+//                                                and the bar a list box or
+//                                                list view shows)
 //   tab <target> <entry>                         click a tab
 //   lvselect <target> <entry>                    click a list-view row
 //
@@ -187,6 +195,9 @@ void UiClick(HWND window, int button, int clicks, DWORD modifiers, const POINT* 
 void UiPress(HWND window, DWORD modifiers, const POINT* at);
 void UiRelease(DWORD modifiers);
 void UiHover(HWND window, const POINT* at);
+// The pointer moved to the point, then the wheel turned by distance
+// (WHEEL_DELTA a notch, positive away from the user).
+void UiWheel(HWND window, int distance, DWORD modifiers, const POINT* at);
 void UiKey(UINT virtualKey, DWORD modifiers);
 void UiChars(std::u16string_view text);
 void UiFocus(HWND window);

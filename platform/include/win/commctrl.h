@@ -188,6 +188,8 @@ static_assert(sizeof(TVINSERTSTRUCTW) == 96);
 #define LVS_SINGLESEL 0x0004u
 #define LVS_SHOWSELALWAYS 0x0008u
 #define LVS_OWNERDRAWFIXED 0x0400u
+// No scroll bar, whatever the rows.
+#define LVS_NOSCROLL 0x2000u
 #define LVS_NOCOLUMNHEADER 0x4000u
 #define ODT_LISTVIEW 102
 #define LVM_FIRST 0x1000u

@@ -68,6 +68,10 @@ typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW* lpelf, const TEXTMETRICW* l
 // ReleaseDC. Null with ERROR_INVALID_WINDOW_HANDLE for a window that does
 // not exist.
 WINBASEAPI HDC WINAPI GetDC(HWND hWnd);
+// A DC over the whole window (frame and scroll bars included, (0, 0) its
+// top-left corner), handed back with ReleaseDC; null with
+// ERROR_INVALID_WINDOW_HANDLE for no window.
+WINBASEAPI HDC WINAPI GetWindowDC(HWND hWnd);
 // Frees a DC that GetDC gave for that window: 1, or 0 for a DC that is not
 // a live DC of GetDC or was given for another window (a printer or memory
 // DC is freed with DeleteDC).

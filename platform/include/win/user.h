@@ -157,6 +157,12 @@
 #define WM_RBUTTONDOWN 0x0204u
 #define WM_RBUTTONUP 0x0205u
 #define WM_RBUTTONDBLCLK 0x0206u
+// The wheel turned: the high word of wParam is the distance, WHEEL_DELTA
+// a notch, positive away from the user; the low word the keys held;
+// lParam the pointer's screen point. Sent to the window under the
+// pointer; DefWindowProcW passes it to a child's parent.
+#define WM_MOUSEWHEEL 0x020Au
+#define WHEEL_DELTA 120
 #define WM_MOUSELAST 0x020Eu
 #define WM_CAPTURECHANGED 0x0215u
 #define WM_PASTE 0x0302u
@@ -199,6 +205,8 @@
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTHSCROLL 6
+#define HTVSCROLL 7
 #define HTBORDER 18
 
 // Mouse-message key flags.
@@ -827,6 +835,8 @@ WINBASEAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, 
 #define LBS_MULTICOLUMN 0x0200u
 #define LBS_WANTKEYBOARDINPUT 0x0400u
 #define LBS_EXTENDEDSEL 0x0800u
+// Shown greyed while every entry fits, instead of hidden (with WS_VSCROLL).
+#define LBS_DISABLENOSCROLL 0x1000u
 #define LBS_NOSEL 0x4000u
 #define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
 #define LB_ADDSTRING 0x0180u

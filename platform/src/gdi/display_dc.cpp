@@ -531,6 +531,14 @@ WINBASEAPI HDC WINAPI GetDC(HWND hWnd) {
   return NewDc(DcKind::Desktop, nullptr);
 }
 
+WINBASEAPI HDC WINAPI GetWindowDC(HWND hWnd) {
+  if (hWnd == nullptr || !IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return GetWholeWindowDc(hWnd);
+}
+
 WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
   std::lock_guard<std::mutex> lock(Mutex());
   Dc* dc = FindDc(hDC);

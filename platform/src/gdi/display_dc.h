@@ -144,6 +144,9 @@ bool IsDisplayDc(HDC hdc, DcKind* kind);
 // A DC of the window (which exists), drawing at its client area in its
 // top-level window's surface; null with the error set.
 HDC GetWindowDc(HWND window);
+// The same over the whole window rectangle, frame and own scroll bars
+// included: (0, 0) is the window's top-left corner.
+HDC GetWholeWindowDc(HWND window);
 
 
 }  // namespace standin::display

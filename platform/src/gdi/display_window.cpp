@@ -43,7 +43,14 @@ RECT ClientInRoot(HWND window, const RECT& rootRect) {
   return RECT{x, y, x + client.right, y + client.bottom};
 }
 
-bool PlacementOf(HWND window, Placement* p) {
+// The window's rectangle in its top-level window's surface.
+RECT WindowInRoot(HWND window, const RECT& rootRect) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left, r.bottom - rootRect.top};
+}
+
+bool PlacementOf(HWND window, Placement* p, bool whole = false) {
   HWND root = GetAncestor(window, GA_ROOT);
   if (root == nullptr) root = window;
   RECT rootRect{};
@@ -51,7 +58,7 @@ bool PlacementOf(HWND window, Placement* p) {
   p->root = root;
   p->width = rootRect.right - rootRect.left;
   p->height = rootRect.bottom - rootRect.top;
-  p->area = ClientInRoot(window, rootRect);
+  p->area = whole ? WindowInRoot(window, rootRect) : ClientInRoot(window, rootRect);
   p->origin = POINT{p->area.left, p->area.top};
   for (HWND a = window; a != root;) {
     a = GetAncestor(a, GA_PARENT);
@@ -102,10 +109,12 @@ std::shared_ptr<Surface> SurfaceFor(HWND root, LONG width, LONG height) {
 
 }  // namespace
 
-HDC GetWindowDc(HWND window) {
+namespace {
+
+HDC NewWindowDc(HWND window, bool whole) {
   ForgetClosedWindows();
   Placement p;
-  if (!PlacementOf(window, &p)) {
+  if (!PlacementOf(window, &p, whole)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -127,6 +136,12 @@ HDC GetWindowDc(HWND window) {
   }
   return AddNewDc(std::move(dc));
 }
+
+}  // namespace
+
+HDC GetWindowDc(HWND window) { return NewWindowDc(window, false); }
+
+HDC GetWholeWindowDc(HWND window) { return NewWindowDc(window, true); }
 
 }  // namespace standin::display
 

@@ -14,7 +14,7 @@
 //   opened; the spooler's request without an info.
 // - Device sheet: the four device pages, the property type, writable or
 //   not by DPS_NOPERMISSION, a null title, the directory entry refreshed
-//   at every reason.
+//   at every reason; OK of a sheet that is not writable stores nothing.
 // - COM for HTML Help only before Vista, once per sheet.
 #include "ui64/entry/property_sheets.h"
 
@@ -281,9 +281,14 @@ TEST_F(PropertySheets, DeviceSheet) {
     EXPECT_EQ(Call(sheet, PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&info)), 1);
     EXPECT_EQ(info.pTitle, nullptr);
     EXPECT_EQ(info.IconID, 64082u);
+    // A change of an installable option: OK stores it in printer data
+    // unless the sheet is read-only, and reports the OK either way.
+    SetPrinterDword(u"OnlyTray", 0);
+    SetItemValue(context, kItemOneStepTrayOption, 1);
     context->work->ui.sheetOk = 1;
     EXPECT_EQ(Call(sheet, PROPSHEETUI_REASON_DESTROY), 1);
     EXPECT_EQ(sheet->results, std::vector<LPARAM>{1});
+    EXPECT_EQ(PrinterDword(u"OnlyTray"), c.writable);
     // INIT, GET_INFO_HEADER, SET_RESULT and DESTROY.
     EXPECT_EQ(LevelSevenUpdates(), 4);
   }

@@ -9,7 +9,9 @@
 // - On the refresh dialog of the test module (UITESTPG.DLL, 9002): a
 //   control listed for an unselected tab page is hidden although its rules
 //   allow it, and shown once its page is selected; control 2164 is enabled
-//   by a refresh but never disabled.
+//   by a refresh but never disabled, except on a device sheet opened
+//   without the right to change the printer, where every control is
+//   greyed.
 // - Lock icons: a disabled control with an information message gets a
 //   20 x 20 STATIC 20 pixels to its left, at its top (20 above its bottom
 //   when it is at most 20 high), ordered right after it, whose user data is
@@ -27,6 +29,7 @@
 #include "support/dialog_engine_fixture.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_refresh.h"
+#include "ui64/sheet/sheet_apply.h"
 
 namespace dialog_refresh_test {
 
@@ -197,6 +200,24 @@ TEST_F(RefreshDialog, Control2164IsEnabledButNeverDisabled) {
   SetGreyed(controls_[3], false);
   RefreshDialogItems(context_, &dialog_, 1);
   EXPECT_TRUE(IsWindowEnabled(options));
+}
+
+TEST_F(RefreshDialog, ADeviceSheetThatMayChangeNothingGreysEveryControl) {
+  Open();
+  // Writable, the rules leave every control enabled; read-only, every
+  // control is greyed, 2164 too, whatever the rules say.
+  context_->work->sheetKind = kSheetKindDevice;
+  context_->work->sheetWritable = 1;
+  RefreshDialogItems(context_, &dialog_, 1);
+  for (const ControlRecord& control : controls_) {
+    if (Visible(control.window)) EXPECT_TRUE(IsWindowEnabled(control.window)) << control.controlId;
+  }
+  context_->work->sheetWritable = 0;
+  RefreshDialogItems(context_, &dialog_, 1);
+  for (const ControlRecord& control : controls_) {
+    EXPECT_FALSE(IsWindowEnabled(control.window)) << control.controlId;
+    EXPECT_NE(control.state & 0xCu, 0u) << control.controlId;
+  }
 }
 
 TEST_F(RefreshDialog, LockIconsBesideDisabledControlsWithAMessage) {

@@ -207,7 +207,8 @@ TEST_F(PrefsSessionTest, PropertiesAsAnAdministratorWriteAndAsAPlainUserAreRefus
                            "user 'bob' is not an administrator"),
             std::string::npos)
       << messages_;
-  EXPECT_TRUE(Says(" writes the stand-in refused:\n  printer data \"Stub\" \"Permission\": ERROR_ACCESS_DENIED (5)\n"))
+  EXPECT_TRUE(Says(" writes the stand-in refused:\n  printer data \"Stub\" \"Permission\": ERROR_ACCESS_DENIED (5) (the "
+                   "driver's check whether this user may change the printer)\n"))
       << report_;
   EXPECT_TRUE(Says("printer data \"Stub\" \"StubDevice\": ERROR_ACCESS_DENIED (5)")) << report_;
   EXPECT_FALSE(Says(" printer data:\n")) << report_;

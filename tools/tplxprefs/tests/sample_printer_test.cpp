@@ -13,9 +13,12 @@
 // - Passwords: a job password set on the command line shows only as set.
 // - Printer properties: an administrator sees the four device pages and
 //   the printer data the driver writes; a plain user's "Permission" write
-//   is refused and no printer-data value changes. On the printer-options
+//   is refused, every control of the four pages is greyed and OK changes
+//   no printer-data value and exits with 0. On the printer-options
 //   page a click installs an option (and switches its rivals off) and a
 //   tray's paper is chosen from the tray list.
+// - Lists longer than their box: User Paper Sizes' tenth size is reached
+//   with the mouse by the list's bar, which its picture shows.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
 // - A new printer's settings file carries the job-merge folder, the stamp
 //   list and the user paper sizes of the sample driver ini.
@@ -31,8 +34,10 @@
 //   an unchecked one's none, and each tray row shows its feed picture.
 //   The detailed settings sheet opened by Change... shows its tab captions
 //   and its buttons' captions, the Manage dialog's list each custom
-//   setting's name; the custom size dialog's spins sit against their
-//   fields' right edges, as high as the fields, an arrow in each half.
+//   setting's name, the third ("Handout") whole, and a fourth stored one
+//   after a press on the list's bar; the custom size dialog's spins sit
+//   against their fields' right edges, as high as the fields, an arrow in
+//   each half.
 //   The lists of pictures (pages per sheet, binding edge, the user quality
 //   sets and the save dialog's icons, the custom-settings icon lists)
 //   show their first entries' names and, in each entry's picture cell, a
@@ -125,6 +130,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -316,18 +322,31 @@ TEST_F(SamplePrinterTest, PropertiesWriteForAnAdministratorAndAreRefusedToAPlain
   EXPECT_TRUE(Has(admin.output, " printer data:\n")) << admin.output;
   EXPECT_TRUE(Has(admin.output, "  + \"Permission\": dword 1\n")) << admin.output;
 
-  // A plain user's every write of printer data is refused: the run did not
-  // do what it was for, says why and how to become an administrator.
+  // A plain user may not change the printer: its probe write is refused,
+  // the sheet is read-only (every control of every page greyed, only the
+  // labels and the sheet's own buttons enabled), and its OK writes nothing
+  // and is no failure.
   ASSERT_EQ(Host({"user", "bob"}).status, 0);
-  Outcome plain = Host({"props", "--printer", "TPLX Sample", "--step", "ok"});
-  EXPECT_EQ(plain.status, 3) << plain.output;
-  EXPECT_TRUE(Has(plain.output, "every write to the printer's data was refused (ERROR_ACCESS_DENIED (5)): the "
-                                "current user 'bob' is not an administrator (make it one with 'tplxhost user bob "
-                                "--admin')"))
-      << plain.output;
-  EXPECT_TRUE(Has(plain.output, "  printer data \"TPLX Sample\" \"Permission\": ERROR_ACCESS_DENIED (5)\n"))
+  Outcome plain = Host({"props", "--printer", "TPLX Sample", "--step", "dump", "--step", "page 2", "--step", "dump",
+                        "--step", "page 3", "--step", "dump", "--step", "page 4", "--step", "dump", "--step", "ok"});
+  EXPECT_EQ(plain.status, 0) << plain.output;
+  EXPECT_TRUE(Has(plain.output, "answer: TRUE (1)")) << plain.output;
+  EXPECT_FALSE(Has(plain.output, "every write to the printer's data was refused")) << plain.output;
+  EXPECT_TRUE(Has(plain.output, " writes the stand-in refused:\n  printer data \"TPLX Sample\" \"Permission\": "
+                                "ERROR_ACCESS_DENIED (5) (the driver's check whether this user may change "
+                                "the printer)\n"))
       << plain.output;
   EXPECT_FALSE(Has(plain.output, " printer data:\n")) << plain.output;
+  EXPECT_FALSE(Has(plain.output, "\"Tray1Field\"")) << plain.output;
+  size_t controls = 0;
+  std::istringstream lines(plain.output);
+  for (std::string line; std::getline(lines, line);) {
+    bool page = line.rfind("    0x", 0) == 0;  // a window of a page
+    if (!page || line.find(" Static id=-1 ") != std::string::npos) continue;
+    ++controls;
+    EXPECT_NE(line.find(" disabled "), std::string::npos) << line;
+  }
+  EXPECT_GT(controls, 20u) << plain.output;
 }
 
 TEST_F(SamplePrinterTest, ThePrinterOptionsPageInstallsTheBankAndLoadsATray) {
@@ -886,6 +905,7 @@ TEST_F(SamplePrinterTest, SheetsAndDialogsOpenedFromAPageShowTheirTexts) {
       // The Manage dialog's list: each custom setting's name under its cell.
       {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Standard"},
       {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Two-sided"},
+      {manage, Temp("manage") + "/dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", u"Handout"},
   };
   for (const Shown& c : cases) {
     SCOPED_TRACE(std::string(c.control) + c.picture);
@@ -938,8 +958,8 @@ TEST_F(SamplePrinterTest, TheListsOfPicturesShowEachEntrysPictureAndName) {
        "page-1-1001.png", nullptr, " id=2001 ", {u"Standard", u"Handout"}, 108, 86, true, 3, 0x000000},
       {"managed custom settings",
        {"--step", "click 2002", "--step", "dump", "--step", "cancel", "--step", "ok"},
-       "dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", {u"Standard", u"Two-sided"}, 108, 86, true, 2,
-       0x000000},
+       "dialog-1-1007.png", "\"Manage Presets\"", " id=2139 ", {u"Standard", u"Two-sided", u"Handout"}, 108, 86,
+       true, 3, 0x000000},
   };
   for (const Shown& c : cases) {
     SCOPED_TRACE(c.name);
@@ -967,6 +987,29 @@ TEST_F(SamplePrinterTest, TheListsOfPicturesShowEachEntrysPictureAndName) {
       EXPECT_GE(shown, 30) << "entry " << n << "'s picture";
     }
   }
+}
+
+TEST_F(SamplePrinterTest, TheTenthUserPaperSizeIsReachedByScrollingItsList) {
+  // User Paper Sizes' list holds ten sizes and shows three whole rows of
+  // 16 pixels beside its bar: three presses on the bar's track below the
+  // thumb bring the last page into view, and a click on its third row
+  // chooses the tenth size. The picture shows the bar, its arrows black.
+  Outcome o = Prefs({"--step", "page 2", "--step", "click 3504", "--step", "scroll 2364 pagedown", "--step",
+                     "scroll 2364 pagedown", "--step", "scroll 2364 pagedown", "--step", "dump", "--step",
+                     "click 2364 at 10,40", "--step", "lists", "--step", "cancel", "--step", "cancel", "--images",
+                     Temp("usersizes")});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  EXPECT_TRUE(Has(o.output, "ListBox id=2364 entries=10 selected=9 ")) << o.output;
+  const Image image = ReadImage(Temp("usersizes") + "/dialog-1-1017.png");
+  ASSERT_GT(image.width, 0);
+  Box list{};
+  ASSERT_TRUE(DialogControlBox(o.output, "\"Custom Size\"", " id=2364 ", image, &list)) << o.output;
+  int ink = 0;
+  for (long y = list.top; y < list.bottom; ++y) {
+    for (long x = list.right - 18; x < list.right; ++x) ink += image.At(static_cast<int>(x), static_cast<int>(y)) == 0;
+  }
+  EXPECT_GE(ink, 10) << "the bar's arrows";
 }
 
 TEST_F(SamplePrinterTest, SpinsSitBesideTheirFieldsAndShowTheirArrows) {
@@ -1283,6 +1326,19 @@ TEST_F(SamplePrinterTest, ACustomSettingIsStoredChosenAndDeleted) {
     ++keyLines;
   }
   EXPECT_LT(keyLines, 40u) << stored.output;
+
+  // The fourth custom setting lies past the Manage list's three cells: a
+  // press on its bar's right arrow brings its name into view, whole, and
+  // the first out of it.
+  Outcome scrolled = Prefs({"--step", "click 2002", "--step", "scroll 2139 right", "--step", "dump", "--step",
+                            "cancel", "--step", "ok", "--images", Temp("fourth")});
+  ASSERT_EQ(scrolled.status, 0) << scrolled.output;
+  const Image image = ReadImage(Temp("fourth") + "/dialog-1-1007.png");
+  ASSERT_GT(image.width, 0);
+  Box box{};
+  ASSERT_TRUE(DialogControlBox(scrolled.output, "\"Manage Presets\"", " id=2139 ", image, &box)) << scrolled.output;
+  EXPECT_TRUE(ShowsText(image, box, u"Draft", standin::RealFaceFile(), 11));
+  EXPECT_FALSE(ShowsText(image, box, u"Standard", standin::RealFaceFile(), 11));
 
   Outcome chosen = Prefs({"--step", "select 2001 3", "--step", "ok"});
   ASSERT_EQ(chosen.status, 0) << chosen.output;
