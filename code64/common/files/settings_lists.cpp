@@ -319,8 +319,17 @@ int SaveStampSection(SettingsContext* context, const WCHAR* section) {
 
 int LoadSelectedStamp(SettingsContext* context) {
   if (!HasWork(context) || GetItemValue(context, kItemFuncSelectWaterMark) == 0) return 0;
+  // A number past the stamps the file holds names no stamp: the stamp is
+  // off, rather than printed from whatever the items or a deleted stamp's
+  // section hold.
+  ULONG_PTR stamp = GetItemValue(context, kItemWmId);
+  if (stamp >= static_cast<ULONG_PTR>(CountStoredStamps(context))) {
+    SetItemValue(context, kItemFuncSelectWaterMark, 0);
+    SetItemValue(context, kItemWmId, 0);
+    return 0;
+  }
   if (!IsValueAllowedForItem(kItemWmKind, static_cast<uint32_t>(GetItemValue(context, kItemWmKind)))) return 0;
-  LoadStampEntry(context, static_cast<int>(GetItemValue(context, kItemWmId)));
+  LoadStampEntry(context, static_cast<int>(stamp));
   return 1;
 }
 
