@@ -455,11 +455,28 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
   // The custom setting the sheet's store added becomes current: found
   // again by the file and name the store gave it, as other programs may
   // add, delete and move entries meanwhile.
+  // Found, loaded and recorded in one step under the list's lock: a place
+  // found first and loaded after another program's deletion would load
+  // the entry that moved there, or past the list the default's settings
+  // under no name.
   int stored = context->work->ui.storedPreset;
   const ShownPreset* made = FindStoreTarget(context);
-  if (stored > 0 && made != nullptr) stored = FindPresetListEntry(context, made->path.c_str(), made->name.c_str());
+  ShownPreset entry;
+  bool byEntry = false;
+  if (stored > 0 && made != nullptr) {
+    try {
+      entry = *made;
+      byEntry = true;
+    } catch (const std::bad_alloc&) {
+      byEntry = false;
+    }
+  }
   RememberStoreTarget(context, -1);
-  if (stored > 0 && stored < ReadPresetCount(context)) MakePresetCurrent(context, stored);
+  if (byEntry) {
+    MakeEntryCurrent(context, entry.path, entry.name);
+  } else if (stored > 0 && made == nullptr && stored < ReadPresetCount(context)) {
+    MakePresetCurrent(context, stored);
+  }
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 1;
 }

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -1085,7 +1086,8 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackNamesTheCustomSettingHeld) {
 // up past D; the OK's DEVMODE names E at its place now (4) with E's
 // scale, and the sheet opened again on it selects E. The rows: a store
 // over the current E held in "Replace it?", the sheet closed with OK by
-// the store itself; E chosen in the
+// the store itself, or left open by a store button of its own and then
+// cancelled; E chosen in the
 // maintenance dialog, whose list drew every entry with its settings,
 // held before its OK; E chosen in a tab's combo, held once it was filled.
 TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
@@ -1119,6 +1121,16 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
       return standin::UiScriptFailure().empty() ? 0 : kActRefused;
     };
   };
+  // A store button of the detailed sheet's own (the sample's sheet has
+  // none: its maintenance button stands for one) stores and leaves the
+  // sheet open; the sheet is then cancelled, which puts back the settings
+  // it opened with, E's place then among them.
+  auto storeInSheetOverE = [this, storeOverE](HWND page, const Hold& hold) {
+    Control(1003, 2079)->flags |= kControlActsAsStore;
+    int acted = storeOverE("2079", "cancel")(page, hold);
+    Control(1003, 2079)->flags &= ~kControlActsAsStore;
+    return acted;
+  };
   auto chooseInMaintenance = [this](HWND page, const Hold& hold) {
     standin::SetUiScript({standin::UiStepOf("select", {"2139", "5"}), standin::UiCall([&] { hold(); }),
                           standin::UiStepOf("ok", {})});
@@ -1142,6 +1154,8 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
   };
   const Case cases[] = {
       {"store-and-OK over E, held in \"Replace it?\"", storeOverE("11111", nullptr)},
+      {"the detailed sheet's own store over E, held in \"Replace it?\", the sheet then cancelled",
+       storeInSheetOverE},
       {"E chosen in the maintenance dialog, held before its OK", chooseInMaintenance},
       {"E chosen in a tab's combo, held once it was filled", chooseInCombo},
   };
@@ -1202,7 +1216,11 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
 // dialog does, and after every step hands back the sheet's DEVMODE. Each
 // DEVMODE is checked against the list and the files as they stand at that
 // moment (under the list's lock): the custom setting it names stands at
-// its place under its name, and the DEVMODE carries its file's scale.
+// its place under its name, and the DEVMODE carries a scale that entry's
+// file held: its file's scale now, or one written there before another
+// program stored over the entry after this one had loaded it (a sheet
+// keeps the settings it loaded). Every store notes the name and the scale
+// it writes in a journal shared by the programs before it writes them.
 // Nothing here is timed: the duration only bounds the work.
 TEST_F(PresetDialogs, ProgramsActingAtOnceHandBackTheEntriesTheyHold) {
   const char* set = std::getenv("TPLX_PRESET_RACE_SECONDS");
@@ -1217,6 +1235,13 @@ TEST_F(PresetDialogs, ProgramsActingAtOnceHandBackTheEntriesTheyHold) {
   constexpr int kWrongName = 4;
   constexpr int kWrongSettings = 5;
   constexpr int kActRefused = 6;
+  // The journal: a section per entry name, a key per scale its file was
+  // given.
+  const std::u16string journal = u"C:\\kst\\scales.ini";
+  auto note = [&journal](const std::u16string& name, int scale) {
+    WriteIniString(name.c_str(), samplepresets::Digits(scale).c_str(), u"1", journal.c_str());
+  };
+  for (int i = 0; i < static_cast<int>(std::size(kLetters)); ++i) note(kLetters[i], 101 + i);
   std::vector<std::function<int()>> programs;
   for (int program = 0; program < kPrograms; ++program) {
     programs.push_back([&, program]() {
@@ -1243,6 +1268,7 @@ TEST_F(PresetDialogs, ProgramsActingAtOnceHandBackTheEntriesTheyHold) {
           SetOptionById(context_, kItemPresetNo, kNoPresetOption);
           LoadPresetByIndex(context_, -1);
           SetItemValue(context_, kItemScaleH, static_cast<ULONG_PTR>(scale));
+          note(std::u16string(name.begin(), name.end()), scale);
           standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}),
                                 standin::UiStepOf("type", {"2452", name}), standin::UiStepOf("ok", {})});
           SendMessageW(page, WM_COMMAND, MAKEWPARAM(2003, BN_CLICKED), 0);
@@ -1250,6 +1276,7 @@ TEST_F(PresetDialogs, ProgramsActingAtOnceHandBackTheEntriesTheyHold) {
           if (!standin::UiScriptFailure().empty()) return kActRefused;
         } else if (action == 2 && GetCurrentPresetIndex(context_) > 0) {
           // The current one stored over under its own name.
+          note(Ansi(kItemPresetName), scale);
           standin::SetUiScript({standin::UiCall([&] {
                                   SetItemValue(context_, kItemScaleH, static_cast<ULONG_PTR>(scale));
                                 }),
@@ -1272,10 +1299,25 @@ TEST_F(PresetDialogs, ProgramsActingAtOnceHandBackTheEntriesTheyHold) {
           std::copy(devmode.begin(), devmode.end(), context_->image);
           int place = GetCurrentPresetIndex(context_);
           if (place > 0) {
-            if (ListValue(context_, Key(place, u"Name")) != Ansi(kItemPresetName)) return kWrongName;
             std::u16string file = ListValue(context_, Key(place));
             int stored = ReadIniInt(section.c_str(), u"xdmScaleH", -1, file.c_str());
-            if (stored != static_cast<int>(GetItemValue(context_, kItemScaleH))) return kWrongSettings;
+            auto held = static_cast<int>(GetItemValue(context_, kItemScaleH));
+            int verdict = 0;
+            if (ListValue(context_, Key(place, u"Name")) != Ansi(kItemPresetName)) {
+              verdict = kWrongName;
+            } else if (stored != held && ReadIniInt(Ansi(kItemPresetName).c_str(), samplepresets::Digits(held).c_str(),
+                                                    0, journal.c_str()) != 1) {
+              verdict = kWrongSettings;
+            }
+            if (verdict != 0) {
+              // What the parent's verdict cannot show: the step and the
+              // entry.
+              std::u16string name = Ansi(kItemPresetName);
+              std::fprintf(stderr, "program %d, step %d (action %d): place %d of %d, name \"%s\", scale %d, file %d\n",
+                           program, step, action, place, Count(), std::string(name.begin(), name.end()).c_str(), held,
+                           stored);
+              return verdict;
+            }
           }
           // The sheet goes on from the DEVMODE it handed back.
           RememberCurrentPreset(context_, place);
