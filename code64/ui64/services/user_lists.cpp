@@ -67,16 +67,6 @@ struct TextBlock {
 
 bool HasWork(const SettingsContext* context) { return context != nullptr && context->work != nullptr; }
 
-// The PresetLoadScopes open on this thread, as the list's lock they hold
-// nests per thread, and the message a load inside them keeps for the
-// person until the outermost one has given the lock back (0: none).
-struct PresetLoadState {
-  int depth = 0;
-  uint16_t message = 0;
-  WCHAR path[kPathChars] = {};
-};
-thread_local PresetLoadState gPresetLoad;
-
 // A list entry's path as the model settings file stores it.
 void ReadListPath(SettingsContext* context, const WCHAR* key, WCHAR* out, uint32_t chars) {
   ReadIniString(GetPresetSectionName(context), key, u"", out, chars, GetSettingsFilePath(context));
@@ -229,11 +219,12 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   if (refused && context->work->ui.quietPresetLoad == 0) {
     uint16_t message = missing ? kMessageSettingFileMissing : kMessageSettingFileRefused;
     const WCHAR* text = shown.get() != nullptr ? shown.get() : u"";
-    if (gPresetLoad.depth > 0) {
+    DialogUiState& ui = context->work->ui;
+    if (ui.presetLoadDepth > 0) {
       // The list's lock is held around this load: the person hears of it
       // once the lock is given back.
-      gPresetLoad.message = message;
-      CopyWideText(gPresetLoad.path, kPathChars, text);
+      ui.deferredPresetMessage = message;
+      CopyWideText(ui.deferredPresetPath, MAX_PATH, text);
     } else {
       ShowMessageWithArgs(context, nullptr, message, text);
     }
@@ -244,16 +235,17 @@ int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
 PresetLoadScope::PresetLoadScope(SettingsContext* context) : context_(HasWork(context) ? context : nullptr) {
   if (context_ == nullptr) return;
   lock_.emplace(context_);
-  ++gPresetLoad.depth;
+  ++context_->work->ui.presetLoadDepth;
 }
 
 PresetLoadScope::~PresetLoadScope() {
   if (context_ == nullptr) return;
   lock_.reset();
-  if (--gPresetLoad.depth > 0 || gPresetLoad.message == 0) return;
-  uint16_t message = gPresetLoad.message;
-  gPresetLoad.message = 0;
-  ShowMessageWithArgs(context_, nullptr, message, gPresetLoad.path);
+  DialogUiState& ui = context_->work->ui;
+  if (--ui.presetLoadDepth > 0 || ui.deferredPresetMessage == 0) return;
+  uint16_t message = ui.deferredPresetMessage;
+  ui.deferredPresetMessage = 0;
+  ShowMessageWithArgs(context_, nullptr, message, ui.deferredPresetPath);
 }
 
 int ForgetRefusedPresetFile(SettingsContext* context, const WCHAR* key, const WCHAR* path) {
