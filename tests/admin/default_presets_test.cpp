@@ -234,7 +234,7 @@ TEST_F(DefaultPresetsTest, HostileCountsRebuildTheListItHolds) {
       {"4000", u"4000", {work_ + u"Mine.ksr", work_ + u"noext", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
       {"2^31 - 1", u"2147483647",
        {work_ + u"Mine.ksr", work_ + u"noext", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
-      {"negative: no list", u"-3", {work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
+      {"negative: entry 0 alone", u"-3", {work_ + u"Mine.ksr", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -194,7 +194,7 @@ TEST_F(PresetListTest, HostileCountsAreHeldToTheList) {
       {"a full list", u"ABCDEFGHIJKLMNOP", "16", 16, 16, -1, u"ABCDEFGHIJKLMNOP", 0},
       {"65535 over three entries", u"ABC", "65535", 16, 3, -1, u"ABCN", 0},
       {"2^31 - 1 over three entries", u"ABC", "2147483647", 16, 3, -1, u"ABCN", 0},
-      {"negative", u"ABC", "-5", 0, 0, 0, u"N", 0},
+      {"negative: the default alone, never written over", u"ABC", "-5", 1, 1, 1, u"AN", 0},
       {"20 over 20 entries with files", u"ABCDEFGHIJKLMNOPQRST", "20", 16, 16, -1, u"ABCDEFGHIJKLMNOPQRST", 0},
       {"an entry without a file under 40", u"A-B", "40", 16, 2, -1, u"ABN", 2},
   };

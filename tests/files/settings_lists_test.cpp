@@ -1,6 +1,8 @@
 // Lists kept in the model settings file and the user paper table.
 //  - Stamps: the count grows past a saved number (not for 256) and the
-//    section written is "Stamp" n and the language code.
+//    section written is "Stamp" n and the language code; the merge of a
+//    DEVMODE loads the stamp it names only among the stamps present (or
+//    the scratch stamp while it is there), else switches the stamp off.
 //  - The slot and paper table both ways, slot 0 for an unknown paper; the
 //    custom-size unit conversions.
 //  - The user paper list is read once per context; a section of another
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "context/context.h"
 #include "devmode/merge_completion.h"
@@ -24,6 +27,7 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/paper_values.h"
+#include "items/settings_image.h"
 #include "standin/world.h"
 #include "win/profile.h"
 #include "support/sample_printer.h"
@@ -70,6 +74,61 @@ TEST_F(SettingsLists, SavingAStampGrowsTheCount) {
   }
   // The printer name is back in its place after the section swap.
   EXPECT_EQ(std::u16string(context_->work->printerName), u"Sample Printer");
+}
+
+// The stamp a DEVMODE names, as the merge that every DEVMODE taken in ends
+// with loads it (the print path and an application's DEVMODE alike): with
+// 7 stamps stored (numbered 0-6, each with a text of its own), a number
+// among them loads that stamp; past them, or naming a stamp whose section
+// is gone, the stamp is off and the number 0; the scratch stamp 256 loads
+// while its section holds it.
+TEST_F(SettingsLists, AMergedStampNumberIsHeldToTheStampsPresent) {
+  const WCHAR* file = GetSettingsFilePath(context_);
+  auto storeSeven = [&] {
+    WriteStampCount(context_, 0);
+    for (int n = 0; n < 7; ++n) {
+      SetItemValue(context_, kItemWmKind, 1);
+      std::u16string text = u"T" + std::u16string(1, static_cast<char16_t>(u'0' + n));
+      SetItemString(context_, FindItem(context_, kItemWmChar), text.c_str());
+      SaveStampEntry(context_, n);
+    }
+  };
+  struct Case {
+    const char* what;
+    ULONG_PTR number;
+    bool scratch;        // a scratch stamp "TS" saved first
+    int sectionGone;     // this stamp's section emptied first; -1 none
+    bool on;             // the stamp on after the merge
+    const char16_t* text;
+  } cases[] = {
+      {"the last of 7", 6, false, -1, true, u"T6"},
+      {"one past the 7", 7, false, -1, false, nullptr},
+      {"far past them", 255, false, -1, false, nullptr},
+      {"after a section that is gone", 5, false, 4, false, nullptr},
+      {"the scratch stamp without its section", 256, false, -1, false, nullptr},
+      {"the scratch stamp", 256, true, -1, true, u"TS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePrivateProfileSectionW(u"Stamp256us", nullptr, file);
+    storeSeven();
+    if (c.scratch) {
+      SetItemString(context_, FindItem(context_, kItemWmChar), u"TS");
+      SaveStampEntry(context_, 256);
+    }
+    if (c.sectionGone >= 0) {
+      std::u16string section = u"Stamp" + std::u16string(1, static_cast<char16_t>(u'0' + c.sectionGone)) + u"us";
+      WritePrivateProfileSectionW(section.c_str(), nullptr, file);
+    }
+    SetItemString(context_, FindItem(context_, kItemWmChar), u"left");
+    SetItemValue(context_, kItemFuncSelectWaterMark, 1);
+    SetItemValue(context_, kItemWmId, c.number);
+    std::vector<BYTE> source(context_->image, context_->image + GetDevmodeSize());
+    CompleteDevmodeMerge(context_->image, source.data(), context_);
+    EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), c.on ? 1u : 0u);
+    EXPECT_EQ(GetItemValue(context_, kItemWmId), c.on ? c.number : 0u);
+    if (c.text != nullptr) EXPECT_EQ(Item(kItemWmChar), c.text);
+  }
 }
 
 TEST_F(SettingsLists, SlotAndPaperTable) {

@@ -88,15 +88,17 @@ bool SamePath(const std::u16string& a, const WCHAR* b) { return lstrcmpiW(a.c_st
 
 }  // namespace
 
-ScopedPresetListLock::ScopedPresetListLock(SettingsContext* context)
-    : global_(context), file_(context != nullptr ? GetSettingsFilePath(context) : nullptr) {}
+namespace {
 
-int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
+// AddPresetListEntry with the entry placed at "Count", or at `firstPlace`
+// when the count is below it.
+int AddEntryAt(SettingsContext* context, int firstPlace, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
   if (context == nullptr) return -1;
   ScopedPresetListLock lock(context);
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
   int n = ReadCount(context);
+  if (n < firstPlace) n = firstPlace;
   if (n >= kPresetListMax) return -1;
   WCHAR key[kListNameChars];
   WriteIniString(section, FormatPresetKey(key, n, 0), path != nullptr ? path : u"", file);
@@ -105,6 +107,16 @@ int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR*
   WriteCount(context, n + 1);
   ManagePresetCache(context, nullptr, kPresetCacheFree);
   return n;
+}
+
+}  // namespace
+
+int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
+  return AddEntryAt(context, 0, path, name, comment);
+}
+
+int AddUserPresetEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
+  return AddEntryAt(context, 1, path, name, comment);
 }
 
 int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name) {

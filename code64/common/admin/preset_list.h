@@ -6,30 +6,10 @@
 // it kept and empties only the places past them that held something.
 #pragma once
 
-#include "context/library_mutex.h"
 #include "modules/preset_cache.h"
-#include "system/ini_access.h"
 #include "win/types.h"
 
 struct SettingsContext;
-
-// Holds the preset list of the context's model settings file for a scope:
-// the library mutex first (a settings-file save made under this lock
-// takes it too, and it is never taken under an ini file's lock), then the
-// settings file's own ScopedIniFileLock. Every read-and-rewrite of the
-// list holds it, so that two programs' writes never interleave. Held only
-// around file work, never while a dialog waits. Takes nest within a
-// thread.
-class ScopedPresetListLock {
- public:
-  explicit ScopedPresetListLock(SettingsContext* context);
-  ScopedPresetListLock(const ScopedPresetListLock&) = delete;
-  ScopedPresetListLock& operator=(const ScopedPresetListLock&) = delete;
-
- private:
-  ScopedGlobalMutex global_;
-  ScopedIniFileLock file_;
-};
 
 // Under the list's lock: writes preset n's path, name and comment keys,
 // where n is "Count" (default 0, held as ReadPresetCount holds it), then
@@ -38,6 +18,10 @@ class ScopedPresetListLock {
 // without a context or when the list holds kPresetListMax entries already
 // (nothing is written).
 int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
+// AddPresetListEntry for a custom setting a person stores or imports: the
+// default at entry 0 is never written, so a list whose "Count" reads
+// below 1 takes the entry at place 1 (and "Count" 2).
+int AddUserPresetEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 // Under the list's lock: removes the entry (never entry 0) whose file is
 // `path` (case ignored) and whose name is `name`; with a null name, the
 // first whose file is `path`; for an empty path, the first entry without a

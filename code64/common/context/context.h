@@ -155,6 +155,13 @@ struct DialogUiState {
   // settings: a custom setting that cannot be read then falls back without
   // a message (the user hears of it when choosing it).
   uint8_t quietPresetLoad;
+  // The custom-setting loads open in this context that hold the preset
+  // list's lock (nested), and the message about a file that could not be
+  // read that one of them keeps until the outermost gives the lock back
+  // (0: none), with the path it names.
+  int32_t presetLoadDepth;
+  uint16_t deferredPresetMessage;
+  WCHAR deferredPresetPath[MAX_PATH];
   // The What's This? popup menu and the window it was opened on.
   HMENU whatsThisMenu;
   HWND whatsThisWindow;

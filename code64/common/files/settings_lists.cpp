@@ -271,14 +271,23 @@ int ReadStampCount(SettingsContext* context) {
 
 int ClampListCount(int count, int limit) { return count < 0 ? 0 : (count > limit ? limit : count); }
 
+namespace {
+
+// Whether stamp n's section of `file` holds a line.
+bool HasStampSection(const WCHAR* file, int n, SettingsContext* context) {
+  WCHAR section[kListNameChars];
+  // A few characters tell a section with a line from none.
+  WCHAR probe[4] = {};
+  return GetPrivateProfileSectionW(FormatStampSectionName(section, n, context), probe, 4, file) != 0;
+}
+
+}  // namespace
+
 int CountStampSections(const WCHAR* file, int count, SettingsContext* context) {
   if (!HasWork(context) || file == nullptr) return 0;
   int limit = ClampListCount(count, kStampListLimit);
   for (int n = 0; n < limit; ++n) {
-    WCHAR section[kListNameChars];
-    // A few characters tell a section with a line from none.
-    WCHAR probe[4] = {};
-    if (GetPrivateProfileSectionW(FormatStampSectionName(section, n, context), probe, 4, file) == 0) return n;
+    if (!HasStampSection(file, n, context)) return n;
   }
   return limit;
 }
@@ -319,8 +328,20 @@ int SaveStampSection(SettingsContext* context, const WCHAR* section) {
 
 int LoadSelectedStamp(SettingsContext* context) {
   if (!HasWork(context) || GetItemValue(context, kItemFuncSelectWaterMark) == 0) return 0;
+  // A number past the stamps the file holds names no stamp: the stamp is
+  // off, rather than printed from whatever the items or a deleted stamp's
+  // section hold. The scratch stamp, kept outside the list, is one while
+  // its section holds it.
+  ULONG_PTR stamp = GetItemValue(context, kItemWmId);
+  bool scratch = stamp == static_cast<ULONG_PTR>(kScratchStamp) &&
+                 HasStampSection(GetSettingsFilePath(context), kScratchStamp, context);
+  if (!scratch && stamp >= static_cast<ULONG_PTR>(CountStoredStamps(context))) {
+    SetItemValue(context, kItemFuncSelectWaterMark, 0);
+    SetItemValue(context, kItemWmId, 0);
+    return 0;
+  }
   if (!IsValueAllowedForItem(kItemWmKind, static_cast<uint32_t>(GetItemValue(context, kItemWmKind)))) return 0;
-  LoadStampEntry(context, static_cast<int>(GetItemValue(context, kItemWmId)));
+  LoadStampEntry(context, static_cast<int>(stamp));
   return 1;
 }
 

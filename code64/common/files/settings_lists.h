@@ -123,7 +123,9 @@ void SaveStampEntry(SettingsContext* context, int n);
 int LoadStampSection(SettingsContext* context, const WCHAR* section);
 int SaveStampSection(SettingsContext* context, const WCHAR* section);
 // Loads the stamp of item 118 when the watermark function is on and its
-// kind is allowed; else 0.
+// kind is allowed; else 0. A number past the stamps the settings file
+// holds (CountStoredStamps) switches the stamp off (items 60 and 118 to 0);
+// the scratch stamp (kScratchStamp) loads while its section holds it.
 int LoadSelectedStamp(SettingsContext* context);
 
 // ---- User paper sizes.

@@ -2,6 +2,8 @@
 #include "modules/preset_cache.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "context/context.h"
@@ -14,6 +16,7 @@
 #include "system/file_paths.h"
 #include "system/file_utils.h"
 #include "system/ini_access.h"
+#include "win/strings.h"
 #include "files/settings_lists.h"
 #include "files/settings_files.h"
 #include "items/settings_image.h"
@@ -63,11 +66,34 @@ int FindPresetSlot(const WCHAR* key) {
   return -1;
 }
 
-void PackSlot(SettingsContext* context, void** slot) {
+// What a slot holds before the packed values: the file and the name of
+// the list entry it was packed from, so that an entry another program
+// moved to this place since is never taken for the one packed.
+constexpr uint32_t kSlotPathChars = MAX_PATH;
+constexpr uint32_t kSlotNameChars = 1025;
+constexpr size_t kSlotHeaderBytes = (kSlotPathChars + kSlotNameChars) * sizeof(WCHAR);
+
+// The file and name that the list holds under `key` now, read under the
+// caller's lock of the list.
+void ReadEntryIdentity(SettingsContext* context, const WCHAR* key, WCHAR* path, WCHAR* name) {
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  ReadIniString(section, key, u"", path, kSlotPathChars, file);
+  std::u16string nameKey = std::u16string(key) + u"Name";
+  ReadIniString(section, nameKey.c_str(), u"", name, kSlotNameChars, file);
+}
+
+void PackSlot(SettingsContext* context, const WCHAR* key, void** slot) {
   const SettingItemTable* table = context->items;
-  if (*slot == nullptr) *slot = AllocZero(PackedSize(table));
+  if (*slot == nullptr) *slot = AllocZero(kSlotHeaderBytes + PackedSize(table));
   auto* packed = static_cast<BYTE*>(*slot);
   if (packed == nullptr) return;
+  {
+    ScopedPresetListLock lock(context);
+    auto* identity = reinterpret_cast<WCHAR*>(packed);
+    ReadEntryIdentity(context, key, identity, identity + kSlotPathChars);
+  }
+  packed += kSlotHeaderBytes;
   for (uint16_t i = 0; i < table->count; ++i) {
     const SettingItem& row = table->rows[i];
     if (!IsPresetRow(row)) continue;
@@ -78,10 +104,27 @@ void PackSlot(SettingsContext* context, void** slot) {
   }
 }
 
+// Whether the entry under `key` is still the one the slot was packed from
+// (the same file, case ignored, and the same name).
+bool IsSlotOfEntry(SettingsContext* context, const WCHAR* key, const BYTE* slot) {
+  std::unique_ptr<WCHAR[]> now(new (std::nothrow) WCHAR[kSlotPathChars + kSlotNameChars]);
+  if (now == nullptr) return false;
+  ScopedPresetListLock lock(context);
+  ReadEntryIdentity(context, key, now.get(), now.get() + kSlotPathChars);
+  WCHAR packedPath[kSlotPathChars];
+  std::memcpy(packedPath, slot, sizeof packedPath);
+  packedPath[kSlotPathChars - 1] = 0;
+  std::u16string packedName(reinterpret_cast<const char16_t*>(slot + kSlotPathChars * sizeof(WCHAR)),
+                            kSlotNameChars);
+  packedName.resize(std::char_traits<char16_t>::length(packedName.c_str()));
+  return lstrcmpiW(packedPath, now.get()) == 0 && packedName == now.get() + kSlotPathChars;
+}
+
 // Copies the packed values back into the image; a bit item sets or clears
 // only its own bit of the field.
 void UnpackSlot(SettingsContext* context, const BYTE* packed) {
   const SettingItemTable* table = context->items;
+  packed += kSlotHeaderBytes;
   bool writable = !IsImagePlaceholder(GetSettingsImage(context));
   for (uint16_t i = 0; i < table->count; ++i) {
     const SettingItem& row = table->rows[i];
@@ -103,6 +146,50 @@ void UnpackSlot(SettingsContext* context, const BYTE* packed) {
 }
 
 
+// Reads the settings file that the list names under `key` (preset 0's when
+// it names none) and packs it as that preset, under the caller's lock of
+// the list. True when read; false leaves the items and the status as they
+// were.
+bool ReadPresetOfKey(SettingsContext* context, const WCHAR* key) {
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  WCHAR path[kPresetPathChars] = {};
+  ReadIniString(section, key, u"", path, kPresetPathChars, file);
+  uint32_t status = context->work->settingsFileStatus;
+  context->work->settingsFileStatus = 0;
+  if (path[0] == 0) {
+    WCHAR firstKey[kPresetKeyChars];
+    FormatPresetKey(firstKey, 0, 0);
+    ReadIniString(section, firstKey, u"", path, kPresetPathChars, file);
+  }
+  // A preset whose file is missing, unreadable or refused is not loaded:
+  // what the context holds is not that preset, so it is neither packed nor
+  // announced, and the items go back to what they were before the attempt.
+  if (!IsListedSettingsFile(path)) {
+    context->work->settingsFileStatus = status;
+    return false;
+  }
+  BYTE* image = GetSettingsImage(context);
+  size_t size = GetSettingsImageSize();
+  ScopedMem before(image != nullptr ? AllocZero(size) : nullptr);
+  if (before.get() == nullptr) {
+    context->work->settingsFileStatus = status;
+    return false;
+  }
+  std::memcpy(before.get(), image, size);
+  // A file whose header names another model, version or language reads
+  // nothing and says so by its status; it is no preset of this printer.
+  if (ReadSettingsFile(context->printer, path, kPresetReadFlags, context) != 1 ||
+      GetSettingFileStatus(context) != kSettingFileDone) {
+    std::memcpy(image, before.get(), size);
+    context->work->settingsFileStatus = status;
+    return false;
+  }
+  SelectPresetStamp(context);
+  ManagePresetCache(context, key, kPresetCachePack);
+  return true;
+}
+
 }  // namespace
 
 void SelectPresetStamp(SettingsContext* context) {
@@ -110,12 +197,15 @@ void SelectPresetStamp(SettingsContext* context) {
   bool stampOn = GetOptionById(context, kItemFuncSelectWaterMark) != 0;
   int count = CountStoredStamps(context);
   if (stampOn && count > 0 && stamp < static_cast<ULONG_PTR>(count)) {
+    // A preset's file carries the stamp's number, not its fields: the
+    // entry stored under that number gives them all, its kind among them,
+    // so the kind tested is the stamp's own.
+    LoadStampEntry(context, static_cast<int>(stamp));
     ULONG_PTR kind = GetOptionById(context, kItemWmKind);
     if (kind >= kFirstStampKind && kind <= kLastStampKind) {
-      LoadStampEntry(context, static_cast<int>(stamp));
       SetOptionById(context, kItemWmId, stamp);
+      return;
     }
-    return;
   }
   SetOptionById(context, kItemFuncSelectWaterMark, 0);
   SetOptionById(context, kItemWmId, 0);
@@ -140,10 +230,13 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
   int n = FindPresetSlot(key);
   if (n < 0 || context->items == nullptr) return 0;
   if (operation == kPresetCachePack) {
-    PackSlot(context, &slots[n]);
+    PackSlot(context, key, &slots[n]);
     return 0;
   }
-  if (slots[n] == nullptr) return 0;
+  // A slot packed from another entry than the one the list holds under
+  // the key now (another program deleted or moved entries since) is not
+  // that entry's: its file is read instead.
+  if (slots[n] == nullptr || !IsSlotOfEntry(context, key, static_cast<const BYTE*>(slots[n]))) return 0;
   UnpackSlot(context, static_cast<const BYTE*>(slots[n]));
   return 1;
 }
@@ -151,7 +244,9 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 int ReadPresetCount(SettingsContext* context) {
   if (context == nullptr) return 0;
   int count = ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
-  return count < 0 ? 0 : (count > kPresetListMax ? kPresetListMax : count);
+  // A count below 0 names no entry past the default at entry 0, which is
+  // there whatever the count says.
+  return count < 0 ? 1 : (count > kPresetListMax ? kPresetListMax : count);
 }
 
 int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {
@@ -164,42 +259,13 @@ int LoadPresetByIndex(SettingsContext* context, int index) {
 
 int LibraryLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   if (context == nullptr || context->work == nullptr || key == nullptr) return 0;
-  const WCHAR* section = GetPresetSectionName(context);
-  const WCHAR* file = GetSettingsFilePath(context);
-  WCHAR path[kPresetPathChars] = {};
-  ReadIniString(section, key, u"", path, kPresetPathChars, file);
-  uint32_t status = context->work->settingsFileStatus;
-  context->work->settingsFileStatus = 0;
-  if (path[0] == 0) {
-    WCHAR firstKey[kPresetKeyChars];
-    FormatPresetKey(firstKey, 0, 0);
-    ReadIniString(section, firstKey, u"", path, kPresetPathChars, file);
+  {
+    // The entry's file is read as the list names it at this moment: no
+    // other program's delete or move may come between the look-up of its
+    // path and the read.
+    ScopedPresetListLock lock(context);
+    if (!ReadPresetOfKey(context, key)) return 0;
   }
-  // A preset whose file is missing, unreadable or refused is not loaded:
-  // what the context holds is not that preset, so it is neither packed nor
-  // announced, and the items go back to what they were before the attempt.
-  if (!IsListedSettingsFile(path)) {
-    context->work->settingsFileStatus = status;
-    return 0;
-  }
-  BYTE* image = GetSettingsImage(context);
-  size_t size = GetSettingsImageSize();
-  ScopedMem before(image != nullptr ? AllocZero(size) : nullptr);
-  if (before.get() == nullptr) {
-    context->work->settingsFileStatus = status;
-    return 0;
-  }
-  std::memcpy(before.get(), image, size);
-  // A file whose header names another model, version or language reads
-  // nothing and says so by its status; it is no preset of this printer.
-  if (ReadSettingsFile(context->printer, path, kPresetReadFlags, context) != 1 ||
-      GetSettingFileStatus(context) != kSettingFileDone) {
-    std::memcpy(image, before.get(), size);
-    context->work->settingsFileStatus = status;
-    return 0;
-  }
-  SelectPresetStamp(context);
-  ManagePresetCache(context, key, kPresetCachePack);
   BroadcastModuleNotify(context, kNotifySettingsLoaded, nullptr);
   return 1;
 }
@@ -210,3 +276,6 @@ int LibraryLoadPresetByIndex(SettingsContext* context, int index) {
   FormatPresetKey(key, index, 0);
   return LoadPresetByKey(context, key);
 }
+
+ScopedPresetListLock::ScopedPresetListLock(SettingsContext* context)
+    : global_(context), file_(context != nullptr ? GetSettingsFilePath(context) : nullptr) {}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "context/library_mutex.h"
+#include "system/ini_access.h"
 #include "win/types.h"
 
 struct SettingsContext;
@@ -18,6 +20,24 @@ constexpr int kPresetListMax = 16;
 constexpr int kPresetCacheSlots = kPresetListMax;
 // Characters of a preset key buffer.
 constexpr int kPresetKeyChars = 32;
+
+// Holds the preset list of the context's model settings file for a scope:
+// the library mutex first (a settings-file save made under this lock
+// takes it too, and it is never taken under an ini file's lock), then the
+// settings file's own ScopedIniFileLock. Every read-and-rewrite of the
+// list holds it, so that two programs' writes never interleave. Held only
+// around file work, never while a dialog waits. Takes nest within a
+// thread.
+class ScopedPresetListLock {
+ public:
+  explicit ScopedPresetListLock(SettingsContext* context);
+  ScopedPresetListLock(const ScopedPresetListLock&) = delete;
+  ScopedPresetListLock& operator=(const ScopedPresetListLock&) = delete;
+
+ private:
+  ScopedGlobalMutex global_;
+  ScopedIniFileLock file_;
+};
 
 // Operations of ManagePresetCache.
 constexpr int kPresetCacheClear = 0;   // set every slot to null, freeing none
@@ -33,7 +53,7 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 
 // The "Count" key of the printer's preset section of the model settings
 // file, held to 0 to kPresetListMax (a list has no further entries); 0
-// when absent. Every reader of the list's count reads it here.
+// when absent; 1 (the default at entry 0 alone) when below 0. Every reader of the list's count reads it here.
 int ReadPresetCount(SettingsContext* context);
 // Loads the preset of `key`: its settings file (preset 0's when the key
 // names none), the selected stamp, the cache slot, then notification 11.

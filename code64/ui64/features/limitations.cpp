@@ -355,7 +355,8 @@ void CapturePrintMethodLock(SettingsContext* context) {
 void WriteStampLockSections(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return;
   PushSettingsSnapshot(context);
-  int count = ReadStampCount(context);
+  // The stamps the file holds: no lock section for a stamp it lacks.
+  int count = CountStoredStamps(context);
   {
     // Each stamp is read before its lock section is written; the lock
     // sections go into the settings file in one rewrite.

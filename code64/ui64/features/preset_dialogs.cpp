@@ -158,10 +158,32 @@ void ApplyIconList(SettingsContext* context) {
 // Makes custom setting n current: loaded, item 37 set, the icon list's
 // rules applied.
 void MakePresetCurrent(SettingsContext* context, int n) {
-  LoadPresetByIndex(context, n);
-  SetOptionById(context, kItemPresetNo, n >= 0 ? PresetOption(n) : kNoPresetOption);
-  RememberCurrentPreset(context, n);
+  {
+    // The settings loaded and the entry recorded are read as the list
+    // stands at one moment: they are one entry's.
+    PresetLoadScope lock(context);
+    LoadPresetByIndex(context, n);
+    SetOptionById(context, kItemPresetNo, n >= 0 ? PresetOption(n) : kNoPresetOption);
+    RememberCurrentPreset(context, n);
+  }
   ApplyIconList(context);
+}
+
+// Makes the custom setting of file `path` and name `name` current where it
+// stands now, found, loaded and recorded under the list's lock. Its place,
+// or -1 when it is gone (nothing is loaded then).
+int MakeEntryCurrent(SettingsContext* context, const std::u16string& path, const std::u16string& name) {
+  int n = -1;
+  {
+    PresetLoadScope lock(context);
+    n = FindPresetListEntry(context, path.c_str(), name.c_str());
+    if (n < 1 || n >= kPresetCacheSlots) return -1;
+    LoadPresetByIndex(context, n);
+    SetOptionById(context, kItemPresetNo, PresetOption(n));
+    RememberCurrentPreset(context, n);
+  }
+  ApplyIconList(context);
+  return n;
 }
 
 // ---- Tabs.
@@ -227,7 +249,7 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
     int n = -1;
     {
       // The look-up and the load read the list in one step.
-      ScopedPresetListLock lock(context);
+      PresetLoadScope lock(context);
       n = FindPresetByName(context, shown.get(), static_cast<int>(selection));
       if (n > 0 && n < kPresetCacheSlots) {
         data = data - static_cast<ULONG_PTR>(selection) + static_cast<ULONG_PTR>(n);
@@ -328,10 +350,16 @@ void RestoreRefreshedItems(SettingsContext* context) {
 LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
                         LPARAM lParam) {
   SettingItem* listItem = FindItem(context, kItemMaintenanceSelection);
-  SettleCurrentPreset(context);
-  ULONG_PTR current = GetOptionById(context, kItemPresetNo);
-  if (listItem != nullptr) SetItemOption(context, listItem, current);
-  LoadPresetByIndex(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption));
+  ULONG_PTR current = kNoPresetOption;
+  {
+    // The current custom setting found where it stands and loaded from its
+    // own file in one step.
+    PresetLoadScope lock(context);
+    SettleCurrentPreset(context);
+    current = GetOptionById(context, kItemPresetNo);
+    if (listItem != nullptr) SetItemOption(context, listItem, current);
+    LoadPresetByIndex(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption));
+  }
   ApplyIconList(context);
 
   DispatchItemCommand(context, dialog, control, wParam, lParam);
@@ -339,26 +367,41 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
                               : -1;
   // The entry the dialog showed selected becomes current wherever it
   // stands now: the person may have read the dialog for a while after the
-  // list was last read. Gone or renamed meanwhile, the current custom
-  // setting stays the one it was.
+  // list was last read. It is found by its file and name, loaded from its
+  // own file and recorded in one step under the list's lock. Gone or
+  // renamed meanwhile, the current custom setting stays the one it was.
   const ShownPreset* shown = n > 0 ? FindShownPreset(context, n) : nullptr;
-  bool gone = false;
+  ShownPreset chosen;
+  bool byEntry = false;
   if (shown != nullptr && !shown->path.empty()) {
-    int now = FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
-    gone = now < 0;
-    // The current one found again (the dialog's refreshes may have found
-    // it moved or gone already).
-    n = gone ? SettleCurrentPreset(context) : now;
+    try {
+      chosen = *shown;
+      byEntry = true;
+    } catch (const std::bad_alloc&) {
+      byEntry = false;
+    }
   }
   ForgetShownPresets(context);
-  if (gone) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
-
   RestoreRefreshedItems(context);
-  // (No custom setting was current: none stays current. The current one
-  // was itself deleted meanwhile: the default takes its place.)
-  bool wasNone = static_cast<int>(current) - static_cast<int>(kFirstPresetOption) < 0;
-  if (n >= ReadPresetCount(context) || (gone && n < 0 && !wasNone)) n = 0;
-  MakePresetCurrent(context, n);
+  bool gone = false;
+  if (byEntry) {
+    // The items the refresh kept are put back before the load, which
+    // would otherwise take them from the entry chosen.
+    gone = MakeEntryCurrent(context, chosen.path, chosen.name) < 0;
+    if (gone) {
+      // The current one found again (the dialog's refreshes may have found
+      // it moved or gone already).
+      n = SettleCurrentPreset(context);
+      ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+    }
+  }
+  if (!byEntry || gone) {
+    // (No custom setting was current: none stays current. The current one
+    // was itself deleted meanwhile: the default takes its place.)
+    bool wasNone = static_cast<int>(current) - static_cast<int>(kFirstPresetOption) < 0;
+    if (n >= ReadPresetCount(context) || (gone && n < 0 && !wasNone)) n = 0;
+    MakePresetCurrent(context, n);
+  }
   RefreshPresetCombos(context);
   RefreshDialogItems(context, dialog, 0);
   return 1;
@@ -412,11 +455,28 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
   // The custom setting the sheet's store added becomes current: found
   // again by the file and name the store gave it, as other programs may
   // add, delete and move entries meanwhile.
+  // Found, loaded and recorded in one step under the list's lock: a place
+  // found first and loaded after another program's deletion would load
+  // the entry that moved there, or past the list the default's settings
+  // under no name.
   int stored = context->work->ui.storedPreset;
   const ShownPreset* made = FindStoreTarget(context);
-  if (stored > 0 && made != nullptr) stored = FindPresetListEntry(context, made->path.c_str(), made->name.c_str());
+  ShownPreset entry;
+  bool byEntry = false;
+  if (stored > 0 && made != nullptr) {
+    try {
+      entry = *made;
+      byEntry = true;
+    } catch (const std::bad_alloc&) {
+      byEntry = false;
+    }
+  }
   RememberStoreTarget(context, -1);
-  if (stored > 0 && stored < ReadPresetCount(context)) MakePresetCurrent(context, stored);
+  if (byEntry) {
+    MakeEntryCurrent(context, entry.path, entry.name);
+  } else if (stored > 0 && made == nullptr && stored < ReadPresetCount(context)) {
+    MakePresetCurrent(context, stored);
+  }
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 1;
 }
@@ -683,7 +743,7 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   std::u16string shown = name[0] != 0 ? std::u16string(name.get()) : BareFileName(path);
   // The entry this import added is the one selected, whatever other
   // programs add meanwhile.
-  int added = AddPresetListEntry(context, path.c_str(), shown.c_str(), comment.get());
+  int added = AddUserPresetEntry(context, path.c_str(), shown.c_str(), comment.get());
   if (added < 0) return;
   RememberShownPresets(context);
   LoadPresetByIndex(context, added);

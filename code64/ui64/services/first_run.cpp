@@ -616,7 +616,10 @@ bool RepairUserDataLists(SettingsContext* context) {
     PopSettingsSnapshot(context, 1);
   }
 
-  int stamps = ClampCount(ReadIniInt(lang, u"StampCount", 0, settingsFile), kStampLimit);
+  // The stamps the settings file holds, as every reader counts them: a
+  // count past its sections names stamps the repair would make up.
+  int stamps = CountStampSections(settingsFile, ClampCount(ReadIniInt(lang, u"StampCount", 0, settingsFile), kStampLimit),
+                                  context);
   // The driver's list is the stamps its ini holds: a count past its
   // sections would make stamps up from what the last one left.
   int driverStamps = CountStampSections(driverIni, ReadDriverStampCount(context), context);

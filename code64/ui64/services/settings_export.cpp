@@ -270,7 +270,8 @@ int WriteScenarioFileLists(WCHAR* mainPath, WCHAR* copyBuffer, const WCHAR* user
       WriteItemRange(mainPath, kRangeWriteFlags, context, lang, key, kFirstSheetItem, kLastSheetItem) == 0) {
     return 0;
   }
-  int stamps = ReadStampCount(context);
+  // The stamps the settings file holds, as every reader counts them.
+  int stamps = CountStoredStamps(context);
   if (!Write(lang, u"FreeSizeCount", Decimal(kFreeSizeSections).c_str(), mainPath) ||
       !Write(lang, u"StampCount", Decimal(static_cast<uint32_t>(stamps < 0 ? 0 : stamps)).c_str(), mainPath)) {
     return 0;

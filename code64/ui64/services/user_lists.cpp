@@ -120,11 +120,17 @@ bool ReadPresetFile(SettingsContext* context, const WCHAR* path, uint32_t flags)
   return GetSettingFileStatus(context) == kSettingFileDone;
 }
 
-// Steps 5-7 of a preset load and the notification: 1.
-int FinishPresetLoad(SettingsContext* context, const WCHAR* key) {
+// Steps 5-7 of a preset load: the name and comment, the stamp and the
+// cache slot.
+void PackPresetLoad(SettingsContext* context, const WCHAR* key) {
   LoadPresetNameComment(context, key);
   SelectPresetStamp(context);
   ManagePresetCache(context, key, kPresetCachePack);
+}
+
+// Steps 5-7 of a preset load and the notification: 1.
+int FinishPresetLoad(SettingsContext* context, const WCHAR* key) {
+  PackPresetLoad(context, key);
   NotifyHooksEvent11(context);
   return 1;
 }
@@ -176,35 +182,70 @@ char* GetPresetCommentBuffer(SettingsContext* context) { return ItemField(contex
 
 int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key) {
   if (!HasWork(context) || key == nullptr) return 0;
-  int cached = ManagePresetCache(context, key, kPresetCacheUnpack);
-  if (cached != 0) return cached;
   TextBlock path(kPathChars);
-  if (path.get() == nullptr) return 0;
-  WCHAR firstKey[kListNameChars];
-  FormatPresetKey(firstKey, 0, 0);
-  ReadListPath(context, key, path.get(), kPathChars);
-  SetSettingFileStatus(context, kSettingFileDone);
-  if (path.get()[0] == 0) ReadListPath(context, firstKey, path.get(), kPathChars);
-  bool refused = !ReadPresetFile(context, path.get(), kPresetReadFlags);
-  // A file that is not there keeps its entry (it may be put back, and no
-  // other entry may take its name); one this printer cannot use loses it.
-  bool missing = refused && path.get()[0] != 0 && !FileIsThere(path.get());
   TextBlock shown(kPathChars);
-  if (refused && shown.get() != nullptr) CopyWideText(shown.get(), kPathChars, path.get());
-  if (refused) {
-    // Preset 0 takes its place, and the user hears of it once, after the
-    // load.
-    if (!missing) ForgetRefusedPresetFile(context, key, path.get());
+  if (path.get() == nullptr) return 0;
+  bool refused = false;
+  bool missing = false;
+  {
+    // The entry's file, its settings, its name and the cache slot are read
+    // as the list stands at one moment: no other program's delete or move
+    // comes between them, so the settings loaded are those of the entry
+    // whose name they carry.
+    ScopedPresetListLock lock(context);
+    int cached = ManagePresetCache(context, key, kPresetCacheUnpack);
+    if (cached != 0) return cached;
+    WCHAR firstKey[kListNameChars];
+    FormatPresetKey(firstKey, 0, 0);
+    ReadListPath(context, key, path.get(), kPathChars);
     SetSettingFileStatus(context, kSettingFileDone);
-    ReadListPath(context, firstKey, path.get(), kPathChars);
-    ReadPresetFile(context, path.get(), kPresetFallbackFlags);
+    if (path.get()[0] == 0) ReadListPath(context, firstKey, path.get(), kPathChars);
+    refused = !ReadPresetFile(context, path.get(), kPresetReadFlags);
+    // A file that is not there keeps its entry (it may be put back, and no
+    // other entry may take its name); one this printer cannot use loses it.
+    missing = refused && path.get()[0] != 0 && !FileIsThere(path.get());
+    if (refused && shown.get() != nullptr) CopyWideText(shown.get(), kPathChars, path.get());
+    if (refused) {
+      // Preset 0 takes its place, and the user hears of it once, after the
+      // load.
+      if (!missing) ForgetRefusedPresetFile(context, key, path.get());
+      SetSettingFileStatus(context, kSettingFileDone);
+      ReadListPath(context, firstKey, path.get(), kPathChars);
+      ReadPresetFile(context, path.get(), kPresetFallbackFlags);
+    }
+    PackPresetLoad(context, key);
   }
-  int result = FinishPresetLoad(context, key);
+  NotifyHooksEvent11(context);
   if (refused && context->work->ui.quietPresetLoad == 0) {
-    ShowMessageWithArgs(context, nullptr, missing ? kMessageSettingFileMissing : kMessageSettingFileRefused,
-                        shown.get() != nullptr ? shown.get() : u"");
+    uint16_t message = missing ? kMessageSettingFileMissing : kMessageSettingFileRefused;
+    const WCHAR* text = shown.get() != nullptr ? shown.get() : u"";
+    DialogUiState& ui = context->work->ui;
+    if (ui.presetLoadDepth > 0) {
+      // The list's lock is held around this load: the person hears of it
+      // once the lock is given back.
+      ui.deferredPresetMessage = message;
+      CopyWideText(ui.deferredPresetPath, MAX_PATH, text);
+    } else {
+      ShowMessageWithArgs(context, nullptr, message, text);
+    }
   }
-  return result;
+  return 1;
+}
+
+PresetLoadScope::PresetLoadScope(SettingsContext* context) : context_(HasWork(context) ? context : nullptr) {
+  if (context_ == nullptr) return;
+  lock_.emplace(context_);
+  ++context_->work->ui.presetLoadDepth;
+}
+
+PresetLoadScope::~PresetLoadScope() {
+  if (context_ == nullptr) return;
+  lock_.reset();
+  DialogUiState& ui = context_->work->ui;
+  if (--ui.presetLoadDepth > 0 || ui.deferredPresetMessage == 0) return;
+  uint16_t message = ui.deferredPresetMessage;
+  ui.deferredPresetMessage = 0;
+  ShowMessageWithArgs(context_, nullptr, message, ui.deferredPresetPath);
 }
 
 int ForgetRefusedPresetFile(SettingsContext* context, const WCHAR* key, const WCHAR* path) {
@@ -317,7 +358,7 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   if (SaveSettingsFile(context->printer, path.get(), kPresetWriteFlags, context) == 0 || !FileIsThere(path.get())) {
     return -1;
   }
-  int n = AddPresetListEntry(context, path.get(), name, comment);
+  int n = AddUserPresetEntry(context, path.get(), name, comment);
   if (madePath != nullptr && n >= 0) CopyWideText(madePath, kUserKstNameChars, path.get());
   return n;
 }
@@ -457,16 +498,40 @@ int ReadDriverStampCount(SettingsContext* context) {
                         kStampListLimit);
 }
 
+namespace {
+
+// Leaves the section without lines (a section without lines holds no
+// stamp), in the open batch's rewrite when there is one.
+void EmptyStampSection(SettingsContext* context, const WCHAR* section) {
+  IniSectionText text;
+  if (!InitIniSectionText(&text, kListNameChars * 2)) return;
+  uint32_t length = 0;
+  if (AppendIniTextSection(&length, section, &text) != 0) {
+    WriteIniText(context, GetSettingsFilePath(context), section, text.bytes, length);
+  }
+  FreeIniSectionText(&text);
+}
+
+}  // namespace
+
 void DeleteStampEntry(SettingsContext* context, int n) {
   if (!HasWork(context)) return;
   // The entries the list shows: only stamps with a section move up.
   int count = CountStoredStamps(context);
   if (n < 0 || n >= count) return;
   PushSettingsSnapshot(context);
-  WriteStampCount(context, 0);
-  for (int c = n + 1; c < count; ++c) {
-    LoadStampEntry(context, c);
-    SaveStampEntry(context, c - 1);
+  WCHAR section[kListNameChars];
+  {
+    // The later stamps move down and the old last section is emptied in
+    // one rewrite of the settings file: a program killed meanwhile leaves
+    // the list whole or the stamp deleted, and no section past the list
+    // that a later stamp number (a DEVMODE saved earlier) could load.
+    IniTextBatch batch(context, GetSettingsFilePath(context));
+    for (int c = n + 1; c < count; ++c) {
+      LoadStampEntry(context, c);
+      SaveStampEntry(context, c - 1);
+    }
+    EmptyStampSection(context, FormatStampSectionName(section, count - 1, context));
   }
   PopSettingsSnapshot(context, 1);
   WriteStampCount(context, count - 1);
@@ -476,7 +541,9 @@ void DeleteStampEntry(SettingsContext* context, int n) {
 void SaveStampList(SettingsContext* context) {
   if (!HasWork(context)) return;
   PushSettingsSnapshot(context);
-  int count = ReadStampCount(context);
+  // The stamps the file holds, counted as every reader counts them: a
+  // "StampCount" past its sections makes up no stamp.
+  int count = CountStoredStamps(context);
   {
     // Each stamp is read before it is saved, and the sections go into the
     // settings file in one rewrite.

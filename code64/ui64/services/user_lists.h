@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "modules/preset_cache.h"
 #include "win/types.h"
 
 struct SettingsContext;
@@ -18,6 +20,23 @@ constexpr int kUserKstNames = 10000;
 
 // ---- Presets (n is 0 to 15; a key is "PresetList<n>").
 
+// Holds the preset list's lock (ScopedPresetListLock) around the loads of
+// a custom setting that must read the list and the entry's file at one
+// moment; a load's message about a file that could not be read is shown
+// once the outermost scope has given the lock back, so that no other
+// program waits on the lock while the person reads it. Nests.
+class PresetLoadScope {
+ public:
+  explicit PresetLoadScope(SettingsContext* context);
+  ~PresetLoadScope();
+  PresetLoadScope(const PresetLoadScope&) = delete;
+  PresetLoadScope& operator=(const PresetLoadScope&) = delete;
+
+ private:
+  SettingsContext* context_;
+  std::optional<ScopedPresetListLock> lock_;
+};
+
 // The wdmPresetName (37 bytes) and wdmPresetComment (513 bytes) fields of
 // the current settings; null without them.
 char* GetPresetNameBuffer(SettingsContext* context);
@@ -27,7 +46,9 @@ char* GetPresetCommentBuffer(SettingsContext* context);
 // replaced by preset 0's, the key is emptied (ForgetRefusedPresetFile)
 // and message 10023 is shown
 // once with the path; a file that does not exist is replaced the same way,
-// its key kept and message 10025 shown with the path. Then name and
+// its key kept and message 10025 shown with the path (inside a
+// PresetLoadScope, once the scope ends). The list entry, its file, name
+// and comment are read under the list's lock in one step. Then name and
 // comment, the stamp choice, the cache slot and notification 11. 1 once
 // the preset's items are in place.
 int InterfaceLoadPresetByKey(SettingsContext* context, const WCHAR* key);
@@ -108,12 +129,14 @@ void SaveQualityList(SettingsContext* context);
 int ReadStampCount(const WCHAR* file, const WCHAR* section, SettingsContext* context);
 // "StampCount" of the driver ini's language section.
 int ReadDriverStampCount(SettingsContext* context);
-// Removes stamp n: the later stamps move down one section and the count
-// becomes the stamps left; the old last section stays in the file,
-// outside the count. Nothing for n outside the stamps the file holds
-// (CountStoredStamps).
+// Removes stamp n: the later stamps move down one section, the old last
+// section is left without lines (all in one rewrite of the settings file)
+// and the count becomes the stamps left, so no section past the list
+// holds a stamp a later number could load. Nothing for n outside the
+// stamps the file holds (CountStoredStamps).
 void DeleteStampEntry(SettingsContext* context, int n);
-// Writes every stamp again; the settings end as they began.
+// Writes every stamp the settings file holds (CountStoredStamps) again;
+// the settings end as they began.
 void SaveStampList(SettingsContext* context);
 // Reads the stamp items of a section of the file (flags 32): the reader's
 // answer.

@@ -209,6 +209,43 @@ bool RememberCurrentPreset(SettingsContext* context, int n) {
   return true;
 }
 
+void KeepCurrentPresetRecord(SettingsContext* context, CurrentPresetRecord* record) {
+  if (record == nullptr) return;
+  *record = CurrentPresetRecord{};
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return;
+  const ShownPresetList* list = context->work->ui.shownPresets;
+  try {
+    record->current = list->current;
+  } catch (const std::bad_alloc&) {
+    record->current = ShownPreset{};
+    return;
+  }
+  record->place = list->currentPlace;
+  record->places = list->currentPlaces;
+  record->gone = list->currentGone;
+  record->untold = list->goneUntold;
+  record->kept = true;
+}
+
+void PutBackCurrentPresetRecord(SettingsContext* context, const CurrentPresetRecord& record) {
+  if (!record.kept || context == nullptr || context->work == nullptr) return;
+  ShownPresetList* list = ShownList(context);
+  if (list == nullptr) return;
+  try {
+    list->current = record.current;
+  } catch (const std::bad_alloc&) {
+    // Without its file and name the record finds nothing: forgotten.
+    list->current = ShownPreset{};
+    list->currentPlace = -1;
+    list->currentPlaces = 0;
+    return;
+  }
+  list->currentPlace = record.place;
+  list->currentPlaces = record.places;
+  list->currentGone = record.gone;
+  list->goneUntold = record.untold;
+}
+
 void FollowCurrentPresetName(SettingsContext* context, const WCHAR* path, const WCHAR* was, const WCHAR* now) {
   if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return;
   if (path == nullptr || was == nullptr || now == nullptr) return;

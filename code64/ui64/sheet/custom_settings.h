@@ -76,6 +76,25 @@ bool RememberStoredEntry(SettingsContext* context, const WCHAR* path, const WCHA
 // A custom setting found gone before is forgotten with its notice. False
 // when memory runs out.
 bool RememberCurrentPreset(SettingsContext* context, int n);
+// The record of the current custom setting as a sub-dialog found it when
+// it opened, so that its Cancel, which puts back the settings of that
+// moment (item 37's place among them), puts back the record of the custom
+// setting that place named then: the place is found again by that
+// record, never taken as it stands in a list another program changed.
+struct CurrentPresetRecord {
+  bool kept = false;
+  int place = -1;
+  ShownPreset current;
+  uint32_t places = 0;
+  bool gone = false;
+  bool untold = false;
+};
+// Copies the context's record into `record` (kept false when there is
+// none or memory runs out).
+void KeepCurrentPresetRecord(SettingsContext* context, CurrentPresetRecord* record);
+// Puts a kept record back as the context's record; nothing for one not
+// kept.
+void PutBackCurrentPresetRecord(SettingsContext* context, const CurrentPresetRecord& record);
 // Renames the record of the current custom setting when the entry of file
 // `path` and name `was` is the one recorded: its new name `now` was
 // stored by this sheet.

@@ -12,6 +12,7 @@
 #include "modules/module_list.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"
 #include "ui64/services/edit_state.h"
@@ -154,19 +155,28 @@ void ReloadCurrentPreset(SettingsContext* context, DialogRecord* dialog, const C
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlPresetList);
   if (list == nullptr) return;
   int n = GetCurrentPresetIndex(context);
-  if (handler.controlId == kControlPresetList) {
-    RememberCurrentPreset(context, n);
-  } else {
-    n = SettleCurrentPreset(context);
+  {
+    // Found where it stands and loaded from its own file in one step: no
+    // other program's delete or move comes between.
+    PresetLoadScope lock(context);
+    if (handler.controlId == kControlPresetList) {
+      RememberCurrentPreset(context, n);
+    } else {
+      n = SettleCurrentPreset(context);
+    }
+    if (n < 0) return;
+    ULONG_PTR kept[std::size(kKeptOnPresetReload)];
+    for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) {
+      kept[i] = GetOptionById(context, kKeptOnPresetReload[i]);
+    }
+    LoadPresetByIndex(context, n);
+    // Chosen again, so that the refresh after the command sees the custom
+    // setting picked rather than left by the kept choices.
+    SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
+    for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) {
+      SetOptionById(context, kKeptOnPresetReload[i], kept[i]);
+    }
   }
-  if (n < 0) return;
-  ULONG_PTR kept[std::size(kKeptOnPresetReload)];
-  for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) kept[i] = GetOptionById(context, kKeptOnPresetReload[i]);
-  LoadPresetByIndex(context, n);
-  // Chosen again, so that the refresh after the command sees the custom
-  // setting picked rather than left by the kept choices.
-  SetOptionById(context, kItemPresetNo, static_cast<ULONG_PTR>(kFirstPresetOption + n));
-  for (size_t i = 0; i < std::size(kKeptOnPresetReload); ++i) SetOptionById(context, kKeptOnPresetReload[i], kept[i]);
   RefreshDependentItems(context, dialog, list->node, list->groupKind);
 }
 

@@ -30,6 +30,7 @@
 #include "ui64/services/messages.h"
 #include "ui64/services/settings_export.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/custom_settings.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/page_support.h"
@@ -326,6 +327,10 @@ int OpenItemDialog(SettingsContext* context, int kind, uint16_t dialogId, HWND o
   if (module == nullptr) return -1;
   uint64_t ownerDialogId = context->dialogId;
   context->dialogId = dialogId;
+  // A Cancel puts back the settings of this moment and, with item 37's
+  // place, the record of the custom setting that place names now.
+  CurrentPresetRecord record;
+  KeepCurrentPresetRecord(context, &record);
   PushSettingsSnapshot(context);
   DialogRecord* dialog = FindDialog(context, dialogId);
   if (dialog == nullptr) {
@@ -358,6 +363,7 @@ int OpenItemDialog(SettingsContext* context, int kind, uint16_t dialogId, HWND o
     }
   } else {
     PopSettingsSnapshot(context, 1);
+    PutBackCurrentPresetRecord(context, record);
     BroadcastModuleNotify(context, kNotifySubDialogDropped, last);
   }
   return static_cast<int>(result);

@@ -8,9 +8,10 @@
 //   in the caller's 1,204-byte form, nothing written past it.
 // - OlderMinorVersion: for a printer with a settings file, a DEVMODE of an
 //   older minor version of this driver is answered in the driver's version,
-//   nothing written past the caller's 1,236 bytes; stamp and quality
-//   counts far past their limits in the settings file give lists as long
-//   as the limits.
+//   nothing written past the caller's 1,236 bytes; a quality count far
+//   past its limit in the settings file gives a list as long as the limit,
+//   and a stamp count past the stamp sections (20 or 30000 for 7) makes up
+//   no stamp.
 // - InstallIniReinstalls (table): a printer section in the driver's or
 //   the system's install ini makes the conversion reinstall the printer
 //   (its printer-side data written anew, the reinstall stamp); without one
@@ -181,32 +182,52 @@ TEST_F(ConvertDevmodeTest, OlderMinorVersion) {
   EXPECT_EQ(GetInSpoolerCallFlag(), 0u);
 }
 
-// Stamp and quality counts far past their lists' limits in the settings
-// file (a folder every user may write): the older-minor conversion
-// rewrites the lists as long as their limits and no further.
+// A quality count far past its list's limit in the settings file (a
+// folder every user may write): the older-minor conversion rewrites the
+// list as long as its limit and no further. A stamp count past the stamp
+// sections the file holds (20 for the 7 stored, then 30000) makes up no
+// stamp: the 7 stay as they were and no section is written past them.
 TEST_F(ConvertDevmodeTest, OlderMinorVersionStopsTheListsAtTheirLimits) {
   WCHAR path[MAX_PATH] = {};
   ASSERT_EQ(GetIniFilePathForPrinter(path, 0, printer_), 1);
   std::u16string file = path;
+  ASSERT_EQ(file, std::u16string(GetSettingsFilePath(context_)));
   std::filesystem::create_directories(standin::HostPathOf(file.substr(0, file.rfind(u'\\'))));
   const std::u16string lang = GetStampSectionName(context_);
-  ASSERT_TRUE(WritePrivateProfileStringW(lang.c_str(), u"StampCount", u"30000", path));
-  ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"QualityCount", u"3000", path));
-  std::vector<BYTE> in(context_->image, context_->image + GetDevmodeSize());
-  const uint32_t older = GetDevmodePrivVersion(context_->image) - 1;
-  std::memcpy(in.data() + kPrivVersionOffset, &older, sizeof older);
-  std::vector<BYTE> out(context_->image, context_->image + GetDevmodeSize());
-  LONG size = 1236;
-  EXPECT_TRUE(Convert(reinterpret_cast<const DEVMODEW*>(in.data()), out.data(), &size, CDM_CONVERT));
+  const std::u16string kind = GetItemKeyName(context_, kItemWmKind);
   auto present = [&](const std::u16string& section, const std::u16string& key) {
     WCHAR text[8] = {};
     return GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", text, 8, path) != 6;
   };
-  const std::u16string kind = GetItemKeyName(context_, kItemWmKind);
-  EXPECT_TRUE(present(u"Stamp255" + lang, kind));
-  EXPECT_FALSE(present(u"Stamp256" + lang, kind));
-  EXPECT_TRUE(present(kPrinterName, u"QualityList255Name"));
-  EXPECT_FALSE(present(kPrinterName, u"QualityList256Name"));
+  for (const char16_t* count : {u"20", u"30000"}) {
+    SCOPED_TRACE(std::string(count, count + std::char_traits<char16_t>::length(count)));
+    WriteStampCount(context_, 0);
+    for (int n = 0; n < 7; ++n) {
+      SetItemValue(context_, kItemWmKind, static_cast<ULONG_PTR>(1 + n % 3));
+      SaveStampEntry(context_, n);
+    }
+    ASSERT_TRUE(WritePrivateProfileStringW(lang.c_str(), u"StampCount", count, path));
+    ASSERT_TRUE(WritePrivateProfileStringW(kPrinterName, u"QualityCount", u"3000", path));
+    std::vector<BYTE> in(context_->image, context_->image + GetDevmodeSize());
+    const uint32_t older = GetDevmodePrivVersion(context_->image) - 1;
+    std::memcpy(in.data() + kPrivVersionOffset, &older, sizeof older);
+    std::vector<BYTE> out(context_->image, context_->image + GetDevmodeSize());
+    LONG size = 1236;
+    EXPECT_TRUE(Convert(reinterpret_cast<const DEVMODEW*>(in.data()), out.data(), &size, CDM_CONVERT));
+    EXPECT_EQ(CountStoredStamps(context_), 7);
+    for (int n = 0; n < 7; ++n) {
+      EXPECT_EQ(GetPrivateProfileIntW((u"Stamp" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + lang).c_str(),
+                                      kind.c_str(), -1, path),
+                1 + n % 3)
+          << n;
+    }
+    for (int n = 7; n < 257; ++n) {
+      std::string digits = std::to_string(n);
+      ASSERT_FALSE(present(u"Stamp" + std::u16string(digits.begin(), digits.end()) + lang, kind)) << n;
+    }
+    EXPECT_TRUE(present(kPrinterName, u"QualityList255Name"));
+    EXPECT_FALSE(present(kPrinterName, u"QualityList256Name"));
+  }
 }
 
 TEST_F(ConvertDevmodeTest, InstallIniReinstalls) {

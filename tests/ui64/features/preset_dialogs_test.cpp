@@ -22,6 +22,14 @@
 //   while another program deletes an earlier entry or the one chosen:
 //   table of cases with the place and name it carries, the sheet opened
 //   again on it selecting it, and 10026 for the one deleted.
+// - The DEVMODE handed back carries the settings of the entry it names,
+//   read from its own file: a store over the current one held in
+//   "Replace it?" (the detailed sheet then cancelled or closed with OK),
+//   the Manage dialog's choice held before its OK and a combo's choice,
+//   while another program deletes an earlier entry or moves the chosen one.
+// - Several programs choosing, storing, storing over and deleting at once
+//   for a bounded time: every DEVMODE handed back matches the list and the
+//   files as they stand.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
 //   names, the list's limit of 16.
@@ -33,9 +41,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +67,7 @@
 #include "support/process_race.h"
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
+#include "system/folders.h"
 #include "system/ini_access.h"
 #include "ui64/sheet/custom_settings.h"
 #include "ui64/sheet/file_dialogs.h"
@@ -68,6 +81,13 @@
 #include "ui64/sheet/list_sheet_helpers.h"
 
 namespace preset_dialogs_test {
+
+// The working folder, where a store makes its fresh settings file.
+std::u16string WorkFolderOf(SettingsContext* context) {
+  WCHAR folder[MAX_PATH] = {};
+  GetWorkFolder(folder, MAX_PATH, context);
+  return folder;
+}
 
 using samplepresets::Key;
 using samplepresets::ListValue;
@@ -159,6 +179,10 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
   // section carries a mark (its letter) that a save of the file drops.
   static constexpr const char16_t* kLetters[] = {u"A", u"B", u"C", u"D", u"E", u"F"};
   static std::u16string LetterFile(const std::u16string& name) { return u"C:\\kst\\" + name + u".kst"; }
+  // The scale each letter's file carries: 101 for A, 102 for B and so on.
+  static std::u16string LetterScale(const std::u16string& name) {
+    return samplepresets::Digits(100 + (name[0] - u'A') + 1);
+  }
   void WriteLetterList() {
     const std::u16string section = context_->work->printerName;
     const std::u16string ini = GetSettingsFilePath(context_);
@@ -167,6 +191,8 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
     for (const char16_t* name : kLetters) {
       ASSERT_EQ(SaveSettingsFile(printer_, LetterFile(name).c_str(), kTransferPreset, context_), 1);
       WriteIniString(section.c_str(), u"Mark", name, LetterFile(name).c_str());
+      // A setting of its own, which tells its settings from the others'.
+      WriteIniString(section.c_str(), u"xdmScaleH", LetterScale(name).c_str(), LetterFile(name).c_str());
       AddPresetListEntry(context_, LetterFile(name).c_str(), name, u"");
     }
   }
@@ -1050,6 +1076,264 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackNamesTheCustomSettingHeld) {
     if (c.held != nullptr) {
       EXPECT_EQ(ListValue(context_, Key(c.place, u"Name")), c.held);
     }
+  }
+}
+
+// The DEVMODE handed back carries the settings of the custom setting it
+// names, read from that entry's own file: each row makes E (A-F, each
+// file with a scale of its own) current in a process of its own, held at
+// one of the person's moments while another program deletes C or moves E
+// up past D; the OK's DEVMODE names E at its place now (4) with E's
+// scale, and the sheet opened again on it selects E. The rows: a store
+// over the current E held in "Replace it?", the sheet closed with OK by
+// the store itself, or left open by a store button of its own and then
+// cancelled; E chosen in the
+// maintenance dialog, whose list drew every entry with its settings,
+// held before its OK; E chosen in a tab's combo, held once it was filled.
+TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
+  using Hold = std::function<void()>;
+  constexpr int kActRefused = 2;
+  constexpr int kApplyRefused = 3;
+  constexpr int kWrongPlace = 4;
+  constexpr int kWrongName = 5;
+  constexpr int kWrongSettings = 6;
+  constexpr int kReopenedOther = 7;
+  // E made current by its place before the sheet shows anything.
+  auto makeECurrent = [this]() {
+    SetOptionById(context_, kItemPresetNo, kFirstPresetOption + 5);
+    LoadPresetByIndex(context_, 5);
+  };
+  // The store button of the detailed sheet over the current E: "Replace
+  // it?" answered Yes once the other program acted, then `close` ("ok" or
+  // "cancel") unless the store command closes the sheet itself.
+  auto storeOverE = [&](const char* button, const char* close) {
+    return [this, makeECurrent, button, close](HWND page, const Hold& hold) {
+      makeECurrent();
+      standin::QueueMessageBoxAnswer(IDYES);
+      standin::SetMessageBoxHold([&](const std::u16string&) { hold(); });
+      std::vector<standin::UiStep> steps = {standin::UiStepOf("key", {button, "SPACE"}),
+                                            standin::UiStepOf("type", {"2452", "E"}), standin::UiStepOf("ok", {})};
+      if (close != nullptr) steps.push_back(standin::UiStepOf(close, {}));
+      standin::SetUiScript(steps);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(2003, BN_CLICKED), 0);
+      RunPosted(page);
+      standin::SetMessageBoxHold(nullptr);
+      return standin::UiScriptFailure().empty() ? 0 : kActRefused;
+    };
+  };
+  // A store button of the detailed sheet's own (the sample's sheet has
+  // none: its maintenance button stands for one) stores and leaves the
+  // sheet open; the sheet is then cancelled, which puts back the settings
+  // it opened with, E's place then among them.
+  auto storeInSheetOverE = [this, storeOverE](HWND page, const Hold& hold) {
+    Control(1003, 2079)->flags |= kControlActsAsStore;
+    int acted = storeOverE("2079", "cancel")(page, hold);
+    Control(1003, 2079)->flags &= ~kControlActsAsStore;
+    return acted;
+  };
+  auto chooseInMaintenance = [this](HWND page, const Hold& hold) {
+    standin::SetUiScript({standin::UiStepOf("select", {"2139", "5"}), standin::UiCall([&] { hold(); }),
+                          standin::UiStepOf("ok", {})});
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(2002, BN_CLICKED), 0);
+    RunPosted(page);
+    return standin::UiScriptFailure().empty() ? 0 : kActRefused;
+  };
+  auto chooseInCombo = [this](HWND, const Hold& hold) {
+    HWND tab = OpenPage(1002);
+    RunPosted(tab);
+    HWND combo = ControlWindow(1002, 2036);
+    hold();
+    SendMessageW(combo, CB_SETCURSEL, 5, 0);
+    DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2036), WM_COMMAND, MAKEWPARAM(2036, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(combo));
+    return Ansi(kItemPresetName) == u"E" ? 0 : kActRefused;
+  };
+  struct Case {
+    const char* what;
+    std::function<int(HWND, const Hold&)> act;
+  };
+  const Case cases[] = {
+      {"store-and-OK over E, held in \"Replace it?\"", storeOverE("11111", nullptr)},
+      {"the detailed sheet's own store over E, held in \"Replace it?\", the sheet then cancelled",
+       storeInSheetOverE},
+      {"E chosen in the maintenance dialog, held before its OK", chooseInMaintenance},
+      {"E chosen in a tab's combo, held once it was filled", chooseInCombo},
+  };
+  struct Meanwhile {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Meanwhile others[] = {
+      {"C deleted", [this]() { ASSERT_EQ(RemovePresetListEntry(context_, LetterFile(u"C").c_str(), u"C"), 3); }},
+      {"E moved up past D",
+       [this]() {
+         ASSERT_EQ(SwapPresetListEntries(context_, LetterFile(u"E").c_str(), u"E", LetterFile(u"D").c_str(), u"D"), 4);
+       }},
+  };
+  for (const Meanwhile& other : others) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + other.what);
+      WriteLetterList();
+      ManagePresetCache(context_, nullptr, kPresetCacheFree);
+      int answer = processrace::RunHeld(
+          [&](const Hold& hold) {
+            HWND page = OpenPage(1001);
+            RunPosted(page);
+            // Every entry drawn with its own settings, as the icon lists
+            // draw them: each one's values wait in the context.
+            for (int n = 1; n < Count(); ++n) LoadPresetByIndex(context_, n);
+            if (int acted = c.act(page, hold); acted != 0) return acted;
+            std::vector<BYTE> devmode = HandBack(1001, page);
+            if (devmode.empty()) return kApplyRefused;
+            std::copy(devmode.begin(), devmode.end(), context_->image);
+            ForgetShownPresets(context_);
+            if (GetCurrentPresetIndex(context_) != 4) return kWrongPlace;
+            if (Ansi(kItemPresetName) != u"E") return kWrongName;
+            if (GetItemValue(context_, kItemScaleH) != 105u) return kWrongSettings;
+            HWND tab = OpenPage(1002);
+            RunPosted(tab);
+            HWND combo = ControlWindow(1002, 2036);
+            WCHAR shown[64] = {};
+            LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+            if (selected < 0 || SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                                             reinterpret_cast<LPARAM>(shown)) < 0) {
+              return kReopenedOther;
+            }
+            return std::u16string(shown) == u"E" ? 0 : kReopenedOther;
+          },
+          other.act);
+      EXPECT_EQ(answer, 0);
+      EXPECT_EQ(ListValue(context_, Key(4, u"Name")), u"E");
+      EXPECT_EQ(ListValue(context_, Key(4)), LetterFile(u"E"));
+    }
+  }
+}
+
+// Several programs at once, each a sheet of its own, for a bounded time
+// (TPLX_PRESET_RACE_SECONDS, 3 by default): each chooses entries in a
+// tab's combo, stores new custom settings and stores over the current one
+// (each store with a scale of its own), deletes entries as the Manage
+// dialog does, and after every step hands back the sheet's DEVMODE. Each
+// DEVMODE is checked against the list and the files as they stand at that
+// moment (under the list's lock): the custom setting it names stands at
+// its place under its name, and the DEVMODE carries a scale that entry's
+// file held: its file's scale now, or one written there before another
+// program stored over the entry after this one had loaded it (a sheet
+// keeps the settings it loaded). Every store notes the name and the scale
+// it writes in a journal shared by the programs before it writes them.
+// Nothing here is timed: the duration only bounds the work.
+TEST_F(PresetDialogs, ProgramsActingAtOnceHandBackTheEntriesTheyHold) {
+  const char* set = std::getenv("TPLX_PRESET_RACE_SECONDS");
+  int seconds = set != nullptr ? std::atoi(set) : 3;
+  if (seconds < 1) seconds = 1;
+  CreateDirectoryW(WorkFolderOf(context_).c_str(), nullptr);
+  WriteLetterList();
+  const std::u16string section = context_->work->printerName;
+  constexpr int kPrograms = 4;
+  // What a program answers when a DEVMODE does not match the list.
+  constexpr int kApplyRefused = 3;
+  constexpr int kWrongName = 4;
+  constexpr int kWrongSettings = 5;
+  constexpr int kActRefused = 6;
+  // The journal: a section per entry name, a key per scale its file was
+  // given.
+  const std::u16string journal = u"C:\\kst\\scales.ini";
+  auto note = [&journal](const std::u16string& name, int scale) {
+    WriteIniString(name.c_str(), samplepresets::Digits(scale).c_str(), u"1", journal.c_str());
+  };
+  for (int i = 0; i < static_cast<int>(std::size(kLetters)); ++i) note(kLetters[i], 101 + i);
+  std::vector<std::function<int()>> programs;
+  for (int program = 0; program < kPrograms; ++program) {
+    programs.push_back([&, program]() {
+      std::srand(static_cast<unsigned>(1234 + program));
+      HWND page = OpenPage(1001);
+      RunPosted(page);
+      HWND tab = OpenPage(1002);
+      RunPosted(tab);
+      time_t end = std::time(nullptr) + seconds;
+      for (int step = 0; std::time(nullptr) < end; ++step) {
+        int count = Count();
+        int action = std::rand() % 4;
+        // A scale no other store of the run uses.
+        int scale = 25 + (program * 97 + step) % 375;
+        if (action == 0 && count > 1) {
+          RefreshPresetCombos(context_);
+          HWND combo = ControlWindow(1002, 2036);
+          int pick = 1 + std::rand() % (count - 1);
+          SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
+          DispatchDialogEvent(context_, Dialog(1002), Control(1002, 2036), WM_COMMAND,
+                              MAKEWPARAM(2036, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        } else if (action == 1 && count < kPresetListMax - kPrograms) {
+          std::string name = "P" + std::to_string(program) + "s" + std::to_string(step);
+          SetOptionById(context_, kItemPresetNo, kNoPresetOption);
+          LoadPresetByIndex(context_, -1);
+          SetItemValue(context_, kItemScaleH, static_cast<ULONG_PTR>(scale));
+          note(std::u16string(name.begin(), name.end()), scale);
+          standin::SetUiScript({standin::UiStepOf("key", {"11111", "SPACE"}),
+                                standin::UiStepOf("type", {"2452", name}), standin::UiStepOf("ok", {})});
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(2003, BN_CLICKED), 0);
+          RunPosted(page);
+          if (!standin::UiScriptFailure().empty()) return kActRefused;
+        } else if (action == 2 && GetCurrentPresetIndex(context_) > 0) {
+          // The current one stored over under its own name.
+          note(Ansi(kItemPresetName), scale);
+          standin::SetUiScript({standin::UiCall([&] {
+                                  SetItemValue(context_, kItemScaleH, static_cast<ULONG_PTR>(scale));
+                                }),
+                                standin::UiStepOf("key", {"22222", "SPACE"})});
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(2003, BN_CLICKED), 0);
+          RunPosted(page);
+        } else if (count > 4) {
+          // Another entry deleted as the Manage dialog deletes it: found by
+          // its file and name under the list's lock.
+          int pick = 1 + std::rand() % (count - 1);
+          std::u16string path = ListValue(context_, Key(pick));
+          std::u16string name = ListValue(context_, Key(pick, u"Name"));
+          RemovePresetListEntry(context_, path.c_str(), name.c_str());
+        }
+        {
+          // The DEVMODE and the list it is checked against, at one moment.
+          ScopedPresetListLock lock(context_);
+          std::vector<BYTE> devmode = HandBack(1001, page);
+          if (devmode.empty()) return kApplyRefused;
+          std::copy(devmode.begin(), devmode.end(), context_->image);
+          int place = GetCurrentPresetIndex(context_);
+          if (place > 0) {
+            std::u16string file = ListValue(context_, Key(place));
+            int stored = ReadIniInt(section.c_str(), u"xdmScaleH", -1, file.c_str());
+            auto held = static_cast<int>(GetItemValue(context_, kItemScaleH));
+            int verdict = 0;
+            if (ListValue(context_, Key(place, u"Name")) != Ansi(kItemPresetName)) {
+              verdict = kWrongName;
+            } else if (stored != held && ReadIniInt(Ansi(kItemPresetName).c_str(), samplepresets::Digits(held).c_str(),
+                                                    0, journal.c_str()) != 1) {
+              verdict = kWrongSettings;
+            }
+            if (verdict != 0) {
+              // What the parent's verdict cannot show: the step and the
+              // entry.
+              std::u16string name = Ansi(kItemPresetName);
+              std::fprintf(stderr, "program %d, step %d (action %d): place %d of %d, name \"%s\", scale %d, file %d\n",
+                           program, step, action, place, Count(), std::string(name.begin(), name.end()).c_str(), held,
+                           stored);
+              return verdict;
+            }
+          }
+          // The sheet goes on from the DEVMODE it handed back.
+          RememberCurrentPreset(context_, place);
+        }
+      }
+      return 0;
+    });
+  }
+  std::vector<int> answers = processrace::RunAtOnce(programs);
+  for (int program = 0; program < kPrograms; ++program) EXPECT_EQ(answers[program], 0) << program;
+  // Each entry still names a file of its own.
+  std::set<std::u16string> files;
+  for (int n = 1; n < Count(); ++n) {
+    std::u16string file = ListValue(context_, Key(n));
+    EXPECT_FALSE(file.empty()) << n;
+    EXPECT_TRUE(files.insert(file).second) << n;
   }
 }
 

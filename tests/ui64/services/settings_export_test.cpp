@@ -5,7 +5,8 @@
 // - A set of two presets and three quality sets: the folder and file
 //   names, "OtherFiles1" to "OtherFiles5" in order, "ScenarioInstallData"
 //   in every file, the main file's lists.
-// - A missing stamp section fails the export and leaves no folder.
+// - A missing user paper section fails the export and leaves no folder; a
+//   stamp count past the stamp sections exports the stamps there are.
 // - A long user file name is cut so that the paths fit 260 characters.
 // - Delete (table): only a set's own folder is removed; a list naming any
 //   other folder or file removes only itself.
@@ -161,11 +162,26 @@ TEST_F(SettingsExport, ElevenPresetsNameTheEleventhWithA) {
   RemoveExportFolder(main);
 }
 
-TEST_F(SettingsExport, MissingStampSectionLeavesNoFolder) {
-  WriteStampCount(context_, 2);
+TEST_F(SettingsExport, MissingFreeSizeSectionLeavesNoFolder) {
+  WCHAR section[kListNameChars];
+  WritePrivateProfileSectionW(FormatFreeSizeSectionName(section, 3, context_), nullptr, ini_.c_str());
   EXPECT_EQ(SaveSettingsSet(u"C:\\kst\\Broken.kst", context_), 0);
   EXPECT_FALSE(Exists(Folder(u"Broken")));
   EXPECT_FALSE(Exists(u"C:\\kst\\Broken.lst"));
+}
+
+// A "StampCount" past the stamp sections the settings file holds (2 for
+// 1): the set holds the one stamp there is and says so.
+TEST_F(SettingsExport, AStampCountPastTheSectionsExportsTheStampsThere) {
+  WriteStampCount(context_, 2);
+  ASSERT_EQ(SaveSettingsSet(u"C:\\kst\\Mine.kst", context_), 1);
+  const std::u16string main = Folder(u"Mine") + u"\\KUBI6A51.ksb";
+  const WCHAR* lang = GetLanguageSectionName(context_);
+  EXPECT_EQ(ReadText(lang, u"StampCount", main), u"1");
+  WCHAR section[kListNameChars];
+  WCHAR probe[4] = {};
+  EXPECT_NE(GetPrivateProfileSectionW(FormatStampSectionName(section, 0, context_), probe, 4, main.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileSectionW(FormatStampSectionName(section, 1, context_), probe, 4, main.c_str()), 0u);
 }
 
 TEST_F(SettingsExport, LongNameIsCutToFit) {

@@ -12,8 +12,13 @@
 //   lists are never handed out, whatever printer they belong to, and stay
 //   as they were.
 // - "Readonly" survives SavePresetList; a stamp number beyond the count
-//   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down, also
-//   under a count past the sections, which makes up none past them.
+//   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down and
+//   leaves the old last section empty (a number that named it selects no
+//   stamp), also under a count past the sections, which makes up none
+//   past them; the rewrite after the first install writes only the stamps
+//   there are; a custom setting's stamp loads with its own kind.
+// - A store into a list whose count is below 0 takes place 1, never the
+//   default's.
 // - A quality set's name by index: only "qualityname" of its per-user
 //   copy, empty (never the last set's) without one or without an entry.
 // - LoadFreeSizeTable's defaults.
@@ -291,9 +296,72 @@ TEST_F(UserLists, DeletingAStampMovesTheLaterOnesDown) {
   EXPECT_EQ(ReadStampCount(context_), 2);
   EXPECT_EQ(ReadIniInt(u"Stamp0us", key.c_str(), -1, ini_.c_str()), 2);
   EXPECT_EQ(ReadIniInt(u"Stamp1us", key.c_str(), -1, ini_.c_str()), 3);
-  // The old last section stays, outside the count.
-  EXPECT_EQ(ReadIniInt(u"Stamp2us", key.c_str(), -1, ini_.c_str()), 3);
+  // The old last section holds nothing a later stamp number could load.
+  WCHAR probe[4] = {};
+  EXPECT_EQ(GetPrivateProfileSectionW(u"Stamp2us", probe, 4, ini_.c_str()), 0u);
   EXPECT_EQ(ReadStampCount(ini_.c_str(), u"us", context_), 2);
+  EXPECT_EQ(CountStoredStamps(context_), 2);
+  // A stamp number that named the deleted last stamp selects none now.
+  SetItemValue(context_, kItemFuncSelectWaterMark, 1);
+  SetItemValue(context_, kItemWmId, 2);
+  EXPECT_EQ(LoadSelectedStamp(context_), 0);
+  EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), 0u);
+  EXPECT_EQ(GetItemValue(context_, kItemWmId), 0u);
+}
+
+// A "StampCount" past the sections the file holds (20 for 3): the rewrite
+// after the first install writes the 3 stamps there are and makes up no
+// section past them, so every list still offers 3.
+TEST_F(UserLists, SaveStampListWritesOnlyTheStampsThere) {
+  WriteStampCount(context_, 0);
+  for (int n = 0; n < 3; ++n) SaveStampEntry(context_, n);
+  WriteStampCount(context_, 20);
+  standin::ClearProfileWriteJournal();
+  SaveStampList(context_);
+  WCHAR probe[4] = {};
+  for (int n = 3; n < 20; ++n) {
+    std::u16string section = U("Stamp" + std::to_string(n)) + GetStampSectionName(context_);
+    EXPECT_EQ(GetPrivateProfileSectionW(section.c_str(), probe, 4, ini_.c_str()), 0u) << n;
+  }
+  EXPECT_EQ(CountStoredStamps(context_), 3);
+}
+
+// A custom setting stores its stamp's number, not its fields: loaded in a
+// later session (the items' kind 0), the stamp comes with all the fields
+// of the entry stored under that number, its kind among them.
+TEST_F(UserLists, ACustomSettingsStampLoadsWithItsKind) {
+  WriteStampCount(context_, 0);
+  SetItemValue(context_, kItemWmKind, 1);
+  SaveStampEntry(context_, 0);
+  SetItemValue(context_, kItemWmKind, 3);
+  SaveStampEntry(context_, 1);
+  WriteIniString(section_.c_str(), GetItemKeyName(context_, kItemFuncSelectWaterMark), u"1", Preset(1).c_str());
+  WriteIniString(section_.c_str(), GetItemKeyName(context_, kItemWmId), u"1", Preset(1).c_str());
+  SetItemValue(context_, kItemWmKind, 0);
+  SetItemValue(context_, kItemFuncSelectWaterMark, 0);
+  ManagePresetCache(context_, nullptr, kPresetCacheFree);
+  ASSERT_EQ(LoadPresetByIndex(context_, 1), 1);
+  EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), 1u);
+  EXPECT_EQ(GetItemValue(context_, kItemWmId), 1u);
+  EXPECT_EQ(GetItemValue(context_, kItemWmKind), 3u);
+}
+
+// A list whose "Count" is below 0 holds the default at entry 0 alone: a
+// store takes place 1 and leaves the default's keys as they were.
+TEST_F(UserLists, AStoreIntoANegativeCountKeepsTheDefault) {
+  std::u16string folder = WorkFolder();
+  CreateDirectoryW(folder.c_str(), nullptr);
+  WriteIniString(section_.c_str(), u"PresetList0Name", u"Standard", ini_.c_str());
+  WriteIniString(section_.c_str(), u"Count", u"-5", ini_.c_str());
+  EXPECT_EQ(ReadPresetCount(context_), 1);
+  WCHAR made[kUserKstNameChars] = {};
+  EXPECT_EQ(StoreNewPreset(context_, u"Bar", u"", made), 1);
+  EXPECT_EQ(ListValue(Key(0)), Preset(0));
+  EXPECT_EQ(ListValue(Key(0, "Name")), u"Standard");
+  EXPECT_EQ(ListValue(Key(1)), made);
+  EXPECT_EQ(ListValue(Key(1, "Name")), u"Bar");
+  EXPECT_EQ(ListValue(u"Count"), u"2");
+  DeleteFileW(made);
 }
 
 // A "StampCount" past the sections the file holds: only the stored
@@ -359,10 +427,10 @@ TEST_F(UserLists, ListCountsAreHeldToTheirLimits) {
     const char16_t* text;
     int stamps;     // ReadStampCount, both forms, and the driver ini's
     int qualities;  // ReadQualityCount
-    int presets;    // ReadPresetCount
+    int presets;    // ReadPresetCount (below 0: the default at entry 0 alone)
   } cases[] = {
-      {u"30000", 256, 256, 16},  {u"2147483647", 256, 256, 16}, {u"4294967295", 0, 0, 0},
-      {u"-5", 0, 0, 0},          {u"0x7FFFFFFF", 256, 256, 16}, {u"257", 256, 256, 16},
+      {u"30000", 256, 256, 16},  {u"2147483647", 256, 256, 16}, {u"4294967295", 0, 0, 1},
+      {u"-5", 0, 0, 1},          {u"0x7FFFFFFF", 256, 256, 16}, {u"257", 256, 256, 16},
       {u"256", 256, 256, 16},    {u"17", 17, 17, 16},           {u"3", 3, 3, 3},
   };
   for (const Case& c : cases) {
@@ -399,7 +467,9 @@ TEST_F(UserLists, RewritesStopAtTheListLimits) {
   EXPECT_EQ(ListValue(u"QualityList255Name"), u"");
   WCHAR text[16] = {};
   EXPECT_EQ(ReadIniString(section_.c_str(), u"QualityList256Name", u"<absent>", text, 16, ini_.c_str()), 8u);
-  EXPECT_NE(ReadIniString((u"Stamp255" + lang).c_str(), GetItemKeyName(context_, kItemWmKind), u"<absent>", text, 16,
+  // The count names stamps the file lacks: the rewrite writes none of
+  // them, up to the limit or past it.
+  EXPECT_EQ(ReadIniString((u"Stamp255" + lang).c_str(), GetItemKeyName(context_, kItemWmKind), u"<absent>", text, 16,
                           ini_.c_str()),
             8u);
   EXPECT_EQ(ReadIniString((u"Stamp256" + lang).c_str(), GetItemKeyName(context_, kItemWmKind), u"<absent>", text, 16,
