@@ -741,12 +741,17 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
   ReadIniString(section.c_str(), kPresetCommentKey, u"", comment.get(), kTextChars, path.c_str());
   std::u16string shown = name[0] != 0 ? std::u16string(name.get()) : BareFileName(path);
-  // The entry this import added is the one selected, whatever other
-  // programs add meanwhile.
-  int added = AddUserPresetEntry(context, path.c_str(), shown.c_str(), comment.get());
-  if (added < 0) return;
-  RememberShownPresets(context);
-  LoadPresetByIndex(context, added);
+  // The entry this import added is the one selected and loaded, whatever
+  // other programs add or delete meanwhile: the add, the list shown and the
+  // load happen under one hold of the list's lock.
+  int added = -1;
+  {
+    PresetLoadScope lock(context);
+    added = AddUserPresetEntry(context, path.c_str(), shown.c_str(), comment.get());
+    if (added < 0) return;
+    RememberShownPresets(context);
+    LoadPresetByIndex(context, added);
+  }
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
   if (row != nullptr) SetItemOption(context, row, PresetOption(added));
   ApplyItemValue(context, dialog, list, 0, 0);
