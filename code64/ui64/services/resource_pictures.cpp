@@ -129,9 +129,11 @@ struct PreviewPalette {
   PALETTEENTRY entries[kPaletteEntries] = {};
 };
 
+// The process's preview palette, made on first use and freed with the DLL
+// (a palette left on the heap would outlive an unload of the DLL as a leak).
 PreviewPalette& Palette() {
-  static PreviewPalette* palette = new PreviewPalette();
-  return *palette;
+  static PreviewPalette palette;
+  return palette;
 }
 
 int PaletteDisplay() {
