@@ -414,6 +414,9 @@ SizeLimit* HandleSizeLimit(FileObject& file) {
   auto it = gFileLimits.find(file.hostPath);
   SizeLimit* limit = it != gFileLimits.end() ? it->second : nullptr;
   file.limit.store(limit);
+  // Writes made while the handle had no limit were not counted: the file
+  // pointer is asked of the host at the next limited write.
+  file.limitPosition.store(-1);
   file.limitGeneration.store(gFileLimitGeneration.load(), std::memory_order_release);
   return limit;
 }
@@ -556,11 +559,12 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
   bool diskFull = budget >= 0 && budget < static_cast<int64_t>(nNumberOfBytesToWrite);
   DWORD limit = diskFull ? static_cast<DWORD>(budget) : nNumberOfBytesToWrite;
   // A limited handle counts its bytes itself: the file pointer is asked of
-  // the host only when its writes have not left it known.
-  SizeLimit* sizeLimit = gFileLimitsSet.load() ? HandleSizeLimit(*file) : nullptr;
+  // the host only when its writes have not left it known. A handle without
+  // a limit keeps no count (HandleSizeLimit forgets it when one is set).
+  SizeLimit* sizeLimit = gFileLimitsSet.load(std::memory_order_relaxed) ? HandleSizeLimit(*file) : nullptr;
   int64_t position = -1;
   if (sizeLimit != nullptr) {
-    position = lpOverlapped != nullptr ? static_cast<int64_t>(offset) : file->limitPosition.load();
+    position = lpOverlapped != nullptr ? static_cast<int64_t>(offset) : file->limitPosition.load(std::memory_order_relaxed);
     if (position < 0) position = lseek(file->fd, 0, SEEK_CUR);
     uint64_t allowed = BytesUnderSizeLimit(*sizeLimit, position < 0 ? 0 : static_cast<uint64_t>(position), limit);
     if (allowed < limit) {
@@ -583,7 +587,8 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
   }
   // Where this write leaves the file pointer (an overlapped write moves it
   // to its end below), for the handle's next limited write.
-  file->limitPosition.store(sizeLimit != nullptr && position >= 0 ? position + static_cast<int64_t>(done) : -1);
+  if (sizeLimit != nullptr)
+    file->limitPosition.store(position >= 0 ? position + static_cast<int64_t>(done) : -1, std::memory_order_relaxed);
   if (budget >= 0) gWriteBudget.store(budget - done);
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = done;
   if (lpOverlapped != nullptr) {

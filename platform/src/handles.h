@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "win/types.h"
 
@@ -39,7 +40,7 @@ template <class T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle, ObjectKind kind) {
   std::shared_ptr<KernelObject> o = LookupHandle(handle);
   if (!o || o->Kind() != kind) return nullptr;
-  return std::static_pointer_cast<T>(o);
+  return std::static_pointer_cast<T>(std::move(o));
 }
 // Removes a handle; false when it was not in the table.
 bool RemoveHandle(HANDLE handle);
