@@ -7,8 +7,9 @@
 # and the peak resident set of the whole tplxinspect process, which must
 # not grow with the pages.
 #   bash bench/render_pages.sh [BUILD_DIR] [PAGES...]
-# BUILD_DIR defaults to build; PAGES to 1 10 100. Use a release build (the
-# sanitizer build is many times slower and holds more).
+# BUILD_DIR defaults to build; PAGES to 1 10 100. What it runs is built
+# in BUILD_DIR first (bench/bench_build.sh). Use a build without the
+# sanitizers (they make it many times slower and hold more).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-${TPLX_BUILD_DIR:-build}}"
@@ -16,9 +17,8 @@ shift || true
 counts=("$@")
 [ "${#counts[@]}" -gt 0 ] || counts=(1 10 100)
 bin="$build/bin"
-for program in tplxhost tplxinspect; do
-  [ -x "$bin/$program" ] || { echo "render_pages.sh: $bin/$program is missing; build it first" >&2; exit 1; }
-done
+source bench/bench_build.sh
+bench_build render_pages.sh "$build"
 [ -x /usr/bin/time ] || { echo "render_pages.sh: /usr/bin/time is not installed (apt-get install time)" >&2; exit 1; }
 
 work="$(mktemp -d)"
