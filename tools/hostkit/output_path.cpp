@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace hostkit {
@@ -105,6 +108,16 @@ void RemoveIfLeftEmpty(const MadeFolder& made) {
     if (p == last || !p.has_relative_path()) return;
     p = p.parent_path();
   }
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  errno = 0;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (file) file.close();
+  if (file) return true;
+  *error = errno != 0 ? std::strerror(errno) : "the write failed";
+  return false;
 }
 
 }  // namespace hostkit

@@ -5,7 +5,9 @@
 // nothing into is taken away again.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hostkit {
 
@@ -35,5 +37,9 @@ MadeFolder NoteFolderToMake(const std::string& path);
 // from the innermost up; folders that held anything before, or hold
 // something now, stay.
 void RemoveIfLeftEmpty(const MadeFolder& made);
+
+// Writes `bytes` to the file `path`, replacing it; false with *error (the
+// system's reason) when the file cannot be written whole.
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
 }  // namespace hostkit

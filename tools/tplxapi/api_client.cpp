@@ -14,6 +14,7 @@
 
 #include "exclude/caps/all_caps.h"
 #include "input_file.h"
+#include "output_path.h"
 #include "script_words.h"
 #include "shown_text.h"
 #include "win/kernel.h"
@@ -380,17 +381,6 @@ bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>* bytes, std::str
   return true;
 }
 
-// Writes a DEVMODE the driver answered to `path`; false with *error (the
-// system's reason) when the file cannot be written whole.
-bool WriteDevmodeFile(const std::string& path, const std::vector<BYTE>& bytes, std::string* error) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (file) file.close();
-  if (file) return true;
-  *error = errno != 0 ? std::strerror(errno) : "the write failed";
-  return false;
-}
 
 // ---- Status structures, decoded field by field.
 
@@ -1103,7 +1093,7 @@ int RunCommand(Session* s, const std::vector<std::string>& w, std::ostream& out,
       PrintDevmodeW(out, buffer);
       if (n == 3) {
         std::string error;
-        ok = WriteDevmodeFile(w[2], buffer, &error);
+        ok = hostkit::WriteWholeFile(w[2], buffer, &error);
         if (ok) out << "  saved to " << ShownText(w[2]) << "\n";
         else why << "cannot save the DEVMODE to " << hostkit::Quoted(w[2]) << ": " << ShownText(error) << "\n";
       }

@@ -17,6 +17,7 @@
 #include "devmode_file.h"
 #include "devmode_text.h"
 #include "input_file.h"
+#include "output_path.h"
 #include "list_entries.h"
 #include "page_files.h"
 #include "png_file.h"
@@ -446,17 +447,6 @@ bool WritePictures(const SheetWatch& watch, const std::string& folder, std::ostr
   return true;
 }
 
-// Writes the bytes to `path`; false with *error (the system's reason)
-// when the file cannot be written whole.
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (file) file.close();
-  if (file) return true;
-  *error = errno != 0 ? std::strerror(errno) : "the write failed";
-  return false;
-}
 
 // Opens the printer as the caller's purpose needs: the properties try full
 // access first and fall back as an application does.
@@ -886,7 +876,7 @@ int RunSession(const SessionOptions& options, std::ostream& out, std::ostream& e
   }
   if (haveOutput && !options.outFile.empty()) {
     std::string why;
-    if (WriteBytes(options.outFile, output, &why)) {
+    if (hostkit::WriteWholeFile(options.outFile, output, &why)) {
       out << "output DEVMODE written to " << options.outFile << "\n";
     } else {
       err << "tplxhost: cannot write " << options.outFile << ": " << why << "\n";
