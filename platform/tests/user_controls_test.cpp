@@ -28,6 +28,10 @@
 //    and thumb, the wheel and the keys (arrows, Page Up/Down, Ctrl+Home
 //    and Ctrl+End, the view following the caret), EM_LINESCROLL and
 //    EM_SCROLL scroll it; lines break at spaces unless ES_AUTOHSCROLL.
+//  - A dropped combo list: as many rows as its entries up to the least
+//    visible count (30, CB_SETMINVISIBLE) whatever the template's height,
+//    a bar of its own while entries pass it, scrolled by its bar and the
+//    wheel while it stays dropped.
 //  - Tab click (TCN_SELCHANGING, TCN_SELCHANGE); the tab control paints
 //    around the visible siblings above it (a property sheet's pages lie
 //    over it) and under hidden ones; list-view selection by
@@ -1053,6 +1057,74 @@ TEST_F(ControlsTest, AMultiLineEditBreaksLinesAtSpacesUnlessItScrollsAcross) {
   HWND across = Make(u"Edit", ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 301, 200, 10, 100, 64, text);
   EXPECT_GT(SendMessageW(wraps, EM_GETLINECOUNT, 0, 0), 2);
   EXPECT_EQ(SendMessageW(across, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+TEST_F(ControlsTest, ADroppedComboListShowsUpToItsVisibleCountAndScrolls) {
+  // A combo 20 pixels high, as the templates make them: its list drops
+  // as many rows as its entries up to 30 (CB_SETMINVISIBLE sets another
+  // count), with a bar of its own while entries pass it.
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 301, 10, 10, 120, 20);
+  const int item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(item, 0);
+  auto fill = [combo](int count) {
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      std::string digits = std::to_string(i);
+      std::u16string text = u"entry " + std::u16string(digits.begin(), digits.end());
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+  };
+  struct Case {
+    int entries;
+    int minVisible;
+    int rows;
+    bool bar;
+  } cases[] = {{10, 0, 10, false}, {40, 0, 30, true}, {40, 5, 5, true}, {3, 5, 3, false}};
+  SetActiveWindow(host_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, visible " + std::to_string(c.minVisible));
+    fill(c.entries);
+    SendMessageW(combo, CB_SETMINVISIBLE, c.minVisible > 0 ? c.minVisible : 30, 0);
+    RECT seen{};
+    RECT client{};
+    Run("click 301\n", {standin::UiCall([&seen, &client] {
+          HWND list = FindWindowW(u"ComboLBox", nullptr);
+          ASSERT_NE(list, nullptr);
+          GetWindowRect(list, &seen);
+          GetClientRect(list, &client);
+        })});
+    EXPECT_EQ(seen.bottom - seen.top, c.rows * item + 2);
+    EXPECT_EQ(client.right, 120 - 2 - (c.bar ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    Run("key 301 ESCAPE\n");
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  }
+
+  fill(40);
+  SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
+  // 40 entries in 5 rows, dropped from the first: the bar's arrow, its
+  // track and the wheel scroll the list while it stays dropped; the entry
+  // at the top is then chosen by the pointer; `select` reaches the last.
+  struct Step {
+    const char* script;
+    int top;
+  } steps[] = {
+      {"scroll class=ComboLBox down", 1},
+      {"scroll class=ComboLBox pagedown", 5},
+      {"wheel class=ComboLBox down", 3},
+      {"scroll class=ComboLBox pagedown\nwheel class=ComboLBox down 2\nscroll class=ComboLBox up", 10},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.script);
+    Run(std::string("click 301\n") + step.script + "\n");
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+    Run("hover class=ComboLBox at 10,2\nkey 301 RETURN\n");
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.top);
+    // Dropped again, the list starts from the selection.
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  }
+  Run("select 301 39\n");
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 39);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
 }
 
 TEST_F(ControlsTest, TreeViewKeepsItsItems) {
