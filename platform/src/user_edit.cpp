@@ -203,12 +203,16 @@ struct EditLayout {
 
 bool Wraps(HWND hwnd) { return (StyleOf(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0; }
 
-// Breaks [start, end) of the text into lines no wider than `room`: at the
-// last space that keeps a line inside, else (a word wider than the line)
-// before the character that passes it. The spaces at a break end the line
-// above.
+// Breaks [start, end) of the text into lines no wider than `room`: where
+// the line fits up to a space, there; else at the last space that keeps
+// it inside; else (a word wider than the line) before the character that
+// passes it. The spaces at a break end the line above.
 void WrapInto(const std::u16string& text, size_t start, size_t end, const std::vector<int>& widths, int room,
               std::vector<Line>* lines) {
+  auto skipSpaces = [&text, end](size_t at) {
+    while (at < end && text[at] == u' ') ++at;
+    return at;
+  };
   while (start < end) {
     int used = 0;
     size_t k = start;
@@ -219,13 +223,18 @@ void WrapInto(const std::u16string& text, size_t start, size_t end, const std::v
       ++k;
     }
     if (k == end) break;
-    while (k < end && text[k] == u' ') ++k;  // spaces at the edge stay on the line
-    size_t cut = k;
-    if (k < end && space != std::u16string::npos && space > start) cut = space + 1;
-    if (cut == start) cut = start + 1;  // at least one character a line
+    size_t cut = 0;
+    if (text[k] == u' ') {
+      cut = skipSpaces(k);
+    } else if (space != std::u16string::npos && space > start) {
+      cut = skipSpaces(space);
+    } else {
+      cut = std::max(k, start + 1);  // at least one character a line
+    }
     size_t shownEnd = cut;
     while (shownEnd > start && text[shownEnd - 1] == u' ') --shownEnd;
     lines->push_back({start, shownEnd});
+    if (cut >= end) return;  // only spaces were left: they end this line
     start = cut;
   }
   lines->push_back({start, end});

@@ -1057,6 +1057,25 @@ TEST_F(ControlsTest, AMultiLineEditBreaksLinesAtSpacesUnlessItScrollsAcross) {
   HWND across = Make(u"Edit", ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 301, 200, 10, 100, 64, text);
   EXPECT_GT(SendMessageW(wraps, EM_GETLINECOUNT, 0, 0), 2);
   EXPECT_EQ(SendMessageW(across, EM_GETLINECOUNT, 0, 0), 1);
+  // A word wider than the line breaks between its characters; spaces past
+  // the edge end their line and make none of their own.
+  struct Case {
+    std::u16string text;
+    bool several;
+  } cases[] = {
+      {u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", true},
+      {u"alpha" + std::u16string(60, u' '), false},
+      {u"alpha" + std::u16string(60, u' ') + u"\r\nbeta", false},
+  };
+  for (const Case& c : cases) {
+    SetWindowTextW(wraps, c.text.c_str());
+    LRESULT hard = c.text.find(u'\r') != std::u16string::npos ? 2 : 1;
+    if (c.several) {
+      EXPECT_GT(SendMessageW(wraps, EM_GETLINECOUNT, 0, 0), hard);
+    } else {
+      EXPECT_EQ(SendMessageW(wraps, EM_GETLINECOUNT, 0, 0), hard);
+    }
+  }
 }
 
 TEST_F(ControlsTest, ADroppedComboListShowsUpToItsVisibleCountAndScrolls) {
