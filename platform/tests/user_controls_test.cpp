@@ -1008,6 +1008,8 @@ TEST_F(ControlsTest, AMultiLineEditScrollsByItsBarTheWheelAndTheKeys) {
       {"key 300 END ctrl", last},
       {"key 300 PRIOR", last - shown},
       {"key 300 HOME ctrl", 0},
+      {"scroll 300 end", last},
+      {"scroll 300 home", 0},
       // Down moves the caret a line; the view follows only once the caret
       // passes the last line shown.
       {"key 300 DOWN", 0},
