@@ -21,6 +21,7 @@
 
 #include "user_controls.h"
 #include "win/kernel.h"
+#include "win/printdc.h"
 #include "win/strings.h"
 
 namespace standin::user {
