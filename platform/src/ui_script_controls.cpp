@@ -1,5 +1,5 @@
 // The UI script's steps on controls: select, choose, type, paste, check,
-// scroll (also on a list's own bar), tab and lvselect
+// scroll (also on a list's or an edit's own bar), tab and lvselect
 // (standin/ui_script.h). Each finds where a
 // person would point or which keys they would press, and queues that
 // input; the controls then answer it as they answer a person.
@@ -191,7 +191,8 @@ bool RunScroll(const UiStep& step, std::string* error) {
   if (target == nullptr) return false;
   std::u16string kind = ClassKeyOf(target);
   const std::string& how = step.args[1];
-  // A scroll bar, a trackbar, or a window showing its own bar (a list):
+  // A scroll bar, a trackbar, or a window showing its own bar (a list, a
+  // multi-line edit):
   // its horizontal one for the steps across, else its vertical one when
   // it shows one.
   bool across = how == "left" || how == "right" || how == "pageleft" || how == "pageright";
@@ -223,8 +224,10 @@ bool RunScroll(const UiStep& step, std::string* error) {
     return false;
   }
   if (how == "home" || how == "end") {
+    // A multi-line edit goes to its text's start or end with Ctrl held
+    // (Home and End alone keep to the caret's line).
     UiFocus(target);
-    UiKey(how == "home" ? VK_HOME : VK_END, 0);
+    UiKey(how == "home" ? VK_HOME : VK_END, kind == u"edit" ? MK_CONTROL : 0);
     return true;
   }
   bool up = how == "up" || how == "left";

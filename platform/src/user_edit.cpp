@@ -7,11 +7,21 @@
 // backspace, delete, paste, cut, EM_REPLACESEL) sends EN_UPDATE and then
 // EN_CHANGE; so does WM_SETTEXT on a single-line edit, not on a multi-line
 // one. Input beyond the limit is cut and sends EN_MAXTEXT.
+//
+// A multi-line edit lays its text out in lines (broken at line breaks and,
+// without ES_AUTOHSCROLL or WS_HSCROLL, at spaces where a line would pass
+// the client width) and shows them from its first visible line. It
+// scrolls by EM_LINESCROLL, EM_SCROLL and WM_VSCROLL, by the wheel while it
+// has WS_VSCROLL, and to keep the caret shown as the keys move it. With
+// WS_VSCROLL it shows a vertical bar of its own, greyed while every line
+// is shown.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "user_controls.h"
 #include "win/kernel.h"
+#include "win/printdc.h"
 #include "win/strings.h"
 
 namespace standin::user {
@@ -29,7 +39,12 @@ struct EditModel : ControlModel {
   WCHAR password = 0;
   bool modified = false;
   bool made = false;
+  int firstLine = 0;  // the top line shown, of a multi-line edit
+  int wheel = 0;      // wheel distance not yet a notch
 };
+
+// Lines a notch of the wheel scrolls (the system's default).
+constexpr int kWheelLines = 3;
 
 bool IsMultiLine(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
 
@@ -174,7 +189,223 @@ void TypeChar(HWND hwnd, EditModel& m, WCHAR c) {
   ReplaceSelection(hwnd, m, std::u16string(1, c));
 }
 
+// ---- Lines of a multi-line edit.
+
+struct Line {
+  size_t start = 0;
+  size_t end = 0;  // the line's text is [start, end); its break follows
+};
+
+struct EditLayout {
+  std::vector<Line> lines;
+  int lineHeight = kEntryHeight;
+  int shown = 1;  // whole lines the client area holds (at least one)
+};
+
+bool Wraps(HWND hwnd) { return (StyleOf(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0; }
+
+// Breaks [start, end) of the text into lines no wider than `room`: where
+// the line fits up to a space, there; else at the last space that keeps
+// it inside; else (a word wider than the line) before the character that
+// passes it. The spaces at a break end the line above.
+void WrapInto(const std::u16string& text, size_t start, size_t end, const std::vector<int>& widths, int room,
+              std::vector<Line>* lines) {
+  auto skipSpaces = [&text, end](size_t at) {
+    while (at < end && text[at] == u' ') ++at;
+    return at;
+  };
+  while (start < end) {
+    int used = 0;
+    size_t k = start;
+    size_t space = std::u16string::npos;
+    while (k < end && used + widths[k] <= room) {
+      if (text[k] == u' ') space = k;
+      used += widths[k];
+      ++k;
+    }
+    if (k == end) break;
+    size_t cut = 0;
+    if (text[k] == u' ') {
+      cut = skipSpaces(k);
+    } else if (space != std::u16string::npos && space > start) {
+      cut = skipSpaces(space);
+    } else {
+      cut = std::max(k, start + 1);  // at least one character a line
+    }
+    size_t shownEnd = cut;
+    while (shownEnd > start && text[shownEnd - 1] == u' ') --shownEnd;
+    lines->push_back({start, shownEnd});
+    if (cut >= end) return;  // only spaces were left: they end this line
+    start = cut;
+  }
+  lines->push_back({start, end});
+}
+
+EditLayout LayOutEdit(HWND hwnd, const std::u16string& text) {
+  EditLayout out;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::vector<int> widths;
+  bool wrap = Wraps(hwnd);
+  if (dc != nullptr) {
+    auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW tm{};
+    if (GetTextMetricsW(dc, &tm) && tm.tmHeight > 0) out.lineHeight = static_cast<int>(tm.tmHeight);
+    if (wrap) {
+      // Each character's advance, once: the layout stays linear in the text.
+      widths.resize(text.size(), 0);
+      for (size_t i = 0; i < text.size(); ++i) {
+        SIZE size{};
+        if (GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(&text[i]), 1, &size)) widths[i] = size.cx;
+      }
+    }
+    if (old != nullptr) SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  int room = std::max(1, static_cast<int>(client.right) - 2);
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(u"\r\n", start);
+    size_t lineEnd = end == std::u16string::npos ? text.size() : end;
+    if (wrap && !widths.empty()) {
+      WrapInto(text, start, lineEnd, widths, room, &out.lines);
+    } else {
+      out.lines.push_back({start, lineEnd});
+    }
+    if (end == std::u16string::npos) break;
+    start = end + 2;
+  }
+  out.shown = std::max(1, (static_cast<int>(client.bottom) - 2) / std::max(1, out.lineHeight));
+  return out;
+}
+
+int LineCount(const EditLayout& l) { return static_cast<int>(l.lines.size()); }
+
+// The line that holds the offset (a line break belongs to the line it ends).
+int LineOf(const EditLayout& l, size_t offset) {
+  for (int i = LineCount(l) - 1; i > 0; --i) {
+    if (l.lines[static_cast<size_t>(i)].start <= offset) return i;
+  }
+  return 0;
+}
+
+int LastFirstLine(const EditLayout& l) { return std::max(0, LineCount(l) - l.shown); }
+
+bool WantsBar(HWND hwnd) { return IsMultiLine(hwnd) && (StyleOf(hwnd) & WS_VSCROLL) != 0; }
+
+// The bar follows the lines: shown with WS_VSCROLL, greyed while every
+// line is shown, as the system's edit keeps it.
+void SyncEditBar(HWND hwnd, EditModel& m) {
+  if (!IsMultiLine(hwnd)) return;
+  // A bar that comes or goes changes the client width and so the lines:
+  // laid out again once with the bar in place.
+  for (int pass = 0; pass < 2; ++pass) {
+    EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
+    m.firstLine = std::clamp(m.firstLine, 0, LastFirstLine(l));
+    SetOwnScrollBar(hwnd, true, WantsBar(hwnd), LineCount(l), l.shown, m.firstLine, true);
+  }
+}
+
+// Scrolls to show `first` at the top, held between the first line and
+// the last page; the number of lines it moved.
+int ScrollToLine(HWND hwnd, EditModel& m, const EditLayout& l, int first) {
+  int to = std::clamp(first, 0, LastFirstLine(l));
+  int moved = to - m.firstLine;
+  if (moved != 0) {
+    m.firstLine = to;
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  return moved;
+}
+
+// Scrolls as little as shows the caret's line.
+void ShowCaretLine(HWND hwnd, EditModel& m) {
+  if (!IsMultiLine(hwnd)) return;
+  EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
+  int line = LineOf(l, m.caret);
+  if (line < m.firstLine) {
+    ScrollToLine(hwnd, m, l, line);
+  } else if (line >= m.firstLine + l.shown) {
+    ScrollToLine(hwnd, m, l, line - l.shown + 1);
+  }
+}
+
+// EM_SCROLL's and WM_VSCROLL's codes: a line, a page (the lines shown),
+// the top or the bottom, or the thumb's position; -1 for a code that does
+// not scroll.
+int ScrollTarget(const EditModel& m, const EditLayout& l, int code, int thumb) {
+  switch (code) {
+    case SB_LINEUP:
+      return m.firstLine - 1;
+    case SB_LINEDOWN:
+      return m.firstLine + 1;
+    case SB_PAGEUP:
+      return m.firstLine - l.shown;
+    case SB_PAGEDOWN:
+      return m.firstLine + l.shown;
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return LastFirstLine(l);
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      return thumb;
+    default:
+      return -1;
+  }
+}
+
+// The keys that move the caret by lines: up, down, a page, and with Ctrl
+// the text's start or end; Home and End go to the line's ends.
+bool MoveCaretByLines(HWND hwnd, EditModel& m, WPARAM key) {
+  std::u16string text = RawText(hwnd);
+  ClampSelection(m, text.size());
+  EditLayout l = LayOutEdit(hwnd, text);
+  bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  int line = LineOf(l, m.caret);
+  const Line& here = l.lines[static_cast<size_t>(line)];
+  size_t column = m.caret - here.start;
+  int target = line;
+  switch (key) {
+    case VK_UP:
+      target = line - 1;
+      break;
+    case VK_DOWN:
+      target = line + 1;
+      break;
+    case VK_PRIOR:
+      target = line - l.shown;
+      ScrollToLine(hwnd, m, l, m.firstLine - l.shown);
+      break;
+    case VK_NEXT:
+      target = line + l.shown;
+      ScrollToLine(hwnd, m, l, m.firstLine + l.shown);
+      break;
+    case VK_HOME:
+      m.caret = control ? 0 : here.start;
+      return true;
+    case VK_END:
+      m.caret = control ? text.size() : here.end;
+      return true;
+    default:
+      return false;
+  }
+  target = std::clamp(target, 0, LineCount(l) - 1);
+  const Line& to = l.lines[static_cast<size_t>(target)];
+  m.caret = std::min(to.start + column, to.end);
+  return true;
+}
+
 void MoveCaret(HWND hwnd, EditModel& m, WPARAM key) {
+  if (IsMultiLine(hwnd) && key != VK_LEFT && key != VK_RIGHT) {
+    if (!MoveCaretByLines(hwnd, m, key)) return;
+    if (!(GetKeyState(VK_SHIFT) & 0x8000)) m.anchor = m.caret;
+    ShowCaretLine(hwnd, m);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
   size_t length = RawText(hwnd).size();
   ClampSelection(m, length);
   switch (key) {
@@ -197,6 +428,7 @@ void MoveCaret(HWND hwnd, EditModel& m, WPARAM key) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+
 void PaintEdit(HWND hwnd, const EditModel& m) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
@@ -212,10 +444,24 @@ void PaintEdit(HWND hwnd, const EditModel& m) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     RECT box{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
-              DT_NOPREFIX | (IsMultiLine(hwnd) ? DT_WORDBREAK : DT_SINGLELINE));
+    if (!IsMultiLine(hwnd)) {
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_NOPREFIX | DT_SINGLELINE);
+    } else {
+      // The lines from the first shown, a last line cut by the bottom
+      // edge drawn as far as it shows.
+      EditLayout l = LayOutEdit(hwnd, text);
+      for (int i = std::max(0, m.firstLine); i < LineCount(l); ++i) {
+        LONG top = box.top + (i - m.firstLine) * l.lineHeight;
+        if (top >= box.bottom) break;
+        const Line& line = l.lines[static_cast<size_t>(i)];
+        RECT r{box.left, top, box.right, std::min<LONG>(top + l.lineHeight, box.bottom)};
+        DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str() + line.start), static_cast<int>(line.end - line.start), &r,
+                  DT_NOPREFIX | DT_SINGLELINE);
+      }
+    }
   }
   EndPaint(hwnd, &ps);
+  PaintOwnScrollBar(hwnd);
 }
 
 LRESULT GetSel(const EditModel& m, WPARAM wParam, LPARAM lParam) {
@@ -262,13 +508,9 @@ std::u16string ClipboardText() {
   return text;
 }
 
-LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<EditModel> m = ModelOf<EditModel>(hwnd);
-  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (!m->made) {
-    m->made = true;
-    if ((StyleOf(hwnd) & ES_PASSWORD) && !IsMultiLine(hwnd)) m->password = u'*';
-  }
+namespace {
+
+LRESULT EditMessage(HWND hwnd, const std::shared_ptr<EditModel>& m, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -283,6 +525,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       std::u16string text = TextOf(reinterpret_cast<LPCWSTR>(lParam));
       SetRawText(hwnd, std::move(text));
       m->anchor = m->caret = 0;
+      m->firstLine = 0;
       m->modified = false;
       InvalidateRect(hwnd, nullptr, TRUE);
       if (!IsMultiLine(hwnd)) NotifyChange(hwnd);
@@ -349,19 +592,64 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                         static_cast<LONG_PTR>(wParam != 0 ? StyleOf(hwnd) | ES_READONLY : StyleOf(hwnd) & ~ES_READONLY));
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
-    case EM_GETLINECOUNT: {
-      std::u16string text = RawText(hwnd);
-      size_t lines = 1;
-      if (IsMultiLine(hwnd)) {
-        for (size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at + 2)) ++lines;
-      }
-      return static_cast<LRESULT>(lines);
+    case EM_GETFIRSTVISIBLELINE:
+      return IsMultiLine(hwnd) ? m->firstLine : 0;
+    case EM_LINESCROLL: {
+      // Lines down (up when negative); a single-line edit does not scroll
+      // by lines.
+      if (!IsMultiLine(hwnd)) return FALSE;
+      EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
+      ScrollToLine(hwnd, *m, l, m->firstLine + static_cast<int>(lParam));
+      return TRUE;
     }
+    case EM_SCROLL: {
+      // The lines moved in the low word, TRUE in the high word; FALSE for
+      // a single-line edit or a code that does not scroll.
+      int code = static_cast<int>(wParam);
+      if (!IsMultiLine(hwnd) || code > SB_PAGEDOWN) return FALSE;
+      EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
+      int moved = ScrollToLine(hwnd, *m, l, ScrollTarget(*m, l, code, 0));
+      return MAKELONG(static_cast<WORD>(static_cast<int16_t>(moved)), TRUE);
+    }
+    case EM_SCROLLCARET:
+      ShowCaretLine(hwnd, *m);
+      return TRUE;
+    case WM_VSCROLL: {
+      if (!IsMultiLine(hwnd)) return 0;
+      EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
+      int target = ScrollTarget(*m, l, LOWORD(wParam), HIWORD(wParam));
+      if (target >= 0 || LOWORD(wParam) <= SB_PAGEDOWN) ScrollToLine(hwnd, *m, l, target);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // With a bar of its own, each notch scrolls three lines (a page when
+      // fewer are shown); otherwise the wheel is the parent's.
+      if (!WantsBar(hwnd)) return ControlDefault(hwnd, message, wParam, lParam);
+      m->wheel += static_cast<int16_t>(HIWORD(wParam));
+      int notches = m->wheel / WHEEL_DELTA;
+      m->wheel -= notches * WHEEL_DELTA;
+      if (notches == 0) return 0;
+      EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
+      ScrollToLine(hwnd, *m, l, m->firstLine - notches * std::min(kWheelLines, l.shown));
+      return 0;
+    }
+    case EM_GETLINECOUNT:
+      // The lines as laid out, each break at a space one more.
+      return IsMultiLine(hwnd) ? LineCount(LayOutEdit(hwnd, RawText(hwnd))) : 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      size_t at = static_cast<size_t>(std::max(0, static_cast<int>(MousePoint(lParam).x) / kCharWidth));
-      m->anchor = m->caret = std::min(at, RawText(hwnd).size());
+      POINT pt = MousePoint(lParam);
+      size_t at = static_cast<size_t>(std::max(0, static_cast<int>(pt.x) / kCharWidth));
+      std::u16string text = RawText(hwnd);
+      if (IsMultiLine(hwnd)) {
+        // On the line under the pointer, of those shown.
+        EditLayout l = LayOutEdit(hwnd, text);
+        int line = std::clamp(m->firstLine + std::max(0, static_cast<int>(pt.y) - 1) / l.lineHeight, 0, LineCount(l) - 1);
+        const Line& under = l.lines[static_cast<size_t>(line)];
+        at = std::min(under.start + at, under.end);
+      }
+      m->anchor = m->caret = std::min(at, text.size());
       return 0;
     }
     case WM_SETFOCUS:
@@ -381,6 +669,46 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
       return ControlDefault(hwnd, message, wParam, lParam);
   }
+}
+
+// The messages after which the lines, the first shown or the client
+// area may have changed: the bar follows them.
+bool MayMoveLines(UINT message) {
+  switch (message) {
+    case WM_CREATE:
+    case WM_SIZE:
+    case WM_SETFONT:
+    case WM_SETTEXT:
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case EM_REPLACESEL:
+    case EM_SETSEL:
+    case EM_LINESCROLL:
+    case EM_SCROLL:
+    case EM_SCROLLCARET:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<EditModel> m = ModelOf<EditModel>(hwnd);
+  if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (!m->made) {
+    m->made = true;
+    if ((StyleOf(hwnd) & ES_PASSWORD) && !IsMultiLine(hwnd)) m->password = u'*';
+  }
+  LRESULT answer = EditMessage(hwnd, m, message, wParam, lParam);
+  if (MayMoveLines(message) && IsWindow(hwnd)) SyncEditBar(hwnd, *m);
+  return answer;
 }
 
 }  // namespace standin::user

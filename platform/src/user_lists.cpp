@@ -475,7 +475,10 @@ struct ComboModel : ControlModel {
   int droppedHeight = 0;
   int minVisible = 30;
   HWND dropped = nullptr;  // the dropped list while shown
+  int droppedRows = 0;     // the rows the dropped list shows while shown
   bool focus = false;
+  bool barPressed = false;  // the dropped list's bar is being pressed
+  int wheel = 0;            // wheel distance not yet a notch
 };
 
 bool ComboHasStrings(HWND hwnd) {
@@ -499,11 +502,37 @@ void ShowSelection(HWND hwnd, ComboModel& m) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-int DroppedRows(const ComboModel& m) {
+// The rows a dropped list asks for: as many as the height the combo was
+// made with holds, and at least the combo's least visible count (30 unless
+// CB_SETMINVISIBLE says otherwise), never more than its entries.
+int WantedRows(const ComboModel& m) {
   int room = m.droppedHeight - (m.fieldHeight + 6) - 2;
-  int rows = std::max(1, room / std::max(1, m.itemHeight));
-  rows = std::min(rows, m.minVisible);
+  int rows = std::max(room / std::max(1, m.itemHeight), m.minVisible);
   return std::max(1, std::min(rows, m.list.Count()));
+}
+
+// The rows the dropped list shows (those it was dropped with, which the
+// screen may have cut), or would show.
+int DroppedRows(const ComboModel& m) {
+  if (m.dropped != nullptr && m.droppedRows > 0) return std::max(1, std::min(m.droppedRows, m.list.Count()));
+  return WantedRows(m);
+}
+
+// The dropped list's own bar: shown while its entries do not fit, its
+// position the top entry.
+void SyncDroppedBar(const ComboModel& m) {
+  if (IsDropped(m)) SetOwnScrollBar(m.dropped, true, true, m.list.Count(), DroppedRows(m), m.listTop, false);
+}
+
+// Scrolls the dropped list to show `top` first, held between the first
+// entry and the last page.
+void ScrollDropped(ComboModel& m, int top) {
+  int to = std::clamp(top, 0, std::max(0, m.list.Count() - DroppedRows(m)));
+  if (to != m.listTop) {
+    m.listTop = to;
+    if (IsDropped(m)) InvalidateRect(m.dropped, nullptr, TRUE);
+  }
+  SyncDroppedBar(m);
 }
 
 RECT DroppedEntryRect(const ComboModel& m, HWND list, int index) {
@@ -541,8 +570,7 @@ void SetHot(HWND combo, ComboModel& m, int index) {
   m.hot = index;
   int rows = DroppedRows(m);
   if (index >= 0 && (index < m.listTop || index >= m.listTop + rows)) {
-    m.listTop = index < m.listTop ? index : index - rows + 1;
-    if (IsDropped(m)) InvalidateRect(m.dropped, nullptr, TRUE);
+    ScrollDropped(m, index < m.listTop ? index : index - rows + 1);
     return;
   }
   ShowHotChange(combo, m, old);
@@ -555,13 +583,24 @@ void DropDown(HWND combo, ComboModel& m) {
   RECT r{};
   GetWindowRect(combo, &r);
   m.hot = m.list.sel;
-  int rows = DroppedRows(m);
+  // Below the field while the rows fit above the screen's bottom edge;
+  // else above it when there is more room there; the rows cut to the room.
+  int rows = WantedRows(m);
+  int item = std::max(1, m.itemHeight);
+  int below = (GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(r.bottom) - 2) / item;
+  int above = (static_cast<int>(r.top) - 2) / item;
+  bool up = rows > below && above > below;
+  rows = std::max(1, std::min(rows, up ? above : below));
+  m.droppedRows = rows;
   m.listTop = m.hot >= rows ? m.hot - rows + 1 : 0;
-  HWND list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"ComboLBox", u"",
-                              WS_POPUP | WS_BORDER, r.left, r.bottom, r.right - r.left, rows * m.itemHeight + 2,
-                              GetAncestor(combo, GA_ROOT), nullptr, nullptr, combo);
+  int height = rows * item + 2;
+  DWORD style = WS_POPUP | WS_BORDER | (m.list.Count() > rows ? WS_VSCROLL : 0);
+  HWND list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"ComboLBox", u"", style, r.left,
+                              up ? r.top - height : r.bottom, r.right - r.left, height, GetAncestor(combo, GA_ROOT),
+                              nullptr, nullptr, combo);
   if (list == nullptr) return;
   m.dropped = list;
+  SyncDroppedBar(m);
   ShowWindow(list, SW_SHOWNA);
   SetCapture(list);
   InvalidateRect(combo, nullptr, FALSE);
@@ -573,6 +612,7 @@ void CloseUp(HWND combo, ComboModel& m, bool chosen) {
   if (m.dropped == nullptr) return;
   HWND list = m.dropped;
   m.dropped = nullptr;
+  m.droppedRows = 0;
   if (GetCapture() == list) ReleaseCapture();
   if (IsWindow(list)) DestroyWindow(list);
   bool choose = chosen && m.hot >= 0 && m.hot < m.list.Count();
@@ -669,7 +709,10 @@ LRESULT ComboMessage(HWND hwnd, ComboModel& m, UINT message, WPARAM wParam, LPAR
       bool add = message == CB_ADDSTRING;
       int index = m.list.Insert(add ? -1 : static_cast<int>(wParam), strings, add && (StyleOf(hwnd) & CBS_SORT), lParam);
       if (index >= 0 && m.hot >= index) ++m.hot;
-      if (index >= 0 && IsDropped(m)) InvalidateRect(m.dropped, nullptr, TRUE);
+      if (index >= 0 && IsDropped(m)) {
+        InvalidateRect(m.dropped, nullptr, TRUE);
+        SyncDroppedBar(m);
+      }
       return index >= 0 ? index : CB_ERR;
     }
     case CB_DELETESTRING: {
@@ -678,7 +721,10 @@ LRESULT ComboMessage(HWND hwnd, ComboModel& m, UINT message, WPARAM wParam, LPAR
       if (left < 0) return CB_ERR;
       if (m.hot >= left) m.hot = left - 1;
       if (sel != m.list.sel) ShowSelection(hwnd, m);
-      if (IsDropped(m)) InvalidateRect(m.dropped, nullptr, TRUE);
+      if (IsDropped(m)) {
+        InvalidateRect(m.dropped, nullptr, TRUE);
+        ScrollDropped(m, m.listTop);
+      }
       return left;
     }
     case CB_RESETCONTENT:
@@ -686,7 +732,10 @@ LRESULT ComboMessage(HWND hwnd, ComboModel& m, UINT message, WPARAM wParam, LPAR
       m.list.sel = m.hot = -1;
       m.listTop = 0;
       ShowSelection(hwnd, m);
-      if (IsDropped(m)) InvalidateRect(m.dropped, nullptr, TRUE);
+      if (IsDropped(m)) {
+        InvalidateRect(m.dropped, nullptr, TRUE);
+        ScrollDropped(m, m.listTop);
+      }
       return CB_OKAY;
     case CB_GETCOUNT:
       return m.list.Count();
@@ -1013,10 +1062,60 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      // A press outside the list cancels; inside, the release chooses.
-      if (!InRect(client, MousePoint(lParam))) CloseUp(combo, *m, false);
+    case WM_LBUTTONDBLCLK: {
+      // A press on the list's bar scrolls it, the list staying dropped; a
+      // press elsewhere outside the list cancels; inside, the release
+      // chooses.
+      POINT pt = MousePoint(lParam);
+      RECT bar{client.right, 0, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+      if (m->list.Count() > DroppedRows(*m) && InRect(bar, pt)) {
+        m->barPressed = true;
+        TrackOwnScrollBar(hwnd, true, pt);
+        m->barPressed = false;
+        if (IsDropped(*m) && m->dropped == hwnd && GetCapture() != hwnd) SetCapture(hwnd);
+        return 0;
+      }
+      if (!InRect(client, pt)) CloseUp(combo, *m, false);
       return 0;
+    }
+    case WM_VSCROLL: {
+      int rows = DroppedRows(*m);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+          ScrollDropped(*m, m->listTop - 1);
+          break;
+        case SB_LINEDOWN:
+          ScrollDropped(*m, m->listTop + 1);
+          break;
+        case SB_PAGEUP:
+          ScrollDropped(*m, m->listTop - rows);
+          break;
+        case SB_PAGEDOWN:
+          ScrollDropped(*m, m->listTop + rows);
+          break;
+        case SB_TOP:
+          ScrollDropped(*m, 0);
+          break;
+        case SB_BOTTOM:
+          ScrollDropped(*m, m->list.Count());
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          ScrollDropped(*m, HIWORD(wParam));
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // Each notch scrolls three entries (a page when fewer show).
+      m->wheel += static_cast<int16_t>(HIWORD(wParam));
+      int notches = m->wheel / WHEEL_DELTA;
+      m->wheel -= notches * WHEEL_DELTA;
+      if (notches != 0) ScrollDropped(*m, m->listTop - notches * std::min(kWheelLines, DroppedRows(*m)));
+      return 0;
+    }
     case WM_LBUTTONUP: {
       POINT pt = MousePoint(lParam);
       if (InRect(client, pt)) {
@@ -1029,10 +1128,12 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hwnd) CloseUp(combo, *m, false);
+      // The bar's press holds the capture for itself and gives it back.
+      if (reinterpret_cast<HWND>(lParam) != hwnd && !m->barPressed) CloseUp(combo, *m, false);
       return 0;
     case WM_PAINT:
       PaintDropped(hwnd, combo, *m);
+      PaintOwnScrollBar(hwnd);
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -1048,10 +1149,7 @@ bool DroppedEntryCentre(HWND combo, int index, POINT* clientPoint) {
   std::shared_ptr<ComboModel> m = ModelOf<ComboModel>(combo);
   if (m == nullptr || !IsDropped(*m) || index < 0 || index >= m->list.Count()) return false;
   int rows = DroppedRows(*m);
-  if (index < m->listTop || index >= m->listTop + rows) {
-    m->listTop = index < m->listTop ? index : index - rows + 1;
-    InvalidateRect(m->dropped, nullptr, TRUE);
-  }
+  if (index < m->listTop || index >= m->listTop + rows) ScrollDropped(*m, index < m->listTop ? index : index - rows + 1);
   RECT r = DroppedEntryRect(*m, m->dropped, index);
   *clientPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   return true;

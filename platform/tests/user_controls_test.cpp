@@ -23,6 +23,15 @@
 //    WS_HSCROLL); its arrows, track and thumb, the wheel and the keys
 //    (arrows, Page Up/Down, Home/End, which move the selection and keep
 //    it in view) scroll as Windows' lists do.
+//  - A multi-line edit's own bar: kept with WS_VSCROLL, greyed while its
+//    lines fit, none without or on a single-line edit; its arrows, track
+//    and thumb, the wheel and the keys (arrows, Page Up/Down, Ctrl+Home
+//    and Ctrl+End, the view following the caret), EM_LINESCROLL and
+//    EM_SCROLL scroll it; lines break at spaces unless ES_AUTOHSCROLL.
+//  - A dropped combo list: as many rows as its entries up to the least
+//    visible count (30, CB_SETMINVISIBLE) whatever the template's height,
+//    a bar of its own while entries pass it, scrolled by its bar and the
+//    wheel while it stays dropped.
 //  - Tab click (TCN_SELCHANGING, TCN_SELCHANGE); the tab control paints
 //    around the visible siblings above it (a property sheet's pages lie
 //    over it) and under hidden ones; list-view selection by
@@ -914,6 +923,229 @@ TEST_F(ControlsTest, AListViewScrollsByItsBarTheWheelAndTheKeys) {
     GetClientRect(v, &client);
     EXPECT_EQ(client.right, 150);
   }
+}
+
+// Twenty lines "line A" .. "line T", as a settings summary fills its box.
+std::u16string TwentyLines() {
+  std::u16string text;
+  for (int i = 0; i < 20; ++i) {
+    if (i > 0) text += u"\r\n";
+    text += u"line " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+  }
+  return text;
+}
+
+int FirstLine(HWND edit) { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+
+TEST_F(ControlsTest, AnEditShowsItsBarWhenItIsMultiLineWithWsVScroll) {
+  // An edit 100 x 64: a multi-line one with WS_VSCROLL keeps its bar (17
+  // wide, right of the client area, answering the hit test there), its
+  // arrows inked while its lines do not fit and greyed while they do;
+  // without WS_VSCROLL, or single-line, it has none.
+  struct Case {
+    const char* name;
+    DWORD style;
+    const char16_t* text;
+    bool shown;
+    bool enabled;
+  } cases[] = {
+      {"more lines than fit", ES_MULTILINE | ES_READONLY | WS_VSCROLL, nullptr, true, true},
+      {"every line fits", ES_MULTILINE | ES_READONLY | WS_VSCROLL, u"one\r\ntwo", true, false},
+      {"no WS_VSCROLL", ES_MULTILINE | ES_READONLY, nullptr, false, false},
+      {"single-line", ES_READONLY | WS_VSCROLL, u"one line", false, false},
+  };
+  const std::u16string lines = TwentyLines();
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND edit = Make(u"Edit", c.style, 300, 10, 10, 100, 64);
+    SetWindowTextW(edit, c.text != nullptr ? c.text : lines.c_str());
+    RECT client{};
+    GetClientRect(edit, &client);
+    EXPECT_EQ(client.right, c.shown ? 100 - GetSystemMetrics(SM_CXVSCROLL) : 100);
+    POINT onBar{10 + 100 - 8, 10 + 32};
+    ClientToScreen(host_, &onBar);
+    EXPECT_EQ(SendMessageW(edit, WM_NCHITTEST, 0, MAKELPARAM(onBar.x, onBar.y)), c.shown ? HTVSCROLL : HTCLIENT);
+    InvalidateRect(host_, nullptr, TRUE);
+    UpdateWindow(host_);
+    UpdateWindow(edit);
+    standin::Pixels pixels = standin::WindowClientPixels(host_);
+    int inked = 0;
+    for (int y = 10; y < 74; ++y) {
+      for (int x = 10 + 100 - 17; x < 110; ++x) inked += pixels.At(x, y) == ink;
+    }
+    EXPECT_EQ(inked > 0, c.enabled) << inked;
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(ControlsTest, AMultiLineEditScrollsByItsBarTheWheelAndTheKeys) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_READONLY | WS_VSCROLL, 300, 10, 10, 100, 64);
+  const std::u16string text = TwentyLines();
+  SetWindowTextW(edit, text.c_str());
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 20);
+  // The lines shown: the first of the last page is as far as it goes.
+  SendMessageW(edit, WM_VSCROLL, SB_BOTTOM, 0);
+  const int last = FirstLine(edit);
+  const int shown = 20 - last;
+  ASSERT_GE(shown, 3);
+  ASSERT_LT(shown, 20);
+  SendMessageW(edit, WM_VSCROLL, SB_TOP, 0);
+  SetActiveWindow(host_);
+  struct Step {
+    const char* script;
+    int first;
+  } steps[] = {
+      {"scroll 300 down", 1},
+      {"scroll 300 pagedown", 1 + shown},
+      {"scroll 300 up", shown},
+      {"scroll 300 thumb 19", last},
+      {"scroll 300 thumb 0", 0},
+      {"wheel 300 down 2", 6},
+      {"wheel 300 up", 3},
+      // The caret at the text's start: Ctrl+End takes it and the view to
+      // the end, Page Up a page back, Ctrl+Home to the start.
+      {"key 300 END ctrl", last},
+      {"key 300 PRIOR", last - shown},
+      {"key 300 HOME ctrl", 0},
+      {"scroll 300 end", last},
+      {"scroll 300 home", 0},
+      // Down moves the caret a line; the view follows only once the caret
+      // passes the last line shown.
+      {"key 300 DOWN", 0},
+  };
+  for (const Step& step : steps) {
+    Run(std::string(step.script) + "\n");
+    EXPECT_EQ(FirstLine(edit), step.first) << step.script;
+  }
+  for (int i = 1; i < shown; ++i) Run("key 300 DOWN\n");
+  EXPECT_EQ(FirstLine(edit), 1);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+
+  // The messages: EM_LINESCROLL by lines, held to the last page; EM_SCROLL
+  // answers the lines moved and TRUE.
+  SendMessageW(edit, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessageW(edit, EM_LINESCROLL, 0, 5), TRUE);
+  EXPECT_EQ(FirstLine(edit), 5);
+  EXPECT_EQ(SendMessageW(edit, EM_LINESCROLL, 0, 100), TRUE);
+  EXPECT_EQ(FirstLine(edit), last);
+  EXPECT_EQ(SendMessageW(edit, EM_SCROLL, SB_LINEUP, 0), MAKELONG(static_cast<WORD>(-1), TRUE));
+  EXPECT_EQ(SendMessageW(edit, EM_SCROLL, SB_PAGEDOWN, 0), MAKELONG(1, TRUE));
+  EXPECT_EQ(SendMessageW(edit, EM_SCROLL, SB_PAGEUP, 0), MAKELONG(static_cast<WORD>(-shown), TRUE));
+  EXPECT_EQ(SendMessageW(edit, EM_SCROLL, SB_TOP, 0), FALSE);
+  // New text starts at its first line.
+  SetWindowTextW(edit, text.c_str());
+  EXPECT_EQ(FirstLine(edit), 0);
+
+  // Without WS_VSCROLL: no bar and the wheel is the parent's, but the
+  // view keeps the caret shown. A single-line edit does not scroll by lines.
+  HWND bare = Make(u"Edit", ES_MULTILINE | ES_READONLY, 301, 200, 10, 100, 64);
+  SetWindowTextW(bare, text.c_str());
+  Run("wheel 301 down 2\n");
+  EXPECT_EQ(FirstLine(bare), 0);
+  Run("key 301 END ctrl\n");
+  EXPECT_EQ(FirstLine(bare), last);
+  HWND single = Make(u"Edit", 0, 302, 200, 100, 100, 20, u"one line");
+  EXPECT_EQ(SendMessageW(single, EM_LINESCROLL, 0, 1), FALSE);
+  EXPECT_EQ(SendMessageW(single, EM_SCROLL, SB_LINEDOWN, 0), FALSE);
+  EXPECT_EQ(FirstLine(single), 0);
+}
+
+TEST_F(ControlsTest, AMultiLineEditBreaksLinesAtSpacesUnlessItScrollsAcross) {
+  // Without ES_AUTOHSCROLL a line wider than the edit breaks at its
+  // spaces; with it the line stays one.
+  const char16_t* text = u"alpha beta gamma delta epsilon zeta eta theta";
+  HWND wraps = Make(u"Edit", ES_MULTILINE | WS_VSCROLL, 300, 10, 10, 100, 64, text);
+  HWND across = Make(u"Edit", ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL, 301, 200, 10, 100, 64, text);
+  EXPECT_GT(SendMessageW(wraps, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(across, EM_GETLINECOUNT, 0, 0), 1);
+  // A word wider than the line breaks between its characters; spaces past
+  // the edge end their line and make none of their own.
+  struct Case {
+    std::u16string text;
+    bool several;
+  } cases[] = {
+      {u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", true},
+      {u"alpha" + std::u16string(60, u' '), false},
+      {u"alpha" + std::u16string(60, u' ') + u"\r\nbeta", false},
+  };
+  for (const Case& c : cases) {
+    SetWindowTextW(wraps, c.text.c_str());
+    LRESULT hard = c.text.find(u'\r') != std::u16string::npos ? 2 : 1;
+    if (c.several) {
+      EXPECT_GT(SendMessageW(wraps, EM_GETLINECOUNT, 0, 0), hard);
+    } else {
+      EXPECT_EQ(SendMessageW(wraps, EM_GETLINECOUNT, 0, 0), hard);
+    }
+  }
+}
+
+TEST_F(ControlsTest, ADroppedComboListShowsUpToItsVisibleCountAndScrolls) {
+  // A combo 20 pixels high, as the templates make them: its list drops
+  // as many rows as its entries up to 30 (CB_SETMINVISIBLE sets another
+  // count), with a bar of its own while entries pass it.
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 301, 10, 10, 120, 20);
+  const int item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(item, 0);
+  auto fill = [combo](int count) {
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      std::string digits = std::to_string(i);
+      std::u16string text = u"entry " + std::u16string(digits.begin(), digits.end());
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+  };
+  struct Case {
+    int entries;
+    int minVisible;
+    int rows;
+    bool bar;
+  } cases[] = {{10, 0, 10, false}, {40, 0, 30, true}, {40, 5, 5, true}, {3, 5, 3, false}};
+  SetActiveWindow(host_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, visible " + std::to_string(c.minVisible));
+    fill(c.entries);
+    SendMessageW(combo, CB_SETMINVISIBLE, c.minVisible > 0 ? c.minVisible : 30, 0);
+    RECT seen{};
+    RECT client{};
+    Run("click 301\n", {standin::UiCall([&seen, &client] {
+          HWND list = FindWindowW(u"ComboLBox", nullptr);
+          ASSERT_NE(list, nullptr);
+          GetWindowRect(list, &seen);
+          GetClientRect(list, &client);
+        })});
+    EXPECT_EQ(seen.bottom - seen.top, c.rows * item + 2);
+    EXPECT_EQ(client.right, 120 - 2 - (c.bar ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    Run("key 301 ESCAPE\n");
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  }
+
+  fill(40);
+  SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
+  // 40 entries in 5 rows, dropped from the first: the bar's arrow, its
+  // track and the wheel scroll the list while it stays dropped; the entry
+  // at the top is then chosen by the pointer; `select` reaches the last.
+  struct Step {
+    const char* script;
+    int top;
+  } steps[] = {
+      {"scroll class=ComboLBox down", 1},
+      {"scroll class=ComboLBox pagedown", 5},
+      {"wheel class=ComboLBox down", 3},
+      {"scroll class=ComboLBox pagedown\nwheel class=ComboLBox down 2\nscroll class=ComboLBox up", 10},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.script);
+    Run(std::string("click 301\n") + step.script + "\n");
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+    Run("hover class=ComboLBox at 10,2\nkey 301 RETURN\n");
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.top);
+    // Dropped again, the list starts from the selection.
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  }
+  Run("select 301 39\n");
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 39);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
 }
 
 TEST_F(ControlsTest, TreeViewKeepsItsItems) {

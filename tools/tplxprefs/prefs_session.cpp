@@ -933,7 +933,7 @@ const char* StepReference() {
          "  choose TARGET ENTRY | type TARGET \"TEXT\" | paste TARGET [\"TEXT\"]\n"
          "  check TARGET [on|off|indeterminate] | tab TARGET ENTRY | lvselect TARGET ENTRY\n"
          "  scroll TARGET up|down|left|right|pageup|pagedown|home|end|thumb POS\n"
-         "                                    on a scroll bar, a trackbar or a list's own bar\n"
+         "                                    on a scroll bar, a trackbar or a list's or edit's own bar\n"
          "  answer OK|CANCEL|YES|NO|ABORT|RETRY|IGNORE   the next message box's answer\n"
          "  expect-box \"TEXT\" [\"CAPTION\"]    check the oldest message box not yet checked\n"
          "  expect TARGET text \"TEXT\" | expect TARGET enabled|disabled|visible|hidden|focused\n"

@@ -36,6 +36,7 @@ constexpr uint32_t kComboOwnerDraw = 0x0010;  // CBS_OWNERDRAWFIXED
 constexpr uint32_t kComboHasStrings = 0x0200; // CBS_HASSTRINGS
 constexpr uint32_t kEditAutoScroll = 0x0080;  // ES_AUTOHSCROLL
 constexpr uint32_t kEditMultiLine = 0x0004;   // ES_MULTILINE
+constexpr uint32_t kEditReadOnly = 0x0800;    // ES_READONLY
 constexpr uint32_t kScrollVertical = 0x0001;  // SBS_VERT
 constexpr uint32_t kListViewOwnerReport = 0x040D;  // LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED
 

@@ -22,9 +22,12 @@
 //          [text=<string id>] [hint=<string id>] [info=<string id>]
 //          [locked=<string id>] [home=<id>] [partner=<id>] [group=<kind>]
 //          [flags=<n>] [extra=<u16>,...] [class=<window class>] [lines]
+//          [readonly] [scroll]
 //          [at=<x>,<y>,<cx>,<cy>] [height=<cy>] [absent]
 //     a control record and its control: class and style follow the type
 //     (tools/uigen/control_classes.h); "lines" makes an edit multi-line;
+//     "readonly" makes it read-only and "scroll" gives it a vertical bar
+//     (a box of lines longer than it shows);
 //     "height" gives a control laid out in the flow (no "at") a height of
 //     its own, such as a list as high as the entries it is to show;
 //     "extra" is the control's extra block as 16-bit words (its kind
@@ -105,6 +108,8 @@ struct Control {
   int32_t partner = 0, group = 0;
   uint32_t flags = 0;
   bool lines = false;
+  bool readOnly = false;
+  bool scroll = false;
   bool absent = false;  // a record without a control in the templates
   bool placed = false;
   int32_t at[4] = {};
@@ -247,6 +252,10 @@ Control ReadControl(const std::vector<std::string>& w, int line) {
       if (c.height == 0) throw Failure{line, "a height of 0"};
     } else if (name == "lines" && eq == std::string::npos) {
       c.lines = true;
+    } else if (name == "readonly" && eq == std::string::npos) {
+      c.readOnly = true;
+    } else if (name == "scroll" && eq == std::string::npos) {
+      c.scroll = true;
     } else if (name == "absent" && eq == std::string::npos) {
       c.absent = true;
     } else {
@@ -661,6 +670,8 @@ std::string TemplateScript(const std::vector<Dialog>& dialogs, const std::map<ui
         // LVS_OWNERDRAWFIXED).
         if (cls == "SysListView32") style = uigen::kListViewOwnerReport | uigen::kBorder | uigen::kTabStop;
         if (c.lines) style |= uigen::kEditMultiLine;
+        if (c.readOnly) style |= uigen::kEditReadOnly;
+        if (c.scroll) style |= uigen::kVScroll;
       } else if (cls == "Button") {
         style = uigen::kTabStop;
       }

@@ -94,11 +94,13 @@
 //                                                state (on by default)
 //   scroll <target> up|down|left|right|pageup|pagedown|pageleft|pageright|
 //                   home|end|thumb <position>    press an arrow or the track,
-//                                                press Home or End, or drag
+//                                                press Home or End (with
+//                                                Ctrl on an edit), or drag
 //                                                the thumb to a position
 //                                                (scroll bars, trackbars,
-//                                                and the bar a list box or
-//                                                list view shows)
+//                                                and the bar a list box,
+//                                                list view, multi-line edit
+//                                                or dropped list shows)
 //   tab <target> <entry>                         click a tab
 //   lvselect <target> <entry>                    click a list-view row
 //

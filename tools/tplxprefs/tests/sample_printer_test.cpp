@@ -917,6 +917,44 @@ TEST_F(SamplePrinterTest, SheetsAndDialogsOpenedFromAPageShowTheirTexts) {
   }
 }
 
+// The Manage dialog's Settings box holds more lines than it shows: its
+// own bar's track, pressed twice below the thumb, pages down to the last
+// line, and the first line leaves the box.
+TEST_F(SamplePrinterTest, TheManageDialogsSettingsBoxReachesItsLastLineByItsBar) {
+  constexpr int kEm = 11;
+  Outcome first = Prefs({"--step", "click 2002", "--step", "dump", "--step", "cancel", "--step", "ok", "--images",
+                         Temp("settings-top")});
+  ASSERT_EQ(first.status, 0) << first.output;
+  Outcome last = Prefs({"--step", "click 2002", "--step", "scroll 2148 pagedown", "--step", "scroll 2148 pagedown",
+                        "--step", "dump", "--step", "cancel", "--step", "ok",
+                        "--images", Temp("settings-end")});
+  ASSERT_EQ(last.status, 0) << last.output;
+  // The box's text: its first and last lines.
+  ASSERT_TRUE(Has(last.output, "Edit id=2148 \"Paper size: Letter\r\n")) << last.output;
+  ASSERT_TRUE(Has(last.output, "\r\nColour balance: Fine\" style=")) << last.output;
+  struct Seen {
+    const Outcome& run;
+    std::string picture;
+    std::u16string text;
+    bool shown;
+  } cases[] = {
+      {first, Temp("settings-top") + "/dialog-1-1007.png", u"Paper size: Letter", true},
+      {first, Temp("settings-top") + "/dialog-1-1007.png", u"Colour balance: Fine", false},
+      {last, Temp("settings-end") + "/dialog-1-1007.png", u"Paper size: Letter", false},
+      {last, Temp("settings-end") + "/dialog-1-1007.png", u"Colour balance: Fine", true},
+  };
+  for (const Seen& c : cases) {
+    SCOPED_TRACE(c.picture + " " + std::to_string(c.shown));
+    Image image = ReadImage(c.picture);
+    ASSERT_GT(image.width, 0);
+    Box box{};
+    // The dump's line with the box's rectangle is the one its text ends on.
+    ASSERT_TRUE(DialogControlBox(c.run.output, "\"Manage Presets\"", "Colour balance: Fine\" style=", image, &box))
+        << c.run.output;
+    EXPECT_EQ(ShowsText(image, box, c.text, standin::RealFaceFile(), kEm), c.shown);
+  }
+}
+
 TEST_F(SamplePrinterTest, TheListsOfPicturesShowEachEntrysPictureAndName) {
   // The dialog font: 8 points at 96 pixels an inch, an em of 11 pixels.
   constexpr int kEm = 11;
