@@ -8,6 +8,7 @@
 // included, and draws each visible row through WM_DRAWITEM when it is
 // owner-drawn.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 
@@ -879,33 +880,8 @@ LRESULT ListViewHandle(HWND hwnd, const std::shared_ptr<ListViewModel>& m, UINT 
     }
     case WM_VSCROLL: {
       int page = RowsPerPage(hwnd, *m);
-      int top = m->top;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-          --top;
-          break;
-        case SB_LINEDOWN:
-          ++top;
-          break;
-        case SB_PAGEUP:
-          top -= page;
-          break;
-        case SB_PAGEDOWN:
-          top += page;
-          break;
-        case SB_TOP:
-          top = 0;
-          break;
-        case SB_BOTTOM:
-          top = static_cast<int>(m->rows.size());
-          break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          top = HIWORD(wParam);
-          break;
-        default:
-          return 0;
-      }
+      int top = ScrollCodeTarget(LOWORD(wParam), m->top, 1, page, static_cast<int>(m->rows.size()), HIWORD(wParam));
+      if (top == INT_MIN) return 0;
       ScrollRowsTo(hwnd, *m, top);
       return 0;
     }

@@ -130,6 +130,12 @@ void SetOwnScrollBar(HWND hwnd, bool vertical, bool wanted, int count, int page,
 // Draws the bars shown into the window's frame: called by the control's
 // WM_PAINT once its client area is drawn.
 void PaintOwnScrollBar(HWND hwnd);
+// The first entry (row, line) a WM_VSCROLL, WM_HSCROLL or EM_SCROLL code
+// asks for, from the first shown `top`: `line` entries for an arrow,
+// `page` for the track, 0 or `last` for the ends, `thumb` for the thumb;
+// INT_MIN for a code that does not scroll. The caller holds it to its
+// entries.
+int ScrollCodeTarget(int code, int top, int line, int page, int last, int thumb);
 // The client rectangles of the parts of the window's own vertical or
 // horizontal bar (right of or below its client area); false when that
 // bar is not shown.

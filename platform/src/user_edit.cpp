@@ -16,6 +16,7 @@
 // WS_VSCROLL it shows a vertical bar of its own, greyed while every line
 // is shown.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -333,28 +334,10 @@ void ShowCaretLine(HWND hwnd, EditModel& m) {
 }
 
 // EM_SCROLL's and WM_VSCROLL's codes: a line, a page (the lines shown),
-// the top or the bottom, or the thumb's position; -1 for a code that does
-// not scroll.
+// the top or the bottom, or the thumb's position; INT_MIN for a code that
+// does not scroll.
 int ScrollTarget(const EditModel& m, const EditLayout& l, int code, int thumb) {
-  switch (code) {
-    case SB_LINEUP:
-      return m.firstLine - 1;
-    case SB_LINEDOWN:
-      return m.firstLine + 1;
-    case SB_PAGEUP:
-      return m.firstLine - l.shown;
-    case SB_PAGEDOWN:
-      return m.firstLine + l.shown;
-    case SB_TOP:
-      return 0;
-    case SB_BOTTOM:
-      return LastFirstLine(l);
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      return thumb;
-    default:
-      return -1;
-  }
+  return ScrollCodeTarget(code, m.firstLine, 1, l.shown, LastFirstLine(l), thumb);
 }
 
 // The keys that move the caret by lines: up, down, a page, and with Ctrl
@@ -618,7 +601,7 @@ LRESULT EditMessage(HWND hwnd, const std::shared_ptr<EditModel>& m, UINT message
       if (!IsMultiLine(hwnd)) return 0;
       EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
       int target = ScrollTarget(*m, l, LOWORD(wParam), HIWORD(wParam));
-      if (target >= 0 || LOWORD(wParam) <= SB_PAGEDOWN) ScrollToLine(hwnd, *m, l, target);
+      if (target != INT_MIN) ScrollToLine(hwnd, *m, l, target);
       return 0;
     }
     case WM_MOUSEWHEEL: {

@@ -17,6 +17,7 @@
 // (WM_MEASUREITEM) and are drawn entry by entry through WM_DRAWITEM to
 // their parent, with the entry's item data.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "user_controls.h"
@@ -878,33 +879,9 @@ LRESULT ListBoxMessage(HWND hwnd, const std::shared_ptr<ListBoxModel>& m, UINT m
         GetClientRect(hwnd, &client);
         page = step * std::max(1, static_cast<int>(client.right) / ColumnWidth(hwnd, *m));
       }
-      int top = m->top;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-          top -= step;
-          break;
-        case SB_LINEDOWN:
-          top += step;
-          break;
-        case SB_PAGEUP:
-          top -= page;
-          break;
-        case SB_PAGEDOWN:
-          top += page;
-          break;
-        case SB_TOP:
-          top = 0;
-          break;
-        case SB_BOTTOM:
-          top = m->list.Count();
-          break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          top = MultiColumn(hwnd) ? HIWORD(wParam) * step : HIWORD(wParam);
-          break;
-        default:
-          return 0;
-      }
+      int thumb = MultiColumn(hwnd) ? HIWORD(wParam) * step : HIWORD(wParam);
+      int top = ScrollCodeTarget(LOWORD(wParam), m->top, step, page, m->list.Count(), thumb);
+      if (top == INT_MIN) return 0;
       ListMessage(hwnd, *m, LB_SETTOPINDEX, static_cast<WPARAM>(std::clamp(top, 0, std::max(0, m->list.Count() - 1))), 0);
       return 0;
     }
@@ -1079,33 +1056,8 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_VSCROLL: {
-      int rows = DroppedRows(*m);
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-          ScrollDropped(*m, m->listTop - 1);
-          break;
-        case SB_LINEDOWN:
-          ScrollDropped(*m, m->listTop + 1);
-          break;
-        case SB_PAGEUP:
-          ScrollDropped(*m, m->listTop - rows);
-          break;
-        case SB_PAGEDOWN:
-          ScrollDropped(*m, m->listTop + rows);
-          break;
-        case SB_TOP:
-          ScrollDropped(*m, 0);
-          break;
-        case SB_BOTTOM:
-          ScrollDropped(*m, m->list.Count());
-          break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          ScrollDropped(*m, HIWORD(wParam));
-          break;
-        default:
-          break;
-      }
+      int top = ScrollCodeTarget(LOWORD(wParam), m->listTop, 1, DroppedRows(*m), m->list.Count(), HIWORD(wParam));
+      if (top != INT_MIN) ScrollDropped(*m, top);
       return 0;
     }
     case WM_MOUSEWHEEL: {

@@ -18,6 +18,7 @@
 // (horizontal) the window's client area; they tell the window itself
 // (WM_VSCROLL or WM_HSCROLL, lParam 0).
 #include <algorithm>
+#include <climits>
 
 #include "user_controls.h"
 
@@ -722,6 +723,28 @@ bool BarPointOf(HWND bar, int position, POINT* clientPoint) {
   }
   *clientPoint = p.vertical ? POINT{across, along} : POINT{along, across};
   return true;
+}
+
+int ScrollCodeTarget(int code, int top, int line, int page, int last, int thumb) {
+  switch (code) {
+    case SB_LINEUP:
+      return top - line;
+    case SB_LINEDOWN:
+      return top + line;
+    case SB_PAGEUP:
+      return top - page;
+    case SB_PAGEDOWN:
+      return top + page;
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return last;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      return thumb;
+    default:
+      return INT_MIN;
+  }
 }
 
 }  // namespace standin::user
