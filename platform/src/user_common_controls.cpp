@@ -887,9 +887,7 @@ LRESULT ListViewHandle(HWND hwnd, const std::shared_ptr<ListViewModel>& m, UINT 
     }
     case WM_MOUSEWHEEL: {
       // Each notch scrolls three rows (a page when fewer fit).
-      m->wheel += static_cast<int16_t>(HIWORD(wParam));
-      int notches = m->wheel / WHEEL_DELTA;
-      m->wheel -= notches * WHEEL_DELTA;
+      int notches = TakeWheelNotches(&m->wheel, wParam);
       if (notches != 0) ScrollRowsTo(hwnd, *m, m->top - notches * std::min(kWheelLines, RowsPerPage(hwnd, *m)));
       return 0;
     }

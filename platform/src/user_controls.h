@@ -136,6 +136,10 @@ void PaintOwnScrollBar(HWND hwnd);
 // INT_MIN for a code that does not scroll. The caller holds it to its
 // entries.
 int ScrollCodeTarget(int code, int top, int line, int page, int last, int thumb);
+// The whole notches a WM_MOUSEWHEEL's wParam turns, added to the
+// control's running sum `wheel` (a fine wheel sends parts of a notch);
+// the part of a notch left stays in the sum.
+int TakeWheelNotches(int* wheel, WPARAM wParam);
 // The client rectangles of the parts of the window's own vertical or
 // horizontal bar (right of or below its client area); false when that
 // bar is not shown.

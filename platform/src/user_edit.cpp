@@ -608,9 +608,7 @@ LRESULT EditMessage(HWND hwnd, const std::shared_ptr<EditModel>& m, UINT message
       // With a bar of its own, each notch scrolls three lines (a page when
       // fewer are shown); otherwise the wheel is the parent's.
       if (!WantsBar(hwnd)) return ControlDefault(hwnd, message, wParam, lParam);
-      m->wheel += static_cast<int16_t>(HIWORD(wParam));
-      int notches = m->wheel / WHEEL_DELTA;
-      m->wheel -= notches * WHEEL_DELTA;
+      int notches = TakeWheelNotches(&m->wheel, wParam);
       if (notches == 0) return 0;
       EditLayout l = LayOutEdit(hwnd, RawText(hwnd));
       ScrollToLine(hwnd, *m, l, m->firstLine - notches * std::min(kWheelLines, l.shown));

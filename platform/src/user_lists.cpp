@@ -899,9 +899,7 @@ LRESULT ListBoxMessage(HWND hwnd, const std::shared_ptr<ListBoxModel>& m, UINT m
     case WM_MOUSEWHEEL: {
       // Each notch scrolls three lines (a page when fewer fit), a column
       // of a multi-column list.
-      m->wheel += static_cast<int16_t>(HIWORD(wParam));
-      int notches = m->wheel / WHEEL_DELTA;
-      m->wheel -= notches * WHEEL_DELTA;
+      int notches = TakeWheelNotches(&m->wheel, wParam);
       if (notches == 0) return 0;
       int rows = ListRows(hwnd, *m);
       int lines = MultiColumn(hwnd) ? rows : std::min(kWheelLines, rows);
@@ -1062,9 +1060,7 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_MOUSEWHEEL: {
       // Each notch scrolls three entries (a page when fewer show).
-      m->wheel += static_cast<int16_t>(HIWORD(wParam));
-      int notches = m->wheel / WHEEL_DELTA;
-      m->wheel -= notches * WHEEL_DELTA;
+      int notches = TakeWheelNotches(&m->wheel, wParam);
       if (notches != 0) ScrollDropped(*m, m->listTop - notches * std::min(kWheelLines, DroppedRows(*m)));
       return 0;
     }

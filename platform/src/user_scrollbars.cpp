@@ -747,6 +747,13 @@ int ScrollCodeTarget(int code, int top, int line, int page, int last, int thumb)
   }
 }
 
+int TakeWheelNotches(int* wheel, WPARAM wParam) {
+  *wheel += static_cast<int16_t>(HIWORD(wParam));
+  int notches = *wheel / WHEEL_DELTA;
+  *wheel -= notches * WHEEL_DELTA;
+  return notches;
+}
+
 }  // namespace standin::user
 
 WINBASEAPI BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
