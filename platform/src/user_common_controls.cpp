@@ -911,7 +911,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   if (m == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT answer = ListViewHandle(hwnd, m, message, wParam, lParam);
   // Rows or the first row shown may have changed: the bar follows.
-  if (message != WM_PAINT && message != WM_NCHITTEST && message != WM_DESTROY && message != WM_NCDESTROY) {
+  if (MayMoveOwnBar(message)) {
     SyncListViewBar(hwnd, *m);
   }
   return answer;

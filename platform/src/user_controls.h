@@ -140,6 +140,10 @@ int ScrollCodeTarget(int code, int top, int line, int page, int last, int thumb)
 // control's running sum `wheel` (a fine wheel sends parts of a notch);
 // the part of a notch left stays in the sum.
 int TakeWheelNotches(int* wheel, WPARAM wParam);
+// Whether a message handled by a control with an own bar may have changed
+// what the bar shows (entries, the first shown): all but painting,
+// hit-testing and the window's end.
+bool MayMoveOwnBar(UINT message);
 // The client rectangles of the parts of the window's own vertical or
 // horizontal bar (right of or below its client area); false when that
 // bar is not shown.

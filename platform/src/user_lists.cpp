@@ -924,7 +924,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   LRESULT answer = ListBoxMessage(hwnd, m, message, wParam, lParam);
   // Entries, the top entry or the entries' height may have changed: the
   // bar follows.
-  if (message != WM_PAINT && message != WM_NCHITTEST && message != WM_DESTROY && message != WM_NCDESTROY) {
+  if (MayMoveOwnBar(message)) {
     SyncListBar(hwnd, *m);
   }
   return answer;

@@ -19,6 +19,7 @@
 // (WM_VSCROLL or WM_HSCROLL, lParam 0).
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "user_controls.h"
 
@@ -120,25 +121,28 @@ int CodeOf(Part part) {
   }
 }
 
-// Runs a press on the bar until the button is released: the part's code
-// now and on every repeat while the pointer stays over that part, the
-// thumb's track positions while it is dragged, then SB_THUMBPOSITION (for
-// the thumb) and SB_ENDSCROLL.
-void TrackPress(HWND hwnd, const std::shared_ptr<ScrollModel>& m, POINT pt) {
-  BarParts parts = ScrollParts(hwnd, *m, m->pos);
-  Part part = PartAt(*m, parts, pt);
-  if (part == Part::kNone) return;
-  bool vertical = parts.vertical;
-  if ((StyleOf(hwnd) & WS_TABSTOP) && GetFocus() != hwnd) SetFocus(hwnd);
-  SetCapture(hwnd);
+// How a press loop reads its bar as it stands now (its model and parts;
+// false once the bar is gone) and tells its window an SB_ code.
+struct BarPress {
+  std::function<bool(ScrollModel*, BarParts*)> read;
+  std::function<void(int code, int position)> tell;
+};
+
+// Runs a press on a bar until the button is released: the part's code now
+// and on every repeat while the pointer stays over that part, the thumb's
+// track positions while it is dragged, then SB_THUMBPOSITION (for the
+// thumb) and SB_ENDSCROLL. The caller holds the capture.
+void RunPress(HWND hwnd, const BarPress& bar, Part part, const BarParts& parts, int startPos, POINT pt) {
   int grab = Along(parts, pt) - Along(parts, POINT{parts.thumb.left, parts.thumb.top});
-  m->trackPos = m->pos;
+  int trackPos = startPos;
   int code = CodeOf(part);
   if (code >= 0) {
-    NotifyScroll(hwnd, vertical, code, 0);
+    bar.tell(code, 0);
     SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
   }
   POINT at = pt;
+  ScrollModel m;
+  BarParts now;
   for (;;) {
     if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
     MSG msg{};
@@ -149,21 +153,20 @@ void TrackPress(HWND hwnd, const std::shared_ptr<ScrollModel>& m, POINT pt) {
     if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) break;
     if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
       at = MousePoint(msg.lParam);
-      if (part == Part::kThumb) {
-        BarParts now = ScrollParts(hwnd, *m, m->pos);
-        int p = PositionAt(*m, now, Along(now, at) - grab);
-        if (p != m->trackPos) {
-          m->trackPos = p;
-          NotifyScroll(hwnd, vertical, SB_THUMBTRACK, p);
+      if (part == Part::kThumb && bar.read(&m, &now)) {
+        int p = PositionAt(m, now, Along(now, at) - grab);
+        if (p != trackPos) {
+          trackPos = p;
+          bar.tell(SB_THUMBTRACK, p);
         }
       }
       continue;
     }
     if (msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == kRepeatTimer) {
       SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
-      // The parent may have moved the thumb: repeat only while the
+      // The window may have moved the thumb: repeat only while the
       // pointer is still over the part that was pressed.
-      if (PartAt(*m, ScrollParts(hwnd, *m, m->pos), at) == part) NotifyScroll(hwnd, vertical, code, 0);
+      if (bar.read(&m, &now) && PartAt(m, now, at) == part) bar.tell(code, 0);
       continue;
     }
     TranslateMessage(&msg);
@@ -172,8 +175,31 @@ void TrackPress(HWND hwnd, const std::shared_ptr<ScrollModel>& m, POINT pt) {
   if (!IsWindow(hwnd)) return;
   KillTimer(hwnd, kRepeatTimer);
   if (GetCapture() == hwnd) ReleaseCapture();
-  if (part == Part::kThumb) NotifyScroll(hwnd, vertical, SB_THUMBPOSITION, m->trackPos);
-  if (IsWindow(hwnd)) NotifyScroll(hwnd, vertical, SB_ENDSCROLL, 0);
+  if (part == Part::kThumb) bar.tell(SB_THUMBPOSITION, trackPos);
+  if (IsWindow(hwnd)) bar.tell(SB_ENDSCROLL, 0);
+}
+
+// A press on the scroll-bar control: its parent is told; the thumb's
+// track position is kept in the model while it is dragged.
+void TrackPress(HWND hwnd, const std::shared_ptr<ScrollModel>& m, POINT pt) {
+  BarParts parts = ScrollParts(hwnd, *m, m->pos);
+  Part part = PartAt(*m, parts, pt);
+  if (part == Part::kNone) return;
+  bool vertical = parts.vertical;
+  if ((StyleOf(hwnd) & WS_TABSTOP) && GetFocus() != hwnd) SetFocus(hwnd);
+  SetCapture(hwnd);
+  m->trackPos = m->pos;
+  BarPress press{
+      [hwnd, m](ScrollModel* model, BarParts* now) {
+        *model = *m;
+        *now = ScrollParts(hwnd, *m, m->pos);
+        return true;
+      },
+      [hwnd, m, vertical](int code, int position) {
+        if (code == SB_THUMBTRACK) m->trackPos = position;
+        NotifyScroll(hwnd, vertical, code, position);
+      }};
+  RunPress(hwnd, press, part, parts, m->pos, pt);
 }
 
 int KeyCode(WPARAM key) {
@@ -272,63 +298,27 @@ BarParts OwnParts(const OwnBar& own, int pos, LONG dx = 0, LONG dy = 0) {
   return p;
 }
 
-// The press loop of an own bar: as TrackPress, the window itself told by
-// WM_VSCROLL or WM_HSCROLL (lParam 0) with the position in the high word.
+// A press on a window's own bar: as TrackPress, the window itself told
+// by WM_VSCROLL or WM_HSCROLL (lParam 0) with the position in the high word.
 void TrackOwnPress(HWND hwnd, bool vertical, POINT pt) {
   OwnBar own;
   if (!ReadOwnBar(hwnd, vertical, &own) || !own.bar.enabled) return;
-  ScrollModel m = BarModel(own.bar);
   BarParts parts = OwnParts(own, own.bar.pos);
-  Part part = PartAt(m, parts, pt);
+  Part part = PartAt(BarModel(own.bar), parts, pt);
   if (part == Part::kNone) return;
-  auto tell = [hwnd, vertical](int code, int position) {
-    SendMessageW(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
-  };
   SetCapture(hwnd);
-  int grab = Along(parts, pt) - Along(parts, POINT{parts.thumb.left, parts.thumb.top});
-  int trackPos = own.bar.pos;
-  int code = CodeOf(part);
-  if (code >= 0) {
-    tell(code, 0);
-    SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
-  }
-  POINT at = pt;
-  for (;;) {
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
-    MSG msg{};
-    if (!GetMessageW(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
-      break;
-    }
-    if (msg.hwnd == hwnd && msg.message == WM_LBUTTONUP) break;
-    if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
-      at = MousePoint(msg.lParam);
-      if (part == Part::kThumb && ReadOwnBar(hwnd, vertical, &own)) {
-        BarParts now = OwnParts(own, own.bar.pos);
-        int p = PositionAt(BarModel(own.bar), now, Along(now, at) - grab);
-        if (p != trackPos) {
-          trackPos = p;
-          tell(SB_THUMBTRACK, p);
-        }
-      }
-      continue;
-    }
-    if (msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == kRepeatTimer) {
-      SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
-      // Repeated only while the pointer stays over the part pressed.
-      if (ReadOwnBar(hwnd, vertical, &own) && PartAt(BarModel(own.bar), OwnParts(own, own.bar.pos), at) == part) {
-        tell(code, 0);
-      }
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  if (!IsWindow(hwnd)) return;
-  KillTimer(hwnd, kRepeatTimer);
-  if (GetCapture() == hwnd) ReleaseCapture();
-  if (part == Part::kThumb) tell(SB_THUMBPOSITION, trackPos);
-  if (IsWindow(hwnd)) tell(SB_ENDSCROLL, 0);
+  BarPress press{
+      [hwnd, vertical](ScrollModel* model, BarParts* now) {
+        OwnBar current;
+        if (!ReadOwnBar(hwnd, vertical, &current)) return false;
+        *model = BarModel(current.bar);
+        *now = OwnParts(current, current.bar.pos);
+        return true;
+      },
+      [hwnd, vertical](int code, int position) {
+        SendMessageW(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
+      }};
+  RunPress(hwnd, press, part, parts, own.bar.pos, pt);
 }
 
 LRESULT SetScrollInfoOf(HWND hwnd, ScrollModel& m, WPARAM redraw, const SCROLLINFO* info) {
@@ -752,6 +742,10 @@ int TakeWheelNotches(int* wheel, WPARAM wParam) {
   int notches = *wheel / WHEEL_DELTA;
   *wheel -= notches * WHEEL_DELTA;
   return notches;
+}
+
+bool MayMoveOwnBar(UINT message) {
+  return message != WM_PAINT && message != WM_NCHITTEST && message != WM_DESTROY && message != WM_NCDESTROY;
 }
 
 }  // namespace standin::user
