@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 
 #include "context/context.h"
 #include "files/context_queries.h"
@@ -175,9 +176,7 @@ void ShowRangeLabel(SettingsContext* context, const DialogRecord* dialog, uint16
   WCHAR shown[kTextBufferChars] = {};
   LoadResString(context, stringId, text, kTextBufferChars, 1);
   GetWindowTextW(label, shown, kTextBufferChars);
-  int i = 0;
-  while (text[i] != 0 && text[i] == shown[i]) ++i;
-  if (text[i] != shown[i]) SetWindowTextW(label, text);
+  if (std::u16string_view(text) != std::u16string_view(shown)) SetWindowTextW(label, text);
 }
 
 // ---- Slot list 2364.
