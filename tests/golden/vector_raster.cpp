@@ -45,7 +45,6 @@ namespace {
 constexpr int kReach = 2;
 constexpr double kFarShare = 0.002;
 constexpr uint16_t kRasterItem = 174;
-constexpr uint16_t kColourMachineItem = 234;
 
 // A part of a page where the two ways differ by design, and why.
 struct Stated {
@@ -168,15 +167,8 @@ TEST_P(VectorAndRaster, PagesDrawTheSame) {
   on.id = kRasterItem;
   on.value = 1;
   raster.items.push_back(on);
-  // Both ways as on a colour machine: elsewhere the raster bands go out
-  // converted to grey while the vector records keep their colours.
-  on.id = kColourMachineItem;
-  for (tplxprint::Script* s : {&vector, &raster}) {
-    if (std::none_of(s->items.begin(), s->items.end(),
-                     [](const tplxprint::ItemSetting& i) { return i.id == kColourMachineItem; })) {
-      s->items.push_back(on);
-    }
-  }
+  // The sample is a colour machine, so the raster bands keep their colours
+  // as the vector records do.
 
   std::vector<tplxrender::RenderedPage> vectorPages, rasterPages;
   ASSERT_NO_FATAL_FAILURE(PrintAndDraw(vector, doc.pages, &vectorPages));

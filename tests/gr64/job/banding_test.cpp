@@ -301,7 +301,7 @@ const char kRaster[] = "item 174 1\n";
 // quarter of an A4 page's pixels.
 TEST_F(Banding, TheImagesOfAPageTileItAndARedRectangleLiesWhereItWasDrawn) {
   Bytes job = Print(std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\n" +
-                    "item 234 1\ndevmode color 2\n" +
+                    "devmode color 2\n" +
                     "page\n  brush solid #FF0000\n  fill 100 600 300 700\nendpage\n");
   std::vector<Image> images = ImagesOf(job);
   ASSERT_GE(images.size(), 2u);
@@ -364,14 +364,14 @@ TEST_F(Banding, TheBandedPagesMatchTheirGolden) {
       "  blit ramp 500 400 size 64 16\n"
       "  font size 48\n  text 100 800 \"Bands\"\n"
       "endpage\n";
-  // A6 is fed by hand; item 234 is the colour machine, 175 the colour
+  // A6 is fed by hand (the sample is a colour machine); 175 is the colour
   // process.
   const std::string a6 = std::string(kRaster) + "devmode papersize 70\ndevmode defaultsource 4\n";
   struct Case {
     const char* name;
     std::string settings;
   } const cases[] = {
-      {"band_page_color", a6 + "item 234 1\ndevmode color 2\n"},
+      {"band_page_color", a6 + "devmode color 2\n"},
       {"band_page_mono", a6 + "item 175 1\ndevmode color 1\n"},
   };
   SYSTEMTIME frozen{2026, 1, 5, 2, 9, 30, 0, 0};

@@ -17,6 +17,9 @@
 //   the printer's default DEVMODE (the machine's colour bit, the colour
 //   lock with a monochrome dmColor), the model record's versions and -1
 //   for colour when there is none.
+// - TheSamplesDefaultIsAColourDevice: the sample printer's own default
+//   DEVMODE, built from its description, answers colour; monochrome
+//   chosen under the colour lock answers not.
 // - PrintRate: DC_PRINTRATE and DC_PRINTRATEPPM read the pages per minute
 //   of the driver's section in its data file, 0 without the key.
 // - Nup (table): unlocked, locked with the stored N-up kind 0 and 2; the
@@ -209,6 +212,35 @@ TEST_F(DeviceCapabilitiesTest, StoredDevmodeFacts) {
   EXPECT_EQ(QueryStoredDevmodeCapability(printer_, nullptr, DC_COPIES), -1);
   ASSERT_TRUE(standin::SetPrinterDevmode(uiservices::kPrinterName,
                                          std::vector<uint8_t>(context_->image, context_->image + GetDevmodeSize())));
+}
+
+TEST_F(DeviceCapabilitiesTest, TheSamplesDefaultIsAColourDevice) {
+  struct Case {
+    const char* name;
+    BYTE colorLock;  // xdmLock001InfoBit
+    int16_t dmColor;
+    int32_t color;   // DC_COLORDEVICE
+  } cases[] = {
+      {"the default as built", 0, 0, 1},
+      {"monochrome chosen", 0, DMCOLOR_MONOCHROME, 1},
+      {"monochrome chosen under the colour lock", 1, DMCOLOR_MONOCHROME, 0},
+  };
+  const std::vector<uint8_t> built(context_->image, context_->image + GetDevmodeSize());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = built;
+    if (c.dmColor != 0) {
+      DEVMODEW head;
+      std::memcpy(&head, bytes.data(), sizeof head);
+      head.dmColor = c.dmColor;
+      std::memcpy(bytes.data(), &head, sizeof head);
+    }
+    ASSERT_TRUE(standin::SetPrinterDevmode(uiservices::kPrinterName, bytes));
+    ASSERT_EQ(SetPrinterDataW(printer_, u"xdmLock001InfoBit", REG_BINARY, const_cast<BYTE*>(&c.colorLock), 1),
+              ERROR_SUCCESS);
+    EXPECT_EQ(static_cast<int32_t>(Ask(DC_COLORDEVICE)), c.color);
+  }
+  ASSERT_TRUE(standin::SetPrinterDevmode(uiservices::kPrinterName, built));
 }
 
 TEST_F(DeviceCapabilitiesTest, PrintRate) {

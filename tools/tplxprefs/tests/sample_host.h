@@ -12,13 +12,15 @@
 
 namespace samplehost {
 
-// For a fixture's SetUp: a failure here is fatal to the test.
-inline void AddSamplePrinter(const std::string& root) {
+// For a fixture's SetUp: a failure here is fatal to the test. `package`
+// names another package file to install in place of the sample's.
+inline void AddSamplePrinter(const std::string& root,
+                             const std::string& package = std::string(TPLX_SOURCE_DIR) + "/data/package.ini") {
   auto host = [&](const std::vector<std::string>& args) {
     return hostprocess::RunProgram("tplxhost", "--root", root, args);
   };
   ASSERT_EQ(host({"user", "admin", "--admin"}).status, 0);
-  hostprocess::Outcome install = host({"install", "--package", std::string(TPLX_SOURCE_DIR) + "/data/package.ini"});
+  hostprocess::Outcome install = host({"install", "--package", package});
   ASSERT_EQ(install.status, 0) << install.output;
   hostprocess::Outcome add = host({"printer", "add", "TPLX Sample"});
   ASSERT_EQ(add.status, 0) << add.output;

@@ -42,6 +42,11 @@
 //   sets and the save dialog's icons, the custom-settings icon lists)
 //   show their first entries' names and, in each entry's picture cell, a
 //   colour of what the picture stands for.
+// - The colour machine: the sample's constraint DLL answers CAPS_COLOR and
+//   CAPS_MACHINECOLOR 1, and the Colour Adjustment page's colour bars keep
+//   their colours at Brightness 25; a model whose description declares
+//   no colour machine answers 0 and shows them grey (both in colour at
+//   neutral).
 // - Printed pictures: a page script's "Hello" in DejaVu Sans, printed
 //   through the rendering DLL and drawn by tplxinspect --render, is
 //   FreeType's ink on the whole Letter sheet; a monochrome job is grey.
@@ -914,6 +919,95 @@ TEST_F(SamplePrinterTest, SheetsAndDialogsOpenedFromAPageShowTheirTexts) {
     Box box{};
     ASSERT_TRUE(DialogControlBox(c.run.output, c.dialog, c.control, image, &box)) << c.run.output;
     EXPECT_TRUE(ShowsText(image, box, c.text, standin::RealFaceFile(), kEm));
+  }
+}
+
+// A package file like the sample's in `folder`, whose description says
+// the machine prints no colour: a monochrome model of the same family.
+// Empty when it cannot be made.
+std::string MonochromePackage(const std::string& folder) {
+  const std::filesystem::path data = std::string(TPLX_SOURCE_DIR) + "/data";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const char* name : {"package.ini", "ZTAEE172.ini", "ZTAEE1.ksb", "ZTAEE1S0.ksd", "ZTAEE1S1.ksd", "ZTAEE1S2.ksd"}) {
+    if (!std::filesystem::copy_file(data / name, std::filesystem::path(folder) / name,
+                                    std::filesystem::copy_options::overwrite_existing, ec)) {
+      return "";
+    }
+  }
+  std::ifstream in(data / "ZTAEE1.XPD", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string colour = "*OpenUI *XPD_xdmMachineTypeColor: Numeric\n*NumericValue: 0 \"1 1 1 1 0 0 1 1\"\n";
+  const size_t at = text.find(colour);
+  if (at == std::string::npos) return "";
+  text.replace(at, colour.size(), "*OpenUI *XPD_xdmMachineTypeColor: Numeric\n*NumericValue: 0 \"1 0 0 0 0 0 1 1\"\n");
+  std::ofstream out(folder + "/ZTAEE1.XPD", std::ios::binary);
+  out << text;
+  return out ? folder + "/package.ini" : "";
+}
+
+// Pixels of a picture's box whose colour is far from any grey.
+int SaturatedPixels(const Image& image, const Box& box) {
+  int count = 0;
+  for (long y = std::max(0L, box.top); y < std::min<long>(image.height, box.bottom); ++y) {
+    for (long x = std::max(0L, box.left); x < std::min<long>(image.width, box.right); ++x) {
+      const uint32_t c = image.At(static_cast<int>(x), static_cast<int>(y));
+      const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+      count += std::max({r, g, b}) - std::min({r, g, b}) >= 96;
+    }
+  }
+  return count;
+}
+
+TEST_F(SamplePrinterTest, TheSampleIsAColourMachineAndAMonochromeModelPreviewsInGrey) {
+  // The sample's description declares a colour machine; a model whose
+  // description declares none is told apart by the constraint DLL and
+  // the previews alike. The detailed sheet's Colour Adjustment page
+  // draws its sample's colour bars through the adjustments: at
+  // Brightness 25 they keep their colours on a colour machine and turn
+  // grey on the other (at neutral both show them as they are).
+  standin::TempWorld monoWorld;
+  const std::string mono = MonochromePackage(monoWorld.root() + "/package");
+  ASSERT_FALSE(mono.empty());
+  ASSERT_NO_FATAL_FAILURE(samplehost::AddSamplePrinter(monoWorld.root(), mono));
+  struct Case {
+    const char* name;
+    std::string root;
+    const char* caps;  // CAPS_COLOR and CAPS_MACHINECOLOR
+    bool colourAtBrightness25;
+  } cases[] = {
+      {"the sample", world_.root(), "1", true},
+      {"a monochrome model", monoWorld.root(), "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome caps = hostprocess::RunProgram("tplx-api", "--world", c.root,
+                                           {"--printer", "TPLX Sample", "drv-enable", "TPLX Sample", ",", "drv-init",
+                                            "1", "19", ",", "drv-caps", "CAPS_COLOR", ",", "drv-caps",
+                                            "CAPS_MACHINECOLOR"});
+    ASSERT_EQ(caps.status, 0) << caps.output;
+    EXPECT_TRUE(Has(caps.output, std::string("(CAPS_COLOR (8)) -> ") + c.caps + "\n")) << caps.output;
+    EXPECT_TRUE(Has(caps.output, std::string("(CAPS_MACHINECOLOR (196608)) -> ") + c.caps + "\n")) << caps.output;
+    for (const char* brightness : {"0", "25"}) {
+      SCOPED_TRACE(brightness);
+      const std::string folder = c.root + "/adjust-" + brightness;
+      Outcome o = hostprocess::RunProgram(
+          "tplxhost", "--root", c.root,
+          {"prefs", "--printer", "TPLX Sample", "--step", "click 2003", "--step", "page 3", "--step",
+           std::string("type 2263 \"") + brightness + "\"", "--step", "dump", "--step", "cancel", "--step", "ok",
+           "--images", folder});
+      ASSERT_EQ(o.status, 0) << o.output;
+      Image image = ReadImage(folder + "/dialog-1-0.png");
+      ASSERT_GT(image.width, 0);
+      Box sample{};
+      ASSERT_TRUE(DialogControlBox(o.output, "\"TPLX Sample\" style=9", " id=2249 ", image, &sample)) << o.output;
+      const int saturated = SaturatedPixels(image, sample);
+      if (std::string(brightness) == "0" || c.colourAtBrightness25) {
+        EXPECT_GT(saturated, 1000) << "the colour bars in colour";
+      } else {
+        EXPECT_EQ(saturated, 0) << "the colour bars in grey";
+      }
+    }
   }
 }
 
