@@ -65,6 +65,24 @@
 //     MENUITEM "<text>" <id>        with their command ids, and popups
 //     POPUP "<text>" BEGIN ... END  holding further items
 //   END
+//   FONTMETRICS <id> BEGIN          a device font's metric block (resource
+//     FACE "<name>"                 type 258): a u32 total size, the u32
+//     STYLE "<name>"                offset of the IFIMETRICS inside the
+//     CHARSET <n> WEIGHT <n>        block (8), then the IFIMETRICS in the
+//     PITCH <n>                     64-bit Windows layout followed by its
+//     UNITS <n>                     family, style, face and unique names
+//     AVERAGE <n> MAXIMUM <n>       (the family and unique names are the
+//     ASCENT <n> DESCENT <n>        face's), each terminated. Every field is
+//   END                             required, each once: CHARSET (0-255) the
+//                                   character set, WEIGHT (1-1000), PITCH
+//                                   (0-255) the pitch and family byte, UNITS
+//                                   (1-16384) the units to the em, AVERAGE
+//                                   and MAXIMUM the average and widest
+//                                   advances and ASCENT and DESCENT the
+//                                   heights above and below the baseline,
+//                                   in those units (0-32767); the font box
+//                                   runs from 0 to MAXIMUM across and from
+//                                   -DESCENT to ASCENT up
 //
 // Commas between the numbers of a statement are optional.
 //
@@ -81,6 +99,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,6 +107,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "win/ddi.h"
 
 namespace {
 
@@ -795,6 +816,125 @@ void PutMenuItems(std::vector<unsigned char>* b, const std::vector<MenuItem>& it
   }
 }
 
+// ---- Device-font metric blocks.
+
+constexpr uint32_t kMetricBlockType = 258;
+// The block's head: total size, then the offset of the IFIMETRICS.
+constexpr uint32_t kMetricHead = 8;
+
+struct FontMetrics {
+  std::u16string face;
+  std::u16string style;
+  std::map<std::string, uint32_t> numbers;  // by keyword
+};
+
+// The numeric fields of FONTMETRICS and their ranges.
+struct MetricField {
+  const char* keyword;
+  uint32_t minimum;
+  uint32_t maximum;
+};
+constexpr MetricField kMetricFields[] = {
+    {"CHARSET", 0, 0xFF},     {"WEIGHT", 1, 1000},      {"PITCH", 0, 0xFF},      {"UNITS", 1, 16384},
+    {"AVERAGE", 0, 0x7FFF},   {"MAXIMUM", 0, 0x7FFF},   {"ASCENT", 0, 0x7FFF},   {"DESCENT", 0, 0x7FFF},
+};
+
+FontMetrics ReadFontMetrics(Lexer& lex) {
+  Token open = lex.Next();
+  if (open.kind != Token::Word || (open.word != "BEGIN" && open.word != "{")) {
+    throw Failure{open.line, "expected BEGIN after the font metrics' id"};
+  }
+  FontMetrics metrics;
+  bool hasFace = false;
+  bool hasStyle = false;
+  for (;;) {
+    Token t = lex.Next();
+    if (t.kind == Token::Word && (t.word == "END" || t.word == "}")) {
+      if (!hasFace || !hasStyle) throw Failure{t.line, "font metrics without FACE or STYLE"};
+      for (const MetricField& field : kMetricFields) {
+        if (metrics.numbers.count(field.keyword) == 0) {
+          throw Failure{t.line, std::string("font metrics without ") + field.keyword};
+        }
+      }
+      return metrics;
+    }
+    if (t.kind != Token::Word) throw Failure{t.line, "expected a font metrics field or END"};
+    if (t.word == "FACE" || t.word == "STYLE") {
+      bool& seen = t.word == "FACE" ? hasFace : hasStyle;
+      if (seen) throw Failure{t.line, t.word + " given twice"};
+      Token text = lex.Next();
+      if (text.kind != Token::Text || text.text.empty() || text.text.find(u'\0') != std::u16string::npos) {
+        throw Failure{text.line, "expected the " + t.word + " name"};
+      }
+      if (text.text.size() > 255) throw Failure{text.line, "name too long"};
+      (t.word == "FACE" ? metrics.face : metrics.style) = text.text;
+      seen = true;
+      continue;
+    }
+    const MetricField* field = nullptr;
+    for (const MetricField& f : kMetricFields) {
+      if (t.word == f.keyword) field = &f;
+    }
+    if (field == nullptr) throw Failure{t.line, "unknown font metrics field " + t.word};
+    if (metrics.numbers.count(t.word) != 0) throw Failure{t.line, t.word + " given twice"};
+    Token n = lex.Next();
+    if (n.kind != Token::Number || n.number < field->minimum || n.number > field->maximum) {
+      throw Failure{n.line, t.word + " out of range " + std::to_string(field->minimum) + "-" +
+                                std::to_string(field->maximum)};
+    }
+    metrics.numbers[t.word] = n.number;
+  }
+}
+
+// The metric block: its head, the IFIMETRICS, then the family, style,
+// face and unique names, whose offsets the IFIMETRICS gives from its own
+// start.
+std::vector<unsigned char> MetricBlockBytes(const FontMetrics& m) {
+  auto number = [&m](const char* keyword) { return m.numbers.at(keyword); };
+  auto fword = [&number](const char* keyword) { return static_cast<FWORD>(number(keyword)); };
+  std::vector<unsigned char> names;
+  auto putName = [&names](const std::u16string& name) {
+    const size_t at = sizeof(IFIMETRICS) + names.size();
+    for (char16_t c : name) PutWord(&names, c);
+    PutWord(&names, 0);
+    return static_cast<PTRDIFF>(at);
+  };
+  // Zeroed whole, padding too, so that the bytes written are the same at
+  // every build.
+  IFIMETRICS ifi;
+  std::memset(&ifi, 0, sizeof ifi);
+  ifi.dpwszFamilyName = putName(m.face);
+  ifi.dpwszStyleName = putName(m.style);
+  ifi.dpwszFaceName = putName(m.face);
+  ifi.dpwszUniqueName = putName(m.face);
+  while (names.size() % 8 != 0) names.push_back(0);
+  ifi.cjThis = static_cast<ULONG>(sizeof(IFIMETRICS) + names.size());
+  ifi.jWinCharSet = static_cast<BYTE>(number("CHARSET"));
+  ifi.jWinPitchAndFamily = static_cast<BYTE>(number("PITCH"));
+  ifi.usWinWeight = static_cast<USHORT>(number("WEIGHT"));
+  ifi.fwdUnitsPerEm = fword("UNITS");
+  ifi.fwdWinAscender = fword("ASCENT");
+  ifi.fwdWinDescender = fword("DESCENT");
+  ifi.fwdMacAscender = fword("ASCENT");
+  ifi.fwdMacDescender = static_cast<FWORD>(-fword("DESCENT"));
+  ifi.fwdTypoAscender = fword("ASCENT");
+  ifi.fwdTypoDescender = static_cast<FWORD>(-fword("DESCENT"));
+  ifi.fwdAveCharWidth = fword("AVERAGE");
+  ifi.fwdMaxCharInc = fword("MAXIMUM");
+  // The baseline runs along x, the caret up y, on square pixels.
+  ifi.ptlBaseline = {1, 0};
+  ifi.ptlAspect = {1, 1};
+  ifi.ptlCaret = {0, 1};
+  ifi.rclFontBox = {0, fword("ASCENT"), fword("MAXIMUM"), -fword("DESCENT")};
+  std::vector<unsigned char> bytes;
+  PutDword(&bytes, kMetricHead + ifi.cjThis);
+  PutDword(&bytes, kMetricHead);
+  const auto* raw = reinterpret_cast<const unsigned char*>(&ifi);
+  bytes.insert(bytes.end(), raw, raw + sizeof ifi);
+  bytes.insert(bytes.end(), names.begin(), names.end());
+  return bytes;
+}
+
 Blob NumberedBlob(uint32_t type, uint32_t id, uint32_t language, std::vector<unsigned char> bytes) {
   Blob blob;
   blob.type.number = type;
@@ -811,7 +951,7 @@ Script ReadScript(const std::string& source, const std::filesystem::path& folder
   for (;;) {
     Token t = lex.Next();
     if (t.kind == Token::End) break;
-    if (t.kind != Token::Word) throw Failure{t.line, "expected LANGUAGE, STRINGTABLE, DIALOG, BITMAP, ICON, CURSOR, MENU, RCDATA or RESOURCE"};
+    if (t.kind != Token::Word) throw Failure{t.line, "expected LANGUAGE, STRINGTABLE, DIALOG, BITMAP, ICON, CURSOR, MENU, FONTMETRICS, RCDATA or RESOURCE"};
     if (t.word == "LANGUAGE") {
       Token n = lex.Next();
       if (n.kind != Token::Number || n.number > 0xFFFF) throw Failure{n.line, "expected a language number"};
@@ -863,6 +1003,17 @@ Script ReadScript(const std::string& source, const std::filesystem::path& folder
       PutWord(&bytes, 0);  // header size
       PutMenuItems(&bytes, items);
       script.blobs.push_back(NumberedBlob(4, id.number, language, std::move(bytes)));
+    } else if (t.word == "FONTMETRICS") {
+      Token id = lex.Next();
+      if (id.kind != Token::Number || id.number < 1 || id.number > 0xFFFF) {
+        throw Failure{id.line, "expected a font metrics id 1-65535"};
+      }
+      for (const Blob& b : script.blobs) {
+        if (!b.type.isName && b.type.number == kMetricBlockType && b.id.number == id.number && b.language == language) {
+          throw Failure{id.line, "font metrics given twice"};
+        }
+      }
+      script.blobs.push_back(NumberedBlob(kMetricBlockType, id.number, language, MetricBlockBytes(ReadFontMetrics(lex))));
     } else if (t.word == "RCDATA" || t.word == "RESOURCE") {
       Blob blob;
       blob.language = language;

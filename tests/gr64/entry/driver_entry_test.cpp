@@ -1,6 +1,6 @@
 // The built ZTAEE100.DLL as the graphics engine loads it: it exports its
-// four names and nothing else (so two DLLs in one process never share the
-// settings library); DrvEnableDriver and DrvQueryDriverInfo answer their
+// four names and its resource table and nothing else (so two DLLs in one
+// process never share the settings library); DrvEnableDriver and DrvQueryDriverInfo answer their
 // tables of engine versions, sizes and modes; and a PDEV enabled and
 // disabled through the function table leaves nothing once the DLL is
 // unloaded, whose detach frees the contexts and descriptions it cached.
@@ -57,8 +57,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
   return names;
 }
 
-TEST(RenderingDllExports, AreExactlyTheFourEntries) {
-  std::set<std::string> expected = {"DllMain", "DrvEnableDriver", "DrvDisableDriver", "DrvQueryDriverInfo"};
+// The resource table stands for the resources a Windows DLL carries in its
+// image: the loader reads it, no caller binds to it.
+TEST(RenderingDllExports, AreExactlyTheFourEntriesAndTheResourceTable) {
+  std::set<std::string> expected = {"DllMain", "DrvEnableDriver", "DrvDisableDriver", "DrvQueryDriverInfo",
+                                    "StandinResources"};
   EXPECT_EQ(DefinedDynamicSymbols(kBuiltDll), expected);
 }
 

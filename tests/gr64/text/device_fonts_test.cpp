@@ -5,7 +5,10 @@
 // loaded glyph set, kinds 2 and 3 load their own copies, each run's handle
 // pointer points at its share, malformed and missing resources load
 // nothing, and everything goes back to the pool; the advance rule and the
-// 12.4 widths of its four kinds of codes.
+// 12.4 widths of its four kinds of codes. The built DLL's own metric
+// blocks (resource type 258, ids 1-4), found through the engine on the
+// loaded DLL and copied into a table's rows, answer DrvQueryFont with the
+// four resident faces' names and metrics.
 #include "gr64/text/device_fonts.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include "standin/core.h"
 #include "standin/engine.h"
 #include "standin/loader.h"
+#include "standin/spooler.h"
 #include "standin/world.h"
 #include "support/record_capture.h"
 #include "win/kernel.h"
@@ -207,6 +211,76 @@ TEST_F(DeviceFontTableTest, WidthsFollowTheAdvanceRule) {
   font->iFace = 5;
   EXPECT_FALSE(DrvQueryAdvanceWidths(Dh(p_.pdev()), font, QAW_GETWIDTHS, glyphs.data(), widths.data(), 1));
   standin::DeleteFont(font);
+}
+
+// ---- The DLL's own metric blocks.
+
+// The terminated wide name at an offset of the IFIMETRICS.
+std::u16string NameAt(const IFIMETRICS* metrics, PTRDIFF offset) {
+  return reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(metrics) + offset);
+}
+
+TEST(DeviceFontResources, TheDllCarriesTheFourResidentFacesMetrics) {
+  standin::TempWorld world;
+  const std::u16string path = standin::DriverFolder() + u"ZTAEE100.DLL";
+  ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/ZTAEE100.DLL", path));
+  HMODULE module = LoadLibraryW(path.c_str());
+  ASSERT_NE(module, nullptr) << GetLastError();
+  StreamPdev p;
+  auto* table = static_cast<DeviceFontTable*>(PoolAlloc(p.pdev()->pool, sizeof(DeviceFontTable)));
+  ASSERT_NE(table, nullptr);
+  std::memset(table, 0, sizeof *table);
+  table->module = module;
+  // Each row holds a pool copy of its font's block, as the table keeps
+  // them.
+  for (uint32_t id = 1; id <= kDeviceFontMax; ++id) {
+    ULONG size = 0;
+    const void* resource = EngFindResource(module, static_cast<int>(id), kMetricResourceType, &size);
+    ASSERT_NE(resource, nullptr) << id;
+    ASSERT_GE(size, 8 + sizeof(IFIMETRICS)) << id;
+    uint32_t total = 0;
+    std::memcpy(&total, resource, sizeof total);
+    EXPECT_EQ(total, size) << "the block's own size is the resource's";
+    auto* copy = static_cast<BYTE*>(PoolAlloc(p.pdev()->pool, size));
+    ASSERT_NE(copy, nullptr);
+    std::memcpy(copy, resource, size);
+    table->fonts[id - 1] = {kNoGlyphSet, copy};
+    table->count = id;
+  }
+  p.pdev()->deviceFonts = table;
+  ULONG size = 0;
+  EXPECT_EQ(EngFindResource(module, 5, kMetricResourceType, &size), nullptr) << "four blocks only";
+
+  struct Face {
+    std::u16string name;
+    BYTE pitchAndFamily;
+  };
+  const Face faces[] = {{u"明朝", 0x11}, {u"@明朝", 0x11}, {u"ｺﾞｼｯｸ", 0x21}, {u"@ｺﾞｼｯｸ", 0x21}};
+  for (ULONG face = 1; face <= 4; ++face) {
+    SCOPED_TRACE(face);
+    const Face& want = faces[face - 1];
+    const IFIMETRICS* m = DrvQueryFont(Dh(p.pdev()), 0, face, nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(NameAt(m, m->dpwszFaceName), want.name);
+    EXPECT_EQ(NameAt(m, m->dpwszFamilyName), want.name);
+    EXPECT_EQ(NameAt(m, m->dpwszStyleName), u"Medium");
+    EXPECT_EQ(m->jWinCharSet, 128);  // SHIFTJIS_CHARSET
+    EXPECT_EQ(m->usWinWeight, 400);
+    EXPECT_EQ(m->fwdUnitsPerEm, 1000);
+    EXPECT_EQ(m->fwdAveCharWidth, 500);
+    EXPECT_EQ(m->fwdMaxCharInc, 1000);
+    EXPECT_EQ(m->jWinPitchAndFamily, want.pitchAndFamily);
+    // The names lie inside the metrics' own size.
+    for (PTRDIFF name : {m->dpwszFaceName, m->dpwszFamilyName, m->dpwszStyleName, m->dpwszUniqueName}) {
+      EXPECT_GE(name, static_cast<PTRDIFF>(sizeof(IFIMETRICS)));
+      EXPECT_LT(name, static_cast<PTRDIFF>(m->cjThis));
+    }
+    EXPECT_EQ(GetDeviceCharAdvance(m, 0x41), 500);
+    EXPECT_EQ(GetDeviceCharAdvance(m, 0x889F), 1000);
+  }
+  FreeDeviceFonts(p.pdev(), table);
+  p.pdev()->deviceFonts = nullptr;
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -15,6 +15,16 @@
 //   tables and modules with one fault each. Every alert rule of the
 //   sample description names a message of the message table; a rule whose
 //   message has no row is named.
+// - Texts: every string the dialog source names (captions, control,
+//   page, hint, information and lock texts, the texts of template-only
+//   controls and of each message), every string an extra block of the
+//   dialog table names, the text of every message of the message table
+//   and of every message an alert rule of the sample description names,
+//   and the text of every option of the description's lists that a
+//   control shows has its text
+//   in each language the package ships (a strings table of
+//   data/resources/). The check names the line and id of a string without
+//   a text, so that a message added without one fails.
 // - Labels: in each language, every field of a dialog opened over the
 //   sheets (edit, list, combo box, list view, tree) has a text before it, a
 //   label or the caption of a check box, right above it or on its left, so
@@ -25,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -34,11 +46,18 @@
 #include <utility>
 #include <vector>
 
+#include "context/library_memory.h"
+#include "description/description_compiler.h"
+#include "description/description_layout.h"
+#include "description/description_query.h"
+#include "description/description_relocate.h"
+#include "description/description_writer.h"
 #include "items/item_table.h"
 #include "items/name_tables.h"
 #include "standin/loader.h"
 #include "standin/spooler.h"
 #include "standin/world.h"
+#include "ui64/services/control_items.h"
 #include "uigen/control_classes.h"
 #include "win/windows.h"
 
@@ -286,6 +305,207 @@ TEST_F(UiResourcesTest, TheDialogTableAgreesWithThePackageModules) {
   EXPECT_TRUE(absent.count({1041, 2683}) != 0) << "the source's absent variants are read";
   std::vector<std::string> faults = CheckResourceConsistency(table->rows, table->count, m, nullptr, &absent);
   for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// ---- Texts.
+
+// A string id the dialog source, the dialog or message table or the
+// description names, and where it is named.
+struct NamedString {
+  uint32_t id;
+  std::string where;
+};
+
+// The string fields of the dialog source's statements.
+constexpr const char* kStringFields[] = {"caption=", "text=", "hint=", "info=", "locked="};
+
+// The strings a dialog source text names, each "<name>:<line> <field>".
+std::vector<NamedString> SourceStrings(const std::string& source, const std::string& name) {
+  std::vector<NamedString> named;
+  std::istringstream lines(source);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::istringstream words(line.substr(0, line.find('#')));
+    for (std::string word; words >> word;) {
+      for (const char* field : kStringFields) {
+        const size_t length = std::strlen(field);
+        if (word.compare(0, length, field) != 0) continue;
+        const uint32_t id = static_cast<uint32_t>(std::stoul(word.substr(length)));
+        if (id != 0) named.push_back({id, name + ":" + std::to_string(number) + " " + word.substr(0, length - 1)});
+      }
+    }
+  }
+  return named;
+}
+
+// The strings of the two-text extra blocks of the dialog table and the
+// texts of the message table.
+std::vector<NamedString> TableStrings() {
+  std::vector<NamedString> named;
+  const DialogTemplateTable* table = GetDialogTemplateTable();
+  for (int k = 0; k < table->count; ++k) {
+    const DialogRecord& d = table->rows[k];
+    for (int i = 0; i < d.controlCount; ++i) {
+      const ControlRecord& c = d.controls[i];
+      const auto* extra = static_cast<const uint16_t*>(c.extra);
+      if (extra == nullptr || c.controlType == 49 || extra[0] != kExtraTwoTexts) continue;
+      named.push_back({extra[1], Where(d, &c) + " extra text 1"});
+      named.push_back({extra[2], Where(d, &c) + " extra text 2"});
+    }
+  }
+  for (int i = 0; i < GetMessageCount(nullptr); ++i) {
+    const MessageEntry* m = GetMessageEntry(nullptr, i);
+    named.push_back({m->stringId, "message " + std::to_string(m->messageId) + " " + m->symbol});
+  }
+  return named;
+}
+
+// The text of each alert rule's message that a description text names.
+std::vector<NamedString> AlertStrings(const std::string& description) {
+  std::vector<NamedString> named;
+  std::istringstream lines(description);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("*Alert ", 0) != 0) continue;
+    std::istringstream words(line.substr(line.find('{') + 1));
+    std::string condition;
+    std::string message;
+    words >> condition >> message;
+    const MessageEntry* row = FindMessageByName(nullptr, message.c_str());
+    if (row != nullptr) named.push_back({row->stringId, "alert message " + message});
+  }
+  return named;
+}
+
+// The text of each option of a description's lists that a control of the
+// dialog table shows (the option's code through the option-text table),
+// from the description compiled against the library's tables. The codes
+// of lists no control shows (a memory size in MB, say) name no text.
+std::vector<NamedString> OptionStrings(const std::string& description) {
+  std::vector<NamedString> named;
+  std::set<uint16_t> shown;
+  const DialogTemplateTable* dialogs = GetDialogTemplateTable();
+  for (int k = 0; k < dialogs->count; ++k) {
+    for (int i = 0; i < dialogs->rows[k].controlCount; ++i) shown.insert(dialogs->rows[k].controls[i].nameKey);
+  }
+  DescriptionCompileState* state = ParseDescriptionText(reinterpret_cast<const uint8_t*>(description.data()),
+                                                        static_cast<uint32_t>(description.size()), nullptr);
+  if (state == nullptr) {
+    ADD_FAILURE() << "the description did not compile";
+    return named;
+  }
+  // The layout takes the compile state over and frees it.
+  const size_t size = MeasureDescription(state);
+  auto* block = static_cast<uint8_t*>(AllocZero(size));
+  if (block == nullptr) FreeCompileState(state);
+  const bool laidOut = block != nullptr && SerializeDescription(block, size, state) == 1 &&
+                       RelocateDescription(block, size) == 1;
+  if (!laidOut) {
+    ADD_FAILURE() << "the description did not lay out";
+    FreeMem(block);
+    return named;
+  }
+  const uint8_t* header = DescriptionBytes(reinterpret_cast<const DescriptionImage*>(block));
+  const ItemNameTable* items = GetTemplateNameTables()->items;
+  for (int i = 0; i < items->count; ++i) {
+    const ItemNameEntry& item = items->rows[i];
+    const uint8_t* node = item.itemId != 0 ? FindImageItemNode(header, item.itemId) : nullptr;
+    if (node == nullptr || GetNodeNameKey(node) != item.nameKey || shown.count(item.nameKey) == 0) continue;
+    const uint16_t type = GetNodeRawUiType(node) & 0xFF;
+    if (type != kUiPickOne && type != kUiPickMany) continue;
+    for (const uint8_t* option = GetNodeOptions(node); option != nullptr; option = GetNextOption(option)) {
+      const uint16_t code = GetOptionCode(option);
+      named.push_back({MapOptionToStringId(code), std::string(item.symbol) + " option " + std::to_string(code)});
+    }
+  }
+  FreeMem(block);
+  return named;
+}
+
+// Each string named without a text in a module, naming where it is named,
+// its id and the module; empty when every one has its text.
+std::vector<std::string> MissingTexts(const std::vector<NamedString>& named,
+                                      const std::vector<std::pair<std::string, HMODULE>>& modules) {
+  std::vector<std::string> faults;
+  for (const auto& [name, module] : modules) {
+    for (const NamedString& string : named) {
+      WCHAR text[2];
+      if (LoadStringW(module, string.id, text, 2) <= 0) {
+        faults.push_back(string.where + ": string " + std::to_string(string.id) + " has no text in " + name);
+      }
+    }
+  }
+  return faults;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The UI resource modules of the languages the package ships: a strings
+// table data/resources/ui_strings_<code>.rcs each, built as
+// ZTAEC1<CODE>.DLL.
+std::vector<std::string> ShippedLanguageModules() {
+  std::vector<std::string> modules;
+  const std::string prefix = "ui_strings_";
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TPLX_SOURCE_DIR) + "/data/resources")) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || entry.path().extension() != ".rcs") continue;
+    std::string code = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    modules.push_back("ZTAEC1" + code + ".DLL");
+  }
+  std::sort(modules.begin(), modules.end());
+  return modules;
+}
+
+TEST_F(UiResourcesTest, EveryStringNamedHasItsTextInEachLanguage) {
+  std::vector<std::pair<std::string, HMODULE>> modules;
+  for (const std::string& name : ShippedLanguageModules()) {
+    ASSERT_TRUE(standin::InstallModule(std::string(TPLX_BIN_DIR) + "/" + name,
+                                       standin::DriverFolder() + std::u16string(name.begin(), name.end())))
+        << name;
+    HMODULE module = Load(name.c_str());
+    ASSERT_NE(module, nullptr) << name;
+    modules.push_back({name, module});
+  }
+  EXPECT_GE(modules.size(), 2u) << "English and Japanese";
+  std::vector<NamedString> named =
+      SourceStrings(ReadText(std::string(TPLX_SOURCE_DIR) + "/data/resources/dialogs.src"), "dialogs.src");
+  const size_t sourceCount = named.size();
+  const std::string description = ReadText(std::string(TPLX_SOURCE_DIR) + "/data/ZTAEE1.XPD");
+  for (const std::vector<NamedString>& more : {TableStrings(), AlertStrings(description), OptionStrings(description)}) {
+    EXPECT_FALSE(more.empty());
+    named.insert(named.end(), more.begin(), more.end());
+  }
+  EXPECT_GT(sourceCount, 400u) << "the source's strings are read";
+  for (const std::string& fault : MissingTexts(named, modules)) ADD_FAILURE() << fault;
+}
+
+// A message, a control text and an alert's message without a text in one
+// language are named with where they are named; the fixture modules hold
+// string 900 in English only.
+TEST_F(UiResourcesTest, AStringWithoutItsTextIsNamed) {
+  std::vector<std::pair<std::string, HMODULE>> modules = {{"UIFAULTUS.DLL", Load("UIFAULTUS.DLL")},
+                                                          {"UIFAULTJP.DLL", Load("UIFAULTJP.DLL")}};
+  const std::string source =
+      "DIALOG 1 XPD_IDD_PRESET key=3003 flags=0x1 help=20101 caption=900\n"
+      "  CONTROL 2001 XPD_IDC_PRESET_ICONLIST key=37 type=50 help=2001 hint=901 # text=902\n"
+      "END\n"
+      "MESSAGE 428 XPD_ScaleIllegalMessage text=903\n";
+  EXPECT_EQ(MissingTexts(SourceStrings(source, "fixture.src"), modules),
+            (std::vector<std::string>{"fixture.src:2 hint: string 901 has no text in UIFAULTUS.DLL",
+                                      "fixture.src:4 text: string 903 has no text in UIFAULTUS.DLL",
+                                      "fixture.src:1 caption: string 900 has no text in UIFAULTJP.DLL",
+                                      "fixture.src:4 text: string 903 has no text in UIFAULTJP.DLL"}));
+  // An alert's message is named through its row of the message table.
+  const std::string alert =
+      "*Alert 1=AL_Tray: { J_NoLCT1 XPD_TrayNotInstalledMessage MB_ICONINFORMATION MB_OK AlertDialog NULL }\n";
+  std::vector<NamedString> named = AlertStrings(alert);
+  ASSERT_FALSE(named.empty());
+  EXPECT_EQ(named[0].where, "alert message XPD_TrayNotInstalledMessage");
+  EXPECT_EQ(named[0].id, 237u);
 }
 
 // ---- Labels.

@@ -85,6 +85,9 @@
 //   On a Japanese machine the same three are listed with the Japanese
 //   names of the package's files, in the machine's code page, and
 //   the stamp list's names are Japanese.
+// - Locks: locking the resolution in the printer's properties asks with
+//   its text before it locks, and a preset chosen under the lock warns
+//   with its text; in English and in Japanese.
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; the status bytes
 //   the driver sets from each call and its checks of the right to write
@@ -132,6 +135,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -1394,6 +1398,48 @@ TEST_F(SampleJapaneseWorldTest, ThePackagesCustomSettingsAreListedWithTheirJapan
   ASSERT_EQ(chosen.status, 0) << chosen.output;
   EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectNup 1\n")) << chosen.output;
   EXPECT_TRUE(Has(chosen.output, "\n  xdmFuncSelectDuplex 1\n")) << chosen.output;
+}
+
+// Locking the resolution, as an administrator does it (printer properties,
+// page 4, Limitations..., "Lock the resolution" ticked, 1200 dpi, OK),
+// asks with its text whether to lock; a preset chosen in the preferences
+// under that lock warns with its text that the preset's resolution is not
+// used. Each message in the machine's language.
+struct LockTexts {
+  const char* confirm;
+  const char* preset;
+};
+constexpr LockTexts kEnglishLockTexts = {
+    "The settings ticked here will be locked: every user of this printer prints with the values chosen here "
+    "and cannot change them. Click OK to lock them, or Cancel to go back and change your choice.",
+    "The resolution is locked. While it is locked, presets cannot change the resolution, and the resolution a "
+    "preset was saved with is not used. Click OK to continue, or Cancel to go back and change your choice."};
+constexpr LockTexts kJapaneseLockTexts = {
+    "ここでチェックした設定がロックされます。このプリンターのすべてのユーザーはここで選んだ値で印刷し、変更で"
+    "きなくなります。ロックする場合は [OK] を、戻って選択を変更する場合は [キャンセル] をクリックしてください。",
+    "解像度は固定されています。固定中はお気に入りで解像度を変更できず、お気に入りに保存された解像度は使用されま"
+    "せん。続ける場合は [OK] を、戻って選択を変更する場合は [キャンセル] をクリックしてください。"};
+
+void ExpectLockMessages(const std::function<Outcome(const std::vector<std::string>&)>& host, const LockTexts& texts) {
+  Outcome lock = host({"props", "--printer", "TPLX Sample", "--step", "page 4", "--step", "click 3517", "--step",
+                       "click 3147", "--step", "select 3148 \"1200 dpi\"", "--step", "ok", "--step", "ok"});
+  ASSERT_EQ(lock.status, 0) << lock.output;
+  EXPECT_TRUE(Has(lock.output, std::string("text \"") + texts.confirm + "\", style 0x00000031, answered IDOK"))
+      << lock.output;
+  EXPECT_TRUE(Has(lock.output, "\"LockResolutionBoth\": type 3, 2 bytes: 00 00 -> type 3, 2 bytes: B0 04"))
+      << lock.output;
+  Outcome preset = host({"prefs", "--printer", "TPLX Sample", "--step", "select 2001 1", "--step", "ok"});
+  ASSERT_EQ(preset.status, 0) << preset.output;
+  EXPECT_TRUE(Has(preset.output, std::string("text \"") + texts.preset + "\", style 0x00000031, answered IDOK"))
+      << preset.output;
+}
+
+TEST_F(SamplePrinterTest, LockingTheResolutionAndAPresetUnderTheLockSayWhy) {
+  ExpectLockMessages([this](const std::vector<std::string>& args) { return Host(args); }, kEnglishLockTexts);
+}
+
+TEST_F(SampleJapaneseWorldTest, LockingTheResolutionAndAPresetUnderTheLockSayWhyInJapanese) {
+  ExpectLockMessages([this](const std::vector<std::string>& args) { return Host(args); }, kJapaneseLockTexts);
 }
 
 // On a Japanese machine the labels of the device sheet's fields and of the
