@@ -9,7 +9,10 @@
 //   so a typed size survives the round trip, and the odd values of the
 //   nearest unit (9921, 14409) read as the same millimetres.
 // - OnContext: the unit item decides metric or inch; signs are kept; the
-//   custom paper limits are rounded inwards in both unit systems.
+//   custom paper limits are rounded inwards in both unit systems; a length
+//   is held to a range shown in user units (table): in inches to the
+//   bounds' own values even when it shows as a bound (a length below 4260
+//   shows as 3.55), in millimetres one shown as the bound is kept.
 #include <gtest/gtest.h>
 
 #include "context/context.h"
@@ -153,6 +156,43 @@ TEST_F(UnitsOnContext, CustomPaperLimitsAreRoundedInwards) {
   int32_t maximum = -1;
   EXPECT_EQ(GetCustomPaperLimits(context_, 8, &minimum, &maximum), 0);
   EXPECT_EQ(minimum, -1);
+}
+
+// The bypass tray's ranges as the labels show them: 3.55 to 12.00 by 5.83
+// to 23.62 inches, 90.0 to 305.0 by 148.0 to 600.0 mm.
+TEST_F(UnitsOnContext, ALengthIsHeldToTheRangeShown) {
+  struct Case {
+    const char* name;
+    bool inches;
+    int32_t value;  // 1/1200 inch
+    int32_t minimum, maximum;
+    int32_t held;
+  } cases[] = {
+      {"inches, 3.55 wide: the bound itself", true, 4260, 355, 1200, 4260},
+      {"inches, 3.54 wide: just below", true, 4248, 355, 1200, 4260},
+      {"inches, 90 mm wide, shown as 3.55: below its 4260", true, 4250, 355, 1200, 4260},
+      {"inches, 1.00 wide: far below", true, 1200, 355, 1200, 4260},
+      {"inches, 12.00 wide: the bound itself", true, 14400, 355, 1200, 14400},
+      {"inches, 305 mm wide, shown as 12.01: above", true, 14408, 355, 1200, 14400},
+      {"inches, 12.01 wide: above", true, 14412, 355, 1200, 14400},
+      {"inches, A4's width: kept", true, 9921, 355, 1200, 9921},
+      {"inches, 5.83 long: the bound itself", true, 6996, 583, 2362, 6996},
+      {"inches, 148 mm long, shown as 5.83: below its 6996", true, 6992, 583, 2362, 6996},
+      {"inches, 3.00 long: far below", true, 3600, 583, 2362, 6996},
+      {"inches, 23.63 long: above", true, 28356, 583, 2362, 28344},
+      {"mm, 90.0 wide: the bound itself", false, 4250, 900, 3050, 4250},
+      {"mm, 89.9 wide: just below", false, 4246, 900, 3050, 4250},
+      {"mm, 305.0 wide at the nearest unit: shown as the bound, kept", false, 14409, 900, 3050, 14409},
+      {"mm, 305.1 wide: above", false, 14412, 900, 3050, 14408},
+      {"mm, 10.0 wide: far below", false, 472, 900, 3050, 4250},
+  };
+  for (const Case& c : cases) {
+    UseInches(c.inches);
+    EXPECT_EQ(HoldLengthInShownRange(context_, c.value, c.minimum, c.maximum), c.held) << c.name;
+  }
+  // A range whose ends cross holds nothing.
+  UseInches(true);
+  EXPECT_EQ(HoldLengthInShownRange(context_, 1200, 1200, 355), 1200);
 }
 
 TEST_F(UnitsOnContext, ControlWithoutRangeGivesNone) {

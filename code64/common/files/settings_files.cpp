@@ -390,6 +390,16 @@ int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags,
   return result;
 }
 
+void ClearStampItems(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->items == nullptr) return;
+  SettingItemTable* table = context->items;
+  for (int index = 0; index < table->count; ++index) {
+    SettingItem* row = &table->rows[index];
+    bool stampItem = row->id >= kFirstStampItem && row->id <= kLastStampItem;
+    if (stampItem || InGroup(row, kGroupMaskStamp)) WriteItemValue(context, row, 0);
+  }
+}
+
 int TransferSettingsItemRange(const WCHAR* path, uint32_t flags, SettingsContext* context, uint16_t firstId,
                               uint16_t lastId, int readAuthItems) {
   if (context == nullptr || context->work == nullptr || !HasDriveLetter(path)) return 0;

@@ -304,6 +304,10 @@ void WriteStampCount(SettingsContext* context, int count) {
 
 void LoadStampEntry(SettingsContext* context, int n) {
   WCHAR section[kListNameChars];
+  // A stamp is what its section holds: a key it lacks or leaves empty
+  // leaves its item as the read found it, so the read starts from an empty
+  // stamp rather than the one loaded before.
+  ClearStampItems(context);
   LoadStampSection(context, FormatStampSectionName(section, n, context));
   SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
 }

@@ -112,14 +112,16 @@ int CountStampSections(const WCHAR* file, int count, SettingsContext* context);
 // settings.
 int CountStoredStamps(SettingsContext* context);
 void WriteStampCount(SettingsContext* context, int count);
-// Reads section "Stamp" n {lang} into the stamp items and selects stamp n
-// in item 118.
+// Empties the stamp items (ClearStampItems), reads section "Stamp" n
+// {lang} into them and selects stamp n in item 118: a key the section
+// lacks stays empty, whatever stamp was loaded before.
 void LoadStampEntry(SettingsContext* context, int n);
 // Raises the count to n + 1 when n is at or above it (not for 256),
 // selects stamp n and writes the stamp items to its section.
 void SaveStampEntry(SettingsContext* context, int n);
-// Reads or writes the stamp items of a section: 1 when done. Saving drops
-// every preset value cache.
+// Reads or writes the stamp items of a section: 1 when done. Reading
+// leaves an item whose key the section lacks as it was (LoadStampEntry
+// starts from an empty stamp). Saving drops every preset value cache.
 int LoadStampSection(SettingsContext* context, const WCHAR* section);
 int SaveStampSection(SettingsContext* context, const WCHAR* section);
 // Loads the stamp of item 118 when the watermark function is on and its

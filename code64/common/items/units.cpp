@@ -109,6 +109,22 @@ uint32_t DeviceToUserUnits(uint32_t unitFlag, uint32_t value, uint32_t dpi) {
   return user;
 }
 
+int32_t HoldLengthInShownRange(SettingsContext* context, int32_t value, int32_t minimum, int32_t maximum) {
+  if (minimum > maximum) return value;
+  int32_t shown = GetItemInUserUnits(context, 0, value);
+  if (shown < minimum) return SetItemFromUserUnits(context, 0, minimum);
+  if (shown > maximum) return SetItemFromUserUnits(context, 0, maximum);
+  if (IsMetricUnits(context)) return value;
+  // 0.01 inch is twelve 1/1200 inch: a length up to eleven below the
+  // minimum's value still shows as the minimum, and the range shown does
+  // not hold it.
+  int32_t low = SetItemFromUserUnits(context, 0, minimum);
+  int32_t high = SetItemFromUserUnits(context, 0, maximum);
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+
 int IsMetricUnits(const SettingsContext* context) { return GetItemValue(context, kItemDspUnit) == 0 ? 1 : 0; }
 
 int32_t GetItemInUserUnits(SettingsContext* context, uint16_t id, int32_t value) {

@@ -41,6 +41,14 @@ uint32_t DeviceToUserUnits(uint32_t unitFlag, uint32_t value, uint32_t dpi);
 // and the minimum up to whole user units inside the range.
 void RangeToUserUnits(SettingsContext* context, int32_t rawMin, int32_t rawMax, int32_t* minimum,
                       int32_t* maximum);
+// A length (1/1200 inch) held to a range shown in whole user units: one
+// that shows below `minimum` or above `maximum` becomes that bound as
+// typing it stores it (SetItemFromUserUnits). In inches a length is also
+// held when it lies below the minimum's or above the maximum's own value
+// though it shows as that bound (a length shows rounded up to 0.01 inch),
+// so the length kept is never one the range shown leaves out. In 0.1 mm a
+// length that shows as the bound is kept as it is. Returns the length held.
+int32_t HoldLengthInShownRange(SettingsContext* context, int32_t value, int32_t minimum, int32_t maximum);
 // 1 when the user works in 0.1 mm (item 171 is 0), else 0.
 int IsMetricUnits(const SettingsContext* context);
 // The item's option value (or `value` when id is 0), in 1/1200 inch, in

@@ -118,8 +118,9 @@ const ControlRecord* FirstRecordOf(SettingsContext* context, const DialogRecord*
   return nullptr;
 }
 
-// The control's item held to the control's range in the user's unit: a
-// value that shows outside it becomes the nearer bound. True when the item
+// The control's item held to the control's range in the user's unit
+// (HoldLengthInShownRange): a value outside the range the labels show
+// becomes the nearer bound as typing it stores it. True when the item
 // changed.
 bool HoldSizeInRange(SettingsContext* context, const DialogRecord* dialog, const ControlRecord* control) {
   if (control == nullptr || control->item == nullptr) return false;
@@ -127,9 +128,10 @@ bool HoldSizeInRange(SettingsContext* context, const DialogRecord* dialog, const
   int32_t maximum = 0;
   if (!GetPaperSpinLimits(context, dialog, control, &minimum, &maximum) || minimum > maximum) return false;
   uint16_t id = control->item->id;
-  int32_t shown = GetItemInUserUnits(context, id, 0);
-  if (shown >= minimum && shown <= maximum) return false;
-  SetItemFromUserUnits(context, id, shown < minimum ? minimum : maximum);
+  auto value = static_cast<int32_t>(GetOptionById(context, id));
+  int32_t held = HoldLengthInShownRange(context, value, minimum, maximum);
+  if (held == value) return false;
+  SetOptionById(context, id, static_cast<ULONG_PTR>(static_cast<uint32_t>(held)));
   return true;
 }
 

@@ -325,6 +325,8 @@ LRESULT LimitDialogProc(SettingsContext* context, DialogRecord* dialog, ControlR
 
 void LoadStampLockSection(SettingsContext* context, int n) {
   if (context == nullptr || context->work == nullptr) return;
+  // The stamp is its lock section alone, not what the stamp before left.
+  ClearStampItems(context);
   TransferStampLockSection(context, n, false);
   SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
 }

@@ -52,8 +52,8 @@ void ShowNupLockText(SettingsContext* context, DialogRecord* dialog);
 void LoadPresetTextsForLimitation(SettingsContext* context);
 
 // Reads stamp n's locked copy (section "Stamp{n}{language}Lock" of the
-// settings ini) into the items and selects stamp n. The context's printer
-// name is put back afterwards.
+// settings ini) into the emptied stamp items and selects stamp n. The
+// context's printer name is put back afterwards.
 void LoadStampLockSection(SettingsContext* context, int n);
 // The printer's stored settings, keeping the bidi flag and the bidi
 // function flags, with the stored items and all rules applied again.

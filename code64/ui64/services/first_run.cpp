@@ -633,10 +633,11 @@ bool RepairUserDataLists(SettingsContext* context) {
     // settings file in one rewrite.
     IniTextBatch batch(context, settingsFile);
     for (int n = 0; n < stamps; ++n) {
-      // The driver's stamp first, so that what the file lacks comes from
-      // the install defaults.
+      // The driver's stamp first (read from an empty stamp), so that what
+      // the file lacks comes from the install defaults, never from the
+      // stamp before.
       ReadStampEntryItems(driverIni, nullptr, n < driverStamps ? n : 0, context);
-      LoadStampEntry(context, n);
+      LoadStampSection(context, FormatStampSectionName(section, n, context));
       SaveStampEntry(context, n);
     }
     batch.Commit();

@@ -558,6 +558,9 @@ void SaveStampList(SettingsContext* context) {
 
 int ReadListEntryStampItems(const WCHAR* file, void* /*ignored*/, const WCHAR* section, SettingsContext* context) {
   if (!HasWork(context) || section == nullptr) return 0;
+  // The entry is its section alone: what an earlier entry left in the
+  // items must not fill the keys this one lacks.
+  ClearStampItems(context);
   ScopedPrinterNameSwap swap(context, section);
   return ReadSettingsFile(context->printer, file, kStampReadFlags, context);
 }

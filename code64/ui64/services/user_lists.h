@@ -138,8 +138,8 @@ void DeleteStampEntry(SettingsContext* context, int n);
 // Writes every stamp the settings file holds (CountStoredStamps) again;
 // the settings end as they began.
 void SaveStampList(SettingsContext* context);
-// Reads the stamp items of a section of the file (flags 32): the reader's
-// answer.
+// Empties the stamp items and reads those of a section of the file (flags
+// 32), so a key the section lacks stays empty: the reader's answer.
 int ReadListEntryStampItems(const WCHAR* file, void* ignored, const WCHAR* section, SettingsContext* context);
 int ReadStampEntryItems(const WCHAR* file, void* ignored, int n, SettingsContext* context);
 

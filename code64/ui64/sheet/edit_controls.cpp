@@ -340,17 +340,14 @@ void LimitNumberText(SettingsContext* context, ControlRecord* control) {
 }
 
 // On the free-size dialogs: a length outside the shown range becomes the
-// nearer bound.
+// nearer bound (HoldLengthInShownRange).
 void KeepLengthInShownRange(SettingsContext* context, ControlRecord* control) {
   int32_t minimum = 0;
   int32_t maximum = 0;
   if (GetNumericRangeInUserUnits(context, control, &minimum, &maximum) == 0) return;
-  int32_t shown = GetItemInUserUnits(context, 0, ItemOption(context, control));
-  int32_t bound = shown;
-  if (shown < minimum) bound = minimum;
-  else if (shown > maximum) bound = maximum;
-  if (bound == shown) return;
-  int32_t value = SetItemFromUserUnits(context, 0, bound);
+  int32_t option = ItemOption(context, control);
+  int32_t value = HoldLengthInShownRange(context, option, minimum, maximum);
+  if (value == option) return;
   Notify(context, kNotifyNumberChanged, control, value);
   SetItemOption(context, control->item, static_cast<ULONG_PTR>(value));
 }

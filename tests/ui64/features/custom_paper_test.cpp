@@ -16,10 +16,13 @@
 //   stores into the current slot.
 // - OK holds the sizes (table): the input dialog's length and width to the
 //   range of the tray and feed chosen when OK is pressed, in the user's
-//   unit (a value at the bound's own 0.1 mm is kept); the user paper
-//   sizes' every slot to the range of its own tray and feed; a size typed
+//   unit (a value at the bound's own 0.1 mm is kept; in inches the range
+//   the labels show, a bound held as typing it stores it, also a value
+//   below it that shows as the bound); the user paper sizes' every slot
+//   to the range of its own tray and feed, in either unit; a size typed
 //   there outside its range becomes the nearer bound when its field is
-//   left.
+//   left, and so does an inch width of the input dialog that shows as
+//   its bound but lies below it.
 // - Row 3 of the module table reaches these handlers.
 #include <gtest/gtest.h>
 
@@ -35,6 +38,7 @@
 #include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
+#include "ui64/sheet/edit_controls.h"
 #include "ui64/entry/feature_module_table.h"
 
 namespace custom_paper_dialogs_test {
@@ -245,23 +249,37 @@ TEST_F(CustomPaperDialogs, SpinLimitsFromTheNodeRoundInwards) {
 TEST_F(CustomPaperDialogs, OkHoldsTheSizeToTheTrayAndFeedChosen) {
   struct Case {
     const char* name;
+    int unit;  // 0 millimetres, 1 inches
     int16_t tray;
     ULONG_PTR feed;  // the radio chosen: 2701 short edge first, 2702 long
     uint16_t item;
     int32_t typed;  // 1/1200 inch
     int32_t held;
   } cases[] = {
-      {"500 mm long on tray 1: its 432 mm", 1, 2701, kItemPaperFreeSizeLength, 23622, 20408},
-      {"500 mm long fed long edge first: 305 mm", 4, 2702, kItemPaperFreeSizeLength, 23622, 14408},
-      {"20 mm long on tray 1: its 182 mm", 1, 2701, kItemPaperFreeSizeLength, 944, 8598},
-      {"400 mm wide on tray 1: its 297 mm", 1, 2701, kItemPaperFreeSizeWidth, 18896, 14030},
-      {"210 mm wide on the bypass tray: kept", 4, 2701, kItemPaperFreeSizeWidth, 9920, 9920},
-      {"305 mm at the nearest unit shows the bound's 305.0 mm: kept", 4, 2702, kItemPaperFreeSizeLength, 14409,
+      {"500 mm long on tray 1: its 432 mm", 0, 1, 2701, kItemPaperFreeSizeLength, 23622, 20408},
+      {"500 mm long fed long edge first: 305 mm", 0, 4, 2702, kItemPaperFreeSizeLength, 23622, 14408},
+      {"20 mm long on tray 1: its 182 mm", 0, 1, 2701, kItemPaperFreeSizeLength, 944, 8598},
+      {"400 mm wide on tray 1: its 297 mm", 0, 1, 2701, kItemPaperFreeSizeWidth, 18896, 14030},
+      {"210 mm wide on the bypass tray: kept", 0, 4, 2701, kItemPaperFreeSizeWidth, 9920, 9920},
+      {"305 mm at the nearest unit shows the bound's 305.0 mm: kept", 0, 4, 2702, kItemPaperFreeSizeLength, 14409,
        14409},
+      // The bypass tray in inches: 3.55 to 12.00 wide, 5.83 to 23.62 long,
+      // each bound held as typing it stores it.
+      {"3.55 inches wide: the bound, kept", 1, 4, 2701, kItemPaperFreeSizeWidth, 4260, 4260},
+      {"3.54 inches wide: just below, 3.55", 1, 4, 2701, kItemPaperFreeSizeWidth, 4248, 4260},
+      {"90 mm wide, shown as 3.55 inches: 3.55", 1, 4, 2701, kItemPaperFreeSizeWidth, 4250, 4260},
+      {"1.00 inch wide: far below, 3.55", 1, 4, 2701, kItemPaperFreeSizeWidth, 1200, 4260},
+      {"12.00 inches wide: the bound, kept", 1, 4, 2701, kItemPaperFreeSizeWidth, 14400, 14400},
+      {"12.01 inches wide: above, 12.00", 1, 4, 2701, kItemPaperFreeSizeWidth, 14412, 14400},
+      {"5.83 inches long: the bound, kept", 1, 4, 2701, kItemPaperFreeSizeLength, 6996, 6996},
+      {"5.82 inches long: just below, 5.83", 1, 4, 2701, kItemPaperFreeSizeLength, 6984, 6996},
+      {"148 mm long, shown as 5.83 inches: 5.83", 1, 4, 2701, kItemPaperFreeSizeLength, 6992, 6996},
+      {"3.00 inches long: far below, 5.83", 1, 4, 2701, kItemPaperFreeSizeLength, 3600, 6996},
+      {"23.63 inches long: above, 23.62", 1, 4, 2701, kItemPaperFreeSizeLength, 28356, 28344},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ShowUnit(0);
+    ShowUnit(c.unit);
     Set(kItemPaperTray, static_cast<ULONG_PTR>(c.tray));
     Set(kItemPaperOrient, c.feed);
     Set(kItemPaperFreeSizeLength, kDefaultLength);
@@ -369,62 +387,111 @@ TEST_F(CustomPaperDialogs, RowThreeServesTheDialogs) {
 
 TEST_F(UserPaperSizes, OkHoldsEverySlotToTheRangeOfItsTray) {
   struct Case {
+    const char* name;
+    int unit;  // 0 millimetres, 1 inches
     int slot;
     int16_t tray;
-    int32_t length;  // 0.1 mm, as typed
+    int32_t length;  // in the unit, as typed
     int32_t width;
     int32_t heldLength;  // 1/1200 inch
     int32_t heldWidth;
   } cases[] = {
-      {0, 4, 99990, 2100, 28346, 9920},  // 9999 mm on the bypass tray: its 600 mm
-      {1, 4, 10, 2100, 6992, 9920},      // 1 mm: the shortest, 148 mm
-      {2, 1, 5000, 4000, 20408, 14030},  // tray 1: 432 by 297 mm
-      {3, 1, 2970, 2100, 14030, 9920},   // in range: kept
+      {"9999 mm on the bypass tray: its 600 mm", 0, 0, 4, 99990, 2100, 28346, 9920},
+      {"1 mm: the shortest, 148 mm", 0, 1, 4, 10, 2100, 6992, 9920},
+      {"tray 1: 432 by 297 mm", 0, 2, 1, 5000, 4000, 20408, 14030},
+      {"in range: kept", 0, 3, 1, 2970, 2100, 14030, 9920},
+      // The bypass tray in inches: 5.83 to 23.62 by 3.55 to 12.00.
+      {"3.00 by 1.00 inches: far below, 5.83 by 3.55", 1, 4, 4, 300, 100, 6996, 4260},
+      {"5.82 by 3.54 inches: just below, 5.83 by 3.55", 1, 5, 4, 582, 354, 6996, 4260},
+      {"5.83 by 3.55 inches: the bounds, kept", 1, 6, 4, 583, 355, 6996, 4260},
+      {"23.62 by 12.00 inches: the bounds, kept", 1, 7, 4, 2362, 1200, 28344, 14400},
+      {"23.63 by 12.01 inches: above, 23.62 by 12.00", 1, 8, 4, 2363, 1201, 28344, 14400},
   };
-  ShowUnit(0);
   LoadFreeSizeTable(context_);
-  for (const Case& c : cases) {
-    CopyFreeSizeToEditItems(context_, static_cast<uint32_t>(c.slot));
-    Set(kItemSlotTray, static_cast<ULONG_PTR>(c.tray));
-    Set(kItemFreeSizeOrient, 1);
-    SetItemFromUserUnits(context_, kItemFreeSizeLength, c.length);
-    SetItemFromUserUnits(context_, kItemFreeSizeWidth, c.width);
-    StoreFreeSizeFromEditItems(context_, c.slot);
+  for (int unit : {0, 1}) {
+    ShowUnit(unit);
+    for (const Case& c : cases) {
+      if (c.unit != unit) continue;
+      CopyFreeSizeToEditItems(context_, static_cast<uint32_t>(c.slot));
+      Set(kItemSlotTray, static_cast<ULONG_PTR>(c.tray));
+      Set(kItemFreeSizeOrient, 1);
+      SetItemFromUserUnits(context_, kItemFreeSizeLength, c.length);
+      SetItemFromUserUnits(context_, kItemFreeSizeWidth, c.width);
+      StoreFreeSizeFromEditItems(context_, c.slot);
+    }
+    // Slot 2 is the one being edited.
+    context_->work->ui.freeSizeSlot = 2;
+    CopyFreeSizeToEditItems(context_, 2);
+    EXPECT_EQ(PaperSizeDialogProc(context_, Dialog(kDialogUserPaperSizes), nullptr, WM_COMMAND, IDOK, 0, nullptr),
+              0);
+    for (const Case& c : cases) {
+      if (c.unit != unit) continue;
+      SCOPED_TRACE(c.name);
+      int32_t width = 0;
+      int32_t length = 0;
+      ASSERT_EQ(ReadUserPaperSlotSize(context_, c.slot, &width, &length), 1);
+      EXPECT_EQ(length, c.heldLength);
+      EXPECT_EQ(width, c.heldWidth);
+    }
+    // The edited slot stays in the edit items: tray 1's 432 mm, which in
+    // inches is its 17.00.
+    EXPECT_EQ(Get(kItemFreeSizeLength), unit == 0 ? 20408 : 20400);
+    EXPECT_EQ(context_->work->ui.freeSizeSlot, 2);
   }
-  // Slot 2 is the one being edited.
-  context_->work->ui.freeSizeSlot = 2;
-  CopyFreeSizeToEditItems(context_, 2);
-  EXPECT_EQ(PaperSizeDialogProc(context_, Dialog(kDialogUserPaperSizes), nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.slot);
-    int32_t width = 0;
-    int32_t length = 0;
-    ASSERT_EQ(ReadUserPaperSlotSize(context_, c.slot, &width, &length), 1);
-    EXPECT_EQ(length, c.heldLength);
-    EXPECT_EQ(width, c.heldWidth);
-  }
-  EXPECT_EQ(Get(kItemFreeSizeLength), 20408);
-  EXPECT_EQ(context_->work->ui.freeSizeSlot, 2);
 }
 
 TEST_F(UserPaperSizes, ATypedSizeIsHeldWhenItsFieldIsLeft) {
-  ShowUnit(0);
+  struct Case {
+    const char* name;
+    int unit;  // 0 millimetres, 1 inches
+    uint16_t edit;
+    uint16_t item;
+    int32_t typed;  // in the unit
+    int32_t held;   // 1/1200 inch
+  } cases[] = {
+      {"9999 mm long: the bypass tray's 600 mm", 0, 2220, kItemFreeSizeLength, 99990, 28346},
+      {"3.54 inches wide: 3.55", 1, 2224, kItemFreeSizeWidth, 354, 4260},
+      {"1.00 inch wide: 3.55", 1, 2224, kItemFreeSizeWidth, 100, 4260},
+      {"3.00 inches long: 5.83", 1, 2220, kItemFreeSizeLength, 300, 6996},
+      {"12.01 inches wide: 12.00", 1, 2224, kItemFreeSizeWidth, 1201, 14400},
+  };
   LoadFreeSizeTable(context_);
-  context_->work->ui.freeSizeSlot = 0;
-  CopyFreeSizeToEditItems(context_, 0);
-  Set(kItemSlotTray, 4);
-  Set(kItemFreeSizeOrient, 1);
-  SetItemFromUserUnits(context_, kItemFreeSizeLength, 99990);
-  ControlRecord* edit = Control(kDialogUserPaperSizes, 2220);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowUnit(c.unit);
+    context_->work->ui.freeSizeSlot = 0;
+    CopyFreeSizeToEditItems(context_, 0);
+    Set(kItemSlotTray, 4);
+    Set(kItemFreeSizeOrient, 1);
+    SetItemFromUserUnits(context_, c.item, c.typed);
+    ControlRecord* edit = Control(kDialogUserPaperSizes, c.edit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(FreeSizeDialogProc(context_, Dialog(kDialogUserPaperSizes), edit, WM_COMMAND,
+                                 MAKEWPARAM(c.edit, EN_KILLFOCUS), 0),
+              1);
+    EXPECT_EQ(Get(c.item), c.held);
+    int32_t width = 0;
+    int32_t length = 0;
+    ASSERT_EQ(ReadUserPaperSlotSize(context_, 0, &width, &length), 1);
+    EXPECT_EQ(c.item == kItemFreeSizeWidth ? width : length, c.held);
+  }
+}
+
+// The input dialog's width field left while it shows 3.55 inches over a
+// width below that bound's own value (90 mm, 4250, as a range in
+// millimetres held it): the width becomes 3.55 inches as typed.
+TEST_F(CustomPaperDialogs, AnInchWidthShownAsTheBoundIsHeldWhenItsFieldIsLeft) {
+  OpenDialog(kDialogCustomSizeInput);
+  ShowUnit(1);
+  Set(kItemPaperTray, 4);
+  Set(kItemPaperOrient, 2701);
+  ControlRecord* edit = Control(kDialogCustomSizeInput, 2692);
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(FreeSizeDialogProc(context_, Dialog(kDialogUserPaperSizes), edit, WM_COMMAND,
-                               MAKEWPARAM(2220, EN_KILLFOCUS), 0),
-            1);
-  EXPECT_EQ(Get(kItemFreeSizeLength), 28346);
-  int32_t width = 0;
-  int32_t length = 0;
-  ASSERT_EQ(ReadUserPaperSlotSize(context_, 0, &width, &length), 1);
-  EXPECT_EQ(length, 28346);
+  ASSERT_NE(edit->window, nullptr);
+  Set(kItemPaperFreeSizeWidth, 4250);
+  UpdateNumberItem(context_, Dialog(kDialogCustomSizeInput), edit);
+  EXPECT_EQ(HandleNumberMessage(context_, Dialog(kDialogCustomSizeInput), edit, WM_KILLFOCUS, 0, 0), 0);
+  EXPECT_EQ(Get(kItemPaperFreeSizeWidth), 4260);
 }
 
 }  // namespace custom_paper_dialogs_test

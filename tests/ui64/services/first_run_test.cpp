@@ -13,7 +13,8 @@
 //   10 + 10 end as 16 with driver-folder paths; the batch mark keeps the
 //   source's file time; the stamp repair counts the character keys only
 //   for kind 1 and the image keys only for kind 2 and leaves the settings
-//   as they were.
+//   as they were; a stamp the file lacks is the driver's alone, with
+//   nothing of the stamp before.
 // - Model database: an entry differing only in case stays as it is, a
 //   changed version rewrites it, "Models" serves without "Models1", and
 //   no model-data DLL name does nothing; SkipLeadingBlanks.
@@ -580,6 +581,28 @@ TEST_F(RepairTest, DriverStampsAreTheSectionsItHolds) {
   EXPECT_EQ(Key(settingsFile_, language_, u"StampCount"), "7");
   EXPECT_EQ(Key(settingsFile_, Section("Stamp", 6), u"xdmWmKind"), "1");
   EXPECT_EQ(Key(settingsFile_, Section("Stamp", 7), u"xdmWmKind"), "<none>");
+}
+
+// A stamp the file lacks comes from the driver's alone: the driver's
+// overlay after the file's last stamp keeps its empty text, and the
+// file's own stamps keep their keys.
+TEST_F(RepairTest, ADriverStampTakesNothingFromTheStampBefore) {
+  std::string driver = "[" + Lang() + "]\r\nFreeSizeCount=10\r\nStampCount=5\r\n";
+  for (int n = 0; n < 4; ++n) driver += "[Stamp" + std::to_string(n) + Lang() + "]\r\nxdmWmKind=2\r\n";
+  driver += "[Stamp4" + Lang() + "]\r\nxdmWmKind=3\r\nwdmWmChar=\r\nwdmWmImageName=Letterhead\r\n";
+  WriteText(driverIni_, driver);
+  // Stamp 3 lacks its image key: the list is repaired.
+  WriteSettings(951);
+  EXPECT_TRUE(RepairUserDataLists(context_));
+  EXPECT_EQ(Key(settingsFile_, language_, u"StampCount"), "5");
+  EXPECT_EQ(Key(settingsFile_, Section("Stamp", 3), u"wdmWmChar"), "1");
+  EXPECT_EQ(Key(settingsFile_, Section("Stamp", 3), u"xdmWmKind"), "2");
+  std::u16string overlay = Section("Stamp", 4);
+  EXPECT_EQ(Key(settingsFile_, overlay, u"xdmWmKind"), "3");
+  EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmChar"), "");
+  EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmCharName"), "");
+  EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmImageName"), "Letterhead");
+  EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmDensity"), "0");
 }
 
 TEST_F(RepairTest, IncompleteUserPapersTakeTheDriverList) {

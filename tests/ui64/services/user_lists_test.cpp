@@ -17,6 +17,9 @@
 //   stamp), also under a count past the sections, which makes up none
 //   past them; the rewrite after the first install writes only the stamps
 //   there are; a custom setting's stamp loads with its own kind.
+// - Stamp list readers (the list's rewrite, LoadStampEntry,
+//   ReadStampEntryItems) read each stamp from an empty one: an overlay
+//   after a text stamp, its text keys empty or absent, keeps no text.
 // - A store into a list whose count is below 0 takes place 1, never the
 //   default's.
 // - A quality set's name by index: only "qualityname" of its per-user
@@ -344,6 +347,79 @@ TEST_F(UserLists, ACustomSettingsStampLoadsWithItsKind) {
   EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), 1u);
   EXPECT_EQ(GetItemValue(context_, kItemWmId), 1u);
   EXPECT_EQ(GetItemValue(context_, kItemWmKind), 3u);
+}
+
+// A text stamp and after it an overlay whose section leaves its text keys
+// empty or lacks them: each reader of the list reads the overlay without
+// the text before it, and the list's rewrite keeps the overlay's text
+// empty.
+class StampListReaders : public UserLists {
+ protected:
+  void SetUp() override {
+    UserLists::SetUp();
+    const std::u16string lang = GetStampSectionName(context_);
+    first_ = u"Stamp0" + lang;
+    second_ = u"Stamp1" + lang;
+    Write(first_, kItemWmKind, u"1");
+    Write(first_, kItemWmChar, u"APPROVED");
+    Write(first_, kItemWmCharName, u"Approved");
+    Write(first_, kItemWmPage, u"1");
+    Write(second_, kItemWmKind, u"3");
+    Write(second_, kItemWmChar, u"");
+    Write(second_, kItemWmImage, u"C:\\overlay\\letterhead.kpo");
+    WriteIniString(lang.c_str(), u"StampCount", u"2", ini_.c_str());
+  }
+  void Write(const std::u16string& section, uint16_t item, const WCHAR* value) {
+    WriteIniString(section.c_str(), GetItemKeyName(context_, item), value, ini_.c_str());
+  }
+  std::u16string Stored(const std::u16string& section, uint16_t item) {
+    WCHAR text[64] = {};
+    ReadIniString(section.c_str(), GetItemKeyName(context_, item), u"<absent>", text, 64, ini_.c_str());
+    return text;
+  }
+  std::u16string Text(uint16_t item) {
+    WCHAR text[300] = {};
+    GetItemString(context_, FindItem(context_, item), text);
+    return text;
+  }
+  std::u16string first_;
+  std::u16string second_;
+};
+
+TEST_F(StampListReaders, TheListRewriteKeepsEachStampsOwnKeys) {
+  SaveStampList(context_);
+  EXPECT_EQ(Stored(first_, kItemWmChar), u"APPROVED");
+  EXPECT_EQ(Stored(second_, kItemWmKind), u"3");
+  EXPECT_EQ(Stored(second_, kItemWmChar), u"");
+  EXPECT_EQ(Stored(second_, kItemWmCharName), u"");
+  EXPECT_EQ(Stored(second_, kItemWmPage), u"0");
+  EXPECT_EQ(Stored(second_, kItemWmImage), u"C:\\overlay\\letterhead.kpo");
+}
+
+TEST_F(StampListReaders, EachReaderStartsFromAnEmptyStamp) {
+  struct Reader {
+    const char* name;
+    std::function<void(int)> read;
+  } readers[] = {
+      {"LoadStampEntry", [&](int n) { LoadStampEntry(context_, n); }},
+      {"ReadStampEntryItems", [&](int n) { ReadStampEntryItems(ini_.c_str(), nullptr, n, context_); }},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    r.read(0);
+    ASSERT_EQ(Text(kItemWmChar), u"APPROVED");
+    r.read(1);
+    EXPECT_EQ(GetItemValue(context_, kItemWmKind), 3u);
+    EXPECT_EQ(Text(kItemWmChar), u"");
+    EXPECT_EQ(Text(kItemWmCharName), u"");
+    EXPECT_EQ(GetItemValue(context_, kItemWmPage), 0u);
+    EXPECT_EQ(Text(kItemWmImage), u"C:\\overlay\\letterhead.kpo");
+  }
+  // What is not a stamp item stays: the stamp function's switch.
+  SetItemValue(context_, kItemFuncSelectWaterMark, 1);
+  LoadStampEntry(context_, 1);
+  EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), 1u);
+  EXPECT_EQ(GetItemValue(context_, kItemWmId), 1u);
 }
 
 // A list whose "Count" is below 0 holds the default at entry 0 alone: a

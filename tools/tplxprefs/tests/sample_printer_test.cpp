@@ -21,7 +21,8 @@
 //   with the mouse by the list's bar, which its picture shows.
 // - Script errors and a wrong printer: "file:line: message", exit 1.
 // - A new printer's settings file carries the job-merge folder, the stamp
-//   list and the user paper sizes of the sample driver ini.
+//   list (each stamp with its own keys: the overlay after a text stamp
+//   with no text) and the user paper sizes of the sample driver ini.
 // - Pictures: a PNG file for each page shown; with the stamp switched on
 //   the basic page's page picture shows the sample's red "CONFIDENTIAL" on
 //   its paper, in the middle of the picture (its face's glyphs, red and
@@ -69,7 +70,8 @@
 // - The everyday settings on the basic and edit pages (paper, orientation,
 //   copies, two-sided, stamp) come back in the DEVMODE; two-sided is
 //   greyed for envelopes; a stamp (or punching) switched on reaches the
-//   job's PJL, and so do a colour job's dithering and rendering intent.
+//   job's PJL, with the chosen stamp's own text or, for the overlay,
+//   none; and so do a colour job's dithering and rendering intent.
 // - Feature dialogs: each opens by its button from its page; a value
 //   changed there and OK pressed is held (in the DEVMODE, the settings
 //   file, printer data, or for job-control texts the dialog reopened),
@@ -472,6 +474,10 @@ TEST_F(SamplePrinterTest, ANewPrinterTakesTheJobMergeFolderTheStampsAndTheUserSi
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp0us", "wdmWmDensity"), "100");
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp5us", "wdmWmCharName"), "Approved");
   EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "xdmWmKind"), "3");
+  // The overlay after "Approved" has no text or text name of its own.
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "wdmWmChar"), "");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "wdmWmCharName"), "");
+  EXPECT_EQ(IniValue(world_.root(), ini, "Stamp6us", "wdmWmImageName"), "Letterhead");
   // Ten user paper sizes, each A4 upright fed by its short edge from the
   // bypass tray (paper source 4).
   EXPECT_EQ(IniValue(world_.root(), ini, "us", "FreeSizeCount"), "10");
@@ -1334,6 +1340,8 @@ TEST_F(SampleJapaneseWorldTest, TheStampListNamesTheStampsInJapanese) {
       {"Stamp5jp", "wdmWmCharName", "\x8f\xb3\x94\x46\x8d\xcf\x82\xdd", "承認済み"},
       {"Stamp6jp", "wdmWmImageName", "\x83\x8c\x83\x5e\x81\x5b\x83\x77\x83\x62\x83\x68", "レターヘッド"},
       {"Stamp0jp", "wdmWmChar", "CONFIDENTIAL", "the printed text"},
+      {"Stamp6jp", "wdmWmChar", "", "the overlay's text: none"},
+      {"Stamp6jp", "wdmWmCharName", "", "the overlay's text name: none"},
   };
   EXPECT_EQ(IniValue(world_.root(), ini, "jp", "StampCount"), "7");
   for (const Stamp& s : stamps) EXPECT_EQ(IniValue(world_.root(), ini, s.section, s.key), s.ansi) << s.shown;
@@ -2169,16 +2177,20 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
     const char* name;
     const char* items;
     bool stamp;
+    const char* text;  // the stamp's text line, or null: none at all
     const char* line;  // a further line the job start carries, or null
-  } cases[] = {{"stamp off", "", false, nullptr},
-               {"stamp on", "item 60 1\n", true, nullptr},
-               {"punch on", "item 62 1\n", false, "@PJL SET PUNCH = LEFT "},
-               {"black and white", "item dmColor 1\n", false, "@PJL SET RENDERMODE = GRAYSCALE "},
-               {"colour, its mode automatic", "item dmColor 2\n", false, "@PJL SET RENDERMODE = AUTO "},
+  } cases[] = {{"stamp off", "", false, nullptr, nullptr},
+               {"stamp on", "item 60 1\n", true, "@PJL SET WMKTEXT = CONFIDENTIAL ", nullptr},
+               {"stamp 5, a text", "item 60 1\nitem 118 5\n", true, "@PJL SET WMKTEXT = APPROVED ", nullptr},
+               // The overlay after it has no text of its own.
+               {"stamp 6, an overlay", "item 60 1\nitem 118 6\n", true, nullptr, nullptr},
+               {"punch on", "item 62 1\n", false, nullptr, "@PJL SET PUNCH = LEFT "},
+               {"black and white", "item dmColor 1\n", false, nullptr, "@PJL SET RENDERMODE = GRAYSCALE "},
+               {"colour, its mode automatic", "item dmColor 2\n", false, nullptr, "@PJL SET RENDERMODE = AUTO "},
                {"colour, dithering for text", "item dmColor 2\nitem xdmColorMode 1\nitem xdmDitherType 259\n", false,
-                "@PJL SET DITHER = TEXT "},
+                nullptr, "@PJL SET DITHER = TEXT "},
                {"colour, absolute colorimetric", "item dmColor 2\nitem xdmColorMode 1\nitem xdmICMIntent 3\n", false,
-                "@PJL SET RENDERINTENT = ABSOLUTE "}};
+                nullptr, "@PJL SET RENDERINTENT = ABSOLUTE "}};
   for (const Case& c : cases) {
     std::string script = Temp("stamp.script");
     {
@@ -2188,7 +2200,11 @@ TEST_F(SamplePrinterTest, AStampOrPunchingSwitchedOnReachesTheJobsPjl) {
     Outcome o = Host({"print", "--printer", "TPLX Sample", "--script", script, "--show"});
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(Has(o.output, "@PJL SET WATERMARK = ON "), c.stamp) << c.name << "\n" << o.output;
-    EXPECT_EQ(Has(o.output, "@PJL SET WMKTEXT = CONFIDENTIAL "), c.stamp) << c.name << "\n" << o.output;
+    if (c.text != nullptr) {
+      EXPECT_TRUE(Has(o.output, c.text)) << c.name << "\n" << o.output;
+    } else {
+      EXPECT_FALSE(Has(o.output, "WMKTEXT")) << c.name << "\n" << o.output;
+    }
     if (c.line != nullptr) {
       EXPECT_TRUE(Has(o.output, c.line)) << c.name << "\n" << o.output;
     }

@@ -12,16 +12,20 @@
 //   dialog is opened again, one outside the range of the tray and feed
 //   chosen becomes its bound and the field shows it; the dialog's tray
 //   list offers the trays.
+// - Custom size in inches (table): a width and length typed below, at or
+//   above the inch range the labels show are handed back as that range
+//   holds them, a bound as typing it stores it (1.00 by 3.00 inches as
+//   3.55 by 5.83), on OK and when the fields are left.
 // - Custom size held when OK is pressed (table): a size typed in range
 //   and then put out of range by the tray or feed chosen after it is
 //   handed back as the bound of the tray and feed in force, and the
 //   dialog opened again shows what was stored; the labels above the fields
 //   name the range of the tray and feed chosen, in either unit, and follow
 //   a change of either.
-// - User paper sizes (button 3504) in millimetres (table): a length typed
-//   outside the slot's range is stored as the nearer bound, also when OK
-//   comes while the field has the focus, and shows the bound once the
-//   field is left.
+// - User paper sizes (button 3504) in millimetres and in inches (table): a
+//   length typed outside the slot's range is stored as the nearer bound,
+//   also when OK comes while the field has the focus, and shows the bound
+//   once the field is left.
 // - Sizes stored at the nearest 1/1200 inch (9921, 14409) come back as the
 //   same millimetres, without a message, kept or held to the bound they
 //   stand for, and such a DEVMODE prints.
@@ -192,6 +196,39 @@ TEST_F(SampleTypedValuesTest, ACustomSizeIsHeldToTheTrayAndFeedInForceOnOk) {
   }
 }
 
+// In inches on the bypass tray the labels show 3.55 to 12.00 wide and
+// 5.83 to 23.62 long: a size typed below or above is handed back as its
+// bound typed, whether OK comes in the field or after it was left.
+TEST_F(SampleTypedValuesTest, AnInchSizeIsHeldToTheInchRangeShown) {
+  struct Case {
+    const char* name;
+    const char* width;
+    const char* length;
+    bool leaveFields;
+    const char* storedWidth;
+    const char* storedLength;
+  };
+  const Case cases[] = {
+      {"1.00 by 3.00: far below", "1.00", "3.00", false, "4260", "6996"},
+      {"3.54 by 5.82: just below", "3.54", "5.82", false, "4260", "6996"},
+      {"3.55 by 5.83: the bounds", "3.55", "5.83", false, "4260", "6996"},
+      {"1.00 by 3.00, each field left", "1.00", "3.00", true, "4260", "6996"},
+      {"12.01 by 23.63: above", "12.01", "23.63", false, "14400", "28344"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> steps = {"page 2", "click 3503", "type 2692 \"" + std::string(c.width) + "\""};
+    if (c.leaveFields) steps = Join(steps, {"focus 2685", "expect 2692 text \"3.55inch\""});
+    steps = Join(steps, {"type 2685 \"" + std::string(c.length) + "\""});
+    if (c.leaveFields) steps = Join(steps, {"focus 2692", "expect 2685 text \"5.83inch\""});
+    Outcome o = Prefs(Join(steps, {"ok", "ok"}));
+    EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  xdmPaperFreeSizeWidth " + std::string(c.storedWidth) + "\n")) << c.name << "\n"
+                                                                                              << o.output;
+    EXPECT_TRUE(Has(o.output, "\n  xdmPaperFreeSizeLength " + std::string(c.storedLength) + "\n"))
+        << c.name << "\n" << o.output;
+  }
+}
+
 TEST_F(SampleTypedValuesTest, TheCustomSizeLabelsNameTheRangeInForce) {
   struct Case {
     const char* name;
@@ -220,19 +257,27 @@ TEST_F(SampleTypedValuesTest, TheCustomSizeLabelsNameTheRangeInForce) {
 TEST_F(SampleTypedValuesTest, AUserPaperSizeIsHeldToItsRange) {
   struct Case {
     const char* name;
+    bool millimetres;
     const char* typed;
-    bool leaveField;  // the field is left before OK
+    const char* shownLeft;  // the field once left before OK, or null: OK in the field
     const char* stored;
   };
   const Case cases[] = {
-      {"9999 mm, OK in the field: the bypass tray's 600 mm", "9999", false, "28346"},
-      {"9999 mm, the field left first", "9999", true, "28346"},
-      {"1 mm: the shortest, 148 mm", "1", false, "6992"},
-      {"297 mm: kept", "297", false, "14030"},
+      {"9999 mm, OK in the field: the bypass tray's 600 mm", true, "9999", nullptr, "28346"},
+      {"9999 mm, the field left first", true, "9999", "600.0", "28346"},
+      {"1 mm: the shortest, 148 mm", true, "1", nullptr, "6992"},
+      {"297 mm: kept", true, "297", nullptr, "14030"},
+      {"3.00 inches: the shortest, 5.83", false, "3.00", nullptr, "6996"},
+      {"5.82 inches, the field left first: 5.83", false, "5.82", "5.83", "6996"},
+      {"5.83 inches: kept", false, "5.83", nullptr, "6996"},
+      {"23.63 inches: the longest, 23.62", false, "23.63", nullptr, "28344"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> steps = Join(kMillimetres, {"click 3504", "type 2220 \"" + std::string(c.typed) + "\""});
-    if (c.leaveField) steps = Join(steps, {"focus 2224", "expect 2220 text \"600.0\""});
+    std::vector<std::string> steps = Join(c.millimetres ? kMillimetres : std::vector<std::string>{"page 2"},
+                                          {"click 3504", "type 2220 \"" + std::string(c.typed) + "\""});
+    if (c.shownLeft != nullptr) {
+      steps = Join(steps, {"focus 2224", "expect 2220 text \"" + std::string(c.shownLeft) + "\""});
+    }
     Outcome o = Prefs(Join(steps, {"ok", "ok"}));
     EXPECT_EQ(o.status, 0) << c.name << "\n" << o.output;
     std::string file = SettingsFile();
