@@ -415,8 +415,10 @@ int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, in
   if (HasShownPresets(context)) {
     // The entry the dialog showed at this place, found again by its file
     // and name under the list's lock: other programs may have moved it.
+    // An entry shown without a file (one a killed program left) is found
+    // by its name among the entries without one.
     const ShownPreset* shown = FindShownPreset(context, index);
-    if (shown == nullptr || shown->path.empty()) return -1;
+    if (shown == nullptr) return -1;
     return RemovePresetListEntry(context, shown->path.c_str(), shown->name.c_str());
   }
   std::unique_ptr<WCHAR[]> path(new (std::nothrow) WCHAR[kPresetNameChars]);

@@ -32,7 +32,12 @@
 //   files as they stand.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
-//   names, the list's limit of 16.
+//   names, the list's limit of 16; a file it cannot read (table) adds
+//   nothing, changes nothing and says why.
+// - Save...: each custom setting written as a file Load... reads back as
+//   one entry more with its settings, name and comment; a custom
+//   setting's own file never written over.
+// - An entry without a file is deleted by one deletion.
 // - The save dialog's name checks, table of cases, with a full list; the
 //   default preset's name refused with a message of its own.
 // - The change button's store offer in the detailed sheet (none over the
@@ -74,6 +79,7 @@
 #include "ui64/features/preset_dialogs.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/edit_state.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/engine_commands.h"
 #include "ui64/entry/feature_module_table.h"
@@ -580,6 +586,160 @@ TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
   Press(dialog, 2142);
   EXPECT_EQ(Count(), 6);
   EXPECT_EQ(ListValue(context_, Key(5, u"Name")), u"z");
+}
+
+// Save... writes the custom setting selected in Manage as a file that
+// Load... reads on this printer: each of the three (the default, a
+// writable one, the read-only one) comes back as one entry more with its
+// name, comment and settings (its tray), without a message and without a
+// settings-set export beside the file. (Two entries of one name then ask
+// for another name at Manage's OK, as ever: the dialog is cancelled.)
+// Chosen on the preset tab's list, the new entry is what the sheet's OK
+// hands back. A custom setting's own file is never written over by a save.
+TEST_F(PresetDialogs, SaveWritesTheCustomSettingLoadReads) {
+  CreateDirectoryW(u"C:\\out", nullptr);
+  for (int n = 0; n < samplepresets::kCount; ++n) {
+    SCOPED_TRACE(n);
+    HWND page = OpenPage(1001);
+    RunPosted(page);
+    std::string file = "C:\\out\\saved" + std::to_string(n) + ".kst";
+    int count = Count();
+    std::vector<std::u16string> said = {u"not read"};
+    int listed = 0;
+    standin::ClearMessageBoxJournal();
+    standin::SetUiScript({standin::UiStepOf("select", {"2139", std::to_string(n)}),
+                          standin::UiStepOf("click", {"2705"}), standin::UiStepOf("file", {file}),
+                          standin::UiStepOf("click", {"2142"}), standin::UiStepOf("file", {file}),
+                          standin::UiCall([&] {
+                            said = Boxes();
+                            listed = Count();
+                          }),
+                          standin::UiStepOf("cancel", {})});
+    Press(page, 2002);
+    RunPosted(page);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    EXPECT_EQ(said, std::vector<std::u16string>{});
+    EXPECT_EQ(listed, count + 1);
+    std::u16string list = u"C:\\out\\saved" + samplepresets::Digits(n) + u".lst";
+    EXPECT_EQ(GetFileAttributesW(list.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(Count(), count + 1);
+    EXPECT_EQ(ListValue(context_, Key(count, u"Name")), samplepresets::kNames[n]);
+    EXPECT_EQ(ListValue(context_, Key(count, u"Comment")), samplepresets::kComments[n]);
+    HWND tabList = ControlWindow(1001, 2001);
+    ASSERT_EQ(SendMessageW(tabList, LB_GETCOUNT, 0, 0), count + 1);
+    SelectEntry(tabList, count);
+    Press(page, 2001, LBN_SELCHANGE);
+    std::vector<BYTE> devmode = HandBack(1001, page);
+    ASSERT_FALSE(devmode.empty());
+    std::copy(devmode.begin(), devmode.end(), context_->image);
+    EXPECT_EQ(GetCurrentPresetIndex(context_), count);
+    EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), static_cast<ULONG_PTR>(n + 1));
+  }
+
+  const std::u16string own = samplepresets::PresetFile(2);
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string before = bytes(own);
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  SelectEntry(ControlWindow(1007, 2139), 1);
+  Press(dialog, 2139, LBN_SELCHANGE);
+  standin::ClearMessageBoxJournal();
+  standin::SetUiScript({standin::UiStepOf("file", {std::string(own.begin(), own.end())})});
+  Press(dialog, 2705);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_TRUE(ShowedMessage(kMessageNameInUse));
+  EXPECT_TRUE(bytes(own) == before);
+}
+
+// An import that cannot read a file adds nothing and changes nothing: the
+// settings file (the list, its count) stays byte for byte, the current
+// custom setting and the Manage selection stay, and the message names the
+// file and says why. Table of files: another printer's preset (no section
+// of this printer), a file whose header is another driver's, a name of the
+// older dialog that names no file.
+TEST_F(PresetDialogs, ImportOfAFileItCannotReadChangesNothing) {
+  CreateDirectoryW(u"C:\\in", nullptr);
+  const std::u16string section = context_->work->printerName;
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto write = [](const std::u16string& path, const std::string& text) {
+    std::ofstream out(standin::HostPathOf(path), std::ios::binary);
+    out << text;
+  };
+  // A copy of preset 1 with its section renamed, or a key changed.
+  std::string preset = bytes(samplepresets::PresetFile(1));
+  std::string printer(section.begin(), section.end());
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = preset;
+    size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  ASSERT_NE(preset.find("[" + printer + "]"), std::string::npos);
+  ASSERT_NE(preset.find("KstMachine="), std::string::npos);
+  write(u"C:\\in\\other.kst", replaced("[" + printer + "]", "[Another printer]"));
+  std::string machine = preset.substr(preset.find("KstMachine="));
+  machine = machine.substr(0, machine.find_first_of("\r\n"));
+  write(u"C:\\in\\driver.kst", replaced(machine, "KstMachine=9999"));
+  struct Case {
+    const char* what;
+    std::u16string chosen;
+    uint16_t message;
+  } cases[] = {
+      {"no section of this printer", u"C:\\in\\other.kst", kMessageImportUnreadable},
+      {"another driver's header", u"C:\\in\\driver.kst", kMessageImportUnreadable},
+      {"no such file", u"C:\\in\\gone.kst", kMessageImportMissing},
+  };
+  UseImportStandIn();
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  SelectEntry(ControlWindow(1007, 2139), 1);
+  Press(dialog, 2139, LBN_SELCHANGE);
+  OverrideModelFunction(17, 0);
+  const std::u16string ini = GetSettingsFilePath(context_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string list = bytes(ini);
+    ULONG_PTR current = GetOptionById(context_, kItemPresetNo);
+    ULONG_PTR selection = MaintenanceSelection();
+    ULONG_PTR tray = GetItemValue(context_, kItemSelectedTray);
+    standin::ClearMessageBoxJournal();
+    gChosen = c.chosen;
+    gOffset = 6;
+    Press(dialog, 2142);
+    EXPECT_EQ(bytes(ini), list);
+    EXPECT_EQ(GetOptionById(context_, kItemPresetNo), current);
+    EXPECT_EQ(MaintenanceSelection(), selection);
+    EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), tray);
+    std::u16string said = Text(c.message);
+    said.replace(said.find(u"%s"), 2, c.chosen);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{said});
+  }
+}
+
+// An entry without a file (left by a program killed while it wrote the
+// list) is deleted by one deletion, without a message, and only it.
+TEST_F(PresetDialogs, AnEntryWithoutAFileIsDeletedOnce) {
+  const WCHAR* section = context_->work->printerName;
+  const WCHAR* ini = GetSettingsFilePath(context_);
+  WriteIniString(section, Key(3).c_str(), u"", ini);
+  WriteIniString(section, Key(3, u"Name").c_str(), u"mine", ini);
+  WriteIniString(section, u"Count", u"4", ini);
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  SelectEntry(ControlWindow(1007, 2139), 3);
+  standin::ClearMessageBoxJournal();
+  standin::QueueMessageBoxAnswer(IDOK);
+  Press(dialog, 2140);
+  EXPECT_FALSE(ShowedMessage(kMessagePresetGone));
+  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(ListValue(context_, Key(3, u"Name")), u"");
+  EXPECT_EQ(ListValue(context_, Key(2, u"Name")), u"Locked");
 }
 
 TEST_F(PresetDialogs, SaveDialogNameChecks) {
