@@ -511,6 +511,8 @@ LRESULT PresetTabControl(SettingsContext* context, DialogRecord* dialog, Control
                          WPARAM wParam, LPARAM lParam) {
   switch (control->controlId) {
     case kControlIconList:
+      // What the list shows from now on: a click chooses the entry shown.
+      if (message == WM_INITDIALOG) RememberTabPresets(context, control);
       if (message == WM_COMMAND && LOWORD(wParam) == kCommandPresetChange) {
         PostMessageW(dialog->window, WM_COMMAND, kControlChange, 0);
         return 1;

@@ -38,6 +38,8 @@
 //   one entry more with its settings, name and comment; a custom
 //   setting's own file never written over.
 // - An entry without a file is deleted by one deletion.
+// - The preset tab's list chooses the entry it showed (rows of the by-place
+//   table and of the handed-back DEVMODE's table).
 // - The save dialog's name checks, table of cases, with a full list; the
 //   default preset's name refused with a message of its own.
 // - The change button's store offer in the detailed sheet (none over the
@@ -1097,6 +1099,34 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
          return GetOptionById(context_, kItemPresetNo) == before ? 0 : 4;
        },
        u"A B D E F ", nullptr},
+      {"tab list choosing E, held once the list is filled",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         standin::ClearMessageBoxJournal();
+         hold();
+         SelectEntry(ControlWindow(1001, 2001), 5);
+         Press(page, 2001, LBN_SELCHANGE);
+         if (ShowedMessage(kMessagePresetGone)) return 3;
+         if (Ansi(kItemPresetName) != u"E" || GetItemValue(context_, kItemScaleH) != 105u) return 5;
+         if (Selected(ControlWindow(1001, 2001)) != 4) return 6;
+         return GetOptionById(context_, kItemPresetNo) == kFirstPresetOption + 4 ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
+      {"tab list choosing C, deleted once the list is filled",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         ULONG_PTR before = GetOptionById(context_, kItemPresetNo);
+         standin::ClearMessageBoxJournal();
+         hold();
+         SelectEntry(ControlWindow(1001, 2001), 3);
+         Press(page, 2001, LBN_SELCHANGE);
+         if (!ShowedMessage(kMessagePresetGone)) return 3;
+         if (SendMessageW(ControlWindow(1001, 2001), LB_GETCOUNT, 0, 0) != Count()) return 5;
+         return GetOptionById(context_, kItemPresetNo) == before ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
       {"maintenance closed with E chosen, held before the close",
        [&](const Hold& hold) {
          HWND page = OpenPage(1001);
@@ -1308,6 +1338,12 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
                         reinterpret_cast<LPARAM>(combo));
     return Ansi(kItemPresetName) == u"E" ? 0 : kActRefused;
   };
+  auto chooseInTabList = [this](HWND page, const Hold& hold) {
+    hold();
+    SendMessageW(ControlWindow(1001, 2001), LB_SETCURSEL, 5, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(2001, LBN_SELCHANGE), 0);
+    return Ansi(kItemPresetName) == u"E" ? 0 : kActRefused;
+  };
   struct Case {
     const char* what;
     std::function<int(HWND, const Hold&)> act;
@@ -1318,6 +1354,7 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
        storeInSheetOverE},
       {"E chosen in the maintenance dialog, held before its OK", chooseInMaintenance},
       {"E chosen in a tab's combo, held once it was filled", chooseInCombo},
+      {"E chosen in the preset tab's list, held once it was filled", chooseInTabList},
   };
   struct Meanwhile {
     const char* what;
