@@ -743,6 +743,10 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
   ReadIniString(section.c_str(), kPresetCommentKey, u"", comment.get(), kTextChars, path.c_str());
   std::u16string shown = name[0] != 0 ? std::u16string(name.get()) : BareFileName(path);
+  // A name another custom setting has already (a file saved from this
+  // list and loaded back) would keep the dialog from closing until one of
+  // them is renamed: the file's own name is taken instead.
+  if (name[0] != 0 && FindPresetByName(context, shown.c_str(), -1) >= 0) shown = BareFileName(path);
   // A file that a load could not read is not listed: the list, the count
   // and the current custom setting stay as they were, and the person
   // hears why.

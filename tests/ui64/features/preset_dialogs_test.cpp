@@ -593,11 +593,12 @@ TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
 // Save... writes the custom setting selected in Manage as a file that
 // Load... reads on this printer: each of the three (the default, a
 // writable one, the read-only one) comes back as one entry more with its
-// name, comment and settings (its tray), without a message and without a
-// settings-set export beside the file. (Two entries of one name then ask
-// for another name at Manage's OK, as ever: the dialog is cancelled.)
-// Chosen on the preset tab's list, the new entry is what the sheet's OK
-// hands back. A custom setting's own file is never written over by a save.
+// comment and settings (its tray), without a message and without a
+// settings-set export beside the file; as its own name is taken by the
+// entry it was saved from, it is listed under the file's name, so that
+// the dialog closes. The DEVMODE the sheet's OK hands back names the new
+// entry, chosen when the dialog closed. A custom setting's own file is
+// never written over by a save.
 TEST_F(PresetDialogs, SaveWritesTheCustomSettingLoadReads) {
   CreateDirectoryW(u"C:\\out", nullptr);
   for (int n = 0; n < samplepresets::kCount; ++n) {
@@ -606,31 +607,24 @@ TEST_F(PresetDialogs, SaveWritesTheCustomSettingLoadReads) {
     RunPosted(page);
     std::string file = "C:\\out\\saved" + std::to_string(n) + ".kst";
     int count = Count();
-    std::vector<std::u16string> said = {u"not read"};
-    int listed = 0;
     standin::ClearMessageBoxJournal();
     standin::SetUiScript({standin::UiStepOf("select", {"2139", std::to_string(n)}),
                           standin::UiStepOf("click", {"2705"}), standin::UiStepOf("file", {file}),
                           standin::UiStepOf("click", {"2142"}), standin::UiStepOf("file", {file}),
-                          standin::UiCall([&] {
-                            said = Boxes();
-                            listed = Count();
-                          }),
-                          standin::UiStepOf("cancel", {})});
+                          standin::UiStepOf("ok", {})});
     Press(page, 2002);
     RunPosted(page);
     EXPECT_EQ(standin::UiScriptFailure(), "");
-    EXPECT_EQ(said, std::vector<std::u16string>{});
-    EXPECT_EQ(listed, count + 1);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{});
     std::u16string list = u"C:\\out\\saved" + samplepresets::Digits(n) + u".lst";
     EXPECT_EQ(GetFileAttributesW(list.c_str()), INVALID_FILE_ATTRIBUTES);
     ASSERT_EQ(Count(), count + 1);
-    EXPECT_EQ(ListValue(context_, Key(count, u"Name")), samplepresets::kNames[n]);
+    EXPECT_EQ(ListValue(context_, Key(count, u"Name")), u"saved" + samplepresets::Digits(n));
     EXPECT_EQ(ListValue(context_, Key(count, u"Comment")), samplepresets::kComments[n]);
-    HWND tabList = ControlWindow(1001, 2001);
-    ASSERT_EQ(SendMessageW(tabList, LB_GETCOUNT, 0, 0), count + 1);
-    SelectEntry(tabList, count);
-    Press(page, 2001, LBN_SELCHANGE);
+    WCHAR stored[64] = {};
+    ReadIniString(context_->work->printerName, u"wdmPresetName", u"", stored, 64,
+                  (u"C:\\out\\saved" + samplepresets::Digits(n) + u".kst").c_str());
+    EXPECT_EQ(std::u16string(stored), samplepresets::kNames[n]);
     std::vector<BYTE> devmode = HandBack(1001, page);
     ASSERT_FALSE(devmode.empty());
     std::copy(devmode.begin(), devmode.end(), context_->image);
