@@ -13,7 +13,8 @@
 //   with "NumDeficonfiles" 0 it still rebuilds.
 // - Hostile counts (table): the rebuild over a "Count" far past the list
 //   reads the list's 16 places only, writes as "Count" the presets it
-//   kept, adds the default presets after them and empties no key.
+//   kept, adds the default presets after them and empties no key; a
+//   "Count" of 0 or below keeps entry 0 and adds after it.
 // - List entries with a drive letter, "..\", ".\..\" or a further
 //   separator create, change and delete nothing outside the driver and
 //   working folders, and the entries after them are still handled.
@@ -235,6 +236,7 @@ TEST_F(DefaultPresetsTest, HostileCountsRebuildTheListItHolds) {
       {"2^31 - 1", u"2147483647",
        {work_ + u"Mine.ksr", work_ + u"noext", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
       {"negative: entry 0 alone", u"-3", {work_ + u"Mine.ksr", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
+      {"zero: entry 0 alone", u"0", {work_ + u"Mine.ksr", work_ + u"Default2.ksr", work_ + u"Default3.ksr"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

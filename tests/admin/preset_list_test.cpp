@@ -1,6 +1,6 @@
 // The preset list:
 // - Adding writes the entry at "Count" and counts it, and clearing only
-//   resets the count (the entries' keys stay).
+//   removes the count (the entries' keys stay; the next entry is entry 0).
 // - Deleting by file, each deletion in a process of its own, all at once
 //   (a table of scenarios with the list each leaves): exactly the deleted
 //   entries go, the rest keep their order, an entry gone already is
@@ -12,7 +12,7 @@
 // - Six processes adding at once: six entries, each where its add said.
 // - A program killed while it holds the list's lock stops no other.
 // - Hostile counts (table): whatever "Count" claims, the list reads as at
-//   most its 16 entries; an add to a list that reads full writes nothing
+//   most its 16 entries, and a count below 1 as the default alone; an add to a list that reads full writes nothing
 //   (no "Count" + 1 past the claim); a store's steps (entries without a
 //   file dropped, then the add) leave "Count" at the entries kept plus one
 //   and empty no key that held nothing.
@@ -78,8 +78,10 @@ TEST_F(PresetListTest, AddingAtCountThreeGivesFour) {
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3"), u"C:\\p\\three.ksr");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3Name"), u"Three");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3Comment"), u"third");
+  // Cleared, the list reads as never made: its next entry is entry 0.
   ClearPresetList(context_);
-  EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"0");
+  EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"<absent>");
+  EXPECT_EQ(ReadPresetCount(context_), 0);
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3"), u"C:\\p\\three.ksr");
   AddPresetListEntry(context_, u"C:\\p\\zero.ksr", u"Zero", u"");
   EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"1");
@@ -195,6 +197,7 @@ TEST_F(PresetListTest, HostileCountsAreHeldToTheList) {
       {"65535 over three entries", u"ABC", "65535", 16, 3, -1, u"ABCN", 0},
       {"2^31 - 1 over three entries", u"ABC", "2147483647", 16, 3, -1, u"ABCN", 0},
       {"negative: the default alone, never written over", u"ABC", "-5", 1, 1, 1, u"AN", 0},
+      {"zero: the default alone, never written over", u"ABC", "0", 1, 1, 1, u"AN", 0},
       {"20 over 20 entries with files", u"ABCDEFGHIJKLMNOPQRST", "20", 16, 16, -1, u"ABCDEFGHIJKLMNOPQRST", 0},
       {"an entry without a file under 40", u"A-B", "40", 16, 2, -1, u"ABN", 2},
   };

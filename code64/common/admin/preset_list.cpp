@@ -208,6 +208,8 @@ bool PresetEntryHasFile(SettingsContext* context, int n) {
 
 void ClearPresetList(SettingsContext* context) {
   if (context == nullptr) return;
-  WriteIniString(GetPresetSectionName(context), u"Count", u"0", GetSettingsFilePath(context));
+  // The key goes rather than reading "0": a count of 0 in the file is the
+  // default alone, which the next entry added would not replace.
+  WriteIniString(GetPresetSectionName(context), u"Count", nullptr, GetSettingsFilePath(context));
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }

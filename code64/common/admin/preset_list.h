@@ -55,6 +55,7 @@ int CountPresetsWithFile(SettingsContext* context);
 // Whether entry n of the list names a file (its path key is not empty):
 // readers of the list pass over entries that do not.
 bool PresetEntryHasFile(SettingsContext* context, int n);
-// Writes "Count" = "0" (the entries' keys stay in the file) and drops the
+// Removes "Count" (the entries' keys stay in the file), so that the list
+// reads as never made and the next entry added is entry 0, and drops the
 // preset value caches.
 void ClearPresetList(SettingsContext* context);

@@ -243,10 +243,12 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 
 int ReadPresetCount(SettingsContext* context) {
   if (context == nullptr) return 0;
-  int count = ReadIniInt(GetPresetSectionName(context), u"Count", 0, GetSettingsFilePath(context));
-  // A count below 0 names no entry past the default at entry 0, which is
-  // there whatever the count says.
-  return count < 0 ? 1 : (count > kPresetListMax ? kPresetListMax : count);
+  // A list never made (no "Count") holds nothing yet: its first entry
+  // goes to place 0. A count of the file below 1 names no entry past the
+  // default at entry 0, which is there whatever the count says.
+  int count = ReadIniInt(GetPresetSectionName(context), u"Count", kPresetCountAbsent, GetSettingsFilePath(context));
+  if (count == kPresetCountAbsent) return 0;
+  return count < 1 ? 1 : (count > kPresetListMax ? kPresetListMax : count);
 }
 
 int LoadPresetByKey(SettingsContext* context, const WCHAR* key) {

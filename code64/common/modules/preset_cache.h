@@ -52,9 +52,13 @@ constexpr int kPresetCacheFree = 3;    // free every slot
 int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation);
 
 // The "Count" key of the printer's preset section of the model settings
-// file, held to 0 to kPresetListMax (a list has no further entries); 0
-// when absent; 1 (the default at entry 0 alone) when below 0. Every reader of the list's count reads it here.
+// file, held to 1 to kPresetListMax (a list has no further entries): a
+// count below 1 reads as 1, the default at entry 0 alone; 0 when the key
+// is absent (a list never made, or one cleared to be made again). Every
+// reader of the list's count reads it here.
 int ReadPresetCount(SettingsContext* context);
+// ReadIniInt's default for the "Count" key: no key of that name.
+constexpr int kPresetCountAbsent = -0x7FFFFFFF;
 // Loads the preset of `key`: its settings file (preset 0's when the key
 // names none), the selected stamp, the cache slot, then notification 11.
 // 1 when loaded; 0 when the settings file is missing, unreadable or

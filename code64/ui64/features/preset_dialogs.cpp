@@ -511,6 +511,8 @@ LRESULT PresetTabControl(SettingsContext* context, DialogRecord* dialog, Control
                          WPARAM wParam, LPARAM lParam) {
   switch (control->controlId) {
     case kControlIconList:
+      // What the list shows from now on: a click chooses the entry shown.
+      if (message == WM_INITDIALOG) RememberTabPresets(context, control);
       if (message == WM_COMMAND && LOWORD(wParam) == kCommandPresetChange) {
         PostMessageW(dialog->window, WM_COMMAND, kControlChange, 0);
         return 1;
@@ -741,6 +743,20 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
   ReadIniString(section.c_str(), kPresetCommentKey, u"", comment.get(), kTextChars, path.c_str());
   std::u16string shown = name[0] != 0 ? std::u16string(name.get()) : BareFileName(path);
+  // A name another custom setting has already (a file saved from this
+  // list and loaded back) would keep the dialog from closing until one of
+  // them is renamed: the file's own name is taken instead.
+  if (name[0] != 0 && FindPresetByName(context, shown.c_str(), -1) >= 0) shown = BareFileName(path);
+  // A file that a load could not read is not listed: the list, the count
+  // and the current custom setting stay as they were, and the person
+  // hears why.
+  int refused = CheckPresetFileToImport(context, path.c_str());
+  if (refused != 0) {
+    if (refused != kImportAlreadyTold) {
+      ShowMessageWithArgs(context, dialog->window, static_cast<uint16_t>(refused), path.c_str());
+    }
+    return;
+  }
   // The entry this import added is the one selected and loaded, whatever
   // other programs add or delete meanwhile: the add, the list shown and the
   // load happen under one hold of the list's lock.
@@ -770,6 +786,50 @@ LRESULT ImportEntries(SettingsContext* context, DialogRecord* dialog, ControlRec
     }
   }
   RefreshDialogItems(context, dialog, 0);
+  return 1;
+}
+
+// Save...: the custom setting selected in the list, as the dialog showed
+// it, is written as a settings file of the person's choice that Load...
+// reads on this printer (its settings, name and comment). Gone or renamed
+// meanwhile, nothing is written and the dialog says so.
+LRESULT SaveEntryToFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
+                        WPARAM wParam, LPARAM lParam) {
+  auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  if (selected < 0) return 1;
+  if (!HasShownPresets(context)) RememberShownPresets(context);
+  const ShownPreset* shown = FindShownPreset(context, selected);
+  if (shown == nullptr) return 1;
+  ShownPreset entry;
+  try {
+    entry = *shown;
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  context->work->ui.sheetOk = 0;
+  DispatchItemCommand(context, dialog, control, wParam, lParam);
+  const WCHAR* chosen = GetImportPathBuffer(context);
+  if (context->work->ui.sheetOk == 0 || chosen == nullptr || chosen[0] == 0) return 1;
+  std::unique_ptr<WCHAR[]> target(new (std::nothrow) WCHAR[kFileDialogChars]);
+  if (target == nullptr) return 1;
+  std::copy(chosen, chosen + kFileDialogChars, target.get());
+  target[kFileDialogChars - 1] = 0;
+  int saved = SavePresetEntryToFile(context, entry.path.c_str(), entry.name.c_str(), target.get());
+  switch (saved) {
+    case kPresetEntryGone:
+      ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+      break;
+    case kPresetTargetRefused:
+    case kPresetFileNotWritten:
+      // A preset's own file, a read-only one, or one that cannot be written.
+      ShowWarningMessage(context, dialog->window, kMessageNameInUse);
+      break;
+    case kPresetEntryUnreadable:
+      ShowMessageWithArgs(context, dialog->window, kMessageImportUnreadable, entry.path.c_str());
+      break;
+    default:
+      break;
+  }
   return 1;
 }
 
@@ -850,6 +910,8 @@ LRESULT MaintenanceControl(SettingsContext* context, DialogRecord* dialog, Contr
       return RefreshEntries(context, dialog, list);
     case kControlLoad:
       return ImportEntries(context, dialog, control, list, wParam, lParam);
+    case kControlSave:
+      return SaveEntryToFile(context, dialog, control, list, wParam, lParam);
     case kControlNameEdit:
     case kControlCommentEdit:
       return EditEntryText(context, dialog, control, list, wParam, lParam);

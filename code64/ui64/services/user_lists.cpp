@@ -374,6 +374,66 @@ int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* 
   return SavePresetByIndex(context, n) != 0 ? n : -2;
 }
 
+int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* target) {
+  if (!HasWork(context) || path == nullptr || name == nullptr || target == nullptr || target[0] == 0) {
+    return kPresetFileNotWritten;
+  }
+  TextBlock listed(kLongTextChars);
+  TextBlock comment(kLongTextChars);
+  if (listed.get() == nullptr || comment.get() == nullptr) return kPresetFileNotWritten;
+  const WCHAR* section = GetPresetSectionName(context);
+  // Found, read and written in one step: no other program's delete or
+  // move may put another entry's settings under this one's name.
+  ScopedPresetListLock lock(context);
+  WCHAR key[kListNameChars];
+  int n = -1;
+  ReadListPath(context, FormatPresetKey(key, 0, 0), listed.get(), kLongTextChars);
+  if (path[0] != 0 && lstrcmpiW(listed.get(), path) == 0) {
+    ReadListPath(context, FormatPresetKey(key, 0, 1), listed.get(), kLongTextChars);
+    if (std::u16string_view(listed.get()) == name) n = 0;
+  }
+  if (n < 0) n = FindPresetListEntry(context, path, name);
+  if (n < 0 || n >= kPresetListMax) return kPresetEntryGone;
+  // Another custom setting's file would take these settings silently.
+  if (IsListedPresetFile(context, target) || (FileIsThere(target) && IsPresetWritable(context, target) == 0)) {
+    return kPresetTargetRefused;
+  }
+  ReadListPath(context, FormatPresetKey(key, n, 2), comment.get(), kLongTextChars);
+  uint32_t status = GetSettingFileStatus(context);
+  PushSettingsSnapshot(context);
+  int answer = n;
+  if (!ReadPresetFile(context, path, kPresetReadFlags)) {
+    answer = kPresetEntryUnreadable;
+  } else if (!IsWritableListPath(target) ||
+             SaveSettingsFile(context->printer, target, kPresetWriteFlags, context) == 0) {
+    answer = kPresetFileNotWritten;
+  } else {
+    // The list's own texts, whole: the settings' fields hold them cut.
+    const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
+    const WCHAR* commentKey = GetItemKeyName(context, kItemPresetComment);
+    if (nameKey == nullptr || commentKey == nullptr || WriteIniString(section, nameKey, name, target) == 0 ||
+        WriteIniString(section, commentKey, comment.get(), target) == 0) {
+      answer = kPresetFileNotWritten;
+    }
+  }
+  PopSettingsSnapshot(context, 1);
+  SetSettingFileStatus(context, status);
+  return answer;
+}
+
+int CheckPresetFileToImport(SettingsContext* context, const WCHAR* path) {
+  if (!HasWork(context) || path == nullptr || path[0] == 0) return kMessageImportMissing;
+  if (!FileIsThere(path)) return kMessageImportMissing;
+  uint32_t status = GetSettingFileStatus(context);
+  PushSettingsSnapshot(context);
+  bool read = ReadPresetFile(context, path, kPresetReadFlags);
+  uint32_t got = GetSettingFileStatus(context);
+  PopSettingsSnapshot(context, 1);
+  SetSettingFileStatus(context, status);
+  if (read) return 0;
+  return got == kSettingFileLocked ? kImportAlreadyTold : kMessageImportUnreadable;
+}
+
 void EnsureUserPresetFile(SettingsContext* context, int n) {
   if (!HasWork(context) || n < 0 || n >= kPresetListMax) return;
   WCHAR key[kListNameChars];

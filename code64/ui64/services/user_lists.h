@@ -94,6 +94,32 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
 // Returns the entry's index; -1 when it is gone or was renamed (nothing
 // is written), -2 when the file could not be written.
 int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile);
+// What SavePresetEntryToFile answers besides the entry's index.
+constexpr int kPresetEntryGone = -1;        // deleted or renamed meanwhile: nothing written
+constexpr int kPresetFileNotWritten = -2;   // the target could not be written
+constexpr int kPresetTargetRefused = -3;    // a preset's own file or a read-only one
+constexpr int kPresetEntryUnreadable = -4;  // the entry's own file cannot be read
+// Writes the custom setting whose entry a dialog showed with file `path`
+// and name `name` (entry 0, or found wherever other programs moved it) as
+// a settings file `target` that an import of this printer reads: the
+// entry's own file read as a load reads it, written as a store writes,
+// with the entry's name and comment as wdmPresetName and
+// wdmPresetComment of the printer's section. All under the list's lock;
+// the current settings stay as they were. A target that an entry of the
+// list names, or one marked "Readonly", is refused. Returns the entry's
+// index, or one of the answers above.
+int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* target);
+// Whether `path` reads as a custom setting of this printer, as a load
+// reads one (the current settings and the settings-file status stay as
+// they were): 0 when it does; else the message that says why not, shown
+// with the path: kMessageImportMissing when no such file exists,
+// kMessageImportUnreadable when it holds no settings of this printer that
+// can be read, or 0xFFFF when the read told the person why itself (a
+// locked setting the file would change).
+int CheckPresetFileToImport(SettingsContext* context, const WCHAR* path);
+constexpr uint16_t kMessageImportMissing = 10028;
+constexpr uint16_t kMessageImportUnreadable = 10030;
+constexpr int kImportAlreadyTold = 0xFFFF;
 // Gives preset n a fresh per-user file name when its key is empty or
 // names a file whose name ends in 'R' or 'r' (a shipped ".ksr" file).
 void EnsureUserPresetFile(SettingsContext* context, int n);

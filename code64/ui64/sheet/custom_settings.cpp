@@ -20,6 +20,7 @@
 #include "system/ini_access.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/dialog_procs.h"
+#include "ui64/services/user_lists.h"
 #include "win/strings.h"
 #include "win/user.h"
 
@@ -156,6 +157,58 @@ const ShownPreset* FindShownPreset(SettingsContext* context, int index) {
   const std::vector<ShownPreset>& entries = context->work->ui.shownPresets->entries;
   if (index < 0 || static_cast<size_t>(index) >= entries.size()) return nullptr;
   return &entries[static_cast<size_t>(index)];
+}
+
+bool RememberTabPresets(SettingsContext* context, const ControlRecord* control) {
+  if (context == nullptr || context->work == nullptr || control == nullptr) return false;
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kPresetNameChars]);
+  ShownPresetList* list = buffer != nullptr ? ShownList(context) : nullptr;
+  if (list == nullptr) return false;
+  std::vector<ShownPreset> entries;
+  try {
+    ScopedPresetListLock lock(context);
+    int count = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
+    entries.reserve(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n) entries.push_back(ReadListEntry(context, n, buffer.get()));
+  } catch (const std::bad_alloc&) {
+    list->tabEntries.clear();
+    list->tabList = nullptr;
+    return false;
+  }
+  list->tabEntries.swap(entries);
+  list->tabList = control;
+  return true;
+}
+
+int LoadTabPreset(SettingsContext* context, ControlRecord* control, int index) {
+  if (context == nullptr || context->work == nullptr || control == nullptr || index < 0) return kTabPresetNotShown;
+  const ShownPresetList* list = context->work->ui.shownPresets;
+  const ShownPreset* shown = nullptr;
+  if (list != nullptr && list->tabList == control && static_cast<size_t>(index) < list->tabEntries.size()) {
+    shown = &list->tabEntries[static_cast<size_t>(index)];
+  }
+  // The default never moves; an entry shown without a file has nothing to
+  // be found by.
+  if (index == 0 || shown == nullptr || shown->path.empty()) return kTabPresetNotShown;
+  std::u16string path;
+  std::u16string name;
+  try {
+    path = shown->path;
+    name = shown->name;
+  } catch (const std::bad_alloc&) {
+    return kTabPresetNotShown;
+  }
+  int now = -1;
+  {
+    PresetLoadScope lock(context);
+    now = FindPresetListEntry(context, path.c_str(), name.c_str());
+    if (now < 1 || now >= kPresetCacheSlots) return kTabPresetGone;
+    LoadPresetByIndex(context, now);
+    SetItemOption(context, control->item,
+                  static_cast<ULONG_PTR>(kFirstPresetOption) + static_cast<ULONG_PTR>(now));
+    RememberCurrentPreset(context, now);
+  }
+  return now;
 }
 
 bool RememberStoreTarget(SettingsContext* context, int n) {
@@ -415,8 +468,10 @@ int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, in
   if (HasShownPresets(context)) {
     // The entry the dialog showed at this place, found again by its file
     // and name under the list's lock: other programs may have moved it.
+    // An entry shown without a file (one a killed program left) is found
+    // by its name among the entries without one.
     const ShownPreset* shown = FindShownPreset(context, index);
-    if (shown == nullptr || shown->path.empty()) return -1;
+    if (shown == nullptr) return -1;
     return RemovePresetListEntry(context, shown->path.c_str(), shown->name.c_str());
   }
   std::unique_ptr<WCHAR[]> path(new (std::nothrow) WCHAR[kPresetNameChars]);

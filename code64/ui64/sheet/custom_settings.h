@@ -48,6 +48,10 @@ struct ShownPresetList {
   bool currentGone = false;
   // ... and the person has not been told yet.
   bool goneUntold = false;
+  // The preset tab's icon list as it was last filled (null: none), and
+  // the entries it showed, in its order.
+  const ControlRecord* tabList = nullptr;
+  std::vector<ShownPreset> tabEntries;
 };
 
 // Reads the list under its lock as the maintenance dialog shows it from
@@ -61,6 +65,23 @@ bool HasShownPresets(SettingsContext* context);
 // Entry `index` as the maintenance dialog last read it; null when it
 // showed no such entry or never read the list.
 const ShownPreset* FindShownPreset(SettingsContext* context, int index);
+// Reads the list under its lock as the preset tab's icon list `control`
+// shows it from now on (as the list is filled). False when memory runs
+// out (nothing is remembered then).
+bool RememberTabPresets(SettingsContext* context, const ControlRecord* control);
+// What LoadTabPreset answers when the entry is gone, and when the list
+// showed no entry to find there.
+constexpr int kTabPresetGone = -1;
+constexpr int kTabPresetNotShown = -2;
+// For a choice of entry `index` in icon list `control`: the custom setting
+// the list showed there, found by its file and name wherever other
+// programs moved it, loaded, stored as the control's item (option 119 +
+// its place) and recorded as current, in one step under the list's lock.
+// Returns its place now; kTabPresetGone when it was deleted or renamed
+// meanwhile (nothing is loaded); kTabPresetNotShown, loading nothing,
+// for the default (which never moves), an entry shown without a file and
+// a list of which no record was kept: the list's own key then names it.
+int LoadTabPreset(SettingsContext* context, ControlRecord* control, int index);
 // Remembers entry n as the one the store is to write (read under the
 // list's lock); an n outside the list forgets the target. False when memory
 // runs out.

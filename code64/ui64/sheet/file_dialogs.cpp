@@ -340,7 +340,7 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
   uint16_t last = LastCommand(context);
   if (last == kCommandOthersRestore) {
     ui.fileDialogResult = kFileActionLoad;
-  } else if (last == kCommandOthersSave || last == kCommandPresetSave) {
+  } else if (last == kCommandOthersSave) {
     ui.fileDialogResult = kFileActionSave;
   }
 
@@ -374,6 +374,10 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
         break;
       case kFileKindExport:
         result = CheckExportFileName(owner, context, file);
+        // The custom-settings dialog's Save... only chooses the file: it
+        // writes the custom setting selected there itself. (The last
+        // command as the dialog opened: a field left meanwhile sends one.)
+        if (last == kCommandPresetSave) ui.fileDialogResult = 0;
         break;
       case kFileKindOverlayRefer:
         result = IsChosenFileNamed(owner, context, file);

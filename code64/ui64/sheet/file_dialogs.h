@@ -110,7 +110,8 @@ int CheckKstSaveTarget(HWND owner, SettingsContext* context, const WCHAR* path);
 int CheckBitmapFile(HWND owner, SettingsContext* context, const WCHAR* path);
 int CheckProfileFile(HWND owner, SettingsContext* context, const WCHAR* path);
 int IsChosenFileNamed(HWND owner, SettingsContext* context, const WCHAR* path);
-// Also makes the dialog's action a save.
+// Also makes the dialog's action a save (but for the custom-settings
+// dialog's Save..., 2705, whose caller writes the chosen file itself).
 int CheckExportFileName(HWND owner, SettingsContext* context, const WCHAR* path);
 
 // The folder of a chosen file (the path up to its first name, a drive root

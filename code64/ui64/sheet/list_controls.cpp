@@ -21,11 +21,13 @@
 #include "ui64/sheet/custom_settings.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/dialog_tables.h"
+#include "ui64/services/messages.h"
 #include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
 #include "ui64/sheet/item_control.h"
+#include "ui64/sheet/item_dispatch.h"
 #include "ui64/sheet/picture_items.h"
 #include "ui64/sheet/pictures.h"
 #include "ui64/sheet/value_change.h"
@@ -415,7 +417,22 @@ LRESULT HandleIconListCommand(SettingsContext* context, DialogRecord* dialog, Co
   if (selected < 0) return 0;
   ManagePresetCache(context, nullptr, kPresetCacheFree);
   PushSettingsSnapshot(context);
-  LoadIconListEntry(context, control, static_cast<int>(selected));
+  // The entry the list showed at the click, wherever it stands now: other
+  // programs may have changed the list since it was filled.
+  int now = LoadTabPreset(context, control, static_cast<int>(selected));
+  if (now == kTabPresetGone) {
+    PopSettingsSnapshot(context, 1);
+    ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+    AttachItemControl(context, dialog, control);
+    RefreshDialogItems(context, dialog, 1);
+    return 1;
+  }
+  if (now == kTabPresetNotShown) {
+    LoadIconListEntry(context, control, static_cast<int>(selected));
+  } else if (now != selected) {
+    // Moved: the list is filled as it stands, the entry selected there.
+    AttachItemControl(context, dialog, control);
+  }
   if (ApplyItemValue(context, dialog, control, 0, 0) == 1) {
     // Refused: the settings from before the choice, then the first entry.
     PopSettingsSnapshot(context, 1);

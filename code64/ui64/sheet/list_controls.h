@@ -68,8 +68,11 @@ LRESULT HandleListCommand(SettingsContext* context, DialogRecord* dialog, Contro
                           LPARAM lParam);
 // LBN_SELCHANGE of the icon list: the chosen custom setting is loaded and
 // its option stored, and the rules evaluated; a refusal restores the
-// settings, beeps and loads entry 0 instead. Refreshes the dialog; 1. Other
-// notifications 0.
+// settings, beeps and loads entry 0 instead. The preset tab's list chooses
+// the entry it showed at that place, found by file and name wherever it
+// stands now (the list is filled again when it moved); gone meanwhile, the
+// person is told (10026), the list is filled again and nothing changes.
+// Refreshes the dialog; 1. Other notifications 0.
 LRESULT HandleIconListCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
                               LPARAM lParam);
 

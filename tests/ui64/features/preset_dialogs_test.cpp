@@ -32,7 +32,14 @@
 //   files as they stand.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
-//   names, the list's limit of 16.
+//   names, the list's limit of 16; a file it cannot read (table) adds
+//   nothing, changes nothing and says why.
+// - Save...: each custom setting written as a file Load... reads back as
+//   one entry more with its settings, name and comment; a custom
+//   setting's own file never written over.
+// - An entry without a file is deleted by one deletion.
+// - The preset tab's list chooses the entry it showed (rows of the by-place
+//   table and of the handed-back DEVMODE's table).
 // - The save dialog's name checks, table of cases, with a full list; the
 //   default preset's name refused with a message of its own.
 // - The change button's store offer in the detailed sheet (none over the
@@ -74,6 +81,7 @@
 #include "ui64/features/preset_dialogs.h"
 #include "ui64/services/control_items.h"
 #include "ui64/services/edit_state.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/engine_commands.h"
 #include "ui64/entry/feature_module_table.h"
@@ -582,6 +590,154 @@ TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
   EXPECT_EQ(ListValue(context_, Key(5, u"Name")), u"z");
 }
 
+// Save... writes the custom setting selected in Manage as a file that
+// Load... reads on this printer: each of the three (the default, a
+// writable one, the read-only one) comes back as one entry more with its
+// comment and settings (its tray), without a message and without a
+// settings-set export beside the file; as its own name is taken by the
+// entry it was saved from, it is listed under the file's name, so that
+// the dialog closes. The DEVMODE the sheet's OK hands back names the new
+// entry, chosen when the dialog closed. A custom setting's own file is
+// never written over by a save.
+TEST_F(PresetDialogs, SaveWritesTheCustomSettingLoadReads) {
+  CreateDirectoryW(u"C:\\out", nullptr);
+  for (int n = 0; n < samplepresets::kCount; ++n) {
+    SCOPED_TRACE(n);
+    HWND page = OpenPage(1001);
+    RunPosted(page);
+    std::string file = "C:\\out\\saved" + std::to_string(n) + ".kst";
+    int count = Count();
+    standin::ClearMessageBoxJournal();
+    standin::SetUiScript({standin::UiStepOf("select", {"2139", std::to_string(n)}),
+                          standin::UiStepOf("click", {"2705"}), standin::UiStepOf("file", {file}),
+                          standin::UiStepOf("click", {"2142"}), standin::UiStepOf("file", {file}),
+                          standin::UiStepOf("ok", {})});
+    Press(page, 2002);
+    RunPosted(page);
+    EXPECT_EQ(standin::UiScriptFailure(), "");
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{});
+    std::u16string list = u"C:\\out\\saved" + samplepresets::Digits(n) + u".lst";
+    EXPECT_EQ(GetFileAttributesW(list.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(Count(), count + 1);
+    EXPECT_EQ(ListValue(context_, Key(count, u"Name")), u"saved" + samplepresets::Digits(n));
+    EXPECT_EQ(ListValue(context_, Key(count, u"Comment")), samplepresets::kComments[n]);
+    WCHAR stored[64] = {};
+    ReadIniString(context_->work->printerName, u"wdmPresetName", u"", stored, 64,
+                  (u"C:\\out\\saved" + samplepresets::Digits(n) + u".kst").c_str());
+    EXPECT_EQ(std::u16string(stored), samplepresets::kNames[n]);
+    std::vector<BYTE> devmode = HandBack(1001, page);
+    ASSERT_FALSE(devmode.empty());
+    std::copy(devmode.begin(), devmode.end(), context_->image);
+    EXPECT_EQ(GetCurrentPresetIndex(context_), count);
+    EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), static_cast<ULONG_PTR>(n + 1));
+  }
+
+  const std::u16string own = samplepresets::PresetFile(2);
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string before = bytes(own);
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  SelectEntry(ControlWindow(1007, 2139), 1);
+  Press(dialog, 2139, LBN_SELCHANGE);
+  standin::ClearMessageBoxJournal();
+  standin::SetUiScript({standin::UiStepOf("file", {std::string(own.begin(), own.end())})});
+  Press(dialog, 2705);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_TRUE(ShowedMessage(kMessageNameInUse));
+  EXPECT_TRUE(bytes(own) == before);
+}
+
+// An import that cannot read a file adds nothing and changes nothing: the
+// settings file (the list, its count) stays byte for byte, the current
+// custom setting and the Manage selection stay, and the message names the
+// file and says why. Table of files: another printer's preset (no section
+// of this printer), a file whose header is another driver's, a name of the
+// older dialog that names no file.
+TEST_F(PresetDialogs, ImportOfAFileItCannotReadChangesNothing) {
+  CreateDirectoryW(u"C:\\in", nullptr);
+  const std::u16string section = context_->work->printerName;
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto write = [](const std::u16string& path, const std::string& text) {
+    std::ofstream out(standin::HostPathOf(path), std::ios::binary);
+    out << text;
+  };
+  // A copy of preset 1 with its section renamed, or a key changed.
+  std::string preset = bytes(samplepresets::PresetFile(1));
+  std::string printer(section.begin(), section.end());
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = preset;
+    size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  ASSERT_NE(preset.find("[" + printer + "]"), std::string::npos);
+  ASSERT_NE(preset.find("KstMachine="), std::string::npos);
+  write(u"C:\\in\\other.kst", replaced("[" + printer + "]", "[Another printer]"));
+  std::string machine = preset.substr(preset.find("KstMachine="));
+  machine = machine.substr(0, machine.find_first_of("\r\n"));
+  write(u"C:\\in\\driver.kst", replaced(machine, "KstMachine=9999"));
+  struct Case {
+    const char* what;
+    std::u16string chosen;
+    uint16_t message;
+  } cases[] = {
+      {"no section of this printer", u"C:\\in\\other.kst", kMessageImportUnreadable},
+      {"another driver's header", u"C:\\in\\driver.kst", kMessageImportUnreadable},
+      {"no such file", u"C:\\in\\gone.kst", kMessageImportMissing},
+  };
+  UseImportStandIn();
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  SelectEntry(ControlWindow(1007, 2139), 1);
+  Press(dialog, 2139, LBN_SELCHANGE);
+  OverrideModelFunction(17, 0);
+  const std::u16string ini = GetSettingsFilePath(context_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string list = bytes(ini);
+    ULONG_PTR current = GetOptionById(context_, kItemPresetNo);
+    ULONG_PTR selection = MaintenanceSelection();
+    ULONG_PTR tray = GetItemValue(context_, kItemSelectedTray);
+    standin::ClearMessageBoxJournal();
+    gChosen = c.chosen;
+    gOffset = 6;
+    Press(dialog, 2142);
+    EXPECT_EQ(bytes(ini), list);
+    EXPECT_EQ(GetOptionById(context_, kItemPresetNo), current);
+    EXPECT_EQ(MaintenanceSelection(), selection);
+    EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), tray);
+    std::u16string said = Text(c.message);
+    said.replace(said.find(u"%s"), 2, c.chosen);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{said});
+  }
+}
+
+// An entry without a file (left by a program killed while it wrote the
+// list) is deleted by one deletion, without a message, and only it.
+TEST_F(PresetDialogs, AnEntryWithoutAFileIsDeletedOnce) {
+  const WCHAR* section = context_->work->printerName;
+  const WCHAR* ini = GetSettingsFilePath(context_);
+  WriteIniString(section, Key(3).c_str(), u"", ini);
+  WriteIniString(section, Key(3, u"Name").c_str(), u"mine", ini);
+  WriteIniString(section, u"Count", u"4", ini);
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  SelectEntry(ControlWindow(1007, 2139), 3);
+  standin::ClearMessageBoxJournal();
+  standin::QueueMessageBoxAnswer(IDOK);
+  Press(dialog, 2140);
+  EXPECT_FALSE(ShowedMessage(kMessagePresetGone));
+  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(ListValue(context_, Key(3, u"Name")), u"");
+  EXPECT_EQ(ListValue(context_, Key(2, u"Name")), u"Locked");
+}
+
 TEST_F(PresetDialogs, SaveDialogNameChecks) {
   HWND dialog = OpenDialog(1032);
   RunPosted(dialog);
@@ -937,6 +1093,34 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
          return GetOptionById(context_, kItemPresetNo) == before ? 0 : 4;
        },
        u"A B D E F ", nullptr},
+      {"tab list choosing E, held once the list is filled",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         standin::ClearMessageBoxJournal();
+         hold();
+         SelectEntry(ControlWindow(1001, 2001), 5);
+         Press(page, 2001, LBN_SELCHANGE);
+         if (ShowedMessage(kMessagePresetGone)) return 3;
+         if (Ansi(kItemPresetName) != u"E" || GetItemValue(context_, kItemScaleH) != 105u) return 5;
+         if (Selected(ControlWindow(1001, 2001)) != 4) return 6;
+         return GetOptionById(context_, kItemPresetNo) == kFirstPresetOption + 4 ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
+      {"tab list choosing C, deleted once the list is filled",
+       [&](const Hold& hold) {
+         HWND page = OpenPage(1001);
+         RunPosted(page);
+         ULONG_PTR before = GetOptionById(context_, kItemPresetNo);
+         standin::ClearMessageBoxJournal();
+         hold();
+         SelectEntry(ControlWindow(1001, 2001), 3);
+         Press(page, 2001, LBN_SELCHANGE);
+         if (!ShowedMessage(kMessagePresetGone)) return 3;
+         if (SendMessageW(ControlWindow(1001, 2001), LB_GETCOUNT, 0, 0) != Count()) return 5;
+         return GetOptionById(context_, kItemPresetNo) == before ? 0 : 4;
+       },
+       u"A B D E F ", nullptr},
       {"maintenance closed with E chosen, held before the close",
        [&](const Hold& hold) {
          HWND page = OpenPage(1001);
@@ -1148,6 +1332,12 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
                         reinterpret_cast<LPARAM>(combo));
     return Ansi(kItemPresetName) == u"E" ? 0 : kActRefused;
   };
+  auto chooseInTabList = [this](HWND page, const Hold& hold) {
+    hold();
+    SendMessageW(ControlWindow(1001, 2001), LB_SETCURSEL, 5, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(2001, LBN_SELCHANGE), 0);
+    return Ansi(kItemPresetName) == u"E" ? 0 : kActRefused;
+  };
   struct Case {
     const char* what;
     std::function<int(HWND, const Hold&)> act;
@@ -1158,6 +1348,7 @@ TEST_F(PresetDialogs, TheDevmodeHandedBackCarriesTheEntrysOwnSettings) {
        storeInSheetOverE},
       {"E chosen in the maintenance dialog, held before its OK", chooseInMaintenance},
       {"E chosen in a tab's combo, held once it was filled", chooseInCombo},
+      {"E chosen in the preset tab's list, held once it was filled", chooseInTabList},
   };
   struct Meanwhile {
     const char* what;
