@@ -239,28 +239,54 @@ std::vector<std::string> CheckResourceConsistency(const DialogRecord* dialogs, i
   return faults;
 }
 
-// Every alert rule of a description text ("*Alert n=<rule>: { <condition>
-// <message> ... }") whose message symbol has no row of the message table,
-// each fault naming the rule; empty when every one has its row.
+// Every alert entry of a description text ("*Alert n=<rule>: { <condition>
+// <message> <icon> <buttons> <kind> <answers> ... }", its entries on one
+// line or several, with or without braces of their own) whose message
+// symbol has no row of the message table, each fault naming the rule;
+// empty when every one has its row.
 std::vector<std::string> CheckRuleMessages(const std::string& description, const NameTables* names) {
+  constexpr size_t kAlertFields = 6;
   std::vector<std::string> faults;
-  std::istringstream lines(description);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("*Alert ", 0) != 0) continue;
-    size_t equals = line.find('=');
-    size_t colon = line.find(':', equals);
-    size_t brace = line.find('{', colon);
-    if (equals == std::string::npos || colon == std::string::npos || brace == std::string::npos) {
-      faults.push_back("malformed alert: " + line);
+  for (size_t at = description.find("*Alert "); at != std::string::npos;
+       at = description.find("*Alert ", at + 1)) {
+    if (at != 0 && description[at - 1] != '\n') continue;
+    size_t equals = description.find('=', at);
+    size_t colon = description.find(':', equals);
+    size_t brace = description.find('{', colon);
+    size_t lineEnd = description.find('\n', at);
+    if (equals == std::string::npos || colon == std::string::npos || brace == std::string::npos ||
+        (lineEnd != std::string::npos && brace > lineEnd)) {
+      faults.push_back("malformed alert: " + description.substr(at, lineEnd - at));
       continue;
     }
-    std::string rule = line.substr(equals + 1, colon - equals - 1);
-    std::istringstream words(line.substr(brace + 1));
-    std::string condition;
-    std::string message;
-    words >> condition >> message;
-    if (FindMessageByName(names, message.c_str()) == nullptr) {
-      faults.push_back("rule " + rule + ": message " + message + " has no row");
+    std::string rule = description.substr(equals + 1, colon - equals - 1);
+    // The value runs to the brace that closes the first one; the inner
+    // braces only group fields.
+    std::vector<std::string> fields;
+    std::string word;
+    int depth = 0;
+    size_t i = brace;
+    for (; i < description.size(); ++i) {
+      char c = description[i];
+      bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+      if (blank || c == '{' || c == '}') {
+        if (!word.empty()) fields.push_back(word);
+        word.clear();
+        if (c == '{') ++depth;
+        if (c == '}' && --depth == 0) break;
+        continue;
+      }
+      word += c;
+    }
+    if (i == description.size() || fields.empty() || fields.size() % kAlertFields != 0) {
+      faults.push_back("malformed alert: rule " + rule);
+      continue;
+    }
+    for (size_t entry = 0; entry < fields.size(); entry += kAlertFields) {
+      const std::string& message = fields[entry + 1];
+      if (FindMessageByName(names, message.c_str()) == nullptr) {
+        faults.push_back("rule " + rule + ": message " + message + " has no row");
+      }
     }
   }
   return faults;
@@ -623,10 +649,17 @@ TEST_F(UiResourcesTest, EveryAlertOfTheSampleHasItsMessage) {
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_NE(text.find("*Alert "), std::string::npos);
   for (const std::string& f : CheckRuleMessages(text, nullptr)) ADD_FAILURE() << f;
-  // A rule naming a message without a row is named.
-  std::string faulty = "*Alert 9=AL_Missing: { J_Any XPD_NoSuchMessage MB_ICONQUESTION MB_YESNO AlertAtOnce NULL }\n";
+  // A rule naming a message without a row is named, in a one-line rule
+  // and in the second entry of a rule of several lines.
+  std::string faulty =
+      "*Alert 9=AL_Missing: { J_Any XPD_NoSuchMessage MB_ICONQUESTION MB_YESNO AlertAtOnce NULL }\n"
+      "*Alert 10=AL_Second: {\n"
+      "  { J_Any XPD_DuplexEnvelopeMessage MB_ICONQUESTION MB_YESNO AlertAtOnce NULL }\n"
+      "  { J_Any XPD_NoSuchMessage MB_ICONQUESTION MB_YESNO AlertAtOnce NULL }\n"
+      "}\n";
   EXPECT_EQ(CheckRuleMessages(text + faulty, nullptr),
-            std::vector<std::string>{"rule AL_Missing: message XPD_NoSuchMessage has no row"});
+            (std::vector<std::string>{"rule AL_Missing: message XPD_NoSuchMessage has no row",
+                                      "rule AL_Second: message XPD_NoSuchMessage has no row"}));
 }
 
 // Each fixture dialog has one fault against the fixture modules

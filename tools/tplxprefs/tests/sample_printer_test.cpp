@@ -9,7 +9,9 @@
 // - A choice with a conflict: the output paper size A5 on the basic page
 //   asks OK or Cancel; OK keeps A5 with the rule's fit scaling (scaling on
 //   at the paper scale, the percentages worked out from the two papers),
-//   Cancel keeps the old paper size.
+//   Cancel keeps the old paper size. An envelope or a transparency chosen
+//   with two-sided on asks Yes or No: Yes keeps that paper type with
+//   two-sided off, No keeps two-sided on plain paper.
 // - Passwords: a job password set on the command line shows only as set.
 // - Printer properties: an administrator sees the four device pages and
 //   the printer data the driver writes; a plain user's "Permission" write
@@ -88,8 +90,9 @@
 //   names of the package's files, in the machine's code page, and
 //   the stamp list's names are Japanese.
 // - Locks: locking the resolution in the printer's properties asks with
-//   its text before it locks, and a preset chosen under the lock warns
-//   with its text; in English and in Japanese.
+//   its text before it locks, and a preset chosen under the lock asks with
+//   its text: OK takes the preset at 600 dpi with none shown as chosen,
+//   Cancel keeps the settings as they were; in English and in Japanese.
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; the status bytes
 //   the driver sets from each call and its checks of the right to write
@@ -312,6 +315,40 @@ TEST_F(SamplePrinterTest, AConflictingChoiceFollowsTheAnswer) {
   EXPECT_TRUE(Has(cancel.output, box + "IDCANCEL (2, scripted)")) << cancel.output;
   EXPECT_TRUE(Has(cancel.output, "\n  xdmOutPaperSize 1024\n")) << cancel.output;
   EXPECT_FALSE(Has(cancel.output, "xdmOutPaperSize: ")) << cancel.output;
+}
+
+// A paper type that cannot go on both sides, chosen on the basic page
+// while the custom setting "Two-sided" has two-sided on, asks Yes or No:
+// Yes keeps that paper type with two-sided off, No keeps two-sided on
+// plain paper.
+TEST_F(SamplePrinterTest, ASingleSidedMediaUnderTwoSidedFollowsTheAnswer) {
+  const std::string box =
+      "  1. caption \"TPLX Sample\", text \"Envelopes and transparencies cannot be printed on both sides. Turn "
+      "2-sided printing off? Choose No to change the paper type to plain paper instead.\", style 0x00000024, "
+      "answered ";
+  struct Case {
+    const char* media;
+    const char* answer;
+    const char* answered;
+    const char* shown;  // the paper-type combo afterwards
+    const char* mediaType;
+    const char* duplex;
+  } cases[] = {
+      {"Envelope", "YES", "IDYES (6, scripted)", "selected=11 \"Envelope\"", "276", "0"},
+      {"Envelope", "NO", "IDNO (7, scripted)", "selected=0 \"Plain paper\"", "1", "1"},
+      {"Transparency", "YES", "IDYES (6, scripted)", "selected=10 \"Transparency\"", "2", "0"},
+      {"Transparency", "NO", "IDNO (7, scripted)", "selected=0 \"Plain paper\"", "1", "1"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.media) + ", " + c.answer;
+    Outcome o = Prefs({"--step", "page 2", "--step", "select 2036 1", "--step", std::string("answer ") + c.answer,
+                       "--step", std::string("select 2064 \"") + c.media + "\"", "--step", "lists", "--step", "ok"});
+    ASSERT_EQ(o.status, 0) << name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, box + c.answered)) << name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, std::string("ComboBox id=2064 entries=13 ") + c.shown)) << name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, std::string("\n  xdmMediaType ") + c.mediaType + "\n")) << name << "\n" << o.output;
+    EXPECT_TRUE(Has(o.output, std::string("\n  xdmFuncSelectDuplex ") + c.duplex + "\n")) << name << "\n" << o.output;
+  }
 }
 
 TEST_F(SamplePrinterTest, AJobPasswordShowsOnlyAsSet) {
@@ -1411,8 +1448,8 @@ TEST_F(SampleJapaneseWorldTest, ThePackagesCustomSettingsAreListedWithTheirJapan
 // Locking the resolution, as an administrator does it (printer properties,
 // page 4, Limitations..., "Lock the resolution" ticked, 1200 dpi, OK),
 // asks with its text whether to lock; a preset chosen in the preferences
-// under that lock warns with its text that the preset's resolution is not
-// used. Each message in the machine's language.
+// under that lock asks with its text, and OK and Cancel do what it says.
+// Each message in the machine's language.
 struct LockTexts {
   const char* confirm;
   const char* preset;
@@ -1420,13 +1457,15 @@ struct LockTexts {
 constexpr LockTexts kEnglishLockTexts = {
     "The settings ticked here will be locked: every user of this printer prints with the values chosen here "
     "and cannot change them. Click OK to lock them, or Cancel to go back and change your choice.",
-    "The resolution is locked. While it is locked, presets cannot change the resolution, and the resolution a "
-    "preset was saved with is not used. Click OK to continue, or Cancel to go back and change your choice."};
+    "The resolution is locked. Click OK to use this preset's settings with the resolution set to 600 dpi; the "
+    "preset is then no longer shown as chosen, because its settings were changed. Click Cancel to keep the "
+    "settings you had."};
 constexpr LockTexts kJapaneseLockTexts = {
     "ここでチェックした設定がロックされます。このプリンターのすべてのユーザーはここで選んだ値で印刷し、変更で"
     "きなくなります。ロックする場合は [OK] を、戻って選択を変更する場合は [キャンセル] をクリックしてください。",
-    "解像度は固定されています。固定中はお気に入りで解像度を変更できず、お気に入りに保存された解像度は使用されま"
-    "せん。続ける場合は [OK] を、戻って選択を変更する場合は [キャンセル] をクリックしてください。"};
+    "解像度は固定されています。[OK] をクリックすると、このお気に入りの設定を解像度 600 dpi で使用します。設定が"
+    "変更されるため、お気に入りは選択されていない状態になります。[キャンセル] をクリックすると、元の設定のままに"
+    "なります。"};
 
 void ExpectLockMessages(const std::function<Outcome(const std::vector<std::string>&)>& host, const LockTexts& texts) {
   Outcome lock = host({"props", "--printer", "TPLX Sample", "--step", "page 4", "--step", "click 3517", "--step",
@@ -1436,10 +1475,33 @@ void ExpectLockMessages(const std::function<Outcome(const std::vector<std::strin
       << lock.output;
   EXPECT_TRUE(Has(lock.output, "\"LockResolutionBoth\": type 3, 2 bytes: 00 00 -> type 3, 2 bytes: B0 04"))
       << lock.output;
-  Outcome preset = host({"prefs", "--printer", "TPLX Sample", "--step", "select 2001 1", "--step", "ok"});
-  ASSERT_EQ(preset.status, 0) << preset.output;
-  EXPECT_TRUE(Has(preset.output, std::string("text \"") + texts.preset + "\", style 0x00000031, answered IDOK"))
-      << preset.output;
+  // The custom setting "Two-sided" chosen at 1200 dpi: OK takes its
+  // two-sided at 600 dpi and leaves no custom setting chosen; Cancel keeps
+  // "Standard", one-sided, at 1200 dpi.
+  struct Case {
+    const char* answer;
+    const char* answered;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"OK",
+       "IDOK (1, scripted)",
+       {"ListBox id=2001 entries=3 selected=-1 \"\"", "\n  dmPrintQuality 600\n", "\n  xdmDstResolutionW 600\n",
+        "\n  xdmDstResolutionH 600\n", "\n  xdmPresetNo -1\n", "\n  xdmFuncSelectDuplex 1\n"}},
+      {"CANCEL",
+       "IDCANCEL (2, scripted)",
+       {"ListBox id=2001 entries=3 selected=0 ", "\n  dmPrintQuality 1200\n", "\n  xdmDstResolutionW 1200\n",
+        "\n  xdmDstResolutionH 1200\n", "\n  xdmPresetNo 0\n", "\n  xdmFuncSelectDuplex 0\n"}},
+  };
+  for (const Case& c : cases) {
+    Outcome preset = host({"prefs", "--printer", "TPLX Sample", "--set", "dmPrintQuality=1200", "--set",
+                           "dmYResolution=1200", "--step", std::string("answer ") + c.answer, "--step",
+                           "select 2001 1", "--step", "lists", "--step", "ok"});
+    ASSERT_EQ(preset.status, 0) << preset.output;
+    EXPECT_TRUE(Has(preset.output, std::string("text \"") + texts.preset + "\", style 0x00000031, answered " +
+                                       c.answered))
+        << preset.output;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Has(preset.output, line)) << c.answer << line << preset.output;
+  }
 }
 
 TEST_F(SamplePrinterTest, LockingTheResolutionAndAPresetUnderTheLockSayWhy) {
