@@ -1,7 +1,9 @@
 // The page renderer on hand-written streams: what a page must show, pixel
 // by pixel, for fills, the raster operation, clips, brushes, paths, images
-// and text; a damaged stream; a page too large to draw, or to enlarge to a
-// --dpi; a job whose pages together pass its pixels; and the PNG files it
+// and text; a damaged stream; a page past the bound of a page's picture,
+// at its own resolution or at a --dpi, beside the largest real sheets at
+// 2,400 dpi; a page near its work drawn at every --dpi; hostile records
+// stopped by the work; a long job drawn whole; and the PNG files it
 // writes. A page drawn band by band is the page drawn whole, and a large
 // page made into a small picture takes the memory of a band and the
 // picture, not of the page (the test program counts what operator new
@@ -890,10 +892,11 @@ tplxrender::RenderOutcome RenderTo(const std::vector<uint8_t>& stream, const tpl
 // A page that does nearly all the work its pictures allow at its own
 // resolution: a tenth of a 600-dpi Letter page (4900 x 640) of 350 dotted
 // lines 2,000 pixels long (the driver's cosmetic pen of style 1,1) and 50
-// filled Bezier shapes, drawn in bands a tenth of the renderer's so that it takes as
-// many as the whole page of 3,500 lines and 500 shapes. Drawn at its own
-// resolution, it is drawn at every --dpi up to 2,400 and below: the work a
-// page may do grows with the picture made of it, as its bands do.
+// filled Bezier shapes, drawn in bands a tenth of the renderer's so that
+// it takes as many as the whole page of 3,500 lines and 500 shapes. Drawn
+// at its own resolution, it is drawn at every --dpi up to 2,400 and below:
+// the work a page may do grows with the picture made of it, as its bands
+// do.
 TEST(PageRender, APageDrawnAtItsOwnResolutionIsDrawnAtEveryDpi) {
   Bytes seq;
   seq.Append(PageStart(4900, 640, 600)).Append(LineWidth(1, 0xFFF80000, 1)).Append(Colour(0x000000));
@@ -1009,8 +1012,8 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
     for (size_t k = 0; k < 4; ++k) far_image[at + k] = static_cast<uint8_t>(far >> (8 * k));
   }
   const auto records_past = [](int n, const char* size) {
-    return "page " + std::to_string(n) + ": drawing its records takes more than 64 times the pixels of its picture of " +
-           size + " pixels at 100 dpi, the most work the renderer does for a page (page not drawn)";
+    return "page " + std::to_string(n) + ": drawing its records takes more than 64 times the pixels of its " +
+           "picture of " + size + " pixels at 100 dpi, the most work the renderer does for a page (page not drawn)";
   };
   struct Case {
     const char* name;
