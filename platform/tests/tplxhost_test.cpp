@@ -760,9 +760,10 @@ TEST_F(HostTest, FailuresExitWithStatusOne) {
 }
 
 // A print whose pictures leave out a page the renderer refuses (a --dpi
-// that makes each page's picture more than 64 times its pixels) names the
-// page and exits with status 2, as tplxinspect --render does; the same
-// print at the stream's resolution draws every page and exits 0.
+// that makes each page's picture more than the renderer draws for a page)
+// names the page and exits with status 2, as tplxinspect --render does and
+// as the help texts say; the same print at 100 dpi draws every page and
+// exits 0.
 TEST_F(HostTest, APrintWhosePicturesRefuseAPageExitsWithStatusTwo) {
   const std::string pages = world_.root() + "/pages";
   struct Case {
@@ -787,6 +788,8 @@ TEST_F(HostTest, APrintWhosePicturesRefuseAPageExitsWithStatusTwo) {
     }
     EXPECT_EQ(pictures, c.pictures);
   }
+  EXPECT_TRUE(Contains(Host({"--help"}).output, "print: 2 when its --render pictures leave out a page"));
+  EXPECT_TRUE(Contains(Host({"print", "--help"}).output, "refused\nexits with status 2."));
 }
 
 // The program's list of commands gives every option of each command's own
@@ -819,7 +822,7 @@ TEST_F(HostTest, ARefusedRenderLeavesNoFolderItMade) {
   Result r = Host({"print", "--printer", "Office", "--script", SourceDir() + "/data/samples/two_pages.script",
                    "--render", made + "/pages", "--dpi", "4800"});
   EXPECT_NE(r.status, 0) << r.output;
-  EXPECT_TRUE(Contains(r.output, "give a lower --dpi")) << r.output;
+  EXPECT_TRUE(Contains(r.output, "give --dpi")) << r.output;
   EXPECT_FALSE(std::filesystem::exists(made)) << r.output;
   // A folder that was there before stays, empty or not.
   std::filesystem::create_directories(made);

@@ -54,7 +54,8 @@ const char kUsage[] =
     "Every failure prints a message and exits with status 1: an unknown or empty\n"
     "argument, a file that cannot be read or is not what its option takes, a world\n"
     "or printer that is not there (prefs and props: 2 when the driver failed or\n"
-    "could not be called, 3 when the store the run was for refused its writes).\n";
+    "could not be called, 3 when the store the run was for refused its writes;\n"
+    "print: 2 when its --render pictures leave out a page the renderer refused).\n";
 
 struct Group {
   const char* name;

@@ -48,9 +48,9 @@ const char kPrintUsage[] =
     "  --show       decode the stream as tplxinspect does\n"
     "  --summary    the decoded stream's summary (counts, bytes per page, findings)\n"
     "  --render DIR draw each page as the printer would put it on paper into\n"
-    "               DIR/page-N.png (as tplxinspect --render does)\n"
-    "  --dpi N      with --render: pictures at N dots an inch (a page the renderer\n"
-    "               refuses is named on standard error and the exit status is 2)\n"
+    "               DIR/page-N.png (as tplxinspect --render does: a page the\n"
+    "               renderer refuses is named on standard error, the others drawn)\n"
+    "  --dpi N      with --render: pictures at N dots an inch (1 to 4800)\n"
     "  --time T     freeze the world's clock at local time T (YYYY-MM-DDTHH:MM:SS)\n"
     "               and its tick at 0, so that the stream does not depend on the hour\n"
     "\n"
@@ -85,7 +85,9 @@ const char kPrintUsage[] =
     "  text X Y TEXT [vertical] [reversed] [glyphs] [batch N] [opaque L T R B]\n"
     "    [extra L T R B] [color C] [background C]\n"
     "tools/tplxprint/SCRIPT.md describes every statement. A fault in the\n"
-    "script is reported as FILE:LINE: message; any failure exits with status 1.\n";
+    "script is reported as FILE:LINE: message. Any failure exits with status 1;\n"
+    "a print whose --render pictures leave out a page the renderer refused\n"
+    "exits with status 2.\n";
 
 // Freezes the world clock at the local time "YYYY-MM-DDTHH:MM:SS"; false
 // for any other text.

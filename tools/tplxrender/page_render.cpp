@@ -614,19 +614,24 @@ void ScaleOf(uint32_t xres, uint32_t yres, uint32_t dpi, double* sx, double* sy)
 }
 
 // A page as it is drawn: its printable area (the page-start record's
-// size), where that lies on the sheet the job's PJL names, and its picture
+// size), its sheet at the stream's resolution (the sheet the job's PJL
+// names with the area placed on it, or the area alone), and its picture
 // (the sheet at the resolution asked for).
 struct PageSize {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t xres = 0;
   uint32_t yres = 0;
-  SheetPlace place;  // at the stream's resolution; set only when rows_fit
+  uint32_t dpi = 0;  // the picture's resolution asked for; 0: the stream's
+  double sheet_width = 0;
+  double sheet_height = 0;
+  SheetPlace place;  // the sheet and where the area lies on it; set only when sheet_fits
   double sx = 1;
   double sy = 1;
   double picture_width = 0;
   double picture_height = 0;
-  bool rows_fit = false;  // the area's band alone stays within kLargestPageBytes
+  bool sheet_fits = false;  // the sheet stays within kLargestPicturePixels
+  bool rows_fit = false;    // the area's band alone stays within kLargestPageBytes
 };
 
 // The bytes of a page's band: at least the area's rows that one row of the
@@ -636,69 +641,128 @@ double RowBytes(uint32_t width, uint32_t height, double sy) {
   return std::max(double(kBandBytes), band_rows * width * kBytesPerPixel);
 }
 
+// The page's scale and picture at dpi (0: the stream's resolution), and
+// whether its band's rows fit then.
+void PictureAt(PageSize* size, uint32_t dpi) {
+  size->dpi = dpi;
+  ScaleOf(size->xres, size->yres, dpi, &size->sx, &size->sy);
+  size->rows_fit = RowBytes(size->width, size->height, size->sy) <= double(kLargestPageBytes);
+  size->picture_width = std::max(1.0, std::ceil(size->sheet_width / size->sx));
+  size->picture_height = std::max(1.0, std::ceil(size->sheet_height / size->sy));
+}
+
 PageSize SizeOfPage(uint32_t w, uint32_t h, uint32_t xres, uint32_t yres, const SheetState& sheet, uint32_t dpi) {
   PageSize size;
   size.width = w;
   size.height = h;
   size.xres = xres;
   size.yres = yres;
-  ScaleOf(xres, yres, dpi, &size.sx, &size.sy);
-  // Sides past the bound are not placed (nor taken as the sheet's int32_t).
-  size.rows_fit = RowBytes(w, h, size.sy) <= double(kLargestPageBytes);
-  if (!size.rows_fit) return size;
-  size.place = PlaceOnSheet(sheet, xres, yres, static_cast<int32_t>(w), static_cast<int32_t>(h));
-  size.picture_width = std::max(1.0, std::ceil(size.place.width / size.sx));
-  size.picture_height = std::max(1.0, std::ceil(size.place.height / size.sy));
+  size.sheet_width = w;
+  size.sheet_height = h;
+  // A sheet past the bound is not placed: its sides may pass an int32_t,
+  // and what it is placed on would pass the bound too.
+  if (double(w) * h <= double(kLargestPicturePixels)) {
+    size.place = PlaceOnSheet(sheet, xres, yres, static_cast<int32_t>(w), static_cast<int32_t>(h));
+    size.sheet_width = size.place.width;
+    size.sheet_height = size.place.height;
+    size.sheet_fits = size.sheet_width * size.sheet_height <= double(kLargestPicturePixels);
+  }
+  PictureAt(&size, dpi);
   return size;
 }
 
-// The work a page may do (kPageWorkPerPixel times its printable area).
-double PageWork(const PageSize& size) { return double(kPageWorkPerPixel) * size.width * size.height; }
-
-// The work of a page's sheet and picture, whatever its records: the sheet
-// at the stream's resolution is walked pixel by pixel to make the picture,
-// and each of the picture's pixels is written.
-double SheetWork(const PageSize& size) {
+// The pixels of the pictures made of a page: its sheet at the stream's
+// resolution, which the page is drawn at (and then walked pixel by pixel
+// when the picture is at another resolution), and that picture, each of
+// whose pixels is made and written.
+double PicturePixels(const PageSize& size) {
   const bool scaled = size.sx != 1.0 || size.sy != 1.0;
-  return (scaled ? double(size.place.width) * size.place.height : 0.0) + size.picture_width * size.picture_height;
+  return (scaled ? size.sheet_width * size.sheet_height : 0.0) + size.picture_width * size.picture_height;
 }
 
-// Why a page is not drawn at all (what it would hold passes
-// kLargestPageBytes, its picture passes a PNG file's side, or its sheet and
-// picture alone pass its work), or empty.
-std::string PageRefusal(int number, const PageSize& size, uint32_t dpi) {
+// The work a page may do (kPageWorkPerPixel times the pixels of its pictures).
+double PageWork(const PageSize& size) { return double(kPageWorkPerPixel) * PicturePixels(size); }
+
+// Whether the page's picture at its resolution is drawn: its band's rows
+// within kLargestPageBytes, the picture within kLargestPicturePixels and a
+// PNG file's side.
+bool PictureFits(const PageSize& size) {
+  return size.rows_fit && size.picture_width <= kLargestPngSide && size.picture_height <= kLargestPngSide &&
+         size.picture_width * size.picture_height <= double(kLargestPicturePixels);
+}
+
+// The highest resolution below the one asked for at which the page's
+// picture is drawn, or 0 for none (a sheet that is not drawn at any).
+uint32_t DpiThatFits(const PageSize& size) {
+  if (!size.sheet_fits) return 0;
+  PageSize at = size;
+  const uint32_t asked = size.dpi != 0 ? size.dpi : std::max(size.xres, size.yres);
+  if (asked <= 1) return 0;
+  // The scale that brings the picture within both bounds, then down a
+  // resolution at a time past the rounding of its sides.
+  const double pixels = size.picture_width * size.picture_height;
+  const double scale = std::min({1.0, std::sqrt(double(kLargestPicturePixels) / pixels),
+                                 kLargestPngSide / size.picture_width, kLargestPngSide / size.picture_height});
+  const uint32_t first = std::min<uint32_t>(asked - 1, static_cast<uint32_t>(asked * scale));
+  for (uint32_t dpi = first; dpi >= 1; --dpi) {
+    PictureAt(&at, dpi);
+    if (PictureFits(at)) return dpi;
+  }
+  return 0;
+}
+
+std::string Pixels(double width, double height) {
+  return std::to_string(static_cast<uint64_t>(width)) + " x " + std::to_string(static_cast<uint64_t>(height)) +
+         " pixels";
+}
+
+// Why a page is not drawn at all (its sheet or picture passes
+// kLargestPicturePixels, what it would hold passes kLargestPageBytes, or
+// its picture passes a PNG file's side), or empty. Each refusal of the
+// picture gives a --dpi at which it is drawn, where there is one.
+std::string PageRefusal(int number, const PageSize& size) {
   const std::string page = "page " + std::to_string(number);
+  const bool scaled = size.sx != 1.0 || size.sy != 1.0;
+  const std::string picture = page + " at " + std::to_string(size.dpi != 0 ? size.dpi : size.xres) +
+                              " dpi would be a picture of " + Pixels(size.picture_width, size.picture_height);
+  const std::string most = std::to_string(kLargestPicturePixels) + " pixels the renderer draws for a page";
+  if (!size.sheet_fits) {
+    // The page is drawn at its own resolution whatever the picture's.
+    return picture +
+           (scaled ? " drawn from its sheet of " + Pixels(size.sheet_width, size.sheet_height) + " at its own " +
+                         std::to_string(size.xres) + " dpi"
+                   : std::string()) +
+           ", more than the " + most + ": no --dpi draws it";
+  }
   if (!size.rows_fit) {
     return page + " of " + std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels would take " +
            std::to_string(static_cast<uint64_t>(RowBytes(size.width, size.height, size.sy) / 1e6)) +
            " MB of rows to draw, more than the " + std::to_string(kLargestPageBytes / 1'000'000) +
            " MB the renderer holds for a page";
   }
-  const std::string picture = page + " at " + std::to_string(dpi != 0 ? dpi : size.xres) + " dpi would be a picture of " +
-                              std::to_string(static_cast<uint64_t>(size.picture_width)) + " x " +
-                              std::to_string(static_cast<uint64_t>(size.picture_height)) + " pixels";
+  if (PictureFits(size)) return {};
+  const uint32_t dpi = DpiThatFits(size);
+  const std::string give = dpi != 0 ? ": give --dpi " + std::to_string(dpi) : ": no --dpi draws it";
   // A picture no PNG file can hold is not drawn only to be refused when it
   // is written.
   if (size.picture_width > kLargestPngSide || size.picture_height > kLargestPngSide) {
-    return picture + ", more than the " + std::to_string(kLargestPngSide) +
-           " pixels a side of a PNG file: give a lower --dpi";
+    return picture + ", more than the " + std::to_string(kLargestPngSide) + " pixels a side of a PNG file" + give;
   }
-  const std::string work = " than " + std::to_string(kPageWorkPerPixel) + " times the page's own " +
-                           std::to_string(size.width) + " x " + std::to_string(size.height) +
-                           " pixels, the most the renderer draws for a page";
-  if (size.picture_width * size.picture_height > PageWork(size)) return picture + ", more" + work + ": give a lower --dpi";
-  if (SheetWork(size) > PageWork(size)) {
-    return page + " lies on a sheet of " + std::to_string(size.place.width) + " x " + std::to_string(size.place.height) +
-           " pixels at " + std::to_string(size.xres) + " dpi, more" + work;
-  }
-  return {};
+  return picture + ", more than the " + most + give;
 }
 
-// Why a page's drawing stopped where its records' work passed its own.
+// Why a page's drawing stopped where its records' work passed what its
+// pictures allow.
 std::string WorkRefusal(int number, const PageSize& size) {
-  return "page " + std::to_string(number) + ": what its records touch passes " + std::to_string(kPageWorkPerPixel) +
-         " times the page's own " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-         " pixels, the most the renderer draws for a page (page not drawn)";
+  const bool scaled = size.sx != 1.0 || size.sy != 1.0;
+  const std::string picture = Pixels(size.picture_width, size.picture_height) + " at " +
+                              std::to_string(size.dpi != 0 ? size.dpi : size.xres) + " dpi";
+  return "page " + std::to_string(number) + ": drawing its records takes more than " +
+         std::to_string(kPageWorkPerPixel) + " times the pixels of " +
+         (scaled ? "its sheet of " + Pixels(size.sheet_width, size.sheet_height) + " at its own " +
+                       std::to_string(size.xres) + " dpi and its picture of " + picture
+                 : "its picture of " + picture) +
+         ", the most work the renderer does for a page (page not drawn)";
 }
 
 // The whole picture of each page, gathered from its rows for on_page.
@@ -796,7 +860,7 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
       canvas.TakeBand();
       canvas.CountUndrawn(true);
     };
-    std::string refused = PageRefusal(number, size, options.dpi);
+    std::string refused = PageRefusal(number, size);
     if (!refused.empty()) {
       outcome.refused.push_back(refused);
       take_state();
@@ -818,7 +882,7 @@ RenderOutcome RenderStream(const tplxstream::DecodedStream& stream, const Render
     const SheetScaler scaler(place, width, height, sx, sy);
     page.picture.width = scaler.width();
     page.picture.height = scaler.height();
-    canvas.Spend(static_cast<uint64_t>(SheetWork(size)));
+    canvas.Spend(static_cast<uint64_t>(PicturePixels(size)));
     if (!sink.Begin(page)) {
       outcome.stopped = true;
       break;

@@ -33,15 +33,29 @@ struct RenderOptions {
   uint64_t band_bytes = 0;  // the most bytes of a page's rows drawn at once; 0: 16 MiB
 };
 
-// The work a page may do, as a multiple of its own pixels (the printable
-// area the page-start record gives): what its sheet and picture take, and
-// what its records touch, each kind weighed by what it costs (render_state.h).
-// A page of any real content (dense text, a full-page photograph, a dozen
-// overlapping fills, a few hundred styled lines) does a few times its
-// pixels; 64 times stops a page of records that ask for far more than they
-// are within a few seconds, whatever its size, while leaving every real
-// page drawn.
+// The work a page may do, as a multiple of the pixels of the pictures
+// made of it: the sheet at the stream's resolution, which the page is
+// drawn at, and at another --dpi its picture at that resolution besides.
+// What its sheet and picture take and what its records touch count
+// against it, each kind weighed by what it costs (render_state.h). A page
+// of any real content (dense text, a full-page photograph, a dozen
+// overlapping fills, a few thousand styled lines) does a few times its
+// pixels; 64 times stops a page of records that ask for far more than
+// they are within a few seconds, whatever its size, while leaving every
+// real page drawn. Drawn at a higher --dpi a page does more work (more
+// bands, each replaying its records) and has more room for it, so a page
+// drawn at its own resolution is drawn at any other.
 constexpr uint64_t kPageWorkPerPixel = 64;
+
+// The most pixels of a page's sheet at the stream's resolution and of its
+// picture at the --dpi asked for, checked before anything is drawn. The
+// sample printer's largest sheet, a custom 305 x 600 mm, is 28,819 x
+// 56,693 pixels (1,634 million) at 2,400 dpi, twice its finest
+// resolution; a page past 2,000 million pixels is no sheet at any
+// resolution it is printed or looked at, and this many take a minute or
+// two of drawing (about 35 ns a pixel for a sheet at its own resolution)
+// where a page of a million by a million would take hours.
+constexpr uint64_t kLargestPicturePixels = 2'000'000'000;
 
 struct RenderOutcome {
   int pages = 0;            // pages drawn and handed on
@@ -52,9 +66,10 @@ struct RenderOutcome {
   uint64_t damage_offset = 0;
   std::string damage;         // the decoder's message
   bool stopped = false;       // the page sink asked to stop
-  // The pages not drawn, one line each naming the page and why: one that
-  // would hold more than the renderer holds for a page, or whose sheet,
-  // picture or records would do more than its work (kPageWorkPerPixel).
+  // The pages not drawn, one line each naming the page and why: one whose
+  // sheet or picture would pass kLargestPicturePixels or a PNG file's
+  // side, one that would hold more than the renderer holds for a page, or
+  // one whose records would do more than its work (kPageWorkPerPixel).
   // The pages after a refused page are drawn all the same.
   std::vector<std::string> refused;
 };

@@ -108,12 +108,15 @@ const char kHelp[] =
     "error. In a damaged stream the pages before the first error are drawn,\n"
     "and the page it cuts as far as it goes; the offset is given on standard\n"
     "error and the exit status is 1. Each page is drawn on its own, in memory\n"
-    "that does not grow with the pages or the resolution. A page whose band of\n"
-    "rows would take more than 500 MB, whose picture would pass a PNG file's\n"
-    "side, or whose sheet, picture or records would do more than 64 times its\n"
-    "own pixels of work, is refused naming the page (give a lower --dpi where\n"
-    "the picture is at fault); the pages after it are drawn, and the exit\n"
-    "status is 2.\n";
+    "that does not grow with the pages or the resolution. A page whose sheet\n"
+    "at the stream's resolution or picture at --dpi would have more than\n"
+    "2000000000 pixels, whose picture would pass a PNG file's side of 1000000\n"
+    "pixels, or whose band of rows would take more than 500 MB, is refused\n"
+    "before it is drawn (with a --dpi at which it is drawn, where there is\n"
+    "one); a page whose records would take more work than 64 times the\n"
+    "pixels of its pictures is stopped where they pass it. A refused page is\n"
+    "named on standard error and leaves no file; the pages after it are\n"
+    "drawn, and the exit status is 2.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "tplxinspect: " << hostkit::ShownText(message) << "\n" << "usage: tplxinspect [--summary] [--rows] [--glyphs] [--show-secrets] [--render DIR [--dpi N]] FILE\n"

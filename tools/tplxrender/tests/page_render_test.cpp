@@ -1,7 +1,9 @@
 // The page renderer on hand-written streams: what a page must show, pixel
 // by pixel, for fills, the raster operation, clips, brushes, paths, images
-// and text; a damaged stream; a page too large to draw, or to enlarge to a
-// --dpi; a job whose pages together pass its pixels; and the PNG files it
+// and text; a damaged stream; a page past the bound of a page's picture,
+// at its own resolution or at a --dpi, beside the largest real sheets at
+// 2,400 dpi; a page near its work drawn at every --dpi; hostile records
+// stopped by the work; a long job drawn whole; and the PNG files it
 // writes. A page drawn band by band is the page drawn whole, and a large
 // page made into a small picture takes the memory of a band and the
 // picture, not of the page (the test program counts what operator new
@@ -712,24 +714,45 @@ TEST(PageFiles, NamesOfTheRenderersOwnPictures) {
   }
 }
 
-// A page whose picture at the --dpi asked for would take more work than
-// the page may do (a 10-dpi page drawn at 100 dpi: 100 times its pixels)
-// is refused with a message before anything is made for it; the page
-// after it is drawn, and the exit status says a page was refused.
-TEST_F(InspectRender, APageTooLargeToDrawIsRefusedWithAMessageAndTheNextDrawn) {
-  std::string err;
-  const std::string out = (dir_ / "pages").string();
-  Bytes seq;
-  seq.Append(PageStart(200, 250, 10)).Append(PageEnd()).Append(PageStart()).Append(PageEnd());
-  EXPECT_EQ(Run(tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})}), "--render '" + out + "' --dpi 100",
-                &err),
-            2);
-  EXPECT_NE(err.find("page 1 at 100 dpi would be a picture of 2000 x 2500 pixels, more than 64 times the page's own "
-                     "200 x 250 pixels, the most the renderer draws for a page: give a lower --dpi"),
-            std::string::npos)
-      << err;
-  EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
-  EXPECT_TRUE(std::filesystem::exists(tplxrender::PageFileName(out, 2)));
+// A page past the bound of a page's picture is refused by the inspector
+// before anything is drawn for it, with its picture's size and a --dpi at
+// which it is drawn where there is one: a page of a million by a million
+// pixels (hours of drawing) at its own resolution and at 1 dpi, which it
+// is drawn at too; a Letter page enlarged to 4,800 dpi. No file is left of
+// it, the page after it is drawn, and the exit status says a page was
+// refused.
+TEST_F(InspectRender, APagePastThePictureBoundIsRefusedAtOnceAndTheNextDrawn) {
+  const auto pages = [](const std::vector<uint8_t>& start) {
+    Bytes seq;
+    seq.Append(start).Append(SolidBrush()).Append(Colour(kRed)).Append(Fill(0, 0, 1000, 1000)).Append(PageEnd());
+    seq.Append(PageStart()).Append(PageEnd());
+    return tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})});
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stream;
+    const char* dpi;
+    const char* message;
+  } cases[] = {
+      {"a million by a million pixels", pages(PageStart(1'000'000, 1'000'000, 600)), "",
+       "page 1 at 600 dpi would be a picture of 1000000 x 1000000 pixels, more than the 2000000000 pixels the "
+       "renderer draws for a page: no --dpi draws it"},
+      {"a million by a million pixels at 1 dpi", pages(PageStart(1'000'000, 1'000'000, 600)), "--dpi 1",
+       "page 1 at 1 dpi would be a picture of 1667 x 1667 pixels drawn from its sheet of 1000000 x 1000000 pixels at "
+       "its own 600 dpi, more than the 2000000000 pixels the renderer draws for a page: no --dpi draws it"},
+      {"a Letter page at 4,800 dpi", pages(PageStart(5100, 6600, 100)), "--dpi 4800",
+       "page 1 at 4800 dpi would be a picture of 244800 x 316800 pixels, more than the 2000000000 pixels the renderer "
+       "draws for a page: give --dpi 770"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err;
+    const std::string out = (dir_ / "pages").string();
+    EXPECT_EQ(Run(c.stream, "--render '" + out + "' " + c.dpi, &err), 2);
+    EXPECT_EQ(err, "tplxinspect: " + std::string(c.message) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
+    EXPECT_TRUE(std::filesystem::exists(tplxrender::PageFileName(out, 2)));
+  }
 }
 
 // A job of many pages is drawn whole, page after page: no count of a
@@ -813,18 +836,136 @@ TEST(PageRender, APicturesRowsGoToTheSinkAsTheyAreMade) {
   EXPECT_TRUE(outcome.refused.empty());
 }
 
-// A page enlarged by --dpi past a PNG file's side, or past the work a page
-// may do (a Letter page of 100 dpi at 4800), is refused the same way,
-// before anything is made for it.
-TEST_F(InspectRender, ADpiThatEnlargesAPagePastTheBoundIsRefused) {
-  std::string err;
-  const std::string out = (dir_ / "pages").string();
-  EXPECT_EQ(Run(PageBlocks({}, 5100, 6600), "--render '" + out + "' --dpi 4800", &err), 2);
-  EXPECT_NE(err.find("page 1 at 4800 dpi would be a picture of 244800 x 316800 pixels, more than 64 times the page's "
-                     "own 5100 x 6600 pixels, the most the renderer draws for a page: give a lower --dpi"),
-            std::string::npos)
-      << err;
-  EXPECT_FALSE(std::filesystem::exists(tplxrender::PageFileName(out, 1)));
+// A filled shape of two Bezier curves from (x, y) and back, about 500
+// pixels across, as the driver writes a filled Bezier path.
+std::vector<uint8_t> BezierShape(int32_t x, int32_t y) {
+  Bytes body;
+  body.U32(2).I32(x * 16).I32(y * 16);
+  body.U32(1).I32((x + 300) * 16).I32((y - 100) * 16).I32((x + 400) * 16).I32((y + 300) * 16);
+  body.I32((x + 200) * 16).I32((y + 400) * 16);
+  body.U32(1).I32((x + 50) * 16).I32((y + 300) * 16).I32((x - 100) * 16).I32((y + 100) * 16);
+  body.I32(x * 16).I32(y * 16);
+  Bytes b;
+  b.U8(0x11).U8(0).U8(0x01 | 0x08).U8(0).U32(static_cast<uint32_t>(28 + body.size()));
+  b.Rect(0, 0, 0, 0).U32(static_cast<uint32_t>(body.size() / 4)).Append(body);
+  return b;
+}
+
+// Counts the pages drawn and their inked pixels, and notes the picture of
+// each page begun. A picture of more than `largest` pixels is only begun:
+// the drawing stops there, for a page too large to draw in a test.
+class PageCounter : public tplxrender::PageRowSink {
+ public:
+  explicit PageCounter(uint64_t largest = UINT64_MAX) : largest_(largest) {}
+  bool Begin(const tplxrender::RenderedPage& page) override {
+    begun.emplace_back(page.picture.width, page.picture.height);
+    width_ = page.picture.width;
+    return uint64_t(page.picture.width) * uint64_t(page.picture.height) <= largest_;
+  }
+  bool Rows(int32_t, int32_t count, const uint32_t* pixels) override {
+    for (size_t k = 0; k < static_cast<size_t>(count) * static_cast<size_t>(width_); ++k) inked += pixels[k] != kWhite;
+    return true;
+  }
+  bool End(const tplxrender::RenderedPage&) override {
+    ++pages;
+    return true;
+  }
+  void Drop(const tplxrender::RenderedPage&) override { ++dropped; }
+  std::vector<std::pair<int32_t, int32_t>> begun;
+  int pages = 0;
+  int dropped = 0;
+  uint64_t inked = 0;
+
+ private:
+  uint64_t largest_;
+  int32_t width_ = 0;
+};
+
+tplxrender::RenderOutcome RenderTo(const std::vector<uint8_t>& stream, const tplxrender::RenderOptions& render,
+                                   tplxrender::PageRowSink& sink) {
+  tplxstream::DecodeOptions options;
+  options.keep_records = true;
+  const tplxstream::DecodedStream decoded = tplxstream::DecodeStream(stream.data(), stream.size(), options);
+  return tplxrender::RenderStream(decoded, render, sink);
+}
+
+// A page that does nearly all the work its pictures allow at its own
+// resolution: a tenth of a 600-dpi Letter page (4900 x 640) of 350 dotted
+// lines 2,000 pixels long (the driver's cosmetic pen of style 1,1) and 50
+// filled Bezier shapes, drawn in bands a tenth of the renderer's so that
+// it takes as many as the whole page of 3,500 lines and 500 shapes. Drawn
+// at its own resolution, it is drawn at every --dpi up to 2,400 and below:
+// the work a page may do grows with the picture made of it, as its bands
+// do.
+TEST(PageRender, APageDrawnAtItsOwnResolutionIsDrawnAtEveryDpi) {
+  Bytes seq;
+  seq.Append(PageStart(4900, 640, 600)).Append(LineWidth(1, 0xFFF80000, 1)).Append(Colour(0x000000));
+  for (int i = 0; i < 350; ++i) {
+    const int y = 1 + i * 638 / 350;
+    seq.Append(Path(0, false, {{1450, y}, {3450, y}}));
+  }
+  seq.Append(SolidBrush()).Append(Colour(0x3070C0));
+  for (int i = 0; i < 50; ++i) seq.Append(BezierShape(100 + i * 4400 / 50, 100 + (i * 37) % 140));
+  seq.Append(PageEnd());
+  const std::vector<uint8_t> stream = tplxtest::Join({Block(0xF4, {}), Block(0xF5, seq), Block(0xF1, {})});
+  for (uint32_t dpi : {0u, 50u, 300u, 1200u, 2400u}) {
+    SCOPED_TRACE(dpi);
+    PageCounter sink;
+    const tplxrender::RenderOutcome outcome = RenderTo(stream, {dpi, (16u << 20) / 10}, sink);
+    EXPECT_TRUE(outcome.refused.empty()) << outcome.refused.front();
+    ASSERT_EQ(sink.pages, 1);
+    const uint64_t pixels = uint64_t(sink.begun[0].first) * uint64_t(sink.begun[0].second);
+    EXPECT_GT(sink.inked, pixels / 4) << "the lines and shapes";
+  }
+}
+
+// The bound of a page's picture lies above every sheet the sample printer
+// prints, drawn at up to 2,400 dpi: its largest custom sheet (305 x 600 mm,
+// the printable area the whole sheet) and A3, each printed at 1,200 dpi,
+// are begun at 2,400 dpi (the test stops at their first rows). A page at a
+// --dpi past the bound is refused before anything is made for it, and the
+// --dpi its refusal gives begins it.
+TEST(PageRender, ThePictureBoundPassesEverySheetAtUpTo2400Dpi) {
+  const auto page = [](const std::string& pjl, const std::vector<uint8_t>& start) {
+    Bytes seq;
+    seq.Append(start).Append(PageEnd());
+    return tplxtest::Join({Block(0xF4, Text(pjl)), Block(0xF5, seq), Block(0xF1, {})});
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stream;
+    uint32_t dpi;
+    std::pair<int32_t, int32_t> picture;
+  } cases[] = {
+      {"the largest custom sheet", page("", PageStart(14409, 28346, 1200)), 2400, {28818, 56692}},
+      {"A3", page("@PJL SET PAPER = A3 \r\n", PageStart(13795, 19606, 1200)), 2400, {28062, 39686}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageCounter sink(0);
+    const tplxrender::RenderOutcome outcome = RenderTo(c.stream, {c.dpi, 0}, sink);
+    EXPECT_TRUE(outcome.refused.empty()) << outcome.refused.front();
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(sink.begun, (std::vector<std::pair<int32_t, int32_t>>{c.picture}));
+  }
+  const std::vector<uint8_t> letter = page("@PJL SET PAPER = LETTER \r\n", PageStart(4900, 6400, 600));
+  PageCounter refused(0);
+  const tplxrender::RenderOutcome outcome = RenderTo(letter, {4800, 0}, refused);
+  ASSERT_EQ(outcome.refused.size(), 1u);
+  EXPECT_TRUE(refused.begun.empty());
+  const std::string& message = outcome.refused[0];
+  EXPECT_EQ(message.rfind("page 1 at 4800 dpi would be a picture of 40800 x 52800 pixels, more than the 2000000000 "
+                          "pixels the renderer draws for a page: give --dpi ",
+                          0),
+            0u)
+      << message;
+  const uint32_t given = static_cast<uint32_t>(std::stoul(message.substr(message.rfind(' ') + 1)));
+  PageCounter begun(0);
+  EXPECT_TRUE(RenderTo(letter, {given, 0}, begun).refused.empty());
+  ASSERT_EQ(begun.begun.size(), 1u);
+  EXPECT_LE(uint64_t(begun.begun[0].first) * uint64_t(begun.begun[0].second), 2'000'000'000u);
+  PageCounter above(0);
+  EXPECT_EQ(RenderTo(letter, {given + 1, 0}, above).refused.size(), 1u) << "the highest --dpi that is drawn";
 }
 
 // A glyph of width x height pixels downloaded as code (in glyph code: its
@@ -836,13 +977,13 @@ std::vector<uint8_t> BigGlyphDownload(uint16_t code, uint32_t width, uint32_t he
 
 // Streams of a few bytes to a few hundred kilobytes whose records ask for
 // far more than they are: a sheet at a resolution that makes it hundreds of
-// megabytes or billions of pixels, whole-page fills by the thousand, a glyph
+// billions of pixels, whole-page fills by the thousand, a glyph
 // placed ten thousand times, a styled pen walking a line far off the page
 // or along it forty thousand times, text at a huge em, clips of a tall page,
 // a page too tall to hold its rows. Each such page is refused with a
 // message that names it: before anything is drawn where its size says so,
 // else where what its records touch passes its work (kPageWorkPerPixel
-// times its pixels); the pages before and after it are drawn. None makes
+// times the pixels of its pictures); the pages before and after it are drawn. None makes
 // the renderer hold more than a few tens of megabytes. A page of a real
 // size with every kind of record is drawn.
 TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
@@ -871,8 +1012,8 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
     for (size_t k = 0; k < 4; ++k) far_image[at + k] = static_cast<uint8_t>(far >> (8 * k));
   }
   const auto records_past = [](int n, const char* size) {
-    return "page " + std::to_string(n) + ": what its records touch passes 64 times the page's own " + size +
-           " pixels, the most the renderer draws for a page (page not drawn)";
+    return "page " + std::to_string(n) + ": drawing its records takes more than 64 times the pixels of its " +
+           "picture of " + size + " pixels at 100 dpi, the most work the renderer does for a page (page not drawn)";
   };
   struct Case {
     const char* name;
@@ -881,17 +1022,17 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
     std::vector<std::string> refused;
     size_t pages;
   } cases[] = {
-      {"two 1 x 1 pages on A4 at 1,200 dpi",
-       tplxtest::Join({page(a4, PageStart(1, 1, 1200), {}), page(a4, PageStart(1, 1, 1200), {})}), 0,
-       {"page 1 at 1200 dpi would be a picture of 9921 x 14031 pixels, more than 64 times the page's own 1 x 1 "
-        "pixels, the most the renderer draws for a page: give a lower --dpi",
-        "page 2 at 1200 dpi would be a picture of 9921 x 14031 pixels, more than 64 times the page's own 1 x 1 "
-        "pixels, the most the renderer draws for a page: give a lower --dpi"},
+      {"two 1 x 1 pages on A4 at 65,535 dpi",
+       tplxtest::Join({page(a4, PageStart(1, 1, 65535), {}), page(a4, PageStart(1, 1, 65535), {})}), 0,
+       {"page 1 at 65535 dpi would be a picture of 541825 x 766295 pixels, more than the 2000000000 pixels the "
+        "renderer draws for a page: no --dpi draws it",
+        "page 2 at 65535 dpi would be a picture of 541825 x 766295 pixels, more than the 2000000000 pixels the "
+        "renderer draws for a page: no --dpi draws it"},
        0},
       {"a 1 x 1 page on A4 at 65,535 dpi drawn at 50", tplxtest::Join({page(a4, PageStart(1, 1, 65535), {}), good}),
        50,
-       {"page 1 at 50 dpi would be a picture of 414 x 585 pixels, more than 64 times the page's own 1 x 1 pixels, "
-        "the most the renderer draws for a page: give a lower --dpi"},
+       {"page 1 at 50 dpi would be a picture of 414 x 585 pixels drawn from its sheet of 541825 x 766295 pixels at "
+        "its own 65535 dpi, more than the 2000000000 pixels the renderer draws for a page: no --dpi draws it"},
        1},
       {"a page of 200 million x 1 pixels", tplxtest::Join({page("", PageStart(200'000'000, 1), {}), good}), 50,
        {"page 1 of 200000000 x 1 pixels would take 800 MB of rows to draw, more than the 500 MB the renderer holds "
@@ -899,7 +1040,7 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
        1},
       {"a page of 1,000,001 x 1 pixels, wider than a PNG file", page("", PageStart(1'000'001, 1), {}), 0,
        {"page 1 at 100 dpi would be a picture of 1000001 x 1 pixels, more than the 1000000 pixels a side of a PNG "
-        "file: give a lower --dpi"},
+        "file: give --dpi 99"},
        0},
       {"a thousand fills of a whole page", tplxtest::Join({good, page("", PageStart(2000, 2000), fills), good}), 0,
        {records_past(2, "2000 x 2000")}, 2},
@@ -938,7 +1079,9 @@ TEST(PageRender, HostileStreamsAreRefusedNamingTheirPage) {
         tplxrender::RenderStream(decoded, {c.dpi, 0}, [&](tplxrender::RenderedPage& p) {
           ++pages;
           // The pages beside a page refused for its records are drawn.
-          if (c.refused.size() == 1 && c.pages == 2) EXPECT_EQ(p.picture.At(5, 5), kRed) << "page " << p.number;
+          if (c.refused.size() == 1 && c.pages == 2) {
+            EXPECT_EQ(p.picture.At(5, 5), kRed) << "page " << p.number;
+          }
           return true;
         });
     EXPECT_EQ(outcome.refused, c.refused);
