@@ -118,20 +118,32 @@ ShownPresetList* ShownList(SettingsContext* context) {
   return list;
 }
 
-}  // namespace
-
-bool RememberShownPresets(SettingsContext* context) {
-  if (context == nullptr || context->work == nullptr) return false;
+// Reads every entry of the list, under the list's lock, into entries; false
+// (entries left empty) when a buffer could not be allocated.
+bool ReadShownEntries(SettingsContext* context, std::vector<ShownPreset>& entries) {
+  entries.clear();
   std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kPresetNameChars]);
-  ShownPresetList* list = buffer != nullptr ? ShownList(context) : nullptr;
-  if (list == nullptr) return false;
-  std::vector<ShownPreset> entries;
+  if (buffer == nullptr) return false;
   try {
     ScopedPresetListLock lock(context);
     int count = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
     entries.reserve(static_cast<size_t>(count));
     for (int n = 0; n < count; ++n) entries.push_back(ReadListEntry(context, n, buffer.get()));
   } catch (const std::bad_alloc&) {
+    entries.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RememberShownPresets(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr) return false;
+  ShownPresetList* list = ShownList(context);
+  if (list == nullptr) return false;
+  std::vector<ShownPreset> entries;
+  if (!ReadShownEntries(context, entries)) {
     list->entries.clear();
     list->listRead = false;
     return false;
@@ -161,16 +173,10 @@ const ShownPreset* FindShownPreset(SettingsContext* context, int index) {
 
 bool RememberTabPresets(SettingsContext* context, const ControlRecord* control) {
   if (context == nullptr || context->work == nullptr || control == nullptr) return false;
-  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kPresetNameChars]);
-  ShownPresetList* list = buffer != nullptr ? ShownList(context) : nullptr;
+  ShownPresetList* list = ShownList(context);
   if (list == nullptr) return false;
   std::vector<ShownPreset> entries;
-  try {
-    ScopedPresetListLock lock(context);
-    int count = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
-    entries.reserve(static_cast<size_t>(count));
-    for (int n = 0; n < count; ++n) entries.push_back(ReadListEntry(context, n, buffer.get()));
-  } catch (const std::bad_alloc&) {
+  if (!ReadShownEntries(context, entries)) {
     list->tabEntries.clear();
     list->tabList = nullptr;
     return false;
