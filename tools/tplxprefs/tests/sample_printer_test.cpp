@@ -91,7 +91,8 @@
 //   the stamp list's names are Japanese.
 // - Locks: locking the resolution in the printer's properties asks with
 //   its text before it locks, and a preset chosen under the lock asks with
-//   its text: OK takes the preset at 600 dpi with none shown as chosen,
+//   its text: OK takes the preset's other settings with none shown as chosen
+//   (jobs print at the locked resolution),
 //   Cancel keeps the settings as they were; in English and in Japanese.
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; the status bytes
@@ -1460,15 +1461,15 @@ struct LockTexts {
 constexpr LockTexts kEnglishLockTexts = {
     "The settings ticked here will be locked: every user of this printer prints with the values chosen here "
     "and cannot change them. Click OK to lock them, or Cancel to go back and change your choice.",
-    "The resolution is locked. Click OK to use this preset's settings with the resolution set to 600 dpi; the "
-    "preset is then no longer shown as chosen, because its settings were changed. Click Cancel to keep the "
-    "settings you had."};
+    "The resolution is locked by the administrator: jobs print at the locked resolution, not at the one this "
+    "preset was saved with. Click OK to use this preset's other settings; the preset is then no longer shown as "
+    "chosen, because its settings were changed. Click Cancel to keep the settings you had."};
 constexpr LockTexts kJapaneseLockTexts = {
     "ここでチェックした設定がロックされます。このプリンターのすべてのユーザーはここで選んだ値で印刷し、変更で"
     "きなくなります。ロックする場合は [OK] を、戻って選択を変更する場合は [キャンセル] をクリックしてください。",
-    "解像度は固定されています。[OK] をクリックすると、このお気に入りの設定を解像度 600 dpi で使用します。設定が"
-    "変更されるため、お気に入りは選択されていない状態になります。[キャンセル] をクリックすると、元の設定のままに"
-    "なります。"};
+    "解像度は管理者によって固定されています。印刷は、このお気に入りに保存された解像度ではなく、固定された解像度で"
+    "行われます。[OK] をクリックすると、このお気に入りのその他の設定を使用します。設定が変更されるため、お気に入り"
+    "は選択されていない状態になります。[キャンセル] をクリックすると、元の設定のままになります。"};
 
 void ExpectLockMessages(const std::function<Outcome(const std::vector<std::string>&)>& host, const LockTexts& texts) {
   Outcome lock = host({"props", "--printer", "TPLX Sample", "--step", "page 4", "--step", "click 3517", "--step",
