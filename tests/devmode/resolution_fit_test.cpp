@@ -6,7 +6,10 @@
 //   1200 dpi with a page too large there gives 600 in both forms whether
 //   the item held 1200 or 600 (the answer is never 0 while the extents at
 //   the locked resolution do not fit), and the item keeps 1200.
-// - A locked id without a row of the resolution table (7) is no lock.
+// - A locked id without a row of the resolution table (7) is no lock, and
+//   so is the lock switched on at "None" (0).
+// - A page that fits at the locked resolution prints at it whatever the
+//   caller asked (1200 over 600, 600 over 1200).
 // - Poster 0x8001 doubles only the smaller side; scaling multiplies.
 #include "devmode/resolution_fit.h"
 
@@ -62,6 +65,8 @@ TEST_F(ResolutionFitTest, Table) {
       {"locked at 1200, caller 1200", 1200, 500, kLockRow1200, 600, 600, 1200},
       {"locked at 1200, caller 600", 600, 500, kLockRow1200, 600, 600, 1200},
       {"locked id without a row", 1200, 500, kLockIdWithoutRow, 600, 600, 1200},
+      {"locked at 1200, caller 600, A3 at 100 %", 600, 100, kLockRow1200, 0, 0, 1200},
+      {"locked at 600, caller 1200, A3 at 100 %", 1200, 100, kLockRow600, 0, 0, 600},
   };
   for (const Row& row : rows) {
     for (bool ceiling : {false, true}) {
@@ -74,6 +79,12 @@ TEST_F(ResolutionFitTest, Table) {
       EXPECT_EQ(Get(kItemDstResolutionW), row.stored) << row.name;
     }
   }
+  // The lock switched on with "None" (0) chosen leaves the caller's 1200.
+  Page(1200, 100);
+  Set(kItemLockResolution, 1);
+  Set(kItemLockDstResolutionBoth, 0);
+  EXPECT_EQ(AdjustResolution(context_, kFitPrintQuality), 0);
+  EXPECT_EQ(Get(kItemPrintQuality), 1200u);
 }
 
 TEST_F(ResolutionFitTest, PosterDoublesTheSmallerSideOnly) {

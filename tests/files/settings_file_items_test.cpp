@@ -4,6 +4,8 @@
 // - Reading cuts to the item: signed and unsigned widths, a bit from any
 //   non-zero number, ANSI and wide texts cut to their size, an absent key
 //   leaves the item.
+// - The resolution lock read from a file: the dots earlier builds stored
+//   (600, 1200) become their resolution ids (3, 4); ids and 0 stand.
 // - The filters keep passwords out of every file and name the items a
 //   cache file carries.
 #include "files/settings_file_items.h"
@@ -78,6 +80,25 @@ TEST_F(SettingsFileItemsTest, ReadingCutsValuesToTheItem) {
   copies->section = nullptr;
   EXPECT_EQ(ReadItemFromIni(context_, copies, path.c_str(), nullptr, nullptr), 1);
   EXPECT_EQ(Get(12), 3u);
+}
+
+TEST_F(SettingsFileItemsTest, ResolutionLockInDotsReadsAsItsId) {
+  const std::u16string path = u"C:\\kst\\lock.kst";
+  struct Row {
+    const char* text;
+    ULONG_PTR id;
+  };
+  const Row rows[] = {{"600", 3}, {"1200", 4}, {"3", 3}, {"4", 4}, {"0", 0}};
+  SettingItem* item = FindItem(context_, 10442);
+  ASSERT_NE(item, nullptr);
+  const WCHAR* keptSection = item->section;
+  item->section = u"S";
+  for (const Row& row : rows) {
+    WriteText(path, std::string("[S]\r\nLockResolutionBoth=") + row.text + "\r\n");
+    EXPECT_EQ(ReadItemFromIni(context_, item, path.c_str(), nullptr, nullptr), 1) << row.text;
+    EXPECT_EQ(Get(10442), row.id) << row.text;
+  }
+  item->section = keptSection;
 }
 
 TEST_F(SettingsFileItemsTest, FiltersKeepPasswordsOutAndNameTheCacheItems) {

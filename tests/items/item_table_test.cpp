@@ -11,6 +11,9 @@
 //   maps every value of the item's constant list (a value the map lacks is
 //   refused), and the output paper's maps each paper to itself but the
 //   same-as-source value 1024, whose code is the string id of its name.
+// - The resolution lock's choices store ids of the resolution table whose
+//   dots are the ones their names say (0 is no lock), and the dots earlier
+//   settings stored read back as those ids.
 // - Key names: each belongs to one item, as a settings file holds a key once.
 #include <gtest/gtest.h>
 
@@ -20,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "description/description_resolutions.h"
 #include "items/item_table.h"
+#include "items/settings_image.h"
 #include "items/value_lists.h"
 
 namespace {
@@ -273,6 +278,34 @@ TEST(ItemTable, OptionMapsCoverTheItemsAllowedValues) {
       EXPECT_EQ(code, value);
     }
   }
+}
+
+// The resolution fit looks the locked value up in the resolution table:
+// each choice of the lock list names a row of the dots its text says,
+// "None" stores 0 (no row), and each id is one the item allows.
+TEST(ItemTable, ResolutionLockChoicesAreResolutionIds) {
+  using Pairs = std::vector<std::pair<uint32_t, uint16_t>>;
+  const Pairs choices = ListOf(Row(10442)->optionMap, nullptr);
+  EXPECT_EQ(choices, (Pairs{{0, 6850}, {3, 6851}, {4, 6852}}));
+  struct Case {
+    uint16_t code;
+    uint16_t dpi;
+  } cases[] = {{6851, 600}, {6852, 1200}};
+  for (const Case& c : cases) {
+    for (const auto& [value, code] : choices) {
+      if (code != c.code) continue;
+      const ResolutionEntry* row = FindResolutionById(static_cast<uint16_t>(value));
+      ASSERT_NE(row, nullptr) << c.code;
+      EXPECT_EQ(row->xDpi, c.dpi) << c.code;
+      EXPECT_EQ(row->yDpi, c.dpi) << c.code;
+      EXPECT_NE(IsValueAllowedForItem(10442, value), 0) << c.code;
+    }
+  }
+  EXPECT_EQ(FindResolutionById(0), nullptr);
+  // The dots stored by earlier builds read back as the lock they meant.
+  EXPECT_EQ(LockedResolutionIdOf(600), 3u);
+  EXPECT_EQ(LockedResolutionIdOf(1200), 4u);
+  for (uint32_t kept : {0u, 3u, 4u, 7u, 300u}) EXPECT_EQ(LockedResolutionIdOf(kept), kept);
 }
 
 }  // namespace

@@ -11,6 +11,12 @@ const ResolutionEntry* FindResolutionById(uint16_t id) {
   return nullptr;
 }
 
+uint32_t LockedResolutionIdOf(uint32_t stored) {
+  if (stored == 600) return 3;
+  if (stored == 1200) return 4;
+  return stored;
+}
+
 uint16_t FindResolutionId(uint16_t xDpi, uint16_t yDpi) {
   if (xDpi == 0 || yDpi == 0) return 0;
   for (const ResolutionEntry* row = GetResolutionTable(); row->id != 0; ++row) {

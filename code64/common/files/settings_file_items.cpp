@@ -7,6 +7,7 @@
 
 #include "context/context.h"
 #include "context/library_memory.h"
+#include "description/description_resolutions.h"
 #include "system/file_names.h"
 #include "system/ini_access.h"
 #include "system/ini_text.h"
@@ -156,6 +157,13 @@ int32_t ParseIniDecimal(const WCHAR* text) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(negative ? -value : value)));
 }
 
+void UpgradeLockedResolutionItem(SettingsContext* context, SettingItem* row) {
+  if (context == nullptr || row == nullptr || row->id != kItemLockDstResolutionBoth) return;
+  auto stored = static_cast<uint32_t>(ReadItemValue(context, row));
+  uint32_t id = LockedResolutionIdOf(stored);
+  if (id != stored) WriteItemValue(context, row, id);
+}
+
 int ReadItemFromIni(SettingsContext* context, SettingItem* row, const WCHAR* path, const char* sectionStart,
                     uint32_t* hint) {
   if (context == nullptr || row == nullptr) return 0;
@@ -200,6 +208,7 @@ int ReadItemFromIni(SettingsContext* context, SettingItem* row, const WCHAR* pat
     WriteItemValue(context, row, number != 0 ? 1 : 0);
   } else if (type >= kTypeS8 && type <= kTypeU32) {
     WriteItemValue(context, row, static_cast<uint32_t>(number));
+    UpgradeLockedResolutionItem(context, row);
   } else {
     ULONG_PTR cut = CutToSize(size, number);
     BYTE* address = GetItemAddress(context, row);

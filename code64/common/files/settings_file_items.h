@@ -25,6 +25,10 @@ struct IniOutput {
   IniKeyBatch* batch = nullptr;
 };
 
+// Brings a resolution-lock value (item 10442) read from a file or the
+// printer data to its id (LockedResolutionIdOf); other rows are left alone.
+void UpgradeLockedResolutionItem(SettingsContext* context, SettingItem* row);
+
 // The decimal value of a file's text: at most 15 characters as leading
 // blanks, an optional sign and the digits up to the first other character;
 // 0 when there are no digits.

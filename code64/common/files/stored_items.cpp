@@ -151,6 +151,7 @@ int ReadItemFromPrinterData(HANDLE printer, SettingsContext* context, SettingIte
   // A shorter value leaves the rest of the item zero.
   std::memset(address, 0, size);
   std::memcpy(address, buffer, static_cast<size_t>(read));
+  UpgradeLockedResolutionItem(context, row);
   return 1;
 }
 

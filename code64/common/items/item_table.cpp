@@ -380,12 +380,13 @@ constexpr OptionMapEntry kOptionMap171[] = {
     {1, 2183, 0},
     {0, 0, 0},
 };
-// Item 10442 xdmLockDstResolutionBoth (the locked resolution, 0 none):
-// codes that are the string ids of the resolutions' names.
+// Item 10442 xdmLockDstResolutionBoth (the locked resolution as an id of
+// the resolution table, 0 none: 3 is 600 dpi, 4 is 1200 dpi): codes that
+// are the string ids of the resolutions' names.
 constexpr OptionMapEntry kOptionMap10442[] = {
     {0, 6850, 0},
-    {600, 6851, 0},
-    {1200, 6852, 0},
+    {3, 6851, 0},
+    {4, 6852, 0},
     {0, 0, 0},
 };
 // Item 178 xdmBalanceMacro: codes of the option-text table that names the

@@ -91,7 +91,8 @@
 //   the stamp list's names are Japanese.
 // - Locks: locking the resolution in the printer's properties asks with
 //   its text before it locks, and a preset chosen under the lock asks with
-//   its text: OK takes the preset at 600 dpi with none shown as chosen,
+//   its text: OK takes the preset's other settings with none shown as chosen
+//   (jobs print at the locked resolution),
 //   Cancel keeps the settings as they were; in English and in Japanese.
 // - The report: each value asked for is named with what the driver did
 //   (taken, dropped); no item shows without its name; the status bytes
@@ -110,6 +111,9 @@
 //   whose --set values the default holds says so; a custom setting whose
 //   file is missing is told of once; a world that cannot take a new user
 //   keeps its config.ini.
+// - The resolution lock: a job prints at the locked resolution whatever its
+//   DEVMODE asks (also a lock stored as dots by an earlier build), and at
+//   the DEVMODE's without a lock.
 // - Printing what was chosen: print --devmode takes a DEVMODE saved by the
 //   preferences and refuses other files; DM_UPDATE stores the printer's
 //   default for an administrator, which the next print starts from.
@@ -1457,15 +1461,15 @@ struct LockTexts {
 constexpr LockTexts kEnglishLockTexts = {
     "The settings ticked here will be locked: every user of this printer prints with the values chosen here "
     "and cannot change them. Click OK to lock them, or Cancel to go back and change your choice.",
-    "The resolution is locked. Click OK to use this preset's settings with the resolution set to 600 dpi; the "
-    "preset is then no longer shown as chosen, because its settings were changed. Click Cancel to keep the "
-    "settings you had."};
+    "The resolution is locked by the administrator: jobs print at the locked resolution, not at the one this "
+    "preset was saved with. Click OK to use this preset's other settings; the preset is then no longer shown as "
+    "chosen, because its settings were changed. Click Cancel to keep the settings you had."};
 constexpr LockTexts kJapaneseLockTexts = {
     "ここでチェックした設定がロックされます。このプリンターのすべてのユーザーはここで選んだ値で印刷し、変更で"
     "きなくなります。ロックする場合は [OK] を、戻って選択を変更する場合は [キャンセル] をクリックしてください。",
-    "解像度は固定されています。[OK] をクリックすると、このお気に入りの設定を解像度 600 dpi で使用します。設定が"
-    "変更されるため、お気に入りは選択されていない状態になります。[キャンセル] をクリックすると、元の設定のままに"
-    "なります。"};
+    "解像度は管理者によって固定されています。印刷は、このお気に入りに保存された解像度ではなく、固定された解像度で"
+    "行われます。[OK] をクリックすると、このお気に入りのその他の設定を使用します。設定が変更されるため、お気に入り"
+    "は選択されていない状態になります。[キャンセル] をクリックすると、元の設定のままになります。"};
 
 void ExpectLockMessages(const std::function<Outcome(const std::vector<std::string>&)>& host, const LockTexts& texts) {
   Outcome lock = host({"props", "--printer", "TPLX Sample", "--step", "page 4", "--step", "click 3517", "--step",
@@ -1473,7 +1477,7 @@ void ExpectLockMessages(const std::function<Outcome(const std::vector<std::strin
   ASSERT_EQ(lock.status, 0) << lock.output;
   EXPECT_TRUE(Has(lock.output, std::string("text \"") + texts.confirm + "\", style 0x00000031, answered IDOK"))
       << lock.output;
-  EXPECT_TRUE(Has(lock.output, "\"LockResolutionBoth\": type 3, 2 bytes: 00 00 -> type 3, 2 bytes: B0 04"))
+  EXPECT_TRUE(Has(lock.output, "\"LockResolutionBoth\": type 3, 2 bytes: 00 00 -> type 3, 2 bytes: 04 00"))
       << lock.output;
   // The custom setting "Two-sided" chosen at 1200 dpi: OK takes its
   // two-sided at 600 dpi and leaves no custom setting chosen; Cancel keeps
@@ -1510,6 +1514,56 @@ TEST_F(SamplePrinterTest, LockingTheResolutionAndAPresetUnderTheLockSayWhy) {
 
 TEST_F(SampleJapaneseWorldTest, LockingTheResolutionAndAPresetUnderTheLockSayWhyInJapanese) {
   ExpectLockMessages([this](const std::vector<std::string>& args) { return Host(args); }, kJapaneseLockTexts);
+}
+
+// The resolution lock holds on every job: with no lock a job prints at the
+// resolution its DEVMODE asks; locked at 1200 dpi (or 600 dpi) in the
+// printer properties, a job whose DEVMODE asks the other prints at the
+// locked one. A lock stored by an earlier build as its dots (1200, B0 04)
+// holds as the same lock.
+TEST_F(SamplePrinterTest, TheResolutionLockHoldsOnEveryJob) {
+  const std::string script = std::string(TPLX_SOURCE_DIR) + "/data/samples/two_pages.script";
+  for (const char* dpi : {"600", "1200"}) {
+    Outcome saved = Prefs({"--set", std::string("dmPrintQuality=") + dpi, "--set", std::string("dmYResolution=") + dpi,
+                           "--step", "ok", "--out", Temp(std::string(dpi) + ".dm")});
+    ASSERT_EQ(saved.status, 0) << saved.output;
+  }
+  const std::vector<std::string> lock1200 = {"page 4", "click 3517", "click 3147", "select 3148 \"1200 dpi\"", "ok",
+                                             "ok"};
+  const std::vector<std::string> lock600 = {"page 4", "click 3517", "select 3148 \"600 dpi\"", "ok", "ok"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> lockSteps;
+    const char* storedLock;
+    const char* devmode;
+    const char* printed;
+  } cases[] = {
+      {"no lock, 600 asked", {}, nullptr, "600.dm", "xres=600 yres=600"},
+      {"no lock, 1200 asked", {}, nullptr, "1200.dm", "xres=1200 yres=1200"},
+      {"locked at 1200, 600 asked", lock1200, "04 00", "600.dm", "xres=1200 yres=1200"},
+      {"locked at 1200, 1200 asked", {}, nullptr, "1200.dm", "xres=1200 yres=1200"},
+      {"locked at 600, 1200 asked", lock600, "03 00", "1200.dm", "xres=600 yres=600"},
+  };
+  for (const Case& c : cases) {
+    if (!c.lockSteps.empty()) {
+      std::vector<std::string> args = {"props", "--printer", "TPLX Sample"};
+      for (const std::string& step : c.lockSteps) args.insert(args.end(), {"--step", step});
+      Outcome lock = Host(args);
+      ASSERT_EQ(lock.status, 0) << c.name << "\n" << lock.output;
+      EXPECT_TRUE(std::regex_search(lock.output, std::regex(std::string("\"LockResolutionBoth\": .* -> type 3, 2 bytes: ") +
+                                                             c.storedLock + "\n")))
+          << c.name << "\n" << lock.output;
+    }
+    Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--devmode", Temp(c.devmode), "--show"});
+    ASSERT_EQ(printed.status, 0) << c.name << "\n" << printed.output;
+    EXPECT_TRUE(Has(printed.output, c.printed)) << c.name << "\n" << printed.output;
+  }
+  // The lock an earlier build stored as 1200 dots.
+  Outcome old = Host({"data", "set", "TPLX Sample", "LockResolutionBoth", "--type", "binary", "B0", "04"});
+  ASSERT_EQ(old.status, 0) << old.output;
+  Outcome printed = Host({"print", "--printer", "TPLX Sample", "--script", script, "--devmode", Temp("600.dm"), "--show"});
+  ASSERT_EQ(printed.status, 0) << printed.output;
+  EXPECT_TRUE(Has(printed.output, "xres=1200 yres=1200")) << printed.output;
 }
 
 // On a Japanese machine the labels of the device sheet's fields and of the
