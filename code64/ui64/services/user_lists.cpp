@@ -402,6 +402,7 @@ int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCH
   uint32_t status = GetSettingFileStatus(context);
   PushSettingsSnapshot(context);
   int answer = n;
+  bool existed = FileIsThere(target);
   if (!ReadPresetFile(context, path, kPresetReadFlags)) {
     answer = kPresetEntryUnreadable;
   } else if (!IsWritableListPath(target) ||
@@ -416,6 +417,9 @@ int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCH
       answer = kPresetFileNotWritten;
     }
   }
+  // A file this save made and could not finish is not left behind as if
+  // it were one.
+  if (answer == kPresetFileNotWritten && !existed) DeleteFileW(target);
   PopSettingsSnapshot(context, 1);
   SetSettingFileStatus(context, status);
   return answer;

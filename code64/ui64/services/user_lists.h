@@ -106,8 +106,9 @@ constexpr int kPresetEntryUnreadable = -4;  // the entry's own file cannot be re
 // with the entry's name and comment as wdmPresetName and
 // wdmPresetComment of the printer's section. All under the list's lock;
 // the current settings stay as they were. A target that an entry of the
-// list names, or one marked "Readonly", is refused. Returns the entry's
-// index, or one of the answers above.
+// list names, or one marked "Readonly", is refused; a target this save
+// made and could not finish is removed. Returns the entry's index, or one
+// of the answers above.
 int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* target);
 // Whether `path` reads as a custom setting of this printer, as a load
 // reads one (the current settings and the settings-file status stay as
