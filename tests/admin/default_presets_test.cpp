@@ -15,6 +15,10 @@
 //   reads the list's 16 places only, writes as "Count" the presets it
 //   kept, adds the default presets after them and empties no key; a
 //   "Count" of 0 or below keeps entry 0 and adds after it.
+// - Wherever a run that clears the list and adds the default presets
+//   stopped (no "Count", 0, part of the refill), the rebuild keeps the
+//   default at entry 0 and adds the rest after it; the clearing run itself
+//   writes its first preset as entry 0.
 // - List entries with a drive letter, "..\", ".\..\" or a further
 //   separator create, change and delete nothing outside the driver and
 //   working folders, and the entries after them are still handled.
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -250,6 +255,48 @@ TEST_F(DefaultPresetsTest, HostileCountsRebuildTheListItHolds) {
     }
     Remove(SettingsFile());
     WriteKey(SettingsFile(), kSection, u"DefaultKst", list_);
+  }
+}
+
+// The list as a run that clears it and adds the three default presets
+// leaves it at each point it may stop (the clear of an earlier build
+// removed "Count"; this one writes 0; the refill counts each entry after
+// writing it): a rebuild keeps the default at entry 0 and adds the others
+// after it, each once. A clearing run itself makes the list from entry 0.
+TEST_F(DefaultPresetsTest, NoRebuildWritesOverTheDefaultWhereverTheInstallStopped) {
+  const std::vector<std::u16string> made = {work_ + u"Default1.ksr", work_ + u"Default2.ksr", work_ + u"Default3.ksr"};
+  auto setCount = [&](const char16_t* count) {
+    WritePrivateProfileStringW(kSection, u"Count", count, SettingsFile().c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, SettingsFile().c_str());
+  };
+  struct Case {
+    const char* what;
+    const char16_t* count;  // null: no "Count"
+  } cases[] = {
+      {"stopped after an earlier build's clear", nullptr},
+      {"stopped after the clear", u"0"},
+      {"stopped after the default", u"1"},
+      {"stopped after the second", u"2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Remove(SettingsFile());
+    WriteKey(SettingsFile(), kSection, u"DefaultKst", list_);
+    List(made);
+    setCount(c.count);
+    EXPECT_EQ(ReadPresetCount(context_), c.count == nullptr ? 1 : std::max(1, c.count[0] - u'0'));
+    EXPECT_EQ(RefreshPresetList(context_, 0), 1);
+    EXPECT_EQ(Listed(), made);
+    EXPECT_EQ(ReadKey(SettingsFile(), kSection, u"PresetList0Name"), u"Listed 0");
+  }
+  // The clearing run over a list of others, with and without its count.
+  for (const char16_t* count : {u"3", static_cast<const char16_t*>(nullptr)}) {
+    List({work_ + u"Mine.ksr", work_ + u"Other.ksr", work_ + u"Third.ksr"});
+    setCount(count);
+    EXPECT_EQ(AddDefaultPresets(list_.c_str(), language_.c_str(), kDefaultPresetsAdd, context_, 0, nullptr), 1);
+    EXPECT_EQ(Listed(), made);
+    EXPECT_EQ(ReadKey(SettingsFile(), kSection, u"PresetList0Name"), u"Name 1");
+    EXPECT_EQ(ReadKey(SettingsFile(), kSection, u"PresetList2Name"), u"Name 3");
   }
 }
 

@@ -1,6 +1,7 @@
 // The preset list:
-// - Adding writes the entry at "Count" and counts it, and clearing only
-//   removes the count (the entries' keys stay; the next entry is entry 0).
+// - Adding writes the entry at "Count" and counts it; clearing only writes
+//   "Count" 0 (the entries' keys stay), which reads as the default alone:
+//   the next add goes after it, and the default is written by name.
 // - Deleting by file, each deletion in a process of its own, all at once
 //   (a table of scenarios with the list each leaves): exactly the deleted
 //   entries go, the rest keep their order, an entry gone already is
@@ -12,7 +13,9 @@
 // - Six processes adding at once: six entries, each where its add said.
 // - A program killed while it holds the list's lock stops no other.
 // - Hostile counts (table): whatever "Count" claims, the list reads as at
-//   most its 16 entries, and a count below 1 as the default alone; an add to a list that reads full writes nothing
+//   most its 16 entries, and a count below 1 or none over an entry 0 as
+//   the default alone (none over nothing as a list never made); an add to
+//   a list that reads full writes nothing
 //   (no "Count" + 1 past the claim); a store's steps (entries without a
 //   file dropped, then the add) leave "Count" at the entries kept plus one
 //   and empty no key that held nothing.
@@ -40,7 +43,8 @@ class PresetListTest : public presetsfixture::PresetsTest {
   void WriteList(const std::u16string& file, const std::u16string& letters) {
     WriteClaimedList(file, letters, std::to_string(letters.size()));
   }
-  // The same list under a "Count" that claims `count`, written in one go.
+  // The same list under a "Count" that claims `count` ("<absent>": no
+  // "Count"), written in one go.
   void WriteClaimedList(const std::u16string& file, const std::u16string& letters, const std::string& count) {
     std::string text = "[Sample Printer]\r\n";
     for (size_t n = 0; n < letters.size(); ++n) {
@@ -49,7 +53,7 @@ class PresetListTest : public presetsfixture::PresetsTest {
       text += "PresetList" + number + "=" + (letters[n] == u'-' ? "" : "C:\\p\\" + name + ".kst") + "\r\n";
       text += "PresetList" + number + "Name=" + name + "\r\n";
     }
-    WriteBytes(file, text + "Count=" + count + "\r\n");
+    WriteBytes(file, count == "<absent>" ? text : text + "Count=" + count + "\r\n");
   }
   static std::u16string Number(int n) {
     std::string digits = std::to_string(n);
@@ -78,15 +82,23 @@ TEST_F(PresetListTest, AddingAtCountThreeGivesFour) {
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3"), u"C:\\p\\three.ksr");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3Name"), u"Three");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3Comment"), u"third");
-  // Cleared, the list reads as never made: its next entry is entry 0.
+  // Cleared, the list reads as its default alone, which no add replaces:
+  // the default is written in its place by name, the next entry after it.
   ClearPresetList(context_);
-  EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"<absent>");
-  EXPECT_EQ(ReadPresetCount(context_), 0);
+  EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"0");
+  EXPECT_EQ(ReadPresetCount(context_), 1);
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList3"), u"C:\\p\\three.ksr");
-  AddPresetListEntry(context_, u"C:\\p\\zero.ksr", u"Zero", u"");
+  EXPECT_EQ(SetPresetListDefault(context_, u"C:\\p\\zero.ksr", u"Zero", u""), 0);
   EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"1");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList0"), u"C:\\p\\zero.ksr");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList0Comment"), u"");
+  EXPECT_EQ(AddPresetListEntry(context_, u"C:\\p\\one.ksr", u"One", u""), 1);
+  EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"2");
+  // A count the file holds already stays when the default is written.
+  EXPECT_EQ(SetPresetListDefault(context_, u"C:\\p\\again.ksr", u"Again", u""), 0);
+  EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"2");
+  EXPECT_EQ(ReadKey(file, kSection, u"PresetList0Name"), u"Again");
+  EXPECT_EQ(ReadKey(file, kSection, u"PresetList1Name"), u"One");
 }
 
 struct DeletionCase {
@@ -198,6 +210,9 @@ TEST_F(PresetListTest, HostileCountsAreHeldToTheList) {
       {"2^31 - 1 over three entries", u"ABC", "2147483647", 16, 3, -1, u"ABCN", 0},
       {"negative: the default alone, never written over", u"ABC", "-5", 1, 1, 1, u"AN", 0},
       {"zero: the default alone, never written over", u"ABC", "0", 1, 1, 1, u"AN", 0},
+      {"none: the default alone, never written over", u"ABC", "<absent>", 1, 1, 1, u"AN", 0},
+      {"none over a default without a file", u"-BC", "<absent>", 1, 0, 1, u"-N", 0},
+      {"none over nothing: a list never made", u"", "<absent>", 0, 0, 0, u"N", 0},
       {"20 over 20 entries with files", u"ABCDEFGHIJKLMNOPQRST", "20", 16, 16, -1, u"ABCDEFGHIJKLMNOPQRST", 0},
       {"an entry without a file under 40", u"A-B", "40", 16, 2, -1, u"ABN", 2},
   };

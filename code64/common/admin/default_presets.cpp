@@ -224,11 +224,16 @@ int AddDefaultPresets(const WCHAR* listFile, const WCHAR* section, uint32_t flag
   if (context == nullptr || listFile == nullptr || section == nullptr) return 0;
   bool installRun = (flags & kDefaultPresetsInstallRun) != 0;
   bool filtered = (flags & kDefaultPresetsFiltered) != 0;
-  if ((flags & kDefaultPresetsAdd) != 0 && (flags & kDefaultPresetsMissingOnly) == 0 && !(installRun && filtered)) {
-    ClearPresetList(context);
-  }
+  // A run that clears the list makes it again: its first entry is entry
+  // 0, the default, written there by name. The cleared list reads as that
+  // default alone, so every other add, of this run or of any run that
+  // stopped after the clear, goes after it and never over it.
+  bool clearing =
+      (flags & kDefaultPresetsAdd) != 0 && (flags & kDefaultPresetsMissingOnly) == 0 && !(installRun && filtered);
+  if (clearing) ClearPresetList(context);
   const WCHAR* settingsFile = GetSettingsFilePath(context);
-  int listed = ReadPresetCount(context);
+  int listed = clearing ? 0 : ReadPresetCount(context);
+  bool defaultWritten = false;
   int total = ReadIniInt(section, u"NumDeficonfiles", kNoDefaultList, listFile);
   if (total == kNoDefaultList || total == 0) return 1;
   ScopedMem memory(AllocZero(sizeof(AddBuffers)));
@@ -251,7 +256,12 @@ int AddDefaultPresets(const WCHAR* listFile, const WCHAR* section, uint32_t flag
           stop = true;
           return false;
         }
-        AddPresetEntryIfAllowed(settingsFile, buffers->copy, buffers->name, buffers->comment, flags, context);
+        if (clearing && !defaultWritten) {
+          defaultWritten =
+              AddDefaultPresetEntryIfAllowed(buffers->copy, buffers->name, buffers->comment, flags, context) != 0;
+        } else {
+          AddPresetEntryIfAllowed(settingsFile, buffers->copy, buffers->name, buffers->comment, flags, context);
+        }
         return true;
       };
       if (filtered) {

@@ -57,7 +57,10 @@ int CanApplyPresetFile(const WCHAR* path, SettingsContext* context);
 // Adds, installs, migrates or deletes the default presets that the list
 // file's section names, under the flags; `count` and `entries` are the
 // list to search with 0x80. 1 or 0. Only an entry that names a file
-// directly in the driver or working folder is used.
+// directly in the driver or working folder is used. A run that clears the
+// list (0x1 without 0x80, unless 0x100 and 0x40) writes the first preset it
+// adds as entry 0 and the rest after it; any other run adds after the
+// list's default, never over it.
 int AddDefaultPresets(const WCHAR* listFile, const WCHAR* section, uint32_t flags, SettingsContext* context, int count,
                       const PresetListEntry* entries);
 // 1 and the index of the first entry whose listed file name agrees with

@@ -161,18 +161,33 @@ int IsSettingsFileUsable(const WCHAR* file, SettingsContext* context) {
 
 int IsFileNameAllowed(const WCHAR* /*name*/, SettingsContext* /*context*/) { return 1; }
 
+namespace {
+
+// The tests of flag 0x40 that a file added to the list must pass.
+bool IsPresetEntryAllowed(const WCHAR* presetFile, uint32_t flags, SettingsContext* context) {
+  if ((flags & kPresetFlagFiltered) == 0) return true;
+  return IsFileEnabledForDriver(presetFile, context) != 0 && EvaluateConditionOptions(presetFile, context) != 0 &&
+         IsSettingsFileUsable(presetFile, context) != 0;
+}
+
+const WCHAR* ShownPresetName(const WCHAR* name) { return name != nullptr && name[0] != 0 ? name : u"NoName"; }
+
+}  // namespace
+
 int AddPresetEntryIfAllowed(const WCHAR* /*settingsFile*/, const WCHAR* presetFile, const WCHAR* name,
                             const WCHAR* comment, uint32_t flags, SettingsContext* context) {
   if (context == nullptr) return 1;
-  if ((flags & kPresetFlagFiltered) != 0) {
-    if (IsFileEnabledForDriver(presetFile, context) == 0 || EvaluateConditionOptions(presetFile, context) == 0 ||
-        IsSettingsFileUsable(presetFile, context) == 0) {
-      return 1;
-    }
-  }
-  const WCHAR* shownName = name != nullptr && name[0] != 0 ? name : u"NoName";
-  AddPresetListEntry(context, presetFile, shownName, comment != nullptr ? comment : u"");
+  if (!IsPresetEntryAllowed(presetFile, flags, context)) return 1;
+  AddPresetListEntry(context, presetFile, ShownPresetName(name), comment != nullptr ? comment : u"");
   return 1;
+}
+
+int AddDefaultPresetEntryIfAllowed(const WCHAR* presetFile, const WCHAR* name, const WCHAR* comment, uint32_t flags,
+                                   SettingsContext* context) {
+  if (context == nullptr || !IsPresetEntryAllowed(presetFile, flags, context)) return 0;
+  return SetPresetListDefault(context, presetFile, ShownPresetName(name), comment != nullptr ? comment : u"") == 0
+             ? 1
+             : 0;
 }
 
 int HasSettingsVersionKey(const WCHAR* file, SettingsContext* context) {

@@ -39,6 +39,12 @@ int IsFileNameAllowed(const WCHAR* name, SettingsContext* context);
 // tint-block tests. The settings-file path is not used. Always 1.
 int AddPresetEntryIfAllowed(const WCHAR* settingsFile, const WCHAR* presetFile, const WCHAR* name,
                             const WCHAR* comment, uint32_t flags, SettingsContext* context);
+// AddPresetEntryIfAllowed for the first entry a run that cleared the list
+// adds: the entry is written as entry 0, the list's default
+// (SetPresetListDefault), rather than after the default a cleared list
+// keeps. 1 when written; 0 when the tests of flag 0x40 refused it.
+int AddDefaultPresetEntryIfAllowed(const WCHAR* presetFile, const WCHAR* name, const WCHAR* comment, uint32_t flags,
+                                   SettingsContext* context);
 // 1 when the printer's section of the file holds "KstVersion".
 int HasSettingsVersionKey(const WCHAR* file, SettingsContext* context);
 // The section of preset (ksd) files: the two-letter language code.

@@ -208,8 +208,22 @@ bool PresetEntryHasFile(SettingsContext* context, int n) {
 
 void ClearPresetList(SettingsContext* context) {
   if (context == nullptr) return;
-  // The key goes rather than reading "0": a count of 0 in the file is the
-  // default alone, which the next entry added would not replace.
-  WriteIniString(GetPresetSectionName(context), u"Count", nullptr, GetSettingsFilePath(context));
+  WriteIniString(GetPresetSectionName(context), u"Count", u"0", GetSettingsFilePath(context));
   ManagePresetCache(context, nullptr, kPresetCacheFree);
+}
+
+int SetPresetListDefault(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
+  if (context == nullptr) return -1;
+  ScopedPresetListLock lock(context);
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  WCHAR key[kListNameChars];
+  WriteIniString(section, FormatPresetKey(key, 0, 0), path != nullptr ? path : u"", file);
+  WriteIniString(section, FormatPresetKey(key, 0, 1), name != nullptr ? name : u"", file);
+  WriteIniString(section, FormatPresetKey(key, 0, 2), comment != nullptr ? comment : u"", file);
+  // A count the file holds already (an entry another program added since
+  // the clear) stays; a cleared or lost one becomes 1, the default alone.
+  if (ReadIniInt(section, u"Count", 0, file) < 1) WriteCount(context, 1);
+  ManagePresetCache(context, nullptr, kPresetCacheFree);
+  return 0;
 }

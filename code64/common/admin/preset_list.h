@@ -12,7 +12,8 @@
 struct SettingsContext;
 
 // Under the list's lock: writes preset n's path, name and comment keys,
-// where n is "Count" (default 0, held as ReadPresetCount holds it), then
+// where n is "Count" as ReadPresetCount reads it (0 only for a list never
+// made; never entry 0 of a list whose default stands), then
 // "Count" = n + 1 (so a writer killed midway leaves no entry counted), and
 // drops the preset value caches. Returns n, the entry this call made; -1
 // without a context or when the list holds kPresetListMax entries already
@@ -55,7 +56,13 @@ int CountPresetsWithFile(SettingsContext* context);
 // Whether entry n of the list names a file (its path key is not empty):
 // readers of the list pass over entries that do not.
 bool PresetEntryHasFile(SettingsContext* context, int n);
-// Removes "Count" (the entries' keys stay in the file), so that the list
-// reads as never made and the next entry added is entry 0, and drops the
-// preset value caches.
+// Writes "Count" = "0" (the entries' keys stay in the file; the list
+// reads as the default at entry 0 alone, which no later add replaces) and
+// drops the preset value caches.
 void ClearPresetList(SettingsContext* context);
+// Under the list's lock: writes entry 0's path, name and comment (the
+// list's default, the first entry of a list just cleared to be made
+// again), then "Count" = 1 unless the file counts more already, and drops
+// the preset value caches. Returns 0, the entry written; -1 without a
+// context.
+int SetPresetListDefault(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);

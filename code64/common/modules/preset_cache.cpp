@@ -243,11 +243,22 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 
 int ReadPresetCount(SettingsContext* context) {
   if (context == nullptr) return 0;
-  // A list never made (no "Count") holds nothing yet: its first entry
-  // goes to place 0. A count of the file below 1 names no entry past the
-  // default at entry 0, which is there whatever the count says.
-  int count = ReadIniInt(GetPresetSectionName(context), u"Count", kPresetCountAbsent, GetSettingsFilePath(context));
-  if (count == kPresetCountAbsent) return 0;
+  const WCHAR* section = GetPresetSectionName(context);
+  const WCHAR* file = GetSettingsFilePath(context);
+  int count = ReadIniInt(section, u"Count", kPresetCountAbsent, file);
+  if (count == kPresetCountAbsent) {
+    // A list whose "Count" went (an earlier build's clear, a program
+    // stopped while it rewrote the list) still holds its default at entry
+    // 0: it reads as the default alone, so that no add takes place 0. Only
+    // a list never made, with nothing at entry 0, holds nothing yet.
+    WCHAR key[kPresetKeyChars];
+    WCHAR value[2] = {};
+    bool held = ReadIniString(section, FormatPresetKey(key, 0, 0), u"", value, 2, file) != 0 ||
+                ReadIniString(section, FormatPresetKey(key, 0, 1), u"", value, 2, file) != 0;
+    return held ? 1 : 0;
+  }
+  // A count of the file below 1 names no entry past the default at entry
+  // 0, which is there whatever the count says.
   return count < 1 ? 1 : (count > kPresetListMax ? kPresetListMax : count);
 }
 

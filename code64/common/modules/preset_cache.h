@@ -53,9 +53,10 @@ int ManagePresetCache(SettingsContext* context, const WCHAR* key, int operation)
 
 // The "Count" key of the printer's preset section of the model settings
 // file, held to 1 to kPresetListMax (a list has no further entries): a
-// count below 1 reads as 1, the default at entry 0 alone; 0 when the key
-// is absent (a list never made, or one cleared to be made again). Every
-// reader of the list's count reads it here.
+// count below 1 reads as 1, the default at entry 0 alone, and so does an
+// absent key while entry 0 holds a file or a name (the count was lost, the
+// default stands); 0 only when the key is absent and entry 0 holds nothing
+// (a list never made). Every reader of the list's count reads it here.
 int ReadPresetCount(SettingsContext* context);
 // ReadIniInt's default for the "Count" key: no key of that name.
 constexpr int kPresetCountAbsent = -0x7FFFFFFF;
