@@ -3,6 +3,9 @@
 //    section written is "Stamp" n and the language code; the merge of a
 //    DEVMODE loads the stamp it names only among the stamps present (or
 //    the scratch stamp while it is there), else switches the stamp off.
+//    A stamp read starts from the description's defaults, and a page
+//    number its section holds outside the item's range reads as the
+//    default (table).
 //  - The slot and paper table both ways, slot 0 for an unknown paper; the
 //    custom-size unit conversions.
 //  - The user paper list is read once per context; a section of another
@@ -128,6 +131,61 @@ TEST_F(SettingsLists, AMergedStampNumberIsHeldToTheStampsPresent) {
     EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), c.on ? 1u : 0u);
     EXPECT_EQ(GetItemValue(context_, kItemWmId), c.on ? c.number : 0u);
     if (c.text != nullptr) EXPECT_EQ(Item(kItemWmChar), c.text);
+  }
+}
+
+// A stamp is read from an empty one whose numbers are the description's
+// defaults (page 1 to 1, density 50, point 72) and whose texts are empty,
+// so a section that lacks a key is saved again with that default; a page
+// the section holds outside 1-9999 (0, as an earlier build wrote it, or
+// past the range) is read as the default by the stamp load and by the
+// merge that loads a DEVMODE's stamp, and a page inside is kept (table).
+TEST_F(SettingsLists, AStampStartsFromTheDefaultsAndItsPagesStayInRange) {
+  const WCHAR* file = GetSettingsFilePath(context_);
+  constexpr uint16_t kStartPage = 963, kEndPage = 964, kDensity = 958, kPoint = 967;
+  struct Case {
+    const char* what;
+    const char16_t* stored;  // the section's start and end page; null: none
+    ULONG_PTR read;
+  } cases[] = {
+      {"no page keys", nullptr, 1},  {"0, as an earlier build wrote it", u"0", 1},
+      {"past the range", u"10000", 1}, {"far past it", u"65535", 1},
+      {"below 0", u"-3", 1},         {"the last page", u"9999", 9999},
+      {"a page inside", u"12", 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePrivateProfileSectionW(u"Stamp0us", nullptr, file);
+    WriteIniString(u"us", u"StampCount", u"1", file);
+    WriteIniString(u"Stamp0us", u"xdmWmKind", u"1", file);
+    WriteIniString(u"Stamp0us", u"wdmWmChar", u"TEXT", file);
+    WriteIniString(u"Stamp0us", u"wdmWmPage", u"1", file);
+    WriteIniString(u"Stamp0us", u"wdmWmStartPage", c.stored, file);
+    WriteIniString(u"Stamp0us", u"wdmWmEndPage", c.stored, file);
+    // What the stamp before left is no default.
+    for (uint16_t id : {kStartPage, kEndPage, kDensity, kPoint}) SetItemValue(context_, id, 7);
+    LoadStampEntry(context_, 0);
+    EXPECT_EQ(GetItemValue(context_, kStartPage), c.read);
+    EXPECT_EQ(GetItemValue(context_, kEndPage), c.read);
+    EXPECT_EQ(GetItemValue(context_, kDensity), 50u);
+    EXPECT_EQ(GetItemValue(context_, kPoint), 72u);
+    EXPECT_EQ(Item(kItemWmChar), u"TEXT");
+
+    SetItemValue(context_, kStartPage, 7);
+    SetItemValue(context_, kItemFuncSelectWaterMark, 1);
+    SetItemValue(context_, kItemWmId, 0);
+    std::vector<BYTE> source(context_->image, context_->image + GetDevmodeSize());
+    CompleteDevmodeMerge(context_->image, source.data(), context_);
+    EXPECT_EQ(GetItemValue(context_, kItemFuncSelectWaterMark), 1u);
+    EXPECT_EQ(GetItemValue(context_, kStartPage), c.read);
+
+    LoadStampEntry(context_, 0);
+    SaveStampEntry(context_, 0);
+    WCHAR saved[16] = {};
+    GetPrivateProfileStringW(u"Stamp0us", u"wdmWmStartPage", u"", saved, 16, file);
+    EXPECT_EQ(std::u16string(saved), std::u16string(c.read == 1 ? u"1" : c.stored));
+    GetPrivateProfileStringW(u"Stamp0us", u"wdmWmDensity", u"", saved, 16, file);
+    EXPECT_EQ(std::u16string(saved), u"50");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "context/library_mutex.h"
 #include "context/model.h"
 #include "description/description_query.h"
+#include "description/description_ranges.h"
 #include "system/file_names.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
@@ -390,13 +391,47 @@ int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags,
   return result;
 }
 
+namespace {
+
+bool IsStampItem(const SettingItem* row) {
+  return (row->id >= kFirstStampItem && row->id <= kLastStampItem) || InGroup(row, kGroupMaskStamp);
+}
+
+void PutItemDefault(SettingsContext* context, SettingItem* row) {
+  SetItemOption(context, row, static_cast<uint32_t>(GetItemDefault(row->id, context)));
+}
+
+}  // namespace
+
 void ClearStampItems(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || context->items == nullptr) return;
   SettingItemTable* table = context->items;
   for (int index = 0; index < table->count; ++index) {
     SettingItem* row = &table->rows[index];
-    bool stampItem = row->id >= kFirstStampItem && row->id <= kLastStampItem;
-    if (stampItem || InGroup(row, kGroupMaskStamp)) WriteItemValue(context, row, 0);
+    if (!IsStampItem(row)) continue;
+    // A number starts from its description default (0 for an item the
+    // description leaves out), so that a stamp saved after this read holds
+    // no value outside its item's range; a text starts empty, so that no
+    // stamp's text is another's.
+    if (IsNumberItem(row)) {
+      PutItemDefault(context, row);
+    } else {
+      WriteItemValue(context, row, 0);
+    }
+  }
+}
+
+void HoldStampItemsToRanges(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->items == nullptr) return;
+  SettingItemTable* table = context->items;
+  for (int index = 0; index < table->count; ++index) {
+    SettingItem* row = &table->rows[index];
+    if (!IsStampItem(row) || !IsNumberItem(row)) continue;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    if (GetNodeNumericRange(FindActiveItemNode(row->id, context), &minimum, &maximum) != 1) continue;
+    auto value = static_cast<int32_t>(static_cast<uint32_t>(GetItemOption(context, row)));
+    if (value < minimum || value > maximum) PutItemDefault(context, row);
   }
 }
 

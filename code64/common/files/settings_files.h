@@ -66,10 +66,16 @@ int TransferSettingsItemsWorker(HANDLE printer, const WCHAR* path, uint32_t flag
 enum class StampItemsInTransfer { kMarked, kAsSelected };
 int TransferSettingsItemsWith(HANDLE printer, const WCHAR* path, uint32_t flags, SettingsContext* context,
                               StampItemsInTransfer stampItems);
-// Empties every stamp item (the rows of the stamp group and ids
-// 1052-1062): numbers 0, texts empty. A stamp read next then holds only
-// what its own section gives, not what an earlier stamp left.
+// Puts every stamp item (the rows of the stamp group and ids 1052-1062)
+// back to an empty stamp: numbers to their description defaults (0 where
+// the description has no node for the item), texts empty. A stamp read
+// next then holds only what its own section gives and those defaults, not
+// what an earlier stamp left.
 void ClearStampItems(SettingsContext* context);
+// Every stamp number item whose description node is "Numeric" with a
+// range and whose value lies outside it (a section written by an earlier
+// build, or edited by hand) is put back to its description default.
+void HoldStampItemsToRanges(SettingsContext* context);
 // Reads or writes the few extension items (10354, 10355 and the lock
 // range) that travel in settings files, ids first to last: 1 or 0. A plain
 // read takes the authentication items only when `readAuthItems` is

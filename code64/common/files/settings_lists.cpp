@@ -306,7 +306,8 @@ void LoadStampEntry(SettingsContext* context, int n) {
   WCHAR section[kListNameChars];
   // A stamp is what its section holds: a key it lacks or leaves empty
   // leaves its item as the read found it, so the read starts from an empty
-  // stamp rather than the one loaded before.
+  // stamp (the description's defaults, no texts) rather than the one
+  // loaded before.
   ClearStampItems(context);
   LoadStampSection(context, FormatStampSectionName(section, n, context));
   SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
@@ -321,7 +322,11 @@ void SaveStampEntry(SettingsContext* context, int n) {
 }
 
 int LoadStampSection(SettingsContext* context, const WCHAR* section) {
-  return TransferSection(context, section, kListStampItems, false);
+  int done = TransferSection(context, section, kListStampItems, false);
+  // A value the section holds outside its item's range (a start page of 0
+  // an earlier build wrote) reaches no job and no list.
+  HoldStampItemsToRanges(context);
+  return done;
 }
 
 int SaveStampSection(SettingsContext* context, const WCHAR* section) {

@@ -328,6 +328,7 @@ void LoadStampLockSection(SettingsContext* context, int n) {
   // The stamp is its lock section alone, not what the stamp before left.
   ClearStampItems(context);
   TransferStampLockSection(context, n, false);
+  HoldStampItemsToRanges(context);
   SetOptionById(context, kItemWmId, static_cast<ULONG_PTR>(n));
 }
 

@@ -625,8 +625,13 @@ int ReadListEntryStampItems(const WCHAR* file, void* /*ignored*/, const WCHAR* s
   // The entry is its section alone: what an earlier entry left in the
   // items must not fill the keys this one lacks.
   ClearStampItems(context);
-  ScopedPrinterNameSwap swap(context, section);
-  return ReadSettingsFile(context->printer, file, kStampReadFlags, context);
+  int done = 0;
+  {
+    ScopedPrinterNameSwap swap(context, section);
+    done = ReadSettingsFile(context->printer, file, kStampReadFlags, context);
+  }
+  HoldStampItemsToRanges(context);
+  return done;
 }
 
 int ReadStampEntryItems(const WCHAR* file, void* ignored, int n, SettingsContext* context) {

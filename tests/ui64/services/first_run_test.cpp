@@ -13,8 +13,8 @@
 //   10 + 10 end as 16 with driver-folder paths; the batch mark keeps the
 //   source's file time; the stamp repair counts the character keys only
 //   for kind 1 and the image keys only for kind 2 and leaves the settings
-//   as they were; a stamp the file lacks is the driver's alone, with
-//   nothing of the stamp before.
+//   as they were; a stamp the file lacks is the driver's alone over the
+//   description's defaults, with nothing of the stamp before.
 // - Model database: an entry differing only in case stays as it is, a
 //   changed version rewrites it, "Models" serves without "Models1", and
 //   no model-data DLL name does nothing; SkipLeadingBlanks.
@@ -602,7 +602,11 @@ TEST_F(RepairTest, ADriverStampTakesNothingFromTheStampBefore) {
   EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmChar"), "");
   EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmCharName"), "");
   EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmImageName"), "Letterhead");
-  EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmDensity"), "0");
+  // The density neither stamp sets is the description's default, not the
+  // stamp before's 1.
+  EXPECT_EQ(Key(settingsFile_, Section("Stamp", 3), u"wdmWmDensity"), "1");
+  EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmDensity"), "50");
+  EXPECT_EQ(Key(settingsFile_, overlay, u"wdmWmStartPage"), "1");
 }
 
 TEST_F(RepairTest, IncompleteUserPapersTakeTheDriverList) {
