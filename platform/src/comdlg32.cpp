@@ -28,6 +28,8 @@ constexpr int kFolderList = lst2;
 constexpr int kTypeCombo = cmb1;
 constexpr int kDriveCombo = cmb2;
 constexpr int kNameEdit = edt1;
+constexpr WORD kDialogFontPoints = 8;
+constexpr const char16_t* kDialogFontFace = u"MS Shell Dlg";
 
 struct FileType {
   std::u16string name;
@@ -581,10 +583,14 @@ INT_PTR CALLBACK HookChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return static_cast<INT_PTR>(d->ofn->lpfnHook(hwnd, message, wParam, lParam));
 }
 
+// A control of the frame, in the frame's font.
 HWND MakeControl(HWND parent, const char16_t* className, const char16_t* text, DWORD style, int id, int x, int y,
                  int width, int height) {
-  return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                         reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  auto font = SendMessageW(parent, WM_GETFONT, 0, 0);
+  if (control != nullptr && font != 0) SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+  return control;
 }
 
 // The Explorer-style dialog: the stand-in's own frame, then the hook's
@@ -598,15 +604,22 @@ HWND MakeExplorerDialog(FileDialog& d, HWND owner) {
                               d.caption.c_str(), style, 0, 0, r.right - r.left, r.bottom - r.top, owner, nullptr,
                               nullptr, nullptr);
   if (hwnd == nullptr) return nullptr;
+  // The frame's texts are drawn in the dialog font every dialog template
+  // names, whose face follows the machine's language; without it they
+  // would take the system font's blocks.
+  if (!standin::user::UseDialogFont(hwnd, kDialogFontPoints, kDialogFontFace)) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
   bool made =
       MakeControl(hwnd, u"Static", u"", SS_LEFT, kFolderText, 10, 10, 380, 20) != nullptr &&
       MakeControl(hwnd, u"ListBox", u"", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, kFileList, 10, 35, 380,
                   170) != nullptr &&
-      MakeControl(hwnd, u"Static", standin::GetSystemText(standin::SystemText::kFileName), SS_LEFT, stc3, 10, 218, 80, 20) != nullptr &&
-      MakeControl(hwnd, u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kNameEdit, 95, 215, 210, 23) !=
+      MakeControl(hwnd, u"Static", standin::GetSystemText(standin::SystemText::kFileName), SS_LEFT, stc3, 10, 218, 95, 20) != nullptr &&
+      MakeControl(hwnd, u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kNameEdit, 110, 215, 195, 23) !=
           nullptr &&
-      MakeControl(hwnd, u"Static", standin::GetSystemText(standin::SystemText::kFilesOfType), SS_LEFT, stc2, 10, 248, 80, 20) != nullptr &&
-      MakeControl(hwnd, u"ComboBox", u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kTypeCombo, 95, 245, 210,
+      MakeControl(hwnd, u"Static", standin::GetSystemText(standin::SystemText::kFilesOfType), SS_LEFT, stc2, 10, 248, 95, 20) != nullptr &&
+      MakeControl(hwnd, u"ComboBox", u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kTypeCombo, 110, 245, 195,
                   150) != nullptr &&
       MakeControl(hwnd, u"Button", standin::GetSystemText(d.save ? standin::SystemText::kSaveButton : standin::SystemText::kOpenButton), BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 315, 215, 75,
                   23) != nullptr &&

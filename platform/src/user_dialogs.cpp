@@ -202,21 +202,45 @@ void RestoreDialogFocus(HWND dialog) {
   if (saved != nullptr) SetFocus(saved);
 }
 
-// The font a template's FONT names: its point size at the screen's
-// vertical resolution, normal weight. Null when the template names none or
-// the font cannot be made; the dialog then uses the system font.
-HFONT MakeDialogFont(const DialogTemplate& dialog) {
-  if (!(dialog.style & DS_SETFONT) || dialog.fontFace.empty()) return nullptr;
+// A dialog font: the face at its point size at the screen's vertical
+// resolution, normal weight. Null when the face is empty or the font
+// cannot be made.
+HFONT MakeDialogFont(WORD points, std::u16string_view face) {
+  if (face.empty()) return nullptr;
   LOGFONTW font{};
   HDC screen = GetDC(nullptr);
   int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
-  font.lfHeight = -MulDiv(dialog.fontPoints, dpi, 72);
+  font.lfHeight = -MulDiv(points, dpi, 72);
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
-  size_t chars = std::min<size_t>(dialog.fontFace.size(), LF_FACESIZE - 1);
-  std::copy_n(dialog.fontFace.data(), chars, font.lfFaceName);
+  size_t chars = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+  std::copy_n(face.data(), chars, font.lfFaceName);
   return CreateFontIndirectW(&font);
+}
+
+// The font a template's FONT names. Null when the template names none or
+// the font cannot be made; the dialog then uses the system font.
+HFONT MakeDialogFont(const DialogTemplate& dialog) {
+  if (!(dialog.style & DS_SETFONT)) return nullptr;
+  return MakeDialogFont(dialog.fontPoints, dialog.fontFace);
+}
+
+// Gives the dialog the font as its own and sets it; false (the font
+// deleted) when the window is gone or has a dialog font already.
+bool OwnDialogFont(HWND dialog, HFONT font) {
+  {
+    UserState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, dialog, false);
+    if (w == nullptr || w->dialogFont != nullptr) {
+      DeleteObject(font);
+      return false;
+    }
+    w->dialogFont = font;
+  }
+  SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return true;
 }
 
 HWND MakeDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure, LPARAM param, bool modal) {
@@ -351,19 +375,12 @@ bool UseTemplateFont(HWND dialog, HINSTANCE instance, LPCWSTR name) {
   DialogTemplate parsed;
   if (data == nullptr || !ReadDialogTemplate(data, SizeofResource(instance, found), &parsed)) return false;
   HFONT font = MakeDialogFont(parsed);
-  if (font == nullptr) return false;
-  {
-    UserState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Window* w = Find(s, dialog, false);
-    if (w == nullptr || w->dialogFont != nullptr) {
-      DeleteObject(font);
-      return false;
-    }
-    w->dialogFont = font;
-  }
-  SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return true;
+  return font != nullptr && OwnDialogFont(dialog, font);
+}
+
+bool UseDialogFont(HWND dialog, WORD points, std::u16string_view face) {
+  HFONT font = MakeDialogFont(points, face);
+  return font != nullptr && OwnDialogFont(dialog, font);
 }
 
 HWND InnermostModal() { return tModal.empty() ? nullptr : tModal.back(); }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -251,6 +252,10 @@ bool DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
 // dialog deletes it when destroyed. False when there is no such template,
 // it names no font, or the dialog has a font of its own already.
 bool UseTemplateFont(HWND dialog, HINSTANCE instance, LPCWSTR name);
+// Gives a dialog made without a template the dialog font of `face` at
+// `points`, as its own (as UseTemplateFont). False when the font cannot be
+// made or the dialog has a font of its own already.
+bool UseDialogFont(HWND dialog, WORD points, std::u16string_view face);
 
 // The innermost open or save dialog of the calling thread, or null
 // (comdlg32.cpp).
