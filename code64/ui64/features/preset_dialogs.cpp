@@ -23,9 +23,11 @@
 #include "items/item_ids.h"
 #include "items/items.h"
 #include "items/name_tables.h"
+#include "items/snapshots.h"
 #include "modules/preset_cache.h"
 #include "outside/print_notification.h"
 #include "outside/resource_strings.h"
+#include "rules/rule_actions.h"
 #include "system/file_paths.h"
 #include "system/ini_access.h"
 #include "ui64/sheet/custom_settings.h"
@@ -147,17 +149,72 @@ std::u16string ItemText(SettingsContext* context, uint16_t item) {
   return text.get();
 }
 
+// Who made a custom setting current: the person, by choosing it, or the
+// sheet itself, loading the current one again (around the maintenance
+// dialog) or making a stored one current. Only a person's choice asks the
+// rules' questions (such as the resolution lock's): the sheet's own loads
+// chose nothing.
+enum class PresetChooser { kPerson, kSheet };
+
 // Applies the preset tab's icon list item: the rules of the current custom
-// setting run, as when it was chosen there.
-void ApplyIconList(SettingsContext* context) {
+// setting run, as when it was chosen there; for the sheet's own loads
+// their actions run without their questions. 1 when the person refused
+// the choice in a rule's question, else 0.
+int ApplyIconList(SettingsContext* context, PresetChooser chooser) {
   DialogRecord* tab = FindDialog(context, kDialogPresetTab);
   ControlRecord* list = tab != nullptr ? FindControlByCtrlId(context, tab, kControlIconList) : nullptr;
-  if (list != nullptr) ApplyItemValue(context, tab, list, 0, 0);
+  if (list == nullptr) return 0;
+  if (chooser == PresetChooser::kSheet) {
+    RefreshDependentItems(context, tab, list->node, list->groupKind);
+    return 0;
+  }
+  bool asks = EvalNodeSwitch(list->node, context) != 0;
+  if (ApplyItemValue(context, tab, list, 0, 0) == 1) return 1;
+  if (asks) {
+    // Taken in answer to a question, the custom setting's settings were
+    // changed by the answer's actions: as after a choice in the icon
+    // list, it is no longer shown as chosen.
+    SetOptionById(context, kItemPresetNo, kNoPresetOption);
+    RememberCurrentPreset(context, -1);
+    LoadPresetByIndex(context, -1);
+  }
+  return 0;
 }
+
+// A person's choice of a custom setting, from before its load to after its
+// rules: a choice the person refuses in a rule's question puts back the
+// settings and the current custom setting of before, as a refused choice
+// in the icon list does.
+class PersonChoice {
+ public:
+  PersonChoice(SettingsContext* context, PresetChooser chooser)
+      : context_(context), asks_(chooser == PresetChooser::kPerson) {
+    if (!asks_) return;
+    PushSettingsSnapshot(context_);
+    KeepCurrentPresetRecord(context_, &before_);
+  }
+  ~PersonChoice() {
+    if (asks_) PopSettingsSnapshot(context_, 0);
+  }
+  PersonChoice(const PersonChoice&) = delete;
+  PersonChoice& operator=(const PersonChoice&) = delete;
+  void Settle(int refused) {
+    if (!asks_) return;
+    asks_ = false;
+    PopSettingsSnapshot(context_, refused);
+    if (refused != 0) PutBackCurrentPresetRecord(context_, before_);
+  }
+
+ private:
+  SettingsContext* context_;
+  bool asks_;
+  CurrentPresetRecord before_;
+};
 
 // Makes custom setting n current: loaded, item 37 set, the icon list's
 // rules applied.
-void MakePresetCurrent(SettingsContext* context, int n) {
+void MakePresetCurrent(SettingsContext* context, int n, PresetChooser chooser) {
+  PersonChoice choice(context, chooser);
   {
     // The settings loaded and the entry recorded are read as the list
     // stands at one moment: they are one entry's.
@@ -166,14 +223,16 @@ void MakePresetCurrent(SettingsContext* context, int n) {
     SetOptionById(context, kItemPresetNo, n >= 0 ? PresetOption(n) : kNoPresetOption);
     RememberCurrentPreset(context, n);
   }
-  ApplyIconList(context);
+  choice.Settle(ApplyIconList(context, chooser));
 }
 
 // Makes the custom setting of file `path` and name `name` current where it
 // stands now, found, loaded and recorded under the list's lock. Its place,
 // or -1 when it is gone (nothing is loaded then).
-int MakeEntryCurrent(SettingsContext* context, const std::u16string& path, const std::u16string& name) {
+int MakeEntryCurrent(SettingsContext* context, const std::u16string& path, const std::u16string& name,
+                     PresetChooser chooser) {
   int n = -1;
+  PersonChoice choice(context, chooser);
   {
     PresetLoadScope lock(context);
     n = FindPresetListEntry(context, path.c_str(), name.c_str());
@@ -182,7 +241,7 @@ int MakeEntryCurrent(SettingsContext* context, const std::u16string& path, const
     SetOptionById(context, kItemPresetNo, PresetOption(n));
     RememberCurrentPreset(context, n);
   }
-  ApplyIconList(context);
+  choice.Settle(ApplyIconList(context, chooser));
   return n;
 }
 
@@ -224,13 +283,19 @@ LRESULT FillPresetCombo(SettingsContext* context, ControlRecord* control) {
 // have changed the list since the combo was filled. Gone or renamed
 // meanwhile, nothing is loaded and the combos are filled again. The
 // sheet's own refreshes select by place, as the combos were just filled.
+// The combo's other notifications (its list closing up, the selection
+// ended) choose nothing: the person's choice is the selection change,
+// whose rules may ask.
 LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,
                             LPARAM lParam) {
+  bool fromCombo = control->window != nullptr && lParam == reinterpret_cast<LPARAM>(control->window);
+  if (fromCombo && HIWORD(wParam) != CBN_SELCHANGE) return 0;
   LRESULT selection = SendTo(control, CB_GETCURSEL, 0, 0);
   if (selection < 0 || selection >= kPresetCacheSlots || control->item == nullptr) return 1;
   ULONG_PTR data = static_cast<ULONG_PTR>(SendTo(control, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
-  bool person = HIWORD(wParam) == CBN_SELCHANGE && control->window != nullptr &&
-                lParam == reinterpret_cast<LPARAM>(control->window);
+  bool person = fromCombo;
+  PresetChooser chooser = person ? PresetChooser::kPerson : PresetChooser::kSheet;
+  PersonChoice choice(context, chooser);
   if (!person || selection == 0) {
     if (data == GetItemOption(context, control->item)) return 1;
     ManagePresetCache(context, nullptr, kPresetCacheFree);
@@ -273,7 +338,7 @@ LRESULT ChoosePresetInCombo(SettingsContext* context, DialogRecord* dialog, Cont
   }
   SetItemOption(context, control->item, data);
   if (!person || selection == 0) RememberCurrentPreset(context, GetCurrentPresetIndex(context));
-  ApplyIconList(context);
+  choice.Settle(ApplyIconList(context, chooser));
   RefreshPresetCombos(context);
   RefreshDialogItems(context, dialog, 0);
   if (dialog->window != nullptr) {
@@ -360,7 +425,10 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
     if (listItem != nullptr) SetItemOption(context, listItem, current);
     LoadPresetByIndex(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption));
   }
-  ApplyIconList(context);
+  ApplyIconList(context, PresetChooser::kSheet);
+  int wasIndex = static_cast<int>(current) - static_cast<int>(kFirstPresetOption);
+  CurrentPresetRecord was;
+  KeepCurrentPresetRecord(context, &was);
 
   DispatchItemCommand(context, dialog, control, wParam, lParam);
   int n = listItem != nullptr ? static_cast<int>(GetItemOption(context, listItem)) - static_cast<int>(kFirstPresetOption)
@@ -383,11 +451,18 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
   }
   ForgetShownPresets(context);
   RestoreRefreshedItems(context);
+  // The person chose a custom setting in the dialog when the one selected
+  // there is another than the one current when it opened; the same one
+  // (the dialog cancelled, or closed without another choice) is loaded
+  // again as the sheet's own load.
+  bool sameEntry = byEntry ? was.kept && was.current.path == chosen.path && was.current.name == chosen.name
+                           : n == wasIndex;
+  PresetChooser chooser = sameEntry ? PresetChooser::kSheet : PresetChooser::kPerson;
   bool gone = false;
   if (byEntry) {
     // The items the refresh kept are put back before the load, which
     // would otherwise take them from the entry chosen.
-    gone = MakeEntryCurrent(context, chosen.path, chosen.name) < 0;
+    gone = MakeEntryCurrent(context, chosen.path, chosen.name, chooser) < 0;
     if (gone) {
       // The current one found again (the dialog's refreshes may have found
       // it moved or gone already).
@@ -400,7 +475,8 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
     // was itself deleted meanwhile: the default takes its place.)
     bool wasNone = static_cast<int>(current) - static_cast<int>(kFirstPresetOption) < 0;
     if (n >= ReadPresetCount(context) || (gone && n < 0 && !wasNone)) n = 0;
-    MakePresetCurrent(context, n);
+    // A custom setting that took the place of one found gone was not chosen.
+    MakePresetCurrent(context, n, gone || n == wasIndex ? PresetChooser::kSheet : chooser);
   }
   RefreshPresetCombos(context);
   RefreshDialogItems(context, dialog, 0);
@@ -473,9 +549,9 @@ LRESULT ChangeSettings(SettingsContext* context, DialogRecord* dialog, ControlRe
   }
   RememberStoreTarget(context, -1);
   if (byEntry) {
-    MakeEntryCurrent(context, entry.path, entry.name);
+    MakeEntryCurrent(context, entry.path, entry.name, PresetChooser::kSheet);
   } else if (stored > 0 && made == nullptr && stored < ReadPresetCount(context)) {
-    MakePresetCurrent(context, stored);
+    MakePresetCurrent(context, stored, PresetChooser::kSheet);
   }
   if (control->window != nullptr) InvalidateRect(control->window, nullptr, TRUE);
   return 1;
@@ -529,7 +605,9 @@ LRESULT PresetTabControl(SettingsContext* context, DialogRecord* dialog, Control
       return 0;
     case kControlDefault:
       if (!IsOwnCommand(control, message, wParam)) return 0;
-      MakePresetCurrent(context, 0);
+      // The default chosen again while it is current chooses nothing new.
+      MakePresetCurrent(context, 0,
+                        GetCurrentPresetIndex(context) == 0 ? PresetChooser::kSheet : PresetChooser::kPerson);
       RefreshPresetCombos(context);
       RefreshDialogItems(context, dialog, 0);
       return 1;

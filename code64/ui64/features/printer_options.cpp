@@ -104,9 +104,13 @@ bool IsRowOn(SettingsContext* context, const InstallableOptionRow& row) {
   return row.secondItem == 0 || static_cast<int32_t>(GetOptionById(context, row.secondItem)) == row.secondValue;
 }
 
+// Whether every pair of the row's condition holds (the option is greyed).
 bool IsRowConditionTrue(SettingsContext* context, const InstallableOptionRow& row) {
-  return row.condition != nullptr &&
-         static_cast<int32_t>(GetOptionById(context, row.condition->item)) == row.condition->value;
+  if (row.condition == nullptr || row.condition->item == 0) return false;
+  for (const OptionItemValue* pair = row.condition; pair->item != 0; ++pair) {
+    if (static_cast<int32_t>(GetOptionById(context, pair->item)) != pair->value) return false;
+  }
+  return true;
 }
 
 void SetPairs(SettingsContext* context, const OptionItemValue* pair) {

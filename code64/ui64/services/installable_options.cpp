@@ -18,10 +18,12 @@ constexpr uint16_t kTraySeries[] = {kItemFirstTrayFitted, kItemTrayOrient0, kIte
 constexpr uint16_t kTraysPerSeries = 32;
 
 // Switching a paper-feed option on drops the other one; switching either
-// off drops the large-capacity tray that stands on it.
+// off drops the large-capacity tray that stands on it, which is therefore
+// greyed while neither is installed.
 constexpr OptionItemValue kBankOn[] = {{kItemOneStepTrayOption, 0}, {0, 0}};
 constexpr OptionItemValue kOneStepOn[] = {{kItemBankTrayOption, 0}, {0, 0}};
 constexpr OptionItemValue kFeedOff[] = {{kItemLct1Option, 0}, {0, 0}};
+constexpr OptionItemValue kNoFeedOption[] = {{kItemBankTrayOption, 0}, {kItemOneStepTrayOption, 0}, {0, 0}};
 // An upper bin or shift tray and the finishers exclude one another; so do
 // the finishers among themselves.
 constexpr OptionItemValue kTrayOn[] = {{kItemFinisherNa, 0},  {kItemFinisherEu2, 0},     {kItemFinisherEu4, 0},
@@ -45,6 +47,7 @@ constexpr OptionItemValue kFinisherNoPunchOn[] = {{kItemFinisherNa, 0},     {kIt
 constexpr InstallableOptionRow kInstallableOptions[kInstallableOptionCount + 1] = {
     {273, kItemBankTrayOption, 1, 0, 0, nullptr, nullptr, kBankOn, kFeedOff, 1, 1},
     {365, kItemOneStepTrayOption, 1, 0, 0, nullptr, nullptr, kOneStepOn, kFeedOff, 1, 1},
+    {13901, kItemLct1Option, 1, 0, 0, kNoFeedOption, nullptr, nullptr, nullptr, 0, 1},
     {333, kItemUpperBinOption, 1, 0, 0, nullptr, nullptr, kTrayOn, nullptr, 0, 1},
     {812, kItemShiftTrayOption, 1, 0, 0, nullptr, nullptr, kTrayOn, nullptr, 0, 1},
     {13900, kItemOutsideTrayOption, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 1},

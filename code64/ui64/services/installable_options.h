@@ -19,7 +19,8 @@ struct InstallableOptionRow {
   int32_t onValue;                 // the item's option code when it is
   uint16_t secondItem;             // a second item that must agree (0: none)
   int32_t secondValue;             // that item's option code
-  const OptionItemValue* condition;  // (item, value) under which the option is greyed, or null
+  const OptionItemValue* condition;  // (item, value) pairs, ended by item 0, under all of which the
+                                     // option is greyed, or null
   const uint16_t* groupList;       // string ids of its exclusive group (0 ends), or null
   const OptionItemValue* onList;   // set when the option is switched on, or null
   const OptionItemValue* offList;  // set when it is switched off, or null
@@ -28,7 +29,7 @@ struct InstallableOptionRow {
 };
 
 // Rows of the table before its end row.
-constexpr int kInstallableOptionCount = 10;
+constexpr int kInstallableOptionCount = 11;
 
 // The installable-options table of the model: kInstallableOptionCount rows
 // and an end row of string id 0. The model code is not used: the package

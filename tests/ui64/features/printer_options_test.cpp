@@ -3,6 +3,9 @@
 //   installable-options table: the bank tray on and off, a finisher on;
 //   a disabled list ignores the table rows but still sets the list's item
 //   to option 0 and runs its command handler (wParam 0x10000).
+// - The large capacity tray stands on a paper-feed option: while neither
+//   the bank nor the single tray is installed its row is greyed and a
+//   click leaves it off; with either it switches on and off.
 // - Remote-output options without a row are drawn greyed while the remote
 //   output unit is missing.
 // - The tray list (on fixtures/TRAYS.XPD: four trays, the second disabled
@@ -123,6 +126,30 @@ TEST_F(PrinterOptions, TheBankTraySwitchesWithItsRelatedOptions) {
   EXPECT_EQ(Click(273), 0);
   EXPECT_EQ(Get(kItemBank), 0u);
   EXPECT_EQ(Get(kItemLct1), 0u);
+}
+
+TEST_F(PrinterOptions, TheLargeCapacityTrayNeedsAPaperFeedOption) {
+  struct Case {
+    const char* name;
+    ULONG_PTR bank;
+    ULONG_PTR oneStep;
+    ULONG_PTR afterClick;
+  } cases[] = {
+      {"no feed option: greyed, stays off", 0, 0, 0},
+      {"the bank", 1, 0, 1},
+      {"the single tray", 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    OpenWithOptions({13901});
+    Set(kItemBank, c.bank);
+    Set(kItemOneStep, c.oneStep);
+    Set(kItemLct1, 0);
+    EXPECT_EQ(Click(13901), 0) << c.name;
+    EXPECT_EQ(Get(kItemLct1), c.afterClick) << c.name;
+    if (c.afterClick == 0) continue;
+    Click(13901);
+    EXPECT_EQ(Get(kItemLct1), 0u) << c.name;
+  }
 }
 
 TEST_F(PrinterOptions, AFinisherSwitchesTheOthersOff) {

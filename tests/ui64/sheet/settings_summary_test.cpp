@@ -243,7 +243,7 @@ TEST_F(SettingsSummary, InstalledOptionsAreListedFromTheTable) {
   EXPECT_EQ(Build(rows, 2), u"L13442:\r\nOption 273\r\nOption 13903\r\nL1101:");
 }
 
-TEST_F(SettingsSummary, OptionTableHasTheTenOptions) {
+TEST_F(SettingsSummary, OptionTableHasTheElevenOptions) {
   const InstallableOptionRow* table = GetKeyedRecordTableA(0);
   std::vector<int> ids;
   int clears = 0;
@@ -257,7 +257,7 @@ TEST_F(SettingsSummary, OptionTableHasTheTenOptions) {
       ++clears;
     }
   }
-  EXPECT_EQ(ids, (std::vector<int>{273, 365, 333, 812, 13900, 13903, 13904, 13905, 13906, 13902}));
+  EXPECT_EQ(ids, (std::vector<int>{273, 365, 13901, 333, 812, 13900, 13903, 13904, 13905, 13906, 13902}));
   EXPECT_EQ(clears, 1 + 1 + 5 + 5 + 6 * 5);
   EXPECT_EQ(table[0].offList[0].item, kItemLct1Option);
   EXPECT_EQ(table[0].refillTrays, 1);

@@ -1333,8 +1333,9 @@ void ExpectLockMessages(const std::function<Outcome(const std::vector<std::strin
   EXPECT_TRUE(Has(lock.output, "\"LockResolutionBoth\": type 3, 2 bytes: 00 00 -> type 3, 2 bytes: 04 00"))
       << lock.output;
   // The custom setting "Two-sided" chosen at 1200 dpi: OK takes its
-  // two-sided at 600 dpi and leaves no custom setting chosen; Cancel keeps
-  // "Standard", one-sided, at 1200 dpi.
+  // two-sided at the locked 1200 dpi, which the jobs print at, and leaves
+  // no custom setting chosen; Cancel keeps "Standard", one-sided, at 1200
+  // dpi.
   struct Case {
     const char* answer;
     const char* answered;
@@ -1342,8 +1343,8 @@ void ExpectLockMessages(const std::function<Outcome(const std::vector<std::strin
   } cases[] = {
       {"OK",
        "IDOK (1, scripted)",
-       {"ListBox id=2001 entries=3 selected=-1 \"\"", "\n  dmPrintQuality 600\n", "\n  xdmDstResolutionW 600\n",
-        "\n  xdmDstResolutionH 600\n", "\n  xdmPresetNo -1\n", "\n  xdmFuncSelectDuplex 1\n"}},
+       {"ListBox id=2001 entries=3 selected=-1 \"\"", "\n  dmPrintQuality 1200\n", "\n  xdmDstResolutionW 1200\n",
+        "\n  xdmDstResolutionH 1200\n", "\n  xdmPresetNo -1\n", "\n  xdmFuncSelectDuplex 1\n"}},
       {"CANCEL",
        "IDCANCEL (2, scripted)",
        {"ListBox id=2001 entries=3 selected=0 ", "\n  dmPrintQuality 1200\n", "\n  xdmDstResolutionW 1200\n",
