@@ -114,9 +114,6 @@ constexpr WORD kEditChange = 0x300;
 
 // Characters of the texts handled here.
 constexpr int kTextChars = kTextBufferChars;
-// The bytes of a custom setting's name that its field holds (wdmPresetName
-// without its end).
-constexpr int kPresetNameRoom = 36;
 // Characters of a custom setting's key read from the UI resource DLL.
 constexpr int kPresetKeyTextChars = 33;
 
@@ -746,7 +743,8 @@ std::u16string ChooseImportName(SettingsContext* context, const std::u16string& 
     if (!stored.empty() && !taken(stored)) return stored;
     std::u16string file = BareFileName(path);
     if (!taken(file)) return file;
-    return FreeNumberedName(stored.empty() ? file : stored, kPresetNameRoom, kPresetListMax + 1, taken);
+    return FreeNumberedName(stored.empty() ? file : stored, static_cast<int>(kPresetNameBytes) - 1,
+                            kPresetListMax + 1, taken);
   } catch (const std::bad_alloc&) {
     return std::u16string();
   }

@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr uint32_t kPresetNameBytes = 37;
-constexpr uint32_t kPresetCommentBytes = 513;
 
 constexpr uint32_t kLongTextChars = 1025;
 constexpr uint32_t kReadonlyChars = 16;

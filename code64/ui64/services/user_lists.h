@@ -37,6 +37,10 @@ class PresetLoadScope {
   std::optional<ScopedPresetListLock> lock_;
 };
 
+// The bytes of the wdmPresetName and wdmPresetComment fields, their end
+// included.
+constexpr uint32_t kPresetNameBytes = 37;
+constexpr uint32_t kPresetCommentBytes = 513;
 // The wdmPresetName (37 bytes) and wdmPresetComment (513 bytes) fields of
 // the current settings; null without them.
 char* GetPresetNameBuffer(SettingsContext* context);
