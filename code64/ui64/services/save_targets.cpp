@@ -136,8 +136,11 @@ bool IsSameFile(const WCHAR* a, const WCHAR* b) {
 
 bool IsDriverOwnFile(SettingsContext* context, const WCHAR* path) {
   if (path == nullptr || path[0] == 0) return false;
+  if (context == nullptr || context->work == nullptr) return true;
+  // A path the platform cannot put in its full form names no file that a
+  // write could reach: the write itself fails and says so.
   WCHAR full[kFullPathChars];
-  if (context == nullptr || context->work == nullptr || !FullPath(path, full)) return true;
+  if (!FullPath(path, full)) return false;
 
   // The model settings file, in each of its places.
   WCHAR folder[kFullPathChars];

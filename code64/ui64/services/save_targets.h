@@ -24,7 +24,7 @@ bool IsSameFile(const WCHAR* a, const WCHAR* b);
 // one), any file of the printer's driver folder, and an existing file of
 // the working or the per-user folder other than a settings file a person
 // keeps there (a ".kst" file not named as the driver names its own
-// custom-setting files, "user0000.kst" to "user9999.kst"). True also when
-// the path cannot be put in its full form, or memory runs out: such a
-// path is not written.
+// custom-setting files, "user0000.kst" to "user9999.kst"). True also
+// without a context (nothing can be told apart); false for a path the
+// platform cannot put in its full form, which no write reaches.
 bool IsDriverOwnFile(SettingsContext* context, const WCHAR* path);
