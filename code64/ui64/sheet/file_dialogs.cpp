@@ -118,6 +118,8 @@ void Warn(SettingsContext* context, HWND owner, uint16_t messageId) {
 // lost for good). True, with the message that names the cause and the
 // file, when the target is one of them.
 bool RefuseOwnSaveTarget(HWND owner, SettingsContext* context, const WCHAR* path) {
+  // Without a context no settings are written at all.
+  if (!HasWork(context)) return false;
   uint16_t message = 0;
   if (FindPresetEntryByFile(context, path) != -1) {
     message = kMessageTargetIsPresetFile;
