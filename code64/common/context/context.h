@@ -194,6 +194,11 @@ struct DialogUiState {
   // acts on, found again by file and name. Owned by the interface DLL's
   // custom-settings module; null when none.
   ShownPresetList* shownPresets;
+  // The later of two custom settings sharing a name that a closing command
+  // of the maintenance dialog last selected for renaming (0: none since
+  // the dialog opened); a closing command that finds the same entry again
+  // lets the dialog close.
+  int32_t shownDuplicatePreset;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

@@ -20,6 +20,7 @@
 #include "system/lock_bits.h"
 #include "ui64/features/truetype_substitution.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/free_names.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_types.h"
@@ -311,30 +312,14 @@ void KeepStampNameUnique(SettingsContext* context, HWND list, uint16_t nameContr
   // The characters the item holds (one byte each at least; its end taken).
   int room = item != nullptr ? static_cast<int>(ItemSize(item->typeWord)) - 1 : kStampTextChars - 1;
   room = std::min(room, kStampTextChars - 1);
-  std::u16string base(name);
-  for (int n = 2; n <= kMaxStampEntries + 1; ++n) {
-    std::u16string suffix = u" (";
-    for (char c : std::to_string(n)) suffix += static_cast<char16_t>(c);
-    suffix += u")";
-    if (static_cast<int>(suffix.size()) >= room) return;
-    std::u16string candidate = base.substr(0, std::min(base.size(), static_cast<size_t>(room) - suffix.size()));
-    // The ANSI bytes of the item decide: a double-byte character counts
-    // twice, so the base is shortened until the whole name fits.
-    for (;;) {
-      std::u16string whole = candidate + suffix;
-      int bytes = WideCharToMultiByte(CP_ACP, 0, whole.c_str(), static_cast<int>(whole.size()), nullptr, 0, nullptr,
-                                      nullptr);
-      if (bytes <= room || candidate.empty()) break;
-      candidate.pop_back();
-    }
-    candidate += suffix;
-    if (StampNameTaken(list, candidate.c_str(), except)) continue;
-    SetOptionItemString(context, nameControl, candidate.c_str());
-    size_t k = 0;
-    for (; k < candidate.size() && k + 1 < static_cast<size_t>(kStampTextChars); ++k) name[k] = candidate[k];
-    name[k] = 0;
-    return;
-  }
+  std::u16string candidate = FreeNumberedName(name, room, kMaxStampEntries + 1, [&](const std::u16string& text) {
+    return StampNameTaken(list, text.c_str(), except);
+  });
+  if (candidate.empty()) return;
+  SetOptionItemString(context, nameControl, candidate.c_str());
+  size_t k = 0;
+  for (; k < candidate.size() && k + 1 < static_cast<size_t>(kStampTextChars); ++k) name[k] = candidate[k];
+  name[k] = 0;
 }
 
 // The New buttons open an empty stamp dialog; the change button opens the

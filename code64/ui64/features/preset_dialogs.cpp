@@ -36,7 +36,9 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_paths.h"
 #include "ui64/services/edit_state.h"
+#include "ui64/services/free_names.h"
 #include "ui64/services/messages.h"
+#include "ui64/services/save_targets.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
@@ -806,8 +808,30 @@ std::u16string BareFileName(const std::u16string& path) {
   return name;
 }
 
+// The name an imported file is listed under: the name it stores for this
+// printer; while another custom setting has that name (a file saved from
+// this list and loaded back), or the file stores none, the file's name;
+// while that is taken too, the first free "name (2)", "name (3)", ... of
+// the stored name (else of the file's), as a new stamp is named. No two
+// entries share a name, so that Manage closes. Empty when no name is free
+// or memory runs out.
+std::u16string ChooseImportName(SettingsContext* context, const std::u16string& stored, const std::u16string& path) {
+  try {
+    auto taken = [&](const std::u16string& name) { return FindPresetByName(context, name.c_str(), -1) >= 0; };
+    if (!stored.empty() && !taken(stored)) return stored;
+    std::u16string file = BareFileName(path);
+    if (!taken(file)) return file;
+    return FreeNumberedName(stored.empty() ? file : stored, static_cast<int>(kPresetNameBytes) - 1,
+                            kPresetListMax + 1, taken);
+  } catch (const std::bad_alloc&) {
+    return std::u16string();
+  }
+}
+
 // Adds a settings file to the custom settings under the name and comment
-// it stores for this printer, or under its file name.
+// it stores for this printer (ChooseImportName). A file the list names
+// already (in any spelling) is that entry: it is chosen and nothing is
+// added, so that no two entries share one file.
 void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
                       const std::u16string& path) {
   std::u16string section = GetPresetSectionName(context);
@@ -820,34 +844,43 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   comment[0] = 0;
   if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
   ReadIniString(section.c_str(), kPresetCommentKey, u"", comment.get(), kTextChars, path.c_str());
-  std::u16string shown = name[0] != 0 ? std::u16string(name.get()) : BareFileName(path);
-  // A name another custom setting has already (a file saved from this
-  // list and loaded back) would keep the dialog from closing until one of
-  // them is renamed: the file's own name is taken instead.
-  if (name[0] != 0 && FindPresetByName(context, shown.c_str(), -1) >= 0) shown = BareFileName(path);
+  int listed = -1;
+  {
+    ScopedPresetListLock lock(context);
+    listed = FindPresetEntryByFile(context, path.c_str());
+  }
+  if (listed == -2) return;
   // A file that a load could not read is not listed: the list, the count
   // and the current custom setting stay as they were, and the person
   // hears why.
-  int refused = CheckPresetFileToImport(context, path.c_str());
-  if (refused != 0) {
-    if (refused != kImportAlreadyTold) {
-      ShowMessageWithArgs(context, dialog->window, static_cast<uint16_t>(refused), path.c_str());
+  if (listed < 0) {
+    int refused = CheckPresetFileToImport(context, path.c_str());
+    if (refused != 0) {
+      if (refused != kImportAlreadyTold) {
+        ShowMessageWithArgs(context, dialog->window, static_cast<uint16_t>(refused), path.c_str());
+      }
+      return;
     }
-    return;
   }
-  // The entry this import added is the one selected and loaded, whatever
-  // other programs add or delete meanwhile: the add, the list shown and the
-  // load happen under one hold of the list's lock.
-  int added = -1;
+  // The entry this import added (or found) is the one selected and loaded,
+  // whatever other programs add or delete meanwhile: the look-up, the add,
+  // the list shown and the load happen under one hold of the list's lock.
+  int chosen = -1;
   {
     PresetLoadScope lock(context);
-    added = AddUserPresetEntry(context, path.c_str(), shown.c_str(), comment.get());
-    if (added < 0) return;
+    chosen = FindPresetEntryByFile(context, path.c_str());
+    if (chosen == -2) return;
+    if (chosen < 0) {
+      std::u16string shown = ChooseImportName(context, name.get(), path);
+      if (shown.empty()) return;
+      chosen = AddUserPresetEntry(context, path.c_str(), shown.c_str(), comment.get());
+      if (chosen < 0) return;
+    }
     RememberShownPresets(context);
-    LoadPresetByIndex(context, added);
+    LoadPresetByIndex(context, chosen);
   }
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
-  if (row != nullptr) SetItemOption(context, row, PresetOption(added));
+  if (row != nullptr) SetItemOption(context, row, PresetOption(chosen));
   ApplyItemValue(context, dialog, list, 0, 0);
   RefreshPresetCombos(context);
 }
@@ -893,14 +926,25 @@ LRESULT SaveEntryToFile(SettingsContext* context, DialogRecord* dialog, ControlR
   std::copy(chosen, chosen + kFileDialogChars, target.get());
   target[kFileDialogChars - 1] = 0;
   int saved = SavePresetEntryToFile(context, entry.path.c_str(), entry.name.c_str(), target.get());
+  // Each refusal names its cause; none wrote anything.
   switch (saved) {
     case kPresetEntryGone:
       ShowWarningMessage(context, dialog->window, kMessagePresetGone);
       break;
-    case kPresetTargetRefused:
+    case kPresetTargetListed:
+      ShowMessageWithArgs(context, dialog->window, kMessageTargetIsPresetFile, target.get());
+      break;
+    case kPresetTargetDriverFile:
+      ShowMessageWithArgs(context, dialog->window, kMessageDriverOwnFile, target.get());
+      break;
+    case kPresetTargetReadOnly:
+      ShowWarningMessage(context, dialog->window, kMessageReadOnlySettings);
+      break;
     case kPresetFileNotWritten:
-      // A preset's own file, a read-only one, or one that cannot be written.
-      ShowWarningMessage(context, dialog->window, kMessageNameInUse);
+      ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten, target.get());
+      break;
+    case kPresetEntryFileMissing:
+      ShowMessageWithArgs(context, dialog->window, kMessageImportMissing, entry.path.c_str());
       break;
     case kPresetEntryUnreadable:
       ShowMessageWithArgs(context, dialog->window, kMessageImportUnreadable, entry.path.c_str());
@@ -1136,6 +1180,7 @@ LRESULT PageMessage(SettingsContext* context, DialogRecord* dialog, UINT message
         context->work->ui.presetRestoreList = nullptr;
         // The list as the dialog shows it: its actions find these entries.
         RememberShownPresets(context);
+        context->work->ui.shownDuplicatePreset = 0;
       }
       return 0;
     case kDialogSavePreset:

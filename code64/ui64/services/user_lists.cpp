@@ -11,6 +11,7 @@
 #include "context/library_memory.h"
 #include "devmode/merge_completion.h"
 #include "items/snapshots.h"
+#include "files/settings_file_items.h"
 #include "files/settings_files.h"
 #include "files/settings_lists.h"
 #include "items/item_ids.h"
@@ -32,13 +33,12 @@
 #include "system/system_queries.h"
 #include "ui64/services/interface_settings_files.h"
 #include "ui64/services/messages.h"
+#include "ui64/services/save_targets.h"
 #include "win/files.h"
 #include "win/strings.h"
 
 namespace {
 
-constexpr uint32_t kPresetNameBytes = 37;
-constexpr uint32_t kPresetCommentBytes = 513;
 
 constexpr uint32_t kLongTextChars = 1025;
 constexpr uint32_t kReadonlyChars = 16;
@@ -160,17 +160,20 @@ int SavePreset(SettingsContext* context, const WCHAR* key, bool withNameComment)
 
 bool FileIsThere(const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
-// Whether an entry of the preset list names the file (case ignored).
+// Whether an entry of the preset list names the file (in any spelling);
+// out of memory, every file counts as named.
 bool IsListedPresetFile(SettingsContext* context, const WCHAR* path) {
-  TextBlock listed(kPathChars);
-  if (listed.get() == nullptr) return true;
-  int count = ReadPresetCount(context);
-  for (int n = 0; n < count; ++n) {
-    WCHAR key[kListNameChars];
-    ReadListPath(context, FormatPresetKey(key, n, 0), listed.get(), kPathChars);
-    if (lstrcmpiW(listed.get(), path) == 0) return true;
-  }
-  return false;
+  return FindPresetEntryByFile(context, path) != -1;
+}
+
+// Whether the file's section of this printer carries the settings header
+// of another model: a file made for another driver.
+bool IsOtherModelsSettingsFile(SettingsContext* context, const WCHAR* path) {
+  WCHAR section[kSettingsNameChars];
+  CopyWideText(section, kSettingsNameChars, GetPrinterName(context));
+  NormalizeIniSectionName(section);
+  int machine = ReadIniInt(section, kSettingsKeyMachine, kSettingsHeaderAbsent, path);
+  return machine != kSettingsHeaderAbsent && static_cast<uint32_t>(machine) != ModelNumber(context->model, kModelCode);
 }
 
 }  // namespace
@@ -394,17 +397,19 @@ int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCH
   }
   if (n < 0) n = FindPresetListEntry(context, path, name);
   if (n < 0 || n >= kPresetListMax) return kPresetEntryGone;
-  // Another custom setting's file would take these settings silently.
-  if (IsListedPresetFile(context, target) || (FileIsThere(target) && IsPresetWritable(context, target) == 0)) {
-    return kPresetTargetRefused;
-  }
+  // Another custom setting's file would take these settings silently; a
+  // file of the driver's (the list itself above all) would lose what it
+  // holds.
+  if (IsListedPresetFile(context, target)) return kPresetTargetListed;
+  if (IsDriverOwnFile(context, target)) return kPresetTargetDriverFile;
+  if (FileIsThere(target) && IsPresetWritable(context, target) == 0) return kPresetTargetReadOnly;
   ReadListPath(context, FormatPresetKey(key, n, 2), comment.get(), kLongTextChars);
   uint32_t status = GetSettingFileStatus(context);
   PushSettingsSnapshot(context);
   int answer = n;
   bool existed = FileIsThere(target);
   if (!ReadPresetFile(context, path, kPresetReadFlags)) {
-    answer = kPresetEntryUnreadable;
+    answer = FileIsThere(path) ? kPresetEntryUnreadable : kPresetEntryFileMissing;
   } else if (!IsWritableListPath(target) ||
              SaveSettingsFile(context->printer, target, kPresetWriteFlags, context) == 0) {
     answer = kPresetFileNotWritten;
@@ -425,6 +430,19 @@ int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCH
   return answer;
 }
 
+int FindPresetEntryByFile(SettingsContext* context, const WCHAR* path) {
+  if (!HasWork(context) || path == nullptr || path[0] == 0) return -1;
+  TextBlock listed(kPathChars);
+  if (listed.get() == nullptr) return -2;
+  int count = ReadPresetCount(context);
+  for (int n = 0; n < count && n < kPresetListMax; ++n) {
+    WCHAR key[kListNameChars];
+    ReadListPath(context, FormatPresetKey(key, n, 0), listed.get(), kPathChars);
+    if (listed.get()[0] != 0 && IsSameFile(listed.get(), path)) return n;
+  }
+  return -1;
+}
+
 int CheckPresetFileToImport(SettingsContext* context, const WCHAR* path) {
   if (!HasWork(context) || path == nullptr || path[0] == 0) return kMessageImportMissing;
   if (!FileIsThere(path)) return kMessageImportMissing;
@@ -435,7 +453,8 @@ int CheckPresetFileToImport(SettingsContext* context, const WCHAR* path) {
   PopSettingsSnapshot(context, 1);
   SetSettingFileStatus(context, status);
   if (read) return 0;
-  return got == kSettingFileLocked ? kImportAlreadyTold : kMessageImportUnreadable;
+  if (got == kSettingFileLocked) return kImportAlreadyTold;
+  return IsOtherModelsSettingsFile(context, path) ? kMessageImportOtherDriver : kMessageImportUnreadable;
 }
 
 void EnsureUserPresetFile(SettingsContext* context, int n) {

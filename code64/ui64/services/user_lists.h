@@ -37,6 +37,10 @@ class PresetLoadScope {
   std::optional<ScopedPresetListLock> lock_;
 };
 
+// The bytes of the wdmPresetName and wdmPresetComment fields, their end
+// included.
+constexpr uint32_t kPresetNameBytes = 37;
+constexpr uint32_t kPresetCommentBytes = 513;
 // The wdmPresetName (37 bytes) and wdmPresetComment (513 bytes) fields of
 // the current settings; null without them.
 char* GetPresetNameBuffer(SettingsContext* context);
@@ -95,10 +99,13 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
 // is written), -2 when the file could not be written.
 int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile);
 // What SavePresetEntryToFile answers besides the entry's index.
-constexpr int kPresetEntryGone = -1;        // deleted or renamed meanwhile: nothing written
-constexpr int kPresetFileNotWritten = -2;   // the target could not be written
-constexpr int kPresetTargetRefused = -3;    // a preset's own file or a read-only one
-constexpr int kPresetEntryUnreadable = -4;  // the entry's own file cannot be read
+constexpr int kPresetEntryGone = -1;          // deleted or renamed meanwhile: nothing written
+constexpr int kPresetFileNotWritten = -2;     // the target could not be written
+constexpr int kPresetTargetListed = -3;       // the target is a custom setting's own file
+constexpr int kPresetEntryUnreadable = -4;    // the entry's own file holds no settings it can read
+constexpr int kPresetTargetDriverFile = -5;   // the target is one of the driver's own files
+constexpr int kPresetTargetReadOnly = -6;     // the target is a settings file marked "Readonly"
+constexpr int kPresetEntryFileMissing = -7;   // the entry's own file does not exist
 // Writes the custom setting whose entry a dialog showed with file `path`
 // and name `name` (entry 0, or found wherever other programs moved it) as
 // a settings file `target` that an import of this printer reads: the
@@ -106,20 +113,33 @@ constexpr int kPresetEntryUnreadable = -4;  // the entry's own file cannot be re
 // with the entry's name and comment as wdmPresetName and
 // wdmPresetComment of the printer's section. All under the list's lock;
 // the current settings stay as they were. A target that an entry of the
-// list names, or one marked "Readonly", is refused; a target this save
-// made and could not finish is removed. Returns the entry's index, or one
-// of the answers above.
+// list names, one of the driver's own files (IsDriverOwnFile) or one
+// marked "Readonly" is refused, each with its answer, and nothing is
+// written anywhere; a target this save made and could not finish is
+// removed. Returns the entry's index, or one of the answers above.
 int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* target);
+// The first entry of the preset list that names the file `path`, in any
+// spelling (IsSameFile); -1 when none does, -2 when memory runs out. The
+// caller holds the list's lock when the answer must stay true.
+int FindPresetEntryByFile(SettingsContext* context, const WCHAR* path);
 // Whether `path` reads as a custom setting of this printer, as a load
 // reads one (the current settings and the settings-file status stay as
 // they were): 0 when it does; else the message that says why not, shown
 // with the path: kMessageImportMissing when no such file exists,
-// kMessageImportUnreadable when it holds no settings of this printer that
-// can be read, or 0xFFFF when the read told the person why itself (a
-// locked setting the file would change).
+// kMessageImportOtherDriver when the file's settings of this printer carry
+// the header of another driver's model, kMessageImportUnreadable when it
+// holds no settings of this printer that can be read (empty, no section
+// of this printer, another version or language), or 0xFFFF when the read
+// told the person why itself (a locked setting the file would change).
 int CheckPresetFileToImport(SettingsContext* context, const WCHAR* path);
 constexpr uint16_t kMessageImportMissing = 10028;
 constexpr uint16_t kMessageImportUnreadable = 10030;
+constexpr uint16_t kMessageImportOtherDriver = 10023;
+// Save... (2705) refusals that name their cause, each shown with a path:
+// the target is a custom setting's own file; the target could not be
+// written.
+constexpr uint16_t kMessageTargetIsPresetFile = 10036;
+constexpr uint16_t kMessageTargetNotWritten = 10037;
 constexpr int kImportAlreadyTold = 0xFFFF;
 // Gives preset n a fresh per-user file name when its key is empty or
 // names a file whose name ends in 'R' or 'r' (a shipped ".ksr" file).

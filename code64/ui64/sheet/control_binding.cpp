@@ -29,8 +29,6 @@ constexpr uint16_t kControlTypeCoupledScroll = 23;
 // Custom setting n is option 119 + n, for each n of the list.
 // Quality set n is stored as 32 + n.
 constexpr int32_t kFirstQualityValue = 32;
-constexpr int kPresetNameBytes = 37;
-constexpr int kPresetCommentBytes = 513;
 constexpr uint16_t kHandCursor = 8000;
 constexpr uint16_t kPressedCursor = 8001;
 constexpr COLORREF kWhite = 0xFFFFFF;

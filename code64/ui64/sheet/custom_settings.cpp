@@ -74,7 +74,7 @@ int FindPresetByName(SettingsContext* context, const WCHAR* name, int preferred)
   return found;
 }
 
-int PostPresetSelection(SettingsContext* context, HWND window) {
+int FindDuplicatePresetName(SettingsContext* context) {
   if (context == nullptr) return -1;
   int count = 0;
   bool listed[kPresetCacheSlots] = {};
@@ -83,11 +83,16 @@ int PostPresetSelection(SettingsContext* context, HWND window) {
     if (!listed[a]) continue;
     for (int b = a + 1; b < count; ++b) {
       if (!listed[b] || std::u16string_view(NameAt(names.get(), a)) != NameAt(names.get(), b)) continue;
-      PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(b), 0);
       return b;
     }
   }
   return -1;
+}
+
+int PostPresetSelection(SettingsContext* context, HWND window) {
+  int b = FindDuplicatePresetName(context);
+  if (b >= 0) PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(b), 0);
+  return b;
 }
 
 namespace {

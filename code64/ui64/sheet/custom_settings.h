@@ -17,8 +17,11 @@ struct SettingsContext;
 // when none matches or the name is null.
 int FindPresetByName(SettingsContext* context, const WCHAR* name, int preferred);
 // Looks for two custom settings of one name (each against every later one,
-// in list order, entries without a file passed over); when found, posts UM_PRESETSELECTED with the later one's
-// index to `window` and returns that index; else -1.
+// in list order, entries without a file passed over): the later one's
+// index; else -1.
+int FindDuplicatePresetName(SettingsContext* context);
+// FindDuplicatePresetName; when found, posts UM_PRESETSELECTED with the
+// later one's index to `window`. Returns that index; else -1.
 int PostPresetSelection(SettingsContext* context, HWND window);
 
 // One custom setting as a dialog showed it: its file and the name and

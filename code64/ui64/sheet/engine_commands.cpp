@@ -258,11 +258,20 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
   return 0;
 }
 
-// Dialog 1007 stays open on a closing command while two custom settings
-// share a name: the later one is selected for renaming. True when it does.
+// Dialog 1007 stays open on its OK while two custom settings share a name:
+// the later one is selected for renaming, and the person is told. Only
+// once for that entry: a list that holds the same name twice (as an
+// earlier build could store it) never keeps the dialog from closing, so
+// a second OK closes it as it stands. True when the dialog stays open.
 bool SelectDuplicatePreset(SettingsContext* context, DialogRecord* dialog, HWND window) {
-  int n = PostPresetSelection(context, window);
-  if (n < 0) return false;
+  int32_t& shown = context->work->ui.shownDuplicatePreset;
+  int n = FindDuplicatePresetName(context);
+  if (n < 0 || n == shown) {
+    shown = 0;
+    return false;
+  }
+  shown = n;
+  PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(n), 0);
   // The list read again: the entry selected here is the one its fields
   // write.
   RememberShownPresets(context);
@@ -369,7 +378,8 @@ INT_PTR RunClosingCommand(SettingsContext* context, DialogRecord* dialog, HWND w
         SetFocus(close);
         if (close == nullptr || GetFocus() != close) return TRUE;
       }
-      if (SelectDuplicatePreset(context, dialog, window)) return 0;
+      // Cancel (and Escape) closes whatever the list holds.
+      if (command != IDCANCEL && SelectDuplicatePreset(context, dialog, window)) return 0;
       break;
     case kDialogStampImage:
       if (accepted && !IsStampImageUsable(context, dialog)) {

@@ -21,6 +21,7 @@
 #include "ui64/services/driver_data.h"
 #include "ui64/services/edit_state.h"
 #include "ui64/services/messages.h"
+#include "ui64/services/save_targets.h"
 #include "ui64/sheet/profile_dialog.h"
 #include "ui64/services/user_lists.h"
 #include "ui64/sheet/item_dialogs.h"
@@ -66,7 +67,6 @@ constexpr DWORD kFlagsOpen = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK |
 // Strings of the profile dialog's second filter entry and of the messages.
 constexpr uint16_t kStringAllFiles = 920;
 constexpr uint16_t kMessagePathTooLong = 10024;
-constexpr uint16_t kMessageReadOnlySettings = 374;
 constexpr uint16_t kMessageNotBitmap = 10043;
 constexpr uint16_t kMessageNotProfile = 10077;
 
@@ -110,6 +110,34 @@ void Copy(WCHAR* to, const WCHAR* from, int size) {
 
 void Warn(SettingsContext* context, HWND owner, uint16_t messageId) {
   ShowWarningMessage(context, owner, messageId);
+}
+
+// A save never writes over a custom setting's own file (its entry would
+// carry other settings under its name) nor over one of the driver's own
+// files (what they hold, the list of custom settings above all, would be
+// lost for good). True, with the message that names the cause and the
+// file, when the target is one of them.
+bool RefuseOwnSaveTarget(HWND owner, SettingsContext* context, const WCHAR* path) {
+  // Without a context no settings are written at all.
+  if (!HasWork(context)) return false;
+  uint16_t message = 0;
+  if (FindPresetEntryByFile(context, path) != -1) {
+    message = kMessageTargetIsPresetFile;
+  } else if (IsDriverOwnFile(context, path)) {
+    message = kMessageDriverOwnFile;
+  }
+  if (message == 0) return false;
+  ShowMessageWithArgs(context, owner, message, path);
+  return true;
+}
+
+// The chosen-file count of a settings-file open dialog: the number of
+// files the buffer names; 1 unless the buffer is empty.
+int CountChosenSettingsFiles(SettingsContext* context, const WCHAR* file) {
+  ClearOpenFileCount(context);
+  if (file == nullptr || file[0] == 0) return 0;
+  SetOpenFileCount(context, static_cast<uint32_t>(CountChosenFileNames(file, kFileDialogChars)));
+  return 1;
 }
 
 // "<name>\0<pattern>\0" and, for the profile, a second entry; the
@@ -352,7 +380,13 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
   if (chosen) {
     switch (kind->kind) {
       case kFileKindOpenSettings:
-        result = ValidateChosenSettingsFiles(owner, context, dialog, file);
+        // The custom settings' Load... reads each file itself as it lists
+        // it, and tells the person of each file it cannot take why
+        // (missing, no settings this printer can read, another driver's):
+        // a read here would refuse the whole choice with one message for
+        // every cause. (The last command as the dialog opened.)
+        result = last == kCommandPresetLoad ? CountChosenSettingsFiles(context, file)
+                                            : ValidateChosenSettingsFiles(owner, context, dialog, file);
         break;
       case kFileKindSaveSettings:
         result = CheckKstSaveTarget(owner, context, file);
@@ -403,11 +437,8 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
 
 int ValidateChosenSettingsFiles(HWND /*owner*/, SettingsContext* context, const DialogRecord* /*dialog*/,
                                 const WCHAR* file) {
-  if (!HasWork(context)) return 0;
-  ClearOpenFileCount(context);
-  if (file == nullptr || file[0] == 0) return 0;
+  if (!HasWork(context) || CountChosenSettingsFiles(context, file) == 0) return 0;
   int count = CountChosenFileNames(file, kFileDialogChars);
-  SetOpenFileCount(context, static_cast<uint32_t>(count));
 
   WCHAR path[kFileDialogChars];
   WCHAR name[kFileDialogChars];
@@ -476,6 +507,7 @@ int CheckKstSaveTarget(HWND owner, SettingsContext* context, const WCHAR* path) 
     Warn(context, owner, kMessagePathTooLong);
     return 0;
   }
+  if (RefuseOwnSaveTarget(owner, context, path)) return 0;
   if (!CanReadFile(path)) return 1;
   if (IsPresetWritable(context, path) == 1) return 1;
   Warn(context, owner, kMessageReadOnlySettings);
@@ -505,12 +537,13 @@ int IsChosenFileNamed(HWND /*owner*/, SettingsContext* /*context*/, const WCHAR*
 
 int CheckExportFileName(HWND owner, SettingsContext* context, const WCHAR* path) {
   if (path == nullptr || path[0] == 0) return 0;
-  if (Length(path) < kSettingsPathLimit) {
-    if (HasWork(context)) context->work->ui.fileDialogResult = kFileActionSave;
-    return 1;
+  if (Length(path) >= kSettingsPathLimit) {
+    Warn(context, owner, kMessagePathTooLong);
+    return 0;
   }
-  Warn(context, owner, kMessagePathTooLong);
-  return 0;
+  if (RefuseOwnSaveTarget(owner, context, path)) return 0;
+  if (HasWork(context)) context->work->ui.fileDialogResult = kFileActionSave;
+  return 1;
 }
 
 void RememberFileDialogFolder(SettingsContext* context, const DialogRecord* dialog, uint16_t nameOffset,

@@ -28,6 +28,9 @@ constexpr uint16_t kFileKindSpoolFolder = 0x8000;
 // Every kind a record of the table carries.
 constexpr uint16_t kFileDialogKindMask = 0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x1000 | 0x2000 | 0x8000;
 
+// The save target is a settings file marked read-only.
+constexpr uint16_t kMessageReadOnlySettings = 374;
+
 // Actions a settings-file dialog leaves for its launcher.
 constexpr int32_t kFileActionSave = 5001;
 constexpr int32_t kFileActionLoad = 5002;
@@ -92,6 +95,8 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
 // Reads each chosen settings file in turn, leaving the file unchanged, and
 // puts the settings back as they were: 1 when every file was read; 0 at the
 // first refusal, the files after it not read. Sets the chosen-file count.
+// The custom settings' Load... (2142) does not run it: the import reads
+// and refuses each file with its own message.
 int ValidateChosenSettingsFiles(HWND owner, SettingsContext* context, const DialogRecord* dialog, const WCHAR* file);
 
 // Walking a file buffer: the number of files it names (0 when empty, 1 for
@@ -105,7 +110,10 @@ int GetChosenFileFolder(const WCHAR* buffer, WCHAR* folder);
 int GetNextChosenFileName(const WCHAR* position, WCHAR* name);
 
 // The checks of a chosen file: 1 accepted, 0 refused (with the kind's
-// warning owned by `owner`, but for an empty path).
+// warning owned by `owner`, but for an empty path). The two save checks
+// refuse a custom setting's own file (kMessageTargetIsPresetFile) and one
+// of the driver's own files (IsDriverOwnFile, kMessageDriverOwnFile), each
+// message naming the path.
 int CheckKstSaveTarget(HWND owner, SettingsContext* context, const WCHAR* path);
 int CheckBitmapFile(HWND owner, SettingsContext* context, const WCHAR* path);
 int CheckProfileFile(HWND owner, SettingsContext* context, const WCHAR* path);

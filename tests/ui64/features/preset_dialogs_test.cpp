@@ -567,7 +567,7 @@ TEST_F(PresetDialogs, ImportAddsFilesUntilTheListIsFull) {
 
 TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
   CreateDirectoryW(u"C:\\in", nullptr);
-  for (const char16_t* file : {u"C:\\in\\x y.kst", u"C:\\in\\z.kst"}) {
+  for (const char16_t* file : {u"C:\\in\\x y.kst", u"C:\\in\\z.kst", u"C:\\in\\w.kst"}) {
     ASSERT_EQ(CopyFileW(samplepresets::PresetFile(1).c_str(), file, FALSE), TRUE);
   }
   UseImportStandIn();
@@ -583,11 +583,18 @@ TEST_F(PresetDialogs, ImportTakesTheNewerDialogsNames) {
   EXPECT_EQ(ListValue(context_, Key(4)), u"C:\\in\\z.kst");
   EXPECT_EQ(GetOpenFileCount(context_), 0u);
 
-  gChosen = u"C:\\in\\z.kst";  // one file: its full path
+  gChosen = u"C:\\in\\w.kst";  // one file: its full path
   gChosenCount = 1;
   Press(dialog, 2142);
   EXPECT_EQ(Count(), 6);
-  EXPECT_EQ(ListValue(context_, Key(5, u"Name")), u"z");
+  EXPECT_EQ(ListValue(context_, Key(5, u"Name")), u"w");
+
+  // A file the list names already, in another spelling, is that entry:
+  // chosen, nothing added.
+  gChosen = u"c:\\IN\\.\\Z.kst";
+  Press(dialog, 2142);
+  EXPECT_EQ(Count(), 6);
+  EXPECT_EQ(MaintenanceSelection(), kFirstPresetOption + 4);
 }
 
 // Save... writes the custom setting selected in Manage as a file that
@@ -646,7 +653,10 @@ TEST_F(PresetDialogs, SaveWritesTheCustomSettingLoadReads) {
   standin::SetUiScript({standin::UiStepOf("file", {std::string(own.begin(), own.end())})});
   Press(dialog, 2705);
   EXPECT_EQ(standin::UiScriptFailure(), "");
-  EXPECT_TRUE(ShowedMessage(kMessageNameInUse));
+  std::u16string said = Text(kMessageTargetIsPresetFile);
+  said.replace(said.find(u"%s"), 2, own);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), said);
   EXPECT_TRUE(bytes(own) == before);
 }
 
@@ -654,8 +664,9 @@ TEST_F(PresetDialogs, SaveWritesTheCustomSettingLoadReads) {
 // settings file (the list, its count) stays byte for byte, the current
 // custom setting and the Manage selection stay, and the message names the
 // file and says why. Table of files: another printer's preset (no section
-// of this printer), a file whose header is another driver's, a name of the
-// older dialog that names no file.
+// of this printer: no settings it can read), a file whose header names
+// another model (made for another driver), a name of the older dialog that
+// names no file.
 TEST_F(PresetDialogs, ImportOfAFileItCannotReadChangesNothing) {
   CreateDirectoryW(u"C:\\in", nullptr);
   const std::u16string section = context_->work->printerName;
@@ -688,7 +699,7 @@ TEST_F(PresetDialogs, ImportOfAFileItCannotReadChangesNothing) {
     uint16_t message;
   } cases[] = {
       {"no section of this printer", u"C:\\in\\other.kst", kMessageImportUnreadable},
-      {"another driver's header", u"C:\\in\\driver.kst", kMessageImportUnreadable},
+      {"another model's header", u"C:\\in\\driver.kst", kMessageImportOtherDriver},
       {"no such file", u"C:\\in\\gone.kst", kMessageImportMissing},
   };
   UseImportStandIn();

@@ -5,9 +5,14 @@
 // - The walk over a file buffer: counts, the folder of a multiple
 //   selection, a drive root.
 // - Save targets: 258 characters pass, 259 give message 10024, an existing
-//   read-only settings file gives 374, a new file passes.
-// - Preset import: three files with the second refused give 0, count 3,
-//   the third not read and the settings as before; a multiple selection
+//   read-only settings file gives 374, a new file passes; the settings
+//   file (also spelt with "/" and in capitals, or by a second name) and a
+//   new file of the
+//   driver folder are the driver's own, a custom setting's file is its
+//   own: each refused with its message.
+// - Settings files chosen: three files with the second refused give 0,
+//   count 3, the third not read and the settings as before; the preset
+//   import's dialog leaves the reading to the import; a multiple selection
 //   reads each file in order and remembers its folder; a file in a drive
 //   root remembers the root with its backslash.
 // - The stamp image whose file is gone: the old path stays, the dialog
@@ -23,6 +28,7 @@
 //   page's billing-code label shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +50,8 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_data.h"
 #include "ui64/services/edit_state.h"
+#include "ui64/services/save_targets.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/features/color_matching.h"
 #include "ui64/sheet/file_dialogs.h"
@@ -78,10 +86,12 @@ class FileDialogs : public DialogEngineTest {
     LoadResString(context_, id, text, 1025, 0);
     return text;
   }
-  // Whether the one message box shown says string `id`.
+  // Whether the one message box shown says string `id` (up to its "%s").
   bool ShowedOnly(uint16_t id) {
     auto boxes = standin::MessageBoxJournal();
-    return boxes.size() == 1 && boxes[0].text.find(String(id)) != std::u16string::npos;
+    std::u16string said = String(id);
+    said.resize(std::min(said.size(), said.find(u"%s")));
+    return boxes.size() == 1 && !said.empty() && boxes[0].text.find(said) != std::u16string::npos;
   }
   std::u16string Remembered(const WCHAR* key) {
     WCHAR value[MAX_PATH] = {};
@@ -165,6 +175,17 @@ TEST_F(FileDialogs, SaveTargets) {
   WriteIniString(GetPrinterName(context_), u"Readonly", u"1", readOnly.c_str());
   std::u16string base = u"C:\\targets\\";
   auto ofLength = [&](size_t length) { return base + std::u16string(length - base.size() - 4, u'n') + u".kst"; };
+  const std::u16string settingsFile = GetSettingsFilePath(context_);
+  std::u16string otherSpelling = settingsFile;
+  for (char16_t& c : otherSpelling) c = c == u'\\' ? u'/' : (c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
+  WCHAR driverFolderFile[MAX_PATH] = {};
+  ASSERT_TRUE(BuildDriverFolderPath(driverFolderFile, MAX_PATH, u"new.kst", context_->printer));
+  // A custom setting listed with its file.
+  const std::u16string presetFile = u"C:\\targets\\listed.kst";
+  MakeSettingsFile(presetFile);
+  WriteIniString(GetPrinterName(context_), u"PresetList0", presetFile.c_str(), settingsFile.c_str());
+  WriteIniString(GetPrinterName(context_), u"Count", u"1", settingsFile.c_str());
+  ASSERT_TRUE(CreateHardLinkW(u"C:\\targets\\link.kst", settingsFile.c_str(), nullptr)) << GetLastError();
   struct Case {
     const char* name;
     std::u16string path;
@@ -177,6 +198,11 @@ TEST_F(FileDialogs, SaveTargets) {
       {"read-only settings file", readOnly, 0, 374},
       {"new file", u"C:\\targets\\new.kst", 1, 0},
       {"empty", u"", 0, 0},
+      {"the settings file", settingsFile, 0, kMessageDriverOwnFile},
+      {"the settings file spelt otherwise", otherSpelling, 0, kMessageDriverOwnFile},
+      {"a second name of the settings file", u"C:\\targets\\link.kst", 0, kMessageDriverOwnFile},
+      {"a new file of the driver folder", driverFolderFile, 0, kMessageDriverOwnFile},
+      {"a custom setting's own file", presetFile, 0, kMessageTargetIsPresetFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +216,10 @@ TEST_F(FileDialogs, SaveTargets) {
   }
 }
 
+// The check of chosen settings files stops at the first one it cannot
+// read. The custom settings' Load... does not run it: the import reads
+// each file itself and names the cause of each refusal, so its dialog
+// takes all three, reads none and keeps the settings.
 TEST_F(FileDialogs, ImportStopsAtTheFirstRefusedFile) {
   MakeFolder(u"C:\\data");
   MakeSettingsFile(u"C:\\data\\a.kst");
@@ -198,14 +228,21 @@ TEST_F(FileDialogs, ImportStopsAtTheFirstRefusedFile) {
   MakeSettingsFile(u"C:\\data\\c.kst");
   std::string third = ReadFileBytes(u"C:\\data\\c.kst");
   SetItemValue(context_, kItemCopies, 4);
-  context_->work->ui.lastCommandId = 2142;
-  standin::SetUiScript({standin::UiStepOf("files", {"C:\\data", "a.kst", "b.kst", "c.kst"})});
-  EXPECT_EQ(OpenItemDialog(context_, kItemDialogSingle, 4001, nullptr), 0);
-  EXPECT_EQ(standin::UiScriptFailure(), "");
+  const std::u16string chosen(u"C:\\data\0a.kst\0b.kst\0c.kst\0", 26);
+  WCHAR buffer[kFileDialogChars] = {};
+  std::copy(chosen.begin(), chosen.end(), buffer);
+  EXPECT_EQ(ValidateChosenSettingsFiles(nullptr, context_, nullptr, buffer), 0);
   EXPECT_EQ(static_cast<int>(GetOpenFileCount(context_)), 3);
   EXPECT_EQ(GetItemValue(context_, kItemCopies), 4u);
   EXPECT_EQ(ReadFileBytes(u"C:\\data\\c.kst"), third) << "the third file was not read";
-  EXPECT_EQ(Remembered(u"OpenFilePath"), u"") << "nothing remembered";
+
+  context_->work->ui.lastCommandId = 2142;
+  standin::SetUiScript({standin::UiStepOf("files", {"C:\\data", "a.kst", "b.kst", "c.kst"})});
+  EXPECT_EQ(OpenItemDialog(context_, kItemDialogSingle, 4001, nullptr), 1);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(static_cast<int>(GetOpenFileCount(context_)), 3);
+  EXPECT_EQ(GetItemValue(context_, kItemCopies), 4u);
+  EXPECT_EQ(Remembered(u"OpenFilePath"), u"C:\\data");
 }
 
 TEST_F(FileDialogs, ImportReadsEachFileAndRemembersItsFolder) {
