@@ -103,10 +103,7 @@ TEST_F(SampleFileDialogPicturesTest, SaveAndLoadShowTheirTexts) {
 class SampleJapaneseFileDialogPicturesTest : public SampleFileDialogPicturesTest {
  protected:
   void SetUp() override {
-    std::ofstream config(world_.root() + "/config.ini", std::ios::trunc);
-    config << "[machine]\nacp=932\nlcid=1041\n";
-    config.close();
-    ASSERT_TRUE(config) << world_.root();
+    samplehost::MakeJapaneseMachine(world_.root());
     SampleFileDialogPicturesTest::SetUp();
   }
 };

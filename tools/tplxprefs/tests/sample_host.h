@@ -5,12 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/host_process.h"
 
 namespace samplehost {
+
+// Makes the world's machine a Japanese one (ANSI code page 932, user
+// language Japanese); set before the package is installed. For a
+// fixture's SetUp: a failure here is fatal to the test.
+inline void MakeJapaneseMachine(const std::string& root) {
+  std::ofstream config(root + "/config.ini", std::ios::trunc);
+  config << "[machine]\nacp=932\nlcid=1041\n";
+  config.close();
+  ASSERT_TRUE(config) << root;
+}
 
 // For a fixture's SetUp: a failure here is fatal to the test. `package`
 // names another package file to install in place of the sample's.

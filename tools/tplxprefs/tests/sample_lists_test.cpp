@@ -195,10 +195,7 @@ class SampleListsTest : public ::testing::Test {
 class SampleListsJapaneseTest : public SampleListsTest {
  protected:
   void SetUp() override {
-    std::ofstream config(world_.root() + "/config.ini", std::ios::trunc);
-    config << "[machine]\nacp=932\nlcid=1041\n";
-    config.close();
-    ASSERT_TRUE(config) << world_.root();
+    samplehost::MakeJapaneseMachine(world_.root());
     SampleListsTest::SetUp();
   }
 };

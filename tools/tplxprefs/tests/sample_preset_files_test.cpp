@@ -104,10 +104,7 @@ class SamplePresetFilesTest : public ::testing::TestWithParam<Language> {
  protected:
   void SetUp() override {
     if (GetParam().japanese) {
-      std::ofstream config(world_.root() + "/config.ini", std::ios::trunc);
-      config << "[machine]\nacp=932\nlcid=1041\n";
-      config.close();
-      ASSERT_TRUE(config) << world_.root();
+      samplehost::MakeJapaneseMachine(world_.root());
     }
     samplehost::AddSamplePrinter(world_.root());
   }

@@ -1211,10 +1211,7 @@ TEST_F(SamplePrinterTest, ANewPrinterHoldsThePackagesDefaultCustomSettings) {
 class SampleJapaneseWorldTest : public SamplePrinterTest {
  protected:
   void SetUp() override {
-    std::ofstream config(world_.root() + "/config.ini", std::ios::trunc);
-    config << "[machine]\nacp=932\nlcid=1041\n";
-    config.close();
-    ASSERT_TRUE(config) << world_.root();
+    samplehost::MakeJapaneseMachine(world_.root());
     SamplePrinterTest::SetUp();
   }
 };

@@ -20,7 +20,6 @@
 //   while the settings asked 1200 dpi is handed back at 600 dpi.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,10 +93,7 @@ class SampleWarningsTest : public ::testing::Test {
 class SampleWarningsJapaneseTest : public SampleWarningsTest {
  public:
   void SetUp() override {
-    std::ofstream config(world_.root() + "/config.ini", std::ios::trunc);
-    config << "[machine]\nacp=932\nlcid=1041\n";
-    config.close();
-    ASSERT_TRUE(config) << world_.root();
+    samplehost::MakeJapaneseMachine(world_.root());
     SampleWarningsTest::SetUp();
   }
   const WorldTexts& Texts() const override { return kJapanese; }
