@@ -8,6 +8,7 @@
 #include "ui64/services/save_targets.h"
 
 #include "context/context.h"
+#include "system/file_names.h"
 #include "system/file_paths.h"
 #include "system/folders.h"
 #include "win/files.h"
@@ -93,27 +94,18 @@ bool IsInFolder(const WCHAR* full, const WCHAR* folder) {
   return SameFullForms(target, wanted);
 }
 
-WCHAR Lower(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; }
-
-bool EqualsIgnoringCase(const WCHAR* text, const char16_t* word, int length) {
-  for (int i = 0; i < length; ++i) {
-    if (Lower(text[i]) != word[i]) return false;
-  }
-  return true;
-}
-
 // Whether the file name (no folder) is a settings file a person keeps in
-// a data folder: extension ".kst", and not one of the driver's own
-// custom-setting file names.
+// a data folder: extension ".kst" after at least one character, and not
+// one of the driver's own custom-setting file names.
 bool IsPersonSettingsFileName(const WCHAR* name) {
-  int length = lstrlenW(name);
-  const int extension = static_cast<int>(sizeof kPersonSettingsExtension / sizeof(char16_t)) - 1;
-  if (length <= extension + 1 || name[length - extension - 1] != u'.') return false;
-  if (!EqualsIgnoringCase(name + length - extension, kPersonSettingsExtension, extension)) return false;
-  const int prefix = static_cast<int>(sizeof kUserFilePrefix / sizeof(char16_t)) - 1;
-  if (length != prefix + kUserFileDigits + extension + 1 || !EqualsIgnoringCase(name, kUserFilePrefix, prefix)) {
-    return true;
+  uint32_t extensionLength = 0;
+  const WCHAR* extension = FindFileExtension(name, &extensionLength);
+  if (extension == nullptr || extension - name < 2 || lstrcmpiW(extension, kPersonSettingsExtension) != 0) {
+    return false;
   }
+  const int prefix = static_cast<int>(sizeof kUserFilePrefix / sizeof(char16_t)) - 1;
+  const int userNameLength = prefix + kUserFileDigits + 1 + static_cast<int>(extensionLength);
+  if (lstrlenW(name) != userNameLength || !StartsWithNoCase(name, kUserFilePrefix)) return true;
   for (int i = prefix; i < prefix + kUserFileDigits; ++i) {
     if (name[i] < u'0' || name[i] > u'9') return true;
   }
@@ -154,11 +146,7 @@ bool IsDriverOwnFile(SettingsContext* context, const WCHAR* path) {
 
   // The working files of the working and the per-user folder.
   if (!IsExistingFile(full)) return false;
-  const WCHAR* name = full;
-  for (const WCHAR* at = full; *at != 0; ++at) {
-    if (*at == u'\\') name = at + 1;
-  }
-  if (IsPersonSettingsFileName(name)) return false;
+  if (IsPersonSettingsFileName(FindFileName(full))) return false;
   if (GetWorkFolder(folder, MAX_PATH, context) != 0 && IsInFolder(full, folder)) return true;
   if (GetUserWorkFolderEx(folder, MAX_PATH) != 0 && IsInFolder(full, folder)) return true;
   return false;

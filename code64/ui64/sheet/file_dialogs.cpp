@@ -131,13 +131,14 @@ bool RefuseOwnSaveTarget(HWND owner, SettingsContext* context, const WCHAR* path
   return true;
 }
 
-// The chosen-file count of a settings-file open dialog: the number of
-// files the buffer names; 1 unless the buffer is empty.
+// Sets the chosen-file count of a settings-file open dialog: the number
+// of files the buffer names, 0 when it is empty. Returns that count.
 int CountChosenSettingsFiles(SettingsContext* context, const WCHAR* file) {
   ClearOpenFileCount(context);
   if (file == nullptr || file[0] == 0) return 0;
-  SetOpenFileCount(context, static_cast<uint32_t>(CountChosenFileNames(file, kFileDialogChars)));
-  return 1;
+  int count = CountChosenFileNames(file, kFileDialogChars);
+  SetOpenFileCount(context, static_cast<uint32_t>(count));
+  return count;
 }
 
 // "<name>\0<pattern>\0" and, for the profile, a second entry; the
@@ -385,7 +386,7 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
         // (missing, no settings this printer can read, another driver's):
         // a read here would refuse the whole choice with one message for
         // every cause. (The last command as the dialog opened.)
-        result = last == kCommandPresetLoad ? CountChosenSettingsFiles(context, file)
+        result = last == kCommandPresetLoad ? (CountChosenSettingsFiles(context, file) > 0 ? 1 : 0)
                                             : ValidateChosenSettingsFiles(owner, context, dialog, file);
         break;
       case kFileKindSaveSettings:
@@ -437,8 +438,9 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
 
 int ValidateChosenSettingsFiles(HWND /*owner*/, SettingsContext* context, const DialogRecord* /*dialog*/,
                                 const WCHAR* file) {
-  if (!HasWork(context) || CountChosenSettingsFiles(context, file) == 0) return 0;
-  int count = CountChosenFileNames(file, kFileDialogChars);
+  if (!HasWork(context)) return 0;
+  int count = CountChosenSettingsFiles(context, file);
+  if (count == 0) return 0;
 
   WCHAR path[kFileDialogChars];
   WCHAR name[kFileDialogChars];
