@@ -81,6 +81,9 @@ constexpr uint16_t kControlSave = 2705;
 // The save dialog's name field.
 constexpr uint16_t kControlSaveName = 2452;
 
+// Load... found no room in the list for these files (their names, "%s").
+constexpr uint16_t kMessageImportNoRoom = 10040;
+
 // The preset combo, the name edit and the maintenance button of every tab.
 constexpr uint16_t kPresetCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713};
 constexpr uint16_t kPresetNameEdits[] = {2388, 2389, 2390, 2924, 3113, 2391, 2733};
@@ -828,18 +831,26 @@ std::u16string ChooseImportName(SettingsContext* context, const std::u16string& 
   }
 }
 
+// What ImportPresetFile did with a file: listed it (added, or found listed
+// already and chosen); left it out for a cause of its own, told to the
+// person where there is one; left it out as the list had no room.
+constexpr int kImportListed = 1;
+constexpr int kImportRefused = 0;
+constexpr int kImportNoRoom = -1;
+
 // Adds a settings file to the custom settings under the name and comment
 // it stores for this printer (ChooseImportName). A file the list names
 // already (in any spelling) is that entry: it is chosen and nothing is
-// added, so that no two entries share one file.
-void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
-                      const std::u16string& path) {
+// added, so that no two entries share one file. Answers one of the three
+// above.
+int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
+                     const std::u16string& path) {
   std::u16string section = GetPresetSectionName(context);
   ReplaceBracketsWithCommas(section.data());
   const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
   std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kTextChars]);
   std::unique_ptr<WCHAR[]> comment(new (std::nothrow) WCHAR[kTextChars]);
-  if (name == nullptr || comment == nullptr) return;
+  if (name == nullptr || comment == nullptr) return kImportRefused;
   name[0] = 0;
   comment[0] = 0;
   if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
@@ -849,7 +860,7 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
     ScopedPresetListLock lock(context);
     listed = FindPresetEntryByFile(context, path.c_str());
   }
-  if (listed == -2) return;
+  if (listed == -2) return kImportRefused;
   // A file that a load could not read is not listed: the list, the count
   // and the current custom setting stay as they were, and the person
   // hears why.
@@ -859,7 +870,7 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
       if (refused != kImportAlreadyTold) {
         ShowMessageWithArgs(context, dialog->window, static_cast<uint16_t>(refused), path.c_str());
       }
-      return;
+      return kImportRefused;
     }
   }
   // The entry this import added (or found) is the one selected and loaded,
@@ -869,12 +880,13 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   {
     PresetLoadScope lock(context);
     chosen = FindPresetEntryByFile(context, path.c_str());
-    if (chosen == -2) return;
+    if (chosen == -2) return kImportRefused;
     if (chosen < 0) {
       std::u16string shown = ChooseImportName(context, name.get(), path);
-      if (shown.empty()) return;
+      if (shown.empty()) return kImportRefused;
       chosen = AddUserPresetEntry(context, path.c_str(), shown.c_str(), comment.get());
-      if (chosen < 0) return;
+      // The list is full (another program may have filled it meanwhile).
+      if (chosen < 0) return kImportNoRoom;
     }
     RememberShownPresets(context);
     LoadPresetByIndex(context, chosen);
@@ -883,17 +895,32 @@ void ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRec
   if (row != nullptr) SetItemOption(context, row, PresetOption(chosen));
   ApplyItemValue(context, dialog, list, 0, 0);
   RefreshPresetCombos(context);
+  return kImportListed;
 }
 
+// Load...: every chosen file is listed, refused with its own message, or,
+// when the list has no room left for it, named in one message after the
+// last file: no file of a selection is dropped unsaid. The files are
+// named without their folder (every file of one selection lies in the
+// folder the person chose from, and a full path each would bury the
+// names).
 LRESULT ImportEntries(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
                       WPARAM wParam, LPARAM lParam) {
   if (SendTo(list, LB_GETCOUNT, 0, 0) >= kPresetListMax) return 1;
   context->work->ui.sheetOk = 0;
   DispatchItemCommand(context, dialog, control, wParam, lParam);
   if (context->work->ui.sheetOk != 0) {
-    for (const std::u16string& path : ChosenImportFiles(context)) {
-      if (ReadPresetCount(context) >= kPresetListMax) break;
-      ImportPresetFile(context, dialog, list, path);
+    try {
+      std::u16string notAdded;
+      for (const std::u16string& path : ChosenImportFiles(context)) {
+        if (ImportPresetFile(context, dialog, list, path) != kImportNoRoom) continue;
+        if (!notAdded.empty()) notAdded += u", ";
+        size_t slash = path.find_last_of(u"\\/");
+        notAdded += slash == std::u16string::npos ? path : path.substr(slash + 1);
+      }
+      if (!notAdded.empty()) ShowMessageWithArgs(context, dialog->window, kMessageImportNoRoom, notAdded.c_str());
+    } catch (const std::bad_alloc&) {
+      ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     }
   }
   RefreshDialogItems(context, dialog, 0);

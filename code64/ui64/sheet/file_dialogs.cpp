@@ -69,6 +69,8 @@ constexpr uint16_t kStringAllFiles = 920;
 constexpr uint16_t kMessagePathTooLong = 10024;
 constexpr uint16_t kMessageNotBitmap = 10043;
 constexpr uint16_t kMessageNotProfile = 10077;
+// More files were chosen at once than the file buffer holds.
+constexpr uint16_t kMessageTooManyFiles = 10042;
 
 // A save target or export file of this many characters or more is refused.
 constexpr int kSettingsPathLimit = 259;
@@ -243,13 +245,14 @@ struct CommonDialogs {
   CommonDialogs(const CommonDialogs&) = delete;
   CommonDialogs& operator=(const CommonDialogs&) = delete;
 
-  BOOL Run(bool saving, OPENFILENAMEW* ofn) const {
+  // The dialog's answer; `failure` gets the extended error of a dialog
+  // that ended without a file (0 for a cancel), read at once.
+  BOOL Run(bool saving, OPENFILENAMEW* ofn, DWORD* failure) const {
+    *failure = 0;
     auto run = saving ? save : open;
     if (run == nullptr) return FALSE;
     BOOL chosen = run(ofn);
-    // The extended error only says why a dialog failed; nothing depends on
-    // it beyond the failure itself.
-    if (error != nullptr) (void)error();
+    if (!chosen && error != nullptr) *failure = error();
     return chosen;
   }
 };
@@ -374,8 +377,14 @@ int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecor
   }
 
   CommonDialogs dialogs;
-  BOOL chosen = dialogs.Run(IsSaveKind(kind->kind), &block->ofn);
+  DWORD failure = 0;
+  BOOL chosen = dialogs.Run(IsSaveKind(kind->kind), &block->ofn, &failure);
   if (kind->kind == kFileKindSpoolFolder) return chosen;
+  // A multiple selection longer than the file buffer ends the dialog
+  // without any file: the person hears why nothing was taken.
+  if (!chosen && failure == FNERR_BUFFERTOOSMALL && (block->ofn.Flags & OFN_ALLOWMULTISELECT) != 0) {
+    Warn(context, owner, kMessageTooManyFiles);
+  }
 
   int result = 0;
   if (chosen) {

@@ -89,7 +89,9 @@ void PrepareFileDialog(SettingsContext* context, const DialogRecord* dialog, Fil
 // owned by `owner`): 1 when a file was chosen, confirmed and accepted, else
 // 0 (the OK flag then 0); the spool folder's dialog answers the system's
 // result as it stands. An accepted file's folder is remembered and the
-// whole file buffer copied into the import buffer.
+// whole file buffer copied into the import buffer. A multiple selection
+// that the file buffer cannot hold (the dialog's FNERR_BUFFERTOOSMALL)
+// is refused with its warning.
 int RunFileDialogChecked(HWND owner, SettingsContext* context, const DialogRecord* dialog, FileDialogBlock* block,
                          WCHAR* file);
 // Reads each chosen settings file in turn, leaving the file unchanged, and

@@ -32,8 +32,9 @@
 //   files as they stand.
 // - Import: names stored in the file or taken from the file name, the
 //   chosen files left byte for byte, the older dialog's blank-separated
-//   names, the list's limit of 16; a file it cannot read (table) adds
-//   nothing, changes nothing and says why.
+//   names, the list's limit of 16 (the files past it named in a message);
+//   a file it cannot read (table) adds nothing, changes nothing and says
+//   why.
 // - Save...: each custom setting written as a file Load... reads back as
 //   one entry more with its settings, name and comment; a custom
 //   setting's own file never written over.
@@ -548,13 +549,18 @@ TEST_F(PresetDialogs, ImportAddsFilesUntilTheListIsFull) {
   RunPosted(dialog);
 
   // The older dialog: names separated by blanks after the folder; 14
-  // presets take two of the three.
+  // presets take two of the three, and the third is named in a message.
   FillList(14);
   RefreshPresetCombos(context_);
   OverrideModelFunction(17, 0);
   gChosen = u"C:\\in\\a.kst b.v1.kst c.kst";
   gOffset = 6;
+  standin::ClearMessageBoxJournal();
   Press(dialog, 2142);
+  std::u16string said = Text(10040);
+  ASSERT_NE(said.find(u"%s"), std::u16string::npos);
+  said.replace(said.find(u"%s"), 2, u"c.kst");
+  EXPECT_EQ(Boxes(), std::vector<std::u16string>{said});
   EXPECT_EQ(Count(), 16);
   EXPECT_EQ(ListValue(context_, Key(14)), u"C:\\in\\a.kst");
   EXPECT_EQ(ListValue(context_, Key(14, u"Name")), u"Stored");
