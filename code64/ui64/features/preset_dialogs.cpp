@@ -37,6 +37,7 @@
 #include "ui64/services/driver_paths.h"
 #include "ui64/services/edit_state.h"
 #include "ui64/services/free_names.h"
+#include "ui64/services/list_paths.h"
 #include "ui64/services/messages.h"
 #include "ui64/services/save_targets.h"
 #include "ui64/services/user_lists.h"
@@ -811,21 +812,25 @@ std::u16string BareFileName(const std::u16string& path) {
   return name;
 }
 
-// The name an imported file is listed under: the name it stores for this
-// printer; while another custom setting has that name (a file saved from
-// this list and loaded back), or the file stores none, the file's name;
-// while that is taken too, the first free "name (2)", "name (3)", ... of
-// the stored name (else of the file's), as a new stamp is named. No two
-// entries share a name, so that Manage closes. Empty when no name is free
-// or memory runs out.
+// The name an imported file is listed under, cut (CutToBytes) to what a
+// custom setting's name holds before it is checked as free, so that the
+// name listed is the one its loads and stores carry: the name it stores
+// for this printer; while another custom setting has that name (a file
+// saved from this list and loaded back), or the file stores none, or one
+// with characters the list cannot keep, the file's name; while that is
+// taken too, the first free "name (2)", "name (3)", ... of the stored
+// name (else of the file's), as a new stamp is named. No two entries
+// share a name, so that Manage closes. Empty when no name is free or
+// memory runs out. The caller holds the list's lock.
 std::u16string ChooseImportName(SettingsContext* context, const std::u16string& stored, const std::u16string& path) {
   try {
+    constexpr int kRoom = static_cast<int>(kPresetNameBytes) - 1;
     auto taken = [&](const std::u16string& name) { return FindPresetByName(context, name.c_str(), -1) >= 0; };
-    if (!stored.empty() && !taken(stored)) return stored;
-    std::u16string file = BareFileName(path);
+    std::u16string own = StoresExactly(stored) ? CutToBytes(stored, kRoom) : std::u16string();
+    if (!own.empty() && !taken(own)) return own;
+    std::u16string file = CutToBytes(BareFileName(path), kRoom);
     if (!taken(file)) return file;
-    return FreeNumberedName(stored.empty() ? file : stored, static_cast<int>(kPresetNameBytes) - 1,
-                            kPresetListMax + 1, taken);
+    return FreeNumberedName(own.empty() ? file : own, kRoom, kPresetListMax + 1, taken);
   } catch (const std::bad_alloc&) {
     return std::u16string();
   }
@@ -841,10 +846,17 @@ constexpr int kImportNoRoom = -1;
 // Adds a settings file to the custom settings under the name and comment
 // it stores for this printer (ChooseImportName). A file the list names
 // already (in any spelling) is that entry: it is chosen and nothing is
-// added, so that no two entries share one file. Answers one of the three
-// above.
+// added, so that no two entries share one file. A file whose path the
+// list cannot keep (CheckListPath) is refused with the message that says
+// why: listed, it would name no file when read back. Answers one of the
+// three above.
 int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
                      const std::u16string& path) {
+  uint16_t unfit = CheckListPath(path.c_str());
+  if (unfit != 0) {
+    ShowMessageWithArgs(context, dialog->window, unfit, path.c_str());
+    return kImportRefused;
+  }
   std::u16string section = GetPresetSectionName(context);
   ReplaceBracketsWithCommas(section.data());
   const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
