@@ -1,8 +1,9 @@
 // Whether a path or a name a person chose can be kept in the lists of the
-// model settings file (the custom settings) and read back as it is: the file holds its values in the machine's ANSI code
-// page, and the lists' readers take a path into kPathChars characters. A
-// path or name that fails would read back as another one: an entry that
-// names no file, or a name shared with another entry.
+// model settings file (the custom settings) and read back as it is: the
+// file holds its values in the machine's ANSI code page, and the lists'
+// readers take a path into kPathChars characters. A path or name that
+// fails would read back as another one: an entry that names no file, or a
+// name shared with another entry.
 #pragma once
 
 #include <cstdint>
