@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_state.h"
+#include "paths.h"
 #include "standin/files.h"
 #include "world.h"
 
@@ -25,6 +26,7 @@ constexpr int kCreateAttempts = 100;
 
 std::atomic<uint64_t> g_counter{0};
 std::atomic<void (*)()> g_replaceHook{nullptr};
+std::atomic<void (*)(const std::u16string&)> g_replacePathHook{nullptr};
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -129,8 +131,15 @@ bool BeginReplacement(const std::string& target, Replacement* out) {
   return false;
 }
 
-bool CommitReplacement(Replacement* r, const std::string& target) {
+void RunReplaceHooks(const std::string& target, const std::u16string* windowsPath) {
   if (void (*hook)() = g_replaceHook.load()) hook();
+  if (void (*pathHook)(const std::u16string&) = g_replacePathHook.load()) {
+    pathHook(windowsPath != nullptr ? *windowsPath : HostToWindowsPath(target));
+  }
+}
+
+bool CommitReplacement(Replacement* r, const std::string& target) {
+  RunReplaceHooks(target, nullptr);
   // The new contents are the same file to the user: its security moves to
   // the new file object.
   struct stat old;
@@ -159,5 +168,7 @@ void AbandonReplacement(Replacement* r) {
 }
 
 void SetReplaceHook(void (*hook)()) { g_replaceHook.store(hook); }
+
+void SetReplacePathHook(void (*hook)(const std::u16string& windowsPath)) { g_replacePathHook.store(hook); }
 
 }  // namespace standin

@@ -30,5 +30,9 @@ bool BeginReplacement(const std::string& target, Replacement* out);
 bool CommitReplacement(Replacement* r, const std::string& target);
 // Removes the temporary and closes its descriptor (a write that failed).
 void AbandonReplacement(Replacement* r);
+// Calls the hooks of SetReplaceHook and SetReplacePathHook for a
+// replacement of the host file `target` (its Windows path, when the
+// caller has it, in `windowsPath`; else it is made from `target`).
+void RunReplaceHooks(const std::string& target, const std::u16string* windowsPath);
 
 }  // namespace standin

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_object.h"
+#include "file_replace.h"
 #include "file_security.h"
 #include "file_state.h"
 #include "paths.h"
@@ -802,6 +803,9 @@ WINBASEAPI BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFile
     if ((FileAttributesOf(dst, dstSt) & FILE_ATTRIBUTE_READONLY) != 0) return Fail(ERROR_ACCESS_DENIED);
     oldTarget = open(dst.c_str(), O_PATH | O_CLOEXEC);
   }
+  // A file put in place of another is a whole-file replacement: the test
+  // hooks run before the rename.
+  if (dstExists) RunReplaceHooks(dst, &dstFull);
   // The source and a replaced target both need delete access.
   DWORD err = WithDeleteAccess(src, [&]() -> DWORD {
     if (!dstExists) return rename(src.c_str(), dst.c_str()) == 0 ? 0 : ErrorFromErrno(errno);

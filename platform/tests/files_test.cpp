@@ -17,6 +17,9 @@
 //    disk would, reporting what was written; a size limit does so for one
 //    file.
 //  - Copy, move, delete and folders: their Windows errors.
+//  - Replace hooks: a profile rewrite and a move over an existing file
+//    call both with the replaced file's path, before it is replaced; a
+//    move to a new name calls neither.
 //  - Folder queries: size protocols, current folder, temp names.
 //  - 8-bit forms: paths in the ANSI code page reach the same files;
 //    _lopen share modes and handles.
@@ -31,7 +34,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -598,6 +604,38 @@ TEST(Files, CopyMoveDeleteAndFolders) {
   ASSERT_TRUE(CreateDirectoryW(u"C:\\Data", nullptr));
   ASSERT_TRUE(MoveFileW(u"C:\\Data", u"C:\\Data2"));
   ASSERT_TRUE(RemoveDirectoryW(u"c:\\data2"));
+}
+
+std::vector<std::u16string> gReplaced;
+int gPlainReplaces = 0;
+std::string gWorldRoot;
+// The path and the contents the file still has, read on the host (a
+// file function called here would wait for the replacement's own locks).
+void RecordReplace(const std::u16string& windowsPath) {
+  std::string host = gWorldRoot + "/drives/c/";
+  for (char16_t c : windowsPath.substr(3)) host += static_cast<char>(std::tolower(static_cast<int>(c)));
+  std::ifstream in(host, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  gReplaced.push_back(windowsPath + u"=" + std::u16string(text.begin(), text.end()));
+}
+void CountReplace() { ++gPlainReplaces; }
+
+TEST(Files, ReplaceHooksSeeWholeFileReplacements) {
+  standin::TempWorld world;
+  gWorldRoot = world.root();
+  WriteText(u"C:\\target.txt", "old");
+  WriteText(u"C:\\new.txt", "n");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"1", u"C:\\p.ini"));
+  standin::SetReplaceHook(CountReplace);
+  standin::SetReplacePathHook(RecordReplace);
+  ASSERT_TRUE(MoveFileExW(u"C:\\new.txt", u"C:\\other.txt", 0));
+  ASSERT_TRUE(MoveFileExW(u"C:\\other.txt", u"c:\\TARGET.txt", MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"2", u"C:\\p.ini"));
+  standin::SetReplaceHook(nullptr);
+  standin::SetReplacePathHook(nullptr);
+  EXPECT_EQ(ReadText(u"C:\\target.txt"), "n");
+  EXPECT_EQ(gReplaced, (std::vector<std::u16string>{u"C:\\TARGET.txt=old", u"C:\\p.ini=[S]\r\nK=1\r\n"}));
+  EXPECT_EQ(gPlainReplaces, 2);
 }
 
 TEST(Files, FolderQueries) {

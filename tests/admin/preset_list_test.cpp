@@ -12,17 +12,26 @@
 //   exchanging one not found writes nothing.
 // - Six processes adding at once: six entries, each where its add said.
 // - A program killed while it holds the list's lock stops no other.
+// - A delete and a move, each stopped at every replacement of the settings
+//   file in turn (table: a file the rewrite merges into, and one in UTF-8
+//   with a byte-order mark, which is written as one section): the list
+//   reads as it was or as it is after, never mixed; the section's other
+//   keys and the file's other sections stay.
 // - Hostile counts (table): whatever "Count" claims, the list reads as at
 //   most its 16 entries, and a count below 1 or none over an entry 0 as
 //   the default alone (none over nothing as a list never made); an add to
 //   a list that reads full writes nothing
 //   (no "Count" + 1 past the claim); a store's steps (entries without a
 //   file dropped, then the add) leave "Count" at the entries kept plus one
-//   and empty no key that held nothing.
+//   and make no key where the file had none.
 #include "admin/preset_list.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cwctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -227,14 +236,114 @@ TEST_F(PresetListTest, HostileCountsAreHeldToTheList) {
     if (c.added < 0) EXPECT_EQ(ReadBytes(file), before);
 
     WriteClaimedList(file, c.letters, c.count);
-    standin::ClearProfileWriteJournal();
+    auto keys = [&]() {
+      std::vector<std::u16string> values;
+      for (int n = 0; n < 24; ++n) {
+        for (const char16_t* kind : {u"", u"Name", u"Comment"}) {
+          values.push_back(ReadKey(file, kSection, u"PresetList" + Number(n) + kind));
+        }
+      }
+      return values;
+    };
+    std::vector<std::u16string> held = keys();
     DropPresetEntriesWithoutFile(context_);
+    std::vector<std::u16string> left = keys();
     size_t emptied = 0;
-    for (const standin::ProfileWrite& write : standin::ProfileWriteJournal()) emptied += write.value.empty() ? 1 : 0;
+    for (size_t k = 0; k < held.size(); ++k) {
+      // No key is made where the file had none.
+      if (held[k] == u"<absent>") EXPECT_EQ(left[k], held[k]) << k;
+      emptied += !held[k].empty() && held[k] != u"<absent>" && left[k].empty() ? 1 : 0;
+    }
     EXPECT_EQ(emptied, c.emptied);
     AddPresetListEntry(context_, u"C:\\p\\N.kst", u"N", u"");
     EXPECT_EQ(ReadList(file), c.stored);
     EXPECT_LE(ReadPresetCount(context_), kPresetListMax);
+  }
+}
+
+// The replacement of the stopped file at which a step's process ends
+// itself, as a program killed there.
+std::u16string gStopFile;
+int gStopAt = 0;
+int gStopSeen = 0;
+
+bool SameFileName(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t n = 0; n < a.size(); ++n) {
+    if (std::towupper(a[n]) != std::towupper(b[n])) return false;
+  }
+  return true;
+}
+
+void StopAtReplace(const std::u16string& windowsPath) {
+  if (SameFileName(windowsPath, gStopFile) && ++gStopSeen >= gStopAt) kill(getpid(), SIGKILL);
+}
+
+TEST_F(PresetListTest, ADeleteOrMoveStoppedAtAnyWriteLeavesTheListBeforeOrAfter) {
+  const std::vector<std::string> names = {"Standard", "Two-sided", "Handout", "A", "B", "C", "D", "E"};
+  auto path = [](const std::string& name) { return "C:\\p\\" + name + ".kst"; };
+  // Each entry as "name|file|comment", entry 0 first.
+  auto listOf = [&](const std::vector<std::string>& order) {
+    std::vector<std::string> list;
+    for (const std::string& name : order) list.push_back(name + "|" + path(name) + "|about " + name);
+    return list;
+  };
+  struct Form {
+    const char* what;
+    std::string start;
+  } forms[] = {{"an ANSI file", ""}, {"a UTF-8 file with a byte-order mark", "\xEF\xBB\xBF"}};
+  struct Step {
+    const char* what;
+    std::function<int()> run;
+    std::vector<std::string> after;
+  } steps[] = {
+      {"delete of B",
+       [this]() { return RemovePresetListEntry(context_, u"C:\\p\\B.kst", u"B"); },
+       {"Standard", "Two-sided", "Handout", "A", "C", "D", "E"}},
+      {"move of D up",
+       [this]() { return SwapPresetListEntries(context_, u"C:\\p\\D.kst", u"D", u"C:\\p\\C.kst", u"C"); },
+       {"Standard", "Two-sided", "Handout", "A", "B", "D", "C", "E"}},
+  };
+  std::u16string file = SettingsFile();
+  for (const Form& form : forms) {
+    std::string text = form.start + "[Sample Printer]\r\nQualityCount=2\r\n";
+    for (size_t n = 0; n < names.size(); ++n) {
+      std::string key = "PresetList" + std::to_string(n);
+      text += key + "=" + path(names[n]) + "\r\n" + key + "Name=" + names[n] + "\r\n" + key + "Comment=about " +
+              names[n] + "\r\n";
+    }
+    text += "Count=8\r\n\r\n[Other]\r\nKey=kept\r\n";
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(form.what) + ", " + step.what);
+      const std::vector<std::string> before = listOf(names);
+      const std::vector<std::string> after = listOf(step.after);
+      int killed = 0;
+      int answer = -1;
+      // Stopped at replacement 1, 2, ... until the step ends by itself.
+      for (int n = 1; n <= 20 && answer < 0; ++n) {
+        WriteBytes(file, text);
+        answer = processrace::RunAtOnce({[&step, &file, n]() {
+          gStopFile = file;
+          gStopAt = n;
+          standin::SetReplacePathHook(StopAtReplace);
+          return step.run();
+        }})[0];
+        std::vector<std::string> list;
+        std::u16string count = ReadKey(file, kSection, u"Count");
+        for (int i = 0; i < std::stoi(std::string(count.begin(), count.end())); ++i) {
+          std::u16string key = u"PresetList" + Number(i);
+          std::u16string entry = ReadKey(file, kSection, key + u"Name") + u"|" + ReadKey(file, kSection, key) + u"|" +
+                                 ReadKey(file, kSection, key + u"Comment");
+          list.push_back(std::string(entry.begin(), entry.end()));
+        }
+        EXPECT_TRUE(list == (answer < 0 ? before : after)) << "stopped at " << n << ", " << list.size() << " entries";
+        EXPECT_EQ(ReadKey(file, kSection, u"QualityCount"), u"2");
+        EXPECT_EQ(ReadKey(file, u"Other", u"Key"), u"kept");
+        killed += answer < 0 ? 1 : 0;
+      }
+      EXPECT_GE(killed, 1);
+      EXPECT_GE(answer, 4);
+    }
   }
 }
 

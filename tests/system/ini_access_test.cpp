@@ -17,6 +17,11 @@
 //   the file as it was (a read-only file, one held open) or, when only
 //   the batch's own rewrite failed, as the key writes leave it, with no
 //   temporary file behind.
+// - Keys at once (table): WriteIniKeysAtOnce puts its keys in the file by
+//   one replacement, merged (the bytes key writes leave) or, for a file or
+//   a section name the merge does not take, by one section write that
+//   keeps the section's other keys and the other sections; a key given
+//   twice or refused, or a file that cannot be written, writes nothing.
 // - Section read (table): a section is read whole in one block, a large one
 //   too (past the first block), under its normalised name, with the keys
 //   and values as key reads give them; an absent or empty section or an
@@ -274,6 +279,78 @@ TEST_F(IniAccess, BatchKeepsAnotherProcesssKey) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(batch.Commit(), 1);
   EXPECT_EQ(ReadBytes(file_), "[P]\r\n; note\r\nA=5\r\nOther=7\r\nN=6\r\n\r\n[Q]\r\nB=8\r\n");
+}
+
+int gReplacements = 0;
+void CountReplacement() { ++gReplacements; }
+
+TEST_F(IniAccess, KeysAtOnceAreOneWrite) {
+  std::string utf16 = "\xff\xfe";
+  for (char16_t c : std::u16string(u"[P]\r\nA=1\r\nK=k\r\nA=9\r\n[Q]\r\nK=q\r\n")) {
+    utf16 += static_cast<char>(c & 0xff);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  struct Case {
+    const char* what;
+    std::string before;  // "-": no file
+    const char16_t* section;
+    bool merged;         // the bytes key writes leave
+  } cases[] = {
+      {"no file", "-", u"P", true},
+      {"an ANSI file", "[P]\r\n; note\r\nA=1\r\nK=k\r\n\r\n[Q]\r\nK=q\r\n", u"P", true},
+      {"a UTF-16 file, a key there twice", utf16, u"P", false},
+      {"a section name past ASCII", "[Dr\xfc" "cker]\r\nA=1\r\nK=k\r\n[Q]\r\nK=q\r\n", u"Dr\u00fccker", false},
+  };
+  const WCHAR keys[] = u"A=2\0B=\u00e9\0C=\0";
+  const std::u16string single = u"C:\\_tplx\\single.ini";
+  standin::SetReplaceHook(CountReplacement);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::u16string& file : {single, file_}) {
+      if (c.before != "-") {
+        WriteBytes(file, c.before);
+      } else {
+        DeleteFileW(file.c_str());
+      }
+    }
+    for (const char16_t* key : {u"A", u"B", u"C"}) {
+      WriteIniString(c.section, key, key[0] == u'A' ? u"2" : key[0] == u'B' ? u"\u00e9" : u"", single.c_str());
+    }
+    gReplacements = 0;
+    EXPECT_EQ(WriteIniKeysAtOnce(c.section, file_.c_str(), keys, 3), 1);
+    EXPECT_EQ(gReplacements, 1);
+    if (c.merged) EXPECT_EQ(ReadBytes(file_), ReadBytes(single));
+    for (const char16_t* key : {u"A", u"B", u"C", u"K"}) {
+      WCHAR want[16] = {};
+      WCHAR got[16] = {};
+      ReadIniString(c.section, key, u"<absent>", want, 16, single.c_str());
+      ReadIniString(c.section, key, u"<absent>", got, 16, file_.c_str());
+      EXPECT_EQ(std::u16string(got), std::u16string(want)) << static_cast<char>(key[0]);
+    }
+    if (c.before != "-") {
+      WCHAR other[16] = {};
+      ReadIniString(u"Q", u"K", u"", other, 16, file_.c_str());
+      EXPECT_EQ(std::u16string(other), u"q");
+    }
+  }
+
+  DeleteFileW(single.c_str());
+
+  // Refused: nothing is written.
+  const std::string original = "[P]\r\nA=1\r\n";
+  WriteBytes(file_, original);
+  gReplacements = 0;
+  EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0a=3\0", 2), 0);
+  EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0[x=1\0", 2), 0);
+  EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0;c=1\0", 2), 0);
+  EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0", 2), 0);
+  ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0", 1), 0);
+  ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(gReplacements, 0);
+  EXPECT_EQ(ReadBytes(file_), original);
+  EXPECT_EQ(OtherFilesInTplxFolder(file_), 0);
+  standin::SetReplaceHook(nullptr);
 }
 
 TEST_F(IniAccess, BatchRewriteThatFailsLeavesTheFile) {

@@ -2,16 +2,66 @@
 // printer of the world, opened as an application and the spooler open
 // them, driven by a UI script, with a report of what happened and of
 // every setting that changed.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "host.h"
 #include "devmode_text.h"
 #include "output_path.h"
 #include "prefs_session.h"
+#include "standin/files.h"
 
 namespace tplxhost {
 namespace {
+
+// TPLXHOST_STOP_AT_REPLACE: the file whose replacements are counted and
+// the one that ends the run.
+std::u16string gStopFile;
+int gStopAt = 0;
+int gStopSeen = 0;
+
+bool SameWindowsPath(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t n = 0; n < a.size(); ++n) {
+    char16_t x = a[n] >= u'a' && a[n] <= u'z' ? static_cast<char16_t>(a[n] - 32) : a[n];
+    char16_t y = b[n] >= u'a' && b[n] <= u'z' ? static_cast<char16_t>(b[n] - 32) : b[n];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void StopAtReplace(const std::u16string& windowsPath) {
+  if (!SameWindowsPath(windowsPath, gStopFile) || ++gStopSeen < gStopAt) return;
+  std::cout.flush();
+  kill(getpid(), SIGKILL);
+}
+
+// Sets the replace hook TPLXHOST_STOP_AT_REPLACE asks for; false (with a
+// message) when its value is not N:PATH with N at least 1.
+bool TakeStopAtReplace() {
+  const char* env = std::getenv("TPLXHOST_STOP_AT_REPLACE");
+  if (env == nullptr || *env == 0) return true;
+  std::string value = env;
+  size_t colon = value.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 6 ||
+      value.find_first_not_of("0123456789") != colon || colon + 1 == value.size()) {
+    Fail("TPLXHOST_STOP_AT_REPLACE wants N:PATH, not " + Quoted(value));
+    return false;
+  }
+  gStopAt = std::stoi(value.substr(0, colon));
+  gStopFile = ToUtf16(value.substr(colon + 1));
+  if (gStopAt < 1) {
+    Fail("TPLXHOST_STOP_AT_REPLACE wants N of 1 or more, not " + Quoted(value));
+    return false;
+  }
+  standin::SetReplacePathHook(StopAtReplace);
+  return true;
+}
 
 const char kPrefsUsage[] =
     "usage: tplxhost prefs --printer P [--script FILE | --step \"STEP\"]... [--in FILE]\n"
@@ -51,6 +101,10 @@ const char kPrefsUsage[] =
     "                DIR/dialog-N-ID.png as it closes\n"
     "  --full        list every key of a new settings file, every refused write and the\n"
     "                call's status bytes, those left out marked\n"
+    "\n"
+    "With TPLXHOST_STOP_AT_REPLACE=N:PATH in the environment the run ends itself\n"
+    "(SIGKILL) at its N-th replacement of the Windows file PATH, before the new file\n"
+    "takes its place: what a program killed there leaves, for tests of stopped writes.\n"
     "\n"
     "Example: three copies, the second page shown with its window tree, then OK:\n"
     "  tplxhost prefs --printer \"TPLX Sample\" --set dmCopies=3 \\\n"
@@ -144,6 +198,7 @@ int Run(Args args, tplxprefs::SessionCall call) {
     if (!reason.empty()) return Fail(reason);
   }
   options.printer = ToUtf16(printer);
+  if (!TakeStopAtReplace()) return 1;
   int status = tplxprefs::RunSession(options, std::cout, std::cerr);
   std::cout.flush();
   if (status != 0) {

@@ -36,12 +36,6 @@ std::u16string ReadListValue(SettingsContext* context, int n, int kind) {
   return value;
 }
 
-void WriteListValue(SettingsContext* context, int n, int kind, const std::u16string& value) {
-  WCHAR key[kListNameChars];
-  WriteIniString(GetPresetSectionName(context), FormatPresetKey(key, n, kind), value.c_str(),
-                 GetSettingsFilePath(context));
-}
-
 // The list's count as every reader takes it: held to kPresetListMax.
 int ReadCount(SettingsContext* context) { return ReadPresetCount(context); }
 
@@ -59,29 +53,51 @@ std::vector<PresetEntry> ReadEntries(SettingsContext* context) {
   return entries;
 }
 
-// Writes the kept entries over the list as it stood (`stored` of them):
-// each place whose entry changed, then the count, then the places past it
-// emptied. Under the list's lock.
-void RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& stored,
+// Appends "key=value" and its NUL to a block of key strings.
+void AppendListKey(std::u16string* keys, const WCHAR* key, const std::u16string& value) {
+  keys->append(key);
+  keys->push_back(u'=');
+  keys->append(value);
+  keys->push_back(0);
+}
+
+// Writes the kept entries over the list as it stood (`stored` of them) by
+// one write of the settings file: each place whose entry changed, the
+// count, and the places past it that held something emptied, so that a
+// program stopped at any point leaves the list as it was or as it is
+// after. Under the list's lock. False when the write failed (the list as
+// it was).
+bool RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& stored,
                     const std::vector<PresetEntry>& kept) {
+  std::u16string keys;
+  size_t count = 0;
+  WCHAR key[kListNameChars];
+  auto put = [&](int n, int kind, const std::u16string& value) {
+    AppendListKey(&keys, FormatPresetKey(key, n, kind), value);
+    ++count;
+  };
   for (size_t n = 0; n < kept.size(); ++n) {
     const PresetEntry& want = kept[n];
     const PresetEntry* was = n < stored.size() ? &stored[n] : nullptr;
     int at = static_cast<int>(n);
-    if (was == nullptr || was->path != want.path) WriteListValue(context, at, 0, want.path);
-    if (was == nullptr || was->name != want.name) WriteListValue(context, at, 1, want.name);
-    if (was == nullptr || was->comment != want.comment) WriteListValue(context, at, 2, want.comment);
+    if (was == nullptr || was->path != want.path) put(at, 0, want.path);
+    if (was == nullptr || was->name != want.name) put(at, 1, want.name);
+    if (was == nullptr || was->comment != want.comment) put(at, 2, want.comment);
   }
-  WriteCount(context, static_cast<int>(kept.size()));
+  AppendListKey(&keys, u"Count", DecimalText(static_cast<int>(kept.size())));
+  ++count;
   // A place past the list that holds nothing already is left as it is.
   for (size_t n = kept.size(); n < stored.size(); ++n) {
     const PresetEntry& was = stored[n];
     int at = static_cast<int>(n);
-    if (!was.path.empty()) WriteListValue(context, at, 0, u"");
-    if (!was.name.empty()) WriteListValue(context, at, 1, u"");
-    if (!was.comment.empty()) WriteListValue(context, at, 2, u"");
+    if (!was.path.empty()) put(at, 0, u"");
+    if (!was.name.empty()) put(at, 1, u"");
+    if (!was.comment.empty()) put(at, 2, u"");
   }
+  bool written =
+      WriteIniKeysAtOnce(GetPresetSectionName(context), GetSettingsFilePath(context), keys.c_str(), count) != 0;
   ManagePresetCache(context, nullptr, kPresetCacheFree);
+  return written;
 }
 
 bool SamePath(const std::u16string& a, const WCHAR* b) { return lstrcmpiW(a.c_str(), b) == 0; }
@@ -145,7 +161,7 @@ int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCH
     if (static_cast<int>(n) == found || (n > 0 && stored[n].path.empty())) continue;
     kept.push_back(stored[n]);
   }
-  RewriteEntries(context, stored, kept);
+  if (!RewriteEntries(context, stored, kept)) return -1;
   return found;
 }
 
@@ -155,6 +171,16 @@ int FindPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR
   int count = ReadCount(context);
   for (int n = 1; n < count; ++n) {
     if (SamePath(ReadListValue(context, n, 0), path) && ReadListValue(context, n, 1) == name) return n;
+  }
+  return -1;
+}
+
+int FindPresetListName(SettingsContext* context, const WCHAR* name) {
+  if (context == nullptr || name == nullptr) return -1;
+  ScopedPresetListLock lock(context);
+  int count = ReadCount(context);
+  for (int n = 0; n < count; ++n) {
+    if (!ReadListValue(context, n, 0).empty() && ReadListValue(context, n, 1) == name) return n;
   }
   return -1;
 }
@@ -170,7 +196,7 @@ int SwapPresetListEntries(SettingsContext* context, const WCHAR* pathA, const WC
   if (static_cast<size_t>(a) >= stored.size() || static_cast<size_t>(b) >= stored.size()) return -1;
   std::vector<PresetEntry> kept = stored;
   std::swap(kept[static_cast<size_t>(a)], kept[static_cast<size_t>(b)]);
-  RewriteEntries(context, stored, kept);
+  if (!RewriteEntries(context, stored, kept)) return -1;
   return b;
 }
 
@@ -189,7 +215,7 @@ int DropPresetEntriesOfFiles(SettingsContext* context, const WCHAR* const* paths
     if (!drop) kept.push_back(stored[n]);
   }
   int dropped = static_cast<int>(stored.size() - kept.size());
-  if (dropped > 0) RewriteEntries(context, stored, kept);
+  if (dropped > 0 && !RewriteEntries(context, stored, kept)) return 0;
   return dropped;
 }
 

@@ -3,7 +3,9 @@
 // the list, each as one step under the list's cross-process lock.
 // Every operation reads at most the kPresetListMax entries ReadPresetCount
 // counts, whatever "Count" claims; a rewrite writes as "Count" the entries
-// it kept and empties only the places past them that held something.
+// it kept and empties only the places past them that held something, all
+// in one write of the file, so that a program stopped at any point leaves
+// the list as it was or as it is after.
 #pragma once
 
 #include "modules/preset_cache.h"
@@ -29,16 +31,22 @@ int AddUserPresetEntry(SettingsContext* context, const WCHAR* path, const WCHAR*
 // file whose name is `name`. The later entries move down one place,
 // "Count" drops by one and the keys past it are emptied. Entries without a
 // file are dropped in the same step. Returns the index the entry had; -1
-// when no entry matches (it is gone already: nothing is written).
+// when no entry matches (it is gone already: nothing is written) or the
+// write failed (the list as it was).
 int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
 // Under the list's lock: the index of the entry after entry 0 whose file
 // is `path` (case ignored, not empty) and whose name is `name`: where the
 // entry a dialog showed stands now. -1 when no entry matches.
 int FindPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
+// Under the list's lock: the index of the first entry that names a file
+// and whose name is `name` (exact, case kept), as the dialogs' name checks
+// find names; -1 when none has it or the name is null.
+int FindPresetListName(SettingsContext* context, const WCHAR* name);
 // Under the list's lock: exchanges the places of the two entries after
 // entry 0 found by file and name as FindPresetListEntry finds them, and
 // drops the preset value caches. Returns the index the first entry has
-// now; -1 when either is gone or they are one entry (nothing is written).
+// now; -1 when either is gone or they are one entry (nothing is written)
+// or the write failed (the list as it was).
 int SwapPresetListEntries(SettingsContext* context, const WCHAR* pathA, const WCHAR* nameA, const WCHAR* pathB,
                           const WCHAR* nameB);
 // Under the list's lock: drops every entry after entry 0 whose path key is
@@ -48,7 +56,8 @@ int DropPresetEntriesWithoutFile(SettingsContext* context);
 // Under the list's lock: drops every entry whose file is one of the
 // `count` paths (case ignored; entry 0 too) and every entry after entry 0
 // without a file, closing the gaps. Entries another program added since
-// the caller read the list stay. Returns the number dropped.
+// the caller read the list stay. Returns the number dropped; 0 when the
+// write failed (the list as it was).
 int DropPresetEntriesOfFiles(SettingsContext* context, const WCHAR* const* paths, int count);
 // The number of entries of the list that name a file: how many custom
 // settings the list holds, as entries without a file are passed over.

@@ -81,7 +81,7 @@ std::u16string_view TrimIniBlanks(std::u16string_view text) {
 
 // What WritePrivateProfileStringW refuses: a key that would read back as
 // something else (a header, a comment, another key) or a line break.
-bool IsWritableKey(const WCHAR* key, const WCHAR* value) {
+bool IsWritableKey(std::u16string_view key, std::u16string_view value) {
   std::u16string_view name = TrimIniBlanks(key);
   return !name.empty() && !HoldsLineBreak(name) && name.find(u'=') == std::u16string_view::npos &&
          name.front() != u'[' && name.front() != u';' && !HoldsLineBreak(value);
@@ -121,6 +121,7 @@ bool HasIniSection(const WCHAR* section, const WCHAR* file) {
 enum class GatheredMerge {
   kDone,       // the file holds them (rewritten, or already holding them)
   kNoFile,     // the file is not there
+  kNotRead,    // the file is there but could not be read whole
   kNotMerged,  // the file or the keys do not allow it, or the rewrite failed
 };
 
@@ -237,8 +238,9 @@ GatheredMerge MergeGatheredKeys(const WCHAR* section, const WCHAR* file, const W
   uint32_t length = 0;
   IniFileRead read = ReadIniFileWhole(file, &text, &length);
   if (read == IniFileRead::kMissing) return GatheredMerge::kNoFile;
+  if (read != IniFileRead::kRead) return GatheredMerge::kNotRead;
   bool changed = false;
-  bool merged = read == IniFileRead::kRead && MergeIntoText(section, entries, count, &text, &length, &changed);
+  bool merged = MergeIntoText(section, entries, count, &text, &length, &changed);
   ScopedMem textBlock(text);
   if (!merged) return GatheredMerge::kNotMerged;
   if (changed && !PutMergedText(file, text, length)) return GatheredMerge::kNotMerged;
@@ -270,6 +272,142 @@ int WriteGatheredKeys(const WCHAR* section, const WCHAR* file, WCHAR* entries, s
     entry += length + 1;
   }
   return result;
+}
+
+// GetPrivateProfileSectionW of the normalised section into a block that
+// doubles until the section fits (a cut one is answered with size - 2):
+// the block, or null for a section absent or empty, and *failed set when
+// no block large enough could be had.
+WCHAR* ReadSectionBlock(const WCHAR* name, const WCHAR* file, uint32_t* chars, bool* failed) {
+  *chars = 0;
+  *failed = false;
+  for (uint32_t size = kIniSectionReadStartChars; size <= kIniSectionReadMostChars; size *= 2) {
+    ScopedMem block(AllocZero(static_cast<size_t>(size) * sizeof(WCHAR)));
+    if (block.get() == nullptr) break;
+    auto* text = static_cast<WCHAR*>(block.get());
+    DWORD read = GetPrivateProfileSectionW(name, text, size, file);
+    if (read == 0) return nullptr;
+    if (read < size - 2) {
+      *chars = read;
+      return static_cast<WCHAR*>(block.release());
+    }
+  }
+  *failed = true;
+  return nullptr;
+}
+
+// The keys of a "key=value" block, found by name (case ignored, blanks
+// around it ignored) through an open-addressing table of their hashes.
+class KeysToPut {
+ public:
+  KeysToPut() = default;
+  KeysToPut(const KeysToPut&) = delete;
+  KeysToPut& operator=(const KeysToPut&) = delete;
+  ~KeysToPut() {
+    FreeMem(entries_);
+    FreeMem(slots_);
+    FreeMem(put_);
+  }
+  // Takes the `count` (at least one) entries of the block, which must
+  // outlive this table. False when a key is given twice, the system call
+  // would refuse one, or memory runs out.
+  bool Take(const WCHAR* entries, size_t count) {
+    if (count == 0 || count > 0xffffffu || entries_ != nullptr) return false;
+    size_t slots = 16;
+    while (slots < count * 2) slots *= 2;
+    entries_ = static_cast<const WCHAR**>(AllocZero(count * sizeof(const WCHAR*)));
+    slots_ = static_cast<uint32_t*>(AllocZero(slots * sizeof(uint32_t)));
+    put_ = static_cast<bool*>(AllocZero(count));
+    if (entries_ == nullptr || slots_ == nullptr || put_ == nullptr) return false;
+    mask_ = slots - 1;
+    count_ = 0;
+    for (const WCHAR* entry = entries; *entry != 0; entry += std::u16string_view(entry).size() + 1) {
+      std::u16string_view text(entry);
+      size_t eq = text.find(u'=');
+      if (count_ == count || eq == std::u16string_view::npos) return false;
+      if (!IsWritableKey(text.substr(0, eq), text.substr(eq + 1)) || Find(text.substr(0, eq)) >= 0) return false;
+      size_t at = NameHash(text.substr(0, eq)) & mask_;
+      while (slots_[at] != 0) at = (at + 1) & mask_;
+      entries_[count_] = entry;
+      slots_[at] = static_cast<uint32_t>(++count_);
+    }
+    return count_ == count;
+  }
+  // The index of the key named `name`, or -1.
+  int Find(std::u16string_view name) const {
+    std::u16string_view wanted = TrimIniBlanks(name);
+    for (size_t at = NameHash(wanted) & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
+      uint32_t n = slots_[at] - 1;
+      std::u16string_view text(entries_[n]);
+      if (SameIniKeyName(TrimIniBlanks(text.substr(0, text.find(u'='))), wanted)) return static_cast<int>(n);
+    }
+    return -1;
+  }
+  size_t count() const { return count_; }
+  const WCHAR* entry(size_t n) const { return entries_[n]; }
+  // Whether the key was put already; marks it put.
+  bool TakePut(size_t n) {
+    bool was = put_[n];
+    put_[n] = true;
+    return was;
+  }
+
+ private:
+  static bool SameIniKeyName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t n = 0; n < a.size(); ++n) {
+      WCHAR x[2] = {a[n], 0};
+      WCHAR y[2] = {b[n], 0};
+      CharUpperBuffW(x, 1);
+      CharUpperBuffW(y, 1);
+      if (x[0] != y[0]) return false;
+    }
+    return true;
+  }
+
+  const WCHAR** entries_ = nullptr;
+  uint32_t* slots_ = nullptr;  // the entry's index + 1, 0 free
+  bool* put_ = nullptr;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
+// The section as it stands with the keys put in: each key the section
+// holds takes its first line (later lines of it, which no reader sees,
+// go), the others follow in the order given, every other line stays; then
+// written back by one WriteIniSectionWhole. `name` is the section's
+// normalised name. The caller holds the file's lock. 1 when the file
+// holds them.
+int PutKeysBySectionWrite(const WCHAR* section, const WCHAR* name, const WCHAR* file, KeysToPut* keys,
+                          size_t used) {
+  uint32_t chars = 0;
+  bool failed = false;
+  ScopedMem oldBlock(ReadSectionBlock(name, file, &chars, &failed));
+  if (failed) return 0;
+  ScopedMem outBlock(AllocZero((static_cast<size_t>(chars) + used + 2) * sizeof(WCHAR)));
+  auto* out = static_cast<WCHAR*>(outBlock.get());
+  if (out == nullptr) return 0;
+  WCHAR* at = out;
+  auto append = [&at](std::u16string_view text) {
+    std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
+    at += text.size();
+    *at++ = 0;
+  };
+  const auto* old = static_cast<const WCHAR*>(oldBlock.get());
+  for (const WCHAR* line = old; line != nullptr && *line != 0; line += std::u16string_view(line).size() + 1) {
+    std::u16string_view text(line);
+    int n = text.front() == u';' ? -1 : keys->Find(text.substr(0, text.find(u'=')));
+    if (n < 0) {
+      append(text);
+    } else if (!keys->TakePut(static_cast<size_t>(n))) {
+      append(keys->entry(static_cast<size_t>(n)));
+    }
+  }
+  for (size_t n = 0; n < keys->count(); ++n) {
+    if (!keys->TakePut(n)) append(keys->entry(n));
+  }
+  *at = 0;
+  return WriteIniSectionWhole(section, out, file);
 }
 
 // The same file name as the profile functions take it: case ignored, "/"
@@ -308,20 +446,8 @@ WCHAR* ReadIniSection(const WCHAR* section, const WCHAR* file, uint32_t* chars) 
   if (chars != nullptr) *chars = 0;
   SectionCopy copy(section);
   if (section == nullptr || chars == nullptr || !copy.usable()) return nullptr;
-  // The block doubles until the section fits: a cut one is answered with
-  // size - 2.
-  for (uint32_t size = kIniSectionReadStartChars; size <= kIniSectionReadMostChars; size *= 2) {
-    ScopedMem block(AllocZero(static_cast<size_t>(size) * sizeof(WCHAR)));
-    if (block.get() == nullptr) return nullptr;
-    auto* text = static_cast<WCHAR*>(block.get());
-    DWORD read = GetPrivateProfileSectionW(copy.name(), text, size, file);
-    if (read == 0) return nullptr;
-    if (read < size - 2) {
-      *chars = read;
-      return static_cast<WCHAR*>(block.release());
-    }
-  }
-  return nullptr;
+  bool failed = false;
+  return ReadSectionBlock(copy.name(), file, chars, &failed);
 }
 
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
@@ -331,6 +457,34 @@ int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, c
   BOOL written = WritePrivateProfileStringW(copy.name(), key, value, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
   return written ? 1 : 0;
+}
+
+int WriteIniSectionWhole(const WCHAR* section, const WCHAR* entries, const WCHAR* file) {
+  SectionCopy copy(section);
+  if (section == nullptr || entries == nullptr || !copy.usable()) return 0;
+  ScopedIniFileLock lock(file);
+  BOOL written = WritePrivateProfileSectionW(copy.name(), entries, file);
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+  return written ? 1 : 0;
+}
+
+int WriteIniKeysAtOnce(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t count) {
+  SectionCopy copy(section);
+  if (section == nullptr || file == nullptr || file[0] == 0 || entries == nullptr || !copy.usable()) return 0;
+  if (count == 0) return entries[0] == 0 ? 1 : 0;
+  KeysToPut keys;
+  if (!keys.Take(entries, count)) return 0;
+  size_t used = 0;
+  for (const WCHAR* entry = entries; *entry != 0; entry += std::u16string_view(entry).size() + 1) {
+    used += std::u16string_view(entry).size() + 1;
+  }
+  ScopedIniFileLock lock(file);
+  // The merge keeps every other line's bytes; the section write, for a
+  // file or a section name the merge does not take, is one write too.
+  GatheredMerge merge = MergeGatheredKeys(section, file, entries, count);
+  if (merge == GatheredMerge::kDone) return 1;
+  if (merge == GatheredMerge::kNotRead) return 0;
+  return PutKeysBySectionWrite(section, copy.name(), file, &keys, used);
 }
 
 void NormalizeIniSectionName(WCHAR* name) {

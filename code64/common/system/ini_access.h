@@ -6,6 +6,7 @@
 // rewritten as a whole sees it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "win/types.h"
@@ -36,6 +37,25 @@ WCHAR* ReadIniSection(const WCHAR* section, const WCHAR* file, uint32_t* chars);
 // profile cache, both under the file's ScopedIniFileLock; the first
 // call's result, 0 when the section name is longer than kIniSectionChars.
 int WriteIniString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// WritePrivateProfileSectionW on the normalised section (the section's
+// lines become the "key=value" strings of `entries`, each ended by a NUL,
+// then a NUL, blanks around keys and values trimmed), then the flush of
+// the file's profile cache, both under the file's ScopedIniFileLock: one
+// write of the file. 1 when written; 0 when the system call refused or the
+// section name is longer than kIniSectionChars.
+int WriteIniSectionWhole(const WCHAR* section, const WCHAR* entries, const WCHAR* file);
+// Puts the `count` "key=value" strings of `entries` (each ended by a NUL,
+// then a NUL; no key twice) into the section by ONE write of the file,
+// under the file's ScopedIniFileLock, so that a writer stopped at any
+// point leaves the file with all of them or none: merged into the file's
+// text as IniKeyBatch merges them, or where the merge does not apply (a
+// file of another encoding, a name past ASCII, a failed rewrite) the
+// section read whole, these keys put in place of their lines and the
+// others kept (comment lines of the section are not kept), and written back
+// by one section write. 1 when the file holds them; 0, nothing written,
+// when a key is given twice or refused by the system call, the file is
+// there but cannot be read, memory runs out or the write failed.
+int WriteIniKeysAtOnce(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t count);
 // Key writes to one section of one file, gathered and put in the file
 // together, under the file's ScopedIniFileLock, leaving what writing them
 // one by one would: merged into the file's text by one read and one

@@ -13,11 +13,9 @@ struct ControlRecord;
 struct DialogRecord;
 struct SettingsContext;
 
-// Messages of the custom-settings dialogs (string ids of the UI resource
-// DLL): the name is used by another custom setting (or two share one);
-// and the prefix of the save dialog's suggested name. The full list's
-// message is the custom settings' own (custom_settings.h).
-constexpr uint16_t kMessagePresetNameTaken = 10052;
+// The prefix of the save dialog's suggested name (a string id of the UI
+// resource DLL). The messages of a full list and of a name another custom
+// setting has are the custom settings' own (custom_settings.h).
 constexpr uint16_t kStringPresetCopyPrefix = 564;
 
 // The popup menu of the preset tab's icon list and its two commands

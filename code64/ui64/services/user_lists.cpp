@@ -355,6 +355,7 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   ScopedPresetListLock lock(context);
   DropPresetEntriesWithoutFile(context);
   if (ReadPresetCount(context) >= kPresetListMax) return kPresetStoreListFull;
+  if (name == nullptr || FindPresetListName(context, name) >= 0) return kPresetStoreNameTaken;
   if (GetUserKstFileName(context, path.get()) == 0 || !IsWritableListPath(path.get())) return -1;
   // The entry is written only once its file is in place: a store killed
   // before leaves at most a file no entry names.

@@ -79,15 +79,19 @@ int IsPresetWritable(SettingsContext* context, const WCHAR* file);
 // IsPresetWritable of preset n's file; 0 for n outside 0-15 or out of
 // memory. The settings services' list calls it IsPresetIndexWritable.
 int CanWritePreset(SettingsContext* context, int n);
-// StoreNewPreset's answer when the list is full once its lock is held.
+// StoreNewPreset's answers when the list is full, and when another entry
+// has the name, once its lock is held.
 constexpr int kPresetStoreListFull = -2;
+constexpr int kPresetStoreNameTaken = -3;
 // Stores the current settings as a new preset under a fresh per-user file
 // (flags 4) named `name` with `comment`, all under the list's lock: the
-// list's entries without a file are dropped, the file name chosen, the
-// file written and then the entry added. Returns the new entry's index,
-// the one this store made; kPresetStoreListFull when the list is full, -1
-// when no name is free or the file could not be written (nothing is
-// listed then). With `madePath` (kUserKstNameChars characters), the new
+// list's entries without a file are dropped, the name checked again (a
+// name the dialog found free may have been stored by another program
+// since), the file name chosen, the file written and then the entry
+// added. Returns the new entry's index, the one this store made;
+// kPresetStoreListFull when the list is full, kPresetStoreNameTaken when
+// an entry with a file has the name (no file is written), -1 when no file
+// name is free or the file could not be written (nothing is listed then). With `madePath` (kUserKstNameChars characters), the new
 // entry's file goes there (empty when nothing was stored).
 int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment, WCHAR* madePath = nullptr);
 // Saves the current settings with their name and comment into the preset

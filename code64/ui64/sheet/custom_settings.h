@@ -175,4 +175,6 @@ int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, in
 constexpr uint16_t kMessagePresetGone = 10026;
 // The list holds as many custom settings as it may.
 constexpr uint16_t kMessagePresetListFull = 10049;
+// The name is used by another custom setting (or two share one).
+constexpr uint16_t kMessagePresetNameTaken = 10052;
 

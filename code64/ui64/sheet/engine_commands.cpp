@@ -152,9 +152,10 @@ bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window
 // Stores the current settings as a new custom setting under a fresh
 // per-user settings file and makes that entry current: the entry this
 // store made, whatever other programs add or delete meanwhile. False when
-// the list is full (another program may have taken the last place since
-// the name was checked: the full list's message says so), no file name is
-// free or the file cannot be written: nothing is added then.
+// the list is full or another entry has the name (another program may
+// have taken the last place or stored the name since the name was
+// checked: the message says which), no file name is free or the file
+// cannot be written: nothing is added then.
 bool AddNewPreset(SettingsContext* context, HWND window) {
   WCHAR name[kTextChars];
   WCHAR comment[kTextChars];
@@ -174,6 +175,7 @@ bool AddNewPreset(SettingsContext* context, HWND window) {
     if (n > 0) RememberCurrentPreset(context, n);
   }
   if (n == kPresetStoreListFull) ShowWarningMessage(context, window, kMessagePresetListFull);
+  if (n == kPresetStoreNameTaken) ShowWarningMessage(context, window, kMessagePresetNameTaken);
   if (n < 0) return false;
   RememberStoredEntry(context, path, name);
   context->work->ui.storedPreset = n;

@@ -40,11 +40,17 @@ bool LimitFileSize(const std::u16string& windowsPath, int64_t bytes);
 bool FileLimitRefusedBytes(const std::u16string& windowsPath);
 
 // Calls `hook` (null: nothing) in every whole-file replacement this
-// process makes (ini files, registry hives, spooler files) after the new
-// contents are written to the temporary file and before it replaces the
-// old file; a test hook that ends the process there leaves what a writer
-// killed mid-write leaves.
+// process makes: the profile functions' rewrites of ini files, registry
+// hives and spooler files, after the new contents are written to the
+// temporary file and before it replaces the old file, and MoveFileExW
+// over an existing file (a program's own temporary put in its place),
+// before the rename. A test hook that ends the process there leaves what
+// a writer killed mid-write leaves.
 void SetReplaceHook(void (*hook)());
+// The same, with the Windows path of the file about to be replaced, so
+// that a test can stop at the n-th replacement of one file. Both hooks
+// are called when both are set, SetReplaceHook's first.
+void SetReplacePathHook(void (*hook)(const std::u16string& windowsPath));
 
 // Calls `hook` (null: nothing) with the Windows path each time
 // GetFileAttributesW in this process finds a path missing, after the

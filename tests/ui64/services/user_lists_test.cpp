@@ -7,7 +7,9 @@
 // - Stores in processes of their own: six at once get six entries with
 //   their own names, files and settings; a store after killed ones (a
 //   temporary, a file without entry, a lock left held) gets a file of its
-//   own and leaves no temporary.
+//   own and leaves no temporary; two storing one new name at once get one
+//   entry of it, the other refused with no file written, and a store of a
+//   name an entry has is refused the same way.
 // - Fresh names: ".ksr" is replaced; existing files and names an entry
 //   lists are never handed out, whatever printer they belong to, and stay
 //   as they were.
@@ -191,6 +193,44 @@ TEST_F(UserLists, SixProcessesStoringAtOnceGetAnEntryEach) {
   }
   EXPECT_EQ(files.size(), 6u);
   for (const std::u16string& file : files) DeleteFileW(file.c_str());
+}
+
+// Two programs store one new name at the same moment, each having found it
+// free: the name is checked again under the list's lock, so one entry
+// has it and the other store answers that it is taken, with no file
+// written. A store of a name an entry has is refused the same way.
+TEST_F(UserLists, ANewNameStoredTwiceAtOnceIsListedOnce) {
+  std::u16string folder = WorkFolder();
+  CreateDirectoryW(folder.c_str(), nullptr);
+  auto kstFiles = [&folder]() {
+    int files = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + u"\\*.kst").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do {
+      ++files;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return files;
+  };
+  int filesBefore = kstFiles();
+  std::function<int()> store = [this]() {
+    int n = StoreNewPreset(context_, u"Twice", u"");
+    return n == kPresetStoreNameTaken ? 100 : n;
+  };
+  std::vector<int> answers = processrace::RunAtOnce({store, store});
+  std::multiset<int> got(answers.begin(), answers.end());
+  EXPECT_EQ(got, (std::multiset<int>{2, 100}));
+  EXPECT_EQ(ListValue(u"Count"), u"3");
+  EXPECT_EQ(ListValue(Key(2, "Name")), u"Twice");
+  EXPECT_EQ(kstFiles(), filesBefore + 1);
+
+  WCHAR made[kUserKstNameChars] = {u'x'};
+  EXPECT_EQ(StoreNewPreset(context_, u"Twice", u"", made), kPresetStoreNameTaken);
+  EXPECT_EQ(made[0], 0);
+  EXPECT_EQ(ListValue(u"Count"), u"3");
+  EXPECT_EQ(kstFiles(), filesBefore + 1);
+  DeleteFileW(ListValue(Key(2)).c_str());
 }
 
 // A store killed at its file's replace leaves a temporary and no entry;
