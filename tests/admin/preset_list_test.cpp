@@ -12,6 +12,8 @@
 //   exchanging one not found writes nothing.
 // - Six processes adding at once: six entries, each where its add said.
 // - A program killed while it holds the list's lock stops no other.
+// - A delete or move whose write fails (a read-only settings file) says so
+//   and leaves the list as it was.
 // - A delete and a move, each stopped at every replacement of the settings
 //   file in turn (table: a file the rewrite merges into, and one in UTF-8
 //   with a byte-order mark, which is written as one section): the list
@@ -40,6 +42,7 @@
 #include "standin/files.h"
 #include "support/presets_fixture.h"
 #include "support/process_race.h"
+#include "win/files.h"
 
 namespace {
 
@@ -345,6 +348,18 @@ TEST_F(PresetListTest, ADeleteOrMoveStoppedAtAnyWriteLeavesTheListBeforeOrAfter)
       EXPECT_GE(answer, 4);
     }
   }
+}
+
+TEST_F(PresetListTest, AChangeThatCannotBeWrittenSaysSoAndLeavesTheList) {
+  std::u16string file = SettingsFile();
+  WriteList(file, u"ABCD");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(RemovePresetListEntry(context_, u"C:\\p\\B.kst", u"B"), kPresetListNotWritten);
+  EXPECT_EQ(SwapPresetListEntries(context_, u"C:\\p\\D.kst", u"D", u"C:\\p\\C.kst", u"C"), kPresetListNotWritten);
+  EXPECT_EQ(ReadList(file), u"ABCD");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(RemovePresetListEntry(context_, u"C:\\p\\B.kst", u"B"), 1);
+  EXPECT_EQ(ReadList(file), u"ACD");
 }
 
 TEST_F(PresetListTest, AProgramKilledHoldingTheLockStopsNoOther) {

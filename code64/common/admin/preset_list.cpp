@@ -161,7 +161,7 @@ int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCH
     if (static_cast<int>(n) == found || (n > 0 && stored[n].path.empty())) continue;
     kept.push_back(stored[n]);
   }
-  if (!RewriteEntries(context, stored, kept)) return -1;
+  if (!RewriteEntries(context, stored, kept)) return kPresetListNotWritten;
   return found;
 }
 
@@ -196,7 +196,7 @@ int SwapPresetListEntries(SettingsContext* context, const WCHAR* pathA, const WC
   if (static_cast<size_t>(a) >= stored.size() || static_cast<size_t>(b) >= stored.size()) return -1;
   std::vector<PresetEntry> kept = stored;
   std::swap(kept[static_cast<size_t>(a)], kept[static_cast<size_t>(b)]);
-  if (!RewriteEntries(context, stored, kept)) return -1;
+  if (!RewriteEntries(context, stored, kept)) return kPresetListNotWritten;
   return b;
 }
 

@@ -13,6 +13,10 @@
 
 struct SettingsContext;
 
+// The answer of a change of the list whose write of the settings file
+// failed: the list stands as it was.
+constexpr int kPresetListNotWritten = -2;
+
 // Under the list's lock: writes preset n's path, name and comment keys,
 // where n is "Count" as ReadPresetCount reads it (0 only for a list never
 // made; never entry 0 of a list whose default stands), then
@@ -31,8 +35,8 @@ int AddUserPresetEntry(SettingsContext* context, const WCHAR* path, const WCHAR*
 // file whose name is `name`. The later entries move down one place,
 // "Count" drops by one and the keys past it are emptied. Entries without a
 // file are dropped in the same step. Returns the index the entry had; -1
-// when no entry matches (it is gone already: nothing is written) or the
-// write failed (the list as it was).
+// when no entry matches (it is gone already: nothing is written);
+// kPresetListNotWritten when the write failed (the list as it was).
 int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
 // Under the list's lock: the index of the entry after entry 0 whose file
 // is `path` (case ignored, not empty) and whose name is `name`: where the
@@ -45,8 +49,9 @@ int FindPresetListName(SettingsContext* context, const WCHAR* name);
 // Under the list's lock: exchanges the places of the two entries after
 // entry 0 found by file and name as FindPresetListEntry finds them, and
 // drops the preset value caches. Returns the index the first entry has
-// now; -1 when either is gone or they are one entry (nothing is written)
-// or the write failed (the list as it was).
+// now; -1 when either is gone or they are one entry (nothing is
+// written); kPresetListNotWritten when the write failed (the list as it
+// was).
 int SwapPresetListEntries(SettingsContext* context, const WCHAR* pathA, const WCHAR* nameA, const WCHAR* pathB,
                           const WCHAR* nameB);
 // Under the list's lock: drops every entry after entry 0 whose path key is

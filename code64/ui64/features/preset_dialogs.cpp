@@ -675,7 +675,11 @@ LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   // again.
   bool shown = HasShownPresets(context);
   int moved = SwapPresetEntries(context, list, current, target);
-  if (moved < 0 && shown) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  if (moved == kPresetListNotWritten) {
+    ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten, GetSettingsFilePath(context));
+  } else if (moved < 0 && shown) {
+    ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  }
   RememberShownPresets(context);
   int entries = ReadPresetCount(context);
   if (moved >= 0) target = moved;
@@ -719,7 +723,11 @@ LRESULT DeleteEntry(SettingsContext* context, DialogRecord* dialog, ControlRecor
   // step under the list's lock; another program may have moved or deleted
   // it meanwhile. The entry that takes its place is selected.
   int removed = DeletePresetEntry(context, list, selected);
-  if (removed < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  if (removed == kPresetListNotWritten) {
+    ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten, GetSettingsFilePath(context));
+  } else if (removed < 0) {
+    ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  }
   if (removed > 0) selected = removed;
   RefreshPresetCombos(context);
   int count = ReadPresetCount(context);

@@ -443,16 +443,26 @@ int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, in
   ScopedPresetListLock lock(context);
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
+  // The six values change places in one write of the file: a program
+  // stopped at any point leaves both entries as they were or exchanged.
+  std::u16string keys;
+  auto put = [&keys](const std::u16string& key, const WCHAR* value) {
+    keys += key;
+    keys += u'=';
+    keys += value;
+    keys += u'\0';
+  };
   for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
     std::u16string first = KindKey(keyA, kind);
     std::u16string second = KindKey(keyB, kind);
     ReadIniString(section, first.c_str(), u"", valueA.get(), kPresetNameChars, file);
     ReadIniString(section, second.c_str(), u"", valueB.get(), kPresetNameChars, file);
-    WriteIniString(section, first.c_str(), valueB.get(), file);
-    WriteIniString(section, second.c_str(), valueA.get(), file);
+    put(first, valueB.get());
+    put(second, valueA.get());
   }
+  int written = WriteIniKeysAtOnce(section, file, keys.c_str(), 2 * (kPresetKinds - kPresetKindPath));
   ManagePresetCache(context, nullptr, kPresetCacheFree);
-  return b;
+  return written != 0 ? b : kPresetListNotWritten;
 }
 
 void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* control, int index) {
@@ -461,13 +471,18 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
   if (!ReadEntryKey(control, index, key)) return;
   const WCHAR* section = GetPresetSectionName(context);
   const WCHAR* file = GetSettingsFilePath(context);
+  ScopedPresetListLock lock(context);
+  // The entry's three values and the count in one write of the file.
+  std::u16string keys;
   for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
-    WriteIniString(section, KindKey(key, kind).c_str(), u"", file);
+    keys += KindKey(key, kind);
+    keys += u"=";
+    keys += u'\0';
   }
-  int count = std::max(ReadPresetCount(context) - 1, 0);
-  std::u16string text;
-  for (char c : std::to_string(count)) text.push_back(static_cast<WCHAR>(c));
-  WriteIniString(section, u"Count", text.c_str(), file);
+  keys += u"Count=";
+  for (char c : std::to_string(std::max(ReadPresetCount(context) - 1, 0))) keys.push_back(static_cast<WCHAR>(c));
+  keys += u'\0';
+  WriteIniKeysAtOnce(section, file, keys.c_str(), static_cast<size_t>(kPresetKinds - kPresetKindPath) + 1);
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }
 

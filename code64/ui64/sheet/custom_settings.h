@@ -156,8 +156,9 @@ void ReadPresetText(SettingsContext* context, const ControlRecord* control, int 
 // control's entries a and b, then drops the preset value caches. Nothing
 // when either entry has no key or memory runs out. When the maintenance
 // dialog read the list, the entries it showed at a and b are exchanged,
-// wherever they stand now. Returns the index entry a has afterwards; -1
-// when nothing was exchanged (an entry shown is gone or changed).
+// wherever they stand now, in one write of the settings file. Returns the
+// index entry a has afterwards; -1 when nothing was exchanged (an entry
+// shown is gone or changed); kPresetListNotWritten when the write failed.
 int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, int a, int b);
 // Empties the path, "Name" and "Comment" values of the key of the list
 // control's entry `index` (the last custom setting) and lowers "Count" by
@@ -169,7 +170,8 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
 // the list's lock, the later ones moving up; the settings file stays on
 // disk. The entry is the one the maintenance dialog showed at `index`
 // when it read the list. The index the entry had; -1 when it is gone
-// already or was renamed (nothing is written).
+// already or was renamed (nothing is written); kPresetListNotWritten when
+// the write of the settings file failed (the list as it was).
 int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index);
 // The custom setting to delete was deleted already by another program.
 constexpr uint16_t kMessagePresetGone = 10026;

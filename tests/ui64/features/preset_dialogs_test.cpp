@@ -494,6 +494,25 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   EXPECT_EQ(Count(), 2);
   EXPECT_TRUE(ShowedMessage(kMessagePresetGone));
   EXPECT_EQ(ListValue(context_, Key(1, u"Name")), u"Locked");
+
+  // A delete whose write of the settings file fails says that, not that
+  // the entry is gone, and leaves the list.
+  FillList(4);
+  RefreshPresetCombos(context_);
+  std::u16string third = ListValue(context_, Key(2, u"Name"));
+  const WCHAR* settings = GetSettingsFilePath(context_);
+  ASSERT_TRUE(SetFileAttributesW(settings, FILE_ATTRIBUTE_READONLY));
+  askThenAnswer(IDOK);
+  SelectEntry(list, 2);
+  Press(dialog, 2140);
+  // The message names the settings file it could not write.
+  std::u16string unwritten = Text(kMessageTargetNotWritten);
+  unwritten.replace(unwritten.find(u"%s"), 2, settings);
+  EXPECT_EQ(Boxes().back(), unwritten);
+  EXPECT_FALSE(ShowedMessage(kMessagePresetGone));
+  EXPECT_EQ(Count(), 4);
+  EXPECT_EQ(ListValue(context_, Key(2, u"Name")), third);
+  ASSERT_TRUE(SetFileAttributesW(settings, FILE_ATTRIBUTE_NORMAL));
 }
 
 TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {
