@@ -11,26 +11,25 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sample_host.h"
+#include "sample_preset_world.h"
 #include "standin/world.h"
 #include "support/host_process.h"
 
 namespace sample_list_stops_test {
 
 using hostprocess::Outcome;
+using samplehost::Has;
 
 constexpr const char* kSettingsIni = "C:\\_tplx\\ZTAEE170.ini";
 constexpr const char* kSettingsHostFile = "/drives/c/_tplx/ZTAEE170.ini";
 // Runs stopped at one replacement after another end by themselves well
 // before this many.
 constexpr int kMostStops = 40;
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class SampleListStopsTest : public ::testing::Test {
  protected:
@@ -47,10 +46,7 @@ class SampleListStopsTest : public ::testing::Test {
     return o;
   }
 
-  std::string ReadSettings() const {
-    std::ifstream in(world_.root() + kSettingsHostFile, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string ReadSettings() const { return samplehost::HostFileBytes(world_.root() + kSettingsHostFile); }
   void WriteSettings(const std::string& text) const {
     std::ofstream out(world_.root() + kSettingsHostFile, std::ios::binary | std::ios::trunc);
     out << text;

@@ -14,21 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "sample_host.h"
+#include "sample_preset_world.h"
 #include "standin/world.h"
 #include "support/host_process.h"
 
 namespace sample_lists_test {
 
 using hostprocess::Outcome;
+using samplehost::Has;
 
 constexpr const char* kSettingsIni = "/drives/c/_tplx/ZTAEE170.ini";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class SampleListsTest : public ::testing::Test {
  protected:
@@ -43,10 +42,7 @@ class SampleListsTest : public ::testing::Test {
     return Run("tplx-api", "--world", args);
   }
 
-  std::string ReadSettings() const {
-    std::ifstream in(world_.root() + kSettingsIni, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string ReadSettings() const { return samplehost::HostFileBytes(world_.root() + kSettingsIni); }
   void WriteSettings(const std::string& text) const {
     std::ofstream out(world_.root() + kSettingsIni, std::ios::binary | std::ios::trunc);
     out << text;

@@ -26,142 +26,24 @@
 //   and the next OK closes; Cancel closes at once.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "sample_host.h"
-#include "standin/world.h"
+#include "sample_preset_world.h"
 #include "support/host_process.h"
 
 namespace sample_preset_files_test {
 
 using hostprocess::Outcome;
+using namespace samplehost;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The machine's language and the driver's messages in it ("%s": the file).
-struct Language {
-  const char* name;
-  bool japanese;
-  const char* driverFile;
-  const char* presetFile;
-  const char* missing;
-  const char* unreadable;
-  const char* otherDriver;
-  const char* nameTaken;
-};
-
-const Language kEnglish = {
-    "English",
-    false,
-    "The file %s is one of the printer driver's own files and cannot be overwritten. Choose another file.",
-    "The file %s is the settings file of a preset in the list and cannot be overwritten. Choose another file.",
-    "The settings file %s cannot be found.",
-    "The settings file %s holds no settings this printer can read.",
-    "The settings file %s was made for another driver and cannot be read.",
-    "Another preset already has this name. Enter a different name."};
-const Language kJapanese = {
-    "Japanese",
-    true,
-    "ファイル %s はプリンタードライバーが使用するファイルなので、上書きできません。別のファイルを選んでください。",
-    "ファイル %s は一覧にあるお気に入りの設定ファイルなので、上書きできません。別のファイルを選んでください。",
-    "設定ファイル %s が見つかりません。",
-    "設定ファイル %s には、このプリンターで読み込める設定がありません。",
-    "設定ファイル %s は別のドライバーのものなので読み込めません。",
-    "同じ名前のお気に入りが他にあります。別の名前を入力してください。"};
-
-// The text without its line that starts with `start`.
-std::string WithoutLine(std::string text, const std::string& start) {
-  size_t at = text.find("\n" + start);
-  if (at == std::string::npos) return text;
-  size_t end = text.find('\n', at + 1);
-  text.erase(at, end == std::string::npos ? std::string::npos : end - at);
-  return text;
-}
-
-std::string Said(const char* text, const std::string& path) {
-  std::string said = text;
-  size_t at = said.find("%s");
-  if (at != std::string::npos) said.replace(at, 2, path);
-  return said;
-}
-
-// A Windows path as a quoted script word.
-std::string FileStep(const std::string& path) {
-  std::string word;
-  for (char c : path) word += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  return "file \"" + word + "\"";
-}
-
-constexpr const char* kSettingsIni = "C:\\_tplx\\ZTAEE170.ini";
 constexpr const char* kDriverFolder = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
-class SamplePresetFilesTest : public ::testing::TestWithParam<Language> {
+class SamplePresetFilesTest : public PresetWorldTest {
  protected:
-  void SetUp() override {
-    if (GetParam().japanese) {
-      samplehost::MakeJapaneseMachine(world_.root());
-    }
-    samplehost::AddSamplePrinter(world_.root());
-  }
-
-  Outcome Prefs(const std::vector<std::string>& steps) const {
-    std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
-    for (const std::string& step : steps) args.insert(args.end(), {"--step", step});
-    return hostprocess::RunProgram("tplxhost", "--root", world_.root(), args);
-  }
-
-  // The host file of a world path of drive C: (its spelling kept).
-  std::string WorldFile(const std::string& path) const {
-    std::string file = world_.root() + "/drives/c";
-    for (char c : path.substr(2)) file += c == '\\' ? '/' : c;
-    return file;
-  }
-
-  std::string Bytes(const std::string& path) const {
-    std::ifstream in(WorldFile(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
-  void Write(const std::string& path, const std::string& bytes) const {
-    std::filesystem::create_directories(std::filesystem::path(WorldFile(path)).parent_path());
-    std::ofstream out(WorldFile(path), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-
-  // A key's value in the printer's section of the settings file.
-  std::string ListValue(const std::string& key) const {
-    std::string ini = Bytes(kSettingsIni);
-    size_t section = ini.find("[TPLX Sample]");
-    if (section == std::string::npos) return "";
-    size_t at = ini.find("\n" + key + "=", section);
-    if (at == std::string::npos) return "<none>";
-    at += key.size() + 2;
-    size_t end = ini.find_first_of("\r\n", at);
-    return ini.substr(at, end - at);
-  }
-
-  // The texts of the driver's message boxes (captioned with the printer's
-  // name) in the order shown.
-  static std::vector<std::string> Boxes(const std::string& output) {
-    std::vector<std::string> texts;
-    size_t start = output.find("\nmessage boxes:");
-    size_t end = output.find("\nfile dialogs:");
-    if (start == std::string::npos || end == std::string::npos) return texts;
-    const std::string head = "caption \"TPLX Sample\", text \"";
-    for (size_t at = output.find(head, start); at != std::string::npos && at < end; at = output.find(head, at)) {
-      at += head.size();
-      size_t close = output.find("\", style ", at);
-      if (close == std::string::npos) break;
-      texts.push_back(output.substr(at, close - at));
-    }
-    return texts;
-  }
-
   // The list's entries: file and name of each entry below Count, every
   // file and every name once.
   void ExpectEntriesOwnNamesAndFiles() const {
@@ -187,8 +69,6 @@ class SamplePresetFilesTest : public ::testing::TestWithParam<Language> {
       EXPECT_EQ(Boxes(o.output), std::vector<std::string>{}) << close;
     }
   }
-
-  standin::TempWorld world_;
 };
 
 // Save... into one of the driver's own files, or a custom setting's own
@@ -311,8 +191,7 @@ TEST_P(SamplePresetFilesTest, ManageClosesWhenTheListHoldsANameTwice) {
   EXPECT_TRUE(Bytes(kSettingsIni) == ini);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SamplePresetFilesTest, ::testing::Values(kEnglish, kJapanese),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, SamplePresetFilesTest, ::testing::Values(kEnglish, kJapanese), LanguageName);
 
 // Save... and Load... as a person repeats them: no two entries share a
 // name or a file, and Manage closes with OK and with Cancel. Table: the
@@ -361,7 +240,6 @@ TEST_P(SampleSaveLoadTest, SaveAndLoadNeverListTwoEntriesWithOneNameOrFile) {
   ExpectManageCloses();
 }
 
-INSTANTIATE_TEST_SUITE_P(English, SampleSaveLoadTest, ::testing::Values(kEnglish),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(English, SampleSaveLoadTest, ::testing::Values(kEnglish), LanguageName);
 
 }  // namespace sample_preset_files_test

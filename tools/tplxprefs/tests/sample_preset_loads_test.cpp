@@ -18,56 +18,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "sample_host.h"
-#include "standin/world.h"
+#include "sample_preset_world.h"
 #include "support/host_process.h"
 
 namespace sample_preset_loads_test {
 
 using hostprocess::Outcome;
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-struct Language {
-  const char* name;
-  bool japanese;
-  const char* tooLong;     // "%s": the file
-  const char* characters;  // "%s": the file
-  const char* foreign;     // a file name the machine's code page lacks
-};
-
-const Language kEnglish = {
-    "English", false,
-    "The settings file %s cannot be added to the presets: its path is too long. Move the file to a folder with a "
-    "shorter path, then load it again.",
-    "The settings file %s cannot be added to the presets: its name holds characters that this computer's language "
-    "settings cannot store. Rename the file, then load it again.",
-    "日本語.kst"};
-const Language kJapanese = {
-    "Japanese", true,
-    "設定ファイル %s はお気に入りに追加できません。パスが長すぎます。パスの短いフォルダーにファイルを移動してから、"
-    "もう一度読み込んでください。",
-    "設定ファイル %s はお気に入りに追加できません。このコンピューターの言語設定では保存できない文字がファイルの名前に"
-    "含まれています。ファイルの名前を変更してから、もう一度読み込んでください。",
-    "한글.kst"};
-
-std::string Said(const char* text, const std::string& path) {
-  std::string said = text;
-  said.replace(said.find("%s"), 2, path);
-  return said;
-}
-
-// A Windows path as a quoted script word.
-std::string Quoted(const std::string& path) {
-  std::string word;
-  for (char c : path) word += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  return "\"" + word + "\"";
-}
+using namespace samplehost;
 
 // "C:\in\" and folders of g's to a path of `chars` characters in all,
 // ending in "x.kst".
@@ -78,94 +38,25 @@ std::string LongPath(size_t chars) {
   return path;
 }
 
-// The text without its line that starts with `start`.
-std::string WithoutLine(std::string text, const std::string& start) {
-  size_t at = text.find("\n" + start);
-  if (at == std::string::npos) return text;
-  size_t end = text.find('\n', at + 1);
-  text.erase(at, end == std::string::npos ? std::string::npos : end - at);
-  return text;
-}
-
-constexpr const char* kSettingsIni = "C:\\_tplx\\ZTAEE170.ini";
 constexpr const char* kTwoSided = "C:\\in\\two.kst";
 
-class SamplePresetLoadsTest : public ::testing::TestWithParam<Language> {
+class SamplePresetLoadsTest : public PresetWorldTest {
  protected:
   void SetUp() override {
-    if (GetParam().japanese) samplehost::MakeJapaneseMachine(world_.root());
-    samplehost::AddSamplePrinter(world_.root());
-    std::filesystem::create_directories(Host("C:\\in"));
-    Outcome saved = Prefs({"click 2002", "select 2139 1", "click 2705", "file " + Quoted(kTwoSided), "ok", "ok"});
+    PresetWorldTest::SetUp();
+    std::filesystem::create_directories(WorldFile("C:\\in"));
+    Outcome saved = Prefs({"click 2002", "select 2139 1", "click 2705", FileStep(kTwoSided), "ok", "ok"});
     ASSERT_EQ(saved.status, 0) << saved.output;
     ASSERT_EQ(Boxes(saved.output), std::vector<std::string>{}) << saved.output;
     ASSERT_TRUE(Has(Bytes(kTwoSided), "dmDuplex=2"));
   }
 
-  Outcome Prefs(const std::vector<std::string>& steps) const {
-    std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
-    for (const std::string& step : steps) args.insert(args.end(), {"--step", step});
-    return hostprocess::RunProgram("tplxhost", "--root", world_.root(), args);
-  }
-
-  // The host file of a world path (UTF-8).
-  static std::string Host(const std::string& path) {
-    std::u16string wide;
-    for (size_t at = 0; at < path.size();) {
-      auto lead = static_cast<unsigned char>(path[at]);
-      size_t more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-      char32_t c = more == 0 ? lead : lead & (0x3F >> more);
-      for (size_t i = 1; i <= more && at + i < path.size(); ++i) c = (c << 6) | (path[at + i] & 0x3F);
-      at += more + 1;
-      if (c >= 0x10000) {
-        wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      } else {
-        wide += static_cast<char16_t>(c);
-      }
-    }
-    return standin::HostPathOf(wide);
-  }
-
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(Host(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
   // A copy of the saved "Two-sided" as `path`.
-  static void CopyTwoSided(const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(Host(path)).parent_path());
-    std::filesystem::copy_file(Host(kTwoSided), Host(path), std::filesystem::copy_options::overwrite_existing);
+  void CopyTwoSided(const std::string& path) const {
+    std::filesystem::create_directories(std::filesystem::path(WorldFile(path)).parent_path());
+    std::filesystem::copy_file(WorldFile(kTwoSided), WorldFile(path),
+                               std::filesystem::copy_options::overwrite_existing);
   }
-
-  // A key's value in the printer's section of the settings file.
-  static std::string ListValue(const std::string& key) {
-    std::string ini = Bytes(kSettingsIni);
-    size_t section = ini.find("[TPLX Sample]");
-    if (section == std::string::npos) return "";
-    size_t at = ini.find("\n" + key + "=", section);
-    if (at == std::string::npos) return "<none>";
-    at += key.size() + 2;
-    return ini.substr(at, ini.find_first_of("\r\n", at) - at);
-  }
-
-  // The texts of the driver's message boxes in the order shown.
-  static std::vector<std::string> Boxes(const std::string& output) {
-    std::vector<std::string> texts;
-    size_t start = output.find("\nmessage boxes:");
-    size_t end = output.find("\nfile dialogs:");
-    if (start == std::string::npos || end == std::string::npos) return texts;
-    const std::string head = "caption \"TPLX Sample\", text \"";
-    for (size_t at = output.find(head, start); at != std::string::npos && at < end; at = output.find(head, at)) {
-      at += head.size();
-      size_t close = output.find("\", style ", at);
-      if (close == std::string::npos) break;
-      texts.push_back(output.substr(at, close - at));
-    }
-    return texts;
-  }
-
-  standin::TempWorld world_;
 };
 
 // Loaded twice, a path the list cannot keep is refused each time with its
@@ -183,7 +74,7 @@ TEST_P(SamplePresetLoadsTest, APathTheListCannotKeepIsRefusedAndNothingIsListed)
     SCOPED_TRACE(c.what);
     CopyTwoSided(c.path);
     const std::string ini = Bytes(kSettingsIni);
-    const std::string load = "file " + Quoted(c.path);
+    const std::string load = FileStep(c.path);
     Outcome o = Prefs({"click 2002", "click 2142", load, "click 2142", load, "ok", "ok"});
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
@@ -204,7 +95,7 @@ TEST_P(SamplePresetLoadsTest, APathTheListKeepsIsListedAndChosenWithItsSettings)
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     CopyTwoSided(path);
-    Outcome loaded = Prefs({"click 2002", "click 2142", "file " + Quoted(path), "ok", "ok"});
+    Outcome loaded = Prefs({"click 2002", "click 2142", FileStep(path), "ok", "ok"});
     ASSERT_EQ(loaded.status, 0) << loaded.output;
     EXPECT_EQ(Boxes(loaded.output), std::vector<std::string>{});
     const std::string chosen = "\n  xdmPresetNo " + std::to_string(count) + "\n";
@@ -221,8 +112,7 @@ TEST_P(SamplePresetLoadsTest, APathTheListKeepsIsListedAndChosenWithItsSettings)
   EXPECT_EQ(ListValue("PresetList3"), paths[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SamplePresetLoadsTest, ::testing::Values(kEnglish, kJapanese),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, SamplePresetLoadsTest, ::testing::Values(kEnglish, kJapanese), LanguageName);
 
 // Two files whose names agree in their first 36 bytes, copies of
 // "Two-sided" (whose stored name is taken), loaded together: two names
@@ -234,7 +124,7 @@ TEST_P(SamplePresetLoadNamesTest, NamesAreCutToTheirFieldBeforeTheyAreCheckedAsF
   const std::string second = "Quarterly report two-sided stapled A4 v2.kst";
   CopyTwoSided("C:\\in\\" + first);
   CopyTwoSided("C:\\in\\" + second);
-  Outcome loaded = Prefs({"click 2002", "click 2142", "files \"C:\\\\in\" " + Quoted(first) + " " + Quoted(second),
+  Outcome loaded = Prefs({"click 2002", "click 2142", FilesStep({first, second}),
                           "select 2139 3", "type 2146 \"first\"", "focus 2139", "select 2139 4",
                           "type 2146 \"second\"", "focus 2139", "ok", "ok"});
   ASSERT_EQ(loaded.status, 0) << loaded.output;
@@ -247,7 +137,6 @@ TEST_P(SamplePresetLoadNamesTest, NamesAreCutToTheirFieldBeforeTheyAreCheckedAsF
   EXPECT_EQ(ListValue("PresetList4Comment"), "second");
 }
 
-INSTANTIATE_TEST_SUITE_P(English, SamplePresetLoadNamesTest, ::testing::Values(kEnglish),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(English, SamplePresetLoadNamesTest, ::testing::Values(kEnglish), LanguageName);
 
 }  // namespace sample_preset_loads_test
