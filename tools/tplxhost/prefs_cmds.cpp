@@ -15,6 +15,7 @@
 #include "output_path.h"
 #include "prefs_session.h"
 #include "standin/files.h"
+#include "win/strings.h"
 
 namespace tplxhost {
 namespace {
@@ -25,18 +26,8 @@ std::u16string gStopFile;
 int gStopAt = 0;
 int gStopSeen = 0;
 
-bool SameWindowsPath(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t n = 0; n < a.size(); ++n) {
-    char16_t x = a[n] >= u'a' && a[n] <= u'z' ? static_cast<char16_t>(a[n] - 32) : a[n];
-    char16_t y = b[n] >= u'a' && b[n] <= u'z' ? static_cast<char16_t>(b[n] - 32) : b[n];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void StopAtReplace(const std::u16string& windowsPath) {
-  if (!SameWindowsPath(windowsPath, gStopFile) || ++gStopSeen < gStopAt) return;
+  if (lstrcmpiW(windowsPath.c_str(), gStopFile.c_str()) != 0 || ++gStopSeen < gStopAt) return;
   std::cout.flush();
   kill(getpid(), SIGKILL);
 }

@@ -53,14 +53,6 @@ std::vector<PresetEntry> ReadEntries(SettingsContext* context) {
   return entries;
 }
 
-// Appends "key=value" and its NUL to a block of key strings.
-void AppendListKey(std::u16string* keys, const WCHAR* key, const std::u16string& value) {
-  keys->append(key);
-  keys->push_back(u'=');
-  keys->append(value);
-  keys->push_back(0);
-}
-
 // Writes the kept entries over the list as it stood (`stored` of them) by
 // one write of the settings file: each place whose entry changed, the
 // count, and the places past it that held something emptied, so that a
@@ -73,7 +65,7 @@ bool RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& st
   size_t count = 0;
   WCHAR key[kListNameChars];
   auto put = [&](int n, int kind, const std::u16string& value) {
-    AppendListKey(&keys, FormatPresetKey(key, n, kind), value);
+    AppendIniEntry(&keys, FormatPresetKey(key, n, kind), value);
     ++count;
   };
   for (size_t n = 0; n < kept.size(); ++n) {
@@ -84,7 +76,7 @@ bool RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& st
     if (was == nullptr || was->name != want.name) put(at, 1, want.name);
     if (was == nullptr || was->comment != want.comment) put(at, 2, want.comment);
   }
-  AppendListKey(&keys, u"Count", DecimalText(static_cast<int>(kept.size())));
+  AppendIniEntry(&keys, u"Count", DecimalText(static_cast<int>(kept.size())));
   ++count;
   // A place past the list that holds nothing already is left as it is.
   for (size_t n = kept.size(); n < stored.size(); ++n) {

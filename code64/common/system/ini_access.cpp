@@ -87,14 +87,17 @@ bool IsWritableKey(std::u16string_view key, std::u16string_view value) {
          name.front() != u'[' && name.front() != u';' && !HoldsLineBreak(value);
 }
 
+// A character as the profile functions compare names: upper-cased.
+WCHAR UpperIniChar(WCHAR c) {
+  WCHAR upper[2] = {c, 0};
+  CharUpperBuffW(upper, 1);
+  return upper[0];
+}
+
 // FNV-1a over the trimmed name with letters upper-cased, never 0.
 uint64_t NameHash(std::u16string_view name) {
   uint64_t hash = 14695981039346656037ull;
-  for (WCHAR c : TrimIniBlanks(name)) {
-    WCHAR upper[2] = {c, 0};
-    CharUpperBuffW(upper, 1);
-    hash = (hash ^ upper[0]) * 1099511628211ull;
-  }
+  for (WCHAR c : TrimIniBlanks(name)) hash = (hash ^ UpperIniChar(c)) * 1099511628211ull;
   return hash != 0 ? hash : 1;
 }
 
@@ -356,11 +359,7 @@ class KeysToPut {
   static bool SameIniKeyName(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t n = 0; n < a.size(); ++n) {
-      WCHAR x[2] = {a[n], 0};
-      WCHAR y[2] = {b[n], 0};
-      CharUpperBuffW(x, 1);
-      CharUpperBuffW(y, 1);
-      if (x[0] != y[0]) return false;
+      if (UpperIniChar(a[n]) != UpperIniChar(b[n])) return false;
     }
     return true;
   }
@@ -414,12 +413,10 @@ int PutKeysBySectionWrite(const WCHAR* section, const WCHAR* name, const WCHAR* 
 // read as "\\".
 bool SameIniFileName(const WCHAR* a, const WCHAR* b) {
   for (;; ++a, ++b) {
-    WCHAR x[2] = {*a == u'/' ? u'\\' : *a, 0};
-    WCHAR y[2] = {*b == u'/' ? u'\\' : *b, 0};
-    CharUpperBuffW(x, 1);
-    CharUpperBuffW(y, 1);
-    if (x[0] != y[0]) return false;
-    if (x[0] == 0) return true;
+    WCHAR x = UpperIniChar(*a == u'/' ? u'\\' : *a);
+    WCHAR y = UpperIniChar(*b == u'/' ? u'\\' : *b);
+    if (x != y) return false;
+    if (x == 0) return true;
   }
 }
 
@@ -466,6 +463,13 @@ int WriteIniSectionWhole(const WCHAR* section, const WCHAR* entries, const WCHAR
   BOOL written = WritePrivateProfileSectionW(copy.name(), entries, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
   return written ? 1 : 0;
+}
+
+void AppendIniEntry(std::u16string* entries, std::u16string_view key, std::u16string_view value) {
+  entries->append(key);
+  entries->push_back(u'=');
+  entries->append(value);
+  entries->push_back(0);
 }
 
 int WriteIniKeysAtOnce(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t count) {

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "win/types.h"
 
@@ -56,6 +58,10 @@ int WriteIniSectionWhole(const WCHAR* section, const WCHAR* entries, const WCHAR
 // when a key is given twice or refused by the system call, the file is
 // there but cannot be read, memory runs out or the write failed.
 int WriteIniKeysAtOnce(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t count);
+// Appends "key=value" and its NUL to a block of such strings being made
+// for WriteIniKeysAtOnce (whose final NUL c_str() gives). Throws
+// std::bad_alloc.
+void AppendIniEntry(std::u16string* entries, std::u16string_view key, std::u16string_view value);
 // Key writes to one section of one file, gathered and put in the file
 // together, under the file's ScopedIniFileLock, leaving what writing them
 // one by one would: merged into the file's text by one read and one

@@ -446,19 +446,13 @@ int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, in
   // The six values change places in one write of the file: a program
   // stopped at any point leaves both entries as they were or exchanged.
   std::u16string keys;
-  auto put = [&keys](const std::u16string& key, const WCHAR* value) {
-    keys += key;
-    keys += u'=';
-    keys += value;
-    keys += u'\0';
-  };
   for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
     std::u16string first = KindKey(keyA, kind);
     std::u16string second = KindKey(keyB, kind);
     ReadIniString(section, first.c_str(), u"", valueA.get(), kPresetNameChars, file);
     ReadIniString(section, second.c_str(), u"", valueB.get(), kPresetNameChars, file);
-    put(first, valueB.get());
-    put(second, valueA.get());
+    AppendIniEntry(&keys, first, valueB.get());
+    AppendIniEntry(&keys, second, valueA.get());
   }
   int written = WriteIniKeysAtOnce(section, file, keys.c_str(), 2 * (kPresetKinds - kPresetKindPath));
   ManagePresetCache(context, nullptr, kPresetCacheFree);
@@ -474,14 +468,10 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
   ScopedPresetListLock lock(context);
   // The entry's three values and the count in one write of the file.
   std::u16string keys;
-  for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
-    keys += KindKey(key, kind);
-    keys += u"=";
-    keys += u'\0';
-  }
-  keys += u"Count=";
-  for (char c : std::to_string(std::max(ReadPresetCount(context) - 1, 0))) keys.push_back(static_cast<WCHAR>(c));
-  keys += u'\0';
+  for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) AppendIniEntry(&keys, KindKey(key, kind), u"");
+  std::u16string count;
+  for (char c : std::to_string(std::max(ReadPresetCount(context) - 1, 0))) count.push_back(static_cast<WCHAR>(c));
+  AppendIniEntry(&keys, u"Count", count);
   WriteIniKeysAtOnce(section, file, keys.c_str(), static_cast<size_t>(kPresetKinds - kPresetKindPath) + 1);
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }
