@@ -1,6 +1,7 @@
 // The printer's preset list.
 #include "admin/preset_list.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,35 +62,41 @@ std::vector<PresetEntry> ReadEntries(SettingsContext* context) {
 // it was).
 bool RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& stored,
                     const std::vector<PresetEntry>& kept) {
-  std::u16string keys;
-  size_t count = 0;
-  WCHAR key[kListNameChars];
-  auto put = [&](int n, int kind, const std::u16string& value) {
-    AppendIniEntry(&keys, FormatPresetKey(key, n, kind), value);
+  // The keys are all gathered before anything is written: memory running
+  // out leaves the list as it was.
+  try {
+    std::u16string keys;
+    size_t count = 0;
+    WCHAR key[kListNameChars];
+    auto put = [&](int n, int kind, const std::u16string& value) {
+      AppendIniEntry(&keys, FormatPresetKey(key, n, kind), value);
+      ++count;
+    };
+    for (size_t n = 0; n < kept.size(); ++n) {
+      const PresetEntry& want = kept[n];
+      const PresetEntry* was = n < stored.size() ? &stored[n] : nullptr;
+      int at = static_cast<int>(n);
+      if (was == nullptr || was->path != want.path) put(at, 0, want.path);
+      if (was == nullptr || was->name != want.name) put(at, 1, want.name);
+      if (was == nullptr || was->comment != want.comment) put(at, 2, want.comment);
+    }
+    AppendIniEntry(&keys, u"Count", DecimalText(static_cast<int>(kept.size())));
     ++count;
-  };
-  for (size_t n = 0; n < kept.size(); ++n) {
-    const PresetEntry& want = kept[n];
-    const PresetEntry* was = n < stored.size() ? &stored[n] : nullptr;
-    int at = static_cast<int>(n);
-    if (was == nullptr || was->path != want.path) put(at, 0, want.path);
-    if (was == nullptr || was->name != want.name) put(at, 1, want.name);
-    if (was == nullptr || was->comment != want.comment) put(at, 2, want.comment);
+    // A place past the list that holds nothing already is left as it is.
+    for (size_t n = kept.size(); n < stored.size(); ++n) {
+      const PresetEntry& was = stored[n];
+      int at = static_cast<int>(n);
+      if (!was.path.empty()) put(at, 0, u"");
+      if (!was.name.empty()) put(at, 1, u"");
+      if (!was.comment.empty()) put(at, 2, u"");
+    }
+    bool written =
+        WriteIniKeysAtOnce(GetPresetSectionName(context), GetSettingsFilePath(context), keys.c_str(), count) != 0;
+    ManagePresetCache(context, nullptr, kPresetCacheFree);
+    return written;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  AppendIniEntry(&keys, u"Count", DecimalText(static_cast<int>(kept.size())));
-  ++count;
-  // A place past the list that holds nothing already is left as it is.
-  for (size_t n = kept.size(); n < stored.size(); ++n) {
-    const PresetEntry& was = stored[n];
-    int at = static_cast<int>(n);
-    if (!was.path.empty()) put(at, 0, u"");
-    if (!was.name.empty()) put(at, 1, u"");
-    if (!was.comment.empty()) put(at, 2, u"");
-  }
-  bool written =
-      WriteIniKeysAtOnce(GetPresetSectionName(context), GetSettingsFilePath(context), keys.c_str(), count) != 0;
-  ManagePresetCache(context, nullptr, kPresetCacheFree);
-  return written;
 }
 
 bool SamePath(const std::u16string& a, const WCHAR* b) { return lstrcmpiW(a.c_str(), b) == 0; }

@@ -445,16 +445,22 @@ int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, in
   const WCHAR* file = GetSettingsFilePath(context);
   // The six values change places in one write of the file: a program
   // stopped at any point leaves both entries as they were or exchanged.
-  std::u16string keys;
-  for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
-    std::u16string first = KindKey(keyA, kind);
-    std::u16string second = KindKey(keyB, kind);
-    ReadIniString(section, first.c_str(), u"", valueA.get(), kPresetNameChars, file);
-    ReadIniString(section, second.c_str(), u"", valueB.get(), kPresetNameChars, file);
-    AppendIniEntry(&keys, first, valueB.get());
-    AppendIniEntry(&keys, second, valueA.get());
+  // Memory running out while they are gathered writes nothing.
+  int written = 0;
+  try {
+    std::u16string keys;
+    for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
+      std::u16string first = KindKey(keyA, kind);
+      std::u16string second = KindKey(keyB, kind);
+      ReadIniString(section, first.c_str(), u"", valueA.get(), kPresetNameChars, file);
+      ReadIniString(section, second.c_str(), u"", valueB.get(), kPresetNameChars, file);
+      AppendIniEntry(&keys, first, valueB.get());
+      AppendIniEntry(&keys, second, valueA.get());
+    }
+    written = WriteIniKeysAtOnce(section, file, keys.c_str(), 2 * (kPresetKinds - kPresetKindPath));
+  } catch (const std::bad_alloc&) {
+    written = 0;
   }
-  int written = WriteIniKeysAtOnce(section, file, keys.c_str(), 2 * (kPresetKinds - kPresetKindPath));
   ManagePresetCache(context, nullptr, kPresetCacheFree);
   return written != 0 ? b : kPresetListNotWritten;
 }
@@ -467,12 +473,17 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
   const WCHAR* file = GetSettingsFilePath(context);
   ScopedPresetListLock lock(context);
   // The entry's three values and the count in one write of the file.
-  std::u16string keys;
-  for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) AppendIniEntry(&keys, KindKey(key, kind), u"");
-  std::u16string count;
-  for (char c : std::to_string(std::max(ReadPresetCount(context) - 1, 0))) count.push_back(static_cast<WCHAR>(c));
-  AppendIniEntry(&keys, u"Count", count);
-  WriteIniKeysAtOnce(section, file, keys.c_str(), static_cast<size_t>(kPresetKinds - kPresetKindPath) + 1);
+  // Memory running out while they are gathered writes nothing.
+  try {
+    std::u16string keys;
+    for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) AppendIniEntry(&keys, KindKey(key, kind), u"");
+    std::u16string count;
+    for (char c : std::to_string(std::max(ReadPresetCount(context) - 1, 0))) count.push_back(static_cast<WCHAR>(c));
+    AppendIniEntry(&keys, u"Count", count);
+    WriteIniKeysAtOnce(section, file, keys.c_str(), static_cast<size_t>(kPresetKinds - kPresetKindPath) + 1);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }
 
