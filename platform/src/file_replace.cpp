@@ -146,6 +146,14 @@ bool CommitReplacement(Replacement* r, const std::string& target) {
   bool hadOld = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::vector<uint8_t> security;
   if (hadOld) security = LoadObjectSecurity(old);
+  // So does its mode: the user's rights on the file stay what they were.
+  mode_t mode = hadOld ? old.st_mode & 07777 : 0;
+  if (hadOld && (r->fd >= 0 ? fchmod(r->fd, mode) : chmod(r->path.c_str(), mode)) != 0) {
+    int error = errno;
+    AbandonReplacement(r);
+    errno = error;
+    return false;
+  }
   if (rename(r->path.c_str(), target.c_str()) != 0) {
     int error = errno;
     AbandonReplacement(r);

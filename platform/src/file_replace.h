@@ -24,8 +24,9 @@ struct Replacement {
 // Creates the temporary for replacing the host file `target`, after
 // removing dead writers' leftovers. False with errno set on failure.
 bool BeginReplacement(const std::string& target, Replacement* out);
-// Renames the temporary over `target`. The descriptor stays open (the
-// caller closes it, or keeps it as a handle on the new file). False with
+// Renames the temporary over `target`, which keeps its security and its
+// mode. The descriptor stays open (the caller closes it, or keeps it as a
+// handle on the new file). False with
 // errno set when the rename fails; the temporary is then removed.
 bool CommitReplacement(Replacement* r, const std::string& target);
 // Removes the temporary and closes its descriptor (a write that failed).

@@ -102,6 +102,11 @@ DWORD FileAttributesOf(const std::string& hostPath, const struct stat& st) {
   return Compose(it == t.end() ? nullptr : &it->second, st);
 }
 
+bool IsFileUnwritable(const std::string& hostPath, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return true;
+  return (FileAttributesOf(hostPath, st) & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 DWORD LinkAttributes(const std::string& hostPath, const struct stat* st) {
   struct stat own;
   if (lstat(hostPath.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) {

@@ -29,6 +29,11 @@ constexpr DWORD kStoredAttributeMask = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_
 // bits (ARCHIVE for a file without an entry), DIRECTORY for folders and
 // NORMAL when nothing else is set.
 DWORD FileAttributesOf(const std::string& hostPath, const struct stat& st);
+// Whether the user may not write the existing host file: its read-only
+// attribute, or a mode that lets no one write it (the stand-in's processes
+// may run as a host user the host itself would let write it, such as
+// root; the mode stands for the Windows user's rights on the file).
+bool IsFileUnwritable(const std::string& hostPath, const struct stat& st);
 // The attributes of a host path that may be a link: FileAttributesOf the
 // object it leads to (`st`, its stat; null when it leads nowhere), with
 // FILE_ATTRIBUTE_REPARSE_POINT and the link's own stored bits in place of

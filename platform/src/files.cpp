@@ -232,6 +232,8 @@ DWORD OpenFileObject(const std::string& host, const OpenRequest& rq, std::shared
       DWORD attributes = FileAttributesOf(host, st);
       if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && ((access & (kAccessWrite | kAccessDelete)) != 0 || truncate))
         return ERROR_ACCESS_DENIED;
+      // A file the user may not write is not opened for writing.
+      if (((access & kAccessWrite) != 0 || truncate) && IsFileUnwritable(host, st)) return ERROR_ACCESS_DENIED;
       // Overwriting a hidden or system file needs the caller to say so.
       if (rq.disposition == CREATE_ALWAYS &&
           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) & ~rq.flags) != 0)
@@ -800,7 +802,8 @@ WINBASEAPI BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFile
   if (dstExists) {
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) == 0) return Fail(ERROR_ALREADY_EXISTS);
     if (S_ISDIR(dstSt.st_mode) || S_ISDIR(srcSt.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-    if ((FileAttributesOf(dst, dstSt) & FILE_ATTRIBUTE_READONLY) != 0) return Fail(ERROR_ACCESS_DENIED);
+    // Neither a read-only file nor one the user may not write is replaced.
+    if (IsFileUnwritable(dst, dstSt)) return Fail(ERROR_ACCESS_DENIED);
     oldTarget = open(dst.c_str(), O_PATH | O_CLOEXEC);
   }
   // A file put in place of another is a whole-file replacement: the test
@@ -825,6 +828,37 @@ WINBASEAPI BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFile
   }
   if (oldTarget >= 0) close(oldTarget);
   if (err != 0) return Fail(err);
+  return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName,
+                                    LPCWSTR lpBackupFileName, DWORD dwReplaceFlags, LPVOID lpExclude,
+                                    LPVOID lpReserved) {
+  constexpr DWORD kKnownFlags =
+      REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
+  if (lpReplacedFileName == nullptr || lpReplacementFileName == nullptr || lpBackupFileName != nullptr ||
+      lpExclude != nullptr || lpReserved != nullptr || (dwReplaceFlags & ~kKnownFlags) != 0)
+    return Fail(ERROR_INVALID_PARAMETER);
+  std::string replaced;
+  std::string replacement;
+  if (!MapPath(lpReplacedFileName, &replaced) || !MapPath(lpReplacementFileName, &replacement)) return FALSE;
+  struct stat replacedSt;
+  struct stat replacementSt;
+  if (stat(replaced.c_str(), &replacedSt) != 0 || stat(replacement.c_str(), &replacementSt) != 0)
+    return Fail(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
+  if (!S_ISREG(replacedSt.st_mode) || !S_ISREG(replacementSt.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (IsFileUnwritable(replaced, replacedSt)) return Fail(ERROR_ACCESS_DENIED);
+  // The file stays the same file to the user: its attributes, security and
+  // mode go to the new contents.
+  DWORD attributes = FileAttributesOf(replaced, replacedSt);
+  std::vector<uint8_t> security = LoadObjectSecurity(replacedSt);
+  if (chmod(replacement.c_str(), replacedSt.st_mode & 07777) != 0) return Fail(ErrorFromErrno(errno));
+  DWORD moveFlags = MOVEFILE_REPLACE_EXISTING;
+  if ((dwReplaceFlags & REPLACEFILE_WRITE_THROUGH) != 0) moveFlags |= MOVEFILE_WRITE_THROUGH;
+  if (!MoveFileExW(lpReplacementFileName, lpReplacedFileName, moveFlags)) return FALSE;
+  struct stat now;
+  if (!security.empty() && stat(replaced.c_str(), &now) == 0) StoreObjectSecurity(now, security);
+  StoreFileAttributes(replaced, false, attributes);
   return TRUE;
 }
 

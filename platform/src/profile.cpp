@@ -218,7 +218,7 @@ bool ReplaceFileBytes(const std::string& host, const std::string& bytes, const s
 // denies others writing or reading it. Returns false with the last error
 // set.
 bool ReplaceExistingFile(const std::string& host, const std::string& bytes, const struct stat& info) {
-  if ((info.st_mode & 0222) == 0 || (standin::FileAttributesOf(host, info) & FILE_ATTRIBUTE_READONLY) != 0) {
+  if (standin::IsFileUnwritable(host, info)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
@@ -385,7 +385,9 @@ BOOL EditIni(const char16_t* fileName, Edit edit) {
   } else if (!ReplaceExistingFile(host, out, info)) {
     return FALSE;
   }
-  RememberParsed(host, out, file.codePage, std::make_shared<const IniFile>(std::move(file)));
+  // What later reads see is what the file holds: the written text read
+  // back, so that a character the code page lacks reads as it was stored.
+  RememberParsed(host, out, file.codePage, std::make_shared<const IniFile>(standin::ParseIni(out, file.codePage)));
   return TRUE;
 }
 

@@ -11,7 +11,10 @@
 //  - Pointer and size: FILE_END sizing, the high part, the 0xFFFFFFFF
 //    position that is not an error, negative seeks, access checks.
 //  - Attributes: READONLY blocks writing opens and deletes; attributes
-//    follow a move; missing paths answer INVALID_FILE_ATTRIBUTES.
+//    follow a move; missing paths answer INVALID_FILE_ATTRIBUTES. A file
+//    the user may not write (READONLY, or mode 444) is neither opened for
+//    writing nor replaced by a move, its bytes and mode kept; ReplaceFileW
+//    keeps a replaced file's attributes and mode.
 //  - Times: SetFileTime/GetFileTime round trip on the 1601 epoch.
 //  - Failing writes: the test hook lets writes fail part-way as a full
 //    disk would, reporting what was written; a size limit does so for one
@@ -428,6 +431,72 @@ TEST(Files, ReadOnlyAttributeBlocksWritesAndDeletes) {
   ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
   EXPECT_EQ(data.nFileSizeLow, 3u);
+}
+
+// Whatever makes a file unwritable for the user (its read-only attribute,
+// a mode that lets no one write it) refuses writing opens and a move over
+// it alike, leaving its bytes and its mode; reading it still works.
+TEST(Files, AFileTheUserMayNotWriteIsNeitherWrittenNorReplaced) {
+  standin::TempWorld world;
+  const std::u16string path = u"C:\\locked.ini";
+  const std::u16string other = u"C:\\other.ini";
+  struct Case {
+    const char* name;
+    DWORD attributes;
+    mode_t mode;
+  } cases[] = {
+      {"read-only attribute", FILE_ATTRIBUTE_READONLY, 0644},
+      {"mode 444", FILE_ATTRIBUTE_NORMAL, 0444},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(path, "keep");
+    const std::string host = standin::HostPathOf(path);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
+    ASSERT_EQ(chmod(host.c_str(), c.mode), 0);
+    for (DWORD disposition : {static_cast<DWORD>(OPEN_EXISTING), static_cast<DWORD>(TRUNCATE_EXISTING)}) {
+      SetLastError(0);
+      EXPECT_EQ(Open(path, GENERIC_WRITE, 0, disposition), INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+    WriteText(other, "new");
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    SetLastError(0);
+    EXPECT_FALSE(ReplaceFileW(path.c_str(), other.c_str(), nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    HANDLE reader = Open(path, GENERIC_READ, FILE_SHARE_READ);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    EXPECT_EQ(ReadText(path), "keep");
+    struct stat info = {};
+    ASSERT_EQ(stat(host.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_EQ(chmod(host.c_str(), 0644), 0);
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    ASSERT_TRUE(DeleteFileW(other.c_str()));
+  }
+
+  // A file the user may write is replaced by ReplaceFileW with the new
+  // contents, keeping its attributes and mode; a missing one is not.
+  WriteText(path, "old");
+  WriteText(other, "new");
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_EQ(chmod(standin::HostPathOf(path).c_str(), 0640), 0);
+  ASSERT_TRUE(ReplaceFileW(path.c_str(), other.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr));
+  EXPECT_EQ(ReadText(path), "new");
+  EXPECT_EQ(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  struct stat info = {};
+  ASSERT_EQ(stat(standin::HostPathOf(path).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  WriteText(other, "new");
+  SetLastError(0);
+  EXPECT_FALSE(ReplaceFileW(u"C:\\none.ini", other.c_str(), nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(ReadText(other), "new");
 }
 
 TEST(Files, TimesRoundTrip) {

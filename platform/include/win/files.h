@@ -143,10 +143,23 @@ WINBASEAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileNa
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
 // Renames a file or folder; an existing target fails with
 // ERROR_ALREADY_EXISTS unless MOVEFILE_REPLACE_EXISTING is given (a
-// folder or read-only target is never replaced).
+// folder, a read-only target or one the user may not write is never
+// replaced: ERROR_ACCESS_DENIED).
 WINBASEAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
 // MOVEFILE_DELAY_UNTIL_REBOOT is refused (ERROR_INVALID_PARAMETER).
 WINBASEAPI BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
+#define REPLACEFILE_WRITE_THROUGH 0x00000001u
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 0x00000002u
+#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004u
+// Puts the replacement file in place of the replaced one, which must exist
+// (else ERROR_FILE_NOT_FOUND): the file keeps its name, attributes,
+// security and mode, with the replacement's contents. Refused as a move
+// over it is (ERROR_ACCESS_DENIED for a read-only file or one the user
+// may not write); no backup is offered (a backup name, an exclude or a
+// reserved pointer is ERROR_INVALID_PARAMETER).
+WINBASEAPI BOOL WINAPI ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName,
+                                    LPCWSTR lpBackupFileName, DWORD dwReplaceFlags, LPVOID lpExclude,
+                                    LPVOID lpReserved);
 // Deletes a file; read-only files fail with ERROR_ACCESS_DENIED and files
 // open without FILE_SHARE_DELETE with ERROR_SHARING_VIOLATION.
 WINBASEAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
