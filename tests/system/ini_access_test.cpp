@@ -18,10 +18,13 @@
 //   the batch's own rewrite failed, as the key writes leave it, with no
 //   temporary file behind.
 // - Keys at once (table): WriteIniKeysAtOnce puts its keys in the file by
-//   one replacement, merged (the bytes key writes leave) or, for a file or
-//   a section name the merge does not take, by one section write that
-//   keeps the section's other keys and the other sections; a key given
-//   twice or refused, or a file that cannot be written, writes nothing.
+//   one replacement, merged: the bytes key writes leave, comment and blank
+//   lines kept, in ANSI, UTF-8 and UTF-16 files, for section names past
+//   ASCII and, in code page 932, for a header with double-byte text after
+//   its "]" and a double-byte section name; a key given twice or refused,
+//   a text the merge does not take, or a file that cannot be written (its
+//   read-only attribute, mode 444) writes nothing and leaves the file's
+//   bytes and mode, as key writes do.
 // - Section read (table): a section is read whole in one block, a large one
 //   too (past the first block), under its normalised name, with the keys
 //   and values as key reads give them; an absent or empty section or an
@@ -29,6 +32,7 @@
 #include "system/ini_access.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +41,7 @@
 
 #include "context/library_memory.h"
 #include "standin/files.h"
+#include "standin/world.h"
 #include "support/files_fixture.h"
 #include "win/files.h"
 
@@ -284,28 +289,42 @@ TEST_F(IniAccess, BatchKeepsAnotherProcesssKey) {
 int gReplacements = 0;
 void CountReplacement() { ++gReplacements; }
 
-TEST_F(IniAccess, KeysAtOnceAreOneWrite) {
-  std::string utf16 = "\xff\xfe";
-  for (char16_t c : std::u16string(u"[P]\r\nA=1\r\nK=k\r\nA=9\r\n[Q]\r\nK=q\r\n")) {
-    utf16 += static_cast<char>(c & 0xff);
-    utf16 += static_cast<char>(c >> 8);
+// The bytes of `text` in UTF-16LE after its byte-order mark.
+std::string Utf16File(const std::u16string& text) {
+  std::string bytes = "\xff\xfe";
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xff);
+    bytes += static_cast<char>(c >> 8);
   }
+  return bytes;
+}
+
+TEST_F(IniAccess, KeysAtOnceAreOneWrite) {
   struct Case {
     const char* what;
+    const char* codePage;
     std::string before;  // "-": no file
     const char16_t* section;
-    bool merged;         // the bytes key writes leave
   } cases[] = {
-      {"no file", "-", u"P", true},
-      {"an ANSI file", "[P]\r\n; note\r\nA=1\r\nK=k\r\n\r\n[Q]\r\nK=q\r\n", u"P", true},
-      {"a UTF-16 file, a key there twice", utf16, u"P", false},
-      {"a section name past ASCII", "[Dr\xfc" "cker]\r\nA=1\r\nK=k\r\n[Q]\r\nK=q\r\n", u"Dr\u00fccker", false},
+      {"no file", "1252", "-", u"P"},
+      {"an ANSI file", "1252", "[P]\r\n; note\r\nA=1\r\nK=k\r\n\r\n[Q]\r\nK=q\r\n", u"P"},
+      {"a UTF-16 file, a key there twice, comment and blank lines", "1252",
+       Utf16File(u"; head\r\n[P]\r\n; \u30e1\u30e2\r\n\r\nA=1\r\nK=k\r\nA=9\r\n\r\n[Q]\r\nK=q\r\n"), u"P"},
+      {"a UTF-8 file with comment and blank lines", "1252",
+       "\xef\xbb\xbf[P]\r\n; \xe3\x83\xa1\xe3\x83\xa2\r\n\r\nA=1\r\nK=k\r\n\r\n[Q]\r\nK=q\r\n", u"P"},
+      {"a section name past ASCII with a comment line", "1252",
+       "[TPLX Dr\xfc" "cker]\r\n; Notiz\r\nA=1\r\n\r\nK=k\r\n[Q]\r\nK=q\r\n", u"TPLX Dr\u00fccker"},
+      {"code page 932: a header with text after its ]", "932",
+       "[P]\x81\x40\x81\x47\x83\x81\x83\x82\r\n; \x83\x81\r\nA=1\r\nK=k\r\n\r\n[Q]\r\nK=q\r\n", u"P"},
+      {"code page 932: a section named in double-byte characters", "932",
+       "[TPLX \x95\xa1\x8d\x87\x8b\x40]\r\n; \x83\x81\r\n\r\nA=1\r\nK=k\r\n[Q]\r\nK=q\r\n", u"TPLX \u8907\u5408\u6a5f"},
   };
-  const WCHAR keys[] = u"A=2\0B=\u00e9\0C=\0";
+  const WCHAR keys[] = u"A=2\0B=\u00e9\u4e2d\0C=\0";
   const std::u16string single = u"C:\\_tplx\\single.ini";
   standin::SetReplaceHook(CountReplacement);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    standin::SetProfileValue("acp", c.codePage);
     for (const std::u16string& file : {single, file_}) {
       if (c.before != "-") {
         WriteBytes(file, c.before);
@@ -314,12 +333,20 @@ TEST_F(IniAccess, KeysAtOnceAreOneWrite) {
       }
     }
     for (const char16_t* key : {u"A", u"B", u"C"}) {
-      WriteIniString(c.section, key, key[0] == u'A' ? u"2" : key[0] == u'B' ? u"\u00e9" : u"", single.c_str());
+      WriteIniString(c.section, key, key[0] == u'A' ? u"2" : key[0] == u'B' ? u"\u00e9\u4e2d" : u"", single.c_str());
     }
+    // The file keeps its mode through its replacement.
+    if (c.before != "-") chmod(standin::HostPathOf(file_).c_str(), 0640);
     gReplacements = 0;
     EXPECT_EQ(WriteIniKeysAtOnce(c.section, file_.c_str(), keys, 3), 1);
-    EXPECT_EQ(gReplacements, 1);
-    if (c.merged) EXPECT_EQ(ReadBytes(file_), ReadBytes(single));
+    // One replacement of the file there; a file not there yet is made by
+    // one rename, which replaces nothing.
+    EXPECT_EQ(gReplacements, c.before != "-" ? 1 : 0);
+    // The bytes key writes leave: every comment and blank line kept.
+    EXPECT_EQ(ReadBytes(file_), ReadBytes(single));
+    struct stat info = {};
+    ASSERT_EQ(stat(standin::HostPathOf(file_).c_str(), &info), 0);
+    if (c.before != "-") EXPECT_EQ(info.st_mode & 07777, 0640u);
     for (const char16_t* key : {u"A", u"B", u"C", u"K"}) {
       WCHAR want[16] = {};
       WCHAR got[16] = {};
@@ -333,20 +360,47 @@ TEST_F(IniAccess, KeysAtOnceAreOneWrite) {
       EXPECT_EQ(std::u16string(other), u"q");
     }
   }
+  standin::SetProfileValue("acp", "1252");
 
   DeleteFileW(single.c_str());
 
-  // Refused: nothing is written.
+  // Refused: nothing is written, the file's bytes and mode as they were.
   const std::string original = "[P]\r\nA=1\r\n";
+  const std::string host = standin::HostPathOf(file_);
   WriteBytes(file_, original);
+  chmod(host.c_str(), 0640);
   gReplacements = 0;
   EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0a=3\0", 2), 0);
   EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0[x=1\0", 2), 0);
   EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0;c=1\0", 2), 0);
   EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0", 2), 0);
-  ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY));
+  struct Unwritable {
+    const char* what;
+    DWORD attributes;
+    mode_t mode;
+  } unwritable[] = {
+      {"read-only attribute", FILE_ATTRIBUTE_READONLY, 0640},
+      {"mode 444", FILE_ATTRIBUTE_NORMAL, 0444},
+  };
+  for (const Unwritable& u : unwritable) {
+    SCOPED_TRACE(u.what);
+    ASSERT_TRUE(SetFileAttributesW(file_.c_str(), u.attributes));
+    chmod(host.c_str(), u.mode);
+    EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0", 1), 0);
+    // A key write is refused alike.
+    EXPECT_EQ(WriteIniString(u"P", u"A", u"2", file_.c_str()), 0);
+    struct stat info = {};
+    ASSERT_EQ(stat(host.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, u.mode);
+    ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL));
+    chmod(host.c_str(), 0640);
+  }
+  // A text the merge does not take (a zero byte) is not written either.
+  const std::string zero("[P]\r\nA=1\0\r\n", 11);
+  WriteBytes(file_, zero);
   EXPECT_EQ(WriteIniKeysAtOnce(u"P", file_.c_str(), u"A=2\0", 1), 0);
-  ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(ReadBytes(file_), zero);
+  WriteBytes(file_, original);
   EXPECT_EQ(gReplacements, 0);
   EXPECT_EQ(ReadBytes(file_), original);
   EXPECT_EQ(OtherFilesInTplxFolder(file_), 0);

@@ -128,77 +128,30 @@ enum class GatheredMerge {
   kNotMerged,  // the file or the keys do not allow it, or the rewrite failed
 };
 
-// The value's ANSI bytes into `out` (null: only counted); -1 when it
-// cannot be converted.
-int AnsiBytes(std::u16string_view value, char* out, int room) {
-  if (value.empty()) return 0;
-  int bytes = WideCharToMultiByte(CP_ACP, 0, value.data(), static_cast<int>(value.size()), out, room, nullptr, nullptr);
-  return bytes > 0 ? bytes : -1;
-}
-
-// Whether the ANSI bytes read back as the value.
-bool ReadsBackAs(const char* bytes, int length, std::u16string_view value) {
-  if (length == 0) return value.empty();
-  int chars = MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0);
-  if (chars != static_cast<int>(value.size())) return false;
-  ScopedMem block(AllocZero(static_cast<size_t>(chars) * sizeof(WCHAR)));
-  auto* back = static_cast<WCHAR*>(block.get());
-  return back != nullptr && MultiByteToWideChar(CP_ACP, 0, bytes, length, back, chars) == chars &&
-         std::u16string_view(back, static_cast<size_t>(chars)) == value;
-}
-
-// A batch's keys as key lines: names (ASCII) and values in ANSI, in one
-// block; both blocks freed with it.
+// A batch's keys as key lines, pointing into its entries; freed with it.
 struct GatheredLines {
   IniKeyLine* lines = nullptr;
-  char* bytes = nullptr;
   GatheredLines() = default;
   GatheredLines(const GatheredLines&) = delete;
   GatheredLines& operator=(const GatheredLines&) = delete;
-  ~GatheredLines() {
-    FreeMem(lines);
-    FreeMem(bytes);
-  }
+  ~GatheredLines() { FreeMem(lines); }
 };
 
 // Fills the empty `out` from the "key=value" entries (`count` of them,
-// each ended by a NUL, then a NUL): false when a name is past ASCII, a
-// value cannot be converted or memory runs out.
+// each ended by a NUL, then a NUL; each holding an "="), which must
+// outlive it: false when memory runs out.
 bool MakeKeyLines(const WCHAR* entries, size_t count, GatheredLines* out) {
   if (count > 0xffffffu) return false;
-  size_t bytes = 0;
-  for (const WCHAR* entry = entries; *entry != 0; entry += std::u16string_view(entry).size() + 1) {
-    std::u16string_view text(entry);
-    size_t eq = text.find(u'=');
-    int valueBytes = AnsiBytes(text.substr(eq + 1), nullptr, 0);
-    if (valueBytes < 0) return false;
-    bytes += eq + static_cast<size_t>(valueBytes);
-  }
-  out->lines = static_cast<IniKeyLine*>(AllocZero(count * sizeof(IniKeyLine)));
-  out->bytes = static_cast<char*>(AllocZero(bytes + 1));
-  IniKeyLine* lines = out->lines;
-  char* base = out->bytes;
-  char* at = base;
-  if (lines == nullptr || base == nullptr) return false;
+  out->lines = static_cast<IniKeyLine*>(AllocZero((count + 1) * sizeof(IniKeyLine)));
+  if (out->lines == nullptr) return false;
   size_t n = 0;
   for (const WCHAR* entry = entries; *entry != 0 && n < count; entry += std::u16string_view(entry).size() + 1, ++n) {
     std::u16string_view text(entry);
     size_t eq = text.find(u'=');
+    if (eq == std::u16string_view::npos) return false;
     std::u16string_view key = TrimIniBlanks(text.substr(0, eq));
     std::u16string_view value = text.substr(eq + 1);
-    IniKeyLine& line = lines[n];
-    line.key = at;
-    for (WCHAR c : key) {
-      if (c >= 0x80) return false;
-      *at++ = static_cast<char>(c);
-    }
-    line.keyLength = static_cast<uint32_t>(key.size());
-    line.value = at;
-    int valueBytes = AnsiBytes(value, at, static_cast<int>(bytes + 1 - static_cast<size_t>(at - base)));
-    if (valueBytes < 0) return false;
-    line.valueLength = static_cast<uint32_t>(valueBytes);
-    line.exact = ReadsBackAs(at, valueBytes, value);
-    at += valueBytes;
+    out->lines[n] = {key.data(), static_cast<uint32_t>(key.size()), value.data(), static_cast<uint32_t>(value.size())};
   }
   return n == count;
 }
@@ -208,12 +161,12 @@ bool MakeKeyLines(const WCHAR* entries, size_t count, GatheredLines* out) {
 // text: false when the merge does not apply (the text then unchanged).
 bool MergeIntoText(const WCHAR* section, const WCHAR* entries, size_t count, char** text, uint32_t* length,
                    bool* changed) {
-  char name[kIniTextNameBytes];
+  SectionCopy name(section);
   GatheredLines lines;
-  if (!SectionNameToAnsi(name, section) || !MakeKeyLines(entries, count, &lines)) return false;
+  if (section == nullptr || !name.usable() || !MakeKeyLines(entries, count, &lines)) return false;
   char* merged = nullptr;
   uint32_t mergedLength = 0;
-  IniKeyMerge result = MergeIniKeyLines(*text, *length, name, lines.lines,
+  IniKeyMerge result = MergeIniKeyLines(*text, *length, name.name(), lines.lines,
                                         static_cast<uint32_t>(count), &merged, &mergedLength);
   if (result == IniKeyMerge::kNotMergeable) return false;
   if (result == IniKeyMerge::kMerged) {
@@ -309,7 +262,6 @@ class KeysToPut {
   ~KeysToPut() {
     FreeMem(entries_);
     FreeMem(slots_);
-    FreeMem(put_);
   }
   // Takes the `count` (at least one) entries of the block, which must
   // outlive this table. False when a key is given twice, the system call
@@ -320,8 +272,7 @@ class KeysToPut {
     while (slots < count * 2) slots *= 2;
     entries_ = static_cast<const WCHAR**>(AllocZero(count * sizeof(const WCHAR*)));
     slots_ = static_cast<uint32_t*>(AllocZero(slots * sizeof(uint32_t)));
-    put_ = static_cast<bool*>(AllocZero(count));
-    if (entries_ == nullptr || slots_ == nullptr || put_ == nullptr) return false;
+    if (entries_ == nullptr || slots_ == nullptr) return false;
     mask_ = slots - 1;
     count_ = 0;
     for (const WCHAR* entry = entries; *entry != 0; entry += std::u16string_view(entry).size() + 1) {
@@ -348,12 +299,6 @@ class KeysToPut {
   }
   size_t count() const { return count_; }
   const WCHAR* entry(size_t n) const { return entries_[n]; }
-  // Whether the key was put already; marks it put.
-  bool TakePut(size_t n) {
-    bool was = put_[n];
-    put_[n] = true;
-    return was;
-  }
 
  private:
   static bool SameIniKeyName(std::u16string_view a, std::u16string_view b) {
@@ -366,48 +311,9 @@ class KeysToPut {
 
   const WCHAR** entries_ = nullptr;
   uint32_t* slots_ = nullptr;  // the entry's index + 1, 0 free
-  bool* put_ = nullptr;
   size_t mask_ = 0;
   size_t count_ = 0;
 };
-
-// The section as it stands with the keys put in: each key the section
-// holds takes its first line (later lines of it, which no reader sees,
-// go), the others follow in the order given, every other line stays; then
-// written back by one WriteIniSectionWhole. `name` is the section's
-// normalised name. The caller holds the file's lock. 1 when the file
-// holds them.
-int PutKeysBySectionWrite(const WCHAR* section, const WCHAR* name, const WCHAR* file, KeysToPut* keys,
-                          size_t used) {
-  uint32_t chars = 0;
-  bool failed = false;
-  ScopedMem oldBlock(ReadSectionBlock(name, file, &chars, &failed));
-  if (failed) return 0;
-  ScopedMem outBlock(AllocZero((static_cast<size_t>(chars) + used + 2) * sizeof(WCHAR)));
-  auto* out = static_cast<WCHAR*>(outBlock.get());
-  if (out == nullptr) return 0;
-  WCHAR* at = out;
-  auto append = [&at](std::u16string_view text) {
-    std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
-    at += text.size();
-    *at++ = 0;
-  };
-  const auto* old = static_cast<const WCHAR*>(oldBlock.get());
-  for (const WCHAR* line = old; line != nullptr && *line != 0; line += std::u16string_view(line).size() + 1) {
-    std::u16string_view text(line);
-    int n = text.front() == u';' ? -1 : keys->Find(text.substr(0, text.find(u'=')));
-    if (n < 0) {
-      append(text);
-    } else if (!keys->TakePut(static_cast<size_t>(n))) {
-      append(keys->entry(static_cast<size_t>(n)));
-    }
-  }
-  for (size_t n = 0; n < keys->count(); ++n) {
-    if (!keys->TakePut(n)) append(keys->entry(n));
-  }
-  *at = 0;
-  return WriteIniSectionWhole(section, out, file);
-}
 
 // The same file name as the profile functions take it: case ignored, "/"
 // read as "\\".
@@ -478,17 +384,25 @@ int WriteIniKeysAtOnce(const WCHAR* section, const WCHAR* file, const WCHAR* ent
   if (count == 0) return entries[0] == 0 ? 1 : 0;
   KeysToPut keys;
   if (!keys.Take(entries, count)) return 0;
-  size_t used = 0;
-  for (const WCHAR* entry = entries; *entry != 0; entry += std::u16string_view(entry).size() + 1) {
-    used += std::u16string_view(entry).size() + 1;
-  }
   ScopedIniFileLock lock(file);
-  // The merge keeps every other line's bytes; the section write, for a
-  // file or a section name the merge does not take, is one write too.
-  GatheredMerge merge = MergeGatheredKeys(section, file, entries, count);
-  if (merge == GatheredMerge::kDone) return 1;
-  if (merge == GatheredMerge::kNotRead) return 0;
-  return PutKeysBySectionWrite(section, copy.name(), file, &keys, used);
+  // One read and one replacement of the file: the keys merged into the
+  // text as the profile functions read it, every other line kept. What
+  // the merge cannot take is not written at all.
+  char* text = nullptr;
+  uint32_t length = 0;
+  IniFileRead read = ReadIniFileWhole(file, &text, &length);
+  ScopedMem textBlock(text);
+  if (read != IniFileRead::kRead && read != IniFileRead::kMissing) return 0;
+  GatheredLines lines;
+  if (!MakeKeyLines(entries, count, &lines)) return 0;
+  char* merged = nullptr;
+  uint32_t mergedLength = 0;
+  IniKeyMerge result = MergeIniKeyLines(text, read == IniFileRead::kRead ? length : 0, copy.name(), lines.lines,
+                                        static_cast<uint32_t>(count), &merged, &mergedLength);
+  ScopedMem mergedBlock(merged);
+  if (result == IniKeyMerge::kUnchanged) return 1;
+  if (result != IniKeyMerge::kMerged) return 0;
+  return PutMergedText(file, merged, mergedLength) ? 1 : 0;
 }
 
 void NormalizeIniSectionName(WCHAR* name) {
@@ -623,9 +537,8 @@ int IniKeyBatch::Commit() {
 struct IniKeyBatchScope::Entry {
   Entry* next;
   WCHAR section[kIniSectionChars + 1];
-  char name[kIniTextNameBytes];
+  WCHAR name[kIniSectionChars + 1];  // normalised
   IniKeyLine* keyLines;
-  char* keyBytes;
   size_t count;
   WCHAR entries[1];
 };
@@ -645,11 +558,9 @@ bool MergeAllIntoText(IniKeyBatchScope::Entry* first, char** text, uint32_t* len
   for (IniKeyBatchScope::Entry* e = first; e != nullptr; e = e->next, ++n) {
     if (e->keyLines == nullptr) {
       GatheredLines lines;
-      if (!SectionNameToAnsi(e->name, e->section) || !MakeKeyLines(e->entries, e->count, &lines)) return false;
+      if (!MakeKeyLines(e->entries, e->count, &lines)) return false;
       e->keyLines = lines.lines;
-      e->keyBytes = lines.bytes;
       lines.lines = nullptr;
-      lines.bytes = nullptr;
     }
     sections[n] = {e->name, e->keyLines, static_cast<uint32_t>(e->count)};
   }
@@ -692,6 +603,8 @@ bool IniKeyBatchScope::Gather(const WCHAR* section, const WCHAR* file, const WCH
     return false;
   }
   std::memcpy(entry->section, section, sectionChars * sizeof(WCHAR));
+  std::memcpy(entry->name, section, sectionChars * sizeof(WCHAR));
+  NormalizeIniSectionName(entry->name);
   std::memcpy(entry->entries, entries, (used + 1) * sizeof(WCHAR));
   entry->count = count;
   if (last_ != nullptr) {
@@ -735,7 +648,6 @@ int IniKeyBatchScope::Commit() {
   while (first != nullptr) {
     Entry* next = first->next;
     FreeMem(first->keyLines);
-    FreeMem(first->keyBytes);
     FreeMem(first);
     first = next;
   }

@@ -50,13 +50,15 @@ int WriteIniSectionWhole(const WCHAR* section, const WCHAR* entries, const WCHAR
 // then a NUL; no key twice) into the section by ONE write of the file,
 // under the file's ScopedIniFileLock, so that a writer stopped at any
 // point leaves the file with all of them or none: merged into the file's
-// text as IniKeyBatch merges them, or where the merge does not apply (a
-// file of another encoding, a name past ASCII, a failed rewrite) the
-// section read whole, these keys put in place of their lines and the
-// others kept (comment lines of the section are not kept), and written back
-// by one section write. 1 when the file holds them; 0, nothing written,
-// when a key is given twice or refused by the system call, the file is
-// there but cannot be read, memory runs out or the write failed.
+// text as IniKeyBatch merges them (the section found and the lines read
+// as the profile functions find and read them, in the file's encoding;
+// comments, blank lines and the other sections keep their bytes; a
+// missing file or section is added), then the file replaced by the
+// merged text. 1 when the file holds them; 0, nothing written, when a key
+// is given twice or refused by the system call, the file is there but
+// cannot be read, its text cannot be merged (a zero character), memory
+// runs out or the replacement is refused (the file read-only, or not
+// writable for the user).
 int WriteIniKeysAtOnce(const WCHAR* section, const WCHAR* file, const WCHAR* entries, size_t count);
 // Appends "key=value" and its NUL to a block of such strings being made
 // for WriteIniKeysAtOnce (whose final NUL c_str() gives). Throws
@@ -70,8 +72,8 @@ void AppendIniEntry(std::u16string* entries, std::u16string_view key, std::u16st
 // sections keep their bytes), so that a range of hundreds of items, or a
 // list of hundreds of sections, does not rewrite the file once per key.
 // A file that is not there yet gets the section by one section write.
-// Where the merge does not apply (a file of another encoding, a name past
-// ASCII, a failed rewrite), a missing section is written by one section
+// Where the merge does not apply (a zero character in the file, no
+// memory, a failed rewrite), a missing section is written by one section
 // write and the keys of one that is there by WriteIniString each, in the
 // order given; so is every key from the first that cannot be gathered (no
 // memory, a key given twice, a value with blanks at an end, which a

@@ -1,37 +1,37 @@
-// Key lines merged into one section of a settings-file text (8-bit ANSI,
-// as the ini wrappers write it) in one pass: the text that writing the
-// keys one by one with the profile functions would leave. A key the
-// section holds keeps its line (and the spelling of its name there) with
-// the new value; a key it lacks goes after the section's last line that
-// is not blank, in the order given; every other line, comments and blank
-// lines included, keeps its bytes, and every line ends in CR LF, as the
-// profile functions' rewrite leaves a file. When every key already holds
+// Key lines merged into one section of a settings-file text in one pass:
+// the text that writing the keys one by one with the profile functions
+// would leave. The text is read as they read it: a UTF-16LE text after
+// FF FE, a UTF-8 text after EF BB BF, else ANSI text of the machine's code
+// page, each line decoded on its own. A key the section holds keeps its
+// line (and the spelling of its name there) with the new value; a key it
+// lacks goes after the section's last line that is not blank, in the
+// order given; every other line, comments and blank lines included, keeps
+// its bytes, and every line ends in CR LF, as the profile functions'
+// rewrite leaves a file. New and changed lines are written in the text's
+// own encoding (after its byte-order mark). When every key already holds
 // its value the text is left as it is, as those writes leave it. A text
 // without the section gets it at its end, after a blank line when its
 // last line is not blank.
 //
-// Sections and keys are found as the profile functions find them: a
-// header is a line that, after blanks, begins with "[" and has a "]"
-// after it (the name runs to the last one, blanks around it ignored); the
-// first section of the name counts, its keys are its lines that are not
-// blank and do not begin with ";", the name before the first "=" with
-// its blanks ignored, case ignored. A text whose reading in bytes could
-// differ from theirs (a byte-order mark, a zero byte, a double-byte
-// character on a line that opens with "[", a name with bytes past ASCII
-// where one of the keys has its length) is not merged.
+// Sections and keys are found as the profile functions find them, in the
+// decoded text: a header is a line that, after blanks, begins with "[" and
+// has a "]" after it (the name runs to the last one, blanks around it
+// ignored, whatever follows it too); the first section of the name counts,
+// its keys are its lines that are not blank and do not begin with ";", the
+// name before the first "=" with its blanks ignored, case ignored. A text
+// holding a zero character is not merged.
 #pragma once
 
 #include <cstdint>
 
-// One key to put: its name in ASCII without blanks at its ends and its
-// value in ANSI. `exact` is false when the value's conversion to ANSI
-// lost characters: the key is then written even over the same bytes.
+#include "win/types.h"
+
+// One key to put: its name without blanks at its ends and its value.
 struct IniKeyLine {
-  const char* key;
+  const WCHAR* key;
   uint32_t keyLength;
-  const char* value;
+  const WCHAR* value;
   uint32_t valueLength;
-  bool exact;
 };
 
 // What MergeIniKeyLines came to.
@@ -43,7 +43,7 @@ enum class IniKeyMerge {
 
 // One section's keys for MergeIniKeySections.
 struct IniSectionKeys {
-  const char* section;  // ANSI, without brackets
+  const WCHAR* section;  // without brackets, NUL-terminated
   const IniKeyLine* keys;
   uint32_t count;
 };
@@ -58,8 +58,8 @@ struct IniSectionKeys {
 IniKeyMerge MergeIniKeySections(const char* text, uint32_t length, const IniSectionKeys* sections, uint32_t count,
                                 char** merged, uint32_t* mergedLength);
 // Merges the `count` keys (no name twice) into the section `section`
-// (ANSI, without brackets) of the text of `length` bytes. On kMerged,
-// *merged is a new block of *mergedLength bytes and a terminator that
-// the caller frees with FreeMem; otherwise it is null.
-IniKeyMerge MergeIniKeyLines(const char* text, uint32_t length, const char* section, const IniKeyLine* keys,
+// (without brackets) of the text of `length` bytes. On kMerged, *merged
+// is a new block of *mergedLength bytes and a terminator that the caller
+// frees with FreeMem; otherwise it is null.
+IniKeyMerge MergeIniKeyLines(const char* text, uint32_t length, const WCHAR* section, const IniKeyLine* keys,
                              uint32_t count, char** merged, uint32_t* mergedLength);

@@ -73,6 +73,16 @@ DWORD LastErrorOr(DWORD fallback) {
 // functions' own key writes do, left to the system.
 enum class Durability { kWriteThrough, kAsKeyWrites };
 
+// Puts the written temporary in place of the target: the file there keeps
+// its attributes, security and mode (refused, as every writer is, when it
+// is read-only or the user may not write it); a file not there yet is the
+// temporary renamed. False with the last error set.
+bool PutInPlace(const WCHAR* temporary, const WCHAR* target, bool through) {
+  if (ReplaceFileW(target, temporary, nullptr, through ? REPLACEFILE_WRITE_THROUGH : 0, nullptr, nullptr)) return true;
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | (through ? MOVEFILE_WRITE_THROUGH : 0)) != FALSE;
+}
+
 // Writes the new section text and the old text around the old section
 // into a new temporary file beside the target and moves it over the
 // target. The system error code on failure, 0 on success.
@@ -91,10 +101,7 @@ DWORD ReplaceWithTemporary(const WCHAR* target, const char* sectionText, uint32_
                  WriteAll(file.get(), old + afterStart, oldLength - afterStart);
   DWORD error = written ? 0 : LastErrorOr(ERROR_GEN_FAILURE);
   if (!file.Close() && error == 0) error = LastErrorOr(ERROR_GEN_FAILURE);
-  if (error == 0 &&
-      !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | (through ? MOVEFILE_WRITE_THROUGH : 0))) {
-    error = LastErrorOr(ERROR_GEN_FAILURE);
-  }
+  if (error == 0 && !PutInPlace(temporary, target, through)) error = LastErrorOr(ERROR_GEN_FAILURE);
   if (error != 0) DeleteFileW(temporary);
   return error;
 }

@@ -3,7 +3,9 @@
 // ANSI), and the rewrite of a file with that section first and every
 // other section kept byte for byte. The rewrite goes through a temporary
 // file in the same folder that replaces the file only once it is
-// complete, so a failed write leaves the file as it was. The rewrite holds
+// complete, so a failed write leaves the file as it was; the file keeps
+// its attributes, security and mode, and one that is read-only or that
+// the user may not write is not replaced. The rewrite holds
 // the file's ScopedIniFileLock from its read to its replace, and first
 // removes the temporaries that writers killed before their rename left
 // beside the file.
