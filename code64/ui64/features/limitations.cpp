@@ -378,8 +378,13 @@ void DeleteStampLockSections(SettingsContext* context) {
   int count = ReadStampCount(context);
   const WCHAR* file = GetSettingsFilePath(context);
   WCHAR section[kPrinterNameChars];
+  // Under the file's lock, as every writer of the settings file, so that a
+  // rewrite that read the file before these deletions cannot replace it
+  // after them; each section goes under its normalised name, the name its
+  // lock section was saved under.
+  ScopedIniFileLock lock(file);
   for (int n = 0; n < count; ++n) {
-    if (FormatStampLockSection(context, n, section)) WritePrivateProfileSectionW(section, nullptr, file);
+    if (FormatStampLockSection(context, n, section)) WriteIniString(section, nullptr, nullptr, file);
   }
 }
 
