@@ -7,7 +7,10 @@
 //  - Script selection sends exactly one LBN_SELCHANGE or CBN_SELCHANGE.
 //  - Edit table: the limit cuts typing and pastes (EN_CHANGE for each
 //    accepted change), backspace, the password character, WM_SETTEXT
-//    notifying a single-line edit only; a script `type` and `paste`.
+//    notifying a single-line edit only; a script `type` and `paste`; an
+//    owner that puts the text back in EN_UPDATE sees the caret after the
+//    insertion, at the start once it set the text, and where it then set
+//    it once the key's handling ends.
 //  - Owner drawing: WM_MEASUREITEM before WM_INITDIALOG, ODA_SELECT with
 //    ODS_SELECTED on a user selection, the dropped combo's highlight drawn
 //    selected and following the pointer.
@@ -146,8 +149,18 @@ int CountCommands(int code) {
   return n;
 }
 
+// What a parent does on an edit's EN_UPDATE, when set (not again while it
+// runs).
+void (*gOnEditUpdate)(HWND edit) = nullptr;
+
 LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Listen(message, wParam, lParam);
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_UPDATE && gOnEditUpdate != nullptr) {
+    void (*handler)(HWND) = gOnEditUpdate;
+    gOnEditUpdate = nullptr;
+    handler(reinterpret_cast<HWND>(lParam));
+    gOnEditUpdate = handler;
+  }
   if (message == WM_MEASUREITEM || message == WM_DRAWITEM) return TRUE;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -175,6 +188,7 @@ class ControlsTest : public ::testing::Test {
     ASSERT_NE(host_, nullptr);
   }
   void TearDown() override {
+    gOnEditUpdate = nullptr;
     DestroyWindow(host_);
     UnregisterClassW(u"ControlHost", nullptr);
     standin::SetUiScript({});
@@ -405,6 +419,39 @@ TEST_F(ControlsTest, ScriptTypesAndPastesIntoAnEdit) {
   EXPECT_EQ(CountCommands(EN_SETFOCUS), 1);
   EXPECT_EQ(CountCommands(EN_CHANGE), 4);  // three characters and one paste
   EXPECT_EQ(CountCommands(EN_MAXTEXT), 1);
+}
+
+// The selection an owner saw in EN_UPDATE: before and after it put the
+// text back without its last character.
+DWORD gSeenCaret = 0;
+DWORD gCaretAfterSetText = 0;
+
+void PutBackWithoutTheLastCharacter(HWND edit) {
+  SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&gSeenCaret));
+  WCHAR text[16] = {};
+  int length = GetWindowTextW(edit, text, 16);
+  if (length > 0) text[length - 1] = 0;
+  SetWindowTextW(edit, text);
+  SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&gCaretAfterSetText));
+  SendMessageW(edit, EM_SETSEL, 1, 1);
+}
+
+TEST_F(ControlsTest, AnOwnerPuttingTheTextBackInEnUpdateSetsTheCaret) {
+  HWND edit = Make(u"Edit", 0, 20, 0, 0, 200, 20, u"abc");
+  SendMessageW(edit, EM_SETSEL, 2, 2);
+  gOnEditUpdate = PutBackWithoutTheLastCharacter;
+  SendMessageW(edit, WM_CHAR, u'X', 0);
+  gOnEditUpdate = nullptr;
+  EXPECT_EQ(gSeenCaret, 3u);
+  EXPECT_EQ(gCaretAfterSetText, 0u);
+  WCHAR text[16] = {};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"abX");
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 1u);
+  EXPECT_EQ(end, 1u);
 }
 
 // ---- Owner drawing in a dialog.

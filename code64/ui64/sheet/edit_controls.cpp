@@ -112,22 +112,6 @@ void ShownToStored(WCHAR* text) {
   }
 }
 
-// Cuts the text, in place, to what `bytes` bytes of the ANSI code page
-// hold; a surrogate pair is kept or dropped whole.
-void CutToAnsiBytes(WCHAR* text, int bytes) {
-  int used = 0;
-  int i = 0;
-  while (text[i] != 0) {
-    int units = (text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ? 2 : 1;
-    int need = WideCharToMultiByte(CP_ACP, 0, text + i, units, nullptr, 0, nullptr, nullptr);
-    if (need <= 0) need = 1;
-    if (used + need > bytes) break;
-    used += need;
-    i += units;
-  }
-  text[i] = 0;
-}
-
 // The item's byte size and the characters a text buffer for it needs.
 int ItemBytes(const ControlRecord* control) { return static_cast<int>(ItemSize(control->item->typeWord)); }
 int TextBufferChars(const ControlRecord* control) { return std::max(kTextBufferChars, ItemBytes(control) + 1); }
@@ -136,6 +120,183 @@ std::unique_ptr<WCHAR[]> NewText(int chars) {
   std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[static_cast<size_t>(chars)]);
   if (text != nullptr) text[0] = 0;
   return text;
+}
+
+// ---- What a typed or pasted change of an edit box keeps.
+
+bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether the item holds wide text, each character kept as it is; other
+// text items hold the ANSI code page's bytes.
+bool IsWideItem(const ControlRecord* control) { return ItemValueType(control->item->typeWord) == kTypeWideText; }
+
+// What the item holds of text, its terminator left out: characters of a
+// wide item, else bytes.
+int ItemTextRoom(const ControlRecord* control) {
+  int bytes = ItemBytes(control);
+  return std::max(IsWideItem(control) ? bytes / 2 - 1 : bytes - 1, 0);
+}
+
+// What `count` characters of `text` take in the item: units of a wide
+// item, else ANSI bytes.
+int ItemCost(const WCHAR* text, int count, bool wide) {
+  if (count <= 0) return 0;
+  if (wide) return count;
+  return std::max(WideCharToMultiByte(CP_ACP, 0, text, count, nullptr, 0, nullptr, nullptr), 0);
+}
+
+// The units of the character that starts at text[i] of `end`: a surrogate
+// pair and a CR LF go whole.
+int CharUnits(const WCHAR* text, int i, int end) {
+  if (i + 1 >= end) return 1;
+  bool pair = IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]);
+  return pair || (text[i] == u'\r' && text[i + 1] == u'\n') ? 2 : 1;
+}
+
+// Appends to `out` (at `*length`, at most `capacity` units more) the
+// characters of the inserted run `run` of `count` units, in order, while
+// `room` takes them. In an ANSI item each goes in as the code page gives
+// it back, so that one the code page cannot hold shows as what is stored
+// ("?"); one that does not convert at all, and the first half of a
+// surrogate pair still being typed at the run's end, are left out.
+// Returns the units appended.
+int KeepInsertion(const WCHAR* run, int count, int room, bool wide, WCHAR* out, int* length, int capacity) {
+  int appended = 0;
+  int i = 0;
+  while (i < count) {
+    int units = CharUnits(run, i, count);
+    const WCHAR* c = run + i;
+    i += units;
+    if (wide) {
+      if (units > room || appended + units > capacity) break;
+      for (int k = 0; k < units; ++k) out[(*length)++] = c[k];
+      room -= units;
+      appended += units;
+      continue;
+    }
+    if (units == 1 && IsHighSurrogate(c[0]) && i == count) break;
+    char bytes[8] = {};
+    int need = WideCharToMultiByte(CP_ACP, 0, c, units, bytes, static_cast<int>(sizeof bytes), nullptr, nullptr);
+    if (need <= 0) continue;
+    if (need > room) break;
+    WCHAR back[8] = {};
+    int backUnits = MultiByteToWideChar(CP_ACP, 0, bytes, need, back, 8);
+    if (backUnits <= 0) continue;
+    if (appended + backUnits > capacity) break;
+    for (int k = 0; k < backUnits; ++k) out[(*length)++] = back[k];
+    room -= need;
+    appended += backUnits;
+  }
+  return appended;
+}
+
+// The units `a` and `b` share at their starts, at most `most`.
+int CommonPrefix(const WCHAR* a, const WCHAR* b, int most) {
+  int n = 0;
+  while (n < most && a[n] == b[n]) ++n;
+  return n;
+}
+
+// The units the texts of lengths `na` and `nb` share at their ends, at
+// most `most`.
+int CommonSuffix(const WCHAR* a, int na, const WCHAR* b, int nb, int most) {
+  int n = 0;
+  while (n < most && a[na - 1 - n] == b[nb - 1 - n]) ++n;
+  return n;
+}
+
+// Shows `text` in the box with the selection from `start` to `end`.
+void ShowWithSelection(HWND window, const WCHAR* text, int start, int end) {
+  SetWindowTextW(window, text);
+  SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+// A change of the box's text (EN_UPDATE, EN_CHANGE) kept in its item as
+// typed. The change is the run between what the box and the item (shown
+// as the box shows it) share at their starts and ends, ending at the
+// caret where that fits; of the run's inserted characters as many as the
+// item's room takes are kept, in order, an ANSI item's unconvertible ones
+// as the code page stores them. The box shows what was kept, the caret
+// right after it; when nothing of a typed or pasted text was kept, the
+// box shows the item as before with the selection as it was. A box text
+// set from outside that the item cannot hold even around the run is cut
+// whole at the item's room.
+void KeepTypedText(SettingsContext* context, ControlRecord* control) {
+  HWND window = control->window;
+  bool wide = IsWideItem(control);
+  bool multiLine = IsMultiLine(control);
+  int chars = TextBufferChars(control);
+  int boxLength = std::max(GetWindowTextLengthW(window), 0);
+  std::unique_ptr<WCHAR[]> box = NewText(boxLength + 1);
+  std::unique_ptr<WCHAR[]> kept = NewText(boxLength + 1);
+  std::unique_ptr<WCHAR[]> text = NewText(boxLength + 1);
+  std::unique_ptr<WCHAR[]> stored = NewText(chars);
+  std::unique_ptr<WCHAR[]> held = NewText(chars);
+  // Out of memory: the item and the box stay as they are.
+  if (box == nullptr || kept == nullptr || text == nullptr || stored == nullptr || held == nullptr) return;
+  boxLength = std::clamp(GetWindowTextW(window, box.get(), boxLength + 1), 0, boxLength);
+  box[boxLength] = 0;
+  if (GetItemString(context, control->item, stored.get()) == nullptr) stored[0] = 0;
+  if (multiLine) {
+    StoredToShown(stored.get(), held.get(), chars);
+  } else {
+    CopyText(held.get(), chars, stored.get());
+  }
+  if (SameText(box.get(), held.get())) return;
+  int heldLength = TextLength(held.get());
+
+  // The run: what follows the caret is the text the item had at its end
+  // when it matches; else the longest shared end.
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+  int shortest = std::min(boxLength, heldLength);
+  int caret = static_cast<int>(std::min<DWORD>(selectionEnd, static_cast<DWORD>(boxLength)));
+  int suffix = boxLength - caret;
+  if (suffix > shortest || CommonSuffix(box.get(), boxLength, held.get(), heldLength, suffix) != suffix) {
+    suffix = CommonSuffix(box.get(), boxLength, held.get(), heldLength, shortest);
+  }
+  int prefix = CommonPrefix(box.get(), held.get(), shortest - suffix);
+  // Never between the halves of a surrogate pair or of a CR LF.
+  if (prefix > 0 && (IsHighSurrogate(box[prefix - 1]) || (box[prefix - 1] == u'\r' && box[prefix] == u'\n'))) {
+    --prefix;
+  }
+  int suffixAt = boxLength - suffix;
+  if (suffix > 0 && suffixAt > 0 &&
+      (IsLowSurrogate(box[suffixAt]) || (box[suffixAt] == u'\n' && box[suffixAt - 1] == u'\r'))) {
+    --suffix;
+  }
+  int room = ItemTextRoom(control) - ItemCost(box.get(), prefix, wide) -
+             ItemCost(box.get() + boxLength - suffix, suffix, wide);
+  if (room < 0) {
+    prefix = 0;
+    suffix = 0;
+    room = ItemTextRoom(control);
+  }
+  int runEnd = boxLength - suffix;
+
+  int length = 0;
+  for (; length < prefix; ++length) kept[length] = box[length];
+  int taken = KeepInsertion(box.get() + prefix, runEnd - prefix, room, wide, kept.get(), &length, runEnd - prefix);
+  if (taken == 0 && runEnd > prefix) {
+    ShowWithSelection(window, held.get(), prefix, heldLength - suffix);
+    return;
+  }
+  for (int i = runEnd; i < boxLength; ++i) kept[length++] = box[i];
+  kept[length] = 0;
+
+  // The stored form (CR LF as backslash-n), and the box's text as the item
+  // shows it again, so that a backslash-n typed in a multi-line box is a
+  // line break there; both keep the length, and so the caret's place.
+  CopyText(text.get(), boxLength + 1, kept.get());
+  if (multiLine) {
+    ShownToStored(text.get());
+    StoredToShown(text.get(), kept.get(), boxLength + 1);
+  }
+  if (!SameText(text.get(), stored.get())) SetItemString(context, control->item, text.get());
+  int caretAfter = prefix + taken;
+  if (!SameText(kept.get(), box.get())) ShowWithSelection(window, kept.get(), caretAfter, caretAfter);
 }
 
 // The record of notifications 38-43, 51 and 58: the control and a value.
@@ -442,15 +603,7 @@ LRESULT HandleEditCommand(SettingsContext* context, DialogRecord* /*dialog*/, Co
   uint16_t code = GetNotifyCode(wParam);
   int bytes = ItemBytes(control);
   if (code == EN_CHANGE || code == EN_UPDATE) {
-    std::unique_ptr<WCHAR[]> text = NewText(kTextBufferChars);
-    if (text == nullptr) return 1;
-    GetWindowTextW(control->window, text.get(), kTextBufferChars);
-    if (IsMultiLine(control)) ShownToStored(text.get());
-    CutToAnsiBytes(text.get(), std::max(bytes - 1, 0));
-    std::unique_ptr<WCHAR[]> stored = NewText(TextBufferChars(control));
-    if (stored == nullptr) return 1;
-    if (GetItemString(context, control->item, stored.get()) == nullptr) stored[0] = 0;
-    if (!SameText(text.get(), stored.get())) SetItemString(context, control->item, text.get());
+    KeepTypedText(context, control);
     return 1;
   }
   if (code == EN_KILLFOCUS) {

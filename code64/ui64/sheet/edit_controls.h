@@ -33,8 +33,12 @@ LRESULT FillEditItem(SettingsContext* context, DialogRecord* dialog, ControlReco
 // Shows the string item in the box, unless the box shows it already or
 // the control has a refusal block.
 void UpdateEditItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
-// EN_CHANGE and EN_UPDATE store the box's text, cut to what the item's
-// bytes hold in the ANSI code page, when it differs from the item (1);
+// EN_CHANGE and EN_UPDATE keep a change of the box's text in the item
+// (1): of what was typed or pasted at the caret as much as the item's
+// bytes hold (in the ANSI code page, a wide item's characters), in order,
+// a character the code page cannot hold as the code page stores it ("?");
+// the box then shows what the item holds with the caret right after what
+// was kept, or, when nothing of it was kept, stays as it was.
 // EN_KILLFOCUS trims blanks at both ends unless the control keeps them
 // (0). The item's rules are not evaluated here. 0 for anything else.
 LRESULT HandleEditCommand(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, WPARAM wParam,

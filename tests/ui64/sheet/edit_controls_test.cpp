@@ -7,6 +7,13 @@
 //   password bit, the text limits, line breaks stored as backslash-n and
 //   shown as CR LF, blanks trimmed on leaving unless kept, text cut to the
 //   item's ANSI bytes.
+// - Typing and pasting into an edit box whose notifications reach its
+//   handler and then the refresh (table): a character past the item's
+//   bytes is not taken and the caret stays, at the end or in the middle;
+//   a double-byte character that would cross the limit is not taken; a
+//   character code page 1252 lacks becomes "?" in place; a paste keeps
+//   what fits at the caret; a multi-line box takes a line break whole or
+//   not at all, and a typed backslash-n becomes one.
 // - Numeric edits: a length in inches shown with two decimals and the unit
 //   text; typing that does not fit a length item taken back by a posted
 //   backspace (a sign outside items 702, 703 and 709, 16-bit overflow, too
@@ -35,6 +42,8 @@
 #include "modules/custom_paper.h"
 #include "modules/feature_modules.h"
 #include "outside/resource_strings.h"
+#include "standin/user.h"
+#include "standin/world.h"
 #include "support/dialog_engine_fixture.h"
 #include "ui64/sheet/control_binding.h"
 #include "ui64/sheet/control_types.h"
@@ -87,12 +96,24 @@ void MakeNumericNode(HandNode* hand, uint16_t unit, uint16_t digits, int16_t sca
   StoreLink(hand->node, kNodeOptions, hand->record);
 }
 
+// The frame of the hand-made controls as the sheet treats an edit box's
+// notifications: the control type's handler, then at once the refresh it
+// asks for.
+struct Routed {
+  SettingsContext* context = nullptr;
+  DialogRecord* dialog = nullptr;
+  ControlRecord* control = nullptr;
+  WNDPROC frameProc = nullptr;
+};
+Routed gRouted;
+
 class EditControls : public dialogengine::DialogEngineTest {
  protected:
   void SetUp() override {
     DialogEngineTest::SetUp();
     ModuleRow(0).notify = RecordNotify;
     gNotices.clear();
+    gRouted = {};
     dialog_.dialogId = 1005;
     dialog_.window = Frame();
     SetItemValue(context_, kItemDspUnit, 0);  // millimetres
@@ -266,6 +287,93 @@ TEST_F(EditControls, TextBeyondTheItemsBytesNeverReachesIt) {
   UpdateEditItem(context_, &dialog_, &control_);
   EXPECT_EQ(Text(control_.window), u"12345678");
   EXPECT_EQ(Stored(kLogCode), u"12345678");
+}
+
+LRESULT CALLBACK RoutingFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ControlRecord* control = gRouted.control;
+  if (message == WM_COMMAND && control != nullptr && LOWORD(wParam) == control->controlId) {
+    const ControlType* type = FindControlType(control->controlType);
+    if (type->command(gRouted.context, gRouted.dialog, control, wParam, lParam) != 0) {
+      type->update(gRouted.context, gRouted.dialog, control);
+    }
+    return 0;
+  }
+  return CallWindowProcW(gRouted.frameProc, window, message, wParam, lParam);
+}
+
+TEST_F(EditControls, TypedTextKeepsItsOrderAndTheCaret) {
+  const std::u16string report = u"\u56db\u534a\u671f\u5831\u544a\u66f8\u4e21\u9762\u5370\u5237";
+  const std::u16string staple = u"\u30db\u30c1\u30ad\u30b9\u6b62\u3081\u7528\u8a2d\u5b9a\u4e8c";
+  const std::u16string name = report + staple;  // 20 characters, 40 bytes in code page 932
+  struct Case {
+    const char* name;
+    const char* acp;
+    uint16_t id;
+    uint32_t style;
+    std::u16string before;  // the item's text, as stored
+    int start;              // the selection when typing starts
+    int end;
+    std::u16string typed;   // one WM_CHAR each
+    std::u16string pasted;  // then pasted, when set
+    std::u16string shown;   // the box afterwards
+    std::u16string stored;
+    int caret;
+  };
+  const Case cases[] = {
+      {"past the limit at the end", "1252", kLogCode, 0, u"1234567", 7, 7, u"89X", u"", u"12345678", u"12345678",
+       8},
+      {"in the middle", "1252", kLogCode, 0, u"1234567", 2, 2, u"ab", u"", u"12a34567", u"12a34567", 3},
+      {"in the middle of a full item", "1252", kLogCode, 0, u"12345678", 3, 3, u"x", u"", u"12345678",
+       u"12345678", 3},
+      {"a double-byte character crossing the limit", "932", kLogCode, 0, u"12345", 5, 5, u"\u3042\u3044a",
+       u"", u"12345\u3042a", u"12345\u3042a", 7},
+      {"the twenty-character name", "932", kPresetName, 0, u"", 0, 0, name, u"", name.substr(0, 18),
+       name.substr(0, 18), 18},
+      {"a character 1252 lacks, typed", "1252", kPresetName, 0, u"", 0, 0, u"N\u0101me", u"", u"N?me", u"N?me", 4},
+      {"a character 1252 lacks, in the middle", "1252", kPresetName, 0, u"Nme", 1, 1, u"\u0101", u"", u"N?me",
+       u"N?me", 2},
+      {"a character past the basic plane", "1252", kPresetName, 0, u"", 0, 0, u"A\U0001F600B", u"", u"A?B", u"A?B", 3},
+      {"a paste cut at the caret", "1252", kLogCode, 0, u"ab", 1, 1, u"", u"0123456789", u"a012345b", u"a012345b", 7},
+      {"a paste over a selection", "1252", kLogCode, 0, u"12345678", 2, 4, u"", u"abcdef", u"12ab5678", u"12ab5678",
+       4},
+      {"a paste in code page 932", "932", kPresetName, 0, u"", 0, 0, u"", name, name.substr(0, 18),
+       name.substr(0, 18), 18},
+      {"a line break that fits", "1252", kLogCode, ES_MULTILINE, u"ab\\ncd", 2, 2, u"\rx", u"",
+       u"ab\r\n\r\ncd", u"ab\\n\\ncd", 4},
+      {"a line break that does not fit", "1252", kLogCode, ES_MULTILINE, u"abc\\ncd", 3, 3, u"\r", u"",
+       u"abc\r\ncd", u"abc\\ncd", 3},
+      {"a backslash-n typed", "1252", kLogCode, ES_MULTILINE, u"", 0, 0, u"a\\nb", u"", u"a\r\nb", u"a\\nb",
+       4},
+  };
+  gRouted = {context_, &dialog_, &control_, nullptr};
+  gRouted.frameProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RoutingFrame)));
+  for (const Case& c : cases) {
+    standin::SetProfileValue("acp", c.acp);
+    Make(61, c.id, nullptr, ES_AUTOHSCROLL | c.style);
+    SetItemString(context_, control_.item, c.before.c_str());
+    UpdateEditItem(context_, &dialog_, &control_);
+    SendMessageW(control_.window, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    for (char16_t ch : c.typed) SendMessageW(control_.window, WM_CHAR, ch, 0);
+    if (!c.pasted.empty()) {
+      char bytes[64] = {};
+      int length = WideCharToMultiByte(CP_ACP, 0, c.pasted.c_str(), static_cast<int>(c.pasted.size()), bytes,
+                                       static_cast<int>(sizeof bytes), nullptr, nullptr);
+      standin::SetClipboardText(std::string(bytes, static_cast<size_t>(std::max(length, 0))));
+      SendMessageW(control_.window, WM_PASTE, 0, 0);
+    }
+    EXPECT_EQ(Text(control_.window), c.shown) << c.name;
+    EXPECT_EQ(Stored(c.id), c.stored) << c.name;
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(control_.window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, static_cast<DWORD>(c.caret)) << c.name;
+    EXPECT_EQ(end, static_cast<DWORD>(c.caret)) << c.name;
+    DestroyWindow(control_.window);
+  }
+  gRouted = {};
+  standin::SetProfileValue("acp", "1252");
+  standin::ClearClipboard();
 }
 
 TEST_F(EditControls, LengthInInchesShowsTwoDecimalsAndTheUnit) {

@@ -32,6 +32,10 @@
 // - Text stamps (Text Stamp... on the edit page): the stamp's text keeps
 //   its blank in the settings file, and a second stamp named as one in the
 //   list gets a name of its own, by which it is chosen.
+// - Names typed into the store dialog and into Manage's name field, and a
+//   comment typed in Manage, in an English and a Japanese world: kept in
+//   the order typed, as much as the name's 36 bytes hold, a character the
+//   code page lacks as "?"; Manage shows them as the list reads them back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -40,6 +44,7 @@
 #include <vector>
 
 #include "sample_host.h"
+#include "sample_preset_world.h"
 #include "standin/world.h"
 #include "support/host_process.h"
 
@@ -346,5 +351,45 @@ TEST_F(SampleTypedValuesTest, AStampKeepsItsBlanksAndANameOfItsOwn) {
   EXPECT_EQ(chosen.status, 0) << chosen.output;
   EXPECT_TRUE(Has(chosen.output, "\n  xdmWmID 8\n")) << chosen.output;
 }
+
+class SampleTypedNamesTest : public samplehost::PresetWorldTest {
+ protected:
+  // The name Manage shows for the list's fourth entry, the first stored,
+  // and its comment unless `comment` is null.
+  void ExpectListed(const std::string& name, const char* comment) const {
+    std::vector<std::string> steps = {"click 2002", "select 2139 3", "expect 2145 text \"" + name + "\""};
+    if (comment != nullptr) steps.push_back("expect 2146 text \"" + std::string(comment) + "\"");
+    steps.insert(steps.end(), {"cancel", "cancel"});
+    Outcome o = Prefs(steps);
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  }
+};
+
+TEST_P(SampleTypedNamesTest, ATypedNameIsKeptInTheOrderTyped) {
+  // Typed into the store dialog, then over it in Manage's name field, and
+  // a comment in Manage; 20 characters of 40 bytes in code page 932 keep
+  // their first 18, a character the code page lacks is "?" in place.
+  const bool japanese = GetParam().japanese;
+  const std::string stored = japanese ? "四半期報告書両面印刷ホチキス止め用設定二" : "N\u0101me";
+  const std::string storedKept = japanese ? "四半期報告書両面印刷ホチキス止め用設" : "N?me";
+  const std::string renamed = japanese ? "ホチキス止め用設定二四半期報告書両面印刷" : "Re\u0101dy";
+  const std::string renamedKept = japanese ? "ホチキス止め用設定二四半期報告書両面" : "Re?dy";
+
+  Outcome made = Prefs({"click 2003", "key 11111 SPACE", "type 2452 \"" + stored + "\"", "ok", "cancel", "ok"});
+  ASSERT_EQ(made.status, 0) << made.output;
+  EXPECT_TRUE(Has(made.output, "script: every step ran")) << made.output;
+  ExpectListed(storedKept, nullptr);
+
+  Outcome edited = Prefs({"click 2002", "select 2139 3", "type 2145 \"" + renamed + "\"", "focus 2146",
+                          "type 2146 \"Not\u0101 bene\"", "focus 2139", "ok", "ok"});
+  ASSERT_EQ(edited.status, 0) << edited.output;
+  EXPECT_TRUE(Has(edited.output, "script: every step ran")) << edited.output;
+  EXPECT_EQ(samplehost::Boxes(edited.output), std::vector<std::string>{});
+  ExpectListed(renamedKept, "Not? bene");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SampleTypedNamesTest,
+                         ::testing::Values(samplehost::kEnglish, samplehost::kJapanese), samplehost::LanguageName);
 
 }  // namespace sample_typed_values_test
