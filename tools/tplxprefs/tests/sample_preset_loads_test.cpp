@@ -213,17 +213,20 @@ TEST_P(SamplePresetLoadFormsTest, NamesAreCheckedAsFreeInTheFormTheListReadsBack
 }
 
 // A file storing no name is listed under its file's name; one whose file's
-// name is no name either ("''") is named in a message; one whose stored
+// name is no name either (".kst", "''.kst") is named in a message, where
+// it was dropped unsaid; one whose stored
 // name and comment hold a lone CR is listed with both, the break a blank,
 // and a later Move and Delete still go through.
 TEST_P(SamplePresetLoadFormsTest, AFileIsListedUnderANameOrNamedInAMessage) {
   CopyStoring("C:\\in\\unnamed.kst", "", "");
+  CopyStoring("C:\\in\\.kst", "", "");
   CopyStoring("C:\\in\\''.kst", "", "");
   CopyStoring("C:\\in\\broken.kst", "Two\rsided", "first\rline");
-  Outcome o = Prefs({"click 2002", "click 2142", FilesStep({"unnamed.kst", "''.kst", "broken.kst"}), "ok", "ok"});
+  Outcome o = Prefs({"click 2002", "click 2142", FilesStep({"unnamed.kst", ".kst", "''.kst", "broken.kst"}), "ok", "ok"});
   ASSERT_EQ(o.status, 0) << o.output;
   EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
-  EXPECT_EQ(Boxes(o.output), std::vector<std::string>{Said(GetParam().noName, "C:\\in\\''.kst")});
+  EXPECT_EQ(Boxes(o.output), (std::vector<std::string>{Said(GetParam().noName, "C:\\in\\.kst"),
+                                                       Said(GetParam().noName, "C:\\in\\''.kst")}));
   EXPECT_EQ(ListValue("Count"), "5");
   EXPECT_EQ(EntryName(3), "unnamed");
   EXPECT_EQ(ListValue("PresetList3"), "C:\\in\\unnamed.kst");
