@@ -4,6 +4,7 @@
 // form first is checked, stored and read back as one and the same text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

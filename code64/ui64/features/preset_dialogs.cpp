@@ -1050,8 +1050,8 @@ void PutEntryTextsInReadBackForm(SettingsContext* context) {
 }
 
 // Whether entry n may be stored under the name in the name edit (in the
-// form the list reads back): an empty name fails (silently, with model function 20, when the last command came
-// from another control).
+// form the list reads back): an empty name fails (silently, with model
+// function 20, when the last command came from another control).
 bool PassesNameCheck(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
   ControlRecord* edit = FindControlByCtrlId(context, dialog, kControlNameEdit);
   SettingItem* row = edit != nullptr ? GetControlItemRow(context, edit) : FindItem(context, kItemPresetName);
