@@ -19,6 +19,10 @@
 //   with a byte-order mark, which is written as one section): the list
 //   reads as it was or as it is after, never mixed; the section's other
 //   keys and the file's other sections stay.
+// - An add writes the name and comment as they read back (table: blanks
+//   and quotes at the ends, a lone CR, a name past its field); a delete or
+//   move carries a value holding a lone CR as it reads back, and is
+//   written.
 // - Hostile counts (table): whatever "Count" claims, the list reads as at
 //   most its 16 entries, and a count below 1 or none over an entry 0 as
 //   the default alone (none over nothing as a list never made); an add to
@@ -360,6 +364,54 @@ TEST_F(PresetListTest, AChangeThatCannotBeWrittenSaysSoAndLeavesTheList) {
   ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(RemovePresetListEntry(context_, u"C:\\p\\B.kst", u"B"), 1);
   EXPECT_EQ(ReadList(file), u"ACD");
+}
+
+TEST_F(PresetListTest, AnAddWritesTheNameAndCommentAsTheyReadBack) {
+  struct Case {
+    const char* what;
+    std::u16string name;
+    std::u16string comment;
+    std::u16string readName;
+    std::u16string readComment;
+  } cases[] = {
+      {"a blank at the end", u"Two-sided ", u"both ", u"Two-sided", u"both"},
+      {"outer quotes", u"'Handout'", u"\"for all\"", u"Handout", u"for all"},
+      {"a lone CR", u"Hand\rout", u"one\rtwo", u"Hand out", u"one two"},
+      {"longer than the name's field", u"Monthly sales report for the region 2025", u"",
+       u"Monthly sales report for the region", u""},
+  };
+  std::u16string file = SettingsFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteList(file, u"AB");
+    ASSERT_EQ(AddPresetListEntry(context_, u"C:\\p\\new.kst", c.name.c_str(), c.comment.c_str()), 2);
+    EXPECT_EQ(ReadKey(file, kSection, u"PresetList2Name"), c.readName);
+    EXPECT_EQ(ReadKey(file, kSection, u"PresetList2Comment"), c.readComment);
+    EXPECT_EQ(ReadKey(file, kSection, u"Count"), u"3");
+  }
+}
+
+// A value another writer left with a line break in it (a lone CR, which
+// the profile functions keep inside the value) does not make a later
+// delete or move fail: it is carried as it reads back, without the break.
+TEST_F(PresetListTest, AValueHoldingALineBreakDoesNotStopADeleteOrMove) {
+  std::u16string file = SettingsFile();
+  std::string text = "[Sample Printer]\r\n";
+  const std::string names[] = {"A", "B", "C\rx", "D"};
+  for (size_t n = 0; n < 4; ++n) {
+    std::string key = "PresetList" + std::to_string(n);
+    text += key + "=C:\\p\\" + names[n].substr(0, 1) + ".kst\r\n" + key + "Name=" + names[n] + "\r\n" + key +
+            "Comment=about\r" + names[n].substr(0, 1) + "\r\n";
+  }
+  WriteBytes(file, text + "Count=4\r\n");
+  ASSERT_EQ(ReadKey(file, kSection, u"PresetList2Name"), u"C\rx");
+  EXPECT_EQ(RemovePresetListEntry(context_, u"C:\\p\\B.kst", u"B"), 1);
+  EXPECT_EQ(ReadList(file), u"ACD");
+  EXPECT_EQ(ReadKey(file, kSection, u"PresetList1Name"), u"C x");
+  EXPECT_EQ(ReadKey(file, kSection, u"PresetList1Comment"), u"about C");
+  EXPECT_EQ(SwapPresetListEntries(context_, u"C:\\p\\D.kst", u"D", u"C:\\p\\C.kst", u"C x"), 1);
+  EXPECT_EQ(ReadList(file), u"ADC");
+  EXPECT_EQ(ReadKey(file, kSection, u"PresetList1Comment"), u"about D");
 }
 
 TEST_F(PresetListTest, AProgramKilledHoldingTheLockStopsNoOther) {

@@ -8,6 +8,7 @@
 
 #include "system/file_paths.h"
 #include "system/ini_access.h"
+#include "system/ini_value_form.h"
 #include "files/settings_lists.h"
 #include "modules/preset_cache.h"
 #include "win/strings.h"
@@ -68,8 +69,13 @@ bool RewriteEntries(SettingsContext* context, const std::vector<PresetEntry>& st
     std::u16string keys;
     size_t count = 0;
     WCHAR key[kListNameChars];
+    // A value carried from the file is written as it reads back: one that
+    // holds a line break (put there by another writer) could not be
+    // written as it stands, and would fail every later rewrite.
     auto put = [&](int n, int kind, const std::u16string& value) {
-      AppendIniEntry(&keys, FormatPresetKey(key, n, kind), value);
+      std::u16string text = value;
+      PutInReadBackForm(&text, -1);
+      AppendIniEntry(&keys, FormatPresetKey(key, n, kind), text);
       ++count;
     };
     for (size_t n = 0; n < kept.size(); ++n) {
@@ -115,10 +121,22 @@ int AddEntryAt(SettingsContext* context, int firstPlace, const WCHAR* path, cons
   int n = ReadCount(context);
   if (n < firstPlace) n = firstPlace;
   if (n >= kPresetListMax) return -1;
+  // The name and comment are written in the form they read back, cut to
+  // their fields: a line break would keep the key from being written.
+  std::u16string shownName;
+  std::u16string shownComment;
+  try {
+    shownName = name != nullptr ? name : u"";
+    shownComment = comment != nullptr ? comment : u"";
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  PutInReadBackForm(&shownName, kPresetNameRoom);
+  PutInReadBackForm(&shownComment, kPresetCommentRoom);
   WCHAR key[kListNameChars];
   WriteIniString(section, FormatPresetKey(key, n, 0), path != nullptr ? path : u"", file);
-  WriteIniString(section, FormatPresetKey(key, n, 1), name != nullptr ? name : u"", file);
-  WriteIniString(section, FormatPresetKey(key, n, 2), comment != nullptr ? comment : u"", file);
+  WriteIniString(section, FormatPresetKey(key, n, 1), shownName.c_str(), file);
+  WriteIniString(section, FormatPresetKey(key, n, 2), shownComment.c_str(), file);
   WriteCount(context, n + 1);
   ManagePresetCache(context, nullptr, kPresetCacheFree);
   return n;

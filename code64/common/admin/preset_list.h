@@ -5,7 +5,9 @@
 // counts, whatever "Count" claims; a rewrite writes as "Count" the entries
 // it kept and empties only the places past them that held something, all
 // in one write of the file, so that a program stopped at any point leaves
-// the list as it was or as it is after.
+// the list as it was or as it is after. The values a rewrite carries to
+// other places are written in the form they read back (PutInReadBackForm,
+// not cut): one holding a line break does not make the write fail.
 #pragma once
 
 #include "modules/preset_cache.h"
@@ -21,9 +23,11 @@ constexpr int kPresetListNotWritten = -2;
 // where n is "Count" as ReadPresetCount reads it (0 only for a list never
 // made; never entry 0 of a list whose default stands), then
 // "Count" = n + 1 (so a writer killed midway leaves no entry counted), and
-// drops the preset value caches. Returns n, the entry this call made; -1
-// without a context or when the list holds kPresetListMax entries already
-// (nothing is written).
+// drops the preset value caches. The name and comment are written in the
+// form they read back, cut to their fields (PutInReadBackForm). Returns
+// n, the entry this call made; -1 without a context, when the list holds
+// kPresetListMax entries already or when memory runs out (nothing is
+// written).
 int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 // AddPresetListEntry for a custom setting a person stores or imports: the
 // default at entry 0 is never written, so a list whose "Count" reads

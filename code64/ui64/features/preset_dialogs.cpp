@@ -84,6 +84,9 @@ constexpr uint16_t kControlSaveName = 2452;
 
 // Load... found no room in the list for these files (their names, "%s").
 constexpr uint16_t kMessageImportNoRoom = 10040;
+// Load... found no name for the file ("%s"): neither the name it stores
+// nor its file's name is left once put in the form the list reads back.
+constexpr uint16_t kMessageImportNoName = 10045;
 
 // The preset combo, the name edit and the maintenance button of every tab.
 constexpr uint16_t kPresetCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713};
@@ -820,25 +823,56 @@ std::u16string BareFileName(const std::u16string& path) {
   return name;
 }
 
-// The name an imported file is listed under, cut (CutToBytes) to what a
-// custom setting's name holds before it is checked as free, so that the
-// name listed is the one its loads and stores carry: the name it stores
-// for this printer; while another custom setting has that name (a file
-// saved from this list and loaded back), or the file stores none, or one
-// with characters the list cannot keep, the file's name; while that is
-// taken too, the first free "name (2)", "name (3)", ... of the stored
-// name (else of the file's), as a new stamp is named. No two entries
-// share a name, so that Manage closes. Empty when no name is free or
-// memory runs out. The caller holds the list's lock.
+// The name an imported file stores (`stored`) and its file's name, each
+// in the form the list reads back, cut to what a custom setting's name
+// holds (PutInReadBackForm); the stored one empty too when the list cannot
+// keep its characters. Throws std::bad_alloc.
+void ImportNames(const std::u16string& stored, const std::u16string& path, std::u16string* own,
+                 std::u16string* file) {
+  static_assert(kPresetNameRoom == static_cast<int>(kPresetNameBytes) - 1);
+  *own = stored;
+  PutInReadBackForm(own, kPresetNameRoom);
+  if (!StoresExactly(*own)) own->clear();
+  *file = BareFileName(path);
+  PutInReadBackForm(file, kPresetNameRoom);
+}
+
+// Whether an imported file has a name to be listed under (ImportNames):
+// the one it stores or its file's. False when memory runs out.
+bool HasImportName(const std::u16string& stored, const std::u16string& path) {
+  try {
+    std::u16string own;
+    std::u16string file;
+    ImportNames(stored, path, &own, &file);
+    return !own.empty() || !file.empty();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// The name an imported file is listed under, put in the form the list
+// reads back (PutInReadBackForm: cut to what a custom setting's name
+// holds, no blanks or quotes at its ends, no line breaks) before it is
+// checked as free, so that the name listed is the one its loads and
+// stores carry and the one the list's readers compare: the name it
+// stores for this printer; while another custom setting has that name (a
+// file saved from this list and loaded back), or the file stores none,
+// or one with characters the list cannot keep, the file's name; while
+// that is taken too, the first free "name (2)", "name (3)", ... of the
+// stored name (else of the file's), as a new stamp is named. No two
+// entries share a name, so that Manage closes. Empty when neither name is
+// left in that form, no name is free or memory runs out. The caller holds
+// the list's lock.
 std::u16string ChooseImportName(SettingsContext* context, const std::u16string& stored, const std::u16string& path) {
   try {
-    constexpr int kRoom = static_cast<int>(kPresetNameBytes) - 1;
     auto taken = [&](const std::u16string& name) { return FindPresetByName(context, name.c_str(), -1) >= 0; };
-    std::u16string own = StoresExactly(stored) ? CutToBytes(stored, kRoom) : std::u16string();
+    std::u16string own;
+    std::u16string file;
+    ImportNames(stored, path, &own, &file);
     if (!own.empty() && !taken(own)) return own;
-    std::u16string file = CutToBytes(BareFileName(path), kRoom);
-    if (!taken(file)) return file;
-    return FreeNumberedName(own.empty() ? file : own, kRoom, kPresetListMax + 1, taken);
+    if (!file.empty() && !taken(file)) return file;
+    if (own.empty() && file.empty()) return std::u16string();
+    return FreeNumberedName(own.empty() ? file : own, kPresetNameRoom, kPresetListMax + 1, taken);
   } catch (const std::bad_alloc&) {
     return std::u16string();
   }
@@ -890,6 +924,11 @@ int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlReco
       if (refused != kImportAlreadyTold) {
         ShowMessageWithArgs(context, dialog->window, static_cast<uint16_t>(refused), path.c_str());
       }
+      return kImportRefused;
+    }
+    // A file with no name to be listed under is named, not dropped unsaid.
+    if (!HasImportName(name.get(), path)) {
+      ShowMessageWithArgs(context, dialog->window, kMessageImportNoName, path.c_str());
       return kImportRefused;
     }
   }
@@ -1002,9 +1041,17 @@ LRESULT SaveEntryToFile(SettingsContext* context, DialogRecord* dialog, ControlR
   return 1;
 }
 
-// Whether entry n may be stored under the name in the name edit: an empty
-// name fails (silently, with model function 20, when the last command came
-// from another control).
+// The name and comment as typed in Manage, put in the form the list reads
+// back (PutItemInReadBackForm): they are checked and stored as the list's
+// readers will see them.
+void PutEntryTextsInReadBackForm(SettingsContext* context) {
+  PutItemInReadBackForm(context, FindItem(context, kItemPresetName), kPresetNameRoom);
+  PutItemInReadBackForm(context, FindItem(context, kItemPresetComment), kPresetCommentRoom);
+}
+
+// Whether entry n may be stored under the name in the name edit (in the
+// form the list reads back): an empty name fails (silently, with model
+// function 20, when the last command came from another control).
 bool PassesNameCheck(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
   ControlRecord* edit = FindControlByCtrlId(context, dialog, kControlNameEdit);
   SettingItem* row = edit != nullptr ? GetControlItemRow(context, edit) : FindItem(context, kItemPresetName);
@@ -1029,6 +1076,7 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   }
   if (notification != kEditKillFocus) return 0;
   DispatchItemCommand(context, dialog, control, wParam, lParam);
+  PutEntryTextsInReadBackForm(context);
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
   if (selected <= 0 || !PassesNameCheck(context, dialog, list, selected)) return 1;
   if (!HasShownPresets(context)) {
@@ -1104,7 +1152,9 @@ LRESULT SelectDuplicate(SettingsContext* context, DialogRecord* dialog, WPARAM e
 
 // ---- The save dialog.
 
-// The save dialog's name field: its window's text, else its item's.
+// The save dialog's name field: its window's text, else its item's, in
+// the form the list reads back (PutInReadBackForm), as it is checked and
+// stored.
 void ReadSaveName(SettingsContext* context, DialogRecord* dialog, WCHAR* name) {
   name[0] = 0;
   ControlRecord* field = FindControlByCtrlId(context, dialog, kControlSaveName);
@@ -1113,10 +1163,17 @@ void ReadSaveName(SettingsContext* context, DialogRecord* dialog, WCHAR* name) {
   if (window == nullptr && dialog->window != nullptr) window = GetDlgItem(dialog->window, kControlSaveName);
   if (window != nullptr) {
     GetWindowTextW(window, name, kTextChars);
-    if (row != nullptr) SetItemString(context, row, name);
   } else if (row == nullptr || GetItemString(context, row, name) == nullptr) {
     name[0] = 0;
   }
+  try {
+    std::u16string text = name;
+    PutInReadBackForm(&text, kPresetNameRoom);
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, name);
+  } catch (const std::bad_alloc&) {
+    name[0] = 0;
+  }
+  if (window != nullptr && row != nullptr) SetItemString(context, row, name);
 }
 
 // The save dialog opens with "copy of" the current name when that name is
@@ -1129,7 +1186,8 @@ void SuggestSaveName(SettingsContext* context, DialogRecord* dialog) {
   WCHAR prefix[kTextChars];
   if (LoadResString(context, kStringPresetCopyPrefix, prefix, kTextChars, 0) <= 0) prefix[0] = 0;
   std::u16string text = std::u16string(prefix) + current;
-  if (text.size() >= static_cast<size_t>(kTextChars)) text.resize(kTextChars - 1);
+  // As the list will read it back: the prefix and name cut to the field.
+  PutInReadBackForm(&text, kPresetNameRoom);
   ControlRecord* field = FindControlByCtrlId(context, dialog, kControlSaveName);
   SettingItem* row = field != nullptr ? GetControlItemRow(context, field) : nullptr;
   if (row != nullptr) SetItemString(context, row, text.c_str());

@@ -1,25 +1,10 @@
 // Numbered names for new entries of the person's lists.
 #include "ui64/services/free_names.h"
 
+#include <memory>
 #include <new>
 
-#include "win/strings.h"
-
-std::u16string CutToBytes(const std::u16string& text, int room) {
-  size_t kept = 0;
-  int bytes = 0;
-  while (kept < text.size()) {
-    // A surrogate pair is one character.
-    bool pair = kept + 1 < text.size() && text[kept] >= 0xD800 && text[kept] <= 0xDBFF && text[kept + 1] >= 0xDC00 &&
-                text[kept + 1] <= 0xDFFF;
-    int units = pair ? 2 : 1;
-    int width = WideCharToMultiByte(CP_ACP, 0, text.data() + kept, units, nullptr, 0, nullptr, nullptr);
-    if (width <= 0 || bytes + width > room) break;
-    bytes += width;
-    kept += static_cast<size_t>(units);
-  }
-  return text.substr(0, kept);
-}
+#include "items/items.h"
 
 std::u16string FreeNumberedName(const std::u16string& base, int room, int last,
                                 const std::function<bool(const std::u16string&)>& taken) {
@@ -30,10 +15,33 @@ std::u16string FreeNumberedName(const std::u16string& base, int room, int last,
       suffix += u")";
       // The suffix is ASCII: a byte a character in every code page.
       if (static_cast<int>(suffix.size()) >= room) return std::u16string();
-      std::u16string candidate = CutToBytes(base, room - static_cast<int>(suffix.size())) + suffix;
+      // The base in the form the list reads back (a cut may bare a blank
+      // at its end), then the whole name so (an empty base bares one).
+      std::u16string candidate = base;
+      PutInReadBackForm(&candidate, room - static_cast<int>(suffix.size()));
+      candidate += suffix;
+      PutInReadBackForm(&candidate, room);
       if (!taken(candidate)) return candidate;
     }
   } catch (const std::bad_alloc&) {
   }
   return std::u16string();
+}
+
+std::u16string PutItemInReadBackForm(SettingsContext* context, SettingItem* row, int room) {
+  constexpr size_t kTextChars = 1025;
+  if (context == nullptr || row == nullptr) return std::u16string();
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kTextChars]);
+  if (buffer == nullptr) return std::u16string();
+  buffer[0] = 0;
+  if (GetItemString(context, row, buffer.get()) == nullptr) buffer[0] = 0;
+  try {
+    std::u16string text = buffer.get();
+    std::u16string was = text;
+    PutInReadBackForm(&text, room);
+    if (text != was) SetItemString(context, row, text.c_str());
+    return text;
+  } catch (const std::bad_alloc&) {
+    return std::u16string();
+  }
 }

@@ -7,15 +7,23 @@
 #include <functional>
 #include <string>
 
-// The longest beginning of `text` whose 8-bit form (the machine's code
-// page, a double-byte character counting twice) fits `room` bytes, cut by
-// whole characters: never half a double-byte character or of a surrogate
-// pair. The empty text for a room below 1. Throws std::bad_alloc.
-std::u16string CutToBytes(const std::u16string& text, int room);
+#include "system/ini_value_form.h"
+#include "win/types.h"
+
+struct SettingsContext;
+struct SettingItem;
 
 // The first of "base (2)", "base (3)", ... "base (last)" that `taken`
-// does not refuse, the base cut (CutToBytes) so that the whole name fits
-// `room` bytes. Empty when none is free, the suffix alone does
-// not fit, or memory runs out.
+// does not refuse, each in the form the lists read back
+// (PutInReadBackForm), the base cut so that the whole name fits `room`
+// bytes. Empty when none is free, the suffix alone does not fit, or
+// memory runs out.
 std::u16string FreeNumberedName(const std::u16string& base, int room, int last,
                                 const std::function<bool(const std::u16string&)>& taken);
+
+// Puts the text of the item `row` (a custom setting's name or comment as a
+// person typed it) in the form the lists read back, cut to `room` bytes
+// (PutInReadBackForm), so that it is checked as free and stored as it
+// will read back. Returns the text as put; empty without the item or when
+// memory runs out.
+std::u16string PutItemInReadBackForm(SettingsContext* context, SettingItem* row, int room);

@@ -27,6 +27,7 @@
 #include "ui64/services/control_items.h"
 #include "ui64/services/driver_paths.h"
 #include "ui64/services/edit_state.h"
+#include "ui64/services/free_names.h"
 #include "ui64/services/help_loader.h"
 #include "ui64/sheet/list_sheet_helpers.h"
 #include "ui64/services/lock_data.h"
@@ -104,6 +105,11 @@ void ClearDialogWindows(DialogRecord* dialog) {
 // The name check of command 22222: whether the named custom setting may
 // take the settings (a question may make it the current one).
 bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window) {
+  // The name is checked and stored in the form the list reads back.
+  const ControlRecord* edit =
+      dialog != nullptr ? FindControlByCtrlId(context, dialog, kControlPresetNameEdit) : nullptr;
+  SettingItem* nameRow = edit != nullptr && edit->item != nullptr ? edit->item : FindItem(context, kItemPresetName);
+  PutItemInReadBackForm(context, nameRow, kPresetNameRoom);
   WCHAR name[kTextChars];
   ReadBoundText(context, dialog, kControlPresetNameEdit, kItemPresetName, name);
   if (name[0] == 0) {

@@ -15,10 +15,16 @@
 //   Load... beside a taken stored name, get two names that fit the name
 //   field; editing each entry's comment keeps both names and shows no
 //   message.
+// - Names as the list reads them back (English and Japanese worlds):
+//   cuts that end in a blank, blanks and quotes at a file name's ends, a
+//   file storing no name, a stored name and comment with a lone CR; every
+//   entry's name differs as read back, or the file is named in a message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sample_preset_world.h"
@@ -138,5 +144,141 @@ TEST_P(SamplePresetLoadNamesTest, NamesAreCutToTheirFieldBeforeTheyAreCheckedAsF
 }
 
 INSTANTIATE_TEST_SUITE_P(English, SamplePresetLoadNamesTest, ::testing::Values(kEnglish), LanguageName);
+
+// Names as the list reads them back (the profile functions take blanks
+// and one pair of outer quotes off a value's ends, and a line break ends
+// it): each file of a Load... is listed under a name that, so read,
+// differs from every other entry's, so that Manage's OK closes; a file
+// with no name left in that form is named in a message.
+class SamplePresetLoadFormsTest : public SamplePresetLoadsTest {
+ protected:
+  // A copy of the saved "Two-sided" as `path`, storing `name` and
+  // `comment` (bytes as written in the file) in place of its own.
+  void CopyStoring(const std::string& path, const std::string& name, const std::string& comment) const {
+    std::string bytes = Bytes(kTwoSided);
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"\nwdmPresetName=", name},
+                                     std::pair<std::string, std::string>{"\nwdmPresetComment=", comment}}) {
+      size_t at = bytes.find(key);
+      ASSERT_NE(at, std::string::npos) << key;
+      at += key.size();
+      bytes.replace(at, bytes.find("\r\n", at) - at, value);
+    }
+    Write(path, bytes);
+  }
+  std::string EntryName(int n) const { return ListValue("PresetList" + std::to_string(n) + "Name"); }
+};
+
+// Cuts that end in a blank, a blank or quotes at a file name's ends: each
+// Load... (one after another in one world, after the sample's three
+// entries, named in the world's language) lists names that read back as
+// themselves and differ from every other entry's; Manage's OK closes with
+// no message. In the English world the stored name and the file's names
+// are taken, so the numbered names follow.
+TEST_P(SamplePresetLoadFormsTest, NamesAreCheckedAsFreeInTheFormTheListReadsBack) {
+  const std::string twoSided = EntryName(1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> english;
+    std::vector<std::string> japanese;
+  } cases[] = {
+      {"two cuts that end in a blank",
+       {"Monthly sales report for the region 2025.kst", "Monthly sales report for the region 2026.kst"},
+       {"Monthly sales report for the region", "Two-sided (2)"},
+       {"Monthly sales report for the region", twoSided + " (2)"}},
+      {"a blank and quotes at the ends",
+       {"Two-sided .kst", "'Handout'.kst"},
+       {"Two-sided (3)", "Two-sided (4)"},
+       {"Two-sided", "Handout"}},
+  };
+  int count = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& file : c.files) CopyTwoSided("C:\\in\\" + file);
+    Outcome o = Prefs({"click 2002", "click 2142", FilesStep(c.files), "ok", "ok"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+    EXPECT_EQ(Boxes(o.output), std::vector<std::string>{});
+    for (const std::string& name : GetParam().japanese ? c.japanese : c.english) EXPECT_EQ(EntryName(count++), name);
+    EXPECT_EQ(ListValue("Count"), std::to_string(count));
+  }
+  std::vector<std::string> names;
+  for (int n = 0; n < count; ++n) names.push_back(EntryName(n));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  // A later Manage closes too.
+  Outcome later = Prefs({"click 2002", "ok", "ok"});
+  ASSERT_EQ(later.status, 0) << later.output;
+  EXPECT_EQ(Boxes(later.output), std::vector<std::string>{});
+}
+
+// A file storing no name is listed under its file's name; one whose file's
+// name is no name either (".kst", "''.kst") is named in a message, where
+// it was dropped unsaid; one whose stored
+// name and comment hold a lone CR is listed with both, the break a blank,
+// and a later Move and Delete still go through.
+TEST_P(SamplePresetLoadFormsTest, AFileIsListedUnderANameOrNamedInAMessage) {
+  CopyStoring("C:\\in\\unnamed.kst", "", "");
+  CopyStoring("C:\\in\\.kst", "", "");
+  CopyStoring("C:\\in\\''.kst", "", "");
+  CopyStoring("C:\\in\\broken.kst", "Two\rsided", "first\rline");
+  Outcome o = Prefs({"click 2002", "click 2142", FilesStep({"unnamed.kst", ".kst", "''.kst", "broken.kst"}), "ok", "ok"});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  EXPECT_EQ(Boxes(o.output), (std::vector<std::string>{Said(GetParam().noName, "C:\\in\\.kst"),
+                                                       Said(GetParam().noName, "C:\\in\\''.kst")}));
+  EXPECT_EQ(ListValue("Count"), "5");
+  EXPECT_EQ(EntryName(3), "unnamed");
+  EXPECT_EQ(ListValue("PresetList3"), "C:\\in\\unnamed.kst");
+  EXPECT_EQ(EntryName(4), "Two sided");
+  EXPECT_EQ(ListValue("PresetList4Comment"), "first line");
+
+  // Two sided moves up over unnamed, then Handout is deleted.
+  Outcome changed = Prefs({"click 2002", "select 2139 4", "click 2143", "select 2139 2", "answer OK", "click 2140",
+                           "ok", "ok"});
+  ASSERT_EQ(changed.status, 0) << changed.output;
+  EXPECT_TRUE(Has(changed.output, "script: every step ran")) << changed.output;
+  EXPECT_EQ(Boxes(changed.output).size(), 1u) << changed.output;  // the question whether to delete
+  EXPECT_EQ(ListValue("Count"), "4");
+  EXPECT_EQ(EntryName(2), "Two sided");
+  EXPECT_EQ(EntryName(3), "unnamed");
+}
+
+// A name typed in the store dialog is checked as the list reads it back:
+// "Brochure " and "\"Brochure\"" meet what "Brochure" (stored first)
+// meets, the question whether to replace it as a new custom setting, and
+// the name refused while another custom setting is current; nothing is
+// stored.
+TEST_P(SamplePresetLoadFormsTest, ANameTypedInTheStoreDialogIsCheckedAsItReadsBack) {
+  Outcome stored = Prefs({"click 2003", "key 11111 SPACE", "type 2452 \"Brochure\"", "ok", "cancel", "ok"});
+  ASSERT_EQ(stored.status, 0) << stored.output;
+  ASSERT_EQ(EntryName(3), "Brochure");
+  const std::string ini = Bytes(kSettingsIni);
+  std::vector<std::string> plain;
+  for (const char* typed : {"Brochure", "Brochure ", "\\\"Brochure\\\""}) {
+    SCOPED_TRACE(typed);
+    Outcome o = Prefs({"click 2003", "key 11111 SPACE", std::string("type 2452 \"") + typed + "\"", "answer NO", "ok",
+                       "cancel", "cancel", "cancel"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+    if (plain.empty()) plain = Boxes(o.output);
+    ASSERT_EQ(plain.size(), 1u) << o.output;
+    EXPECT_EQ(Boxes(o.output), plain);
+    EXPECT_EQ(Bytes(kSettingsIni), ini);
+  }
+  // Typed in Manage as Handout's name, each is Brochure's name as the list
+  // reads it back: Manage's OK says so.
+  for (const char* typed : {"Brochure", "Brochure ", "\\\"Brochure\\\""}) {
+    SCOPED_TRACE(std::string("Manage, ") + typed);
+    Write(kSettingsIni, ini);
+    Outcome o = Prefs({"click 2002", "select 2139 2", std::string("type 2145 \"") + typed + "\"", "focus 2139",
+                       "ok", "cancel", "cancel"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(Boxes(o.output), std::vector<std::string>{GetParam().nameTaken}) << o.output;
+    EXPECT_EQ(EntryName(2), "Brochure");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SamplePresetLoadFormsTest, ::testing::Values(kEnglish, kJapanese), LanguageName);
 
 }  // namespace sample_preset_loads_test

@@ -42,6 +42,8 @@ struct Language {
   const char* tooLong;
   const char* characters;
   const char* foreign;  // a file name the machine's code page lacks
+  // Load... of a file with no name to be listed under ("%s": the file).
+  const char* noName;
   // Load... of several files at once ("%s": the files' names).
   const char* noRoom;
   const char* tooMany;
@@ -63,6 +65,8 @@ inline constexpr Language kEnglish = {
     .characters = "The settings file %s cannot be added to the presets: its name holds characters that this "
                   "computer's language settings cannot store. Rename the file, then load it again.",
     .foreign = "日本語.kst",
+    .noName = "The settings file %s cannot be added to the presets: neither the name it stores nor its file name can "
+              "name a preset. Rename the file, then load it again.",
     .noRoom =
         "The preset list is full, so these files were not added: %s. Delete a preset, then load them again.",
     .tooMany = "Too many files were chosen at once. Choose fewer files, then load them again."};
@@ -80,6 +84,8 @@ inline constexpr Language kJapanese = {
     .characters = "設定ファイル %s はお気に入りに追加できません。このコンピューターの言語設定では保存できない文字がファイル"
                   "の名前に含まれています。ファイルの名前を変更してから、もう一度読み込んでください。",
     .foreign = "한글.kst",
+    .noName = "設定ファイル %s はお気に入りに追加できません。ファイルに保存されている名前もファイルの名前も、お気に入り"
+              "の名前に使えません。ファイルの名前を変更してから、もう一度読み込んでください。",
     .noRoom = "お気に入りの一覧がいっぱいのため、次のファイルは追加されませんでした：%s。"
               "お気に入りを削除してから、もう一度読み込んでください。",
     .tooMany = "一度に選んだファイルが多すぎます。選ぶファイルを減らしてから、もう一度読み込んでください。"};
