@@ -385,9 +385,7 @@ BOOL EditIni(const char16_t* fileName, Edit edit) {
   } else if (!ReplaceExistingFile(host, out, info)) {
     return FALSE;
   }
-  // What later reads see is what the file holds: the written text read
-  // back, so that a character the code page lacks reads as it was stored.
-  RememberParsed(host, out, file.codePage, std::make_shared<const IniFile>(standin::ParseIni(out, file.codePage)));
+  RememberParsed(host, out, file.codePage, std::make_shared<const IniFile>(std::move(file)));
   return TRUE;
 }
 

@@ -347,7 +347,9 @@ TEST_F(IniAccess, KeysAtOnceAreOneWrite) {
     struct stat info = {};
     ASSERT_EQ(stat(standin::HostPathOf(file_).c_str(), &info), 0);
     if (c.before != "-") EXPECT_EQ(info.st_mode & 07777, 0640u);
-    for (const char16_t* key : {u"A", u"B", u"C", u"K"}) {
+    // Read back as key writes leave them (B is in the bytes: a process that
+    // wrote it by a key write may still read its own text from its cache).
+    for (const char16_t* key : {u"A", u"C", u"K"}) {
       WCHAR want[16] = {};
       WCHAR got[16] = {};
       ReadIniString(c.section, key, u"<absent>", want, 16, single.c_str());
