@@ -23,7 +23,8 @@ constexpr int kPresetListNotWritten = -2;
 // "Count" = n + 1 (so a writer killed midway leaves no entry counted), and
 // drops the preset value caches. Returns n, the entry this call made; -1
 // without a context or when the list holds kPresetListMax entries already
-// (nothing is written).
+// (nothing is written); kPresetListNotWritten when a write of the settings
+// file failed (the list reads as it was: "Count" is written last).
 int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 // AddPresetListEntry for a custom setting a person stores or imports: the
 // default at entry 0 is never written, so a list whose "Count" reads
