@@ -384,13 +384,13 @@ TEST_F(PresetListTest, AnAddThatCannotBeWrittenSaysSoApartFromAFullList) {
     WriteList(file, c.list);
     const std::string bytes = ReadBytes(file);
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(c.add(context_, u"C:\p\N.kst", u"N", u"new"), c.answer);
+    EXPECT_EQ(c.add(context_, u"C:\\p\\N.kst", u"N", u"new"), c.answer);
     EXPECT_EQ(ReadBytes(file), bytes);
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
   }
   // Writable again, the same add goes through.
   WriteList(file, u"ABCD");
-  EXPECT_EQ(AddUserPresetEntry(context_, u"C:\p\N.kst", u"N", u"new"), 4);
+  EXPECT_EQ(AddUserPresetEntry(context_, u"C:\\p\\N.kst", u"N", u"new"), 4);
   EXPECT_EQ(ReadList(file), u"ABCDN");
 }
 
