@@ -13,7 +13,8 @@
 // - Six processes adding at once: six entries, each where its add said.
 // - A program killed while it holds the list's lock stops no other.
 // - A delete or move whose write fails (a read-only settings file) says so
-//   and leaves the list as it was.
+//   and leaves the list as it was; an add too (table), answering apart from
+//   a full list.
 // - A delete and a move, each stopped at every replacement of the settings
 //   file in turn (table: a file the rewrite merges into, and one in UTF-8
 //   with a byte-order mark, which is written as one section): the list
@@ -412,6 +413,37 @@ TEST_F(PresetListTest, AValueHoldingALineBreakDoesNotStopADeleteOrMove) {
   EXPECT_EQ(SwapPresetListEntries(context_, u"C:\\p\\D.kst", u"D", u"C:\\p\\C.kst", u"C x"), 1);
   EXPECT_EQ(ReadList(file), u"ADC");
   EXPECT_EQ(ReadKey(file, kSection, u"PresetList1Comment"), u"about D");
+}
+
+// An add the settings file refuses answers "not written", apart from a
+// full list's -1, and leaves the file as it was.
+TEST_F(PresetListTest, AnAddThatCannotBeWrittenSaysSoApartFromAFullList) {
+  std::u16string file = SettingsFile();
+  using Add = int (*)(SettingsContext*, const WCHAR*, const WCHAR*, const WCHAR*);
+  struct Case {
+    const char* what;
+    Add add;
+    std::u16string list;
+    int answer;
+  } cases[] = {
+      {"a store's or import's add, read-only file", AddUserPresetEntry, u"ABCD", kPresetListNotWritten},
+      {"an admin's add, read-only file", AddPresetListEntry, u"ABCD", kPresetListNotWritten},
+      {"a store's or import's add, read-only file holding no list", AddUserPresetEntry, u"", kPresetListNotWritten},
+      {"a full list", AddUserPresetEntry, u"ABCDEFGHIJKLMNOP", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteList(file, c.list);
+    const std::string bytes = ReadBytes(file);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(c.add(context_, u"C:\\p\\N.kst", u"N", u"new"), c.answer);
+    EXPECT_EQ(ReadBytes(file), bytes);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  }
+  // Writable again, the same add goes through.
+  WriteList(file, u"ABCD");
+  EXPECT_EQ(AddUserPresetEntry(context_, u"C:\\p\\N.kst", u"N", u"new"), 4);
+  EXPECT_EQ(ReadList(file), u"ABCDN");
 }
 
 TEST_F(PresetListTest, AProgramKilledHoldingTheLockStopsNoOther) {

@@ -41,8 +41,8 @@ std::u16string ReadListValue(SettingsContext* context, int n, int kind) {
 // The list's count as every reader takes it: held to kPresetListMax.
 int ReadCount(SettingsContext* context) { return ReadPresetCount(context); }
 
-void WriteCount(SettingsContext* context, int count) {
-  WriteIniString(GetPresetSectionName(context), u"Count", DecimalText(count).c_str(), GetSettingsFilePath(context));
+bool WriteCount(SettingsContext* context, int count) {
+  return WriteIniString(GetPresetSectionName(context), u"Count", DecimalText(count).c_str(), GetSettingsFilePath(context)) != 0;
 }
 
 std::vector<PresetEntry> ReadEntries(SettingsContext* context) {
@@ -112,7 +112,9 @@ bool SamePath(const std::u16string& a, const WCHAR* b) { return lstrcmpiW(a.c_st
 namespace {
 
 // AddPresetListEntry with the entry placed at "Count", or at `firstPlace`
-// when the count is below it.
+// when the count is below it. The writes stop at the first that fails:
+// "Count" comes last, so an entry some of whose keys were written is not
+// counted and the list reads as it was.
 int AddEntryAt(SettingsContext* context, int firstPlace, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
   if (context == nullptr) return -1;
   ScopedPresetListLock lock(context);
@@ -134,12 +136,12 @@ int AddEntryAt(SettingsContext* context, int firstPlace, const WCHAR* path, cons
   PutInReadBackForm(&shownName, kPresetNameRoom);
   PutInReadBackForm(&shownComment, kPresetCommentRoom);
   WCHAR key[kListNameChars];
-  WriteIniString(section, FormatPresetKey(key, n, 0), path != nullptr ? path : u"", file);
-  WriteIniString(section, FormatPresetKey(key, n, 1), shownName.c_str(), file);
-  WriteIniString(section, FormatPresetKey(key, n, 2), shownComment.c_str(), file);
-  WriteCount(context, n + 1);
+  bool written = WriteIniString(section, FormatPresetKey(key, n, 0), path != nullptr ? path : u"", file) != 0 &&
+                 WriteIniString(section, FormatPresetKey(key, n, 1), shownName.c_str(), file) != 0 &&
+                 WriteIniString(section, FormatPresetKey(key, n, 2), shownComment.c_str(), file) != 0 &&
+                 WriteCount(context, n + 1);
   ManagePresetCache(context, nullptr, kPresetCacheFree);
-  return n;
+  return written ? n : kPresetListNotWritten;
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ constexpr int kPresetListNotWritten = -2;
 // form they read back, cut to their fields (PutInReadBackForm). Returns
 // n, the entry this call made; -1 without a context, when the list holds
 // kPresetListMax entries already or when memory runs out (nothing is
-// written).
+// written); kPresetListNotWritten when a write of the settings file
+// failed (the list reads as it was: "Count" is written last).
 int AddPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 // AddPresetListEntry for a custom setting a person stores or imports: the
 // default at entry 0 is never written, so a list whose "Count" reads

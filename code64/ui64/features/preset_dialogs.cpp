@@ -880,18 +880,21 @@ std::u16string ChooseImportName(SettingsContext* context, const std::u16string& 
 
 // What ImportPresetFile did with a file: listed it (added, or found listed
 // already and chosen); left it out for a cause of its own, told to the
-// person where there is one; left it out as the list had no room.
+// person where there is one; left it out as the list had no room; left it
+// out as the settings file refused the list's write (told already).
 constexpr int kImportListed = 1;
 constexpr int kImportRefused = 0;
 constexpr int kImportNoRoom = -1;
+constexpr int kImportListNotWritten = -2;
 
 // Adds a settings file to the custom settings under the name and comment
 // it stores for this printer (ChooseImportName). A file the list names
 // already (in any spelling) is that entry: it is chosen and nothing is
 // added, so that no two entries share one file. A file whose path the
 // list cannot keep (CheckListPath) is refused with the message that says
-// why: listed, it would name no file when read back. Answers one of the
-// three above.
+// why: listed, it would name no file when read back. A list the settings
+// file does not take is said with the message that names that file, and
+// nothing is listed. Answers one of the four above.
 int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
                      const std::u16string& path) {
   uint16_t unfit = CheckListPath(path.c_str());
@@ -944,6 +947,10 @@ int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlReco
       std::u16string shown = ChooseImportName(context, name.get(), path);
       if (shown.empty()) return kImportRefused;
       chosen = AddUserPresetEntry(context, path.c_str(), shown.c_str(), comment.get());
+      if (chosen == kPresetListNotWritten) {
+        ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten, GetSettingsFilePath(context));
+        return kImportListNotWritten;
+      }
       // The list is full (another program may have filled it meanwhile).
       if (chosen < 0) return kImportNoRoom;
     }
@@ -962,7 +969,9 @@ int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlReco
 // last file: no file of a selection is dropped unsaid. The files are
 // named without their folder (every file of one selection lies in the
 // folder the person chose from, and a full path each would bury the
-// names).
+// names). A list the settings file does not take ends the load at the
+// file that met it, with its one message: every later file would meet
+// the same refusal.
 LRESULT ImportEntries(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
                       WPARAM wParam, LPARAM lParam) {
   if (SendTo(list, LB_GETCOUNT, 0, 0) >= kPresetListMax) return 1;
@@ -972,7 +981,9 @@ LRESULT ImportEntries(SettingsContext* context, DialogRecord* dialog, ControlRec
     try {
       std::u16string notAdded;
       for (const std::u16string& path : ChosenImportFiles(context)) {
-        if (ImportPresetFile(context, dialog, list, path) != kImportNoRoom) continue;
+        int imported = ImportPresetFile(context, dialog, list, path);
+        if (imported == kImportListNotWritten) break;
+        if (imported != kImportNoRoom) continue;
         if (!notAdded.empty()) notAdded += u", ";
         size_t slash = path.find_last_of(u"\\/");
         notAdded += slash == std::u16string::npos ? path : path.substr(slash + 1);

@@ -360,10 +360,19 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   // The entry is written only once its file is in place: a store killed
   // before leaves at most a file no entry names.
   if (SaveSettingsFile(context->printer, path.get(), kPresetWriteFlags, context) == 0 || !FileIsThere(path.get())) {
-    return -1;
+    // The name was free, so anything there now is what the failed write
+    // left.
+    DeleteFileW(path.get());
+    if (madePath != nullptr) CopyWideText(madePath, kUserKstNameChars, path.get());
+    return kPresetStoreFileNotWritten;
   }
   int n = AddUserPresetEntry(context, path.get(), name, comment);
-  if (madePath != nullptr && n >= 0) CopyWideText(madePath, kUserKstNameChars, path.get());
+  if (n < 0) {
+    // No entry names the file: it is not left behind for no one.
+    DeleteFileW(path.get());
+    return n == kPresetListNotWritten ? kPresetStoreListNotWritten : kPresetStoreListFull;
+  }
+  if (madePath != nullptr) CopyWideText(madePath, kUserKstNameChars, path.get());
   return n;
 }
 

@@ -80,9 +80,13 @@ int IsPresetWritable(SettingsContext* context, const WCHAR* file);
 // memory. The settings services' list calls it IsPresetIndexWritable.
 int CanWritePreset(SettingsContext* context, int n);
 // StoreNewPreset's answers when the list is full, and when another entry
-// has the name, once its lock is held.
+// has the name, once its lock is held; when the new entry's file could
+// not be written (the file named by `madePath`), and when the list could
+// not be written (the settings file, GetSettingsFilePath).
 constexpr int kPresetStoreListFull = -2;
 constexpr int kPresetStoreNameTaken = -3;
+constexpr int kPresetStoreFileNotWritten = -4;
+constexpr int kPresetStoreListNotWritten = -5;
 // Stores the current settings as a new preset under a fresh per-user file
 // (flags 4) named `name` with `comment`, all under the list's lock: the
 // list's entries without a file are dropped, the name checked again (a
@@ -91,8 +95,13 @@ constexpr int kPresetStoreNameTaken = -3;
 // added. Returns the new entry's index, the one this store made;
 // kPresetStoreListFull when the list is full, kPresetStoreNameTaken when
 // an entry with a file has the name (no file is written), -1 when no file
-// name is free or the file could not be written (nothing is listed then). With `madePath` (kUserKstNameChars characters), the new
-// entry's file goes there (empty when nothing was stored).
+// name is free; kPresetStoreFileNotWritten when the file could not be
+// written, kPresetStoreListNotWritten when the entry could not be added
+// to the list (the file this store made is removed again). Whatever the
+// failure, the list is as it was and no file of the store is left. With
+// `madePath` (kUserKstNameChars characters), the new entry's file goes
+// there; on kPresetStoreFileNotWritten the file that could not be
+// written, else empty when nothing was stored.
 int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* comment, WCHAR* madePath = nullptr);
 // Saves the current settings with their name and comment into the preset
 // whose entry a dialog showed with file `path` and name `name`, found

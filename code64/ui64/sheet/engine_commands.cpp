@@ -19,6 +19,7 @@
 #include "items/settings_image.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
+#include "system/file_paths.h"
 #include "system/printer_queries.h"
 #include "ui64/sheet/custom_settings.h"
 #include "ui64/sheet/file_dialogs.h"
@@ -160,8 +161,9 @@ bool AcceptStoreName(SettingsContext* context, DialogRecord* dialog, HWND window
 // store made, whatever other programs add or delete meanwhile. False when
 // the list is full or another entry has the name (another program may
 // have taken the last place or stored the name since the name was
-// checked: the message says which), no file name is free or the file
-// cannot be written: nothing is added then.
+// checked: the message says which), no file name is free, or the new
+// file or the list cannot be written (the message names the file that
+// could not be): nothing is added then.
 bool AddNewPreset(SettingsContext* context, HWND window) {
   WCHAR name[kTextChars];
   WCHAR comment[kTextChars];
@@ -182,6 +184,10 @@ bool AddNewPreset(SettingsContext* context, HWND window) {
   }
   if (n == kPresetStoreListFull) ShowWarningMessage(context, window, kMessagePresetListFull);
   if (n == kPresetStoreNameTaken) ShowWarningMessage(context, window, kMessagePresetNameTaken);
+  if (n == kPresetStoreFileNotWritten) ShowMessageWithArgs(context, window, kMessageTargetNotWritten, path);
+  if (n == kPresetStoreListNotWritten) {
+    ShowMessageWithArgs(context, window, kMessageTargetNotWritten, GetSettingsFilePath(context));
+  }
   if (n < 0) return false;
   RememberStoredEntry(context, path, name);
   context->work->ui.storedPreset = n;
@@ -227,6 +233,9 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
       if (n > 0) RememberCurrentPreset(context, n);
     }
     if (n == -1) ShowWarningMessage(context, window, kMessagePresetGone);
+    // Nothing written (the entry's file refused the write): the person
+    // hears which file, and the settings stay as they are on the sheet.
+    if (n == -2) ShowMessageWithArgs(context, window, kMessageTargetNotWritten, target->path.c_str());
     stored = n > 0;
     added = stored;
     RememberStoreTarget(context, -1);
