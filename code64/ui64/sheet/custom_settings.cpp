@@ -131,6 +131,9 @@ bool ReadShownEntries(SettingsContext* context, std::vector<ShownPreset>& entrie
   if (buffer == nullptr) return false;
   try {
     ScopedPresetListLock lock(context);
+    // A change of an entry's file that a stopped program left half made is
+    // finished or dropped first: the list shown and its files agree.
+    SettlePendingPresetFiles(context);
     int count = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
     entries.reserve(static_cast<size_t>(count));
     for (int n = 0; n < count; ++n) entries.push_back(ReadListEntry(context, n, buffer.get()));
