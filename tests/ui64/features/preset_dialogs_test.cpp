@@ -1190,6 +1190,64 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
   }
 }
 
+// A comment edit of C in Manage, held at each of the person's moments
+// while another program moves D up (C and D change places): C's entry
+// and C's file take the comment, wherever C stands by then; D's entry and
+// D's file are never written (no write by the place the dialog showed).
+TEST_F(PresetDialogs, ACommentEditAgainstAMoveWritesTheEntryShown) {
+  const std::u16string section = context_->work->printerName;
+  auto mark = [&](const char16_t* name) {
+    WCHAR text[16] = {};
+    ReadIniString(section.c_str(), u"Mark", u"", text, 16, LetterFile(name).c_str());
+    return std::u16string(text);
+  };
+  using standin::UiStepOf;
+  const std::vector<standin::UiStep> start = {UiStepOf("select", {"2139", "3"}), UiStepOf("type", {"2146", "note"})};
+  struct Case {
+    const char* what;
+    std::vector<standin::UiStep> before;  // after C is chosen and the comment typed
+    std::vector<standin::UiStep> after;   // after the move
+  } cases[] = {
+      {"held before C is chosen", {}, {UiStepOf("select", {"2139", "3"}), UiStepOf("type", {"2146", "note"}),
+                                       UiStepOf("ok", {})}},
+      {"held once the comment is typed", start, {UiStepOf("ok", {})}},
+      {"held once the comment field is left", {start[0], start[1], UiStepOf("focus", {"2139"})}, {UiStepOf("ok", {})}},
+      {"held once the comment field is left, left again",
+       {start[0], start[1], UiStepOf("focus", {"2139"})},
+       {UiStepOf("focus", {"2146"}), UiStepOf("focus", {"2139"}), UiStepOf("ok", {})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLetterList();
+    ASSERT_EQ(Listed(), u"A B C D E F ");
+    int answer = processrace::RunHeld(
+        [&](const std::function<void()>& hold) {
+          HWND page = OpenPage(1001);
+          RunPosted(page);
+          std::vector<standin::UiStep> script = c.before;
+          script.push_back(standin::UiCall([&] { hold(); }));
+          script.insert(script.end(), c.after.begin(), c.after.end());
+          standin::SetUiScript(script);
+          Press(page, 2002);
+          return standin::UiScriptFailure().empty() ? 0 : 3;
+        },
+        [&]() {
+          ASSERT_EQ(SwapPresetListEntries(context_, LetterFile(u"C").c_str(), u"C", LetterFile(u"D").c_str(), u"D"),
+                    4);
+        });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Listed(), u"A B D C E F ");
+    EXPECT_EQ(ListValue(context_, Key(4, u"Comment")), u"note");
+    EXPECT_EQ(ListValue(context_, Key(3, u"Comment")), u"");
+    EXPECT_EQ(mark(u"D"), u"D");
+    EXPECT_EQ(mark(u"C"), u"");
+    for (int n = 1; n < Count(); ++n) {
+      std::u16string name = ListValue(context_, Key(n, u"Name"));
+      EXPECT_EQ(ListValue(context_, Key(n)), LetterFile(name.substr(0, 1))) << n;
+    }
+  }
+}
+
 // The DEVMODE the document sheet's OK hands back names the custom setting
 // the person holds, wherever it stands then: each row makes one current
 // in a process of its own (chosen in a tab's combo, stored over, stored
