@@ -16,6 +16,10 @@
 //   refused as gone), each in a process held at the person's moment
 //   while another program deletes an earlier entry: table of cases with
 //   the list each leaves.
+// - A comment edit of C held at each of the person's moments while another
+//   program moves D up: C takes the comment wherever it stands, D is never
+//   written. A comment edit whose settings file or entry's file cannot be
+//   written names that file and changes nothing.
 // - The DEVMODE the sheet's OK hands back, in a process held after the
 //   person made a custom setting current (a combo's choice, a store over
 //   it, a new store; the tabs' lists filled again after the deletion)
@@ -513,6 +517,42 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   EXPECT_EQ(Count(), 4);
   EXPECT_EQ(ListValue(context_, Key(2, u"Name")), third);
   ASSERT_TRUE(SetFileAttributesW(settings, FILE_ATTRIBUTE_NORMAL));
+}
+
+// A comment edit whose settings file or entry's file cannot be written
+// says so, naming that file, and changes nothing: the list and the
+// entry's file byte for byte as they were, the comment field showing the
+// list's comment again.
+TEST_F(PresetDialogs, ACommentEditNotWrittenNamesTheFileAndChangesNothing) {
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::u16string settings = GetSettingsFilePath(context_);
+  const std::u16string file = samplepresets::PresetFile(1);
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  for (const std::u16string& locked : {settings, file}) {
+    SCOPED_TRACE(std::string(locked.begin(), locked.end()));
+    SelectEntry(ControlWindow(1007, 2139), 1);
+    Press(dialog, 2139, LBN_SELCHANGE);
+    const std::u16string comment = ListValue(context_, Key(1, u"Comment"));
+    const std::string list = bytes(settings);
+    const std::string own = bytes(file);
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    standin::ClearMessageBoxJournal();
+    SetWindowTextW(GetDlgItem(dialog, 2146), u"not written");
+    Press(dialog, 2146, 0x300);
+    Press(dialog, 2146, 0x200);
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::u16string said = Text(kMessageTargetNotWritten);
+    said.replace(said.find(u"%s"), 2, locked);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(), said);
+    EXPECT_EQ(bytes(settings), list);
+    EXPECT_EQ(bytes(file), own);
+    EXPECT_EQ(Ansi(kItemPresetComment), comment);
+  }
 }
 
 TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {

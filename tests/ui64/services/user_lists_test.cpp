@@ -13,6 +13,11 @@
 // - Fresh names: ".ksr" is replaced; existing files and names an entry
 //   lists are never handed out, whatever printer they belong to, and stay
 //   as they were.
+// - A change by an entry (SavePresetAtEntry) or of the list (a delete, a
+//   move) whose settings file or entry's file is read-only: refused,
+//   naming the file, every file byte for byte as it was. A rename killed
+//   at each replacement of a file it makes: after the next reader the
+//   entry's name and comment and those its file stores are alike.
 // - "Readonly" survives SavePresetList; a stamp number beyond the count
 //   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down and
 //   leaves the old last section empty (a number that named it selects no
