@@ -146,16 +146,20 @@ bool CopyPath(WCHAR* out, const WCHAR* text) {
   return true;
 }
 
+// What a pending file's name adds to its entry's file name.
+constexpr char16_t kPendingSuffix[] = u".~pset";
+
 // The file an entry's new settings are written to before its list entry
-// changes: the entry's file name with '~' after it. False when the path
-// is too long for it.
+// changes: the entry's file name with kPendingSuffix after it. False when
+// the path is too long for it.
 bool MakePendingPath(WCHAR* pending, const WCHAR* path) {
   pending[0] = 0;
+  std::u16string_view suffix(kPendingSuffix);
   size_t length = std::u16string_view(path).size();
-  if (length == 0 || length + 2 > kPathChars) return false;
+  if (length == 0 || length + suffix.size() + 1 > kPathChars) return false;
   CopyWideText(pending, kPathChars, path);
-  pending[length] = u'~';
-  pending[length + 1] = 0;
+  suffix.copy(pending + length, suffix.size());
+  pending[length + suffix.size()] = 0;
   return true;
 }
 

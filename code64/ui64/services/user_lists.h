@@ -102,9 +102,9 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
 // `userFile`, an entry with a shipped file (or none) gets a fresh
 // per-user file (as EnsureUserPresetFile names one). All in one step
 // under the lock, and as one change: the entry's new file is written
-// beside it first (its name with '~' after it), then the list's name and
-// comment (and the fresh file's path) by one write of the settings file,
-// then the new file takes the old one's place; a program stopped at any
+// beside it first (its name with ".~pset" after it), then the list's name
+// and comment (and the fresh file's path) by one write of the settings
+// file, then the new file takes the old one's place; a program stopped at any
 // write leaves the list and the file both as before or both as after
 // (after SettlePendingPresetFiles at the latest).
 // Returns the entry's index; -1 when it is gone or was renamed (nothing

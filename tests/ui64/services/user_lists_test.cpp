@@ -362,7 +362,7 @@ TEST_F(UserLists, AChangeThatCannotBeWrittenNamesTheFileAndChangesNothing) {
     }
     EXPECT_EQ(bytes(ini_), list);
     EXPECT_EQ(bytes(Preset(1)), file);
-    EXPECT_EQ(bytes(Preset(1) + u"~"), "<missing>");
+    EXPECT_EQ(bytes(Preset(1) + u".~pset"), "<missing>");
   }
 }
 
@@ -408,7 +408,7 @@ TEST_F(UserLists, ARenameStoppedAtAnyWriteLeavesTheListAndTheFileAlike) {
     EXPECT_EQ(stored(u"wdmPresetName"), name);
     EXPECT_EQ(stored(u"wdmPresetComment"), ListValue(Key(1, "Comment")));
     EXPECT_EQ(ListValue(Key(1, "Comment")), name == u"Two" ? u"second" : u"first");
-    EXPECT_EQ(GetFileAttributesW((Preset(1) + u"~").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((Preset(1) + u".~pset").c_str()), INVALID_FILE_ATTRIBUTES);
     if (ended) {
       EXPECT_EQ(name, u"Two");
     }

@@ -168,7 +168,7 @@ TEST_F(SampleEntryChangesTest, ARenameOrCommentEditStoppedAtAnyWriteLeavesTheLis
         EXPECT_EQ(Value(fileC, "wdmPresetName"), Value(kSettingsIni, "PresetList5Name")) << "stopped at write " << n;
         EXPECT_EQ(Value(fileC, "wdmPresetComment"), Value(kSettingsIni, "PresetList5Comment"))
             << "stopped at write " << n;
-        EXPECT_FALSE(std::ifstream(HostFile(fileC + "~")).good()) << "stopped at write " << n;
+        EXPECT_FALSE(std::ifstream(HostFile(fileC + ".~pset")).good()) << "stopped at write " << n;
         if (ended) {
           EXPECT_EQ(now, step.after);
           EXPECT_EQ(Value(kSettingsIni, "PresetList5Comment"), step.comment.empty() ? commentC : step.comment);
