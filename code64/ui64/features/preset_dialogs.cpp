@@ -24,6 +24,7 @@
 #include "items/items.h"
 #include "items/name_tables.h"
 #include "items/snapshots.h"
+#include "items/text_convert.h"
 #include "modules/preset_cache.h"
 #include "outside/print_notification.h"
 #include "outside/resource_strings.h"
@@ -639,6 +640,9 @@ LRESULT PresetTabControl(SettingsContext* context, DialogRecord* dialog, Control
 // then the dialog refreshed.
 void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int entry, int full) {
   std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kTextChars]);
+  // The texts of the list as the dialog read it, where it did: the entry
+  // whose settings were loaded with that read.
+  const ShownPreset* shown = FindShownPreset(context, entry);
   if (text != nullptr) {
     const uint16_t edits[] = {kControlNameEdit, kControlCommentEdit};
     const int kinds[] = {kPresetTextName, kPresetTextComment};
@@ -646,7 +650,11 @@ void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, ControlRecor
       ControlRecord* edit = FindControlByCtrlId(context, dialog, edits[i]);
       SettingItem* row = edit != nullptr ? GetControlItemRow(context, edit) : nullptr;
       if (row == nullptr) continue;
-      ReadPresetText(context, list, entry, kinds[i], text.get());
+      if (shown != nullptr) {
+        CopyWideText(text.get(), kTextChars, i == 0 ? shown->name.c_str() : shown->comment.c_str());
+      } else {
+        ReadPresetText(context, list, entry, kinds[i], text.get());
+      }
       SetItemString(context, row, text.get());
     }
   }
@@ -657,9 +665,14 @@ void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, ControlRecor
 // maintenance list selected and loaded, the list's item set and its rules
 // applied.
 void SelectMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
-  RememberShownPresets(context);
+  {
+    // The list read and the entry loaded at one moment: the settings
+    // loaded are those of the entry shown at n.
+    PresetLoadScope lock(context);
+    RememberShownPresets(context);
+    LoadPresetByIndex(context, n);
+  }
   SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
-  LoadPresetByIndex(context, n);
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
   if (row != nullptr) SetItemOption(context, row, PresetOption(n));
   ApplyItemValue(context, dialog, list, 0, 0);
@@ -695,10 +708,12 @@ LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   return 1;
 }
 
-// A click on an entry that no longer stands at its place (another program
-// changed the list since the dialog read it): the list is read again and
-// the entry shown is selected and loaded where it stands now; when it is
-// gone the dialog says so. Otherwise the engine's own handling runs (0).
+// A click on an entry: the list is read again and the entry shown is
+// selected and loaded where it stands now, the settings and the texts
+// with that read (another program may have changed the list since the
+// dialog read it, or change it between a look-up and a load by place);
+// when it is gone the dialog says so. Without a record of the list (or for
+// the default, which never moves) the engine's own handling runs (0).
 LRESULT ChooseEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, WPARAM wParam) {
   if (HIWORD(wParam) != LBN_SELCHANGE || !HasShownPresets(context)) return 0;
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
@@ -706,7 +721,6 @@ LRESULT ChooseEntry(SettingsContext* context, DialogRecord* dialog, ControlRecor
   // The default custom setting never moves.
   if (selected < 1 || shown == nullptr) return 0;
   int now = FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
-  if (now == selected) return 0;
   if (now < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
   RefreshPresetCombos(context);
   int count = ReadPresetCount(context);
@@ -1090,27 +1104,58 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   PutEntryTextsInReadBackForm(context);
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
   if (selected <= 0 || !PassesNameCheck(context, dialog, list, selected)) return 1;
+  // The entry the dialog showed takes the name and comment, wherever it
+  // stands now; a field left unchanged writes nothing. Without a record of
+  // what the dialog showed (memory ran out when it read the list) nothing
+  // is written: the place alone may name another entry by now.
   if (!HasShownPresets(context)) {
-    SavePresetByIndex(context, selected);
+    ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     return 1;
   }
-  // The entry the dialog showed takes the name and comment, wherever it
-  // stands now; a field left unchanged writes nothing.
   const ShownPreset* shown = FindShownPreset(context, selected);
   if (shown == nullptr) return 1;
   if (ItemText(context, kItemPresetName) == shown->name && ItemText(context, kItemPresetComment) == shown->comment) {
     return 1;
   }
   std::u16string name = ItemText(context, kItemPresetName);
-  int saved = SavePresetAtEntry(context, shown->path.c_str(), shown->name.c_str(), false);
+  std::unique_ptr<WCHAR[]> unwritten(new (std::nothrow) WCHAR[MAX_PATH]);
+  ShownPreset was;
+  try {
+    was = *shown;
+  } catch (const std::bad_alloc&) {
+    ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
+    return 1;
+  }
+  int saved = -1;
+  {
+    // The entry is written and the list read again in one step: the place
+    // the entry was written at is its place in the list the dialog shows
+    // from now on. (Read apart, another program's move between the two
+    // would leave another entry shown at that place, which the next field
+    // left would write with this entry's texts and settings.)
+    ScopedPresetListLock lock(context);
+    saved = SavePresetAtEntry(context, was.path.c_str(), was.name.c_str(), false, unwritten.get());
+    // Renamed here, the current custom setting is still the one current.
+    if (saved > 0) FollowCurrentPresetName(context, was.path.c_str(), was.name.c_str(), name.c_str());
+    RememberShownPresets(context);
+  }
   if (saved == -1) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
-  // Renamed here, the current custom setting is still the one current.
-  if (saved > 0) FollowCurrentPresetName(context, shown->path.c_str(), shown->name.c_str(), name.c_str());
-  RememberShownPresets(context);
+  if (saved == -2) {
+    ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten,
+                        unwritten != nullptr ? unwritten.get() : GetSettingsFilePath(context));
+  }
   if (saved > 0) {
     SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(saved), 0);
     SettingItem* row = FindItem(context, kItemMaintenanceSelection);
     if (row != nullptr) SetItemOption(context, row, PresetOption(saved));
+  } else {
+    // Nothing was written: the entry shown is selected and loaded where it
+    // stands now, its fields as the list holds them; gone, the entry now
+    // at its place is.
+    int now = FindPresetListEntry(context, was.path.c_str(), was.name.c_str());
+    int n = now >= 1 ? now : std::min(selected, ReadPresetCount(context) - 1);
+    SelectMaintenanceEntry(context, dialog, list, n);
+    ShowEntryTexts(context, dialog, list, n, 1);
   }
   RefreshPresetCombos(context);
   return 1;

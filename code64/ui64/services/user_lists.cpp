@@ -135,24 +135,187 @@ int FinishPresetLoad(SettingsContext* context, const WCHAR* key) {
   return 1;
 }
 
+bool FileIsThere(const WCHAR* path);
+
+// Copies `text` into `out` of kPathChars characters; false (out empty)
+// when it does not fit.
+bool CopyPath(WCHAR* out, const WCHAR* text) {
+  out[0] = 0;
+  if (text == nullptr || std::u16string_view(text).size() >= kPathChars) return false;
+  CopyWideText(out, kPathChars, text);
+  return true;
+}
+
+// What a pending file's name adds to its entry's file name.
+constexpr char16_t kPendingSuffix[] = u".~pset";
+
+// The file an entry's new settings are written to before its list entry
+// changes: the entry's file name with kPendingSuffix after it. False when
+// the path is too long for it.
+bool MakePendingPath(WCHAR* pending, const WCHAR* path) {
+  pending[0] = 0;
+  std::u16string_view suffix(kPendingSuffix);
+  size_t length = std::u16string_view(path).size();
+  if (length == 0 || length + suffix.size() + 1 > kPathChars) return false;
+  CopyWideText(pending, kPathChars, path);
+  suffix.copy(pending + length, suffix.size());
+  pending[length + suffix.size()] = 0;
+  return true;
+}
+
+// The name and comment a settings file stores for this printer.
+void ReadStoredTexts(SettingsContext* context, const WCHAR* file, WCHAR* name, WCHAR* comment) {
+  name[0] = 0;
+  comment[0] = 0;
+  const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
+  const WCHAR* commentKey = GetItemKeyName(context, kItemPresetComment);
+  const WCHAR* section = GetPresetSectionName(context);
+  if (nameKey != nullptr) ReadIniString(section, nameKey, u"", name, kLongTextChars, file);
+  if (commentKey != nullptr) ReadIniString(section, commentKey, u"", comment, kLongTextChars, file);
+}
+
+// Writes the current settings (flags 4) with `name` and `comment` as the
+// settings file `file` for a list entry: the file's other sections are
+// those of `original` when it exists (its copy is written over). False,
+// with no file left, when a write failed.
+bool WriteEntryFile(SettingsContext* context, const WCHAR* original, const WCHAR* file, const WCHAR* name,
+                    const WCHAR* comment) {
+  // Of this change's own making (a pending file, or a fresh name no file
+  // had): what a stopped change left there goes first.
+  if (FileIsThere(file)) DeleteFileForce(file);
+  if (original != nullptr && FileIsThere(original) && !CopyFileAsNormal(original, file, false)) {
+    DeleteFileForce(file);
+    return false;
+  }
+  bool written = SaveSettingsFile(context->printer, file, kPresetWriteFlags, context) != 0;
+  const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
+  const WCHAR* commentKey = GetItemKeyName(context, kItemPresetComment);
+  if (written && nameKey != nullptr && commentKey != nullptr) {
+    // The list's own texts, so that the file's name and comment read back
+    // as the list's do.
+    try {
+      std::u16string keys;
+      AppendIniEntry(&keys, nameKey, name);
+      AppendIniEntry(&keys, commentKey, comment);
+      written = WriteIniKeysAtOnce(GetPresetSectionName(context), file, keys.c_str(), 2) != 0;
+    } catch (const std::bad_alloc&) {
+      written = false;
+    }
+  }
+  if (!written) DeleteFileForce(file);
+  return written;
+}
+
+// Writes the keys of `keys` (`count` of them) into the list by one write
+// of the settings file.
+bool WriteListKeys(SettingsContext* context, const std::u16string& keys, size_t count) {
+  return WriteIniKeysAtOnce(GetPresetSectionName(context), GetSettingsFilePath(context), keys.c_str(), count) != 0;
+}
+
+// Under the list's lock: the current settings into the file of the
+// preset's key, and the name and comment fields into its list entry, as
+// one change: the file's new form is written beside it (MakePendingPath),
+// then the list's name and comment by one write (the change's commit),
+// then the new form takes the file's place. A program stopped before the
+// list's write leaves the list as it was and a pending file that the
+// next SettlePendingPresetFiles removes; one stopped after it leaves the
+// list as it is after and a pending file that takes the file's place
+// then. With `userFile`, an entry without a file or with a shipped one
+// (EnsureUserPresetFile) gets a fresh per-user file, written first and
+// listed with the name and comment by the same write. 1 when all was
+// written; 0 when a write failed: the list and the file as they were,
+// and `unwritten` (kPathChars characters, may be null) names the file
+// that could not be written.
+int SavePresetEntry(SettingsContext* context, const WCHAR* key, bool userFile, WCHAR* unwritten) {
+  if (unwritten != nullptr) unwritten[0] = 0;
+  TextBlock path(kUserKstNameChars);
+  TextBlock pending(kPathChars);
+  TextBlock name(kLongTextChars);
+  TextBlock comment(kLongTextChars);
+  TextBlock oldName(kLongTextChars);
+  TextBlock oldComment(kLongTextChars);
+  if (path.get() == nullptr || pending.get() == nullptr || name.get() == nullptr || comment.get() == nullptr ||
+      oldName.get() == nullptr || oldComment.get() == nullptr) {
+    return 0;
+  }
+  auto fail = [&](const WCHAR* file) {
+    if (unwritten != nullptr) CopyPath(unwritten, file);
+    return 0;
+  };
+  ScopedPresetListLock lock(context);
+  SettlePendingPresetFiles(context);
+  const char* nameField = GetPresetNameBuffer(context);
+  const char* commentField = GetPresetCommentBuffer(context);
+  AnsiFieldToWide(name.get(), nameField != nullptr ? nameField : "", nameField != nullptr ? kPresetNameBytes : 1);
+  AnsiFieldToWide(comment.get(), commentField != nullptr ? commentField : "",
+                  commentField != nullptr ? kPresetCommentBytes : 1);
+  std::u16string base(key);
+  ReadListPath(context, key, path.get(), kPathChars);
+  ReadListPath(context, (base + u"Name").c_str(), oldName.get(), kLongTextChars);
+  ReadListPath(context, (base + u"Comment").c_str(), oldComment.get(), kLongTextChars);
+  std::u16string_view listed(path.get());
+  bool fresh = userFile && (listed.empty() || (listed.size() >= 3 && (listed.back() == u'R' || listed.back() == u'r')));
+  if (fresh) {
+    // No per-user name free: the entry's own file is the one not written.
+    CopyWideText(pending.get(), kPathChars, path.get());
+    if (GetUserKstFileName(context, path.get()) == 0) return fail(pending.get());
+  }
+  if (!IsWritableListPath(path.get())) return fail(path.get());
+  // A fresh file is no entry's yet: it is written in place.
+  const WCHAR* target = path.get();
+  if (!fresh) {
+    if (!MakePendingPath(pending.get(), path.get())) return fail(path.get());
+    target = pending.get();
+  }
+  if (!WriteEntryFile(context, fresh ? nullptr : path.get(), target, name.get(), comment.get())) {
+    return fail(path.get());
+  }
+  bool listedNow = false;
+  try {
+    std::u16string keys;
+    size_t count = 2;
+    if (fresh) {
+      AppendIniEntry(&keys, base, path.get());
+      ++count;
+    }
+    AppendIniEntry(&keys, base + u"Name", name.get());
+    AppendIniEntry(&keys, base + u"Comment", comment.get());
+    listedNow = WriteListKeys(context, keys, count);
+  } catch (const std::bad_alloc&) {
+    listedNow = false;
+  }
+  ManagePresetCache(context, key, kPresetCacheFree);
+  if (!listedNow) {
+    DeleteFileForce(target);
+    return fail(GetSettingsFilePath(context));
+  }
+  if (fresh || MoveFileExW(pending.get(), path.get(), MOVEFILE_REPLACE_EXISTING)) return 1;
+  // The file cannot be replaced (read-only): the list takes its texts
+  // back. Should that write fail too, the pending file stays, and takes
+  // the file's place once it can.
+  bool back = false;
+  try {
+    std::u16string keys;
+    AppendIniEntry(&keys, base + u"Name", oldName.get());
+    AppendIniEntry(&keys, base + u"Comment", oldComment.get());
+    back = WriteListKeys(context, keys, 2);
+  } catch (const std::bad_alloc&) {
+    back = false;
+  }
+  if (back) DeleteFileForce(pending.get());
+  ManagePresetCache(context, key, kPresetCacheFree);
+  return fail(path.get());
+}
+
 int SavePreset(SettingsContext* context, const WCHAR* key, bool withNameComment) {
   if (!HasWork(context) || key == nullptr) return 0;
+  if (withNameComment) return SavePresetEntry(context, key, false, nullptr);
   TextBlock path(kPathChars);
   if (path.get() == nullptr) return 0;
   ReadListPath(context, key, path.get(), kPathChars);
   int result = 0;
   if (IsWritableListPath(path.get())) {
     result = SaveSettingsFile(context->printer, path.get(), kPresetWriteFlags, context);
-  }
-  if (withNameComment) {
-    WCHAR text[kPresetCommentBytes + 1];
-    const char* name = GetPresetNameBuffer(context);
-    const char* comment = GetPresetCommentBuffer(context);
-    std::u16string base(key);
-    AnsiFieldToWide(text, name != nullptr ? name : "", name != nullptr ? kPresetNameBytes : 1);
-    WriteListValue(context, (base + u"Name").c_str(), text);
-    AnsiFieldToWide(text, comment != nullptr ? comment : "", comment != nullptr ? kPresetCommentBytes : 1);
-    WriteListValue(context, (base + u"Comment").c_str(), text);
   }
   ManagePresetCache(context, key, kPresetCacheFree);
   return result;
@@ -376,15 +539,58 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   return n;
 }
 
-int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile) {
+int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile,
+                      WCHAR* unwritten) {
+  if (unwritten != nullptr) unwritten[0] = 0;
   if (!HasWork(context) || path == nullptr || name == nullptr) return -1;
   // Found, given its file and written in one step: no other program's
   // delete or move may shift the entry between the look-up and the save.
   ScopedPresetListLock lock(context);
   int n = FindPresetListEntry(context, path, name);
   if (n < 0 || n >= kPresetListMax) return -1;
-  if (userFile) EnsureUserPresetFile(context, n);
-  return SavePresetByIndex(context, n) != 0 ? n : -2;
+  WCHAR key[kListNameChars];
+  return SavePresetEntry(context, FormatPresetKey(key, n, 0), userFile, unwritten) != 0 ? n : -2;
+}
+
+void SettlePendingPresetFiles(SettingsContext* context) {
+  if (!HasWork(context)) return;
+  TextBlock path(kPathChars);
+  TextBlock pending(kPathChars);
+  TextBlock other(kPathChars);
+  TextBlock name(kLongTextChars);
+  TextBlock comment(kLongTextChars);
+  TextBlock listedName(kLongTextChars);
+  TextBlock listedComment(kLongTextChars);
+  if (path.get() == nullptr || pending.get() == nullptr || other.get() == nullptr || name.get() == nullptr ||
+      comment.get() == nullptr || listedName.get() == nullptr || listedComment.get() == nullptr) {
+    return;
+  }
+  ScopedPresetListLock lock(context);
+  int count = ReadPresetCount(context);
+  WCHAR key[kListNameChars];
+  for (int n = 0; n < count && n < kPresetListMax; ++n) {
+    ReadListPath(context, FormatPresetKey(key, n, 0), path.get(), kPathChars);
+    if (!MakePendingPath(pending.get(), path.get()) || !FileIsThere(pending.get())) continue;
+    ReadStoredTexts(context, pending.get(), name.get(), comment.get());
+    // The change was listed when an entry of this file carries the
+    // pending file's name and comment (one file may be listed twice).
+    bool listed = false;
+    for (int m = 0; m < count && m < kPresetListMax && !listed; ++m) {
+      ReadListPath(context, FormatPresetKey(key, m, 0), other.get(), kPathChars);
+      if (lstrcmpiW(other.get(), path.get()) != 0) continue;
+      ReadListPath(context, FormatPresetKey(key, m, 1), listedName.get(), kLongTextChars);
+      ReadListPath(context, FormatPresetKey(key, m, 2), listedComment.get(), kLongTextChars);
+      listed = std::u16string_view(listedName.get()) == name.get() &&
+               std::u16string_view(listedComment.get()) == comment.get();
+    }
+    if (listed) {
+      if (MoveFileExW(pending.get(), path.get(), MOVEFILE_REPLACE_EXISTING)) {
+        ManagePresetCache(context, nullptr, kPresetCacheFree);
+      }
+    } else {
+      DeleteFileForce(pending.get());
+    }
+  }
 }
 
 int SavePresetEntryToFile(SettingsContext* context, const WCHAR* path, const WCHAR* name, const WCHAR* target) {

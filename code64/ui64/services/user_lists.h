@@ -70,7 +70,9 @@ int InterfaceLoadPresetByIndex(SettingsContext* context, int n);
 int LoadPresetDefaultToCache(SettingsContext* context, int n);
 // Writes the current settings to the preset's file (flags 4) and, for the
 // first, its name and comment to the list; frees every preset cache. 1
-// when the file was written.
+// when the file was written. With the name and comment, the file and the
+// list change as one, under the list's lock (see SavePresetAtEntry), and
+// 1 means both were written; 0 leaves both as they were.
 int SavePresetWithNameComment(SettingsContext* context, const WCHAR* key);
 int SavePresetFile(SettingsContext* context, const WCHAR* key);
 int SavePresetByIndex(SettingsContext* context, int n);
@@ -106,11 +108,27 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
 // Saves the current settings with their name and comment into the preset
 // whose entry a dialog showed with file `path` and name `name`, found
 // under the list's lock wherever other programs moved it; with
-// `userFile`, the entry first gets a fresh per-user file when it has a
-// shipped one (EnsureUserPresetFile). All in one step under the lock.
+// `userFile`, an entry with a shipped file (or none) gets a fresh
+// per-user file (as EnsureUserPresetFile names one). All in one step
+// under the lock, and as one change: the entry's new file is written
+// beside it first (its name with ".~pset" after it), then the list's name
+// and comment (and the fresh file's path) by one write of the settings
+// file, then the new file takes the old one's place; a program stopped at any
+// write leaves the list and the file both as before or both as after
+// (after SettlePendingPresetFiles at the latest).
 // Returns the entry's index; -1 when it is gone or was renamed (nothing
-// is written), -2 when the file could not be written.
-int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile);
+// is written); -2 when a file could not be written: the list and the
+// entry's file stay as they were, and `unwritten` (kPathChars characters,
+// may be null) gets the file that could not be written (the settings
+// file when the list's write failed, else the entry's file).
+int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile,
+                      WCHAR* unwritten = nullptr);
+// Under the list's lock: finishes or drops what a change of an entry's
+// file left when its program was stopped: a pending new file of a listed
+// entry's file takes that file's place when an entry of that file carries
+// the pending file's name and comment (the list's write was made), and is
+// removed otherwise. Readers of the list call it before they show it.
+void SettlePendingPresetFiles(SettingsContext* context);
 // What SavePresetEntryToFile answers besides the entry's index.
 constexpr int kPresetEntryGone = -1;          // deleted or renamed meanwhile: nothing written
 constexpr int kPresetFileNotWritten = -2;     // the target could not be written

@@ -131,6 +131,9 @@ bool ReadShownEntries(SettingsContext* context, std::vector<ShownPreset>& entrie
   if (buffer == nullptr) return false;
   try {
     ScopedPresetListLock lock(context);
+    // A change of an entry's file that a stopped program left half made is
+    // finished or dropped first: the list shown and its files agree.
+    SettlePendingPresetFiles(context);
     int count = std::clamp(ReadPresetCount(context), 0, kPresetCacheSlots);
     entries.reserve(static_cast<size_t>(count));
     for (int n = 0; n < count; ++n) entries.push_back(ReadListEntry(context, n, buffer.get()));
@@ -429,40 +432,14 @@ int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, in
   WCHAR keyA[kListNameChars];
   WCHAR keyB[kListNameChars];
   if (!ReadEntryKey(control, a, keyA) || !ReadEntryKey(control, b, keyB)) return -1;
+  // The entries the dialog showed, wherever other programs moved them;
+  // without a record of them their places alone may name other entries
+  // by now, and nothing moves.
   const ShownPreset* shownA = FindShownPreset(context, a);
   const ShownPreset* shownB = FindShownPreset(context, b);
-  if (HasShownPresets(context)) {
-    // The entries the dialog showed, wherever other programs moved them.
-    if (shownA == nullptr || shownB == nullptr) return -1;
-    return SwapPresetListEntries(context, shownA->path.c_str(), shownA->name.c_str(), shownB->path.c_str(),
-                                 shownB->name.c_str());
-  }
-  std::unique_ptr<WCHAR[]> valueA(new (std::nothrow) WCHAR[kPresetNameChars]);
-  std::unique_ptr<WCHAR[]> valueB(new (std::nothrow) WCHAR[kPresetNameChars]);
-  if (valueA == nullptr || valueB == nullptr) return -1;
-  ScopedPresetListLock lock(context);
-  const WCHAR* section = GetPresetSectionName(context);
-  const WCHAR* file = GetSettingsFilePath(context);
-  // The six values change places in one write of the file: a program
-  // stopped at any point leaves both entries as they were or exchanged.
-  // Memory running out while they are gathered writes nothing.
-  int written = 0;
-  try {
-    std::u16string keys;
-    for (int kind = kPresetKindPath; kind < kPresetKinds; ++kind) {
-      std::u16string first = KindKey(keyA, kind);
-      std::u16string second = KindKey(keyB, kind);
-      ReadIniString(section, first.c_str(), u"", valueA.get(), kPresetNameChars, file);
-      ReadIniString(section, second.c_str(), u"", valueB.get(), kPresetNameChars, file);
-      AppendIniEntry(&keys, first, valueB.get());
-      AppendIniEntry(&keys, second, valueA.get());
-    }
-    written = WriteIniKeysAtOnce(section, file, keys.c_str(), 2 * (kPresetKinds - kPresetKindPath));
-  } catch (const std::bad_alloc&) {
-    written = 0;
-  }
-  ManagePresetCache(context, nullptr, kPresetCacheFree);
-  return written != 0 ? b : kPresetListNotWritten;
+  if (shownA == nullptr || shownB == nullptr) return -1;
+  return SwapPresetListEntries(context, shownA->path.c_str(), shownA->name.c_str(), shownB->path.c_str(),
+                               shownB->name.c_str());
 }
 
 void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* control, int index) {
@@ -492,23 +469,13 @@ int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, in
   if (context == nullptr) return -1;
   WCHAR key[kListNameChars];
   if (!ReadEntryKey(control, index, key)) return -1;
-  if (HasShownPresets(context)) {
-    // The entry the dialog showed at this place, found again by its file
-    // and name under the list's lock: other programs may have moved it.
-    // An entry shown without a file (one a killed program left) is found
-    // by its name among the entries without one.
-    const ShownPreset* shown = FindShownPreset(context, index);
-    if (shown == nullptr) return -1;
-    return RemovePresetListEntry(context, shown->path.c_str(), shown->name.c_str());
-  }
-  std::unique_ptr<WCHAR[]> path(new (std::nothrow) WCHAR[kPresetNameChars]);
-  std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kPresetNameChars]);
-  if (path == nullptr || name == nullptr) return -1;
-  const WCHAR* section = GetPresetSectionName(context);
-  const WCHAR* file = GetSettingsFilePath(context);
-  ReadIniString(section, KindKey(key, kPresetKindPath).c_str(), u"", path.get(), kPresetNameChars, file);
-  ReadIniString(section, KindKey(key, kPresetTextName).c_str(), u"", name.get(), kPresetNameChars, file);
-  // The entry is found again by its file under the list's lock: other
-  // programs may have moved it since this dialog read the list.
-  return RemovePresetListEntry(context, path.get(), name.get());
+  // The entry the dialog showed at this place, found again by its file
+  // and name under the list's lock: other programs may have moved it. An
+  // entry shown without a file (one a killed program left) is found by its
+  // name among the entries without one. Without a record of what the
+  // dialog showed, the place alone may name another entry by now: nothing
+  // is deleted.
+  const ShownPreset* shown = FindShownPreset(context, index);
+  if (shown == nullptr) return -1;
+  return RemovePresetListEntry(context, shown->path.c_str(), shown->name.c_str());
 }

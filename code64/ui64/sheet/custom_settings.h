@@ -152,13 +152,14 @@ constexpr int kPresetTextComment = 2;
 // key is the list control's text at `index`, into `buffer` (1,025
 // characters); the buffer stays empty without such an entry or value.
 void ReadPresetText(SettingsContext* context, const ControlRecord* control, int index, int kind, WCHAR* buffer);
-// Exchanges the path, "Name" and "Comment" values of the keys of the list
-// control's entries a and b, then drops the preset value caches. Nothing
-// when either entry has no key or memory runs out. When the maintenance
-// dialog read the list, the entries it showed at a and b are exchanged,
-// wherever they stand now, in one write of the settings file. Returns the
-// index entry a has afterwards; -1 when nothing was exchanged (an entry
-// shown is gone or changed); kPresetListNotWritten when the write failed.
+// Exchanges the entries the maintenance dialog showed at the list
+// control's places a and b when it read the list, wherever they stand
+// now, in one write of the settings file, and drops the preset value
+// caches. Nothing when either place has no key or no entry recorded
+// (without a record the places alone may name other entries by now).
+// Returns the index entry a has afterwards; -1 when nothing was exchanged
+// (an entry shown is gone or changed, or none was recorded);
+// kPresetListNotWritten when the write failed.
 int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, int a, int b);
 // Empties the path, "Name" and "Comment" values of the key of the list
 // control's entry `index` (the last custom setting) and lowers "Count" by
@@ -169,9 +170,10 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
 // list, found by its file and name (by its name when it has no file) under
 // the list's lock, the later ones moving up; the settings file stays on
 // disk. The entry is the one the maintenance dialog showed at `index`
-// when it read the list. The index the entry had; -1 when it is gone
-// already or was renamed (nothing is written); kPresetListNotWritten when
-// the write of the settings file failed (the list as it was).
+// when it read the list; without that record nothing is deleted. The
+// index the entry had; -1 when it is gone already or was renamed, or none
+// was recorded (nothing is written); kPresetListNotWritten when the write
+// of the settings file failed (the list as it was).
 int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index);
 // The custom setting to delete was deleted already by another program.
 constexpr uint16_t kMessagePresetGone = 10026;

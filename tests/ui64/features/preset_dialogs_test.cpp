@@ -16,6 +16,10 @@
 //   refused as gone), each in a process held at the person's moment
 //   while another program deletes an earlier entry: table of cases with
 //   the list each leaves.
+// - A comment edit of C held at each of the person's moments while another
+//   program moves D up: C takes the comment wherever it stands, D is never
+//   written. A comment edit whose settings file or entry's file cannot be
+//   written names that file and changes nothing.
 // - The DEVMODE the sheet's OK hands back, in a process held after the
 //   person made a custom setting current (a combo's choice, a store over
 //   it, a new store; the tabs' lists filled again after the deletion)
@@ -513,6 +517,42 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   EXPECT_EQ(Count(), 4);
   EXPECT_EQ(ListValue(context_, Key(2, u"Name")), third);
   ASSERT_TRUE(SetFileAttributesW(settings, FILE_ATTRIBUTE_NORMAL));
+}
+
+// A comment edit whose settings file or entry's file cannot be written
+// says so, naming that file, and changes nothing: the list and the
+// entry's file byte for byte as they were, the comment field showing the
+// list's comment again.
+TEST_F(PresetDialogs, ACommentEditNotWrittenNamesTheFileAndChangesNothing) {
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::u16string settings = GetSettingsFilePath(context_);
+  const std::u16string file = samplepresets::PresetFile(1);
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  for (const std::u16string& locked : {settings, file}) {
+    SCOPED_TRACE(std::string(locked.begin(), locked.end()));
+    SelectEntry(ControlWindow(1007, 2139), 1);
+    Press(dialog, 2139, LBN_SELCHANGE);
+    const std::u16string comment = ListValue(context_, Key(1, u"Comment"));
+    const std::string list = bytes(settings);
+    const std::string own = bytes(file);
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    standin::ClearMessageBoxJournal();
+    SetWindowTextW(GetDlgItem(dialog, 2146), u"not written");
+    Press(dialog, 2146, 0x300);
+    Press(dialog, 2146, 0x200);
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::u16string said = Text(kMessageTargetNotWritten);
+    said.replace(said.find(u"%s"), 2, locked);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(), said);
+    EXPECT_EQ(bytes(settings), list);
+    EXPECT_EQ(bytes(file), own);
+    EXPECT_EQ(Ansi(kItemPresetComment), comment);
+  }
 }
 
 TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {
@@ -1186,6 +1226,64 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
     for (int n = 1; n < Count(); ++n) {
       std::u16string name = ListValue(context_, Key(n, u"Name"));
       EXPECT_EQ(ListValue(context_, Key(n)), fileOf(name.substr(0, 1).c_str()));
+    }
+  }
+}
+
+// A comment edit of C in Manage, held at each of the person's moments
+// while another program moves D up (C and D change places): C's entry
+// and C's file take the comment, wherever C stands by then; D's entry and
+// D's file are never written (no write by the place the dialog showed).
+TEST_F(PresetDialogs, ACommentEditAgainstAMoveWritesTheEntryShown) {
+  const std::u16string section = context_->work->printerName;
+  auto mark = [&](const char16_t* name) {
+    WCHAR text[16] = {};
+    ReadIniString(section.c_str(), u"Mark", u"", text, 16, LetterFile(name).c_str());
+    return std::u16string(text);
+  };
+  using standin::UiStepOf;
+  const std::vector<standin::UiStep> start = {UiStepOf("select", {"2139", "3"}), UiStepOf("type", {"2146", "note"})};
+  struct Case {
+    const char* what;
+    std::vector<standin::UiStep> before;  // after C is chosen and the comment typed
+    std::vector<standin::UiStep> after;   // after the move
+  } cases[] = {
+      {"held before C is chosen", {}, {UiStepOf("select", {"2139", "3"}), UiStepOf("type", {"2146", "note"}),
+                                       UiStepOf("ok", {})}},
+      {"held once the comment is typed", start, {UiStepOf("ok", {})}},
+      {"held once the comment field is left", {start[0], start[1], UiStepOf("focus", {"2139"})}, {UiStepOf("ok", {})}},
+      {"held once the comment field is left, left again",
+       {start[0], start[1], UiStepOf("focus", {"2139"})},
+       {UiStepOf("focus", {"2146"}), UiStepOf("focus", {"2139"}), UiStepOf("ok", {})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLetterList();
+    ASSERT_EQ(Listed(), u"A B C D E F ");
+    int answer = processrace::RunHeld(
+        [&](const std::function<void()>& hold) {
+          HWND page = OpenPage(1001);
+          RunPosted(page);
+          std::vector<standin::UiStep> script = c.before;
+          script.push_back(standin::UiCall([&] { hold(); }));
+          script.insert(script.end(), c.after.begin(), c.after.end());
+          standin::SetUiScript(script);
+          Press(page, 2002);
+          return standin::UiScriptFailure().empty() ? 0 : 3;
+        },
+        [&]() {
+          ASSERT_EQ(SwapPresetListEntries(context_, LetterFile(u"C").c_str(), u"C", LetterFile(u"D").c_str(), u"D"),
+                    4);
+        });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Listed(), u"A B D C E F ");
+    EXPECT_EQ(ListValue(context_, Key(4, u"Comment")), u"note");
+    EXPECT_EQ(ListValue(context_, Key(3, u"Comment")), u"");
+    EXPECT_EQ(mark(u"D"), u"D");
+    EXPECT_EQ(mark(u"C"), u"");
+    for (int n = 1; n < Count(); ++n) {
+      std::u16string name = ListValue(context_, Key(n, u"Name"));
+      EXPECT_EQ(ListValue(context_, Key(n)), LetterFile(name.substr(0, 1))) << n;
     }
   }
 }

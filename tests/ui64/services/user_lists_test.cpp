@@ -13,6 +13,11 @@
 // - Fresh names: ".ksr" is replaced; existing files and names an entry
 //   lists are never handed out, whatever printer they belong to, and stay
 //   as they were.
+// - A change by an entry (SavePresetAtEntry) or of the list (a delete, a
+//   move) whose settings file or entry's file is read-only: refused,
+//   naming the file, every file byte for byte as it was. A rename killed
+//   at each replacement of a file it makes: after the next reader the
+//   entry's name and comment and those its file stores are alike.
 // - "Readonly" survives SavePresetList; a stamp number beyond the count
 //   loads as off and 0; deleting stamp 0 of three moves 1 and 2 down and
 //   leaves the old last section empty (a number that named it selects no
@@ -34,6 +39,9 @@
 #include "ui64/services/user_lists.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -296,6 +304,122 @@ TEST_F(UserLists, FreshNamesNeverTakeAnExistingFile) {
   CloseHandle(file);
   EXPECT_EQ(after, before);
   for (int i = 0; i < 4; ++i) DeleteFileW((folder + U("\\user000" + std::to_string(i) + ".kst")).c_str());
+}
+
+// A change of a custom setting by its entry (a rename or comment edit,
+// SavePresetAtEntry) whose settings file or entry's file cannot be
+// written: refused, naming the file, with the list, the entry's file and
+// the settings file byte for byte as they were, and no file left beside
+// the entry's. So too the list's own changes (a delete, a move).
+TEST_F(UserLists, AChangeThatCannotBeWrittenNamesTheFileAndChangesNothing) {
+  auto bytes = [](const std::u16string& path) {
+    std::string text;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string("<missing>");
+    text.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    return text;
+  };
+  WriteIniString(section_.c_str(), Key(1, "Name").c_str(), u"One", ini_.c_str());
+  WriteIniString(section_.c_str(), Key(1, "Comment").c_str(), u"first", ini_.c_str());
+  WriteIniString(section_.c_str(), Key(2).c_str(), Preset(0).c_str(), ini_.c_str());
+  WriteIniString(section_.c_str(), Key(2, "Name").c_str(), u"Zero", ini_.c_str());
+  WriteIniString(section_.c_str(), u"Count", u"3", ini_.c_str());
+  struct Case {
+    const char* what;
+    std::u16string locked;  // the file given the read-only attribute
+    std::function<int(WCHAR*)> change;
+    int answer;
+    bool named;  // the answer names the file
+  } cases[] = {
+      {"a rename, the settings file read-only", ini_,
+       [&](WCHAR* unwritten) { return SavePresetAtEntry(context_, Preset(1).c_str(), u"One", false, unwritten); },
+       kPresetFileNotWritten, true},
+      {"a rename, the entry's file read-only", Preset(1),
+       [&](WCHAR* unwritten) { return SavePresetAtEntry(context_, Preset(1).c_str(), u"One", false, unwritten); },
+       kPresetFileNotWritten, true},
+      {"a delete, the settings file read-only", ini_,
+       [&](WCHAR*) { return RemovePresetListEntry(context_, Preset(1).c_str(), u"One"); }, kPresetListNotWritten,
+       false},
+      {"a move, the settings file read-only", ini_,
+       [&](WCHAR*) { return SwapPresetListEntries(context_, Preset(1).c_str(), u"One", Preset(0).c_str(), u"Zero"); },
+       kPresetListNotWritten, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetItemString(context_, FindItem(context_, kItemPresetName), u"Two");
+    SetItemString(context_, FindItem(context_, kItemPresetComment), u"second");
+    const std::string list = bytes(ini_);
+    const std::string file = bytes(Preset(1));
+    ASSERT_TRUE(SetFileAttributesW(c.locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    WCHAR unwritten[MAX_PATH] = {};
+    EXPECT_EQ(c.change(unwritten), c.answer);
+    SetFileAttributesW(c.locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (c.named) {
+      EXPECT_EQ(std::u16string(unwritten), c.locked);
+    }
+    EXPECT_EQ(bytes(ini_), list);
+    EXPECT_EQ(bytes(Preset(1)), file);
+    EXPECT_EQ(bytes(Preset(1) + u".~pset"), "<missing>");
+  }
+}
+
+// A rename stopped (the program killed) at each replacement of a file it
+// makes, until one runs to its end: the next reader of the list
+// (SettlePendingPresetFiles) leaves the entry's name and comment and
+// those its file stores alike, both as before or both as after, and no
+// file beside the entry's.
+TEST_F(UserLists, ARenameStoppedAtAnyWriteLeavesTheListAndTheFileAlike) {
+  WriteIniString(section_.c_str(), Key(1, "Name").c_str(), u"One", ini_.c_str());
+  WriteIniString(section_.c_str(), Key(1, "Comment").c_str(), u"first", ini_.c_str());
+  SetItemString(context_, FindItem(context_, kItemPresetName), u"One");
+  SetItemString(context_, FindItem(context_, kItemPresetComment), u"first");
+  ASSERT_EQ(SavePresetAtEntry(context_, Preset(1).c_str(), u"One", false), 1);
+  auto stored = [&](const char16_t* key) {
+    WCHAR text[1025] = {};
+    ReadIniString(section_.c_str(), key, u"", text, 1025, Preset(1).c_str());
+    return std::u16string(text);
+  };
+  static int stopAt = 0;
+  static int seen = 0;
+  bool ended = false;
+  int stops = 0;
+  for (stopAt = 1; stopAt < 20 && !ended; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    std::vector<int> answers = processrace::RunAtOnce({[&]() {
+      seen = 0;
+      standin::SetReplaceHook([]() {
+        if (++seen == stopAt) kill(getpid(), SIGKILL);
+      });
+      SetItemString(context_, FindItem(context_, kItemPresetName), u"Two");
+      SetItemString(context_, FindItem(context_, kItemPresetComment), u"second");
+      return SavePresetAtEntry(context_, Preset(1).c_str(), u"One", false) == 1 ? 0 : 1;
+    }});
+    ended = answers[0] != -1;
+    stops += ended ? 0 : 1;
+    if (ended) {
+      EXPECT_EQ(answers[0], 0);
+    }
+    SettlePendingPresetFiles(context_);
+    std::u16string name = ListValue(Key(1, "Name"));
+    EXPECT_TRUE(name == u"One" || name == u"Two") << A(name);
+    EXPECT_EQ(stored(u"wdmPresetName"), name);
+    EXPECT_EQ(stored(u"wdmPresetComment"), ListValue(Key(1, "Comment")));
+    EXPECT_EQ(ListValue(Key(1, "Comment")), name == u"Two" ? u"second" : u"first");
+    EXPECT_EQ(GetFileAttributesW((Preset(1) + u".~pset").c_str()), INVALID_FILE_ATTRIBUTES);
+    if (ended) {
+      EXPECT_EQ(name, u"Two");
+    }
+    // The next round renames from the start again.
+    WriteIniString(section_.c_str(), Key(1, "Name").c_str(), u"One", ini_.c_str());
+    WriteIniString(section_.c_str(), Key(1, "Comment").c_str(), u"first", ini_.c_str());
+    WriteIniString(section_.c_str(), u"wdmPresetName", u"One", Preset(1).c_str());
+    WriteIniString(section_.c_str(), u"wdmPresetComment", u"first", Preset(1).c_str());
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_GE(stops, 2);
 }
 
 TEST_F(UserLists, ReadonlySurvivesTheRewrite) {
