@@ -19,6 +19,7 @@
 #include "items/settings_image.h"
 #include "modules/preset_cache.h"
 #include "outside/resource_strings.h"
+#include "system/file_names.h"
 #include "system/file_paths.h"
 #include "system/printer_queries.h"
 #include "ui64/sheet/custom_settings.h"
@@ -227,15 +228,21 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
     // as the current custom setting in the same step, under the file and
     // name the store gave it.
     int n = -1;
+    WCHAR unwritten[kPathChars];
+    unwritten[0] = 0;
     {
       ScopedPresetListLock lock(context);
-      n = SavePresetAtEntry(context, target->path.c_str(), target->name.c_str(), true);
+      n = SavePresetAtEntry(context, target->path.c_str(), target->name.c_str(), true, unwritten);
       if (n > 0) RememberCurrentPreset(context, n);
     }
     if (n == -1) ShowWarningMessage(context, window, kMessagePresetGone);
-    // Nothing written (the entry's file refused the write): the person
-    // hears which file, and the settings stay as they are on the sheet.
-    if (n == -2) ShowMessageWithArgs(context, window, kMessageTargetNotWritten, target->path.c_str());
+    // Nothing written (the entry's file or the list refused the write):
+    // the person hears which file, and the settings stay as they are on
+    // the sheet.
+    if (n == -2) {
+      ShowMessageWithArgs(context, window, kMessageTargetNotWritten,
+                          unwritten[0] != 0 ? unwritten : target->path.c_str());
+    }
     stored = n > 0;
     added = stored;
     RememberStoreTarget(context, -1);
