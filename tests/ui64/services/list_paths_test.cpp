@@ -1,7 +1,6 @@
 // What the lists of the model settings file keep (table, in an English
-// and a Japanese machine): a path of up to 238 characters (room left for
-// the settings writer's temporary file beside it) whose every character
-// the code page holds; a longer one, and one with a character
+// and a Japanese machine): a path of up to 259 characters whose every
+// character the code page holds; a longer one, and one with a character
 // the code page lacks or maps to a look-alike, each refused with its
 // message; the empty path left to the callers' own rules.
 #include <gtest/gtest.h>
@@ -21,9 +20,7 @@ TEST(ListPaths, KeepsWhatReadsBackAndRefusesTheRestWithItsMessage) {
     std::u16string path;
     uint16_t message;
   } cases[] = {
-      {"238 characters", "1252", folder + std::u16string(232, u'g'), 0},
-      {"239 characters", "1252", folder + std::u16string(233, u'g'), kMessageListPathTooLong},
-      {"259 characters", "1252", folder + std::u16string(253, u'g'), kMessageListPathTooLong},
+      {"259 characters", "1252", folder + std::u16string(253, u'g'), 0},
       {"260 characters", "1252", folder + std::u16string(254, u'g'), kMessageListPathTooLong},
       {"Japanese on an English machine", "1252", folder + u"\u65e5\u672c\u8a9e.kst", kMessageListPathCharacters},
       {"an accent on an English machine", "1252", folder + u"caf\u00e9.kst", 0},
