@@ -6,7 +6,6 @@
 #include <string>
 
 #include "system/file_names.h"
-#include "system/file_utils.h"
 #include "win/strings.h"
 
 namespace {
@@ -43,11 +42,6 @@ uint16_t CheckListPath(const WCHAR* path) {
   if (path == nullptr || path[0] == 0) return 0;
   std::u16string_view text(path);
   if (text.size() >= kPathChars) return kMessageListPathTooLong;
-  // A settings file is rewritten through a temporary file beside it, whose
-  // path is the file's and a suffix: a path with no room left for that
-  // suffix could be listed and read but never stored over.
-  WCHAR temporary[kPathChars];
-  if (!MakeTemporaryPathBeside(temporary, kPathChars, path)) return kMessageListPathTooLong;
   // A path the lists keep is short: its round trip needs no allocation.
   char bytes[kListPathBytes];
   WCHAR back[kPathChars];

@@ -21,11 +21,8 @@ constexpr uint16_t kMessageListPathCharacters = 10039;
 // or a look-alike. True for the empty text; false when memory runs out.
 bool StoresExactly(std::u16string_view text);
 
-// Whether the lists can keep `path` as a custom setting's file: 0 when it
-// is short enough for the settings writer to rewrite the file (its
-// temporary file beside it, MakeTemporaryPathBeside, fits kPathChars - 1
-// characters: a store over the entry writes there) and StoresExactly
-// holds; else the message that says why not (kMessageListPathTooLong,
-// kMessageListPathCharacters). 0 for a null or empty path, which the
-// callers refuse by their own rules.
+// Whether the lists can keep `path`: 0 when it has at most kPathChars - 1
+// characters and StoresExactly holds; else the message that says why not
+// (kMessageListPathTooLong, kMessageListPathCharacters). 0 for a null or
+// empty path, which the callers refuse by their own rules.
 uint16_t CheckListPath(const WCHAR* path);
