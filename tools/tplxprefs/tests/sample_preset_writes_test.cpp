@@ -8,10 +8,10 @@
 //   its bytes and its mode, and no new settings file is left behind.
 // - A custom setting whose file lies at a path too long for the settings
 //   writer to rewrite (250 characters: the writer's temporary file beside
-//   it would pass the path limit): Load... refuses the path, naming it;
-//   one listed already (by an older build) and stored over with chapters
-//   switched on says the file could not be written, the file and the list
-//   stay as they were, and the sheet's result keeps chapters on.
+//   it would pass the path limit): Load... lists it; stored over with
+//   chapters switched on, it says the file could not be written, the file
+//   and the list stay as they were, and the sheet's result keeps chapters
+//   on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -113,28 +113,19 @@ TEST_P(SamplePresetWritesTest, AStoreOrLoadTheSettingsFileRefusesIsSaidAndChange
   EXPECT_EQ(ListValue("Count"), "3");
 }
 
-// A path the settings writer cannot rewrite is refused by Load...; one
-// listed already and stored over says so and keeps the person's settings.
+// A custom setting loaded from a path the settings writer cannot rewrite
+// (its temporary file beside it would pass the path limit) is listed and
+// chosen as any other; stored over, it says so and keeps the person's
+// settings.
 TEST_P(SamplePresetWritesTest, AStoreOverAFileTooLongToWriteIsSaidAndKeepsTheSettings) {
   const std::string path = LongPath(250);
   std::filesystem::create_directories(std::filesystem::path(WorldFile(path)).parent_path());
   std::filesystem::copy_file(WorldFile(kTwoSided), WorldFile(path));
-  Outcome refused = Prefs({"click 2002", "click 2142", FileStep(path), "ok", "ok"});
-  ASSERT_EQ(refused.status, 0) << refused.output;
-  EXPECT_EQ(Boxes(refused.output), std::vector<std::string>{Said(GetParam().tooLong, path)}) << refused.output;
-  EXPECT_EQ(ListValue("Count"), "3");
-
-  // Listed by an older build: loaded from its copy at a short path, then
-  // pointed at the long path.
-  Outcome loaded = Prefs({"click 2002", "click 2142", FileStep(kTwoSided), "ok", "ok"});
+  Outcome loaded = Prefs({"click 2002", "click 2142", FileStep(path), "ok", "ok"});
   ASSERT_EQ(loaded.status, 0) << loaded.output;
+  EXPECT_TRUE(Boxes(loaded.output).empty()) << loaded.output;
   ASSERT_EQ(ListValue("Count"), "4");
-  std::string ini = Bytes(kSettingsIni);
-  const std::string listed = "\nPresetList3=" + std::string(kTwoSided);
-  size_t at = ini.find(listed);
-  ASSERT_NE(at, std::string::npos) << ini;
-  ini.replace(at, listed.size(), "\nPresetList3=" + path);
-  Write(kSettingsIni, ini);
+  ASSERT_EQ(ListValue("PresetList3"), path);
   const std::string file = Bytes(path);
 
   // Chosen, chapters switched on (the sheet no longer shows it as chosen),
