@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -26,17 +25,14 @@
 #include <thread>
 #include <vector>
 
-#include "sample_host.h"
-#include "sample_preset_world.h"
-#include "standin/world.h"
-#include "support/host_process.h"
+#include "sample_list_world.h"
 
 namespace sample_entry_changes_test {
 
 using hostprocess::Outcome;
 using samplehost::Has;
 
-constexpr const char* kSettingsIni = "C:\\_tplx\\ZTAEE170.ini";
+using samplehost::kSettingsIni;
 // Runs stopped at one replacement after another end by themselves well
 // before this many.
 constexpr int kMostStops = 40;
@@ -44,79 +40,15 @@ constexpr int kMostStops = 40;
 constexpr int kPlaceC = 5;
 constexpr int kPlaceD = 6;
 
-class SampleEntryChangesTest : public ::testing::Test {
+class SampleEntryChangesTest : public samplehost::SampleListWorldTest {
  protected:
   void SetUp() override {
-    samplehost::AddSamplePrinter(world_.root());
-    for (const char* name : {"A", "B", "C", "D", "E"}) {
-      Outcome stored = Prefs({"click 2003", "key 11111 SPACE", std::string("type 2452 \"") + name + "\"", "ok",
-                              "cancel", "ok"});
-      ASSERT_EQ(stored.status, 0) << stored.output;
-    }
+    SampleListWorldTest::SetUp();
+    StoreAToE();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Value(kSettingsIni, "PresetList5Name"), "C");
     ASSERT_EQ(Value(kSettingsIni, "PresetList6Name"), "D");
   }
-
-  // A prefs run; with `stopAt` above 0, stopped at that replacement of
-  // `stopFile`.
-  Outcome Prefs(const std::vector<std::string>& steps, int stopAt = 0, const std::string& stopFile = "") const {
-    std::vector<std::string> args = {"prefs", "--printer", "TPLX Sample"};
-    for (const std::string& step : steps) args.insert(args.end(), {"--step", step});
-    if (stopAt > 0) setenv("TPLXHOST_STOP_AT_REPLACE", (std::to_string(stopAt) + ":" + stopFile).c_str(), 1);
-    Outcome o = hostprocess::RunProgram("tplxhost", "--root", world_.root(), args);
-    unsetenv("TPLXHOST_STOP_AT_REPLACE");
-    return o;
-  }
-
-  // The host file of a world path ("C:\x\y" is <root>/drives/c/x/y).
-  std::string HostFile(const std::string& path) const {
-    std::string file = world_.root() + "/drives/" + static_cast<char>(std::tolower(path[0]));
-    for (char c : path.substr(2)) file += c == '\\' ? '/' : c;
-    return file;
-  }
-  std::string Bytes(const std::string& path) const { return samplehost::HostFileBytes(HostFile(path)); }
-  void Write(const std::string& path, const std::string& bytes) const {
-    std::ofstream out(HostFile(path), std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-  }
-
-  // A key's value in the printer's section of a world file; "<none>" when
-  // absent.
-  std::string Value(const std::string& path, const std::string& key) const {
-    std::string text = Bytes(path);
-    size_t at = text.find("[TPLX Sample]");
-    if (at == std::string::npos) return "<none>";
-    size_t end = text.find("\n[", at);
-    at = text.find("\n" + key + "=", at);
-    if (at == std::string::npos || at > end) return "<none>";
-    at += key.size() + 2;
-    return text.substr(at, text.find_first_of("\r\n", at) - at);
-  }
-
-  // Entry n of the list: "name=file".
-  std::string Entry(int n) const {
-    std::string key = "PresetList" + std::to_string(n);
-    return Value(kSettingsIni, key + "Name") + "=" + Value(kSettingsIni, key);
-  }
-  std::vector<std::string> PresetList() const {
-    std::vector<std::string> list;
-    std::string count = Value(kSettingsIni, "Count");
-    int n = count == "<none>" ? 0 : std::stoi(count);
-    for (int i = 0; i < n; ++i) list.push_back(Entry(i));
-    return list;
-  }
-
-  // The list as a later open of Manage leaves it, Manage and the sheet
-  // closed with Cancel.
-  std::vector<std::string> ListAfterManage() const {
-    Outcome o = Prefs({"click 2002", "cancel", "cancel"});
-    EXPECT_EQ(o.status, 0) << o.output;
-    EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
-    return PresetList();
-  }
-
-  standin::TempWorld world_;
 };
 
 TEST_F(SampleEntryChangesTest, ARenameOrCommentEditStoppedAtAnyWriteLeavesTheListAndTheFileAlike) {
