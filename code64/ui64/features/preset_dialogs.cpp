@@ -107,7 +107,6 @@ constexpr DialogControlPair kRefusedFocus[] = {{kDialogSavePreset, kControlSaveN
 // Items.
 // The maintenance list's selection: option 119 + n.
 constexpr uint16_t kItemMaintenanceSelection = 1588;
-constexpr char16_t kPresetCommentKey[] = u"wdmPresetComment";
 
 // The detailed settings sheet (the dialogs flagged 0x10) opens at page
 // 1003.
@@ -916,16 +915,10 @@ int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlReco
     ShowMessageWithArgs(context, dialog->window, unfit, path.c_str());
     return kImportRefused;
   }
-  std::u16string section = GetPresetSectionName(context);
-  ReplaceBracketsWithCommas(section.data());
-  const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
   std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[kTextChars]);
   std::unique_ptr<WCHAR[]> comment(new (std::nothrow) WCHAR[kTextChars]);
   if (name == nullptr || comment == nullptr) return kImportRefused;
-  name[0] = 0;
-  comment[0] = 0;
-  if (nameKey != nullptr) ReadIniString(section.c_str(), nameKey, u"", name.get(), kTextChars, path.c_str());
-  ReadIniString(section.c_str(), kPresetCommentKey, u"", comment.get(), kTextChars, path.c_str());
+  ReadPresetFileTexts(context, path.c_str(), name.get(), comment.get());
   int listed = -1;
   {
     ScopedPresetListLock lock(context);

@@ -163,17 +163,6 @@ bool MakePendingPath(WCHAR* pending, const WCHAR* path) {
   return true;
 }
 
-// The name and comment a settings file stores for this printer.
-void ReadStoredTexts(SettingsContext* context, const WCHAR* file, WCHAR* name, WCHAR* comment) {
-  name[0] = 0;
-  comment[0] = 0;
-  const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
-  const WCHAR* commentKey = GetItemKeyName(context, kItemPresetComment);
-  const WCHAR* section = GetPresetSectionName(context);
-  if (nameKey != nullptr) ReadIniString(section, nameKey, u"", name, kLongTextChars, file);
-  if (commentKey != nullptr) ReadIniString(section, commentKey, u"", comment, kLongTextChars, file);
-}
-
 // Writes the current settings (flags 4) with `name` and `comment` as the
 // settings file `file` for a list entry: the file's other sections are
 // those of `original` when it exists (its copy is written over). False,
@@ -552,6 +541,17 @@ int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* 
   return SavePresetEntry(context, FormatPresetKey(key, n, 0), userFile, unwritten) != 0 ? n : -2;
 }
 
+void ReadPresetFileTexts(SettingsContext* context, const WCHAR* file, WCHAR* name, WCHAR* comment) {
+  if (name != nullptr) name[0] = 0;
+  if (comment != nullptr) comment[0] = 0;
+  if (!HasWork(context) || file == nullptr || name == nullptr || comment == nullptr) return;
+  const WCHAR* nameKey = GetItemKeyName(context, kItemPresetName);
+  const WCHAR* commentKey = GetItemKeyName(context, kItemPresetComment);
+  const WCHAR* section = GetPresetSectionName(context);
+  if (nameKey != nullptr) ReadIniString(section, nameKey, u"", name, kLongTextChars, file);
+  if (commentKey != nullptr) ReadIniString(section, commentKey, u"", comment, kLongTextChars, file);
+}
+
 void SettlePendingPresetFiles(SettingsContext* context) {
   if (!HasWork(context)) return;
   TextBlock path(kPathChars);
@@ -571,7 +571,7 @@ void SettlePendingPresetFiles(SettingsContext* context) {
   for (int n = 0; n < count && n < kPresetListMax; ++n) {
     ReadListPath(context, FormatPresetKey(key, n, 0), path.get(), kPathChars);
     if (!MakePendingPath(pending.get(), path.get()) || !FileIsThere(pending.get())) continue;
-    ReadStoredTexts(context, pending.get(), name.get(), comment.get());
+    ReadPresetFileTexts(context, pending.get(), name.get(), comment.get());
     // The change was listed when an entry of this file carries the
     // pending file's name and comment (one file may be listed twice).
     bool listed = false;

@@ -129,6 +129,10 @@ int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* 
 // the pending file's name and comment (the list's write was made), and is
 // removed otherwise. Readers of the list call it before they show it.
 void SettlePendingPresetFiles(SettingsContext* context);
+// The name and comment (wdmPresetName, wdmPresetComment) the settings
+// file `file` stores for this printer, into `name` and `comment` of 1,025
+// characters each; empty where the file stores none.
+void ReadPresetFileTexts(SettingsContext* context, const WCHAR* file, WCHAR* name, WCHAR* comment);
 // What SavePresetEntryToFile answers besides the entry's index.
 constexpr int kPresetEntryGone = -1;          // deleted or renamed meanwhile: nothing written
 constexpr int kPresetFileNotWritten = -2;     // the target could not be written
