@@ -152,6 +152,19 @@ MutexObject::~MutexObject() {
 }
 
 std::atomic<void (*)()> g_wakeHook{nullptr};
+std::atomic<void (*)()> g_releaseHook{nullptr};
+// Acquisitions of every mutex held by this process's threads.
+std::atomic<uint32_t> g_ownedAll{0};
+
+// Records that this process took a mutex whose page held `before`
+// acquisitions of this process and holds `after` now.
+void CountOwned(uint32_t before, uint32_t after) {
+  if (after >= before) {
+    g_ownedAll.fetch_add(after - before);
+  } else {
+    g_ownedAll.fetch_sub(std::min(before - after, g_ownedAll.load()));
+  }
+}
 
 uint64_t MonotonicMs() {
   timespec t;
@@ -210,13 +223,15 @@ DWORD MutexObject::Wait(DWORD milliseconds) {
   switch (rc) {
     case 0:
       ++page->owned;
+      CountOwned(0, 1);
       return WAIT_OBJECT_0;
-    case EOWNERDEAD:
+    case EOWNERDEAD: {
       // The owner died holding it: the mutex is made whole and the waiter
       // owns it once, whatever the dead owner's recursion was.
       pthread_mutex_consistent(m);
-      page->owned = 1;
+      CountOwned(page->owned.exchange(1), 1);
       return WAIT_ABANDONED;
+    }
     case EBUSY:
       return WAIT_TIMEOUT;
     case EAGAIN:
@@ -348,7 +363,10 @@ std::shared_ptr<MutexPage> NewUnnamedPage(bool initialOwner) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  if (initialOwner && pthread_mutex_trylock(&page->shared->mutex) == 0) page->owned = 1;
+  if (initialOwner && pthread_mutex_trylock(&page->shared->mutex) == 0) {
+    page->owned = 1;
+    CountOwned(0, 1);
+  }
   page->handles = 1;
   return page;
 }
@@ -400,7 +418,10 @@ std::shared_ptr<MutexPage> OpenNamedPage(const std::string& path, const std::str
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    if (initialOwner && pthread_mutex_trylock(&page->shared->mutex) == 0) page->owned = 1;
+    if (initialOwner && pthread_mutex_trylock(&page->shared->mutex) == 0) {
+      page->owned = 1;
+      CountOwned(0, 1);
+    }
   } else if (!IsSharedMutex(page->shared)) {
     // The name belongs to an object of another kind (or a damaged page).
     SetLastError(ERROR_INVALID_HANDLE);
@@ -612,7 +633,11 @@ WINBASEAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
     return FALSE;
   }
   --object->page->owned;
+  standin::CountOwned(1, 0);
   standin::AnnounceRelease(&object->page->shared->releases);
+  if (standin::g_ownedAll.load() == 0) {
+    if (void (*hook)() = standin::g_releaseHook.load()) hook();
+  }
   return TRUE;
 }
 
@@ -666,6 +691,8 @@ WINBASEAPI BOOL WINAPI ResetEvent(HANDLE hEvent) {
 }
 
 void standin::SetMutexWakeHook(void (*hook)()) { standin::g_wakeHook.store(hook); }
+
+void standin::SetMutexReleaseHook(void (*hook)()) { standin::g_releaseHook.store(hook); }
 
 WINBASEAPI DWORD WINAPI GetCurrentThreadId() { return standin::CurrentThreadId(); }
 

@@ -165,6 +165,41 @@ TEST(MutexInProcess, ThreadEndingWhileOwningAbandonsIt) {
   CloseHandle(h);
 }
 
+int gReleaseHookCalls = 0;
+void CountReleaseHook() { ++gReleaseHookCalls; }
+
+TEST(MutexInProcess, ReleaseHookRunsOnceNoMutexIsHeld) {
+  standin::TempWorld world;
+  HANDLE named = CreateMutexW(nullptr, FALSE, kName);
+  HANDLE unnamed = CreateMutexW(nullptr, TRUE, nullptr);
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  gReleaseHookCalls = 0;
+  standin::SetMutexReleaseHook(CountReleaseHook);
+  EXPECT_EQ(WaitForSingleObject(named, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(named, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(named));
+  EXPECT_TRUE(ReleaseMutex(unnamed));
+  EXPECT_EQ(gReleaseHookCalls, 0);
+  EXPECT_TRUE(ReleaseMutex(named));
+  EXPECT_EQ(gReleaseHookCalls, 1);
+  // A release refused (not the owner) is no moment without a lock.
+  EXPECT_FALSE(ReleaseMutex(named));
+  EXPECT_EQ(gReleaseHookCalls, 1);
+  // A mutex abandoned by a thread of this process counts once for its
+  // new owner.
+  OnOtherThread([&] {
+    EXPECT_EQ(WaitForSingleObject(named, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(named, INFINITE), WAIT_OBJECT_0);
+  });
+  EXPECT_EQ(WaitForSingleObject(named, INFINITE), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(named));
+  EXPECT_EQ(gReleaseHookCalls, 2);
+  standin::SetMutexReleaseHook(nullptr);
+  CloseHandle(named);
+  CloseHandle(unnamed);
+}
+
 // A descriptor whose DACL gives SYSTEM and Administrators every right and
 // authenticated users SYNCHRONIZE and MUTEX_MODIFY_STATE, or a null DACL.
 class MutexDescriptor {

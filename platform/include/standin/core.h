@@ -68,6 +68,11 @@ uint64_t CriticalSectionsInitialized();
 // tries the mutex again; a hook that ends the process there is a waiter
 // killed between its wake-up and its retry.
 void SetMutexWakeHook(void (*hook)());
+// Calls `hook` (null: nothing) each time a ReleaseMutex of this process
+// leaves none of its threads holding any mutex, after the release and
+// before ReleaseMutex returns: the moments at which the process holds no
+// lock, where a test may hold it while another program acts.
+void SetMutexReleaseHook(void (*hook)());
 
 // ---- Journal of the programs CreateProcessW started in this process, in
 // the order started, as the caller gave them: application name and
