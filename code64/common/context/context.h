@@ -199,6 +199,10 @@ struct DialogUiState {
   // the dialog opened); a closing command that finds the same entry again
   // lets the dialog close.
   int32_t shownDuplicatePreset;
+  // 1 while a field exit of the maintenance dialog writes its entry or
+  // tells why it could not: the field reporting its exit again meanwhile
+  // (a message takes the focus) is the same exit.
+  uint8_t presetFieldExit;
 };
 
 // The picture state of the interface DLL's dialogs, kept in the work area

@@ -433,6 +433,8 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
     current = GetOptionById(context, kItemPresetNo);
     if (listItem != nullptr) SetItemOption(context, listItem, current);
     LoadPresetByIndex(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption));
+    // The maintenance dialog's fields open on it.
+    RememberFieldsEntry(context, static_cast<int>(current) - static_cast<int>(kFirstPresetOption));
   }
   ApplyIconList(context, PresetChooser::kSheet);
   int wasIndex = static_cast<int>(current) - static_cast<int>(kFirstPresetOption);
@@ -635,34 +637,37 @@ LRESULT PresetTabControl(SettingsContext* context, DialogRecord* dialog, Control
 
 // ---- The maintenance dialog.
 
-// The entry's name and comment into the name and comment edits' items,
-// then the dialog refreshed.
-void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int entry, int full) {
-  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kTextChars]);
-  // The texts of the list as the dialog read it, where it did: the entry
-  // whose settings were loaded with that read.
-  const ShownPreset* shown = FindShownPreset(context, entry);
-  if (text != nullptr) {
+// The name and comment of the entry the fields hold into the name and
+// comment edits' items (as the list held them when it was loaded or last
+// written), then the dialog refreshed; the fields' texts are taken as they
+// show them now.
+void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, int full) {
+  const FieldsEntry* fields = FindFieldsEntry(context);
+  if (fields != nullptr) {
     const uint16_t edits[] = {kControlNameEdit, kControlCommentEdit};
-    const int kinds[] = {kPresetTextName, kPresetTextComment};
     for (int i = 0; i < 2; ++i) {
       ControlRecord* edit = FindControlByCtrlId(context, dialog, edits[i]);
       SettingItem* row = edit != nullptr ? GetControlItemRow(context, edit) : nullptr;
-      if (row == nullptr) continue;
-      if (shown != nullptr) {
-        CopyWideText(text.get(), kTextChars, i == 0 ? shown->name.c_str() : shown->comment.c_str());
-      } else {
-        ReadPresetText(context, list, entry, kinds[i], text.get());
-      }
-      SetItemString(context, row, text.get());
+      if (row != nullptr) SetItemString(context, row, i == 0 ? fields->entry.name.c_str() : fields->entry.comment.c_str());
     }
+    TakeFieldsTexts(context);
   }
   RefreshDialogItems(context, dialog, full);
 }
 
+// Makes entry n the maintenance list's selection (the control and its
+// item) without loading it: the fields hold it already.
+void SelectListPlace(SettingsContext* context, ControlRecord* list, int n) {
+  // A selection already there is left alone: setting it again would
+  // scroll it into view, away from where the person looks.
+  if (SendTo(list, LB_GETCURSEL, 0, 0) != n) SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
+  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
+  if (row != nullptr) SetItemOption(context, row, PresetOption(n));
+}
+
 // The list read again (what the dialog shows from now on), entry n of the
-// maintenance list selected and loaded, the list's item set and its rules
-// applied.
+// maintenance list selected and loaded into the fields, the list's item
+// set and its rules applied.
 void SelectMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
   {
     // The list read and the entry loaded at one moment: the settings
@@ -670,10 +675,9 @@ void SelectMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, Cont
     PresetLoadScope lock(context);
     RememberShownPresets(context);
     LoadPresetByIndex(context, n);
+    RememberFieldsEntry(context, n);
   }
-  SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
-  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
-  if (row != nullptr) SetItemOption(context, row, PresetOption(n));
+  SelectListPlace(context, list, n);
   ApplyItemValue(context, dialog, list, 0, 0);
 }
 
@@ -695,15 +699,21 @@ LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   } else if (moved < 0 && shown) {
     ShowWarningMessage(context, dialog->window, kMessagePresetGone);
   }
+  // The list read again: the entry the fields hold stays selected where
+  // it stands now. Not found there (gone, or the fields held another
+  // entry than the one moved), the entry moved, else the one at the
+  // place, is selected and loaded.
   RememberShownPresets(context);
-  int entries = ReadPresetCount(context);
-  if (moved >= 0) target = moved;
-  if (moved < 0 && shown) target = std::min(current, entries - 1);
   RefreshPresetCombos(context);
-  SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(target), 0);
-  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
-  if (row != nullptr) SetItemOption(context, row, PresetOption(target));
-  ShowEntryTexts(context, dialog, list, target, 0);
+  int place = GetFieldsPlace(context);
+  if (place >= 0) {
+    SelectListPlace(context, list, place);
+    ShowEntryTexts(context, dialog, 0);
+    return 1;
+  }
+  int n = moved >= 0 ? moved : std::min(current, ReadPresetCount(context) - 1);
+  SelectMaintenanceEntry(context, dialog, list, n);
+  ShowEntryTexts(context, dialog, 1);
   return 1;
 }
 
@@ -711,21 +721,26 @@ LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord*
 // selected and loaded where it stands now, the settings and the texts
 // with that read (another program may have changed the list since the
 // dialog read it, or change it between a look-up and a load by place);
-// when it is gone the dialog says so. Without a record of the list (or for
-// the default, which never moves) the engine's own handling runs (0).
+// when it is gone the dialog says so. Without a record of the list the
+// engine's own handling runs (0).
 LRESULT ChooseEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, WPARAM wParam) {
-  if (HIWORD(wParam) != LBN_SELCHANGE || !HasShownPresets(context)) return 0;
+  if (HIWORD(wParam) != LBN_SELCHANGE) return 0;
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
   const ShownPreset* shown = FindShownPreset(context, selected);
+  if (selected < 0 || shown == nullptr) {
+    // The engine loads the entry by its place: the fields' record no
+    // longer names what they hold, and their exits write nothing.
+    ForgetFieldsEntry(context);
+    return 0;
+  }
   // The default custom setting never moves.
-  if (selected < 1 || shown == nullptr) return 0;
-  int now = FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
+  int now = selected == 0 ? 0 : FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
   if (now < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
   RefreshPresetCombos(context);
   int count = ReadPresetCount(context);
   int n = now >= 0 ? now : std::min(selected, count - 1);
   SelectMaintenanceEntry(context, dialog, list, n);
-  ShowEntryTexts(context, dialog, list, n, 1);
+  ShowEntryTexts(context, dialog, 1);
   return 1;
 }
 
@@ -749,7 +764,7 @@ LRESULT DeleteEntry(SettingsContext* context, DialogRecord* dialog, ControlRecor
   int count = ReadPresetCount(context);
   if (selected >= count) selected = count - 1;
   SelectMaintenanceEntry(context, dialog, list, selected);
-  ShowEntryTexts(context, dialog, list, selected, 1);
+  ShowEntryTexts(context, dialog, 1);
   return 1;
 }
 
@@ -963,6 +978,7 @@ int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlReco
     }
     RememberShownPresets(context);
     LoadPresetByIndex(context, chosen);
+    RememberFieldsEntry(context, chosen);
   }
   SettingItem* row = FindItem(context, kItemMaintenanceSelection);
   if (row != nullptr) SetItemOption(context, row, PresetOption(chosen));
@@ -1059,14 +1075,6 @@ LRESULT SaveEntryToFile(SettingsContext* context, DialogRecord* dialog, ControlR
   return 1;
 }
 
-// The name and comment as typed in Manage, put in the form the list reads
-// back (PutItemInReadBackForm): they are checked and stored as the list's
-// readers will see them.
-void PutEntryTextsInReadBackForm(SettingsContext* context) {
-  PutItemInReadBackForm(context, FindItem(context, kItemPresetName), kPresetNameRoom);
-  PutItemInReadBackForm(context, FindItem(context, kItemPresetComment), kPresetCommentRoom);
-}
-
 // Whether entry n may be stored under the name in the name edit (in the
 // form the list reads back): an empty name fails (silently, with model
 // function 20, when the last command came from another control).
@@ -1085,6 +1093,28 @@ bool PassesNameCheck(SettingsContext* context, DialogRecord* dialog, ControlReco
   return false;
 }
 
+// Marks a field exit of the maintenance dialog under way: a message it
+// shows takes the focus, and the field it left may report leaving again
+// before the exit is done; that report is the same exit, not another.
+class FieldExitScope {
+ public:
+  explicit FieldExitScope(SettingsContext* context) : ui_(context->work->ui) { ui_.presetFieldExit = 1; }
+  ~FieldExitScope() { ui_.presetFieldExit = 0; }
+  FieldExitScope(const FieldExitScope&) = delete;
+  FieldExitScope& operator=(const FieldExitScope&) = delete;
+
+ private:
+  DialogUiState& ui_;
+};
+
+// A name or comment field left: when its text differs from what the field
+// showed, the entry the fields hold (found by its file and name wherever
+// other programs moved it) takes the settings, the name and the comment;
+// a field the person did not change keeps the list's text as the list
+// holds it. A changed text is put in the form the list reads back first.
+// Nothing is written for a field left unchanged, for the default, or when
+// the entry is gone or renamed meanwhile or a write fails: the fields
+// then show what the list holds, and one message says why.
 LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
                       WPARAM wParam, LPARAM lParam) {
   WORD notification = HIWORD(wParam);
@@ -1093,64 +1123,82 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
     return 1;
   }
   if (notification != kEditKillFocus) return 0;
+  if (context->work->ui.presetFieldExit != 0) return 1;
+  FieldExitScope exit(context);
+  // What the person typed is in the items already (each change is kept as
+  // typed); the exit's own command may still tidy the text (blanks at its
+  // ends), which is no change of the person's.
+  const FieldsEntry* fields = FindFieldsEntry(context);
+  bool nameChanged = fields != nullptr && ItemText(context, kItemPresetName) != fields->name;
+  bool commentChanged = fields != nullptr && ItemText(context, kItemPresetComment) != fields->comment;
   DispatchItemCommand(context, dialog, control, wParam, lParam);
-  PutEntryTextsInReadBackForm(context);
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
-  if (selected <= 0 || !PassesNameCheck(context, dialog, list, selected)) return 1;
-  // The entry the dialog showed takes the name and comment, wherever it
-  // stands now; a field left unchanged writes nothing. Without a record of
-  // what the dialog showed (memory ran out when it read the list) nothing
-  // is written: the place alone may name another entry by now.
-  if (!HasShownPresets(context)) {
+  if (selected <= 0) return 1;
+  if (fields == nullptr) {
+    // No record of the entry the fields hold (memory ran out when they
+    // were loaded): the place alone may name another entry by now.
     ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     return 1;
   }
-  const ShownPreset* shown = FindShownPreset(context, selected);
-  if (shown == nullptr) return 1;
-  if (ItemText(context, kItemPresetName) == shown->name && ItemText(context, kItemPresetComment) == shown->comment) {
+  if (fields->place == 0) return 1;
+  if (!nameChanged && !commentChanged) {
+    // The fields as they show the entry now.
+    TakeFieldsTexts(context);
     return 1;
   }
-  std::u16string name = ItemText(context, kItemPresetName);
-  std::unique_ptr<WCHAR[]> unwritten(new (std::nothrow) WCHAR[MAX_PATH]);
+  if (nameChanged) PutItemInReadBackForm(context, FindItem(context, kItemPresetName), kPresetNameRoom);
+  if (commentChanged) PutItemInReadBackForm(context, FindItem(context, kItemPresetComment), kPresetCommentRoom);
+  nameChanged = ItemText(context, kItemPresetName) != fields->name;
+  commentChanged = ItemText(context, kItemPresetComment) != fields->comment;
+  if (!nameChanged && !commentChanged) {
+    RefreshDialogItems(context, dialog, 0);
+    return 1;
+  }
+  if (!PassesNameCheck(context, dialog, list, selected)) return 1;
   ShownPreset was;
+  std::u16string name;
   try {
-    was = *shown;
+    was = fields->entry;
+    name = ItemText(context, kItemPresetName);
   } catch (const std::bad_alloc&) {
     ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     return 1;
   }
+  std::unique_ptr<WCHAR[]> unwritten(new (std::nothrow) WCHAR[MAX_PATH]);
+  uint32_t keep = (nameChanged ? 0 : kKeepListName) | (commentChanged ? 0 : kKeepListComment);
   int saved = -1;
   {
-    // The entry is written and the list read again in one step: the place
-    // the entry was written at is its place in the list the dialog shows
-    // from now on. (Read apart, another program's move between the two
-    // would leave another entry shown at that place, which the next field
-    // left would write with this entry's texts and settings.)
+    // The entry is written, and recorded again as the fields' entry with
+    // its new texts, in one step.
     ScopedPresetListLock lock(context);
-    saved = SavePresetAtEntry(context, was.path.c_str(), was.name.c_str(), false, unwritten.get());
-    // Renamed here, the current custom setting is still the one current.
-    if (saved > 0) FollowCurrentPresetName(context, was.path.c_str(), was.name.c_str(), name.c_str());
-    RememberShownPresets(context);
-  }
-  if (saved == -1) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
-  if (saved == -2) {
-    ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten,
-                        unwritten != nullptr ? unwritten.get() : GetSettingsFilePath(context));
+    saved = SavePresetAtEntry(context, was.path.c_str(), was.name.c_str(), false, unwritten.get(), keep);
+    if (saved > 0) {
+      // Renamed here, the current custom setting is still the one current.
+      if (nameChanged) FollowCurrentPresetName(context, was.path.c_str(), was.name.c_str(), name.c_str());
+      RememberShownPresets(context);
+      RememberFieldsEntry(context, saved);
+    }
   }
   if (saved > 0) {
-    SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(saved), 0);
-    SettingItem* row = FindItem(context, kItemMaintenanceSelection);
-    if (row != nullptr) SetItemOption(context, row, PresetOption(saved));
-  } else {
-    // Nothing was written: the entry shown is selected and loaded where it
-    // stands now, its fields as the list holds them; gone, the entry now
-    // at its place is.
-    int now = FindPresetListEntry(context, was.path.c_str(), was.name.c_str());
-    int n = now >= 1 ? now : std::min(selected, ReadPresetCount(context) - 1);
-    SelectMaintenanceEntry(context, dialog, list, n);
-    ShowEntryTexts(context, dialog, list, n, 1);
+    SelectListPlace(context, list, saved);
+    RefreshPresetCombos(context);
+    return 1;
   }
+  // Nothing was written: the fields show what the list holds before the
+  // person hears why, so that leaving them again writes nothing. The
+  // entry is selected and loaded where it stands now; gone, the entry now
+  // at its place is.
+  int now = FindPresetListEntry(context, was.path.c_str(), was.name.c_str());
+  int n = now >= 1 ? now : std::min(selected, ReadPresetCount(context) - 1);
   RefreshPresetCombos(context);
+  SelectMaintenanceEntry(context, dialog, list, n);
+  ShowEntryTexts(context, dialog, 1);
+  if (saved == -2) {
+    ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten,
+                        unwritten != nullptr && unwritten[0] != 0 ? unwritten.get() : GetSettingsFilePath(context));
+  } else {
+    ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  }
   return 1;
 }
 
@@ -1252,14 +1300,17 @@ LRESULT RefuseSaveName(SettingsContext* context, DialogRecord* dialog, uint16_t 
 }
 
 // OK of the save dialog: the name decides which custom setting takes the
-// settings (item 37; 118 for a new one). 0 lets the dialog close and the
-// store run; 1 keeps it open.
+// settings (item 37; 118 for a new one); one empty in the form the list
+// reads back is refused. 0 lets the dialog close and the store run; 1
+// keeps it open.
 LRESULT CheckSaveName(SettingsContext* context, DialogRecord* dialog) {
   WCHAR name[kTextChars];
   ReadSaveName(context, dialog, name);
   SettingItem* nameRow = FindItem(context, kItemPresetName);
   if (nameRow != nullptr) SetItemString(context, nameRow, name);
   if (nameRow == nullptr || GetItemString(context, nameRow, name) == nullptr) name[0] = 0;
+  // A name that reads back empty would list an entry no one can tell.
+  if (name[0] == 0) return RefuseSaveName(context, dialog, kMessageNameEmpty);
 
   ULONG_PTR option = GetOptionById(context, kItemPresetNo);
   int current = static_cast<int>(option) - static_cast<int>(kFirstPresetOption);
@@ -1333,8 +1384,14 @@ LRESULT PageMessage(SettingsContext* context, DialogRecord* dialog, UINT message
         delete[] context->work->ui.presetRestoreList;
         context->work->ui.presetRestoreList = nullptr;
         // The list as the dialog shows it: its actions find these entries.
+        // The entry the fields opened on is selected where this read found
+        // it.
         RememberShownPresets(context);
+        int place = GetFieldsPlace(context);
+        SettingItem* row = FindItem(context, kItemMaintenanceSelection);
+        if (place >= 0 && row != nullptr) SetItemOption(context, row, PresetOption(place));
         context->work->ui.shownDuplicatePreset = 0;
+        context->work->ui.presetFieldExit = 0;
       }
       return 0;
     case kDialogSavePreset:

@@ -214,8 +214,10 @@ bool WriteListKeys(SettingsContext* context, const std::u16string& keys, size_t 
 // listed with the name and comment by the same write. 1 when all was
 // written; 0 when a write failed: the list and the file as they were,
 // and `unwritten` (kPathChars characters, may be null) names the file
-// that could not be written.
-int SavePresetEntry(SettingsContext* context, const WCHAR* key, bool userFile, WCHAR* unwritten) {
+// that could not be written. `keep` (kKeepListName, kKeepListComment)
+// names the texts the list keeps as it holds them, the file taking them
+// too, in place of the fields'.
+int SavePresetEntry(SettingsContext* context, const WCHAR* key, bool userFile, WCHAR* unwritten, uint32_t keep) {
   if (unwritten != nullptr) unwritten[0] = 0;
   TextBlock path(kUserKstNameChars);
   TextBlock pending(kPathChars);
@@ -242,6 +244,8 @@ int SavePresetEntry(SettingsContext* context, const WCHAR* key, bool userFile, W
   ReadListPath(context, key, path.get(), kPathChars);
   ReadListPath(context, (base + u"Name").c_str(), oldName.get(), kLongTextChars);
   ReadListPath(context, (base + u"Comment").c_str(), oldComment.get(), kLongTextChars);
+  if ((keep & kKeepListName) != 0) CopyWideText(name.get(), kLongTextChars, oldName.get());
+  if ((keep & kKeepListComment) != 0) CopyWideText(comment.get(), kLongTextChars, oldComment.get());
   std::u16string_view listed(path.get());
   bool fresh = userFile && (listed.empty() || (listed.size() >= 3 && (listed.back() == u'R' || listed.back() == u'r')));
   if (fresh) {
@@ -298,7 +302,7 @@ int SavePresetEntry(SettingsContext* context, const WCHAR* key, bool userFile, W
 
 int SavePreset(SettingsContext* context, const WCHAR* key, bool withNameComment) {
   if (!HasWork(context) || key == nullptr) return 0;
-  if (withNameComment) return SavePresetEntry(context, key, false, nullptr);
+  if (withNameComment) return SavePresetEntry(context, key, false, nullptr, 0);
   TextBlock path(kPathChars);
   if (path.get() == nullptr) return 0;
   ReadListPath(context, key, path.get(), kPathChars);
@@ -529,7 +533,7 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
 }
 
 int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile,
-                      WCHAR* unwritten) {
+                      WCHAR* unwritten, uint32_t keep) {
   if (unwritten != nullptr) unwritten[0] = 0;
   if (!HasWork(context) || path == nullptr || name == nullptr) return -1;
   // Found, given its file and written in one step: no other program's
@@ -538,7 +542,7 @@ int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* 
   int n = FindPresetListEntry(context, path, name);
   if (n < 0 || n >= kPresetListMax) return -1;
   WCHAR key[kListNameChars];
-  return SavePresetEntry(context, FormatPresetKey(key, n, 0), userFile, unwritten) != 0 ? n : -2;
+  return SavePresetEntry(context, FormatPresetKey(key, n, 0), userFile, unwritten, keep) != 0 ? n : -2;
 }
 
 void ReadPresetFileTexts(SettingsContext* context, const WCHAR* file, WCHAR* name, WCHAR* comment) {

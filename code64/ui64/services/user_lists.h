@@ -120,9 +120,15 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
 // is written); -2 when a file could not be written: the list and the
 // entry's file stay as they were, and `unwritten` (kPathChars characters,
 // may be null) gets the file that could not be written (the settings
-// file when the list's write failed, else the entry's file).
+// file when the list's write failed, else the entry's file). `keep`
+// names the texts the entry keeps as the list holds them (its file takes
+// them too) in place of the name and comment fields': a name another
+// program's list holds longer than the field, or a field the person did
+// not change.
+constexpr uint32_t kKeepListName = 1;
+constexpr uint32_t kKeepListComment = 2;
 int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile,
-                      WCHAR* unwritten = nullptr);
+                      WCHAR* unwritten = nullptr, uint32_t keep = 0);
 // Under the list's lock: finishes or drops what a change of an entry's
 // file left when its program was stopped: a pending new file of a listed
 // entry's file takes that file's place when an entry of that file carries

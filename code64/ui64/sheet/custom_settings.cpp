@@ -146,6 +146,38 @@ bool ReadShownEntries(SettingsContext* context, std::vector<ShownPreset>& entrie
 
 }  // namespace
 
+namespace {
+
+// Whether a list entry is the one recorded: the same file (in any case)
+// and the same name, as the list's look-ups find entries.
+bool IsSameEntry(const ShownPreset& a, const ShownPreset& b) {
+  return !a.path.empty() && a.name == b.name && lstrcmpiW(a.path.c_str(), b.path.c_str()) == 0;
+}
+
+// The text of a text item; empty without the item. Throws std::bad_alloc.
+std::u16string ItemTextOf(SettingsContext* context, uint16_t item) {
+  std::unique_ptr<WCHAR[]> text(new WCHAR[kPresetNameChars]);
+  text[0] = 0;
+  SettingItem* row = FindItem(context, item);
+  if (row == nullptr || GetItemString(context, row, text.get()) == nullptr) text[0] = 0;
+  return text.get();
+}
+
+// Where the fields' entry stands in the list the dialog read.
+void PlaceFieldsEntry(ShownPresetList* list) {
+  FieldsEntry& fields = list->fields;
+  fields.place = -1;
+  if (!fields.kept || !list->listRead) return;
+  for (size_t n = 0; n < list->entries.size(); ++n) {
+    if (IsSameEntry(list->entries[n], fields.entry)) {
+      fields.place = static_cast<int>(n);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 bool RememberShownPresets(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr) return false;
   ShownPresetList* list = ShownList(context);
@@ -154,11 +186,71 @@ bool RememberShownPresets(SettingsContext* context) {
   if (!ReadShownEntries(context, entries)) {
     list->entries.clear();
     list->listRead = false;
+    PlaceFieldsEntry(list);
     return false;
   }
   list->entries.swap(entries);
   list->listRead = true;
+  PlaceFieldsEntry(list);
   return true;
+}
+
+bool RememberFieldsEntry(SettingsContext* context, int n) {
+  if (context == nullptr || context->work == nullptr) return false;
+  std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[kPresetNameChars]);
+  ShownPresetList* list = ShownList(context);
+  if (list == nullptr) return false;
+  list->fields = FieldsEntry{};
+  if (buffer == nullptr) return false;
+  try {
+    FieldsEntry fields;
+    {
+      ScopedPresetListLock lock(context);
+      if (n < 0 || n >= std::min(ReadPresetCount(context), kPresetCacheSlots)) return true;
+      fields.entry = ReadListEntry(context, n, buffer.get());
+    }
+    fields.name = ItemTextOf(context, kItemPresetName);
+    fields.comment = ItemTextOf(context, kItemPresetComment);
+    fields.place = n;
+    fields.kept = true;
+    list->fields = std::move(fields);
+  } catch (const std::bad_alloc&) {
+    list->fields = FieldsEntry{};
+    return false;
+  }
+  return true;
+}
+
+void TakeFieldsTexts(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return;
+  FieldsEntry& fields = context->work->ui.shownPresets->fields;
+  if (!fields.kept) return;
+  try {
+    std::u16string name = ItemTextOf(context, kItemPresetName);
+    std::u16string comment = ItemTextOf(context, kItemPresetComment);
+    fields.name.swap(name);
+    fields.comment.swap(comment);
+  } catch (const std::bad_alloc&) {
+    // Without the texts the fields showed, a field exit could not tell a
+    // change: nothing is written from them.
+    fields = FieldsEntry{};
+  }
+}
+
+const FieldsEntry* FindFieldsEntry(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return nullptr;
+  const FieldsEntry& fields = context->work->ui.shownPresets->fields;
+  return fields.kept ? &fields : nullptr;
+}
+
+int GetFieldsPlace(SettingsContext* context) {
+  const FieldsEntry* fields = FindFieldsEntry(context);
+  return fields != nullptr ? fields->place : -1;
+}
+
+void ForgetFieldsEntry(SettingsContext* context) {
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return;
+  context->work->ui.shownPresets->fields = FieldsEntry{};
 }
 
 void ForgetShownPresets(SettingsContext* context) {

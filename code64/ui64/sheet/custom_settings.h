@@ -31,11 +31,24 @@ struct ShownPreset {
   std::u16string name;
   std::u16string comment;
 };
+// The custom setting whose name, comment and settings the maintenance
+// dialog's name and comment fields hold: its entry (file, name and comment)
+// as the list held it when the fields were loaded or last written, its
+// place in the list as the dialog last read it (-1: not found there), and
+// the fields' texts then, which a field left unchanged still holds.
+struct FieldsEntry {
+  bool kept = false;
+  ShownPreset entry;
+  int place = -1;
+  std::u16string name;
+  std::u16string comment;
+};
 // The list as the maintenance dialog last read it, and the entry a store's
 // name check chose (an empty path: none).
 struct ShownPresetList {
   bool listRead = false;
   std::vector<ShownPreset> entries;
+  FieldsEntry fields;
   ShownPreset storeTarget;
   // The current custom setting as it was when it became current (the
   // sheet opened on it, a combo, a list or a store made it current) and
@@ -58,9 +71,29 @@ struct ShownPresetList {
 };
 
 // Reads the list under its lock as the maintenance dialog shows it from
-// now on (its entries' places are the list control's). False when memory
-// runs out (nothing is remembered then).
+// now on (its entries' places are the list control's); the fields' entry
+// gets its place in it. False when memory runs out (nothing is remembered
+// then).
 bool RememberShownPresets(SettingsContext* context);
+// Entry n of the list, read under the list's lock, becomes the entry the
+// maintenance dialog's fields hold, with the fields' texts as the name and
+// comment items hold them now; the caller holds the lock across the load
+// of n's settings, so that the entry recorded is the one loaded. An n
+// outside the list forgets the fields' entry. False when memory runs out
+// (forgotten then).
+bool RememberFieldsEntry(SettingsContext* context, int n);
+// The fields' texts taken again from the name and comment items, as the
+// fields show them now.
+void TakeFieldsTexts(SettingsContext* context);
+// The entry the maintenance dialog's fields hold; null when none is
+// recorded.
+const FieldsEntry* FindFieldsEntry(SettingsContext* context);
+// The place of the fields' entry in the list as the dialog last read it;
+// -1 when none is recorded or it was not found there.
+int GetFieldsPlace(SettingsContext* context);
+// Forgets the fields' entry: field exits write nothing until one is
+// recorded again.
+void ForgetFieldsEntry(SettingsContext* context);
 // Forgets what the dialogs showed; the list and the store's target.
 void ForgetShownPresets(SettingsContext* context);
 // Whether the maintenance dialog read the list (and has not forgotten it).

@@ -296,9 +296,14 @@ bool SelectDuplicatePreset(SettingsContext* context, DialogRecord* dialog, HWND 
   }
   shown = n;
   PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(n), 0);
-  // The list read again: the entry selected here is the one its fields
-  // write.
-  RememberShownPresets(context);
+  // The list read again, the entry selected here loaded into the fields
+  // and recorded as the one they write, in one step.
+  {
+    PresetLoadScope lock(context);
+    RememberShownPresets(context);
+    LoadPresetByIndex(context, n);
+    RememberFieldsEntry(context, n);
+  }
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
   if (list != nullptr && list->window != nullptr) SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
   ControlRecord* edit = FindControlByCtrlId(context, dialog, kControlPresetNameEdit);
@@ -306,7 +311,6 @@ bool SelectDuplicatePreset(SettingsContext* context, DialogRecord* dialog, HWND 
     SetFocus(edit->window);
     SendMessageW(edit->window, EM_SETSEL, 0, static_cast<LPARAM>(-1));
   }
-  LoadPresetByIndex(context, n);
   if (list != nullptr) {
     if (list->item != nullptr) SetOptionById(context, list->item->id, static_cast<ULONG_PTR>(kFirstPresetOption + n));
     ApplyItemValue(context, dialog, list, 0, 0);

@@ -210,6 +210,8 @@ constexpr DialogControlPair kPresetCombos[] = {
     {1007, 2139}, {1001, 2001}, {1002, 2036}, {1002, 2388}, {1003, 2078}, {1003, 2389}, {1004, 2095}, {1004, 2390},
     {4016, 2921}, {4016, 2924}, {4030, 3112}, {4030, 3113}, {1005, 2109}, {1005, 2391}, {1042, 2713}, {1042, 2733},
 };
+// The maintenance dialog's list of custom settings.
+constexpr DialogControlPair kMaintenanceList = {1007, 2139};
 // Only the first two go back to the first preset when past the stored ones.
 constexpr int kPresetListsChecked = 2;
 
@@ -602,6 +604,9 @@ void RefreshPresetCombos(SettingsContext* context) {
   // The maintenance dialog's list is filled again below: what it shows
   // from now on is the list as it stands.
   if (HasShownPresets(context)) RememberShownPresets(context);
+  // The maintenance list selects the entry its dialog's fields hold, where
+  // that read found it.
+  int fieldsPlace = GetFieldsPlace(context);
   int index = 0;
   for (const DialogControlPair& pair : kPresetCombos) {
     bool checked = index++ < kPresetListsChecked;
@@ -609,6 +614,10 @@ void RefreshPresetCombos(SettingsContext* context) {
     if (dialog == nullptr || dialog->window == nullptr) continue;
     ControlRecord* control = FindControlByCtrlId(context, dialog, pair.controlId);
     if (control == nullptr) continue;
+    if (pair.dialogId == kMaintenanceList.dialogId && pair.controlId == kMaintenanceList.controlId &&
+        fieldsPlace >= 0) {
+      SetControlItemOption(context, control, kOptionFirstPreset + static_cast<ULONG_PTR>(fieldsPlace));
+    }
     if (checked) {
       // A preset past the stored ones (deleted meanwhile) falls back to the
       // first; "none" (118) stays.

@@ -20,6 +20,10 @@
 //   program moves D up: C takes the comment wherever it stands, D is never
 //   written. A comment edit whose settings file or entry's file cannot be
 //   written names that file and changes nothing.
+// - A rename or comment edit of C held at every moment after its first
+//   write at which it holds no lock, while another program moves D up or
+//   deletes B: C takes the edit wherever it stands, D is never written,
+//   no entry is lost or doubled.
 // - The DEVMODE the sheet's OK hands back, in a process held after the
 //   person made a custom setting current (a combo's choice, a store over
 //   it, a new store; the tabs' lists filled again after the deletion)
@@ -71,6 +75,8 @@
 #include "items/items.h"
 #include "items/settings_image.h"
 #include "outside/resource_strings.h"
+#include "standin/core.h"
+#include "standin/files.h"
 #include "standin/ui_script.h"
 #include "standin/user.h"
 #include "standin/world.h"
@@ -519,11 +525,12 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   ASSERT_TRUE(SetFileAttributesW(settings, FILE_ATTRIBUTE_NORMAL));
 }
 
-// A comment edit whose settings file or entry's file cannot be written
-// says so, naming that file, and changes nothing: the list and the
-// entry's file byte for byte as they were, the comment field showing the
-// list's comment again.
-TEST_F(PresetDialogs, ACommentEditNotWrittenNamesTheFileAndChangesNothing) {
+// A rename or comment edit whose settings file or entry's file cannot be
+// written says so once, naming that file, and changes nothing: the list
+// and the entry's file byte for byte as they were, the field showing the
+// list's text again. The field reporting its exit again while the message
+// is up, or left again afterwards, writes and says nothing more.
+TEST_F(PresetDialogs, AFieldEditNotWrittenNamesTheFileOnceAndChangesNothing) {
   auto bytes = [](const std::u16string& path) {
     std::ifstream in(standin::HostPathOf(path), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -532,27 +539,93 @@ TEST_F(PresetDialogs, ACommentEditNotWrittenNamesTheFileAndChangesNothing) {
   const std::u16string file = samplepresets::PresetFile(1);
   HWND dialog = OpenDialog(1007);
   RunPosted(dialog);
-  for (const std::u16string& locked : {settings, file}) {
-    SCOPED_TRACE(std::string(locked.begin(), locked.end()));
-    SelectEntry(ControlWindow(1007, 2139), 1);
-    Press(dialog, 2139, LBN_SELCHANGE);
-    const std::u16string comment = ListValue(context_, Key(1, u"Comment"));
-    const std::string list = bytes(settings);
-    const std::string own = bytes(file);
-    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
-    standin::ClearMessageBoxJournal();
-    SetWindowTextW(GetDlgItem(dialog, 2146), u"not written");
-    Press(dialog, 2146, 0x300);
-    Press(dialog, 2146, 0x200);
-    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
-    std::u16string said = Text(kMessageTargetNotWritten);
-    said.replace(said.find(u"%s"), 2, locked);
-    ASSERT_FALSE(Boxes().empty());
-    EXPECT_EQ(Boxes().back(), said);
-    EXPECT_EQ(bytes(settings), list);
-    EXPECT_EQ(bytes(file), own);
-    EXPECT_EQ(Ansi(kItemPresetComment), comment);
+  struct Field {
+    uint16_t control;
+    uint16_t item;
+    const char16_t* typed;
+    const char16_t* key;
+  } fields[] = {{2146, kItemPresetComment, u"not written", u"Comment"}, {2145, kItemPresetName, u"Renamed", u"Name"}};
+  for (const Field& field : fields) {
+    for (const std::u16string& locked : {settings, file}) {
+      SCOPED_TRACE(std::string(locked.begin(), locked.end()) + ", field " + std::to_string(field.control));
+      SelectEntry(ControlWindow(1007, 2139), 1);
+      Press(dialog, 2139, LBN_SELCHANGE);
+      const std::u16string listed = ListValue(context_, Key(1, field.key));
+      const std::string list = bytes(settings);
+      const std::string own = bytes(file);
+      ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+      standin::ClearMessageBoxJournal();
+      int nested = 0;
+      standin::SetMessageBoxHold([&](const std::u16string&) {
+        if (nested++ == 0) Press(dialog, field.control, 0x200);
+      });
+      SetWindowTextW(GetDlgItem(dialog, field.control), field.typed);
+      Press(dialog, field.control, 0x300);
+      Press(dialog, field.control, 0x200);
+      standin::SetMessageBoxHold(nullptr);
+      Press(dialog, field.control, 0x200);
+      SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+      std::u16string said = Text(kMessageTargetNotWritten);
+      said.replace(said.find(u"%s"), 2, locked);
+      EXPECT_EQ(Boxes(), std::vector<std::u16string>{said});
+      EXPECT_EQ(bytes(settings), list);
+      EXPECT_EQ(bytes(file), own);
+      EXPECT_EQ(Ansi(field.item), listed);
+    }
   }
+}
+
+// A name or comment field entered and left without typing writes nothing,
+// whatever the list holds there: a name longer than the field holds (an
+// older or edited list), one with blanks at its ends or in quotes, which
+// the field shows cut or as stored. A comment edit of such an entry keeps
+// its name as the list holds it, in the list and in its file.
+TEST_F(PresetDialogs, AFieldLeftUnchangedWritesNothing) {
+  auto bytes = [](const std::u16string& path) {
+    std::ifstream in(standin::HostPathOf(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  WriteLetterList();
+  const std::u16string settings = GetSettingsFilePath(context_);
+  const std::u16string section = context_->work->printerName;
+  const char16_t* names[] = {u"Monthly sales report for the region 2025", u"Monthly sales report for the region 2026",
+                             u" Handout ", u"\"Draft\""};
+  for (int n = 1; n <= 4; ++n) {
+    WriteIniString(section.c_str(), Key(n, u"Name").c_str(), names[n - 1], settings.c_str());
+    WriteIniString(section.c_str(), Key(n, u"Comment").c_str(), u" spaced ", settings.c_str());
+  }
+  const std::string list = bytes(settings);
+  std::vector<std::string> files;
+  for (const char16_t* letter : kLetters) files.push_back(bytes(LetterFile(letter)));
+  HWND dialog = OpenDialog(1007);
+  RunPosted(dialog);
+  standin::ClearMessageBoxJournal();
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    SelectEntry(ControlWindow(1007, 2139), n);
+    Press(dialog, 2139, LBN_SELCHANGE);
+    for (uint16_t field : {2145, 2146}) {
+      SetFocus(GetDlgItem(dialog, field));
+      Press(dialog, field, 0x100);
+      Press(dialog, field, 0x200);
+    }
+    EXPECT_EQ(bytes(settings), list);
+    EXPECT_EQ(bytes(LetterFile(kLetters[n - 1])), files[static_cast<size_t>(n - 1)]);
+  }
+  EXPECT_TRUE(Boxes().empty());
+  // A comment edit of the first keeps its whole name.
+  SelectEntry(ControlWindow(1007, 2139), 1);
+  Press(dialog, 2139, LBN_SELCHANGE);
+  SetWindowTextW(GetDlgItem(dialog, 2146), u"quarterly");
+  Press(dialog, 2146, 0x300);
+  Press(dialog, 2146, 0x200);
+  EXPECT_EQ(ListValue(context_, Key(1, u"Name")), names[0]);
+  EXPECT_EQ(ListValue(context_, Key(1, u"Comment")), u"quarterly");
+  WCHAR stored[64] = {};
+  ReadIniString(GetPresetSectionName(context_), u"wdmPresetName", u"", stored, 64, LetterFile(u"A").c_str());
+  EXPECT_EQ(std::u16string(stored), names[0]);
+  EXPECT_EQ(ListValue(context_, Key(2, u"Name")), names[1]);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(PresetDialogs, RefreshSelectsTheLaterOfTwoNames) {
@@ -828,6 +901,7 @@ TEST_F(PresetDialogs, SaveDialogNameChecks) {
     uint16_t message;    // 0 for none
     LRESULT kept;        // 1: the dialog stays open
     ULONG_PTR stored;    // item 37 afterwards
+    const char16_t* read = nullptr;  // the name item afterwards; null: the name typed
   } cases[] = {
       {"another preset's name while one is selected", 3, u"Office", 121, 0, kMessagePresetNameTaken, 1, 121},
       {"a stored name with none selected, No", 3, u"Office", 118, IDNO, kMessageOverwritePreset, 1, 118},
@@ -839,6 +913,9 @@ TEST_F(PresetDialogs, SaveDialogNameChecks) {
       {"the selected preset's own name", 3, u"Office", 120, 0, 0, 0, 120},
       {"a new name with a full list", 16, u"Mine", 118, 0, kMessagePresetListFull, 1, 118},
       {"a writable preset's name with a full list", 16, u"P5", 118, IDYES, kMessageOverwritePreset, 0, 124},
+      {"blanks only, none selected", 3, u"   ", 118, 0, kMessageNameEmpty, 1, 118, u""},
+      {"empty quotes, a preset selected", 3, u"\"\"", 120, 0, kMessageNameEmpty, 1, 120, u""},
+      {"a line break only", 3, u"\r\n", 118, 0, kMessageNameEmpty, 1, 118, u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -855,8 +932,10 @@ TEST_F(PresetDialogs, SaveDialogNameChecks) {
     EXPECT_EQ(GetOptionById(context_, kItemPresetNo), c.stored);
     WCHAR name[64] = {};
     GetItemString(context_, FindItem(context_, 946), name);
-    EXPECT_EQ(std::u16string(name), c.name);
+    EXPECT_EQ(std::u16string(name), c.read != nullptr ? c.read : c.name);
   }
+  // Nothing was stored under an empty name.
+  EXPECT_LT(FindPresetByName(context_, u"", -1), 0);
 }
 
 TEST_F(PresetDialogs, ChangeButtonOffersTheStoresAndKeepsTheNewPreset) {
@@ -1284,6 +1363,117 @@ TEST_F(PresetDialogs, ACommentEditAgainstAMoveWritesTheEntryShown) {
     for (int n = 1; n < Count(); ++n) {
       std::u16string name = ListValue(context_, Key(n, u"Name"));
       EXPECT_EQ(ListValue(context_, Key(n)), LetterFile(name.substr(0, 1))) << n;
+    }
+  }
+}
+
+// A rename or comment edit of C in Manage, its field left twice and the
+// dialog closed with OK, held at every moment after its first write of the
+// settings file at which it holds no lock (each return from giving back
+// its last mutex, counted by the stand-in's release hook), while another
+// program runs a whole Manage there that moves D up or deletes B: the
+// edit lands on C wherever C stands, D's entry and file are never written,
+// no entry is lost or listed twice, and every listed file stores the
+// list's name for it.
+namespace heldexit {
+int gHoldAt = 0;
+int gMoments = 0;
+bool gListWritten = false;
+std::u16string gListFile;
+const std::function<void()>* gHold = nullptr;
+bool SameLower(std::u16string a, std::u16string b) {
+  auto lower = [](std::u16string& text) {
+    for (char16_t& c : text) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  };
+  lower(a);
+  lower(b);
+  return a == b;
+}
+void NoteReplace(const std::u16string& path) {
+  if (SameLower(path, gListFile)) gListWritten = true;
+}
+void NoteRelease() {
+  if (gListWritten && gHold != nullptr && ++gMoments == gHoldAt) (*gHold)();
+}
+}  // namespace heldexit
+
+TEST_F(PresetDialogs, AFieldEditHeldWhereverItHoldsNoLockWritesItsOwnEntry) {
+  const std::u16string section = GetPresetSectionName(context_);
+  auto fileText = [&](const std::u16string& file, const char16_t* key) {
+    WCHAR text[64] = {};
+    ReadIniString(section.c_str(), key, u"", text, 64, file.c_str());
+    return std::u16string(text);
+  };
+  using standin::UiStepOf;
+  struct Program {
+    const char* what;
+    std::vector<standin::UiStep> steps;
+  };
+  const Program edits[] = {
+      {"comment edit of C",
+       {UiStepOf("select", {"2139", "3"}), UiStepOf("type", {"2146", "note"}), UiStepOf("focus", {"2139"}),
+        UiStepOf("focus", {"2146"}), UiStepOf("ok", {})}},
+      {"rename of C to C2",
+       {UiStepOf("select", {"2139", "3"}), UiStepOf("type", {"2145", "C2"}), UiStepOf("focus", {"2139"}),
+        UiStepOf("focus", {"2145"}), UiStepOf("ok", {})}},
+  };
+  const Program others[] = {
+      {"a move of D up", {UiStepOf("select", {"2139", "4"}), UiStepOf("click", {"2143"}), UiStepOf("ok", {})}},
+      {"a delete of B",
+       {UiStepOf("select", {"2139", "2"}), UiStepOf("answer", {"OK"}), UiStepOf("click", {"2140"}),
+        UiStepOf("ok", {})}},
+  };
+  // The names listed after the default, by edit and other program.
+  const char16_t* expected[2][2] = {{u"A B D C E F ", u"A C D E F "}, {u"A B D C2 E F ", u"A C2 D E F "}};
+  auto runManage = [&](const std::vector<standin::UiStep>& steps) {
+    HWND page = OpenPage(1001);
+    RunPosted(page);
+    standin::SetUiScript(steps);
+    Press(page, 2002);
+    return standin::UiScriptFailure().empty() ? 0 : 3;
+  };
+  // Runs end by themselves well before this many moments.
+  constexpr int kMostMoments = 400;
+  for (int e = 0; e < 2; ++e) {
+    for (int o = 0; o < 2; ++o) {
+      SCOPED_TRACE(std::string(edits[e].what) + " against " + others[o].what);
+      int moment = 1;
+      for (; moment <= kMostMoments; ++moment) {
+        SCOPED_TRACE("held at moment " + std::to_string(moment));
+        WriteLetterList();
+        for (const char16_t* name : kLetters) {
+          WriteIniString(section.c_str(), u"wdmPresetName", name, LetterFile(name).c_str());
+        }
+        int other = -1;
+        int answer = processrace::RunHeld(
+            [&](const std::function<void()>& hold) {
+              heldexit::gHold = &hold;
+              heldexit::gHoldAt = moment;
+              heldexit::gListFile = GetSettingsFilePath(context_);
+              standin::SetReplacePathHook(heldexit::NoteReplace);
+              standin::SetMutexReleaseHook(heldexit::NoteRelease);
+              return runManage(edits[e].steps);
+            },
+            [&]() { other = processrace::RunAtOnce({[&]() { return runManage(others[o].steps); }})[0]; });
+        // The run ended before this moment: every moment was held.
+        if (answer == -2) break;
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(Listed(), expected[e][o]);
+        for (int n = 1; n < Count(); ++n) {
+          std::u16string name = ListValue(context_, Key(n, u"Name"));
+          std::u16string file = ListValue(context_, Key(n));
+          EXPECT_EQ(file, LetterFile(name.substr(0, 1))) << n;
+          EXPECT_EQ(fileText(file, u"wdmPresetName"), name) << n;
+          EXPECT_EQ(fileText(file, u"Mark"), name[0] == u'C' ? u"" : name.substr(0, 1)) << n;
+          EXPECT_EQ(ListValue(context_, Key(n, u"Comment")), e == 0 && name == u"C" ? u"note" : u"") << n;
+          EXPECT_FALSE(std::ifstream(standin::HostPathOf(file + u".~pset")).good()) << n;
+        }
+        EXPECT_EQ(fileText(LetterFile(u"C"), u"wdmPresetComment"), e == 0 ? u"note" : u"");
+        if (HasFailure()) return;
+      }
+      EXPECT_GT(moment, 1);
+      EXPECT_LE(moment, kMostMoments);
     }
   }
 }
