@@ -450,9 +450,11 @@ int SettleCurrentPreset(SettingsContext* context) {
     list->currentPlace = -1;
   }
   // Deleted or renamed by another program: the settings stay as they are,
-  // but they are no stored custom setting any more.
+  // but they are no stored custom setting any more. While the maintenance
+  // dialog's fields hold an entry, the name and comment are theirs: they
+  // keep showing it (the dialog's close makes an entry current again).
   SetOptionById(context, kItemPresetNo, kNoPresetOption);
-  LoadPresetByIndex(context, -1);
+  if (FindFieldsEntry(context) == nullptr) LoadPresetByIndex(context, -1);
   return kCurrentPresetGone;
 }
 

@@ -1478,6 +1478,33 @@ TEST_F(PresetDialogs, AFieldEditHeldWhereverItHoldsNoLockWritesItsOwnEntry) {
   }
 }
 
+// Manage opened on the current C, D chosen there; another program deletes
+// C meanwhile. The dialog's reads after D's comment is written find the
+// sheet's current custom setting gone, but the fields keep showing D:
+// left again, they write and say nothing.
+TEST_F(PresetDialogs, FieldsKeepTheirEntryWhenTheCurrentOneIsDeleted) {
+  WriteLetterList();
+  HWND page = OpenPage(1001);
+  RunPosted(page);
+  SetOptionById(context_, kItemPresetNo, kFirstPresetOption + 3);
+  LoadPresetByIndex(context_, 3);
+  std::u16string shown;
+  standin::ClearMessageBoxJournal();
+  standin::SetUiScript({standin::UiStepOf("select", {"2139", "4"}), standin::UiCall([&] {
+                          EXPECT_EQ(RemovePresetListEntry(context_, LetterFile(u"C").c_str(), u"C"), 3);
+                        }),
+                        standin::UiStepOf("type", {"2146", "kept"}), standin::UiStepOf("focus", {"2139"}),
+                        standin::UiCall([&] { shown = Ansi(kItemPresetName); }), standin::UiStepOf("focus", {"2146"}),
+                        standin::UiStepOf("ok", {})});
+  Press(page, 2002);
+  EXPECT_EQ(standin::UiScriptFailure(), "");
+  EXPECT_EQ(shown, u"D");
+  EXPECT_EQ(Listed(), u"A B D E F ");
+  EXPECT_EQ(ListValue(context_, Key(3, u"Name")), u"D");
+  EXPECT_EQ(ListValue(context_, Key(3, u"Comment")), u"kept");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 // The DEVMODE the document sheet's OK hands back names the custom setting
 // the person holds, wherever it stands then: each row makes one current
 // in a process of its own (chosen in a tab's combo, stored over, stored
