@@ -648,7 +648,8 @@ void ShowEntryTexts(SettingsContext* context, DialogRecord* dialog, int full) {
     for (int i = 0; i < 2; ++i) {
       ControlRecord* edit = FindControlByCtrlId(context, dialog, edits[i]);
       SettingItem* row = edit != nullptr ? GetControlItemRow(context, edit) : nullptr;
-      if (row != nullptr) SetItemString(context, row, i == 0 ? fields->entry.name.c_str() : fields->entry.comment.c_str());
+      const std::u16string& text = i == 0 ? fields->entry.name : fields->entry.comment;
+      if (row != nullptr) SetItemString(context, row, text.c_str());
     }
     TakeFieldsTexts(context);
   }
