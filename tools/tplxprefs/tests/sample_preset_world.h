@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,11 @@ struct Language {
   const char* unreadable;
   const char* otherDriver;
   const char* nameTaken;
+  // A name that reads back empty, typed in the store dialog or in Manage.
+  const char* nameEmpty;
+  // A write of the list or a custom setting's file that failed ("%s": the
+  // file).
+  const char* notWritten;
   // Load... of a path the list cannot keep ("%s": the file).
   const char* tooLong;
   const char* characters;
@@ -60,6 +66,8 @@ inline constexpr Language kEnglish = {
     .unreadable = "The settings file %s holds no settings this printer can read.",
     .otherDriver = "The settings file %s was made for another driver and cannot be read.",
     .nameTaken = "Another preset already has this name. Enter a different name.",
+    .nameEmpty = "Enter a name for the preset.",
+    .notWritten = "The settings file %s could not be written.",
     .tooLong = "The settings file %s cannot be added to the presets: its path is too long. Move the file to a folder "
                "with a shorter path, then load it again.",
     .characters = "The settings file %s cannot be added to the presets: its name holds characters that this "
@@ -79,6 +87,8 @@ inline constexpr Language kJapanese = {
     .unreadable = "設定ファイル %s には、このプリンターで読み込める設定がありません。",
     .otherDriver = "設定ファイル %s は別のドライバーのものなので読み込めません。",
     .nameTaken = "同じ名前のお気に入りが他にあります。別の名前を入力してください。",
+    .nameEmpty = "お気に入りの名前を入力してください。",
+    .notWritten = "設定ファイル %s に書き込めませんでした。",
     .tooLong = "設定ファイル %s はお気に入りに追加できません。パスが長すぎます。パスの短いフォルダーにファイルを移動してから、"
                "もう一度読み込んでください。",
     .characters = "設定ファイル %s はお気に入りに追加できません。このコンピューターの言語設定では保存できない文字がファイル"
@@ -192,6 +202,16 @@ class PresetWorldTest : public ::testing::TestWithParam<Language> {
     at += key.size() + 2;
     size_t end = ini.find_first_of("\r\n", at);
     return ini.substr(at, end - at);
+  }
+
+  // The names of the files in the printer's working folder, sorted.
+  std::vector<std::string> WorkFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(WorldFile("C:\\_tplx"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   standin::TempWorld world_;

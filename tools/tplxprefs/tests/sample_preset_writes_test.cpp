@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,11 +29,6 @@ using hostprocess::Outcome;
 using namespace samplehost;
 
 constexpr const char* kTwoSided = "C:\\in\\two.kst";
-
-// The driver's message for a file it could not write ("%s": the file).
-const char* NotWritten(const Language& language) {
-  return language.japanese ? "設定ファイル %s に書き込めませんでした。" : "The settings file %s could not be written.";
-}
 
 // "C:\in\" and folders of g's to a path of `chars` characters in all,
 // ending in "x.kst".
@@ -59,16 +53,6 @@ class SamplePresetWritesTest : public PresetWorldTest {
   mode_t Mode(const std::string& path) const {
     struct stat st = {};
     return stat(WorldFile(path).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-  }
-
-  // The names of the files in the printer's working folder.
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(WorldFile("C:\\_tplx"))) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 };
 
@@ -101,7 +85,7 @@ TEST_P(SamplePresetWritesTest, AStoreOrLoadTheSettingsFileRefusesIsSaidAndChange
       Outcome o = Prefs(change.steps);
       ASSERT_EQ(o.status, 0) << o.output;
       EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
-      EXPECT_EQ(Boxes(o.output), std::vector<std::string>{Said(NotWritten(GetParam()), kSettingsIni)}) << o.output;
+      EXPECT_EQ(Boxes(o.output), std::vector<std::string>{Said(GetParam().notWritten, kSettingsIni)}) << o.output;
       EXPECT_TRUE(Bytes(kSettingsIni) == bytes);
       EXPECT_EQ(Mode(kSettingsIni), mode);
       if (lock.attribute) EXPECT_NE(GetFileAttributesW(ini.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -142,7 +126,7 @@ TEST_P(SamplePresetWritesTest, AStoreOverAFileTooLongToWriteIsSaidAndKeepsTheSet
   EXPECT_TRUE(Has(stored.output, "script: every step ran")) << stored.output;
   const std::vector<std::string> boxes = Boxes(stored.output);
   ASSERT_EQ(boxes.size(), 2u) << stored.output;
-  EXPECT_EQ(boxes[1], Said(NotWritten(GetParam()), path));
+  EXPECT_EQ(boxes[1], Said(GetParam().notWritten, path));
   EXPECT_TRUE(Bytes(path) == file);
   EXPECT_EQ(ListValue("PresetList3"), path);
   EXPECT_EQ(ListValue("PresetList3Name"), name);
