@@ -19,6 +19,13 @@
 //   cuts that end in a blank, blanks and quotes at a file name's ends, a
 //   file storing no name, a stored name and comment with a lone CR; every
 //   entry's name differs as read back, or the file is named in a message.
+// - Names longer than the name field holds, written into the list by hand
+//   (English and Japanese worlds): the field shows both cut alike; Manage's
+//   name and comment fields entered and left without typing write nothing,
+//   and Manage's OK closes with no message, then and later.
+// - A name typed in the store dialog that reads back empty (table: blanks
+//   only, a pair of quotes; English and Japanese worlds): refused with its
+//   message, the dialog staying open; nothing is stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +173,17 @@ class SamplePresetLoadFormsTest : public SamplePresetLoadsTest {
     Write(path, bytes);
   }
   std::string EntryName(int n) const { return ListValue("PresetList" + std::to_string(n) + "Name"); }
+
+  // Sets a key of the printer's section in the settings file as a hand
+  // edit would: in place, the line keeping its CR LF.
+  void SetListValue(const std::string& key, const std::string& value) const {
+    std::string ini = Bytes(kSettingsIni);
+    size_t at = ini.find("\n" + key + "=", ini.find("[TPLX Sample]"));
+    ASSERT_NE(at, std::string::npos) << key;
+    at += key.size() + 2;
+    ini.replace(at, ini.find("\r\n", at) - at, value);
+    Write(kSettingsIni, ini);
+  }
 };
 
 // Cuts that end in a blank, a blank or quotes at a file name's ends: each
@@ -276,6 +294,65 @@ TEST_P(SamplePresetLoadFormsTest, ANameTypedInTheStoreDialogIsCheckedAsItReadsBa
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(Boxes(o.output), std::vector<std::string>{GetParam().nameTaken}) << o.output;
     EXPECT_EQ(EntryName(2), "Brochure");
+  }
+}
+
+// Two names longer than the 36-byte name field, alike in their first 36
+// bytes, as an older build or a hand edit leaves them in the list: the
+// field shows both cut alike. Each entry's name and comment fields
+// entered and left without typing write nothing: the list and the
+// entries' files keep their bytes, and Manage's OK finds no two names
+// alike, then and in a later Manage.
+TEST_P(SamplePresetLoadFormsTest, FieldsLeftUnchangedKeepNamesLongerThanTheField) {
+  SetListValue("PresetList1Name", "Monthly sales report for the region 2025");
+  SetListValue("PresetList2Name", "Monthly sales report for the region 2026");
+  if (HasFatalFailure()) return;
+  const std::string ini = Bytes(kSettingsIni);
+  const std::vector<std::string> files = {Bytes(ListValue("PresetList1")), Bytes(ListValue("PresetList2"))};
+  std::vector<std::string> steps = {"click 2002"};
+  for (const char* entry : {"1", "2"}) {
+    steps.insert(steps.end(), {std::string("select 2139 ") + entry,
+                               "expect 2145 text \"Monthly sales report for the region \"", "focus 2145",
+                               "focus 2146", "focus 2139"});
+  }
+  steps.insert(steps.end(), {"ok", "ok"});
+  Outcome o = Prefs(steps);
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  EXPECT_EQ(Boxes(o.output), std::vector<std::string>{});
+  EXPECT_TRUE(Bytes(kSettingsIni) == ini);
+  EXPECT_TRUE(Bytes(ListValue("PresetList1")) == files[0]);
+  EXPECT_TRUE(Bytes(ListValue("PresetList2")) == files[1]);
+
+  Outcome later = Prefs({"click 2002", "ok", "ok"});
+  ASSERT_EQ(later.status, 0) << later.output;
+  EXPECT_TRUE(Has(later.output, "script: every step ran")) << later.output;
+  EXPECT_EQ(Boxes(later.output), std::vector<std::string>{});
+  EXPECT_TRUE(Bytes(kSettingsIni) == ini);
+}
+
+// A name typed in the store dialog that reads back empty is refused with
+// its message and the dialog stays open; nothing is stored: the list as
+// it was, no settings file left in the working folder, and the sheet's OK
+// hands back the default custom setting.
+TEST_P(SamplePresetLoadFormsTest, ANameThatReadsBackEmptyIsRefusedInTheStoreDialog) {
+  const std::string ini = Bytes(kSettingsIni);
+  const std::vector<std::string> files = WorkFiles();
+  struct Case {
+    const char* what;
+    const char* typed;  // inside the script word's quotes
+  } cases[] = {{"blanks only", "   "}, {"a pair of quotes", "\\\"\\\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome o = Prefs({"click 2003", "key 11111 SPACE", std::string("type 2452 \"") + c.typed + "\"", "ok",
+                       "expect 2452 visible", "cancel", "cancel", "ok"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+    EXPECT_EQ(Boxes(o.output), std::vector<std::string>{GetParam().nameEmpty});
+    EXPECT_TRUE(Has(o.output, "\n  xdmPresetNo 0\n")) << o.output;
+    EXPECT_EQ(ListValue("Count"), "3");
+    EXPECT_TRUE(Bytes(kSettingsIni) == ini);
+    EXPECT_EQ(WorkFiles(), files);
   }
 }
 
