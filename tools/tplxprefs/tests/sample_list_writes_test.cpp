@@ -10,7 +10,9 @@
 //   the comment line.
 // - A settings file the user may not write (mode 444): a Delete says the
 //   file could not be written, naming it, and the file keeps its bytes and
-//   its mode.
+//   its mode. A rename of a custom setting in Manage says so once: the
+//   name field shows the old name again, and leaving it again, Manage's OK
+//   and the sheet's OK say nothing more.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -139,6 +141,35 @@ TEST_P(SampleListWritesEnglishTest, DeleteOfAFileTheUserMayNotWriteChangesNothin
   ASSERT_EQ(boxes.size(), 2u) << o.output;
   EXPECT_TRUE(Has(boxes[1], "ZTAEE170.ini")) << boxes[1];
   EXPECT_TRUE(Bytes(kSettingsIni) == ini);
+  struct stat info = {};
+  ASSERT_EQ(stat(host.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+// A rename of A in Manage with the settings file not writable: one
+// message naming the file, the name field showing "A" again; the field
+// entered and left again, Manage's OK and the sheet's OK say nothing
+// more. The list and A's file keep their bytes, the list its mode, and
+// the working folder holds no new file.
+TEST_P(SampleListWritesEnglishTest, ARenameOfAFileTheUserMayNotWriteIsSaidOnce) {
+  Outcome stored = Prefs({"click 2003", "key 11111 SPACE", "type 2452 \"A\"", "ok", "cancel", "ok"});
+  ASSERT_EQ(stored.status, 0) << stored.output;
+  ASSERT_EQ(ListValue("PresetList3Name"), "A");
+  const std::string host = WorldFile(kSettingsIni);
+  const std::string ini = Bytes(kSettingsIni);
+  const std::string fileA = ListValue("PresetList3");
+  const std::string settingsA = Bytes(fileA);
+  const std::vector<std::string> files = WorkFiles();
+  ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+
+  Outcome o = Prefs({"click 2002", "select 2139 3", "type 2145 \"A2\"", "focus 2139", "expect 2145 text \"A\"",
+                     "focus 2145", "focus 2146", "focus 2139", "ok", "ok"});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "script: every step ran")) << o.output;
+  EXPECT_EQ(Boxes(o.output), std::vector<std::string>{Said(GetParam().notWritten, kSettingsIni)}) << o.output;
+  EXPECT_TRUE(Bytes(kSettingsIni) == ini);
+  EXPECT_TRUE(Bytes(fileA) == settingsA);
+  EXPECT_EQ(WorkFiles(), files);
   struct stat info = {};
   ASSERT_EQ(stat(host.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0444u);
