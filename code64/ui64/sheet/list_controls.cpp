@@ -2,6 +2,7 @@
 // custom settings.
 #include "ui64/sheet/list_controls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -123,6 +124,22 @@ void FillEntries(SettingsContext* context, const ControlRecord* control, const L
     const WCHAR* text = emptyTexts ? u"" : LoadOptionText(context, values[i]);
     AddEntry(control, m, text != nullptr ? text : u"", values[i]);
   }
+}
+
+// Whether the control holds, as item data in order, the first `limit`
+// allowed options (all of them when there are fewer): the entries
+// FillEntries would put in. False without options or memory to read them.
+bool HoldsNodeEntries(SettingsContext* context, const ControlRecord* control, const ListMessages& m, int limit) {
+  int count = ListNodeValues(context, control->node, nullptr, 0);
+  if (count <= 0) return false;
+  std::unique_ptr<uint16_t[]> values(new (std::nothrow) uint16_t[count]);
+  if (values == nullptr) return false;
+  count = std::min(ListNodeValues(context, control->node, values.get(), count), limit);
+  if (count <= 0 || EntryCount(control, m) != count) return false;
+  for (int i = 0; i < count; ++i) {
+    if (EntryData(control, m, i) != values[i]) return false;
+  }
+  return true;
 }
 
 // The first entry whose item data matches the value; -1 for none.
@@ -326,10 +343,19 @@ LRESULT FillIconListItem(SettingsContext* context, DialogRecord* dialog, Control
       (GetWindowLongPtrW(control->window, GWL_STYLE) & LBS_MULTICOLUMN) != 0) {
     SendMessageW(control->window, LB_SETCOLUMNWIDTH, cell->cellWidth, 0);
   }
-  // The count is read again before each entry: a fill can run while the
-  // custom settings are being rewritten.
-  FillEntries(context, control, kListBox, false,
-              [&] { return EntryCount(control, kListBox) < ReadPresetCount(context); });
+  if (control->window != nullptr && HoldsNodeEntries(context, control, kListBox, ReadPresetCount(context))) {
+    // The same entries: the list stays as the person sees it (top entry,
+    // selection, caret), so that a click already on its way, such as the
+    // one whose focus change wrote a field and brought this fill, lands
+    // on the entry it was aimed at. The names are drawn from the settings
+    // file at each paint: repainted, a renamed entry shows its new name.
+    InvalidateRect(control->window, nullptr, TRUE);
+  } else {
+    // The count is read again before each entry: a fill can run while the
+    // custom settings are being rewritten.
+    FillEntries(context, control, kListBox, false,
+                [&] { return EntryCount(control, kListBox) < ReadPresetCount(context); });
+  }
   SelectListItem(context, dialog, control);
   return 0;
 }

@@ -35,7 +35,8 @@ LRESULT FillListItem(SettingsContext* context, DialogRecord* dialog, ControlReco
 LRESULT FillOwnerListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 // Icon list (50): the option texts (custom-setting keys) while the list
 // holds fewer entries than the custom-setting count, read again before
-// each entry; then SelectListItem.
+// each entry; then SelectListItem. A list that holds these entries already
+// is kept as it stands (top entry, selection, caret) and repainted.
 LRESULT FillIconListItem(SettingsContext* context, DialogRecord* dialog, ControlRecord* control);
 
 // ---- Update handlers: the entry whose item data is the item's option

@@ -16,9 +16,11 @@
 //   picture's place compared with the same picture drawn alone) and by the
 //   hint window itself: refusal and option pictures, the hint of a dropped
 //   combo, the list of pictures, the check list's pictures and its toggle.
-// - The icon list: only Count entries; a custom setting the rules refuse
-//   gives the settings back, beeps and loads entry 0; each entry is drawn
-//   with its custom setting's settings borrowed and given back.
+// - The icon list: only Count entries; a refill with the entries it holds
+//   keeps its top entry, selection and caret and repaints it, one with
+//   other entries fills it anew; a custom setting the rules refuse gives
+//   the settings back, beeps and loads entry 0; each entry is drawn with
+//   its custom setting's settings borrowed and given back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include "support/dialog_engine_fixture.h"
 #include "support/sample_presets.h"
 #include "system/file_paths.h"
+#include "system/ini_access.h"
 #include "ui64/services/resource_pictures.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/item_control.h"
@@ -638,6 +641,71 @@ TEST_F(ListControls, IconListRefusalBeepsAndFallsBackToEntryZero) {
   EXPECT_EQ(GetOptionById(context_, kItemPresetNo), 119u);
   EXPECT_EQ(GetItemValue(context_, kItemSelectedTray), 1u);  // preset 0's tray
   EXPECT_EQ(SendMessageW(icons->window, LB_GETCURSEL, 0, 0), 0);
+}
+
+// A fill of the icon list that would put in the very entries it holds
+// keeps the list as the person sees it: top entry, selection and caret
+// stay (a click on its way lands where it was aimed), and the list is
+// repainted so that a renamed entry shows its new name. One custom
+// setting more or fewer, or an entry whose item data is not its place's
+// option, fills it anew: the selection is made again and scrolled into
+// view.
+TEST_F(ListControls, IconListRefilledWithItsOwnEntriesStaysAsShown) {
+  ASSERT_TRUE(samplepresets::WriteSamplePresets(printer_, context_));
+  // Twelve entries, more than the list shows; those past the sample's
+  // three share its files.
+  std::u16string ini = GetSettingsFilePath(context_);
+  const WCHAR* section = context_->work->printerName;
+  for (int n = samplepresets::kCount; n <= 12; ++n) {
+    WriteIniString(section, samplepresets::Key(n).c_str(), samplepresets::PresetFile(n % 3).c_str(), ini.c_str());
+    WriteIniString(section, samplepresets::Key(n, u"Name").c_str(), (u"Extra " + samplepresets::Digits(n)).c_str(),
+                   ini.c_str());
+  }
+  SetOptionById(context_, kItemPresetNo, 119);
+  HWND window = OpenDialog(kPresetPage);
+  RunPosted(window);
+  ControlRecord* icons = Control(kPresetPage, kIconList);
+  ASSERT_NE(icons->window, nullptr);
+
+  auto count = [&](int n) { WriteIniString(section, u"Count", samplepresets::Digits(n).c_str(), ini.c_str()); };
+  struct Case {
+    const char* name;
+    int stored;  // the custom settings stored at the refill
+    int unlike;  // an entry given other item data first, or -1
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the same entries", 12, -1, true},
+      {"one more stored", 13, -1, false},
+      {"one fewer stored", 11, -1, false},
+      {"an entry's data not its option", 12, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    count(12);
+    FillIconListItem(context_, Dialog(kPresetPage), icons);
+    ASSERT_EQ(SendMessageW(icons->window, LB_GETCOUNT, 0, 0), 12);
+    ASSERT_EQ(Selection(icons), 0);
+    // Scrolled away from the selection, the caret on another entry, as a
+    // person leaves the list before a click.
+    SendMessageW(icons->window, LB_SETTOPINDEX, 8, 0);
+    LRESULT top = SendMessageW(icons->window, LB_GETTOPINDEX, 0, 0);
+    ASSERT_GT(top, 0);
+    SendMessageW(icons->window, LB_SETCARETINDEX, static_cast<WPARAM>(top), 0);
+    if (c.unlike >= 0) SendMessageW(icons->window, LB_SETITEMDATA, static_cast<WPARAM>(c.unlike), 0);
+    count(c.stored);
+    ValidateRect(icons->window, nullptr);
+
+    EXPECT_EQ(FillIconListItem(context_, Dialog(kPresetPage), icons), 0);
+    std::vector<ULONG_PTR> expected;
+    for (int n = 0; n < c.stored; ++n) expected.push_back(119 + static_cast<ULONG_PTR>(n));
+    EXPECT_EQ(Entries(icons), expected);
+    EXPECT_EQ(Selection(icons), 0);
+    EXPECT_EQ(SendMessageW(icons->window, LB_GETTOPINDEX, 0, 0), c.kept ? top : 0);
+    EXPECT_EQ(SendMessageW(icons->window, LB_GETCARETINDEX, 0, 0), c.kept ? top : 0);
+    EXPECT_NE(GetUpdateRect(icons->window, nullptr, FALSE), FALSE) << "repainted";
+  }
+  WritePrivateProfileStringW(section, u"Count", nullptr, ini.c_str());
 }
 
 // What the partner picture of an icon-list entry was drawn with: its
