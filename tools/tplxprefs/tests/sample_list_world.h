@@ -27,10 +27,14 @@ class SampleListWorldTest : public ::testing::Test {
 
   // Stores the custom settings A to E through the sheet, after Standard,
   // Two-sided and Handout: places 3 to 7.
-  void StoreAToE() const {
-    for (const char* name : {"A", "B", "C", "D", "E"}) {
-      hostprocess::Outcome stored = Prefs({"click 2003", "key 11111 SPACE",
-                                           std::string("type 2452 \"") + name + "\"", "ok", "cancel", "ok"});
+  void StoreAToE() const { StoreNamed({"A", "B", "C", "D", "E"}); }
+
+  // Stores custom settings of these names through the sheet, one run
+  // each, in order after those the list holds.
+  void StoreNamed(const std::vector<std::string>& names) const {
+    for (const std::string& name : names) {
+      hostprocess::Outcome stored =
+          Prefs({"click 2003", "key 11111 SPACE", "type 2452 \"" + name + "\"", "ok", "cancel", "ok"});
       ASSERT_EQ(stored.status, 0) << stored.output;
     }
   }
