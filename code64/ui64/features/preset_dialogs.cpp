@@ -148,16 +148,6 @@ void FocusAndSelectAll(const ControlRecord* control) {
 
 ULONG_PTR PresetOption(int n) { return static_cast<ULONG_PTR>(static_cast<int>(kFirstPresetOption) + n); }
 
-// The text of a text item; empty without the item.
-std::u16string ItemText(SettingsContext* context, uint16_t item) {
-  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kTextChars]);
-  if (text == nullptr) return {};
-  text[0] = 0;
-  SettingItem* row = FindItem(context, item);
-  if (row == nullptr || GetItemString(context, row, text.get()) == nullptr) text[0] = 0;
-  return text.get();
-}
-
 // Who made a custom setting current: the person, by choosing it, or the
 // sheet itself, loading the current one again (around the maintenance
 // dialog) or making a stored one current. Only a person's choice asks the
@@ -703,8 +693,9 @@ LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord*
   // The list read again: the entry the fields hold stays selected where
   // it stands now. Not found there (gone, or the fields held another
   // entry than the one moved), the entry moved, else the one at the
-  // place, is selected and loaded.
-  RememberShownPresets(context);
+  // place, is selected and loaded. (The combos' refresh reads the list
+  // again when the dialog keeps a record of it.)
+  if (!HasShownPresets(context)) RememberShownPresets(context);
   RefreshPresetCombos(context);
   int place = GetFieldsPlace(context);
   if (place >= 0) {
@@ -1130,14 +1121,15 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   // typed); the exit's own command may still tidy the text (blanks at its
   // ends), which is no change of the person's.
   const FieldsEntry* fields = FindFieldsEntry(context);
-  bool nameChanged = fields != nullptr && ItemText(context, kItemPresetName) != fields->name;
-  bool commentChanged = fields != nullptr && ItemText(context, kItemPresetComment) != fields->comment;
+  bool nameChanged = false;
+  bool commentChanged = false;
+  bool compared = CompareFieldsTexts(context, &nameChanged, &commentChanged);
   DispatchItemCommand(context, dialog, control, wParam, lParam);
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
   if (selected <= 0) return 1;
-  if (fields == nullptr) {
-    // No record of the entry the fields hold (memory ran out when they
-    // were loaded): the place alone may name another entry by now.
+  if (fields == nullptr || !compared) {
+    // No record of the entry the fields hold, or of what they showed
+    // (memory ran out): the place alone may name another entry by now.
     ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     return 1;
   }
@@ -1149,18 +1141,18 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   }
   if (nameChanged) PutItemInReadBackForm(context, FindItem(context, kItemPresetName), kPresetNameRoom);
   if (commentChanged) PutItemInReadBackForm(context, FindItem(context, kItemPresetComment), kPresetCommentRoom);
-  nameChanged = ItemText(context, kItemPresetName) != fields->name;
-  commentChanged = ItemText(context, kItemPresetComment) != fields->comment;
+  if (!CompareFieldsTexts(context, &nameChanged, &commentChanged)) {
+    ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
+    return 1;
+  }
   if (!nameChanged && !commentChanged) {
     RefreshDialogItems(context, dialog, 0);
     return 1;
   }
   if (!PassesNameCheck(context, dialog, list, selected)) return 1;
   ShownPreset was;
-  std::u16string name;
   try {
     was = fields->entry;
-    name = ItemText(context, kItemPresetName);
   } catch (const std::bad_alloc&) {
     ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     return 1;
@@ -1174,10 +1166,12 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
     ScopedPresetListLock lock(context);
     saved = SavePresetAtEntry(context, was.path.c_str(), was.name.c_str(), false, unwritten.get(), keep);
     if (saved > 0) {
-      // Renamed here, the current custom setting is still the one current.
-      if (nameChanged) FollowCurrentPresetName(context, was.path.c_str(), was.name.c_str(), name.c_str());
-      RememberShownPresets(context);
       RememberFieldsEntry(context, saved);
+      // Renamed here, the current custom setting is still the one current.
+      const FieldsEntry* written = FindFieldsEntry(context);
+      if (nameChanged && written != nullptr) {
+        FollowCurrentPresetName(context, was.path.c_str(), was.name.c_str(), written->entry.name.c_str());
+      }
     }
   }
   if (saved > 0) {

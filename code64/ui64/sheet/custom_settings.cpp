@@ -237,6 +237,24 @@ void TakeFieldsTexts(SettingsContext* context) {
   }
 }
 
+bool CompareFieldsTexts(SettingsContext* context, bool* name, bool* comment) {
+  if (name == nullptr || comment == nullptr) return false;
+  *name = false;
+  *comment = false;
+  if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return false;
+  const FieldsEntry& fields = context->work->ui.shownPresets->fields;
+  if (!fields.kept) return false;
+  try {
+    *name = ItemTextOf(context, kItemPresetName) != fields.name;
+    *comment = ItemTextOf(context, kItemPresetComment) != fields.comment;
+  } catch (const std::bad_alloc&) {
+    *name = false;
+    *comment = false;
+    return false;
+  }
+  return true;
+}
+
 const FieldsEntry* FindFieldsEntry(SettingsContext* context) {
   if (context == nullptr || context->work == nullptr || context->work->ui.shownPresets == nullptr) return nullptr;
   const FieldsEntry& fields = context->work->ui.shownPresets->fields;

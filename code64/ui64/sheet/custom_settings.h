@@ -85,6 +85,10 @@ bool RememberFieldsEntry(SettingsContext* context, int n);
 // The fields' texts taken again from the name and comment items, as the
 // fields show them now.
 void TakeFieldsTexts(SettingsContext* context);
+// Whether the name and comment items differ from the fields' texts, into
+// *name and *comment. False (both false) when no entry is recorded or
+// memory runs out.
+bool CompareFieldsTexts(SettingsContext* context, bool* name, bool* comment);
 // The entry the maintenance dialog's fields hold; null when none is
 // recorded.
 const FieldsEntry* FindFieldsEntry(SettingsContext* context);
