@@ -165,6 +165,7 @@ WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   std::u16string text = TextOf(lpText);
   std::u16string caption = lpCaption != nullptr ? TextOf(lpCaption) : u"Error";
   if (hWnd != nullptr) owner = GetAncestor(hWnd, GA_ROOT);
+  CancelModes();
   bool ownerDisabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerDisabled) EnableWindow(owner, FALSE);
   PumpQueuedMessages();

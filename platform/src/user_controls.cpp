@@ -384,12 +384,22 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETDLGCODE:
       return ButtonDlgCode(type);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
       if (type == BS_GROUPBOX) return 0;
+      unsigned modal = ModalRuns();
       SetCapture(hwnd);
       if (GetFocus() != hwnd) SetFocus(hwnd);
+      // A modal window took the input meanwhile (a message of the window
+      // that lost the focus), or that window took the focus back (a field
+      // whose exit refused what was typed): the press is over, the button
+      // not pushed, and its release clicks nothing.
+      if (!IsWindow(hwnd) || ModalRuns() != modal || GetFocus() != hwnd || GetCapture() != hwnd) {
+        if (GetCapture() == hwnd) ReleaseCapture();
+        return 0;
+      }
       SetPushed(hwnd, *m, true);
       return 0;
+    }
     case WM_MOUSEMOVE:
       if (GetCapture() == hwnd) {
         RECT client{};

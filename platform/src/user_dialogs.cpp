@@ -394,6 +394,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner) {
     w->isDialog = true;
     w->modal = true;
   }
+  CancelModes();
   bool ownerDisabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerDisabled) EnableWindow(owner, FALSE);
   tModal.push_back(dialog);

@@ -831,8 +831,13 @@ LRESULT ListBoxMessage(HWND hwnd, const std::shared_ptr<ListBoxModel>& m, UINT m
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      unsigned modal = ModalRuns();
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
+      // Gone, a modal window took the input meanwhile (a message of the
+      // window that lost the focus, which took the release too), or that
+      // window took the focus back (a field whose exit refused what was
+      // typed): the press selects nothing.
+      if (!IsWindow(hwnd) || ModalRuns() != modal || GetFocus() != hwnd) return 0;
       SetCapture(hwnd);
       int index = EntryAt(hwnd, *m, MousePoint(lParam));
       m->pressedOnEntry = index >= 0;

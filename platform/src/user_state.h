@@ -180,6 +180,14 @@ ThreadInput& Input();
 // True while SetFocus activates the new focus's top-level window: the
 // activation must then leave the focus alone.
 bool SettingFocus();
+// A modal window is about to take the input: WM_CANCELMODE goes to the
+// active window, whose default handling ends a mouse capture (a pressed
+// button's press is over, its release clicks nothing).
+void CancelModes();
+// How many times a modal window took this thread's input (CancelModes):
+// a control whose press saw it change while it took the focus lets the
+// press go, as the release came to the modal window.
+unsigned ModalRuns();
 // The deepest visible window at a screen point, under the lock.
 HWND HitWindow(UserState& s, POINT pt);
 // The taskbar window, made on first use, under the lock.

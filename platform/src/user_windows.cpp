@@ -56,6 +56,20 @@ thread_local bool tFocusing = false;
 
 bool SettingFocus() { return tFocusing; }
 
+namespace {
+thread_local unsigned tModalRuns = 0;
+}  // namespace
+
+unsigned ModalRuns() { return tModalRuns; }
+
+void CancelModes() {
+  ++tModalRuns;
+  HWND active = Input().active;
+  if (active != nullptr && IsWindow(active)) SendMessageW(active, WM_CANCELMODE, 0, 0);
+  // A capture by a window of another top-level window ends too.
+  if (Input().capture != nullptr) ReleaseCapture();
+}
+
 RECT FrameInsets(DWORD style, DWORD exStyle) {
   int edge = 0;
   if (style & WS_THICKFRAME) {
@@ -1184,6 +1198,9 @@ WINBASEAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
   switch (Msg) {
     case WM_NCCREATE:
       return TRUE;
+    case WM_CANCELMODE:
+      if (Input().capture != nullptr) ReleaseCapture();
+      return 0;
     case WM_SETTEXT: {
       std::lock_guard<std::mutex> guard(s.lock);
       Window* w = Find(s, hWnd);

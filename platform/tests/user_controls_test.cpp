@@ -153,8 +153,14 @@ int CountCommands(int code) {
 // runs).
 void (*gOnEditUpdate)(HWND edit) = nullptr;
 
+// What a parent does when an edit reports that it lost the focus, when set.
+void (*gOnEditKillFocus)(HWND edit) = nullptr;
+
 LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Listen(message, wParam, lParam);
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && gOnEditKillFocus != nullptr) {
+    gOnEditKillFocus(reinterpret_cast<HWND>(lParam));
+  }
   if (message == WM_COMMAND && HIWORD(wParam) == EN_UPDATE && gOnEditUpdate != nullptr) {
     void (*handler)(HWND) = gOnEditUpdate;
     gOnEditUpdate = nullptr;
@@ -189,6 +195,7 @@ class ControlsTest : public ::testing::Test {
   }
   void TearDown() override {
     gOnEditUpdate = nullptr;
+    gOnEditKillFocus = nullptr;
     DestroyWindow(host_);
     UnregisterClassW(u"ControlHost", nullptr);
     standin::SetUiScript({});
@@ -331,6 +338,50 @@ TEST_F(ControlsTest, ScriptSelectSendsOneSelectionChange) {
   WCHAR text[16] = {};
   GetWindowTextW(combo, text, 16);
   EXPECT_EQ(std::u16string(text), u"two");
+}
+
+// A press on a button or a list that takes the focus from an edit whose
+// owner shows a message there (refusing what was typed) is over: no click,
+// no selection, no capture left, whether the owner gives the focus back
+// to the edit or not. The next click works as usual.
+TEST_F(ControlsTest, APressWhoseFocusChangeShowsAMessageDoesNothingMore) {
+  struct Case {
+    const char* what;
+    void (*onKillFocus)(HWND edit);
+  } cases[] = {
+      {"a message", [](HWND edit) { MessageBoxW(GetParent(edit), u"refused", u"Host", MB_OK); }},
+      {"a message, the focus given back",
+       [](HWND edit) {
+         MessageBoxW(GetParent(edit), u"refused", u"Host", MB_OK);
+         SetFocus(edit);
+       }},
+  };
+  HWND edit = Make(u"Edit", WS_BORDER, 310, 10, 10, 100, 20);
+  HWND button = Make(u"Button", BS_PUSHBUTTON, 311, 10, 40, 100, 20, u"Go");
+  HWND list = Make(u"ListBox", LBS_NOTIFY, 312, 150, 10, 100, 60);
+  for (const char16_t* t : {u"one", u"two", u"three"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  SetActiveWindow(host_);
+  for (const Case& c : cases) {
+    for (const char* click : {"click 311", "select 312 two"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + click);
+      gHeard.clear();
+      SetFocus(edit);
+      gOnEditKillFocus = c.onKillFocus;
+      Run(std::string("answer OK\n") + click + "\n");
+      gOnEditKillFocus = nullptr;
+      EXPECT_EQ(standin::MessageBoxJournal().size(), 1u);
+      standin::ClearMessageBoxJournal();
+      EXPECT_EQ(CountCommands(BN_CLICKED), 0);
+      EXPECT_EQ(CountCommands(LBN_SELCHANGE), 0);
+      EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+      EXPECT_EQ(GetCapture(), nullptr);
+      // The next click is a click.
+      Run(std::string(click) + "\n");
+      EXPECT_EQ(CountCommands(BN_CLICKED) + CountCommands(LBN_SELCHANGE), 1);
+      SendMessageW(list, LB_SETCURSEL, 0, 0);
+    }
+  }
 }
 
 // ---- Edit.
