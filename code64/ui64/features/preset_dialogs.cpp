@@ -436,10 +436,15 @@ LRESULT OpenMaintenance(SettingsContext* context, DialogRecord* dialog, ControlR
                               : -1;
   // The entry the dialog showed selected becomes current wherever it
   // stands now: the person may have read the dialog for a while after the
-  // list was last read. It is found by its file and name, loaded from its
-  // own file and recorded in one step under the list's lock. Gone or
-  // renamed meanwhile, the current custom setting stays the one it was.
-  const ShownPreset* shown = n > 0 ? FindShownPreset(context, n) : nullptr;
+  // list was last read. Closed with OK, that is the entry its fields
+  // showed. It is found by its file and name, loaded from its own file
+  // and recorded in one step under the list's lock. Gone or renamed
+  // meanwhile, the current custom setting stays the one it was.
+  const FieldsEntry* fields = context->work->ui.sheetOk != 0 ? FindFieldsEntry(context) : nullptr;
+  if (fields != nullptr && fields->place == 0) n = 0;
+  const ShownPreset* shown = fields != nullptr && fields->place != 0 ? &fields->entry
+                             : n > 0                                 ? FindShownPreset(context, n)
+                                                                     : nullptr;
   ShownPreset chosen;
   bool byEntry = false;
   if (shown != nullptr && !shown->path.empty()) {
@@ -656,65 +661,123 @@ void SelectListPlace(SettingsContext* context, ControlRecord* list, int n) {
   if (row != nullptr) SetItemOption(context, row, PresetOption(n));
 }
 
-// The list read again (what the dialog shows from now on), entry n of the
-// maintenance list selected and loaded into the fields, the list's item
-// set and its rules applied.
-void SelectMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n) {
-  {
-    // The list read and the entry loaded at one moment: the settings
-    // loaded are those of the entry shown at n.
-    PresetLoadScope lock(context);
-    RememberShownPresets(context);
-    LoadPresetByIndex(context, n);
-    RememberFieldsEntry(context, n);
-  }
-  SelectListPlace(context, list, n);
+// The entry just loaded into the fields (LoadFieldsEntry) shown: the
+// lists of custom settings filled again (which reads the list once more),
+// the maintenance list selecting it, its rules applied, the name and
+// comment fields and the summary showing it. False, showing nothing, when
+// that read found it gone; `last` shows it all the same.
+bool ShowLoadedEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, int n, bool last) {
+  RefreshPresetCombos(context);
+  if (IsFieldsEntryLost(context) && !last) return false;
+  int place = GetFieldsPlace(context);
+  SelectListPlace(context, list, place >= 0 ? place : n);
   ApplyItemValue(context, dialog, list, 0, 0);
+  ShowEntryTexts(context, dialog, 1);
+  return true;
+}
+
+// Rounds of ShowMaintenanceEntry against another program that keeps
+// deleting the entry it shows.
+constexpr int kShowRounds = 4;
+
+// The one way an entry comes into the maintenance dialog: `wanted`, found
+// by its file and name wherever another program moved it (null: the entry
+// at `place`), is loaded and becomes the fields' entry, and the list's
+// selection, the fields and the summary show it together. When it is gone
+// (or `gone` says an entry the person acted on was), the entry at its
+// place is shown and then the person is told, once.
+void ShowMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
+                          const ShownPreset* wanted, int place, bool gone) {
+  ShownPreset entry;
+  bool byEntry = false;
+  if (wanted != nullptr) {
+    try {
+      entry = *wanted;
+      byEntry = true;
+    } catch (const std::bad_alloc&) {
+      byEntry = false;
+    }
+  }
+  for (int round = 0; round < kShowRounds; ++round) {
+    bool lost = false;
+    int n = LoadFieldsEntry(context, byEntry ? &entry : nullptr, place, &lost);
+    gone = gone || lost;
+    if (ShowLoadedEntry(context, dialog, list, n, round == kShowRounds - 1)) break;
+    // Deleted or renamed by another program between the load and the
+    // list's next read: the entry at its place is shown.
+    gone = true;
+    byEntry = false;
+    place = n;
+  }
+  if (gone) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+}
+
+// After any read of the list: when it no longer found the fields' entry
+// (another program deleted or renamed it), the entry at its place is
+// shown, and the person is told.
+void FollowFieldsEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list) {
+  const FieldsEntry* fields = FindFieldsEntry(context);
+  if (fields == nullptr || fields->place >= 0) return;
+  ShowMaintenanceEntry(context, dialog, list, nullptr, std::max(fields->lastPlace, 0), true);
+}
+
+// The entry the person acts on: the one the fields hold (copied, as the
+// actions load others); without a record of it (memory ran out), the one
+// the list showed at its selection. False when there is neither, and when
+// the dialog's last read found the fields' entry gone: the dialog then
+// says so and shows the entry at its place, and nothing is done.
+bool TakeActedEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, ShownPreset* entry,
+                    int* place) {
+  const FieldsEntry* fields = FindFieldsEntry(context);
+  if (fields != nullptr && fields->place < 0) {
+    FollowFieldsEntry(context, dialog, list);
+    return false;
+  }
+  try {
+    if (fields != nullptr) {
+      *entry = fields->entry;
+      *place = fields->place;
+      return true;
+    }
+    *place = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+    if (!HasShownPresets(context)) RememberShownPresets(context);
+    const ShownPreset* shown = FindShownPreset(context, *place);
+    if (shown == nullptr) return false;
+    *entry = *shown;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 LRESULT MoveEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, bool back) {
-  auto current = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  ShownPreset entry;
+  int current = -1;
+  if (!TakeActedEntry(context, dialog, list, &entry, &current)) return 1;
   auto count = static_cast<int>(SendTo(list, LB_GETCOUNT, 0, 0));
   int target = current;
   if (back && current > 0) target = current - 1;
   if (!back && current < count - 1) target = current + 1;
   // The default custom setting keeps its place.
   if (target == current || current < 1 || target < 1) return 1;
-  // The two entries the dialog showed change places wherever they stand
-  // now; when one is gone or renamed nothing moves, and the list is read
-  // again.
+  // The entry the fields hold and its neighbour as the dialog showed them
+  // change places wherever they stand now; when one is gone or renamed
+  // nothing moves.
   bool shown = HasShownPresets(context);
   int moved = SwapPresetEntries(context, list, current, target);
+  ShowMaintenanceEntry(context, dialog, list, &entry, moved >= 0 ? moved : current,
+                       moved < 0 && moved != kPresetListNotWritten && shown);
   if (moved == kPresetListNotWritten) {
     ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten, GetSettingsFilePath(context));
-  } else if (moved < 0 && shown) {
-    ShowWarningMessage(context, dialog->window, kMessagePresetGone);
   }
-  // The list read again: the entry the fields hold stays selected where
-  // it stands now. Not found there (gone, or the fields held another
-  // entry than the one moved), the entry moved, else the one at the
-  // place, is selected and loaded. (The combos' refresh reads the list
-  // again when the dialog keeps a record of it.)
-  if (!HasShownPresets(context)) RememberShownPresets(context);
-  RefreshPresetCombos(context);
-  int place = GetFieldsPlace(context);
-  if (place >= 0) {
-    SelectListPlace(context, list, place);
-    ShowEntryTexts(context, dialog, 0);
-    return 1;
-  }
-  int n = moved >= 0 ? moved : std::min(current, ReadPresetCount(context) - 1);
-  SelectMaintenanceEntry(context, dialog, list, n);
-  ShowEntryTexts(context, dialog, 1);
   return 1;
 }
 
-// A click on an entry: the list is read again and the entry shown is
-// selected and loaded where it stands now, the settings and the texts
-// with that read (another program may have changed the list since the
-// dialog read it, or change it between a look-up and a load by place);
-// when it is gone the dialog says so. Without a record of the list the
-// engine's own handling runs (0).
+// A click on an entry (or a key that moves the selection): the entry the
+// list showed there is selected and loaded where it stands now, found by
+// its file and name (another program may have changed the list since the
+// dialog read it); when it is gone the dialog says so. Without a record
+// of the list the engine's own handling runs (0).
 LRESULT ChooseEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list, WPARAM wParam) {
   if (HIWORD(wParam) != LBN_SELCHANGE) return 0;
   auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
@@ -726,37 +789,29 @@ LRESULT ChooseEntry(SettingsContext* context, DialogRecord* dialog, ControlRecor
     return 0;
   }
   // The default custom setting never moves.
-  int now = selected == 0 ? 0 : FindPresetListEntry(context, shown->path.c_str(), shown->name.c_str());
-  if (now < 0) ShowWarningMessage(context, dialog->window, kMessagePresetGone);
-  RefreshPresetCombos(context);
-  int count = ReadPresetCount(context);
-  int n = now >= 0 ? now : std::min(selected, count - 1);
-  SelectMaintenanceEntry(context, dialog, list, n);
-  ShowEntryTexts(context, dialog, 1);
+  ShowMaintenanceEntry(context, dialog, list, selected == 0 ? nullptr : shown, selected, false);
   return 1;
 }
 
 LRESULT DeleteEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list) {
-  auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  ShownPreset entry;
+  int selected = -1;
+  if (!TakeActedEntry(context, dialog, list, &entry, &selected)) return 1;
   // The default custom setting is never deleted: the engine's own handling
   // runs for it.
   if (selected < 1) return 0;
   if (ResolveConflictByDialog(context, dialog, control->node) != IDOK) return 1;
-  // The entry the dialog showed is removed by its file and name in one
-  // step under the list's lock; another program may have moved or deleted
-  // it meanwhile. The entry that takes its place is selected.
-  int removed = DeletePresetEntry(context, list, selected);
+  // The entry the fields showed when Delete was clicked is removed by its
+  // file and name in one step under the list's lock; another program may
+  // have moved or deleted it meanwhile. The entry that takes its place is
+  // shown.
+  int removed = RemovePresetListEntry(context, entry.path.c_str(), entry.name.c_str());
   if (removed == kPresetListNotWritten) {
+    ShowMaintenanceEntry(context, dialog, list, &entry, selected, false);
     ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten, GetSettingsFilePath(context));
-  } else if (removed < 0) {
-    ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+    return 1;
   }
-  if (removed > 0) selected = removed;
-  RefreshPresetCombos(context);
-  int count = ReadPresetCount(context);
-  if (selected >= count) selected = count - 1;
-  SelectMaintenanceEntry(context, dialog, list, selected);
-  ShowEntryTexts(context, dialog, 1);
+  ShowMaintenanceEntry(context, dialog, list, nullptr, removed > 0 ? removed : selected, removed < 0);
   return 1;
 }
 
@@ -776,11 +831,9 @@ LRESULT RefreshEntries(SettingsContext* context, DialogRecord* dialog, ControlRe
   if (!kept.empty()) ui.presetRestoreList = BuildRestoreList(context, kept);
   RefreshPresetList(context, 1);
   int selected = std::max(PostPresetSelection(context, dialog->window), 0);
-  RefreshPresetCombos(context);
   SendTo(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   FocusAndSelectAll(FindControlByCtrlId(context, dialog, kControlNameEdit));
-  SelectMaintenanceEntry(context, dialog, list, selected);
-  RefreshDialogItems(context, dialog, 0);
+  ShowMaintenanceEntry(context, dialog, list, nullptr, selected, false);
   return 1;
 }
 
@@ -972,10 +1025,12 @@ int ImportPresetFile(SettingsContext* context, DialogRecord* dialog, ControlReco
     LoadPresetByIndex(context, chosen);
     RememberFieldsEntry(context, chosen);
   }
-  SettingItem* row = FindItem(context, kItemMaintenanceSelection);
-  if (row != nullptr) SetItemOption(context, row, PresetOption(chosen));
-  ApplyItemValue(context, dialog, list, 0, 0);
-  RefreshPresetCombos(context);
+  // The list selects it, the fields and the summary show it; deleted by
+  // another program before the list's next read, the entry at its place
+  // is shown, and the person is told.
+  if (!ShowLoadedEntry(context, dialog, list, chosen, false)) {
+    ShowMaintenanceEntry(context, dialog, list, nullptr, chosen, true);
+  }
   return kImportListed;
 }
 
@@ -1012,23 +1067,15 @@ LRESULT ImportEntries(SettingsContext* context, DialogRecord* dialog, ControlRec
   return 1;
 }
 
-// Save...: the custom setting selected in the list, as the dialog showed
-// it, is written as a settings file of the person's choice that Load...
+// Save...: the custom setting the fields hold, as the dialog showed it,
+// is written as a settings file of the person's choice that Load...
 // reads on this printer (its settings, name and comment). Gone or renamed
 // meanwhile, nothing is written and the dialog says so.
 LRESULT SaveEntryToFile(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
                         WPARAM wParam, LPARAM lParam) {
-  auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
-  if (selected < 0) return 1;
-  if (!HasShownPresets(context)) RememberShownPresets(context);
-  const ShownPreset* shown = FindShownPreset(context, selected);
-  if (shown == nullptr) return 1;
   ShownPreset entry;
-  try {
-    entry = *shown;
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
+  int selected = -1;
+  if (!TakeActedEntry(context, dialog, list, &entry, &selected) || selected < 0) return 1;
   context->work->ui.sheetOk = 0;
   DispatchItemCommand(context, dialog, control, wParam, lParam);
   const WCHAR* chosen = GetImportPathBuffer(context);
@@ -1104,9 +1151,11 @@ class FieldExitScope {
 // other programs moved it) takes the settings, the name and the comment;
 // a field the person did not change keeps the list's text as the list
 // holds it. A changed text is put in the form the list reads back first.
-// Nothing is written for a field left unchanged, for the default, or when
-// the entry is gone or renamed meanwhile or a write fails: the fields
-// then show what the list holds, and one message says why.
+// Nothing is written for a field left unchanged, for the default, for an
+// entry whose file is marked read-only, for a new name another entry has,
+// or when the entry is gone or renamed meanwhile or a write fails: the
+// fields then show what the list holds, one message says why, and the
+// field left has the focus again.
 LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRecord* control, ControlRecord* list,
                       WPARAM wParam, LPARAM lParam) {
   WORD notification = HIWORD(wParam);
@@ -1125,7 +1174,11 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   bool commentChanged = false;
   bool compared = CompareFieldsTexts(context, &nameChanged, &commentChanged);
   DispatchItemCommand(context, dialog, control, wParam, lParam);
-  auto selected = static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0));
+  // The entry the fields hold, wherever the list's selection stands (a
+  // click on another entry may have moved it already).
+  int selected = fields == nullptr          ? static_cast<int>(SendTo(list, LB_GETCURSEL, 0, 0))
+                 : fields->place >= 0 ? fields->place
+                                      : fields->lastPlace;
   if (selected <= 0) return 1;
   if (fields == nullptr || !compared) {
     // No record of the entry the fields hold, or of what they showed
@@ -1133,7 +1186,6 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
     ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     return 1;
   }
-  if (fields->place == 0) return 1;
   if (!nameChanged && !commentChanged) {
     // The fields as they show the entry now.
     TakeFieldsTexts(context);
@@ -1158,7 +1210,11 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
     return 1;
   }
   std::unique_ptr<WCHAR[]> unwritten(new (std::nothrow) WCHAR[MAX_PATH]);
-  uint32_t keep = (nameChanged ? 0 : kKeepListName) | (commentChanged ? 0 : kKeepListComment);
+  // An entry whose file is marked read-only keeps it as it is, and a new
+  // name another entry has is refused: two entries of one name could not
+  // be told apart.
+  uint32_t keep = (nameChanged ? kRefuseTakenName : kKeepListName) | (commentChanged ? 0 : kKeepListComment) |
+                  kRefuseReadOnlyEntry;
   int saved = -1;
   {
     // The entry is written, and recorded again as the fields' entry with
@@ -1181,19 +1237,25 @@ LRESULT EditEntryText(SettingsContext* context, DialogRecord* dialog, ControlRec
   }
   // Nothing was written: the fields show what the list holds before the
   // person hears why, so that leaving them again writes nothing. The
-  // entry is selected and loaded where it stands now; gone, the entry now
-  // at its place is.
-  int now = FindPresetListEntry(context, was.path.c_str(), was.name.c_str());
-  int n = now >= 1 ? now : std::min(selected, ReadPresetCount(context) - 1);
-  RefreshPresetCombos(context);
-  SelectMaintenanceEntry(context, dialog, list, n);
-  ShowEntryTexts(context, dialog, 1);
-  if (saved == -2) {
-    ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten,
-                        unwritten != nullptr && unwritten[0] != 0 ? unwritten.get() : GetSettingsFilePath(context));
-  } else {
-    ShowWarningMessage(context, dialog->window, kMessagePresetGone);
+  // entry is shown where it stands now; gone, the entry now at its place
+  // is, and the person is told so. The focus goes back to the field left:
+  // the click that left it (on the list or a button) does nothing more.
+  ShowMaintenanceEntry(context, dialog, list, &was, selected, saved == -1);
+  switch (saved) {
+    case -2:
+      ShowMessageWithArgs(context, dialog->window, kMessageTargetNotWritten,
+                          unwritten != nullptr && unwritten[0] != 0 ? unwritten.get() : GetSettingsFilePath(context));
+      break;
+    case kPresetEntryReadOnly:
+      ShowWarningMessage(context, dialog->window, kMessageNameInUse);
+      break;
+    case kPresetEntryNameTaken:
+      ShowWarningMessage(context, dialog->window, kMessagePresetNameTaken);
+      break;
+    default:
+      break;
   }
+  if (control->window != nullptr && IsWindow(control->window)) SetFocus(control->window);
   return 1;
 }
 
@@ -1206,27 +1268,39 @@ LRESULT MaintenanceControl(SettingsContext* context, DialogRecord* dialog, Contr
   if (!IsOwnCommand(control, message, wParam)) return 0;
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
   if (list == nullptr) return 0;
+  LRESULT handled = 0;
   switch (control->controlId) {
     case kControlMaintenanceList:
-      return ChooseEntry(context, dialog, list, wParam);
+      handled = ChooseEntry(context, dialog, list, wParam);
+      break;
     case kControlMoveBack:
-      return MoveEntry(context, dialog, list, true);
+      handled = MoveEntry(context, dialog, list, true);
+      break;
     case kControlMoveNext:
-      return MoveEntry(context, dialog, list, false);
+      handled = MoveEntry(context, dialog, list, false);
+      break;
     case kControlDelete:
-      return DeleteEntry(context, dialog, control, list);
+      handled = DeleteEntry(context, dialog, control, list);
+      break;
     case kControlRefresh:
-      return RefreshEntries(context, dialog, list);
+      handled = RefreshEntries(context, dialog, list);
+      break;
     case kControlLoad:
-      return ImportEntries(context, dialog, control, list, wParam, lParam);
+      handled = ImportEntries(context, dialog, control, list, wParam, lParam);
+      break;
     case kControlSave:
-      return SaveEntryToFile(context, dialog, control, list, wParam, lParam);
+      handled = SaveEntryToFile(context, dialog, control, list, wParam, lParam);
+      break;
     case kControlNameEdit:
     case kControlCommentEdit:
-      return EditEntryText(context, dialog, control, list, wParam, lParam);
+      handled = EditEntryText(context, dialog, control, list, wParam, lParam);
+      break;
     default:
       return 0;
   }
+  // Whatever read the list last, the dialog shows an entry it found.
+  if (handled != 0) FollowFieldsEntry(context, dialog, list);
+  return handled;
 }
 
 // Two custom settings share a name: the later one is selected for
@@ -1237,8 +1311,20 @@ LRESULT SelectDuplicate(SettingsContext* context, DialogRecord* dialog, WPARAM e
   auto n = static_cast<int>(entry);
   ShowWarningMessage(context, dialog->window, kMessagePresetNameTaken);
   FocusAndSelectAll(FindControlByCtrlId(context, dialog, kControlNameEdit));
-  SelectMaintenanceEntry(context, dialog, list, n);
-  RefreshDialogItems(context, dialog, 0);
+  // The entry found there was loaded into the fields when it was found:
+  // it is shown wherever it stands now.
+  ShownPreset found;
+  const FieldsEntry* fields = FindFieldsEntry(context);
+  bool byEntry = false;
+  if (fields != nullptr && fields->place == n) {
+    try {
+      found = fields->entry;
+      byEntry = true;
+    } catch (const std::bad_alloc&) {
+      byEntry = false;
+    }
+  }
+  ShowMaintenanceEntry(context, dialog, list, byEntry ? &found : nullptr, n, false);
   return 1;
 }
 

@@ -127,6 +127,15 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
 // not change.
 constexpr uint32_t kKeepListName = 1;
 constexpr uint32_t kKeepListComment = 2;
+// With kRefuseReadOnlyEntry nothing is written to an entry whose settings
+// file is marked read-only (kPresetEntryReadOnly); with kRefuseTakenName
+// nothing is written when another entry of the list has the name the
+// entry is to take (kPresetEntryNameTaken). Both are looked at under the
+// lock of the write.
+constexpr uint32_t kRefuseReadOnlyEntry = 4;
+constexpr uint32_t kRefuseTakenName = 8;
+constexpr int kPresetEntryReadOnly = -3;
+constexpr int kPresetEntryNameTaken = -4;
 int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile,
                       WCHAR* unwritten = nullptr, uint32_t keep = 0);
 // Under the list's lock: finishes or drops what a change of an entry's

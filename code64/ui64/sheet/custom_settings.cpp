@@ -149,9 +149,11 @@ bool ReadShownEntries(SettingsContext* context, std::vector<ShownPreset>& entrie
 namespace {
 
 // Whether a list entry is the one recorded: the same file (in any case)
-// and the same name, as the list's look-ups find entries.
+// and the same name, as the list's look-ups find entries; an entry
+// without a file (one a killed program left) by its name among those
+// without one.
 bool IsSameEntry(const ShownPreset& a, const ShownPreset& b) {
-  return !a.path.empty() && a.name == b.name && lstrcmpiW(a.path.c_str(), b.path.c_str()) == 0;
+  return a.name == b.name && lstrcmpiW(a.path.c_str(), b.path.c_str()) == 0;
 }
 
 // The text of a text item; empty without the item. Throws std::bad_alloc.
@@ -171,6 +173,7 @@ void PlaceFieldsEntry(ShownPresetList* list) {
   for (size_t n = 0; n < list->entries.size(); ++n) {
     if (IsSameEntry(list->entries[n], fields.entry)) {
       fields.place = static_cast<int>(n);
+      fields.lastPlace = fields.place;
       return;
     }
   }
@@ -212,6 +215,7 @@ bool RememberFieldsEntry(SettingsContext* context, int n) {
     fields.name = ItemTextOf(context, kItemPresetName);
     fields.comment = ItemTextOf(context, kItemPresetComment);
     fields.place = n;
+    fields.lastPlace = n;
     fields.kept = true;
     list->fields = std::move(fields);
   } catch (const std::bad_alloc&) {
@@ -219,6 +223,35 @@ bool RememberFieldsEntry(SettingsContext* context, int n) {
     return false;
   }
   return true;
+}
+
+int LoadFieldsEntry(SettingsContext* context, const ShownPreset* wanted, int place, bool* gone) {
+  if (gone != nullptr) *gone = false;
+  if (context == nullptr || context->work == nullptr) return -1;
+  PresetLoadScope lock(context);
+  RememberShownPresets(context);
+  int n = place;
+  if (wanted != nullptr && !wanted->path.empty()) {
+    // The default never moves, and the look-up by file and name passes
+    // over it.
+    const ShownPreset* first = FindShownPreset(context, 0);
+    n = first != nullptr && IsSameEntry(*first, *wanted)
+            ? 0
+            : FindPresetListEntry(context, wanted->path.c_str(), wanted->name.c_str());
+    if (n < 0) {
+      if (gone != nullptr) *gone = true;
+      n = place;
+    }
+  }
+  n = std::clamp(n, 0, std::min(ReadPresetCount(context), kPresetCacheSlots) - 1);
+  LoadPresetByIndex(context, n);
+  RememberFieldsEntry(context, n);
+  return n;
+}
+
+bool IsFieldsEntryLost(SettingsContext* context) {
+  const FieldsEntry* fields = FindFieldsEntry(context);
+  return fields != nullptr && fields->place < 0;
 }
 
 void TakeFieldsTexts(SettingsContext* context) {
@@ -280,6 +313,11 @@ void ForgetShownPresets(SettingsContext* context) {
 bool HasShownPresets(SettingsContext* context) {
   return context != nullptr && context->work != nullptr && context->work->ui.shownPresets != nullptr &&
          context->work->ui.shownPresets->listRead;
+}
+
+int CountShownPresets(SettingsContext* context) {
+  if (!HasShownPresets(context)) return -1;
+  return static_cast<int>(context->work->ui.shownPresets->entries.size());
 }
 
 const ShownPreset* FindShownPreset(SettingsContext* context, int index) {
@@ -576,18 +614,3 @@ void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* contro
   ManagePresetCache(context, nullptr, kPresetCacheFree);
 }
 
-
-int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index) {
-  if (context == nullptr) return -1;
-  WCHAR key[kListNameChars];
-  if (!ReadEntryKey(control, index, key)) return -1;
-  // The entry the dialog showed at this place, found again by its file
-  // and name under the list's lock: other programs may have moved it. An
-  // entry shown without a file (one a killed program left) is found by its
-  // name among the entries without one. Without a record of what the
-  // dialog showed, the place alone may name another entry by now: nothing
-  // is deleted.
-  const ShownPreset* shown = FindShownPreset(context, index);
-  if (shown == nullptr) return -1;
-  return RemovePresetListEntry(context, shown->path.c_str(), shown->name.c_str());
-}

@@ -35,11 +35,14 @@ struct ShownPreset {
 // dialog's name and comment fields hold: its entry (file, name and comment)
 // as the list held it when the fields were loaded or last written, its
 // place in the list as the dialog last read it (-1: not found there), and
-// the fields' texts then, which a field left unchanged still holds.
+// the fields' texts then, which a field left unchanged still holds. The
+// place it had when last found stays known after a read that no longer
+// finds it: the entry at that place is the one shown next.
 struct FieldsEntry {
   bool kept = false;
   ShownPreset entry;
   int place = -1;
+  int lastPlace = -1;
   std::u16string name;
   std::u16string comment;
 };
@@ -82,6 +85,16 @@ bool RememberShownPresets(SettingsContext* context);
 // outside the list forgets the fields' entry. False when memory runs out
 // (forgotten then).
 bool RememberFieldsEntry(SettingsContext* context, int n);
+// Under one hold of the list's lock: the list read as the maintenance
+// dialog shows it from now on, the entry `wanted` found there by its file
+// and name (null, or one without a file: the entry at `place`), its
+// settings loaded and recorded as the fields' entry. When `wanted` is
+// gone or was renamed, the entry at `place` (the last one of a shorter
+// list) is loaded instead and *gone is set. Returns the place loaded.
+int LoadFieldsEntry(SettingsContext* context, const ShownPreset* wanted, int place, bool* gone);
+// Whether the fields hold an entry that the dialog's last read of the list
+// no longer found (another program deleted or renamed it).
+bool IsFieldsEntryLost(SettingsContext* context);
 // The fields' texts taken again from the name and comment items, as the
 // fields show them now.
 void TakeFieldsTexts(SettingsContext* context);
@@ -102,6 +115,9 @@ void ForgetFieldsEntry(SettingsContext* context);
 void ForgetShownPresets(SettingsContext* context);
 // Whether the maintenance dialog read the list (and has not forgotten it).
 bool HasShownPresets(SettingsContext* context);
+// The number of entries of the list as the maintenance dialog last read
+// it; -1 when it keeps no such read.
+int CountShownPresets(SettingsContext* context);
 // Entry `index` as the maintenance dialog last read it; null when it
 // showed no such entry or never read the list.
 const ShownPreset* FindShownPreset(SettingsContext* context, int index);
@@ -203,15 +219,6 @@ int SwapPresetEntries(SettingsContext* context, const ControlRecord* control, in
 // one; the preset's settings file stays on disk. Drops the preset value
 // caches.
 void RemoveLastPresetEntry(SettingsContext* context, const ControlRecord* control, int index);
-// Deletes the custom setting of the list control's entry `index` from the
-// list, found by its file and name (by its name when it has no file) under
-// the list's lock, the later ones moving up; the settings file stays on
-// disk. The entry is the one the maintenance dialog showed at `index`
-// when it read the list; without that record nothing is deleted. The
-// index the entry had; -1 when it is gone already or was renamed, or none
-// was recorded (nothing is written); kPresetListNotWritten when the write
-// of the settings file failed (the list as it was).
-int DeletePresetEntry(SettingsContext* context, const ControlRecord* control, int index);
 // The custom setting to delete was deleted already by another program.
 constexpr uint16_t kMessagePresetGone = 10026;
 // The list holds as many custom settings as it may.

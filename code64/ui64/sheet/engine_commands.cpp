@@ -289,21 +289,22 @@ INT_PTR RunStoreCommand(SettingsContext* context, DialogRecord* dialog, HWND win
 // a second OK closes it as it stands. True when the dialog stays open.
 bool SelectDuplicatePreset(SettingsContext* context, DialogRecord* dialog, HWND window) {
   int32_t& shown = context->work->ui.shownDuplicatePreset;
-  int n = FindDuplicatePresetName(context);
-  if (n < 0 || n == shown) {
-    shown = 0;
-    return false;
-  }
-  shown = n;
-  PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(n), 0);
-  // The list read again, the entry selected here loaded into the fields
-  // and recorded as the one they write, in one step.
+  int n = -1;
   {
+    // The entry found, the list read again and the entry loaded into the
+    // fields and recorded as the one they write, in one step.
     PresetLoadScope lock(context);
+    n = FindDuplicatePresetName(context);
+    if (n < 0 || n == shown) {
+      shown = 0;
+      return false;
+    }
     RememberShownPresets(context);
     LoadPresetByIndex(context, n);
     RememberFieldsEntry(context, n);
   }
+  shown = n;
+  PostMessageW(window, UM_PRESETSELECTED, static_cast<WPARAM>(n), 0);
   ControlRecord* list = FindControlByCtrlId(context, dialog, kControlMaintenanceList);
   if (list != nullptr && list->window != nullptr) SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
   ControlRecord* edit = FindControlByCtrlId(context, dialog, kControlPresetNameEdit);

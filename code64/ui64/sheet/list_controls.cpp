@@ -46,6 +46,9 @@ constexpr uint32_t kPictureOverEntry = kPictureOverlay | 0x8;
 // while it is drawn selected.
 constexpr uint16_t kKeptWhileDrawn[] = {kItemSelectedTray, kItemMediaType, kItemOutputTrayId, kItemColor,
                                         kItemXdmColor};
+// The custom-settings list of the maintenance dialog.
+constexpr uint16_t kControlMaintenanceList = 2139;
+
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 // The room between a picture list entry's picture cell and its name.
@@ -343,7 +346,12 @@ LRESULT FillIconListItem(SettingsContext* context, DialogRecord* dialog, Control
       (GetWindowLongPtrW(control->window, GWL_STYLE) & LBS_MULTICOLUMN) != 0) {
     SendMessageW(control->window, LB_SETCOLUMNWIDTH, cell->cellWidth, 0);
   }
-  if (control->window != nullptr && HoldsNodeEntries(context, control, kListBox, ReadPresetCount(context))) {
+  // The maintenance dialog's list shows the list as its dialog last read
+  // it: the dialog's actions find the entries it shows by that read, and
+  // another program's change shows at the dialog's next read.
+  int shown = control->controlId == kControlMaintenanceList ? CountShownPresets(context) : -1;
+  auto count = [&] { return shown >= 0 ? shown : ReadPresetCount(context); };
+  if (control->window != nullptr && HoldsNodeEntries(context, control, kListBox, count())) {
     // The same entries: the list stays as the person sees it (top entry,
     // selection, caret), so that a click already on its way, such as the
     // one whose focus change wrote a field and brought this fill, lands
@@ -353,8 +361,7 @@ LRESULT FillIconListItem(SettingsContext* context, DialogRecord* dialog, Control
   } else {
     // The count is read again before each entry: a fill can run while the
     // custom settings are being rewritten.
-    FillEntries(context, control, kListBox, false,
-                [&] { return EntryCount(control, kListBox) < ReadPresetCount(context); });
+    FillEntries(context, control, kListBox, false, [&] { return EntryCount(control, kListBox) < count(); });
   }
   SelectListItem(context, dialog, control);
   return 0;

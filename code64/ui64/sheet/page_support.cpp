@@ -22,6 +22,7 @@
 #include "outside/resource_strings.h"
 #include "ui64/sheet/settings_summary.h"
 #include "ui64/services/control_items.h"
+#include "ui64/services/user_lists.h"
 #include "ui64/sheet/control_types.h"
 #include "ui64/sheet/dialog_procs.h"
 #include "ui64/sheet/dialog_refresh.h"
@@ -600,13 +601,22 @@ void RefreshPresetCombos(SettingsContext* context) {
   // The lists show the current custom setting where it stands now, found
   // by its file and name: another program may have moved it since it
   // became current, and the place it had may hold another one by now.
-  SettleCurrentPreset(context);
-  // The maintenance dialog's list is filled again below: what it shows
-  // from now on is the list as it stands.
-  if (HasShownPresets(context)) RememberShownPresets(context);
-  // The maintenance list selects the entry its dialog's fields hold, where
-  // that read found it.
-  int fieldsPlace = GetFieldsPlace(context);
+  int fieldsPlace = -1;
+  int count = 0;
+  {
+    // The current custom setting's place, the list's read and its count
+    // are taken at one moment: another program's change in between would
+    // put a place past the count it read.
+    PresetLoadScope lock(context);
+    SettleCurrentPreset(context);
+    // The maintenance dialog's list is filled again below: what it shows
+    // from now on is the list as it stands.
+    if (HasShownPresets(context)) RememberShownPresets(context);
+    // The maintenance list selects the entry its dialog's fields hold,
+    // where that read found it.
+    fieldsPlace = GetFieldsPlace(context);
+    count = ReadPresetCount(context);
+  }
   int index = 0;
   for (const DialogControlPair& pair : kPresetCombos) {
     bool checked = index++ < kPresetListsChecked;
@@ -623,7 +633,7 @@ void RefreshPresetCombos(SettingsContext* context) {
       // first; "none" (118) stays.
       int64_t shown =
           static_cast<int64_t>(GetControlItemOption(context, control)) - static_cast<int64_t>(kOptionFirstPreset);
-      if (shown >= ReadPresetCount(context)) SetControlItemOption(context, control, kOptionFirstPreset);
+      if (shown >= count) SetControlItemOption(context, control, kOptionFirstPreset);
     }
     AttachItemControl(context, dialog, control);
   }

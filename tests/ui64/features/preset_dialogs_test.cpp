@@ -156,6 +156,13 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(controlId, notification), 0);
   }
   void SelectEntry(HWND list, int n) { SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(n), 0); }
+  // A person's choice of entry n in a list: the selection, and the list's
+  // notification to its dialog.
+  void ChooseListEntry(HWND list, int n) {
+    SelectEntry(list, n);
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  }
   int Selected(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
   int Count() { return ReadPresetCount(context_); }
   // The text of a text item.
@@ -434,7 +441,7 @@ TEST_F(PresetDialogs, MovesNeverTouchTheDefault) {
   HWND list = ControlWindow(1007, 2139);
   ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
 
-  SelectEntry(list, 1);
+  ChooseListEntry(list, 1);
   Press(dialog, 2143);  // back onto the default: nothing
   EXPECT_EQ(ListValue(context_, Key(1, u"Name")), u"Office");
   EXPECT_EQ(ListValue(context_, Key(0, u"Name")), u"Standard");
@@ -452,7 +459,7 @@ TEST_F(PresetDialogs, MovesNeverTouchTheDefault) {
 
   Press(dialog, 2144);  // already last: nothing
   EXPECT_EQ(ListValue(context_, Key(2, u"Name")), u"Office");
-  SelectEntry(list, 0);
+  ChooseListEntry(list, 0);
   Press(dialog, 2144);  // the default stays first
   EXPECT_EQ(ListValue(context_, Key(0, u"Name")), u"Standard");
 }
@@ -467,12 +474,12 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
     standin::QueueMessageBoxAnswer(answer);
   };
 
-  SelectEntry(list, 0);
+  ChooseListEntry(list, 0);
   EXPECT_EQ(PresetDialogProc(context_, Dialog(1007), Control(1007, 2140), WM_COMMAND, 2140, 0, nullptr), 0);
   EXPECT_EQ(Count(), 3);
 
   askThenAnswer(IDCANCEL);
-  SelectEntry(list, 1);
+  ChooseListEntry(list, 1);
   Press(dialog, 2140);
   EXPECT_EQ(Count(), 3);
   EXPECT_TRUE(ShowedMessage(kStringDeleteQuestion));
@@ -489,7 +496,7 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   FillList(4);
   RefreshPresetCombos(context_);
   askThenAnswer(IDOK);
-  SelectEntry(list, 3);
+  ChooseListEntry(list, 3);
   Press(dialog, 2140);  // the last goes: the new last is selected
   EXPECT_EQ(Count(), 3);
   EXPECT_EQ(Selected(list), 2);
@@ -513,7 +520,7 @@ TEST_F(PresetDialogs, DeleteKeepsTheFileAndSelectsTheNextEntry) {
   const WCHAR* settings = GetSettingsFilePath(context_);
   ASSERT_TRUE(SetFileAttributesW(settings, FILE_ATTRIBUTE_READONLY));
   askThenAnswer(IDOK);
-  SelectEntry(list, 2);
+  ChooseListEntry(list, 2);
   Press(dialog, 2140);
   // The message names the settings file it could not write.
   std::u16string unwritten = Text(kMessageTargetNotWritten);
@@ -548,7 +555,7 @@ TEST_F(PresetDialogs, AFieldEditNotWrittenNamesTheFileOnceAndChangesNothing) {
   for (const Field& field : fields) {
     for (const std::u16string& locked : {settings, file}) {
       SCOPED_TRACE(std::string(locked.begin(), locked.end()) + ", field " + std::to_string(field.control));
-      SelectEntry(ControlWindow(1007, 2139), 1);
+      ChooseListEntry(ControlWindow(1007, 2139), 1);
       Press(dialog, 2139, LBN_SELCHANGE);
       const std::u16string listed = ListValue(context_, Key(1, field.key));
       const std::string list = bytes(settings);
@@ -602,7 +609,7 @@ TEST_F(PresetDialogs, AFieldLeftUnchangedWritesNothing) {
   standin::ClearMessageBoxJournal();
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
-    SelectEntry(ControlWindow(1007, 2139), n);
+    ChooseListEntry(ControlWindow(1007, 2139), n);
     Press(dialog, 2139, LBN_SELCHANGE);
     for (uint16_t field : {2145, 2146}) {
       SetFocus(GetDlgItem(dialog, field));
@@ -614,7 +621,7 @@ TEST_F(PresetDialogs, AFieldLeftUnchangedWritesNothing) {
   }
   EXPECT_TRUE(Boxes().empty());
   // A comment edit of the first keeps its whole name.
-  SelectEntry(ControlWindow(1007, 2139), 1);
+  ChooseListEntry(ControlWindow(1007, 2139), 1);
   Press(dialog, 2139, LBN_SELCHANGE);
   SetWindowTextW(GetDlgItem(dialog, 2146), u"quarterly");
   Press(dialog, 2146, 0x300);
@@ -785,7 +792,7 @@ TEST_F(PresetDialogs, SaveWritesTheCustomSettingLoadReads) {
   std::string before = bytes(own);
   HWND dialog = OpenDialog(1007);
   RunPosted(dialog);
-  SelectEntry(ControlWindow(1007, 2139), 1);
+  ChooseListEntry(ControlWindow(1007, 2139), 1);
   Press(dialog, 2139, LBN_SELCHANGE);
   standin::ClearMessageBoxJournal();
   standin::SetUiScript({standin::UiStepOf("file", {std::string(own.begin(), own.end())})});
@@ -843,7 +850,7 @@ TEST_F(PresetDialogs, ImportOfAFileItCannotReadChangesNothing) {
   UseImportStandIn();
   HWND dialog = OpenDialog(1007);
   RunPosted(dialog);
-  SelectEntry(ControlWindow(1007, 2139), 1);
+  ChooseListEntry(ControlWindow(1007, 2139), 1);
   Press(dialog, 2139, LBN_SELCHANGE);
   OverrideModelFunction(17, 0);
   const std::u16string ini = GetSettingsFilePath(context_);
@@ -877,7 +884,7 @@ TEST_F(PresetDialogs, AnEntryWithoutAFileIsDeletedOnce) {
   WriteIniString(section, u"Count", u"4", ini);
   HWND dialog = OpenDialog(1007);
   RunPosted(dialog);
-  SelectEntry(ControlWindow(1007, 2139), 3);
+  ChooseListEntry(ControlWindow(1007, 2139), 3);
   standin::ClearMessageBoxJournal();
   standin::QueueMessageBoxAnswer(IDOK);
   Press(dialog, 2140);
@@ -1112,7 +1119,7 @@ TEST_F(PresetDialogs, ByPlaceActionsActOnTheEntryShown) {
   };
   // Entry n of the maintenance list chosen as the person clicks it.
   auto choose = [&](HWND dialog, int n) {
-    SelectEntry(ControlWindow(1007, 2139), n);
+    ChooseListEntry(ControlWindow(1007, 2139), n);
     Press(dialog, 2139, LBN_SELCHANGE);
   };
   using Hold = std::function<void()>;
@@ -1470,6 +1477,197 @@ TEST_F(PresetDialogs, AFieldEditHeldWhereverItHoldsNoLockWritesItsOwnEntry) {
           EXPECT_FALSE(std::ifstream(standin::HostPathOf(file + u".~pset")).good()) << n;
         }
         EXPECT_EQ(fileText(LetterFile(u"C"), u"wdmPresetComment"), e == 0 ? u"note" : u"");
+        if (HasFailure()) return;
+      }
+      EXPECT_GT(moment, 1);
+      EXPECT_LE(moment, kMostMoments);
+    }
+  }
+}
+
+// Manage run by one program (C or E chosen, a comment typed, Delete
+// clicked and answered OK, then OK), held at every moment it holds no
+// lock from the dialog's open to its close, while another program deletes
+// or renames C, moves D up or deletes B there. Whenever Delete is clicked
+// and at OK, the list's selection, the fields and the settings loaded
+// are one entry's; Delete removes the entry the fields showed or nothing
+// with a message; OK makes the entry the fields showed current, or says
+// it is gone; no other entry is removed or moved, and every listed file
+// stores its listed name.
+namespace heldmanage {
+int gHoldAt = 0;
+int gMoments = 0;
+bool gCounting = false;
+const std::function<void()>* gHold = nullptr;
+void NoteRelease() {
+  if (gCounting && gHold != nullptr && ++gMoments == gHoldAt) (*gHold)();
+}
+}  // namespace heldmanage
+
+// A suite of its own: its many held runs go side by side with the rest.
+class PresetDialogsHeld : public PresetDialogs {};
+
+TEST_F(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry) {
+  const std::u16string section = GetPresetSectionName(context_);
+  const std::u16string ini = GetSettingsFilePath(context_);
+  const std::u16string record = u"C:\\kst\\record.ini";
+  auto fileText = [&](const std::u16string& file, const char16_t* key) {
+    WCHAR text[64] = {};
+    ReadIniString(section.c_str(), key, u"", text, 64, file.c_str());
+    return std::u16string(text);
+  };
+  auto recorded = [&](const char16_t* key) {
+    WCHAR text[256] = {};
+    ReadIniString(u"Run", key, u"", text, 256, record.c_str());
+    return std::u16string(text);
+  };
+  // The dialog shows one entry: the list's selection, the fields' record,
+  // the name field and the settings loaded (each letter's scale) agree.
+  auto oneEntry = [&]() -> std::u16string {
+    int selected = Selected(ControlWindow(1007, 2139));
+    const FieldsEntry* fields = FindFieldsEntry(context_);
+    const ShownPreset* shown = FindShownPreset(context_, selected);
+    std::u16string name = Ansi(kItemPresetName);
+    // Otherwise "?" and what each shows.
+    auto differs = [&]() {
+      return u"? selected " + samplepresets::Digits(selected) + u" " + (shown != nullptr ? shown->name : u"-") +
+             u", fields " + (fields != nullptr ? samplepresets::Digits(fields->place) + u" " + fields->entry.name : u"-") +
+             u", name " + name + u", scale " + samplepresets::Digits(static_cast<int>(GetItemValue(context_, kItemScaleH)));
+    };
+    if (fields == nullptr || shown == nullptr || fields->place != selected || fields->entry.name != name ||
+        shown->name != name || name.empty()) {
+      return differs();
+    }
+    char16_t letter = name == u"X" ? u'C' : name[0];
+    if (GetItemValue(context_, kItemScaleH) != static_cast<ULONG_PTR>(100 + (letter - u'A') + 1)) return differs();
+    return name;
+  };
+  using standin::UiStepOf;
+  // The other program's changes, as a list of names after the default.
+  using Names = std::vector<std::u16string>;
+  auto erase = [](Names names, const std::u16string& name) {
+    std::erase(names, name);
+    return names;
+  };
+  struct Other {
+    const char* what;
+    std::function<void()> act;
+    std::function<Names(Names)> onList;
+  };
+  auto placeOf = [&](const char16_t* name) {
+    ScopedPresetListLock lock(context_);
+    return FindPresetListEntry(context_, LetterFile(name).c_str(), name);
+  };
+  const Other others[] = {
+      {"a delete of C", [&] { RemovePresetListEntry(context_, LetterFile(u"C").c_str(), u"C"); },
+       [&](Names l) { return erase(l, u"C"); }},
+      {"a rename of C to X",
+       [&] {
+         ScopedPresetListLock lock(context_);
+         int n = placeOf(u"C");
+         if (n < 1) return;
+         WriteIniString(section.c_str(), Key(n, u"Name").c_str(), u"X", ini.c_str());
+         WriteIniString(section.c_str(), u"wdmPresetName", u"X", LetterFile(u"C").c_str());
+       },
+       [](Names l) {
+         std::replace(l.begin(), l.end(), std::u16string(u"C"), std::u16string(u"X"));
+         return l;
+       }},
+      {"a move of D up",
+       [&] {
+         ScopedPresetListLock lock(context_);
+         int n = placeOf(u"D");
+         if (n < 2) return;
+         std::u16string above = ListValue(context_, Key(n - 1, u"Name"));
+         SwapPresetListEntries(context_, ListValue(context_, Key(n - 1)).c_str(), above.c_str(),
+                               LetterFile(u"D").c_str(), u"D");
+       },
+       [](Names l) {
+         auto d = std::find(l.begin(), l.end(), u"D");
+         if (d != l.end() && d != l.begin()) std::iter_swap(d, d - 1);
+         return l;
+       }},
+      {"a delete of B", [&] { RemovePresetListEntry(context_, LetterFile(u"B").c_str(), u"B"); },
+       [&](Names l) { return erase(l, u"B"); }},
+  };
+  const Names letters = {u"A", u"B", u"C", u"D", u"E", u"F"};
+  auto listedNames = [&]() {
+    Names names;
+    for (int n = 1; n < Count(); ++n) names.push_back(ListValue(context_, Key(n, u"Name")));
+    return names;
+  };
+  // Runs end by themselves well before this many moments.
+  constexpr int kMostMoments = 400;
+  for (int chosen : {3, 5}) {
+    for (const Other& other : others) {
+      SCOPED_TRACE(std::string(other.what) + ", " + (chosen == 3 ? "C" : "E") + " chosen");
+      int moment = 1;
+      for (; moment <= kMostMoments; ++moment) {
+        SCOPED_TRACE("held at moment " + std::to_string(moment));
+        WriteLetterList();
+        for (const char16_t* name : kLetters) {
+          WriteIniString(section.c_str(), u"wdmPresetName", name, LetterFile(name).c_str());
+        }
+        DeleteFileW(record.c_str());
+        int answer = processrace::RunHeld(
+            [&](const std::function<void()>& hold) {
+              HWND page = OpenPage(1001);
+              RunPosted(page);
+              standin::ClearMessageBoxJournal();
+              auto note = [&](const char16_t* key, const std::u16string& value) {
+                WriteIniString(u"Run", key, value.c_str(), record.c_str());
+              };
+              standin::SetUiScript({UiStepOf("select", {"2139", std::to_string(chosen)}),
+                                    UiStepOf("type", {"2146", "note"}),
+                                    standin::UiCall([&] { note(u"Deleted", oneEntry()); }),
+                                    UiStepOf("answer", {"OK"}), UiStepOf("click", {"2140"}),
+                                    standin::UiCall([&] { note(u"Chosen", oneEntry()); }), UiStepOf("ok", {})});
+              heldmanage::gHold = &hold;
+              heldmanage::gHoldAt = moment;
+              heldmanage::gCounting = true;
+              standin::SetMutexReleaseHook(heldmanage::NoteRelease);
+              Press(page, 2002);
+              heldmanage::gCounting = false;
+              // The current custom setting where it stands now (the other
+              // program may have moved it after the dialog closed).
+              int n = SettleCurrentPreset(context_);
+              note(u"Current", n >= 1 ? ListValue(context_, Key(n, u"Name")) : std::u16string(u"-"));
+              note(u"Gone", ShowedMessage(kMessagePresetGone) ? u"1" : u"0");
+              note(u"Boxes", std::u16string(Boxes().empty() ? u"0" : u"1"));
+              return standin::UiScriptFailure().empty() ? 0 : 3;
+            },
+            [&]() { other.act(); });
+        // The run ended before this moment: every moment was held.
+        if (answer == -2) break;
+        EXPECT_EQ(answer, 0);
+        std::u16string deleted = recorded(u"Deleted");
+        std::u16string current = recorded(u"Current");
+        std::u16string shownAtOk = recorded(u"Chosen");
+        bool told = recorded(u"Boxes") == u"1";
+        ASSERT_NE(deleted[0], u'?') << std::string(deleted.begin(), deleted.end());
+        ASSERT_NE(shownAtOk[0], u'?') << std::string(shownAtOk.begin(), shownAtOk.end());
+        Names after = listedNames();
+        // The other program's change came first, then Delete found the
+        // entry shown (or found it gone, or a failed field exit stopped
+        // the click: said); or Delete came first.
+        Names otherFirst = other.onList(letters);
+        bool shownThere = std::find(otherFirst.begin(), otherFirst.end(), deleted) != otherFirst.end();
+        bool fits = (shownThere && after == erase(otherFirst, deleted)) || (after == otherFirst && told) ||
+                    after == other.onList(erase(letters, deleted));
+        EXPECT_TRUE(fits) << "deleted " << std::string(deleted.begin(), deleted.end());
+        // OK made the entry shown current, or said it was gone.
+        bool okShownThere = std::find(after.begin(), after.end(), shownAtOk) != after.end();
+        if (okShownThere) {
+          EXPECT_EQ(current, shownAtOk);
+        } else {
+          EXPECT_EQ(recorded(u"Gone"), u"1");
+        }
+        for (int n = 1; n < Count(); ++n) {
+          std::u16string name = ListValue(context_, Key(n, u"Name"));
+          std::u16string file = ListValue(context_, Key(n));
+          EXPECT_EQ(file, LetterFile(name == u"X" ? u"C" : name)) << n;
+          EXPECT_EQ(fileText(file, u"wdmPresetName"), name) << n;
+        }
         if (HasFailure()) return;
       }
       EXPECT_GT(moment, 1);

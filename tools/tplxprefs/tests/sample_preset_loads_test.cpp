@@ -266,7 +266,7 @@ TEST_P(SamplePresetLoadFormsTest, AFileIsListedUnderANameOrNamedInAMessage) {
 // "Brochure " and "\"Brochure\"" meet what "Brochure" (stored first)
 // meets, the question whether to replace it as a new custom setting, and
 // the name refused while another custom setting is current; nothing is
-// stored.
+// stored. Typed as another entry's name in Manage, each is refused there.
 TEST_P(SamplePresetLoadFormsTest, ANameTypedInTheStoreDialogIsCheckedAsItReadsBack) {
   Outcome stored = Prefs({"click 2003", "key 11111 SPACE", "type 2452 \"Brochure\"", "ok", "cancel", "ok"});
   ASSERT_EQ(stored.status, 0) << stored.output;
@@ -284,16 +284,16 @@ TEST_P(SamplePresetLoadFormsTest, ANameTypedInTheStoreDialogIsCheckedAsItReadsBa
     EXPECT_EQ(Boxes(o.output), plain);
     EXPECT_EQ(Bytes(kSettingsIni), ini);
   }
-  // Typed in Manage as Handout's name, each is Brochure's name as the list
-  // reads it back: Manage's OK says so.
+  // Typed in Manage as Two-sided's name, each is Brochure's name as the
+  // list reads it back: the field's exit refuses it and writes nothing.
   for (const char* typed : {"Brochure", "Brochure ", "\\\"Brochure\\\""}) {
     SCOPED_TRACE(std::string("Manage, ") + typed);
     Write(kSettingsIni, ini);
-    Outcome o = Prefs({"click 2002", "select 2139 2", std::string("type 2145 \"") + typed + "\"", "focus 2139",
+    Outcome o = Prefs({"click 2002", "select 2139 1", std::string("type 2145 \"") + typed + "\"", "focus 2139",
                        "ok", "cancel", "cancel"});
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(Boxes(o.output), std::vector<std::string>{GetParam().nameTaken}) << o.output;
-    EXPECT_EQ(EntryName(2), "Brochure");
+    EXPECT_EQ(Bytes(kSettingsIni), ini);
   }
 }
 

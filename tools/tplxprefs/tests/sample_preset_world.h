@@ -44,6 +44,8 @@ struct Language {
   // A write of the list or a custom setting's file that failed ("%s": the
   // file).
   const char* notWritten;
+  // A custom setting whose file is marked read-only, renamed or commented.
+  const char* readOnly;
   // Load... of a path the list cannot keep ("%s": the file).
   const char* tooLong;
   const char* characters;
@@ -68,6 +70,7 @@ inline constexpr Language kEnglish = {
     .nameTaken = "Another preset already has this name. Enter a different name.",
     .nameEmpty = "Enter a name for the preset.",
     .notWritten = "The settings file %s could not be written.",
+    .readOnly = "This name or file cannot be used: the preset or file is read-only, or the path is too long.",
     .tooLong = "The settings file %s cannot be added to the presets: its path is too long. Move the file to a folder "
                "with a shorter path, then load it again.",
     .characters = "The settings file %s cannot be added to the presets: its name holds characters that this "
@@ -89,6 +92,7 @@ inline constexpr Language kJapanese = {
     .nameTaken = "同じ名前のお気に入りが他にあります。別の名前を入力してください。",
     .nameEmpty = "お気に入りの名前を入力してください。",
     .notWritten = "設定ファイル %s に書き込めませんでした。",
+    .readOnly = "この名前またはファイルは使用できません。お気に入りやファイルが読み取り専用か、パスが長すぎます。",
     .tooLong = "設定ファイル %s はお気に入りに追加できません。パスが長すぎます。パスの短いフォルダーにファイルを移動してから、"
                "もう一度読み込んでください。",
     .characters = "設定ファイル %s はお気に入りに追加できません。このコンピューターの言語設定では保存できない文字がファイル"
