@@ -222,6 +222,14 @@ class PresetDialogs : public dialogengine::DialogEngineTest {
       AddPresetListEntry(context_, LetterFile(name).c_str(), name, u"");
     }
   }
+  // WriteLetterList, each file storing its letter as its name.
+  void WriteNamedLetterList() {
+    WriteLetterList();
+    const std::u16string section = GetPresetSectionName(context_);
+    for (const char16_t* name : kLetters) {
+      WriteIniString(section.c_str(), u"wdmPresetName", name, LetterFile(name).c_str());
+    }
+  }
   // The names after the default, each followed by a blank.
   std::u16string Listed() {
     std::u16string text;
@@ -1447,10 +1455,7 @@ TEST_F(PresetDialogs, AFieldEditHeldWhereverItHoldsNoLockWritesItsOwnEntry) {
       int moment = 1;
       for (; moment <= kMostMoments; ++moment) {
         SCOPED_TRACE("held at moment " + std::to_string(moment));
-        WriteLetterList();
-        for (const char16_t* name : kLetters) {
-          WriteIniString(section.c_str(), u"wdmPresetName", name, LetterFile(name).c_str());
-        }
+        WriteNamedLetterList();
         int other = -1;
         int answer = processrace::RunHeld(
             [&](const std::function<void()>& hold) {
@@ -1604,10 +1609,7 @@ TEST_F(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry)
       int moment = 1;
       for (; moment <= kMostMoments; ++moment) {
         SCOPED_TRACE("held at moment " + std::to_string(moment));
-        WriteLetterList();
-        for (const char16_t* name : kLetters) {
-          WriteIniString(section.c_str(), u"wdmPresetName", name, LetterFile(name).c_str());
-        }
+        WriteNamedLetterList();
         DeleteFileW(record.c_str());
         int answer = processrace::RunHeld(
             [&](const std::function<void()>& hold) {
