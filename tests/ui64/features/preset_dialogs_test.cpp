@@ -1509,10 +1509,15 @@ void NoteRelease() {
 }
 }  // namespace heldmanage
 
-// A suite of its own: its many held runs go side by side with the rest.
-class PresetDialogsHeld : public PresetDialogs {};
+// One run a test (the entry chosen, the other program's change), in a
+// suite of its own: the held runs go side by side with the rest.
+struct HeldRun {
+  int chosen;  // C (3) or E (5)
+  int other;   // the row of the other program's change
+};
+class PresetDialogsHeld : public PresetDialogs, public ::testing::WithParamInterface<HeldRun> {};
 
-TEST_F(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry) {
+TEST_P(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry) {
   const std::u16string section = GetPresetSectionName(context_);
   const std::u16string ini = GetSettingsFilePath(context_);
   const std::u16string record = u"C:\\kst\\record.ini";
@@ -1603,80 +1608,87 @@ TEST_F(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry)
   };
   // Runs end by themselves well before this many moments.
   constexpr int kMostMoments = 400;
-  for (int chosen : {3, 5}) {
-    for (const Other& other : others) {
-      SCOPED_TRACE(std::string(other.what) + ", " + (chosen == 3 ? "C" : "E") + " chosen");
-      int moment = 1;
-      for (; moment <= kMostMoments; ++moment) {
-        SCOPED_TRACE("held at moment " + std::to_string(moment));
-        WriteNamedLetterList();
-        DeleteFileW(record.c_str());
-        int answer = processrace::RunHeld(
-            [&](const std::function<void()>& hold) {
-              HWND page = OpenPage(1001);
-              RunPosted(page);
-              standin::ClearMessageBoxJournal();
-              auto note = [&](const char16_t* key, const std::u16string& value) {
-                WriteIniString(u"Run", key, value.c_str(), record.c_str());
-              };
-              standin::SetUiScript({UiStepOf("select", {"2139", std::to_string(chosen)}),
-                                    UiStepOf("type", {"2146", "note"}),
-                                    standin::UiCall([&] { note(u"Deleted", oneEntry()); }),
-                                    UiStepOf("answer", {"OK"}), UiStepOf("click", {"2140"}),
-                                    standin::UiCall([&] { note(u"Chosen", oneEntry()); }), UiStepOf("ok", {})});
-              heldmanage::gHold = &hold;
-              heldmanage::gHoldAt = moment;
-              heldmanage::gCounting = true;
-              standin::SetMutexReleaseHook(heldmanage::NoteRelease);
-              Press(page, 2002);
-              heldmanage::gCounting = false;
-              // The current custom setting where it stands now (the other
-              // program may have moved it after the dialog closed).
-              int n = SettleCurrentPreset(context_);
-              note(u"Current", n >= 1 ? ListValue(context_, Key(n, u"Name")) : std::u16string(u"-"));
-              note(u"Gone", ShowedMessage(kMessagePresetGone) ? u"1" : u"0");
-              note(u"Boxes", std::u16string(Boxes().empty() ? u"0" : u"1"));
-              return standin::UiScriptFailure().empty() ? 0 : 3;
-            },
-            [&]() { other.act(); });
-        // The run ended before this moment: every moment was held.
-        if (answer == -2) break;
-        EXPECT_EQ(answer, 0);
-        std::u16string deleted = recorded(u"Deleted");
-        std::u16string current = recorded(u"Current");
-        std::u16string shownAtOk = recorded(u"Chosen");
-        bool told = recorded(u"Boxes") == u"1";
-        ASSERT_NE(deleted[0], u'?') << std::string(deleted.begin(), deleted.end());
-        ASSERT_NE(shownAtOk[0], u'?') << std::string(shownAtOk.begin(), shownAtOk.end());
-        Names after = listedNames();
-        // The other program's change came first, then Delete found the
-        // entry shown (or found it gone, or a failed field exit stopped
-        // the click: said); or Delete came first.
-        Names otherFirst = other.onList(letters);
-        bool shownThere = std::find(otherFirst.begin(), otherFirst.end(), deleted) != otherFirst.end();
-        bool fits = (shownThere && after == erase(otherFirst, deleted)) || (after == otherFirst && told) ||
-                    after == other.onList(erase(letters, deleted));
-        EXPECT_TRUE(fits) << "deleted " << std::string(deleted.begin(), deleted.end());
-        // OK made the entry shown current, or said it was gone.
-        bool okShownThere = std::find(after.begin(), after.end(), shownAtOk) != after.end();
-        if (okShownThere) {
-          EXPECT_EQ(current, shownAtOk);
-        } else {
-          EXPECT_EQ(recorded(u"Gone"), u"1");
-        }
-        for (int n = 1; n < Count(); ++n) {
-          std::u16string name = ListValue(context_, Key(n, u"Name"));
-          std::u16string file = ListValue(context_, Key(n));
-          EXPECT_EQ(file, LetterFile(name == u"X" ? u"C" : name)) << n;
-          EXPECT_EQ(fileText(file, u"wdmPresetName"), name) << n;
-        }
-        if (HasFailure()) return;
-      }
-      EXPECT_GT(moment, 1);
-      EXPECT_LE(moment, kMostMoments);
+  const int chosen = GetParam().chosen;
+  const Other& other = others[GetParam().other];
+  SCOPED_TRACE(std::string(other.what) + ", " + (chosen == 3 ? "C" : "E") + " chosen");
+  int moment = 1;
+  for (; moment <= kMostMoments; ++moment) {
+    SCOPED_TRACE("held at moment " + std::to_string(moment));
+    WriteNamedLetterList();
+    DeleteFileW(record.c_str());
+    int answer = processrace::RunHeld(
+        [&](const std::function<void()>& hold) {
+          HWND page = OpenPage(1001);
+          RunPosted(page);
+          standin::ClearMessageBoxJournal();
+          auto note = [&](const char16_t* key, const std::u16string& value) {
+            WriteIniString(u"Run", key, value.c_str(), record.c_str());
+          };
+          standin::SetUiScript({UiStepOf("select", {"2139", std::to_string(chosen)}),
+                                UiStepOf("type", {"2146", "note"}),
+                                standin::UiCall([&] { note(u"Deleted", oneEntry()); }),
+                                UiStepOf("answer", {"OK"}), UiStepOf("click", {"2140"}),
+                                standin::UiCall([&] { note(u"Chosen", oneEntry()); }), UiStepOf("ok", {})});
+          heldmanage::gHold = &hold;
+          heldmanage::gHoldAt = moment;
+          heldmanage::gCounting = true;
+          standin::SetMutexReleaseHook(heldmanage::NoteRelease);
+          Press(page, 2002);
+          heldmanage::gCounting = false;
+          // The current custom setting where it stands now (the other
+          // program may have moved it after the dialog closed).
+          int n = SettleCurrentPreset(context_);
+          note(u"Current", n >= 1 ? ListValue(context_, Key(n, u"Name")) : std::u16string(u"-"));
+          note(u"Gone", ShowedMessage(kMessagePresetGone) ? u"1" : u"0");
+          note(u"Boxes", std::u16string(Boxes().empty() ? u"0" : u"1"));
+          return standin::UiScriptFailure().empty() ? 0 : 3;
+        },
+        [&]() { other.act(); });
+    // The run ended before this moment: every moment was held.
+    if (answer == -2) break;
+    EXPECT_EQ(answer, 0);
+    std::u16string deleted = recorded(u"Deleted");
+    std::u16string current = recorded(u"Current");
+    std::u16string shownAtOk = recorded(u"Chosen");
+    bool told = recorded(u"Boxes") == u"1";
+    ASSERT_NE(deleted[0], u'?') << std::string(deleted.begin(), deleted.end());
+    ASSERT_NE(shownAtOk[0], u'?') << std::string(shownAtOk.begin(), shownAtOk.end());
+    Names after = listedNames();
+    // The other program's change came first, then Delete found the
+    // entry shown (or found it gone, or a failed field exit stopped
+    // the click: said); or Delete came first.
+    Names otherFirst = other.onList(letters);
+    bool shownThere = std::find(otherFirst.begin(), otherFirst.end(), deleted) != otherFirst.end();
+    bool fits = (shownThere && after == erase(otherFirst, deleted)) || (after == otherFirst && told) ||
+                after == other.onList(erase(letters, deleted));
+    EXPECT_TRUE(fits) << "deleted " << std::string(deleted.begin(), deleted.end());
+    // OK made the entry shown current, or said it was gone.
+    bool okShownThere = std::find(after.begin(), after.end(), shownAtOk) != after.end();
+    if (okShownThere) {
+      EXPECT_EQ(current, shownAtOk);
+    } else {
+      EXPECT_EQ(recorded(u"Gone"), u"1");
     }
+    for (int n = 1; n < Count(); ++n) {
+      std::u16string name = ListValue(context_, Key(n, u"Name"));
+      std::u16string file = ListValue(context_, Key(n));
+      EXPECT_EQ(file, LetterFile(name == u"X" ? u"C" : name)) << n;
+      EXPECT_EQ(fileText(file, u"wdmPresetName"), name) << n;
+    }
+    if (HasFailure()) return;
   }
+  EXPECT_GT(moment, 1);
+  EXPECT_LE(moment, kMostMoments);
 }
+
+std::string HeldRunName(const ::testing::TestParamInfo<HeldRun>& info) {
+  const char* others[] = {"DeleteC", "RenameC", "MoveDUp", "DeleteB"};
+  return std::string(info.param.chosen == 3 ? "C" : "E") + "Chosen" + others[info.param.other];
+}
+INSTANTIATE_TEST_SUITE_P(Runs, PresetDialogsHeld,
+                         ::testing::Values(HeldRun{3, 0}, HeldRun{3, 1}, HeldRun{3, 2}, HeldRun{3, 3}, HeldRun{5, 0},
+                                           HeldRun{5, 1}, HeldRun{5, 2}, HeldRun{5, 3}),
+                         HeldRunName);
 
 // Manage opened on the current C, D chosen there; another program deletes
 // C meanwhile. The dialog's reads after D's comment is written find the
