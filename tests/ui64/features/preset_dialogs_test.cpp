@@ -1490,12 +1490,12 @@ TEST_F(PresetDialogs, AFieldEditHeldWhereverItHoldsNoLockWritesItsOwnEntry) {
   }
 }
 
-// Manage run by one program (C or E chosen, a comment typed, Delete
-// clicked and answered OK, then OK), held at every moment it holds no
-// lock from the dialog's open to its close, while another program deletes
-// or renames C, moves D up or deletes B there. Whenever Delete is clicked
-// and at OK, the list's selection, the fields and the settings loaded
-// are one entry's; Delete removes the entry the fields showed or nothing
+// Manage run by one program (opened on Standard or on C, C or E chosen, a
+// comment typed, Delete clicked and answered OK, then OK), held at every
+// moment it holds no lock from the dialog's open to its close, while
+// another program deletes or renames C, moves D up or deletes B there.
+// Once open, whenever Delete is clicked and at OK, the list's selection,
+// the fields and the settings loaded are one entry's; Delete removes the entry the fields showed or nothing
 // with a message; OK makes the entry the fields showed current, or says
 // it is gone; no other entry is removed or moved, and every listed file
 // stores its listed name.
@@ -1512,8 +1512,9 @@ void NoteRelease() {
 // One run a test (the entry chosen, the other program's change), in a
 // suite of its own: the held runs go side by side with the rest.
 struct HeldRun {
-  int chosen;  // C (3) or E (5)
-  int other;   // the row of the other program's change
+  int chosen;       // C (3) or E (5)
+  int other;        // the row of the other program's change
+  int current = 0;  // the current custom setting when Manage opens
 };
 class PresetDialogsHeld : public PresetDialogs, public ::testing::WithParamInterface<HeldRun> {};
 
@@ -1548,8 +1549,12 @@ TEST_P(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry)
         shown->name != name || name.empty()) {
       return differs();
     }
+    // Each letter's settings carry its scale (the default's its own).
     char16_t letter = name == u"X" ? u'C' : name[0];
-    if (GetItemValue(context_, kItemScaleH) != static_cast<ULONG_PTR>(100 + (letter - u'A') + 1)) return differs();
+    bool lettered = name.size() == 1 && letter >= u'A' && letter <= u'F';
+    if (lettered && GetItemValue(context_, kItemScaleH) != static_cast<ULONG_PTR>(100 + (letter - u'A') + 1)) {
+      return differs();
+    }
     return name;
   };
   using standin::UiStepOf;
@@ -1624,7 +1629,12 @@ TEST_P(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry)
           auto note = [&](const char16_t* key, const std::u16string& value) {
             WriteIniString(u"Run", key, value.c_str(), record.c_str());
           };
-          standin::SetUiScript({UiStepOf("select", {"2139", std::to_string(chosen)}),
+          if (GetParam().current > 0) {
+            SetOptionById(context_, kItemPresetNo, kFirstPresetOption + GetParam().current);
+            LoadPresetByIndex(context_, GetParam().current);
+          }
+          standin::SetUiScript({standin::UiCall([&] { note(u"Opened", oneEntry()); }),
+                                UiStepOf("select", {"2139", std::to_string(chosen)}),
                                 UiStepOf("type", {"2146", "note"}),
                                 standin::UiCall([&] { note(u"Deleted", oneEntry()); }),
                                 UiStepOf("answer", {"OK"}), UiStepOf("click", {"2140"}),
@@ -1651,6 +1661,8 @@ TEST_P(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry)
     std::u16string current = recorded(u"Current");
     std::u16string shownAtOk = recorded(u"Chosen");
     bool told = recorded(u"Boxes") == u"1";
+    std::u16string opened = recorded(u"Opened");
+    ASSERT_NE(opened[0], u'?') << std::string(opened.begin(), opened.end());
     ASSERT_NE(deleted[0], u'?') << std::string(deleted.begin(), deleted.end());
     ASSERT_NE(shownAtOk[0], u'?') << std::string(shownAtOk.begin(), shownAtOk.end());
     Names after = listedNames();
@@ -1683,11 +1695,12 @@ TEST_P(PresetDialogsHeld, ManageHeldWhereverItHoldsNoLockShowsAndActsOnOneEntry)
 
 std::string HeldRunName(const ::testing::TestParamInfo<HeldRun>& info) {
   const char* others[] = {"DeleteC", "RenameC", "MoveDUp", "DeleteB"};
-  return std::string(info.param.chosen == 3 ? "C" : "E") + "Chosen" + others[info.param.other];
+  return std::string(info.param.current == 3 ? "CCurrent" : "") + (info.param.chosen == 3 ? "C" : "E") + "Chosen" +
+         others[info.param.other];
 }
 INSTANTIATE_TEST_SUITE_P(Runs, PresetDialogsHeld,
                          ::testing::Values(HeldRun{3, 0}, HeldRun{3, 1}, HeldRun{3, 2}, HeldRun{3, 3}, HeldRun{5, 0},
-                                           HeldRun{5, 1}, HeldRun{5, 2}, HeldRun{5, 3}),
+                                           HeldRun{5, 1}, HeldRun{5, 2}, HeldRun{5, 3}, HeldRun{5, 0, 3}),
                          HeldRunName);
 
 // Manage opened on the current C, D chosen there; another program deletes
