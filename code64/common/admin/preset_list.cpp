@@ -194,12 +194,12 @@ int FindPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR
   return -1;
 }
 
-int FindPresetListName(SettingsContext* context, const WCHAR* name) {
+int FindPresetListName(SettingsContext* context, const WCHAR* name, int except) {
   if (context == nullptr || name == nullptr) return -1;
   ScopedPresetListLock lock(context);
   int count = ReadCount(context);
   for (int n = 0; n < count; ++n) {
-    if (!ReadListValue(context, n, 0).empty() && ReadListValue(context, n, 1) == name) return n;
+    if (n != except && !ReadListValue(context, n, 0).empty() && ReadListValue(context, n, 1) == name) return n;
   }
   return -1;
 }

@@ -49,8 +49,9 @@ int RemovePresetListEntry(SettingsContext* context, const WCHAR* path, const WCH
 int FindPresetListEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name);
 // Under the list's lock: the index of the first entry that names a file
 // and whose name is `name` (exact, case kept), as the dialogs' name checks
-// find names; -1 when none has it or the name is null.
-int FindPresetListName(SettingsContext* context, const WCHAR* name);
+// find names, passing over entry `except` (-1: none); -1 when none has it
+// or the name is null.
+int FindPresetListName(SettingsContext* context, const WCHAR* name, int except = -1);
 // Under the list's lock: exchanges the places of the two entries after
 // entry 0 found by file and name as FindPresetListEntry finds them, and
 // drops the preset value caches. Returns the index the first entry has

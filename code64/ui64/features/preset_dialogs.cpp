@@ -69,7 +69,6 @@ constexpr uint16_t kControlDefault = 2034;
 constexpr uint16_t kControlUtility = 3010;
 
 // The maintenance dialog.
-constexpr uint16_t kControlMaintenanceList = 2139;
 constexpr uint16_t kControlDelete = 2140;
 constexpr uint16_t kControlRefresh = 2141;
 constexpr uint16_t kControlLoad = 2142;
@@ -685,7 +684,8 @@ constexpr int kShowRounds = 4;
 // at `place`), is loaded and becomes the fields' entry, and the list's
 // selection, the fields and the summary show it together. When it is gone
 // (or `gone` says an entry the person acted on was), the entry at its
-// place is shown and then the person is told, once.
+// place is shown and then the person is told, once. `wanted` is copied
+// first: it may be the fields' own record, which the load replaces.
 void ShowMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, ControlRecord* list,
                           const ShownPreset* wanted, int place, bool gone) {
   ShownPreset entry;
@@ -695,7 +695,9 @@ void ShowMaintenanceEntry(SettingsContext* context, DialogRecord* dialog, Contro
       entry = *wanted;
       byEntry = true;
     } catch (const std::bad_alloc&) {
-      byEntry = false;
+      // Without its file and name the entry at its place is shown, and the
+      // person hears why.
+      ShowSystemErrorMessage(context, ERROR_NOT_ENOUGH_MEMORY, dialog->window);
     }
   }
   for (int round = 0; round < kShowRounds; ++round) {
@@ -1313,18 +1315,9 @@ LRESULT SelectDuplicate(SettingsContext* context, DialogRecord* dialog, WPARAM e
   FocusAndSelectAll(FindControlByCtrlId(context, dialog, kControlNameEdit));
   // The entry found there was loaded into the fields when it was found:
   // it is shown wherever it stands now.
-  ShownPreset found;
   const FieldsEntry* fields = FindFieldsEntry(context);
-  bool byEntry = false;
-  if (fields != nullptr && fields->place == n) {
-    try {
-      found = fields->entry;
-      byEntry = true;
-    } catch (const std::bad_alloc&) {
-      byEntry = false;
-    }
-  }
-  ShowMaintenanceEntry(context, dialog, list, byEntry ? &found : nullptr, n, false);
+  ShowMaintenanceEntry(context, dialog, list, fields != nullptr && fields->place == n ? &fields->entry : nullptr, n,
+                       false);
   return 1;
 }
 

@@ -532,24 +532,6 @@ int StoreNewPreset(SettingsContext* context, const WCHAR* name, const WCHAR* com
   return n;
 }
 
-namespace {
-
-// Under the caller's lock: whether an entry of the list other than n,
-// one with a file, has the name (exact, case-sensitive); `listed` is a
-// buffer of kLongTextChars.
-bool IsNameOfAnotherEntry(SettingsContext* context, const WCHAR* name, int n, WCHAR* listed) {
-  int count = ReadPresetCount(context);
-  WCHAR key[kListNameChars];
-  for (int m = 0; m < count && m < kPresetListMax; ++m) {
-    if (m == n || !PresetEntryHasFile(context, m)) continue;
-    ReadListPath(context, FormatPresetKey(key, m, 1), listed, kLongTextChars);
-    if (std::u16string_view(listed) == name) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* name, bool userFile,
                       WCHAR* unwritten, uint32_t keep) {
   if (unwritten != nullptr) unwritten[0] = 0;
@@ -562,11 +544,10 @@ int SavePresetAtEntry(SettingsContext* context, const WCHAR* path, const WCHAR* 
   if ((keep & kRefuseReadOnlyEntry) != 0 && CanWritePreset(context, n) == 0) return kPresetEntryReadOnly;
   if ((keep & kRefuseTakenName) != 0 && (keep & kKeepListName) == 0) {
     TextBlock taken(kLongTextChars);
-    TextBlock listed(kLongTextChars);
-    if (taken.get() == nullptr || listed.get() == nullptr) return -2;
+    if (taken.get() == nullptr) return -2;
     const char* nameField = GetPresetNameBuffer(context);
     AnsiFieldToWide(taken.get(), nameField != nullptr ? nameField : "", nameField != nullptr ? kPresetNameBytes : 1);
-    if (IsNameOfAnotherEntry(context, taken.get(), n, listed.get())) return kPresetEntryNameTaken;
+    if (FindPresetListName(context, taken.get(), n) >= 0) return kPresetEntryNameTaken;
   }
   WCHAR key[kListNameChars];
   return SavePresetEntry(context, FormatPresetKey(key, n, 0), userFile, unwritten, keep) != 0 ? n : -2;

@@ -34,7 +34,6 @@ constexpr uint16_t kPressedCursor = 8001;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr int kKeyChars = 64;
 constexpr uint16_t kDialogMaintenance = 1007;
-constexpr uint16_t kControlMaintenanceList = 2139;
 constexpr uint16_t kItemMaintenanceSelection = 1588;
 
 bool HasBoundControl(const DialogRecord* dialog) {

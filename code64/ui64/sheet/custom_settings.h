@@ -12,6 +12,10 @@
 struct ControlRecord;
 struct SettingsContext;
 
+// The custom-settings list of the maintenance dialog (its item is the
+// dialog's selection, option 119 + n).
+constexpr uint16_t kControlMaintenanceList = 2139;
+
 // The index of the stored custom setting whose name equals `name` (exact,
 // case-sensitive; entries without a file are passed over): `preferred` when it matches, else the first match; -1
 // when none matches or the name is null.

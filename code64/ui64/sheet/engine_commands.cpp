@@ -62,7 +62,6 @@ constexpr uint16_t kDialogBilling = 1019;
 constexpr uint16_t kDialogStampImage = 1023;
 constexpr uint16_t kDialogOverlay = 1037;
 constexpr uint16_t kDialogDependent = 1041;
-constexpr uint16_t kControlMaintenanceList = 2139;
 constexpr uint16_t kControlPresetNameEdit = 2145;
 constexpr uint16_t kControlStampImageFile = 2341;
 constexpr uint16_t kControlOverlayFile = 2586;

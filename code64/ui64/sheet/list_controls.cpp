@@ -46,9 +46,6 @@ constexpr uint32_t kPictureOverEntry = kPictureOverlay | 0x8;
 // while it is drawn selected.
 constexpr uint16_t kKeptWhileDrawn[] = {kItemSelectedTray, kItemMediaType, kItemOutputTrayId, kItemColor,
                                         kItemXdmColor};
-// The custom-settings list of the maintenance dialog.
-constexpr uint16_t kControlMaintenanceList = 2139;
-
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 // The room between a picture list entry's picture cell and its name.

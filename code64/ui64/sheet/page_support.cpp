@@ -58,7 +58,6 @@ constexpr uint16_t kControlFeedRadioFirst = 2173;
 constexpr uint16_t kControlFeedRadioSecond = 2175;
 constexpr uint16_t kControlBillingPreset = 3240;
 constexpr uint16_t kControlBillingBasic = 3238;
-constexpr uint16_t kControlMaintenanceList = 2139;
 constexpr uint16_t kControlColorAdjustPicture = 2249;
 constexpr uint16_t kControlPagePreview = 2039;
 constexpr uint16_t kControlPresetIconList = 2001;
